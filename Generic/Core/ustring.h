@@ -1,0 +1,163 @@
+// UTF-16 strings: the non-owning view CvxConstantString, the owning CvxString, and the TvxC character functions.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace Quillomere
+{
+
+// A view over 16-bit characters that it does not own; the text need not be NUL-terminated.
+// The hash is a cache: const operations fill it in, every change of the characters clears it.
+class CvxConstantString
+{
+public:
+    CvxConstantString(const char16_t* pText = nullptr);
+    CvxConstantString(const char16_t* pText, int32_t cLength);
+    CvxConstantString(const CvxConstantString&) = default;
+    CvxConstantString& operator=(const CvxConstantString&) = default;
+    ~CvxConstantString() = default;
+
+    const char16_t* String() const { return m_pText; }
+    int32_t Length() const { return m_cLength; }
+
+    uint32_t Hash() const { return m_uHash != 0 ? m_uHash : ReHash(); }
+    uint32_t ReHash() const;
+
+    int32_t Compare(const CvxConstantString& s) const;
+    int32_t Compare(const CvxConstantString& s, int32_t n) const;
+    int32_t CompareI(const CvxConstantString& s) const;
+    int32_t CompareI(const CvxConstantString& s, int32_t n) const;
+
+    bool operator==(const CvxConstantString& s) const;
+    bool operator!=(const CvxConstantString& s) const { return !(*this == s); }
+    bool operator<(const CvxConstantString& s) const { return Compare(s) < 0; }
+    bool operator<=(const CvxConstantString& s) const { return Compare(s) <= 0; }
+    bool operator>(const CvxConstantString& s) const { return Compare(s) > 0; }
+    bool operator>=(const CvxConstantString& s) const { return Compare(s) >= 0; }
+
+    // The character at i, or 0 outside 0..length-1.
+    char16_t operator[](int32_t i) const;
+
+    CvxConstantString Extract(int32_t iStart) const;
+    CvxConstantString ExtractNon0Term(int32_t iFirst, int32_t iLast) const;
+
+    // Searches return absolute indices, -1 when nothing is found, the own text is absent or start is out of
+    // range, and start when the searched-for text is absent.
+    int32_t FindString(const CvxConstantString& s, int32_t iStart = 0) const;
+    int32_t FindRString(const CvxConstantString& s, int32_t iStart = 0) const;
+    int32_t FindChar(char16_t c, int32_t iStart = 0) const;
+    int32_t FindRChar(char16_t c, int32_t iStart = 0) const;
+    int32_t FindChar(const CvxConstantString& set, int32_t iStart = 0) const;
+    int32_t FindRChar(const CvxConstantString& set, int32_t iStart = 0) const;
+
+    // Number conversions in the "C" locale, whatever the process locale is.
+    int32_t ToDecInt() const;
+    uint32_t ToHexInt() const;
+    float ToFloat() const;
+    double ToDouble() const;
+
+    // 8-bit copies for data (Latin-1: one byte per character, '?' for characters above 255).
+    // ANSI() returns a new[] buffer the caller deletes, or null for an empty text.
+    char* ANSI() const;
+    char* ANSI(char* pBuffer, int32_t cSize) const;
+    std::string Latin1() const;
+    // File names handed to the operating system are UTF-8.
+    std::string UTF8() const;
+
+protected:
+    const char16_t* m_pText;
+    int32_t m_cLength;
+    mutable uint32_t m_uHash;
+};
+
+enum EvxBase : int32_t
+{
+    evxBaseOctal = 8,
+    evxBaseDecimal = 10,
+    evxBaseHex = 16,
+};
+
+// An owning string; its text is always NUL-terminated when present, a string of length 0 has no buffer.
+class CvxString : public CvxConstantString
+{
+public:
+    CvxString();
+    CvxString(const CvxString& s);
+    CvxString(CvxString&& s) noexcept;
+    CvxString(const CvxConstantString& s);
+    CvxString(const char16_t* pText);
+    CvxString(const CvxConstantString& s, int32_t iStart);
+    CvxString(const CvxConstantString& s, int32_t iFirst, int32_t iLast);
+    // 8-bit text is Latin-1: one character per byte.
+    CvxString(const char* pText);
+    CvxString(const unsigned char* pText);
+    CvxString(const char* pText, int32_t cBytes);
+    CvxString(const unsigned char* pText, int32_t cBytes);
+    CvxString(int32_t iValue, EvxBase base);
+    CvxString(float f);
+    CvxString(double d);
+    ~CvxString();
+
+    static CvxString FromUTF8(std::string_view utf8);
+    static CvxString FromLatin1(std::string_view text);
+
+    CvxString& operator=(const CvxString& s);
+    CvxString& operator=(CvxString&& s) noexcept;
+    CvxString& operator=(const CvxConstantString& s);
+    CvxString& operator+=(const CvxConstantString& s);
+    CvxString& Append(char16_t c);
+
+    using CvxConstantString::operator[];
+    // Clears the hash; outside 0..length-1 a reference to a scratch character.
+    char16_t& operator[](int32_t i);
+
+    CvxString Extract(int32_t iStart) const;
+    CvxString Extract(int32_t iFirst, int32_t iLast) const;
+
+    CvxString ExpandEscapes() const;
+    CvxString TranslateEscapes() const;
+    CvxString ExpandMacros() const;
+
+    // Characters the buffer holds for a length: the smallest multiple of 16 above it; 0 for length 0.
+    static int32_t CapacityFor(int32_t cLength) { return cLength == 0 ? 0 : (cLength + 16) & ~15; }
+    int32_t Capacity() const { return CapacityFor(m_cLength); }
+
+private:
+    char16_t* MutableText() { return const_cast<char16_t*>(m_pText); }
+    void Resize(int32_t cLength);
+};
+
+CvxString operator+(const CvxConstantString& a, const CvxConstantString& b);
+std::ostream& operator<<(std::ostream& os, const CvxConstantString& s);
+
+// The macro look-up behind ExpandMacros: given a macro name, appends its value to pResult and returns true, or
+// returns false when there is no such macro. The registry installs its own; without one no macro is known.
+using PvxMacroLookup = bool (*)(const CvxConstantString& name, CvxString& result);
+void CvxSetMacroLookup(PvxMacroLookup pLookup);
+
+// Hash of a string key for CvxMap: the cached hash.
+inline uint32_t PairHashValue(const CvxConstantString& s) { return s.Hash(); }
+
+// Character functions over NUL-terminated UTF-16 text, independent of the C library's locale.
+char16_t TvxCToUpper(char16_t c);
+char16_t TvxCToLower(char16_t c);
+bool TvxCIsSpace(char16_t c);
+int32_t TvxCLen(const char16_t* s);
+char16_t* TvxCCpy(char16_t* d, const char16_t* s);
+char16_t* TvxCNCpy(char16_t* d, const char16_t* s, int32_t n);
+int32_t TvxCCmp(const char16_t* a, const char16_t* b);
+int32_t TvxCNCmp(const char16_t* a, const char16_t* b, int32_t n);
+int32_t TvxCNICmp(const char16_t* a, const char16_t* b, int32_t n);
+char16_t* TvxCCat(char16_t* d, const char16_t* s);
+const char16_t* TvxCStr(const char16_t* s, const char16_t* p);
+const char16_t* TvxCRStr(const char16_t* s, const char16_t* p);
+const char16_t* TvxCChr(const char16_t* s, char16_t c);
+const char16_t* TvxCRChr(const char16_t* s, char16_t c);
+const char16_t* TvxCPBrk(const char16_t* s, const char16_t* set);
+int32_t TvxCCSpn(const char16_t* s, const char16_t* set);
+int32_t TvxCRCSpn(const char16_t* s, const char16_t* set);
+
+} // namespace Quillomere
