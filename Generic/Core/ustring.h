@@ -45,7 +45,7 @@ public:
     CvxConstantString ExtractNon0Term(int32_t iFirst, int32_t iLast) const;
 
     // Searches return absolute indices, -1 when nothing is found, the own text is absent or start is out of
-    // range, and start when the searched-for text is absent.
+    // range, and start when the searched-for text is absent or empty. They see what the length covers.
     int32_t FindString(const CvxConstantString& s, int32_t iStart = 0) const;
     int32_t FindRString(const CvxConstantString& s, int32_t iStart = 0) const;
     int32_t FindChar(char16_t c, int32_t iStart = 0) const;
@@ -68,6 +68,9 @@ public:
     std::string UTF8() const;
 
 protected:
+    // The cached hash of another string as it stands (0 when not computed), without computing it.
+    static uint32_t CachedHash(const CvxConstantString& s) { return s.m_uHash; }
+
     const char16_t* m_pText;
     int32_t m_cLength;
     mutable uint32_t m_uHash;
@@ -91,7 +94,8 @@ public:
     CvxString(const char16_t* pText);
     CvxString(const CvxConstantString& s, int32_t iStart);
     CvxString(const CvxConstantString& s, int32_t iFirst, int32_t iLast);
-    // 8-bit text is Latin-1: one character per byte.
+    // 8-bit text is Latin-1: one character per byte. With a count, the bytes end at the count or at a NUL
+    // among them, whichever comes first.
     CvxString(const char* pText);
     CvxString(const unsigned char* pText);
     CvxString(const char* pText, int32_t cBytes);
@@ -101,7 +105,10 @@ public:
     CvxString(double d);
     ~CvxString();
 
+    // Malformed UTF-8 reads as U+FFFD (one for each maximal ill-formed part); characters above U+FFFF become
+    // surrogate pairs.
     static CvxString FromUTF8(std::string_view utf8);
+    // Every byte of the view becomes one character, NUL bytes included.
     static CvxString FromLatin1(std::string_view text);
 
     CvxString& operator=(const CvxString& s);
@@ -117,8 +124,12 @@ public:
     CvxString Extract(int32_t iStart) const;
     CvxString Extract(int32_t iFirst, int32_t iLast) const;
 
+    // ExpandEscapes writes controls as \a \b \t \n \r or \x and four hexadecimal digits, and puts a backslash
+    // before quotes and backslashes; TranslateEscapes reads such text back.
     CvxString ExpandEscapes() const;
     CvxString TranslateEscapes() const;
+    // Replaces each %name% (not after a backslash) by the macro's value, or by nothing for an unknown macro;
+    // a "%" that is never closed is kept as written with the rest of the text.
     CvxString ExpandMacros() const;
 
     // Characters the buffer holds for a length: the smallest multiple of 16 above it; 0 for length 0.
@@ -127,7 +138,12 @@ public:
 
 private:
     char16_t* MutableText() { return const_cast<char16_t*>(m_pText); }
+    // Sets the length, keeping the characters that remain and terminating; the hash is cleared.
     void Resize(int32_t cLength);
+    // Replace or extend the text with characters that may lie inside this string's own buffer.
+    void AssignChars(const char16_t* pText, int32_t cLength);
+    void AppendChars(const char16_t* pText, int32_t cLength);
+    void Release();
 };
 
 CvxString operator+(const CvxConstantString& a, const CvxConstantString& b);

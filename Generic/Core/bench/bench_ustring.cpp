@@ -1,0 +1,73 @@
+// Speed of the UTF-16 strings' hot paths: appending, hashed equality, searching and number text.
+#include "Core/numfmt.h"
+#include "Core/ustring.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace Quillomere;
+
+static void AppendOneCharacterAtATime(benchmark::State& state)
+{
+    const int32_t cLength = static_cast<int32_t>(state.range(0));
+    for (auto _ : state)
+    {
+        CvxString s;
+        for (int32_t i = 0; i < cLength; ++i)
+        {
+            s.Append(static_cast<char16_t>(u'a' + i % 26));
+        }
+        benchmark::DoNotOptimize(s.String());
+    }
+}
+BENCHMARK(AppendOneCharacterAtATime)->Arg(16)->Arg(256);
+
+static void EqualityOfLongPaths(benchmark::State& state)
+{
+    const CvxString a(u"Interfaces/Geometry/Vertices/Implementors/geomdata/Vertices");
+    const CvxString b(u"Interfaces/Geometry/Vertices/Implementors/geomdata/Vertices");
+    const CvxString c(u"Interfaces/Geometry/Vertices/Implementors/geomdata/Normals");
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(a == b);
+        benchmark::DoNotOptimize(a == c);
+    }
+}
+BENCHMARK(EqualityOfLongPaths);
+
+static void FindStringInText(benchmark::State& state)
+{
+    CvxString text;
+    for (int i = 0; i < 64; ++i)
+    {
+        text += CvxConstantString(u"Macros/LibPath ");
+    }
+    text += CvxConstantString(u"needle");
+    const CvxConstantString needle(u"needle");
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(text.FindString(needle, 0));
+    }
+}
+BENCHMARK(FindStringInText);
+
+static void FormatGeneral(benchmark::State& state)
+{
+    double d = 1.2345678;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(CvxFormatG(d));
+        d += 0.0001;
+    }
+}
+BENCHMARK(FormatGeneral);
+
+static void FormatShortestFloat(benchmark::State& state)
+{
+    float f = 0.1f;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(CvxFormatShortest(f));
+        f += 0.01f;
+    }
+}
+BENCHMARK(FormatShortestFloat);

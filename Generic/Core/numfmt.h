@@ -1,0 +1,25 @@
+// Number text in the general ("%g") form of the Windows C library: three-digit exponents, locale-independent.
+#pragma once
+
+#include <string>
+
+namespace Quillomere
+{
+
+// The value as "%.<precision>g" prints it on Windows: fixed form when the decimal exponent X (after rounding
+// to precision significant digits) satisfies -4 <= X < precision, exponent form otherwise; trailing zeros and
+// a trailing point are dropped; the exponent has a sign and at least three digits ("1e+006", "1.5e-005").
+// Exact halfway cases round away from zero. A negative precision means 6, 0 means 1; digits beyond the
+// seventeenth are zeros (which the form drops). Infinities print as "1.#INF" / "-1.#INF", NaNs as "1.#QNAN" /
+// "-1.#QNAN".
+std::string CvxFormatG(double value, int precision = 6);
+
+// The fewest significant digits (at least six, at most 17) that read back to the same double, laid out as
+// CvxFormatG lays them out for that precision; a value that six digits represent exactly prints as "%g" does.
+std::string CvxFormatShortest(double value);
+
+// As above for a float: at most 9 digits, and the text reads back to the same float whether it is parsed as a
+// float or parsed as a double and then narrowed.
+std::string CvxFormatShortest(float value);
+
+} // namespace Quillomere
