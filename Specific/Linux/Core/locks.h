@@ -1,0 +1,149 @@
+// Locks: the recursive critical section with its scoped holder, the counting semaphore, and the
+// writer-preferring reader-writer lock with its scoped read and write holders.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace Quillomere
+{
+
+// A lock that the thread holding it may enter again; it is free once every Enter has been matched by a Leave.
+class CvxCriticalSection
+{
+public:
+    CvxCriticalSection() = default;
+    CvxCriticalSection(const CvxCriticalSection&) = delete;
+    CvxCriticalSection& operator=(const CvxCriticalSection&) = delete;
+    ~CvxCriticalSection() = default;
+
+    void Enter() { m_mutex.lock(); }
+    // Nonzero when the section was entered without waiting.
+    int32_t TryEnter() { return m_mutex.try_lock() ? 1 : 0; }
+    void Leave() { m_mutex.unlock(); }
+
+private:
+    std::recursive_mutex m_mutex;
+};
+
+// Holds a critical section for its lifetime; Leave and ReEnter give it up and take it again in between.
+// A null section makes a holder that does nothing.
+class CvxEnterCriticalSection
+{
+public:
+    explicit CvxEnterCriticalSection(CvxCriticalSection* pCritical);
+    CvxEnterCriticalSection(const CvxEnterCriticalSection&) = delete;
+    CvxEnterCriticalSection& operator=(const CvxEnterCriticalSection&) = delete;
+    ~CvxEnterCriticalSection();
+
+    // Leaves only when held, enters only when not held, so a holder never leaves more often than it entered.
+    void Leave();
+    void ReEnter();
+    int32_t fHeld() const { return m_fHeld; }
+
+private:
+    int32_t m_fHeld;
+    CvxCriticalSection* m_pCritical;
+};
+
+// A counting semaphore that starts at 0 and holds at most 32767 counts.
+class CvxSemaphore
+{
+public:
+    static constexpr int32_t cMaximum = 32767;
+
+    CvxSemaphore() = default;
+    CvxSemaphore(const CvxSemaphore&) = delete;
+    CvxSemaphore& operator=(const CvxSemaphore&) = delete;
+    ~CvxSemaphore() = default;
+
+    // Adds one count and lets one waiter through; at the maximum it adds nothing and returns 0, else 1.
+    int32_t Up();
+    // Waits, without a time limit, until it can take one count.
+    void Down();
+    // Waits at most the given time (0: not at all); 1 when a count was taken, 0 on time-out.
+    int32_t Down(int32_t iMilliseconds);
+    int32_t Count() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cvAvailable;
+    int32_t m_cCount = 0;
+};
+
+// Many readers or one writer. A writer that waits goes before every reader that comes after it, so a steady
+// stream of readers cannot keep a writer out. Not re-entrant: a thread that holds the read side and asks for
+// the write side (or asks for either side twice while a writer waits) waits for itself.
+class CvxMultipleReadSingleWrite
+{
+public:
+    CvxMultipleReadSingleWrite() = default;
+    CvxMultipleReadSingleWrite(const CvxMultipleReadSingleWrite&) = delete;
+    CvxMultipleReadSingleWrite& operator=(const CvxMultipleReadSingleWrite&) = delete;
+    ~CvxMultipleReadSingleWrite() = default;
+
+    void ReadLock();
+    void ReadUnLock();
+    void WriteLock();
+    void WriteUnLock();
+
+    // The counters as they are at the moment of the call (for diagnostics; they may change at once).
+    int32_t cWaitingReaders() const;
+    int32_t cWaitingWriters() const;
+    int32_t cActiveReaders() const;
+    int32_t cActiveWriters() const;
+
+private:
+    // Called with m_mutex held once the lock has become free of the side that kept the waiters out.
+    void WakeWaiters();
+
+    int32_t m_cWaitingReaders = 0;
+    int32_t m_cWaitingWriters = 0;
+    int32_t m_cActiveReaders = 0;
+    int32_t m_cActiveWriters = 0;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cvReaders;
+    std::condition_variable m_cvWriters;
+};
+
+// Holds the read side of a reader-writer lock for its lifetime. UnLock and ReLock give it up and take it
+// again in between; each does nothing when the holder is already in that state, and the destructor unlocks
+// only a held lock, so the lock's counters stay right however the two are called. A null lock makes a holder
+// that does nothing.
+class CvxReadLock
+{
+public:
+    explicit CvxReadLock(CvxMultipleReadSingleWrite* pLock);
+    CvxReadLock(const CvxReadLock&) = delete;
+    CvxReadLock& operator=(const CvxReadLock&) = delete;
+    ~CvxReadLock();
+
+    void UnLock();
+    void ReLock();
+    int32_t fHeld() const { return m_fHeld; }
+
+private:
+    CvxMultipleReadSingleWrite* m_pLock;
+    int32_t m_fHeld;
+};
+
+// The write side's holder, with the same rules as CvxReadLock.
+class CvxWriteLock
+{
+public:
+    explicit CvxWriteLock(CvxMultipleReadSingleWrite* pLock);
+    CvxWriteLock(const CvxWriteLock&) = delete;
+    CvxWriteLock& operator=(const CvxWriteLock&) = delete;
+    ~CvxWriteLock();
+
+    void UnLock();
+    void ReLock();
+    int32_t fHeld() const { return m_fHeld; }
+
+private:
+    CvxMultipleReadSingleWrite* m_pLock;
+    int32_t m_fHeld;
+};
+
+} // namespace Quillomere
