@@ -81,8 +81,8 @@ void CvxCore::RegisterResources()
         new CvxPointOfInterest<int32_t, int32_t>(CvxString(pszPath), nullptr, nullptr);
     new CvxPointOfInterest<CvxCompilerRecord, int32_t>(CvxString(u"POI/Executor/RegisterFunction"), nullptr,
                                                        nullptr);
-    new CvxPointOfInterest<CvxCompilerStructRecord, int32_t>(CvxString(u"POI/Executor/RegisterStruct"), nullptr,
-                                                             nullptr);
+    new CvxPointOfInterest<CvxCompilerStructRecord, int32_t>(CvxString(u"POI/Executor/RegisterStruct"),
+                                                             nullptr, nullptr);
     new CvxPointOfInterest<CvxCompilerRecord, int32_t>(CvxString(u"POI/Executor/Remove"), nullptr, nullptr);
 
     CvxObjectHandleBase::Initialise();
@@ -92,8 +92,8 @@ void CvxCore::AcquireResources()
 {
     if (s_bAcquired)
         return;
-    // The executor bridge keeps the three executor points from here on; then the interfaces publish their
-    // script functions through them.
+    // The executor bridge's look-up of its three points goes first here once the bridge is part of the core;
+    // then the interfaces publish their script functions.
     AcquireStandardInterfaces();
     s_bAcquired = true;
 }
@@ -111,7 +111,8 @@ void CvxCore::FreeResources()
     if (pRegistry() == nullptr)
         return;
     std::exception_ptr pFailure;
-    auto keep = [&pFailure] {
+    auto keep = [&pFailure]
+    {
         if (!pFailure)
             pFailure = std::current_exception();
     };
@@ -174,7 +175,8 @@ void CvxCore::InitialiseSceneStore()
     if (m_plmodSceneStore != nullptr)
         return;
     CvxWorld& system = wldSystem();
-    auto* pNode = new CvxLoadModuleLibrary(CvxString(u"Standard Archives"), CvxString(u"%LibPath%\\scenestore.dll"));
+    auto* pNode =
+        new CvxLoadModuleLibrary(CvxString(u"Standard Archives"), CvxString(u"%LibPath%\\scenestore.dll"));
     m_plmodSceneStore = pNode;
     try
     {
@@ -198,7 +200,8 @@ void CvxCore::ShutDownSceneStore()
         return;
     m_plmodSceneStore = nullptr;
     std::exception_ptr pFailure;
-    auto attempt = [&pFailure](auto step) {
+    auto attempt = [&pFailure](auto step)
+    {
         try
         {
             step();

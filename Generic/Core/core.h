@@ -21,8 +21,8 @@ template <class T, class R>
 class CvxPointOfInterest;
 
 // The core's process-wide objects exist between RegisterResources and FreeResources. The reference accessors
-// throw XvxException outside that span (rather than handing out a null reference); code that may run while the
-// core is being built or taken down tests the pointer forms for null instead.
+// throw XvxException outside that span (rather than handing out a null reference); code that may run while
+// the core is being built or taken down tests the pointer forms for null instead.
 class CvxCore
 {
 public:
@@ -37,8 +37,8 @@ public:
     static void AcquireResources();
     static void ReleaseResources();
     // Deletes every world newest first (the system world last), removes the descriptions, deletes the
-    // universe, the registry and the error list. A failure while the worlds are deleted does not stop the rest:
-    // the shut-down is finished and the first failure thrown afterwards.
+    // universe, the registry and the error list. A failure while the worlds are deleted does not stop the
+    // rest: the shut-down is finished and the first failure thrown afterwards.
     static void FreeResources();
     // Loads "%LibPath%\scenestore.dll" into the system world, registers and acquires it (XvxLoadModule when
     // it cannot be loaded; the core then holds nothing). A second call while it is loaded does nothing.
@@ -63,7 +63,10 @@ public:
     static void SetRegistry(CvxRegistry* p) noexcept { m_pRegistry.store(p, std::memory_order_release); }
     static void SetUniverse(CvxUniverse* p) noexcept { m_pUniverse.store(p, std::memory_order_release); }
     static void SetSystemWorld(CvxWorld* p) noexcept { m_pwldSystem.store(p, std::memory_order_release); }
-    static void SetErrorList(CvxErrorInterface* p) noexcept { m_parcError.store(p, std::memory_order_release); }
+    static void SetErrorList(CvxErrorInterface* p) noexcept
+    {
+        m_parcError.store(p, std::memory_order_release);
+    }
 
     // Seconds since 1 January 1970 with a millisecond fraction.
     static double GetSystemTime();
@@ -71,10 +74,13 @@ public:
     static double GetElapsedTime();
     // The change counter: NextChange increments it and returns the new value (the first call returns 1).
     static uint32_t CurrentChange() noexcept { return m_ChangeNumber.load(std::memory_order_relaxed); }
-    static uint32_t NextChange() noexcept { return m_ChangeNumber.fetch_add(1, std::memory_order_relaxed) + 1; }
+    static uint32_t NextChange() noexcept
+    {
+        return m_ChangeNumber.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
 
-    // Diagnostic lines (modules announce themselves with "-- Initialising " + name + " module.") go, one a line,
-    // to the stream the host names; with none they go nowhere. Safe from any thread.
+    // Diagnostic lines (modules announce themselves with "-- Initialising " + name + " module.") go, one a
+    // line, to the stream the host names; with none they go nowhere. Safe from any thread.
     static void Diagnostic(const CvxConstantString& strLine);
     static void SetDiagnosticStream(std::ostream* pStream);
 
@@ -117,12 +123,17 @@ inline constexpr const char16_t* kProgress = u"POI/BootStrap/Progress";
 inline constexpr const char16_t* kProgressText = u"POI/BootStrap/ProgressText";
 inline constexpr const char16_t* kUserCommand = u"POI/BootStrap/UserCommand";
 inline constexpr const char16_t* kWindowPoints[] = {
-    u"POI/BootStrap/Message",    u"POI/BootStrap/MainCreate",       u"POI/BootStrap/MainDestroy",
-    u"POI/BootStrap/MainMove",   u"POI/BootStrap/MainResize",       u"POI/BootStrap/MainRecalcLayout",
+    u"POI/BootStrap/Message",
+    u"POI/BootStrap/MainCreate",
+    u"POI/BootStrap/MainDestroy",
+    u"POI/BootStrap/MainMove",
+    u"POI/BootStrap/MainResize",
+    u"POI/BootStrap/MainRecalcLayout",
     u"POI/BootStrap/MainPaletteChanged",
 };
 inline constexpr const char16_t* kMainDestroy = u"POI/BootStrap/MainDestroy";
-inline constexpr const char16_t* kSignalPoints[] = {u"POI/BootStrap/GO", u"POI/BootStrap/Idle", u"POI/BootStrap/Exit"};
+inline constexpr const char16_t* kSignalPoints[] = {u"POI/BootStrap/GO", u"POI/BootStrap/Idle",
+                                                    u"POI/BootStrap/Exit"};
 } // namespace BootStrap
 
 } // namespace Quillomere

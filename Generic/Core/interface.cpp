@@ -174,8 +174,11 @@ CvxAttributeInterfaceBase::CvxAttributeInterfaceBase(const CvxConstantString& st
 
 CvxAttributeInterfaceBase::~CvxAttributeInterfaceBase()
 {
-    // No look-up may reach the entry while its functions go.
+    // No look-up may reach the entry while its functions go, and the attribute type's description must not
+    // keep a pointer to an entry that is gone (entries can be deleted before their description).
     Withdraw();
+    if (CvxAttributeDescription* pDescription = CvxAttributeDescription::TranslateID(ID()))
+        pDescription->RemoveInterface(this);
 }
 
 void* CvxAttributeInterfaceBase::ResolveInterface(CvxAttribute* pAttribute, int32_t idInterface)

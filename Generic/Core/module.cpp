@@ -130,8 +130,9 @@ private:
 
 // --- CvxModule ---------------------------------------------------------------------------------------------
 
-CvxModule::CvxModule(CvxWorld* pWorld, const CvxConstantString& strName, const CvxConstantString& strManufacturer,
-                     const CvxConstantString& strInformation, int32_t cVersion, int32_t fFlags)
+CvxModule::CvxModule(CvxWorld* pWorld, const CvxConstantString& strName,
+                     const CvxConstantString& strManufacturer, const CvxConstantString& strInformation,
+                     int32_t cVersion, int32_t fFlags)
     : CvxRegistryEntry(strName, nullptr, pWorld), m_strManufacturer(strManufacturer),
       m_strInformation(strInformation), m_cVersion(cVersion), m_fFlags(fFlags)
 {
@@ -207,10 +208,12 @@ void CvxLoadModule::ForEachChildReverse(F f) const
 void CvxLoadModule::ReleaseResources()
 {
     CvxFirstFailure failure;
-    ForEachChildReverse([&](CvxLoadModule* pChild) {
-        if (pChild->bLoaded() && pChild->bRegistered() && pChild->bAcquired())
-            failure.Run([&] { pChild->ReleaseResources(); });
-    });
+    ForEachChildReverse(
+        [&](CvxLoadModule* pChild)
+        {
+            if (pChild->bLoaded() && pChild->bRegistered() && pChild->bAcquired())
+                failure.Run([&] { pChild->ReleaseResources(); });
+        });
     m_bAcquired = 0;
     failure.Rethrow();
 }
@@ -218,10 +221,12 @@ void CvxLoadModule::ReleaseResources()
 void CvxLoadModule::FreeResources()
 {
     CvxFirstFailure failure;
-    ForEachChildReverse([&](CvxLoadModule* pChild) {
-        if (pChild->bLoaded() && pChild->bRegistered())
-            failure.Run([&] { pChild->FreeResources(); });
-    });
+    ForEachChildReverse(
+        [&](CvxLoadModule* pChild)
+        {
+            if (pChild->bLoaded() && pChild->bRegistered())
+                failure.Run([&] { pChild->FreeResources(); });
+        });
     m_bRegistered = 0;
     failure.Rethrow();
 }
@@ -229,17 +234,20 @@ void CvxLoadModule::FreeResources()
 void CvxLoadModule::UnloadModule()
 {
     CvxFirstFailure failure;
-    ForEachChildReverse([&](CvxLoadModule* pChild) {
-        if (pChild->bLoaded())
-            failure.Run([&] { pChild->UnloadModule(); });
-    });
+    ForEachChildReverse(
+        [&](CvxLoadModule* pChild)
+        {
+            if (pChild->bLoaded())
+                failure.Run([&] { pChild->UnloadModule(); });
+        });
     m_bLoaded = 0;
     failure.Rethrow();
 }
 
 // --- CvxLoadModuleLibrary ----------------------------------------------------------------------------------
 
-CvxLoadModuleLibrary::CvxLoadModuleLibrary(const CvxConstantString& strName, const CvxConstantString& strLocation)
+CvxLoadModuleLibrary::CvxLoadModuleLibrary(const CvxConstantString& strName,
+                                           const CvxConstantString& strLocation)
     : CvxLoadModule(strName), m_pmodModule(nullptr), m_strLocation(strLocation), m_pLibrary(nullptr)
 {
 }
@@ -334,8 +342,9 @@ CvxModule* CvxLoadModuleLibrary::OpenLibrary(CvxWorld* pWorld, CvxString& strTri
     }
     SvxSharedLibrary* pShared = table.Find(h);
     PvxModuleEntryPoint pfnEntry =
-        pShared != nullptr ? pShared->pfnEntry
-                           : reinterpret_cast<PvxModuleEntryPoint>(CvxDynamicLibrary::Symbol(h, kModuleEntryPointName));
+        pShared != nullptr
+            ? pShared->pfnEntry
+            : reinterpret_cast<PvxModuleEntryPoint>(CvxDynamicLibrary::Symbol(h, kModuleEntryPointName));
     if (pfnEntry == nullptr)
     {
         m_strLoadError = CvxString(u"the library exports no ModuleEntryPoint");
@@ -384,8 +393,8 @@ void CvxLoadModuleLibrary::CloseLibrary()
     std::exception_ptr pFailure;
     if (--pShared->cLoads == 0)
     {
-        auto pfnExit = reinterpret_cast<PvxModuleExitPoint>(CvxDynamicLibrary::Symbol(pLibrary->hLibrary,
-                                                                                      kModuleExitPointName));
+        auto pfnExit = reinterpret_cast<PvxModuleExitPoint>(
+            CvxDynamicLibrary::Symbol(pLibrary->hLibrary, kModuleExitPointName));
         table.Remove(pShared);
         if (pfnExit != nullptr)
         {
@@ -412,8 +421,8 @@ void CvxLoadModuleLibrary::LoadModule(CvxWorld* pWorld)
     m_pmodModule = OpenLibrary(pWorld, strTried);
     if (m_pmodModule == nullptr)
     {
-        VX_THROW(XvxLoadModule, CvxString(u"Failed to load module ") + Quoted(strName()) + CvxString(u"\nfrom ") +
-                                    Quoted(strTried));
+        VX_THROW(XvxLoadModule, CvxString(u"Failed to load module ") + Quoted(strName()) +
+                                    CvxString(u"\nfrom ") + Quoted(strTried));
     }
     m_bLoaded = 1;
 }
@@ -483,14 +492,16 @@ void CvxLoadModuleAll::LoadModule(CvxWorld* pWorld)
     CvxLoadModule* pCurrent = nullptr;
     try
     {
-        ForEachChild([&](CvxLoadModule* pChild) {
-            if (pChild->bLoaded())
-                return;
-            pCurrent = pChild;
-            pChild->LoadModule(pWorld);
-            apLoadedNow.push_back(pChild);
-            pCurrent = nullptr;
-        });
+        ForEachChild(
+            [&](CvxLoadModule* pChild)
+            {
+                if (pChild->bLoaded())
+                    return;
+                pCurrent = pChild;
+                pChild->LoadModule(pWorld);
+                apLoadedNow.push_back(pChild);
+                pCurrent = nullptr;
+            });
     }
     catch (...)
     {
@@ -515,76 +526,33 @@ void CvxLoadModuleAll::LoadModule(CvxWorld* pWorld)
 void CvxLoadModuleAll::RegisterResources()
 {
     m_bRegistered = 1;
-    ForEachChild([&](CvxLoadModule* pChild) {
-        if (pChild->bLoaded() && !pChild->bRegistered())
-            pChild->RegisterResources();
-    });
+    ForEachChild(
+        [&](CvxLoadModule* pChild)
+        {
+            if (pChild->bLoaded() && !pChild->bRegistered())
+                pChild->RegisterResources();
+        });
 }
 
 void CvxLoadModuleAll::AcquireResources()
 {
     m_bAcquired = 1;
-    ForEachChild([&](CvxLoadModule* pChild) {
-        if (pChild->bLoaded() && pChild->bRegistered() && !pChild->bAcquired())
-            pChild->AcquireResources();
-    });
+    ForEachChild(
+        [&](CvxLoadModule* pChild)
+        {
+            if (pChild->bLoaded() && pChild->bRegistered() && !pChild->bAcquired())
+                pChild->AcquireResources();
+        });
 }
 
 void CvxLoadModuleAny::LoadModule(CvxWorld* pWorld)
 {
     m_bLoaded = 1;
-    ForEachChild([&](CvxLoadModule* pChild) {
-        if (pChild->bLoaded())
-            return;
-        try
+    ForEachChild(
+        [&](CvxLoadModule* pChild)
         {
-            pChild->LoadModule(pWorld);
-        }
-        catch (const XvxLoadModule&)
-        {
-        }
-    });
-}
-
-void CvxLoadModuleAny::RegisterResources()
-{
-    m_bRegistered = 1;
-    ForEachChild([&](CvxLoadModule* pChild) {
-        if (!pChild->bLoaded() || pChild->bRegistered())
-            return;
-        try
-        {
-            pChild->RegisterResources();
-        }
-        catch (const XvxLoadModule&)
-        {
-        }
-    });
-}
-
-void CvxLoadModuleAny::AcquireResources()
-{
-    m_bAcquired = 1;
-    ForEachChild([&](CvxLoadModule* pChild) {
-        if (!pChild->bLoaded() || !pChild->bRegistered() || pChild->bAcquired())
-            return;
-        try
-        {
-            pChild->AcquireResources();
-        }
-        catch (const XvxLoadModule&)
-        {
-        }
-    });
-}
-
-void CvxLoadModuleAtLeast::LoadModule(CvxWorld* pWorld)
-{
-    m_bLoaded = 1;
-    int32_t cSuccess = 0;
-    ForEachChild([&](CvxLoadModule* pChild) {
-        if (!pChild->bLoaded())
-        {
+            if (pChild->bLoaded())
+                return;
             try
             {
                 pChild->LoadModule(pWorld);
@@ -592,21 +560,17 @@ void CvxLoadModuleAtLeast::LoadModule(CvxWorld* pWorld)
             catch (const XvxLoadModule&)
             {
             }
-        }
-        // A child loaded by an earlier call is as good as one loaded now.
-        if (pChild->bLoaded())
-            ++cSuccess;
-    });
-    CheckCount(evxStepLoad, cSuccess);
+        });
 }
 
-void CvxLoadModuleAtLeast::RegisterResources()
+void CvxLoadModuleAny::RegisterResources()
 {
     m_bRegistered = 1;
-    int32_t cSuccess = 0;
-    ForEachChild([&](CvxLoadModule* pChild) {
-        if (pChild->bLoaded() && !pChild->bRegistered())
+    ForEachChild(
+        [&](CvxLoadModule* pChild)
         {
+            if (!pChild->bLoaded() || pChild->bRegistered())
+                return;
             try
             {
                 pChild->RegisterResources();
@@ -614,20 +578,17 @@ void CvxLoadModuleAtLeast::RegisterResources()
             catch (const XvxLoadModule&)
             {
             }
-        }
-        if (pChild->bLoaded() && pChild->bRegistered())
-            ++cSuccess;
-    });
-    CheckCount(evxStepRegister, cSuccess);
+        });
 }
 
-void CvxLoadModuleAtLeast::AcquireResources()
+void CvxLoadModuleAny::AcquireResources()
 {
     m_bAcquired = 1;
-    int32_t cSuccess = 0;
-    ForEachChild([&](CvxLoadModule* pChild) {
-        if (pChild->bLoaded() && pChild->bRegistered() && !pChild->bAcquired())
+    ForEachChild(
+        [&](CvxLoadModule* pChild)
         {
+            if (!pChild->bLoaded() || !pChild->bRegistered() || pChild->bAcquired())
+                return;
             try
             {
                 pChild->AcquireResources();
@@ -635,10 +596,76 @@ void CvxLoadModuleAtLeast::AcquireResources()
             catch (const XvxLoadModule&)
             {
             }
-        }
-        if (pChild->bLoaded() && pChild->bRegistered() && pChild->bAcquired())
-            ++cSuccess;
-    });
+        });
+}
+
+void CvxLoadModuleAtLeast::LoadModule(CvxWorld* pWorld)
+{
+    m_bLoaded = 1;
+    int32_t cSuccess = 0;
+    ForEachChild(
+        [&](CvxLoadModule* pChild)
+        {
+            if (!pChild->bLoaded())
+            {
+                try
+                {
+                    pChild->LoadModule(pWorld);
+                }
+                catch (const XvxLoadModule&)
+                {
+                }
+            }
+            // A child loaded by an earlier call is as good as one loaded now.
+            if (pChild->bLoaded())
+                ++cSuccess;
+        });
+    CheckCount(evxStepLoad, cSuccess);
+}
+
+void CvxLoadModuleAtLeast::RegisterResources()
+{
+    m_bRegistered = 1;
+    int32_t cSuccess = 0;
+    ForEachChild(
+        [&](CvxLoadModule* pChild)
+        {
+            if (pChild->bLoaded() && !pChild->bRegistered())
+            {
+                try
+                {
+                    pChild->RegisterResources();
+                }
+                catch (const XvxLoadModule&)
+                {
+                }
+            }
+            if (pChild->bLoaded() && pChild->bRegistered())
+                ++cSuccess;
+        });
+    CheckCount(evxStepRegister, cSuccess);
+}
+
+void CvxLoadModuleAtLeast::AcquireResources()
+{
+    m_bAcquired = 1;
+    int32_t cSuccess = 0;
+    ForEachChild(
+        [&](CvxLoadModule* pChild)
+        {
+            if (pChild->bLoaded() && pChild->bRegistered() && !pChild->bAcquired())
+            {
+                try
+                {
+                    pChild->AcquireResources();
+                }
+                catch (const XvxLoadModule&)
+                {
+                }
+            }
+            if (pChild->bLoaded() && pChild->bRegistered() && pChild->bAcquired())
+                ++cSuccess;
+        });
     CheckCount(evxStepAcquire, cSuccess);
 }
 

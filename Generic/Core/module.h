@@ -1,5 +1,6 @@
 // Modules: CvxModule (the object a module library hands to the core) and the module tree of a world, whose
-// leaves (CvxLoadModuleLibrary) load libraries and whose groups (All, Any, AtLeast) say how many must succeed.
+// leaves (CvxLoadModuleLibrary) load libraries and whose groups (All, Any, AtLeast) say how many must
+// succeed.
 #pragma once
 
 #include "Core/dagnode.h"
@@ -100,7 +101,8 @@ public:
     CvxLoadModuleLibrary(const CvxConstantString& strName, const CvxConstantString& strLocation);
     // Takes back whatever the node still holds (released, freed, unloaded), so no library is left open.
     ~CvxLoadModuleLibrary() override;
-    static CvxLoadModuleLibrary* Create(const CvxConstantString& strName, const CvxConstantString& strLocation)
+    static CvxLoadModuleLibrary* Create(const CvxConstantString& strName,
+                                        const CvxConstantString& strLocation)
     {
         return new CvxLoadModuleLibrary(strName, strLocation);
     }
@@ -145,7 +147,10 @@ class CvxLoadModuleAll : public CvxLoadModule
 {
 public:
     explicit CvxLoadModuleAll(const CvxConstantString& strName) : CvxLoadModule(strName) {}
-    static CvxLoadModuleAll* Create(const CvxConstantString& strName) { return new CvxLoadModuleAll(strName); }
+    static CvxLoadModuleAll* Create(const CvxConstantString& strName)
+    {
+        return new CvxLoadModuleAll(strName);
+    }
 
     void LoadModule(CvxWorld* pWorld) override;
     void RegisterResources() override;
@@ -157,7 +162,10 @@ class CvxLoadModuleAny : public CvxLoadModule
 {
 public:
     explicit CvxLoadModuleAny(const CvxConstantString& strName) : CvxLoadModule(strName) {}
-    static CvxLoadModuleAny* Create(const CvxConstantString& strName) { return new CvxLoadModuleAny(strName); }
+    static CvxLoadModuleAny* Create(const CvxConstantString& strName)
+    {
+        return new CvxLoadModuleAny(strName);
+    }
 
     void LoadModule(CvxWorld* pWorld) override;
     void RegisterResources() override;

@@ -8,9 +8,7 @@
 namespace Quillomere
 {
 
-CvxUniverse::CvxUniverse() : m_idNextWorld(1)
-{
-}
+CvxUniverse::CvxUniverse() : m_idNextWorld(1) {}
 
 CvxUniverse::~CvxUniverse()
 {

@@ -40,8 +40,8 @@ public:
     // The newest world with that name, or null.
     CvxWorld* FindWorld(const CvxConstantString& strName) const;
 
-    // The newest world, or null; CvxWorld::Next() (a list node's) walks on to older ones. Reading the list while
-    // another thread creates or deletes worlds needs the lock held.
+    // The newest world, or null; CvxWorld::Next() (a list node's) walks on to older ones. Reading the list
+    // while another thread creates or deletes worlds needs the lock held.
     CvxWorld* First() const;
     int32_t cWorlds() const;
     CvxMultipleReadSingleWrite& Lock() const { return m_lock; }

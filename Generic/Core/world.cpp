@@ -94,8 +94,8 @@ void ReportFailure(const std::exception_ptr& pFailure) noexcept
 
 CvxWorld::CvxWorld(const CvxConstantString& strName)
     : m_id(0), m_pFileInfo(nullptr), m_prentName(nullptr), m_prentAttrNames(nullptr), m_idNextAttribute(1),
-      m_pentRoot(nullptr), m_plmodRoot(nullptr), m_dStartTime(CvxCore::GetSystemTime()), m_cModifiers(0),
-      m_apPoints{}, m_bRegistered(false), m_bTornDown(false)
+      m_pentRoot(nullptr), m_plmodRoot(nullptr), m_dStartTime(CvxCore::GetSystemTime()),
+      m_cModifiers(0), m_apPoints{}, m_bRegistered(false), m_bTornDown(false)
 {
     CvxUniverse& universe = CvxCore::Universe();
     m_plmodRoot = new CvxLoadModuleAll(CvxString(kModuleRootName));
@@ -183,17 +183,21 @@ void CvxWorld::TearDown() noexcept
     Attempt([](CvxWorld* w) { RaiseWith(w->pOnDestroy(), w); });
     Attempt([](CvxWorld* w) { w->ReleaseModulesResources(); });
     Attempt([](CvxWorld* w) { w->FreeModulesResources(); });
-    Attempt([](CvxWorld* w) {
-        CvxEntity* pRoot = w->m_pentRoot;
-        w->m_pentRoot = nullptr;
-        delete pRoot;
-    });
+    Attempt(
+        [](CvxWorld* w)
+        {
+            CvxEntity* pRoot = w->m_pentRoot;
+            w->m_pentRoot = nullptr;
+            delete pRoot;
+        });
     Attempt([](CvxWorld* w) { DestroyEntry(w->m_prentAttrNames); });
     Attempt([](CvxWorld* w) { w->UnloadModules(); });
-    Attempt([](CvxWorld* w) {
-        if (CvxCore::pwldSystem() != nullptr)
-            RaiseWith(FindSystemPoint("POI/System/OnWorldDestroy"), w);
-    });
+    Attempt(
+        [](CvxWorld* w)
+        {
+            if (CvxCore::pwldSystem() != nullptr)
+                RaiseWith(FindSystemPoint("POI/System/OnWorldDestroy"), w);
+        });
     if (m_bRegistered)
     {
         if (CvxUniverse* pUniverse = CvxCore::pUniverse())
@@ -245,7 +249,8 @@ void CvxWorld::SetstrName(const CvxConstantString& strName)
     // The choice and the rename are one step for other threads that name worlds.
     CvxRegistryWriteLock lock(&registry);
     // A name is free when nothing is registered at "World/" + name, or only this world itself.
-    auto fFree = [&](const CvxConstantString& strCandidate) {
+    auto fFree = [&](const CvxConstantString& strCandidate)
+    {
         CvxRegistryEntry* pEntry = registry.Find(CvxString(u"World/") + strCandidate);
         return pEntry == nullptr || pEntry == m_prentName;
     };
@@ -355,9 +360,15 @@ CvxEntity* CvxWorld::pentCreateRoot(const CvxConstantString& strName)
     return pEntity;
 }
 
-#define VX_WORLD_NAMED_ROOT(Name, Text)                                                                            \
-    CvxEntity* CvxWorld::pent##Name() const { return pentRoot(CvxString(Text)); }                                  \
-    CvxEntity* CvxWorld::pentCreate##Name() { return pentCreateRoot(CvxString(Text)); }
+#define VX_WORLD_NAMED_ROOT(Name, Text)                                                                      \
+    CvxEntity* CvxWorld::pent##Name() const                                                                  \
+    {                                                                                                        \
+        return pentRoot(CvxString(Text));                                                                    \
+    }                                                                                                        \
+    CvxEntity* CvxWorld::pentCreate##Name()                                                                  \
+    {                                                                                                        \
+        return pentCreateRoot(CvxString(Text));                                                              \
+    }
 VX_WORLD_NAMED_ROOT(TemplateRoot, u"TEMPLATE_ROOT")
 VX_WORLD_NAMED_ROOT(SceneRoot, u"SCENE_ROOT")
 VX_WORLD_NAMED_ROOT(UIRoot, u"UI_ROOT")
@@ -417,7 +428,8 @@ int32_t CvxWorld::FindID(const CvxConstantString& strName) const
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr || m_prentAttrNames == nullptr)
         return 0;
-    const CvxRegistryName* pName = dynamic_cast<const CvxRegistryName*>(pRegistry->Find(strName, m_prentAttrNames));
+    const CvxRegistryName* pName =
+        dynamic_cast<const CvxRegistryName*>(pRegistry->Find(strName, m_prentAttrNames));
     return pName != nullptr ? pName->ID() : 0;
 }
 
@@ -545,8 +557,8 @@ void CvxWorld::MergeWorld(CvxWorld* pSource)
     // The source keeps its root entity: it goes back to the source's table, so that deleting either world
     // later never reaches into the other one.
     pSourceRoot->Reassign(this, pSource, nullptr);
-    for (CvxTreeIterator<CvxAttribute, IvxDepthFirst> it = pSourceRoot->pAllAttributes(); it.This() != nullptr;
-         it.Next())
+    for (CvxTreeIterator<CvxAttribute, IvxDepthFirst> it = pSourceRoot->pAllAttributes();
+         it.This() != nullptr; it.Next())
         it.This()->Reassign(this, pSource, nullptr);
     pSourceRoot->SetWorld(pSource);
 

@@ -1,5 +1,5 @@
-// CvxWorld: one scene database (root entity and named roots, attribute table, registry subtree "World/" + name
-// with its five points of interest, module tree) and the file information a reader leaves with it.
+// CvxWorld: one scene database (root entity and named roots, attribute table, registry subtree "World/" +
+// name with its five points of interest, module tree) and the file information a reader leaves with it.
 #pragma once
 
 #include "Core/arrays.h"

@@ -1,5 +1,6 @@
-// Tests of the core's start-up and shut-down: what RegisterResources leaves in the registry, the order in which
-// FreeResources deletes worlds, a shut-down that finishes despite a failing world, the scene store, the clock.
+// Tests of the core's start-up and shut-down: what RegisterResources leaves in the registry, the order in
+// which FreeResources deletes worlds, a shut-down that finishes despite a failing world, the scene store, the
+// clock.
 #include "Core/core.h"
 #include "Core/errorlist.h"
 #include "Core/exception.h"
@@ -64,8 +65,8 @@ TEST_F(CoreTest, RegisterResourcesLeavesTheSystemWorldAndThePointsInTheRegistry)
         EXPECT_EQ(pPoint->pwldOwner(), &system);
     }
     const char16_t* const apszOtherPoints[] = {u"POI/Thread/Initialize", u"POI/Thread/ShutDown",
-                                               u"POI/Executor/RegisterFunction", u"POI/Executor/RegisterStruct",
-                                               u"POI/Executor/Remove"};
+                                               u"POI/Executor/RegisterFunction",
+                                               u"POI/Executor/RegisterStruct", u"POI/Executor/Remove"};
     for (const char16_t* pszPath : apszOtherPoints)
     {
         auto* pPoint = dynamic_cast<CvxPointOfInterestBase*>(registry.Find(CvxString(pszPath)));

@@ -30,7 +30,10 @@ public:
         evxOnRegister,
         evxOnAcquire,
     };
-    CvxFakeLeaf(const char* pszName, EvxFail fail = evxNever) : CvxLoadModule(CvxString(pszName)), m_fail(fail) {}
+    CvxFakeLeaf(const char* pszName, EvxFail fail = evxNever)
+        : CvxLoadModule(CvxString(pszName)), m_fail(fail)
+    {
+    }
 
     void LoadModule(CvxWorld*) override
     {
@@ -111,8 +114,9 @@ std::string StepMessage(CvxLoadModule& node, int32_t iStep)
 
 TEST(ModuleTree, AnAnyGroupSkipsTheChildThatFails)
 {
-    auto pAny = Group(CvxLoadModuleAny::Create(CvxString(u"G")),
-                      {new CvxFakeLeaf("A"), new CvxFakeLeaf("B", CvxFakeLeaf::evxOnLoad), new CvxFakeLeaf("C")});
+    auto pAny =
+        Group(CvxLoadModuleAny::Create(CvxString(u"G")),
+              {new CvxFakeLeaf("A"), new CvxFakeLeaf("B", CvxFakeLeaf::evxOnLoad), new CvxFakeLeaf("C")});
     EXPECT_NO_THROW(pAny->LoadModule(nullptr));
     EXPECT_TRUE(pAny->bLoaded());
     pAny->RegisterResources();
@@ -130,8 +134,8 @@ TEST(ModuleTree, BackwardStepsVisitTheChildrenLastToFirst)
     pAll->ReleaseResources();
     pAll->FreeResources();
     pAll->UnloadModule();
-    EXPECT_EQ(g_astrSteps, (Steps{"release C", "release B", "release A", "free C", "free B", "free A", "unload C",
-                                  "unload B", "unload A"}));
+    EXPECT_EQ(g_astrSteps, (Steps{"release C", "release B", "release A", "free C", "free B", "free A",
+                                  "unload C", "unload B", "unload A"}));
     EXPECT_FALSE(pAll->bLoaded() || pAll->bRegistered() || pAll->bAcquired());
 }
 
@@ -139,9 +143,9 @@ TEST(ModuleTree, AFailingAllGroupTakesBackWhatItLoaded)
 {
     CvxFakeLeaf* pEarlier = new CvxFakeLeaf("Earlier");
     pEarlier->LoadModule(nullptr); // loaded before the group's call: not this call's to take back
-    auto pAll = Group(CvxLoadModuleAll::Create(CvxString(u"G")),
-                      {pEarlier, new CvxFakeLeaf("A"), new CvxFakeLeaf("B", CvxFakeLeaf::evxOnLoad),
-                       new CvxFakeLeaf("C")});
+    auto pAll = Group(
+        CvxLoadModuleAll::Create(CvxString(u"G")),
+        {pEarlier, new CvxFakeLeaf("A"), new CvxFakeLeaf("B", CvxFakeLeaf::evxOnLoad), new CvxFakeLeaf("C")});
     EXPECT_THROW(pAll->LoadModule(nullptr), XvxLoadModule);
     EXPECT_EQ(g_astrSteps, (Steps{"load A", "load B", "unload A"}));
     EXPECT_FALSE(pAll->bLoaded());
@@ -185,18 +189,36 @@ TEST(ModuleTree, AtLeastGroupsReportHowManyOfTheRequiredSucceeded)
         const char* pszRegister; // the register step's (after a passing load)
         const char* pszAcquire;
     } const aCases[] = {
-        {{F::evxNever, F::evxOnLoad, F::evxOnLoad}, 2, "Only successfully loaded 1 of the required 2 modules in \"G\"",
-         nullptr, nullptr},
-        {{F::evxOnLoad, F::evxOnLoad, F::evxOnLoad}, 2, "Failed to load any of the required 2 module(s) in \"G\"",
-         nullptr, nullptr},
+        {{F::evxNever, F::evxOnLoad, F::evxOnLoad},
+         2,
+         "Only successfully loaded 1 of the required 2 modules in \"G\"",
+         nullptr,
+         nullptr},
+        {{F::evxOnLoad, F::evxOnLoad, F::evxOnLoad},
+         2,
+         "Failed to load any of the required 2 module(s) in \"G\"",
+         nullptr,
+         nullptr},
         {{F::evxNever, F::evxOnLoad, F::evxNever}, 2, nullptr, nullptr, nullptr},
-        {{F::evxOnRegister, F::evxOnRegister, F::evxNever}, 2, nullptr,
-         "Only successfully registered 1 of the required 2 modules in \"G\"", nullptr},
-        {{F::evxOnRegister, F::evxOnRegister, F::evxOnRegister}, 1, nullptr,
-         "Failed to register any of the required 1 module(s) in \"G\"", nullptr},
-        {{F::evxOnAcquire, F::evxNever, F::evxOnAcquire}, 3, nullptr, nullptr,
+        {{F::evxOnRegister, F::evxOnRegister, F::evxNever},
+         2,
+         nullptr,
+         "Only successfully registered 1 of the required 2 modules in \"G\"",
+         nullptr},
+        {{F::evxOnRegister, F::evxOnRegister, F::evxOnRegister},
+         1,
+         nullptr,
+         "Failed to register any of the required 1 module(s) in \"G\"",
+         nullptr},
+        {{F::evxOnAcquire, F::evxNever, F::evxOnAcquire},
+         3,
+         nullptr,
+         nullptr,
          "Only successfully acquired resources for 1 of the required 3 modules in \"G\""},
-        {{F::evxOnAcquire, F::evxOnAcquire, F::evxOnAcquire}, 2, nullptr, nullptr,
+        {{F::evxOnAcquire, F::evxOnAcquire, F::evxOnAcquire},
+         2,
+         nullptr,
+         nullptr,
          "Failed to acquire resources for the required 2 module(s) in \"G\""},
     };
     for (const auto& c : aCases)
@@ -219,7 +241,8 @@ TEST(ModuleTree, AtLeastGroupsReportHowManyOfTheRequiredSucceeded)
 
 TEST(ModuleTree, AnAtLeastGroupWhoseChildrenAreAlreadyLoadedCountsThem)
 {
-    auto pGroup = Group(CvxLoadModuleAtLeast::Create(CvxString(u"G"), 2), {new CvxFakeLeaf("A"), new CvxFakeLeaf("B")});
+    auto pGroup =
+        Group(CvxLoadModuleAtLeast::Create(CvxString(u"G"), 2), {new CvxFakeLeaf("A"), new CvxFakeLeaf("B")});
     pGroup->LoadModule(nullptr);
     EXPECT_NO_THROW(pGroup->LoadModule(nullptr));
     pGroup->RegisterResources();
@@ -237,13 +260,14 @@ TEST(ModuleTree, AChildLinkedTwiceIsVisitedOnce)
     pAll->RegisterResources();
     pAll->AcquireResources();
     pAll->ReleaseResources();
-    EXPECT_EQ(g_astrSteps, (Steps{"load Twice", "load Other", "register Twice", "register Other", "acquire Twice",
-                                  "acquire Other", "release Other", "release Twice"}));
+    EXPECT_EQ(g_astrSteps, (Steps{"load Twice", "load Other", "register Twice", "register Other",
+                                  "acquire Twice", "acquire Other", "release Other", "release Twice"}));
 }
 
 TEST(ModuleTree, AGroupDeletedWhileHoldingModulesGivesThemBackLastToFirst)
 {
-    auto pAll = Group(CvxLoadModuleAll::Create(CvxString(u"G")), {new CvxFakeLeaf("A"), new CvxFakeLeaf("B")});
+    auto pAll =
+        Group(CvxLoadModuleAll::Create(CvxString(u"G")), {new CvxFakeLeaf("A"), new CvxFakeLeaf("B")});
     pAll->LoadModule(nullptr);
     pAll->RegisterResources();
     g_astrSteps.clear();

@@ -78,8 +78,8 @@ TEST_F(WorldTest, WorldsAreFoundByIdAndByNameAndNothingElse)
     {
         int32_t id;
         CvxWorld* pExpected;
-    } const aCases[] = {{-1, nullptr}, {0, nullptr}, {1, &CvxCore::wldSystem()}, {2, pA},
-                        {3, pB},       {4, nullptr}, {1000, nullptr}};
+    } const aCases[] = {{-1, nullptr}, {0, nullptr},   {1, &CvxCore::wldSystem()}, {2, pA}, {3, pB},
+                        {4, nullptr},  {1000, nullptr}};
     for (const auto& c : aCases)
         EXPECT_EQ(universe.FindWorld(c.id), c.pExpected) << "ID " << c.id;
     EXPECT_EQ(universe.FindWorld(CvxString(u"B")), pB);
@@ -132,13 +132,13 @@ TEST_F(WorldTest, RenamingPicksTheFirstFreeName)
         const char16_t* pszWanted;
         const char* pszGot;
     } const aSteps[] = {
-        {pSecond, u"Foo", "Foo[2]"},    // the name is taken: the base plus [2]
-        {pThird, u"Foo[2]", "Foo[3]"},  // taken, and its base Foo too: the next number
-        {pFourth, u"Bar[5]", "Bar"},    // taken, but the base is free
-        {pFourth, u"Bar", "Bar"},       // its own name
-        {pFoo, u"Foo[3]", "Foo"},       // taken, and the base is this world's own name
-        {pFoo, u"Fresh", "Fresh"},      // free
-        {pSecond, u"[3]", "[3]"},       // all suffix: no empty base
+        {pSecond, u"Foo", "Foo[2]"},   // the name is taken: the base plus [2]
+        {pThird, u"Foo[2]", "Foo[3]"}, // taken, and its base Foo too: the next number
+        {pFourth, u"Bar[5]", "Bar"},   // taken, but the base is free
+        {pFourth, u"Bar", "Bar"},      // its own name
+        {pFoo, u"Foo[3]", "Foo"},      // taken, and the base is this world's own name
+        {pFoo, u"Fresh", "Fresh"},     // free
+        {pSecond, u"[3]", "[3]"},      // all suffix: no empty base
     };
     for (const auto& step : aSteps)
     {
@@ -252,7 +252,8 @@ TEST_F(WorldTest, DeleteFinishesTheTearDownAndThenReportsTheFailure)
     {
         EXPECT_EQ(x.Reason(), evxInvalidLinkage);
     }
-    EXPECT_EQ(g_seen.astrEvents, (std::vector<std::string>{"destroy Failing", "world-destroy Failing (empty)"}));
+    EXPECT_EQ(g_seen.astrEvents,
+              (std::vector<std::string>{"destroy Failing", "world-destroy Failing (empty)"}));
     EXPECT_EQ(CvxCore::Universe().FindWorld(id), nullptr);
     EXPECT_EQ(CvxCore::Registry().Find(CvxString(u"World/Failing")), nullptr);
 }
@@ -448,6 +449,30 @@ TEST_F(WorldTest, InitializeAndShutDownVisitEverySharedAttributeOnce)
     delete pWorld;
     // Deleting a world shuts its attributes down once more, as part of its tear-down.
     EXPECT_EQ(g_astrLog, (std::vector<std::string>{"shut scene", "shut shared", "shut ui"}));
+}
+
+TEST_F(WorldTest, RenumberReachesTheEntriesOfTheWorldsOwnSubtreeOnly)
+{
+    struct CvxCountingEntry : CvxRegistryEntry
+    {
+        CvxCountingEntry(const CvxConstantString& strPath, int32_t* pc) : CvxRegistryEntry(strPath), m_pc(pc)
+        {
+        }
+        void Renumber(const CvxRenumber&) override { ++*m_pc; }
+        int32_t* m_pc;
+    };
+    int32_t cInside = 0;
+    int32_t cOutside = 0;
+    CvxWorld* pWorld = Make(u"N");
+    new CvxCountingEntry(CvxString(u"World/N/Extra/Deep"), &cInside);
+    new CvxCountingEntry(CvxString(u"World/N/Other"), &cInside);
+    new CvxCountingEntry(CvxString(u"Elsewhere/Entry"), &cOutside);
+    CvxRenumber renumber;
+    pWorld->Renumber(renumber);
+    EXPECT_EQ(cInside, 2);
+    EXPECT_EQ(cOutside, 0);
+    delete pWorld;
+    EXPECT_EQ(CvxCore::Registry().Find(CvxString(u"World/N/Other")), nullptr);
 }
 
 TEST_F(WorldTest, ModifiersCountUpAndShareOneSemaphore)

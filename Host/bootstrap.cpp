@@ -1,0 +1,223 @@
+// The bootstrap host's start-up and shut-down, in the order the core and its modules rely on.
+#include "bootstrap.h"
+
+#include "filefetch.h"
+
+#include "Core/core.h"
+#include "Core/exception.h"
+#include "Core/module.h"
+#include "Core/poi.h"
+#include "Core/regentry.h"
+#include "Core/registry.h"
+#include "Core/world.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// A folder or file given on the command line, made absolute against the current folder.
+std::string Absolute(const std::string& strPath, const std::string& strCurrentFolder)
+{
+    fs::path path(strPath);
+    if (path.is_relative())
+        path = fs::path(strCurrentFolder) / path;
+    return path.lexically_normal().string();
+}
+
+std::string Below(const std::string& strFolder, const char* pszRelative)
+{
+    return (fs::path(strFolder) / pszRelative).lexically_normal().string();
+}
+
+CvxString FromUTF8(const std::string& s)
+{
+    return CvxString::FromUTF8(s);
+}
+
+// The trailing separator that lexically_normal may leave ("a/b/") is not part of a folder macro.
+std::string WithoutTrailingSlash(std::string s)
+{
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+} // namespace
+
+std::string OneLine(const std::string& strText)
+{
+    std::string s;
+    s.reserve(strText.size());
+    for (char c : strText)
+    {
+        if (c == '\r')
+            continue;
+        s.push_back(c == '\n' ? ' ' : c);
+    }
+    return s;
+}
+
+std::string ProgramFolder()
+{
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return CurrentFolder();
+    return exe.parent_path().string();
+}
+
+std::string CurrentFolder()
+{
+    std::error_code error;
+    const fs::path current = fs::current_path(error);
+    return error ? std::string("/") : current.string();
+}
+
+std::vector<std::pair<std::string, std::string>> HostMacros(const SvxHostOptions& options,
+                                                            const std::string& strProgramFolder,
+                                                            const std::string& strCurrentFolder)
+{
+    // The installation folder is the parent of bin/: lib/ holds the modules, share/nivrel/ the data.
+    const std::string strPrefix = Below(strProgramFolder, "..");
+    const auto pick = [&](const std::string& strGiven, const std::string& strDefault)
+    { return WithoutTrailingSlash(strGiven.empty() ? strDefault : Absolute(strGiven, strCurrentFolder)); };
+
+    std::string strURL = options.strURL;
+    if (strURL.empty())
+        strURL = "file://" + WithoutTrailingSlash(strCurrentFolder) + (strCurrentFolder == "/" ? "" : "/");
+
+    std::string strClassPath = options.strClassPath;
+    if (strClassPath.empty())
+    {
+        const char* pszClassPath = std::getenv("CLASSPATH");
+        strClassPath = pszClassPath != nullptr && *pszClassPath != '\0'
+                           ? std::string(pszClassPath)
+                           : Below(strPrefix, "share/nivrel/java");
+    }
+
+    return {
+        {"LibPath", pick(options.strLibPath, Below(strPrefix, "lib"))},
+        {"URL", strURL},
+        {"VRMLProtos", pick(options.strVRMLProtos, Below(strPrefix, "share/nivrel/protos.wrl"))},
+        {"FontPath", pick(options.strFontPath, "/usr/share/fonts/truetype")},
+        {"JavaClasspath", strClassPath},
+    };
+}
+
+CvxBootstrapHost::CvxBootstrapHost(const SvxHostOptions& options) : m_options(options) {}
+
+CvxBootstrapHost::~CvxBootstrapHost()
+{
+    if (!m_fStarted)
+        return;
+    try
+    {
+        ShutDown();
+    }
+    catch (...)
+    {
+    }
+}
+
+void CvxBootstrapHost::StartUp()
+{
+    m_fStarted = true;
+    m_pCore = std::make_unique<CvxCore>();
+    CvxCore::RegisterResources();
+    CreateMacros();
+    CreatePoints();
+    try
+    {
+        CvxCore::InitialiseSceneStore();
+    }
+    catch (const XvxLoadModule& x)
+    {
+        m_strSceneStoreFailure = OneLine(x.strDescription().UTF8());
+    }
+    LoadSystemModules();
+}
+
+void CvxBootstrapHost::CreateMacros()
+{
+    for (const auto& [strName, strValue] : HostMacros(m_options, ProgramFolder(), CurrentFolder()))
+        new CvxRegistryString(CvxString(u"Macros/") + FromUTF8(strName), FromUTF8(strValue));
+}
+
+void CvxBootstrapHost::CreatePoints()
+{
+    auto* pGetFile = new BootStrap::CvxGetFilePoint(CvxString(BootStrap::kGetFile));
+    m_pGetFile = std::make_unique<CvxFunctor<CvxURL*, int32_t>>(pGetFile, &AnswerGetFile);
+    for (const char16_t* pszPath : BootStrap::kSignalPoints)
+        new BootStrap::CvxSignalPoint(CvxString(pszPath));
+    for (const char16_t* pszPath : BootStrap::kWindowPoints)
+        new BootStrap::CvxWindowPoint(CvxString(pszPath));
+    new BootStrap::CvxUserCommandPoint(CvxString(BootStrap::kUserCommand));
+    new BootStrap::CvxLinkToPoint(CvxString(BootStrap::kLinkTo));
+    new BootStrap::CvxProgressPoint(CvxString(BootStrap::kProgress));
+    new BootStrap::CvxProgressTextPoint(CvxString(BootStrap::kProgressText));
+}
+
+void CvxBootstrapHost::LoadSystemModules()
+{
+    CvxWorld& system = CvxCore::wldSystem();
+    for (const std::string& strName : m_options.astrModules)
+    {
+        // A bare name, resolved inside the LibPath folder like every module location.
+        const CvxString strModule = FromUTF8(strName);
+        CvxLoadModuleLibrary::Create(strModule, strModule)->LinkLastChild(system.pmodLoadModuleRoot());
+    }
+    system.LoadModules();
+    system.RegisterModulesResources();
+    system.AcquireModulesResources();
+}
+
+void CvxBootstrapHost::ShutDown()
+{
+    if (!m_fStarted)
+        return;
+    m_fStarted = false;
+    if (CvxRegistry* pRegistry = CvxCore::pRegistry())
+    {
+        if (auto* pPoint =
+                dynamic_cast<BootStrap::CvxWindowPoint*>(pRegistry->Find(CvxString(BootStrap::kMainDestroy))))
+        {
+            void* pWindow = nullptr;
+            int32_t iResult = 0;
+            pPoint->Raise(pWindow, iResult);
+        }
+    }
+    // The host made no worlds of its own yet; FreeResources deletes any that remain.
+    std::exception_ptr pFailure;
+    try
+    {
+        CvxCore::ShutDownSceneStore();
+    }
+    catch (...)
+    {
+        pFailure = std::current_exception();
+    }
+    m_pGetFile.reset();
+    try
+    {
+        CvxCore::FreeResources();
+    }
+    catch (...)
+    {
+        if (!pFailure)
+            pFailure = std::current_exception();
+    }
+    m_pCore.reset();
+    if (pFailure)
+        std::rethrow_exception(pFailure);
+}
+
+} // namespace Quillomere

@@ -1,0 +1,35 @@
+// The command line of nivrel: the subcommand, the options every subcommand shares, and their parsing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Quillomere
+{
+
+struct SvxHostOptions
+{
+    // The subcommand ("registry" ...); empty when none was given.
+    std::string strCommand;
+    // Arguments after the subcommand that are not options.
+    std::vector<std::string> astrArguments;
+    bool fHelp = false;
+    bool fVerbose = false;
+    // Macro values given on the command line; empty means the default.
+    std::string strLibPath;
+    std::string strURL;
+    std::string strVRMLProtos;
+    std::string strFontPath;
+    std::string strClassPath;
+    // Modules to load into the system world, in order (--module NAME, repeatable).
+    std::vector<std::string> astrModules;
+};
+
+// Options may come before or after the subcommand; "--" ends them. Values are given as "--opt VALUE" or
+// "--opt=VALUE". Returns an empty text, or the one-line reason the command line is wrong.
+std::string ParseHostOptions(const std::vector<std::string>& astrArgs, SvxHostOptions& options);
+
+// The option lines of the help texts.
+extern const char* const kHostOptionsHelp;
+
+} // namespace Quillomere

@@ -1,0 +1,147 @@
+// Tests of the host's pure parts: the command line, the macro values it sets, and which local file a URL
+// names.
+#include "bootstrap.h"
+#include "filefetch.h"
+#include "hostoptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Quillomere
+{
+namespace
+{
+
+SvxHostOptions Parse(const std::vector<std::string>& astrArgs, std::string* pstrError = nullptr)
+{
+    SvxHostOptions options;
+    const std::string strError = ParseHostOptions(astrArgs, options);
+    if (pstrError != nullptr)
+        *pstrError = strError;
+    else
+        EXPECT_EQ(strError, "") << "parsing " << astrArgs.size() << " arguments";
+    return options;
+}
+
+TEST(HostOptions, OptionsMayComeBeforeOrAfterTheCommand)
+{
+    const SvxHostOptions a =
+        Parse({"--libpath", "/l", "registry", "-v", "--module", "m1", "--module=m2", "--url=u"});
+    EXPECT_EQ(a.strCommand, "registry");
+    EXPECT_EQ(a.strLibPath, "/l");
+    EXPECT_EQ(a.strURL, "u");
+    EXPECT_TRUE(a.fVerbose);
+    EXPECT_FALSE(a.fHelp);
+    EXPECT_EQ(a.astrModules, (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_TRUE(a.astrArguments.empty());
+
+    const SvxHostOptions b = Parse({"convert", "in.qws", "-", "--", "--not-an-option"});
+    EXPECT_EQ(b.strCommand, "convert");
+    EXPECT_EQ(b.astrArguments, (std::vector<std::string>{"in.qws", "-", "--not-an-option"}));
+
+    EXPECT_TRUE(Parse({"registry", "--help"}).fHelp);
+    EXPECT_TRUE(Parse({"-h"}).fHelp);
+}
+
+TEST(HostOptions, ABadCommandLineIsOneClearReason)
+{
+    const struct
+    {
+        std::vector<std::string> astrArgs;
+        const char* pszError;
+    } aCases[] = {
+        {{"registry", "--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"registry", "--libpath"}, "option '--libpath' needs a value"},
+        {{"registry", "--module="}, "option '--module' needs a value"},
+        {{"registry", "--verbose=yes"}, "option '--verbose' takes no value"},
+    };
+    for (const auto& c : aCases)
+    {
+        std::string strError;
+        Parse(c.astrArgs, &strError);
+        EXPECT_EQ(strError, c.pszError);
+    }
+}
+
+TEST(HostMacros, DefaultsLieBesideTheProgramAndGivenValuesAreMadeAbsolute)
+{
+    ::unsetenv("CLASSPATH");
+    const auto toMap = [](const std::vector<std::pair<std::string, std::string>>& a)
+    { return std::map<std::string, std::string>(a.begin(), a.end()); };
+    const auto defaults = toMap(HostMacros(SvxHostOptions(), "/opt/nivrel/bin", "/home/u/work"));
+    EXPECT_EQ(defaults, (std::map<std::string, std::string>{
+                            {"LibPath", "/opt/nivrel/lib"},
+                            {"URL", "file:///home/u/work/"},
+                            {"VRMLProtos", "/opt/nivrel/share/nivrel/protos.wrl"},
+                            {"FontPath", "/usr/share/fonts/truetype"},
+                            {"JavaClasspath", "/opt/nivrel/share/nivrel/java"},
+                        }));
+
+    SvxHostOptions given;
+    given.strLibPath = "mods/";
+    given.strURL = "http://example.org/worlds/";
+    given.strFontPath = "/fonts";
+    given.strVRMLProtos = "../p.wrl";
+    given.strClassPath = "a.jar:b.jar";
+    const auto set = toMap(HostMacros(given, "/opt/nivrel/bin", "/home/u/work"));
+    EXPECT_EQ(set.at("LibPath"), "/home/u/work/mods");
+    EXPECT_EQ(set.at("URL"), "http://example.org/worlds/");
+    EXPECT_EQ(set.at("FontPath"), "/fonts");
+    EXPECT_EQ(set.at("VRMLProtos"), "/home/u/p.wrl");
+    EXPECT_EQ(set.at("JavaClasspath"), "a.jar:b.jar");
+
+    EXPECT_EQ(toMap(HostMacros(SvxHostOptions(), "/bin", "/")).at("URL"), "file:///");
+}
+
+TEST(HostFetch, LocalPathsAndFileURLsAreReadInPlace)
+{
+    const struct
+    {
+        const char* pszURL;
+        const char* pszPath; // empty: not a local file
+    } aCases[] = {
+        {"/srv/worlds/a.qws", "/srv/worlds/a.qws"},
+        {"worlds/a.qws", "worlds/a.qws"},
+        {"file:///srv/worlds/a.qws", "/srv/worlds/a.qws"},
+        {"FILE:///srv/a.qws", "/srv/a.qws"},
+        {"file://localhost/srv/a.qws", "/srv/a.qws"},
+        {"file:/srv/a.qws", "/srv/a.qws"},
+        {"file:///srv/my%20world.qws", "/srv/my world.qws"},
+        {"file:///srv/a.qws#Viewpoint", "/srv/a.qws"},
+        {"file:///srv/a.qws?x=1", "/srv/a.qws"},
+        {"file://otherhost/srv/a.qws", ""},
+        {"file://localhost", ""},
+        {"file:relative.qws", ""},
+        {"file:///srv/bad%2", ""},
+        {"file:///srv/bad%zz", ""},
+        {"file:///srv/nul%00.qws", ""},
+        {"http://example.org/a.qws", ""},
+        {"https://example.org/a.qws", ""},
+        {"C:\\worlds\\a.qws", ""},
+        {"", ""},
+    };
+    for (const auto& c : aCases)
+        EXPECT_EQ(LocalPathForURL(c.pszURL), c.pszPath) << c.pszURL;
+}
+
+TEST(HostFetch, OnlyReadableRegularFilesAreDelivered)
+{
+    EXPECT_TRUE(IsReadableFile("/proc/self/exe") || IsReadableFile("/etc/hostname"));
+    EXPECT_FALSE(IsReadableFile("/"));
+    EXPECT_FALSE(IsReadableFile("/nonexistent/nivrel/file"));
+    EXPECT_FALSE(IsReadableFile(""));
+}
+
+TEST(HostText, ExceptionTextBecomesOneLine)
+{
+    EXPECT_EQ(OneLine("Failed to load module \"X\"\r\nfrom \"/l/x.so\""),
+              "Failed to load module \"X\" from \"/l/x.so\"");
+}
+
+} // namespace
+} // namespace Quillomere
