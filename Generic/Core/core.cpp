@@ -1,5 +1,6 @@
 // CvxCore: the start-up and shut-down sequences of the core, its accessors, its clock and its change counter.
 #include "Core/core.h"
+#include "Core/executor.h"
 
 #include "Core/entity.h"
 #include "Core/errorlist.h"
@@ -20,10 +21,6 @@
 
 namespace Quillomere
 {
-
-// The records the executor points carry; the executor bridge defines them.
-class CvxCompilerRecord;
-class CvxCompilerStructRecord;
 
 std::atomic<CvxErrorInterface*> CvxCore::m_parcError{nullptr};
 std::atomic<CvxUniverse*> CvxCore::m_pUniverse{nullptr};
@@ -92,8 +89,8 @@ void CvxCore::AcquireResources()
 {
     if (s_bAcquired)
         return;
-    // The executor bridge's look-up of its three points goes first here once the bridge is part of the core;
-    // then the interfaces publish their script functions.
+    // The executor bridge finds its three points first, so that the interfaces can publish their functions.
+    CvxExecutorState::AcquireResources();
     AcquireStandardInterfaces();
     s_bAcquired = true;
 }
@@ -104,6 +101,7 @@ void CvxCore::ReleaseResources()
         return;
     s_bAcquired = false;
     ReleaseStandardInterfaces();
+    CvxExecutorState::ReleaseResources();
 }
 
 void CvxCore::FreeResources()
