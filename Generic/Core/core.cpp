@@ -1,6 +1,7 @@
 // CvxCore: the start-up and shut-down sequences of the core, its accessors, its clock and its change counter.
 #include "Core/core.h"
 #include "Core/executor.h"
+#include "Core/fetch.h"
 
 #include "Core/entity.h"
 #include "Core/errorlist.h"
@@ -21,6 +22,9 @@
 
 namespace Quillomere
 {
+
+// How long shut-down waits for fetches still running on loader threads.
+constexpr int32_t kLoaderShutDownMilliseconds = 20000;
 
 std::atomic<CvxErrorInterface*> CvxCore::m_parcError{nullptr};
 std::atomic<CvxUniverse*> CvxCore::m_pUniverse{nullptr};
@@ -114,6 +118,9 @@ void CvxCore::FreeResources()
         if (!pFailure)
             pFailure = std::current_exception();
     };
+
+    // Loader threads report into the registry's worlds and the error list: they end before either goes.
+    CvxFileLoaderThread::WaitForAll(kLoaderShutDownMilliseconds);
 
     // A host that forgot the scene store must not leave its library open behind the registry.
     try

@@ -96,8 +96,27 @@ CvxErrorList::CvxErrorList()
 
 CvxErrorList::~CvxErrorList() = default;
 
+int32_t CvxErrorList::cErrors()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_cErrors;
+}
+
+int32_t CvxErrorList::cWarnings()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_cWarnings;
+}
+
+void CvxErrorList::WriteError(int32_t iPosition, int32_t iCode, const CvxConstantString& strText)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    CvxErrorInterface::WriteError(iPosition, iCode, strText);
+}
+
 void CvxErrorList::Print(std::ostream& os)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (m_cErrors == 0 && m_cWarnings == 0)
     {
         os << "No errors.";
@@ -126,6 +145,7 @@ void CvxErrorList::Print(std::ostream& os)
 
 void CvxErrorList::Reset()
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_cErrors = 0;
     m_cWarnings = 0;
     m_cLastErrors = 0;
@@ -136,6 +156,7 @@ void CvxErrorList::Reset()
 
 int32_t CvxErrorList::NewErrors()
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     const int32_t fNew = m_cErrors != m_cLastErrors || m_cWarnings != m_cLastWarnings ? 1 : 0;
     m_cLastErrors = m_cErrors;
     m_cLastWarnings = m_cWarnings;
@@ -165,29 +186,34 @@ CvxError* CvxErrorList::EntryAt(int32_t iIndex)
 
 int32_t CvxErrorList::Position(int32_t iIndex)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     const CvxError* pError = EntryAt(iIndex);
     return pError != nullptr ? pError->Position() : 0;
 }
 
 int32_t CvxErrorList::ErrorCode(int32_t iIndex)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     const CvxError* pError = EntryAt(iIndex);
     return pError != nullptr ? pError->Severity() : 0;
 }
 
 CvxString CvxErrorList::strDescription(int32_t iIndex)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     const CvxError* pError = EntryAt(iIndex);
     return pError != nullptr ? pError->strDescription() : CvxString();
 }
 
 CvxErrorInterface& CvxErrorList::operator<<(PvxErrorManipulator pManipulator)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     return pManipulator != nullptr ? pManipulator(*this) : *this;
 }
 
 CvxErrorInterface& CvxErrorList::operator<<(const CvxConstantString& strText)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (m_iState == evxWriterCode)
     {
         m_strPending = strText;
@@ -202,6 +228,7 @@ CvxErrorInterface& CvxErrorList::operator<<(const CvxConstantString& strText)
 
 CvxErrorInterface& CvxErrorList::operator<<(int32_t iValue)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (m_iState == evxWriterOpen)
     {
         m_iPendingPosition = iValue;
@@ -217,6 +244,7 @@ CvxErrorInterface& CvxErrorList::operator<<(int32_t iValue)
 
 void CvxErrorList::WriteOpenList()
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_iState = evxWriterOpen;
     // An entry written without text must not take over the text of the entry before it.
     m_iPendingPosition = 0;
@@ -226,6 +254,7 @@ void CvxErrorList::WriteOpenList()
 
 void CvxErrorList::WriteCloseList()
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (m_iState < evxWriterCode)
     {
         std::cout << "Internal error: Malformed error condition";

@@ -5,6 +5,7 @@
 #include "Core/ustring.h"
 
 #include <cstdint>
+#include <mutex>
 #include <iosfwd>
 
 namespace Quillomere
@@ -87,7 +88,9 @@ private:
 };
 
 // The core's error sink: entries kept in order of position, equal positions in the order they were written.
-// Written by one thread at a time, as every sink is.
+// Loader threads report into the core's list while the host reads it, so every operation takes the list's
+// lock; WriteError holds it across the whole entry. A writer that spells an entry out with the manipulators
+// from several threads at once must hold its own lock around the entry.
 class CvxErrorList : public CvxErrorInterface
 {
 public:
@@ -97,8 +100,8 @@ public:
     // A summary line ("No errors.", "2 error(s)", "1 warning(s)", "2 error(s), 1 warning(s)"), then every
     // entry.
     void Print(std::ostream& os) override;
-    int32_t cErrors() override { return m_cErrors; }
-    int32_t cWarnings() override { return m_cWarnings; }
+    int32_t cErrors() override;
+    int32_t cWarnings() override;
     // Clears the counts, the counts NewErrors remembers, and every entry.
     void Reset() override;
     int32_t NewErrors() override;
@@ -119,7 +122,10 @@ public:
     // Adds the entry; without a position and a code it writes "Internal error: Malformed error condition" to
     // standard output and adds nothing.
     void WriteCloseList() override;
+    // One whole entry under the list's lock.
+    void WriteError(int32_t iPosition, int32_t iCode, const CvxConstantString& strText) override;
 
+    // The entries themselves; only for a reader that knows no other thread writes meanwhile.
     const CvxList<CvxError>& Entries() const { return m_listErrors; }
 
 private:
@@ -147,6 +153,7 @@ private:
     // every time; cleared whenever the list changes.
     CvxError* m_pCached;
     int32_t m_iCached;
+    std::recursive_mutex m_lock;
 };
 
 } // namespace Quillomere

@@ -1,0 +1,197 @@
+// Byte streams for readers and writers: buffered input from a file (gzip-compressed or plain, read alike) or
+// a memory block, and buffered output to a file (plain or gzip-compressed) or to memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct gzFile_s;
+
+namespace Quillomere
+{
+
+// The readers' byte source. Get and Peek are inline and touch only the buffer; a derived stream refills it in
+// pieces through Underflow, so a reader pays one virtual call per piece, never per byte.
+//
+// States: Eof once a Get, Peek or Read met the end; Fail once a Get or Read could not deliver what it was
+// asked for (at the end, or because of an error) or the stream could not be opened; Bad after a read error
+// (damaged compressed data, a failing device). After an error the stream delivers nothing more.
+class CvxInputStream
+{
+public:
+    static constexpr int kEnd = -1;
+
+    CvxInputStream(const CvxInputStream&) = delete;
+    CvxInputStream& operator=(const CvxInputStream&) = delete;
+    virtual ~CvxInputStream() = default;
+
+    // The next byte as 0 .. 255, or kEnd.
+    int Get() { return m_pNext < m_pEnd ? *m_pNext++ : GetSlow(); }
+    // The next byte without taking it, or kEnd (which sets Eof, not Fail).
+    int Peek() { return m_pNext < m_pEnd ? *m_pNext : PeekSlow(); }
+    // Copies up to cBytes bytes and returns how many; fewer only at the end or after an error.
+    size_t Read(void* pBuffer, size_t cBytes);
+
+    bool Eof() const noexcept { return m_fEof; }
+    bool Fail() const noexcept { return m_fFail || m_fBad; }
+    bool Bad() const noexcept { return m_fBad; }
+    bool Good() const noexcept { return !m_fEof && !m_fFail && !m_fBad; }
+    explicit operator bool() const noexcept { return !Fail(); }
+    // The bytes taken so far (of the decompressed data, for a compressed file).
+    int64_t Position() const noexcept { return m_iBase + (m_pNext - m_pBegin); }
+    // Why the stream failed to open or to read; empty otherwise.
+    const std::string& strError() const noexcept { return m_strError; }
+
+protected:
+    CvxInputStream() = default;
+
+    // The bytes [pBegin, pEnd) are the next ones to be read (a memory stream sets its whole block once).
+    void SetWindow(const uint8_t* pBegin, const uint8_t* pEnd) noexcept;
+    // Gives the stream a refill buffer of that many bytes.
+    void AllocateBuffer(size_t cBytes);
+    // Delivers up to cCapacity next bytes into pBuffer and returns how many: 0 at the end, and 0 after
+    // SetBad on an error. The base has no source: it returns 0.
+    virtual size_t Underflow(uint8_t* pBuffer, size_t cCapacity);
+    void SetBad(std::string strError);
+    // The stream could not be opened: it is at its end and has failed.
+    void SetOpenFailure(std::string strError);
+
+private:
+    int GetSlow();
+    int PeekSlow();
+    // Replaces the window by the next piece; false at the end or after an error.
+    bool Refill();
+
+    const uint8_t* m_pBegin = nullptr;
+    const uint8_t* m_pNext = nullptr;
+    const uint8_t* m_pEnd = nullptr;
+    // The position of m_pBegin in the stream.
+    int64_t m_iBase = 0;
+    std::unique_ptr<uint8_t[]> m_pBuffer;
+    size_t m_cBuffer = 0;
+    bool m_fEof = false;
+    bool m_fFail = false;
+    bool m_fBad = false;
+    std::string m_strError;
+};
+
+// An existing file read through zlib's gzip reading: gzip data (one member or several in a row) is
+// decompressed, any other file passes through unchanged. A file that cannot be opened, or a folder, gives a
+// stream that has failed from the start.
+class CvxFileInputStream : public CvxInputStream
+{
+public:
+    // The name is handed to the system as it is (UTF-8).
+    explicit CvxFileInputStream(const std::string& strFileName);
+    ~CvxFileInputStream() override;
+
+protected:
+    size_t Underflow(uint8_t* pBuffer, size_t cCapacity) override;
+
+private:
+    gzFile_s* m_pFile = nullptr;
+};
+
+// A block of memory, either viewed (the caller keeps it alive and unchanged) or owned by the stream.
+class CvxMemoryInputStream : public CvxInputStream
+{
+public:
+    CvxMemoryInputStream(const void* pData, size_t cBytes);
+    explicit CvxMemoryInputStream(std::vector<uint8_t> data);
+
+private:
+    std::vector<uint8_t> m_data;
+};
+
+// The writers' byte sink, buffered like the input side: Put is inline; the target receives the bytes in
+// pieces through Drain. Once a write failed the stream drops everything after it and reports Fail.
+class CvxOutputStream
+{
+public:
+    CvxOutputStream(const CvxOutputStream&) = delete;
+    CvxOutputStream& operator=(const CvxOutputStream&) = delete;
+    virtual ~CvxOutputStream() = default;
+
+    void Put(char c)
+    {
+        if (m_pNext < m_pEnd)
+            *m_pNext++ = static_cast<uint8_t>(c);
+        else
+            PutSlow(static_cast<uint8_t>(c));
+    }
+    void Write(const void* pData, size_t cBytes);
+    void Write(std::string_view text) { Write(text.data(), text.size()); }
+    // Hands what is buffered to the target; false once the stream has failed.
+    bool Flush();
+
+    bool Fail() const noexcept { return m_fFail; }
+    explicit operator bool() const noexcept { return !m_fFail; }
+    // The bytes written so far (before compression).
+    int64_t Position() const noexcept { return m_iBase + (m_pNext - m_pBuffer.get()); }
+    const std::string& strError() const noexcept { return m_strError; }
+
+protected:
+    explicit CvxOutputStream(size_t cBuffer);
+
+    // Writes all cBytes bytes to the target, or calls SetFail and returns false.
+    virtual bool Drain(const uint8_t* pData, size_t cBytes) = 0;
+    void SetFail(std::string strError);
+
+private:
+    void PutSlow(uint8_t c);
+
+    std::unique_ptr<uint8_t[]> m_pBuffer;
+    uint8_t* m_pNext;
+    uint8_t* m_pEnd;
+    // The bytes drained before the buffer's start.
+    int64_t m_iBase = 0;
+    bool m_fFail = false;
+    std::string m_strError;
+};
+
+// A file created or truncated for writing, plain or gzip-compressed. The destructor closes it; Close reports
+// whether everything reached the file.
+class CvxFileOutputStream : public CvxOutputStream
+{
+public:
+    enum EvxCompression : int32_t
+    {
+        evxPlain = 0,
+        evxGzip = 1,
+    };
+
+    explicit CvxFileOutputStream(const std::string& strFileName, EvxCompression eCompression = evxPlain);
+    ~CvxFileOutputStream() override;
+
+    // Flushes and closes; false when anything failed. Writes after it fail.
+    bool Close();
+
+protected:
+    bool Drain(const uint8_t* pData, size_t cBytes) override;
+
+private:
+    int m_fd = -1;
+    gzFile_s* m_pFile = nullptr;
+};
+
+// Collects what is written in memory.
+class CvxMemoryOutputStream : public CvxOutputStream
+{
+public:
+    CvxMemoryOutputStream();
+
+    // Everything written so far.
+    const std::string& Data();
+
+protected:
+    bool Drain(const uint8_t* pData, size_t cBytes) override;
+
+private:
+    std::string m_data;
+};
+
+} // namespace Quillomere

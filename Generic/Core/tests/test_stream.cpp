@@ -1,0 +1,304 @@
+// Tests of the byte streams: Get, Peek and Read with their end and failure states, reads that cross refills
+// or bypass the buffer, gzip data written by another program, compressed and plain output, failing writes.
+#include "Core/stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Quillomere;
+
+namespace
+{
+
+// 20 lines of "The quick brown fox jumps over the lazy dog.\n", compressed by the gzip program (-9n).
+const uint8_t kFoxGzip[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0x0b, 0xc9, 0x48,
+                            0x55, 0x28, 0x2c, 0xcd, 0x4c, 0xce, 0x56, 0x48, 0x2a, 0xca, 0x2f, 0xcf, 0x53,
+                            0x48, 0xcb, 0xaf, 0x50, 0xc8, 0x2a, 0xcd, 0x2d, 0x28, 0x56, 0xc8, 0x2f, 0x4b,
+                            0x2d, 0x52, 0x28, 0x01, 0x4a, 0xe7, 0x24, 0x56, 0x55, 0x2a, 0xa4, 0xe4, 0xa7,
+                            0xeb, 0x71, 0x85, 0x8c, 0x2a, 0x1e, 0x55, 0x3c, 0xaa, 0x98, 0xda, 0x8a, 0x01,
+                            0xc5, 0x0d, 0xd0, 0x56, 0x84, 0x03, 0x00, 0x00};
+
+std::string FoxText()
+{
+    std::string s;
+    for (int i = 0; i < 20; ++i)
+        s += "The quick brown fox jumps over the lazy dog.\n";
+    return s;
+}
+
+// Bytes that do not compress, so that a file of them is much larger than one buffer.
+std::string NoiseBytes(size_t cBytes, uint32_t uSeed)
+{
+    std::mt19937 random(uSeed);
+    std::string s(cBytes, '\0');
+    for (char& c : s)
+        c = static_cast<char>(random() & 0xFF);
+    return s;
+}
+
+class StreamFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string strTemplate = (std::filesystem::temp_directory_path() / "stream-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
+        m_strFolder = strTemplate;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_strFolder); }
+
+    std::string Path(const char* pszName) const { return m_strFolder + "/" + pszName; }
+
+    std::string WritePlain(const char* pszName, const std::string& strData) const
+    {
+        const std::string strPath = Path(pszName);
+        std::ofstream file(strPath, std::ios::binary);
+        file.write(strData.data(), static_cast<std::streamsize>(strData.size()));
+        return strPath;
+    }
+
+    std::string ReadPlain(const std::string& strPath) const
+    {
+        std::ifstream file(strPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    static std::string ReadAllByGet(CvxInputStream& stream)
+    {
+        std::string s;
+        for (int c = stream.Get(); c != CvxInputStream::kEnd; c = stream.Get())
+            s.push_back(static_cast<char>(c));
+        return s;
+    }
+
+    std::string m_strFolder;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Input states
+
+TEST(InputStream, GetPeekAndReadAtTheEnd)
+{
+    const char szData[] = "abc";
+    CvxMemoryInputStream stream(szData, 3);
+    EXPECT_TRUE(stream.Good());
+    EXPECT_EQ(stream.Peek(), 'a');
+    EXPECT_EQ(stream.Position(), 0);
+    EXPECT_EQ(stream.Get(), 'a');
+    char acTwo[2];
+    EXPECT_EQ(stream.Read(acTwo, 2), 2u);
+    EXPECT_EQ(std::string(acTwo, 2), "bc");
+    EXPECT_EQ(stream.Position(), 3);
+    EXPECT_TRUE(stream.Good());
+
+    // Peeking at the end sets only the end state; taking a byte there fails.
+    EXPECT_EQ(stream.Peek(), CvxInputStream::kEnd);
+    EXPECT_TRUE(stream.Eof());
+    EXPECT_FALSE(stream.Fail());
+    EXPECT_EQ(stream.Get(), CvxInputStream::kEnd);
+    EXPECT_TRUE(stream.Fail());
+    EXPECT_FALSE(stream.Bad());
+    EXPECT_EQ(stream.Position(), 3);
+}
+
+TEST(InputStream, ShortReadReportsWhatItGot)
+{
+    std::vector<uint8_t> data = {1, 2, 3, 4, 5};
+    CvxMemoryInputStream stream(std::move(data));
+    uint8_t abOut[8] = {};
+    EXPECT_EQ(stream.Read(abOut, 8), 5u);
+    EXPECT_EQ(abOut[4], 5);
+    EXPECT_TRUE(stream.Eof());
+    EXPECT_TRUE(stream.Fail());
+    EXPECT_FALSE(static_cast<bool>(stream));
+    EXPECT_EQ(stream.Read(abOut, 1), 0u);
+}
+
+TEST(InputStream, BytesAboveTheSignedRangeAreNotTheEnd)
+{
+    const uint8_t abData[] = {0xFF, 0x80, 0x00};
+    CvxMemoryInputStream stream(abData, sizeof(abData));
+    EXPECT_EQ(stream.Get(), 0xFF);
+    EXPECT_EQ(stream.Peek(), 0x80);
+    EXPECT_EQ(stream.Get(), 0x80);
+    EXPECT_EQ(stream.Get(), 0x00);
+    EXPECT_EQ(stream.Get(), CvxInputStream::kEnd);
+}
+
+TEST(InputStream, EmptyMemoryIsAtItsEnd)
+{
+    CvxMemoryInputStream stream(nullptr, 10);
+    EXPECT_EQ(stream.Peek(), CvxInputStream::kEnd);
+    EXPECT_EQ(stream.Position(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Files
+
+TEST_F(StreamFiles, ReadsInAnyPiecesGiveTheWholeFile)
+{
+    // Three buffers and a bit, so reads cross refills, and large reads bypass the buffer.
+    const std::string strData = NoiseBytes(3 * 65536 + 17, 7);
+    const std::string strPath = WritePlain("noise.bin", strData);
+    const size_t acPieces[] = {1, 7, 4096, 65535, 65536, 65537, 200000, strData.size() + 10};
+    for (size_t cPiece : acPieces)
+    {
+        CvxFileInputStream stream(strPath);
+        ASSERT_TRUE(stream.Good()) << stream.strError();
+        std::string strRead;
+        std::vector<char> buffer(cPiece);
+        // Alternate single bytes with pieces so the buffered and the direct paths mix.
+        while (true)
+        {
+            const int c = stream.Get();
+            if (c == CvxInputStream::kEnd)
+                break;
+            strRead.push_back(static_cast<char>(c));
+            const size_t cGot = stream.Read(buffer.data(), cPiece);
+            strRead.append(buffer.data(), cGot);
+            ASSERT_EQ(stream.Position(), static_cast<int64_t>(strRead.size()));
+            if (cGot < cPiece)
+                break;
+        }
+        EXPECT_EQ(strRead.size(), strData.size()) << cPiece;
+        EXPECT_TRUE(strRead == strData) << cPiece;
+        EXPECT_TRUE(stream.Eof());
+        EXPECT_FALSE(stream.Bad());
+    }
+}
+
+TEST_F(StreamFiles, GzipFromAnotherProgramIsDecompressed)
+{
+    const std::string strPath = Path("fox.txt.gz");
+    {
+        std::ofstream file(strPath, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(kFoxGzip), sizeof(kFoxGzip));
+    }
+    CvxFileInputStream stream(strPath);
+    EXPECT_EQ(ReadAllByGet(stream), FoxText());
+    EXPECT_FALSE(stream.Bad()) << stream.strError();
+    EXPECT_EQ(stream.Position(), static_cast<int64_t>(FoxText().size()));
+}
+
+TEST_F(StreamFiles, ConcatenatedGzipMembersReadAsOne)
+{
+    std::string strTwice(reinterpret_cast<const char*>(kFoxGzip), sizeof(kFoxGzip));
+    strTwice += strTwice;
+    CvxFileInputStream stream(WritePlain("twice.gz", strTwice));
+    EXPECT_EQ(ReadAllByGet(stream), FoxText() + FoxText());
+    EXPECT_FALSE(stream.Bad());
+}
+
+TEST_F(StreamFiles, MissingFilesAndFoldersFailAtOnce)
+{
+    const std::string astrNames[] = {Path("missing.wrl"), m_strFolder, "", std::string("a\0b", 3)};
+    for (const std::string& strName : astrNames)
+    {
+        CvxFileInputStream stream(strName);
+        EXPECT_TRUE(stream.Fail()) << strName;
+        EXPECT_FALSE(stream.strError().empty()) << strName;
+        EXPECT_EQ(stream.Get(), CvxInputStream::kEnd);
+        char c;
+        EXPECT_EQ(stream.Read(&c, 1), 0u);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Output
+
+TEST_F(StreamFiles, PlainAndGzipOutputReadBackAlike)
+{
+    const std::string strData = NoiseBytes(150000, 11) + FoxText() + std::string(100000, 'z');
+    const struct
+    {
+        const char* pszName;
+        CvxFileOutputStream::EvxCompression eCompression;
+    } aCases[] = {{"out.bin", CvxFileOutputStream::evxPlain}, {"out.bin.gz", CvxFileOutputStream::evxGzip}};
+    for (const auto& c : aCases)
+    {
+        const std::string strPath = Path(c.pszName);
+        {
+            CvxFileOutputStream out(strPath, c.eCompression);
+            ASSERT_FALSE(out.Fail()) << out.strError();
+            // Byte by byte, small pieces and one piece larger than the buffer.
+            for (size_t i = 0; i < 1000; ++i)
+                out.Put(strData[i]);
+            out.Write(strData.data() + 1000, 10);
+            out.Write(std::string_view(strData).substr(1010, 100000));
+            out.Write(std::string_view(strData).substr(101010));
+            EXPECT_EQ(out.Position(), static_cast<int64_t>(strData.size()));
+            EXPECT_TRUE(out.Close()) << out.strError();
+        }
+        const std::string strStored = ReadPlain(strPath);
+        if (c.eCompression == CvxFileOutputStream::evxGzip)
+        {
+            ASSERT_GE(strStored.size(), 2u);
+            EXPECT_EQ(static_cast<uint8_t>(strStored[0]), 0x1F);
+            EXPECT_EQ(static_cast<uint8_t>(strStored[1]), 0x8B);
+            EXPECT_LT(strStored.size(), strData.size());
+        }
+        else
+        {
+            EXPECT_TRUE(strStored == strData);
+        }
+        CvxFileInputStream in(strPath);
+        EXPECT_TRUE(ReadAllByGet(in) == strData) << c.pszName;
+    }
+}
+
+TEST_F(StreamFiles, OutputTruncatesAnExistingFile)
+{
+    const std::string strPath = WritePlain("old.qws", std::string(5000, 'x'));
+    {
+        CvxFileOutputStream out(strPath);
+        out.Write("new");
+    }
+    EXPECT_EQ(ReadPlain(strPath), "new");
+}
+
+TEST_F(StreamFiles, FailedWritesAreReportedNotLost)
+{
+    // A folder that does not exist: the stream fails from the start and drops what it is given.
+    CvxFileOutputStream missing(Path("no/such/folder/x.qws"));
+    EXPECT_TRUE(missing.Fail());
+    missing.Write("data");
+    EXPECT_FALSE(missing.Flush());
+    EXPECT_FALSE(missing.Close());
+
+    // A device that is always full: the failure shows once the bytes reach it.
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    CvxFileOutputStream full("/dev/full");
+    ASSERT_FALSE(full.Fail()) << full.strError();
+    full.Write(std::string(10, 'a'));
+    EXPECT_FALSE(full.Close());
+    EXPECT_FALSE(full.strError().empty());
+
+    CvxFileOutputStream fullGzip("/dev/full", CvxFileOutputStream::evxGzip);
+    fullGzip.Write(NoiseBytes(300000, 3));
+    EXPECT_FALSE(fullGzip.Close());
+}
+
+TEST(OutputStream, MemoryCollectsEverything)
+{
+    CvxMemoryOutputStream out;
+    std::string strExpected;
+    for (int i = 0; i < 10000; ++i)
+    {
+        out.Put(static_cast<char>('a' + i % 26));
+        strExpected.push_back(static_cast<char>('a' + i % 26));
+    }
+    out.Write("tail");
+    strExpected += "tail";
+    EXPECT_EQ(out.Position(), static_cast<int64_t>(strExpected.size()));
+    EXPECT_EQ(out.Data(), strExpected);
+}
+
+} // namespace
