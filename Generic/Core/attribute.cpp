@@ -1,5 +1,6 @@
 // Attributes: construction and destruction, IDs and names, change stamps, property access and references.
 #include "Core/attribute.h"
+#include "Core/codec.h"
 
 #include "Core/core.h"
 #include "Core/description.h"
@@ -66,17 +67,15 @@ CvxEntity* CvxEntityID::pEntity() const
 
 // --- CvxAttributeComponent -------------------------------------------------------------------------------
 
-const CvxAttributeProperty* CvxAttributeComponent::Serialize(CvxArchiveInput&)
+// Every component reads and writes its properties through the property codec, driven by its description.
+const CvxAttributeProperty* CvxAttributeComponent::Serialize(CvxArchiveInput& archive)
 {
-    // Reading properties needs the archives' property codec, which this build of the core does not have.
-    VX_THROW(XvxException);
+    return CvxComponentCodec::Read(*this, archive);
 }
 
-void CvxAttributeComponent::Serialize(CvxArchiveOutput&)
+void CvxAttributeComponent::Serialize(CvxArchiveOutput& archive)
 {
-    // Refused rather than written empty: a file without the component's properties must not pass for a good
-    // one.
-    VX_THROW(XvxException);
+    CvxComponentCodec::Write(*this, archive);
 }
 
 void CvxAttributeComponent::Renumber(const CvxRenumber& renumber)

@@ -86,8 +86,8 @@ public:
     virtual void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) = 0;
     virtual void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) = 0;
     // Reads the properties from an archive up to the structural token that ends them and returns that token's
-    // marker property. Writes every top-level property of the description. (The property codec of the
-    // archives provides both; without it they throw XvxException.)
+    // marker property. Writes every top-level property of the description. Both go through the property
+    // codec; a component with a file form of its own overrides them.
     virtual const CvxAttributeProperty* Serialize(CvxArchiveInput& archive);
     virtual void Serialize(CvxArchiveOutput& archive);
     // Renumbers the IDs the component holds; the base only looks its type up in the component-type map.
