@@ -170,6 +170,24 @@ std::u16string_view SetView(const CvxConstantString& set)
     return std::u16string_view(set.String(), static_cast<size_t>(ScanLength(set.String(), set.Length())));
 }
 
+// Whether a search that starts at iStart has any characters to look at.
+bool Searchable(const CvxConstantString& s, int32_t iStart)
+{
+    return s.String() != nullptr && iStart >= 0 && iStart < s.Length();
+}
+
+// A forward search's result as an index, -1 for none.
+int32_t FoundAt(size_t i)
+{
+    return i == std::u16string_view::npos ? -1 : static_cast<int32_t>(i);
+}
+
+// A backward search runs from the end and stops at iStart: a hit before iStart counts as none.
+int32_t FoundFrom(size_t i, int32_t iStart)
+{
+    return i == std::u16string_view::npos || i < static_cast<size_t>(iStart) ? -1 : static_cast<int32_t>(i);
+}
+
 CvxString FromUnits(const std::u16string& text)
 {
     return CvxString(CvxConstantString(text.data(), static_cast<int32_t>(text.size())));
@@ -301,11 +319,11 @@ CvxConstantString CvxConstantString::ExtractNon0Term(int32_t iFirst, int32_t iLa
 }
 
 // The searches work on the characters the length covers (a view need not be terminated); a searched-for text
-// of length 0 counts as absent.
+// or set of length 0 matches at the start.
 
 int32_t CvxConstantString::FindString(const CvxConstantString& s, int32_t iStart) const
 {
-    if (m_pText == nullptr || iStart < 0 || iStart >= m_cLength)
+    if (!Searchable(*this, iStart))
     {
         return -1;
     }
@@ -314,12 +332,12 @@ int32_t CvxConstantString::FindString(const CvxConstantString& s, int32_t iStart
         return iStart;
     }
     const size_t i = View(*this).find(View(s), static_cast<size_t>(iStart));
-    return i == std::u16string_view::npos ? -1 : static_cast<int32_t>(i);
+    return FoundAt(i);
 }
 
 int32_t CvxConstantString::FindRString(const CvxConstantString& s, int32_t iStart) const
 {
-    if (m_pText == nullptr || iStart < 0 || iStart >= m_cLength)
+    if (!Searchable(*this, iStart))
     {
         return -1;
     }
@@ -328,32 +346,32 @@ int32_t CvxConstantString::FindRString(const CvxConstantString& s, int32_t iStar
         return iStart;
     }
     const size_t i = View(*this).rfind(View(s));
-    return i == std::u16string_view::npos || i < static_cast<size_t>(iStart) ? -1 : static_cast<int32_t>(i);
+    return FoundFrom(i, iStart);
 }
 
 int32_t CvxConstantString::FindChar(char16_t c, int32_t iStart) const
 {
-    if (m_pText == nullptr || iStart < 0 || iStart >= m_cLength)
+    if (!Searchable(*this, iStart))
     {
         return -1;
     }
     const size_t i = View(*this).find(c, static_cast<size_t>(iStart));
-    return i == std::u16string_view::npos ? -1 : static_cast<int32_t>(i);
+    return FoundAt(i);
 }
 
 int32_t CvxConstantString::FindRChar(char16_t c, int32_t iStart) const
 {
-    if (m_pText == nullptr || iStart < 0 || iStart >= m_cLength)
+    if (!Searchable(*this, iStart))
     {
         return -1;
     }
     const size_t i = View(*this).rfind(c);
-    return i == std::u16string_view::npos || i < static_cast<size_t>(iStart) ? -1 : static_cast<int32_t>(i);
+    return FoundFrom(i, iStart);
 }
 
 int32_t CvxConstantString::FindChar(const CvxConstantString& set, int32_t iStart) const
 {
-    if (m_pText == nullptr || iStart < 0 || iStart >= m_cLength)
+    if (!Searchable(*this, iStart))
     {
         return -1;
     }
@@ -363,12 +381,12 @@ int32_t CvxConstantString::FindChar(const CvxConstantString& set, int32_t iStart
     }
     // start + the span of leading characters outside the set, or -1 when the span reaches the end.
     const size_t i = View(*this).find_first_of(SetView(set), static_cast<size_t>(iStart));
-    return i == std::u16string_view::npos ? -1 : static_cast<int32_t>(i);
+    return FoundAt(i);
 }
 
 int32_t CvxConstantString::FindRChar(const CvxConstantString& set, int32_t iStart) const
 {
-    if (m_pText == nullptr || iStart < 0 || iStart >= m_cLength)
+    if (!Searchable(*this, iStart))
     {
         return -1;
     }
@@ -379,7 +397,7 @@ int32_t CvxConstantString::FindRChar(const CvxConstantString& set, int32_t iStar
     // length - the span of trailing characters outside the set - 1, or -1 when that span covers the part
     // searched.
     const size_t i = View(*this).find_last_of(SetView(set));
-    return i == std::u16string_view::npos || i < static_cast<size_t>(iStart) ? -1 : static_cast<int32_t>(i);
+    return FoundFrom(i, iStart);
 }
 
 int32_t CvxConstantString::ToDecInt() const
