@@ -1,0 +1,11 @@
+// Fuzz target of the Windows bitmap decoder.
+#include "fuzz_decoder.h"
+#include "rasterdecoders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cBytes)
+{
+    using namespace Quillomere;
+    SvxPicture picture;
+    CheckPicture(BmpDecode(std::span<const uint8_t>(pData, cBytes), picture, FuzzLimits()), picture);
+    return 0;
+}
