@@ -1,5 +1,6 @@
 // The geometry interfaces: vertices, normals, texture coordinates, per-vertex colours, facets and cull hints.
 #include "Core/geominterfaces.h"
+#include "Core/geomhxl.h"
 
 namespace Quillomere
 {
@@ -23,11 +24,11 @@ const SvxInterfaceTable kCullHintTable{"CullHint", kCullHintMethods};
 
 } // namespace
 
-VX_DEFINE_STANDARD_INTERFACE(CvxVertexInterface, kVertexTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxNormalInterface, kNormalTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxTexCoordInterface, kTexCoordTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxColorInterface, kColorTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxFacetInterface, kFacetTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxCullHintInterface, kCullHintTable)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxVertexInterface, kVertexTable, VertexInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxNormalInterface, kNormalTable, NormalInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxTexCoordInterface, kTexCoordTable, TexCoordInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxColorInterface, kColorTable, ColorInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxFacetInterface, kFacetTable, FacetInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxCullHintInterface, kCullHintTable, CullHintInterfaceHxlFunctions)
 
 } // namespace Quillomere

@@ -6,6 +6,7 @@
 #include "Core/core.h"
 #include "Core/description.h"
 #include "Core/errorlist.h"
+#include "Core/executor.h"
 #include "Core/geominterfaces.h"
 #include "Core/imageinterfaces.h"
 #include "Core/lightinterfaces.h"
@@ -191,6 +192,19 @@ void* CvxAttributeInterfaceBase::ResolveInterface(CvxAttribute* pAttribute, int3
         return nullptr;
     const CvxAttributeInterfaceBase* pEntry = pDescription->FindInterface(idInterface);
     return pEntry != nullptr ? pEntry->Cast(pAttribute) : nullptr;
+}
+
+void PublishHxlFunctions(std::span<const SvxHxlFunction> functions)
+{
+    for (const SvxHxlFunction& function : functions)
+        CvxExecutorState::RegisterFunction(nullptr, CvxString(function.pszName), CvxString(function.pszSignature),
+                                           function.pfnHandler, nullptr);
+}
+
+void WithdrawHxlFunctions(std::span<const SvxHxlFunction> functions)
+{
+    for (const SvxHxlFunction& function : functions)
+        CvxExecutorState::Remove(nullptr, CvxString(function.pszName), CvxString(function.pszSignature), nullptr);
 }
 
 } // namespace Quillomere

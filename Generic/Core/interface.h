@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Core/attribute.h"
+#include "Core/hxlfunction.h"
 #include "Core/regentry.h"
 #include "Core/ustring.h"
 
@@ -75,9 +76,8 @@ public:                                                                         
     static void AcquireResources();                                                                          \
     static void ReleaseResources();
 
-// Defines the statics of a standard interface class whose description is made from table. Its script
-// functions, where it has any, are published by AcquireResources and withdrawn by ReleaseResources; until the
-// executor's native functions exist there is nothing to publish, and both do nothing.
+// Defines the statics of a standard interface class whose description is made from table and which has no
+// script functions: AcquireResources and ReleaseResources do nothing.
 #define VX_DEFINE_STANDARD_INTERFACE(Class, table)                                                           \
     int32_t Class::m_Type = 0;                                                                               \
     void Class::RegisterDescription()                                                                        \
@@ -90,6 +90,27 @@ public:                                                                         
     }                                                                                                        \
     void Class::AcquireResources() {}                                                                        \
     void Class::ReleaseResources() {}
+
+// The same for an interface with script functions: AcquireResources publishes the table that functions()
+// returns, ReleaseResources withdraws it.
+#define VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(Class, table, functions)                                  \
+    int32_t Class::m_Type = 0;                                                                               \
+    void Class::RegisterDescription()                                                                        \
+    {                                                                                                        \
+        m_Type = RegisterInterfaceDescription(table);                                                        \
+    }                                                                                                        \
+    void Class::RemoveDescription()                                                                          \
+    {                                                                                                        \
+        RemoveInterfaceDescription(table);                                                                   \
+    }                                                                                                        \
+    void Class::AcquireResources()                                                                           \
+    {                                                                                                        \
+        PublishHxlFunctions(functions());                                                                    \
+    }                                                                                                        \
+    void Class::ReleaseResources()                                                                           \
+    {                                                                                                        \
+        WithdrawHxlFunctions(functions());                                                                   \
+    }
 
 // ---- implementor entries ---------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The light, field, material and atmosphere interfaces: vector fields and the lights built on them, the
 // coupler, the material table, surface and maps, physical substance values, and fog.
 #include "Core/lightinterfaces.h"
+#include "Core/lighthxl.h"
 
 namespace Quillomere
 {
@@ -59,14 +60,14 @@ const SvxInterfaceTable kAtmosphereTable{"Atmosphere", kAtmosphereMethods};
 
 } // namespace
 
-VX_DEFINE_STANDARD_INTERFACE(CvxVectorFieldInterface, kVectorFieldTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxLightInterface, kLightTable)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxVectorFieldInterface, kVectorFieldTable, VectorFieldInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxLightInterface, kLightTable, LightInterfaceHxlFunctions)
 // The coupler's script function is defined but never published: no attribute of the system implements it.
-VX_DEFINE_STANDARD_INTERFACE(CvxCouplerInterface, kCouplerTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxMtlReferenceInterface, kMtlReferenceTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxMtlSurfaceInterface, kMtlSurfaceTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxMtlMapInterface, kMtlMapTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxSubstanceInterface, kSubstanceTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxAtmosphereInterface, kAtmosphereTable)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxCouplerInterface, kCouplerTable, CouplerInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxMtlReferenceInterface, kMtlReferenceTable, MtlReferenceInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxMtlSurfaceInterface, kMtlSurfaceTable, MtlSurfaceInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxMtlMapInterface, kMtlMapTable, MtlMapInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxSubstanceInterface, kSubstanceTable, SubstanceInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxAtmosphereInterface, kAtmosphereTable, AtmosphereInterfaceHxlFunctions)
 
 } // namespace Quillomere

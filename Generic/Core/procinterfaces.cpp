@@ -1,6 +1,7 @@
 // The text, code and processing interfaces: program text, source reading, executable code and its debug
 // information, attributes brought up to date or prepared before drawing, the selector and the view window.
 #include "Core/procinterfaces.h"
+#include "Core/prochxl.h"
 
 namespace Quillomere
 {
@@ -27,7 +28,7 @@ const SvxInterfaceTable kViewWindowTable{"ViewWindow", {}};
 
 } // namespace
 
-VX_DEFINE_STANDARD_INTERFACE(CvxTextInterface, kTextTable)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxTextInterface, kTextTable, TextInterfaceHxlFunctions)
 VX_DEFINE_STANDARD_INTERFACE(CvxSourceInterface, kSourceTable)
 VX_DEFINE_STANDARD_INTERFACE(CvxExecutableInterface, kExecutableTable)
 VX_DEFINE_STANDARD_INTERFACE(CvxDebugInterface, kDebugTable)

@@ -1,6 +1,7 @@
 // The transform, camera and navigation interfaces: the transform base and its local, global and texture
 // kinds, the camera, and the navigation information.
 #include "Core/tfminterfaces.h"
+#include "Core/tfmhxl.h"
 
 namespace Quillomere
 {
@@ -42,10 +43,10 @@ const SvxInterfaceTable kNavInfoTable{"NavInfo", kNavInfoMethods};
 
 } // namespace
 
-VX_DEFINE_STANDARD_INTERFACE(CvxLocalTfmInterface, kLocalTfmTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxGlobalTfmInterface, kGlobalTfmTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxTextureTfmInterface, kTextureTfmTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxCameraInterface, kCameraTable)
-VX_DEFINE_STANDARD_INTERFACE(CvxNavInfoInterface, kNavInfoTable)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxLocalTfmInterface, kLocalTfmTable, LocalTfmInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxGlobalTfmInterface, kGlobalTfmTable, GlobalTfmInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxTextureTfmInterface, kTextureTfmTable, TextureTfmInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxCameraInterface, kCameraTable, CameraInterfaceHxlFunctions)
+VX_DEFINE_STANDARD_INTERFACE_WITH_FUNCTIONS(CvxNavInfoInterface, kNavInfoTable, NavInfoInterfaceHxlFunctions)
 
 } // namespace Quillomere

@@ -8,6 +8,8 @@
 #include "Core/entity.h"
 #include "Core/errorlist.h"
 #include "Core/exception.h"
+#include "Core/executor.h"
+#include "Core/poi.h"
 #include "Core/geominterfaces.h"
 #include "Core/imageinterfaces.h"
 #include "Core/lightinterfaces.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -542,6 +545,68 @@ TEST(ImplementorEntry, AnExistingPathThrowsAndLeavesTheFirstEntry)
     EXPECT_EQ(CvxCore::Registry().Find(u"AttrInterfaces/Test/Text/Twice"), pFirst);
     EXPECT_EQ(pFirst->AttributeType(), 1);
     delete pFirst;
+}
+
+// ---- publishing the script functions ------------------------------------------------------------------------
+
+// A compiler stand-in: remembers the interface part ("CameraInterface") of every function name it is given.
+struct SvxPublished
+{
+    std::vector<std::string> astrOrder; // interface names in the order their first function arrived
+    std::set<std::string> setNames;     // every function name
+};
+SvxPublished g_published;
+
+std::string InterfaceOf(const CvxString& strName)
+{
+    const std::string name = strName.Latin1();
+    return name.substr(0, name.find('@'));
+}
+
+EvxFunctor TakeFunction(CvxCompilerRecord& record, int32_t& result)
+{
+    const std::string strInterface = InterfaceOf(record.m_strName);
+    if (g_published.astrOrder.empty() || g_published.astrOrder.back() != strInterface)
+        g_published.astrOrder.push_back(strInterface);
+    g_published.setNames.insert(record.m_strName.Latin1());
+    result = 1;
+    return evxFunctorStop;
+}
+
+EvxFunctor DropFunction(CvxCompilerRecord& record, int32_t& result)
+{
+    g_published.setNames.erase(record.m_strName.Latin1());
+    result = 1;
+    return evxFunctorStop;
+}
+
+TEST(InterfaceScriptFunctions, TheCorePublishesTwentyTwoInterfacesInOrderAndWithdrawsThemAll)
+{
+    g_published = SvxPublished();
+    CvxRegistry& registry = CvxCore::Registry();
+    auto* pRegister = dynamic_cast<CvxCompilerPoint*>(registry.Find(CvxString(kExecutorRegisterFunction)));
+    auto* pRemove = dynamic_cast<CvxCompilerPoint*>(registry.Find(CvxString(u"POI/Executor/Remove")));
+    ASSERT_NE(pRegister, nullptr);
+    ASSERT_NE(pRemove, nullptr);
+    CvxFunctor<CvxCompilerRecord, int32_t> taker(pRegister, &TakeFunction);
+    CvxFunctor<CvxCompilerRecord, int32_t> dropper(pRemove, &DropFunction);
+
+    CvxCore::AcquireResources();
+    const std::vector<std::string> astrExpected = {
+        "CullHintInterface",  "LocalTfmInterface",   "GlobalTfmInterface",      "VertexInterface",
+        "NormalInterface",    "FacetInterface",      "TexCoordInterface",       "MtlReferenceInterface",
+        "ColorInterface",     "TextureTfmInterface", "TextInterface",           "LightInterface",
+        "CameraInterface",    "NavInfoInterface",    "AtmosphereInterface",     "MtlSurfaceInterface",
+        "MtlMapInterface",    "SubstanceInterface",  "ImageDataInterface",      "WriteImageDataInterface",
+        "SoundDataInterface", "VectorFieldInterface"};
+    EXPECT_EQ(g_published.astrOrder, astrExpected);
+    EXPECT_EQ(g_published.setNames.count("CameraInterface@NearClip"), 1u);
+    EXPECT_EQ(g_published.setNames.count("TextInterface@Text"), 1u);
+    // The coupler's functions exist but the core does not publish them.
+    EXPECT_EQ(g_published.setNames.count("CouplerInterface@GetCouple"), 0u);
+
+    CvxCore::ReleaseResources();
+    EXPECT_TRUE(g_published.setNames.empty());
 }
 
 } // namespace
