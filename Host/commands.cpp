@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include "bootstrap.h"
+#include "convert.h"
 
 #include "Core/core.h"
 #include "Core/exception.h"
@@ -72,6 +73,7 @@ const SvxHostCommand kCommands[] = {
      "cannot be loaded is reported as a warning; a module named with --module that cannot be loaded is an\n"
      "error (exit status 1).\n",
      &RunRegistry},
+    {"convert", "convert a scene file to another form", "nivrel convert [options] IN OUT", kConvertHelp, &RunConvert},
 };
 
 } // namespace

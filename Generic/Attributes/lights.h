@@ -1,0 +1,261 @@
+// The light attributes: point, spot and directional lights, each serving the light interface and, through
+// the same interface part, the vector field interface.
+#pragma once
+
+#include "Attributes/attrpattern.h"
+#include "Core/color.h"
+#include "Core/lightinterfaces.h"
+#include "Core/vector.h"
+
+#include <cstdint>
+
+namespace Quillomere
+{
+
+// The property IDs of one light class; kNoProperty where the class has no such property.
+struct SvxLightPropertyIDs
+{
+    static constexpr int32_t kNoProperty = INT32_MIN;
+
+    int32_t idEnabled;
+    int32_t idScope;
+    int32_t idColor;
+    int32_t idIntensity;
+    int32_t idAmbientIntensity;
+    int32_t idPosition = kNoProperty;
+    int32_t idRadius = kNoProperty;
+    int32_t idAttenuation = kNoProperty;
+    int32_t idDirection = kNoProperty;
+    int32_t idBeamWidth = kNoProperty;
+    int32_t idCutoffAngle = kNoProperty;
+    int32_t idX = kNoProperty; // then y and z
+};
+
+// What every light shares: the switch, scope and colour values with their properties, the colour operations
+// of the interface, and the registration with two implementor entries (the light's, then the vector
+// field's) that lead to the one interface part. C provides static const SvxLightPropertyIDs kIDs, and
+// GetOwnProperty / SetOwnProperty for the IDs it adds (true when it handled the ID).
+template <class C>
+class TvxLight : public TvxAttribute<C, CvxLightInterface>
+{
+    using Base = TvxAttribute<C, CvxLightInterface>;
+
+public:
+    // The description, then the light entry and the vector field entry.
+    static void RegisterDescription()
+    {
+        Base::m_Type = RegisterAttributeTable(C::kTable, &Base::Create);
+        AddImplementorEntry(new CvxAttributeInterface<CvxLightInterface>(
+                                CvxString(C::kImplementors[0].pszPath), CvxModuleAttributes::pSingleton(),
+                                nullptr, Base::m_Type, &CreateFunctorLightInterface, &CastToLightInterface),
+                            C::kImplementors[0].iOrder);
+        AddImplementorEntry(new CvxAttributeInterface<CvxVectorFieldInterface>(
+                                CvxString(C::kImplementors[1].pszPath), CvxModuleAttributes::pSingleton(),
+                                nullptr, Base::m_Type, &CreateFunctorVectorFieldInterface,
+                                &CastToVectorFieldInterface),
+                            C::kImplementors[1].iOrder);
+    }
+
+    // The named cast functions and functor factories of the two interfaces.
+    static CvxLightInterface* CastToLightInterface(CvxAttribute* pAttribute) noexcept
+    {
+        return TvxCastToInterface<CvxLightInterface, C>(pAttribute);
+    }
+    static CvxVectorFieldInterface* CastToVectorFieldInterface(CvxAttribute* pAttribute) noexcept
+    {
+        return TvxCastToInterface<CvxVectorFieldInterface, C>(pAttribute);
+    }
+    static CvxFunctorTyped*
+    CreateFunctorLightInterface(CvxAttributeInterface<CvxLightInterface>::PvxCallback pfnCallback,
+                                CvxProcessor* pProcessor)
+    {
+        return CvxFunctorInterface<CvxLightInterface, C>::Create(pfnCallback, pProcessor);
+    }
+    static CvxFunctorTyped*
+    CreateFunctorVectorFieldInterface(CvxAttributeInterface<CvxVectorFieldInterface>::PvxCallback pfnCallback,
+                                      CvxProcessor* pProcessor)
+    {
+        return CvxFunctorInterface<CvxVectorFieldInterface, C>::Create(pfnCallback, pProcessor);
+    }
+
+    int32_t iEnabled() const noexcept { return m_iEnabled; }
+    int32_t iScope() const noexcept { return m_iScope; }
+    const CvxColor& clrColor() const noexcept { return m_clrColor; }
+    float fIntensity() const noexcept { return m_fIntensity; }
+    float fAmbientIntensity() const noexcept { return m_fAmbientIntensity; }
+
+    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override
+    {
+        const int32_t id = pPath[0];
+        if (id == C::kIDs.idEnabled)
+            pValue->SetInt(m_iEnabled);
+        else if (id == C::kIDs.idScope)
+            pValue->SetInt(m_iScope);
+        else if (id == C::kIDs.idColor)
+            pValue->SetColor(CvxTransparentColor(m_clrColor));
+        else if (id == C::kIDs.idIntensity)
+            pValue->SetFloat(m_fIntensity);
+        else if (id == C::kIDs.idAmbientIntensity)
+            pValue->SetFloat(m_fAmbientIntensity);
+        else if (!static_cast<C*>(this)->GetOwnProperty(pPath, pValue))
+            this->CvxAttribute::GetPropertyValue(pPath, pValue);
+    }
+    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override
+    {
+        this->Change();
+        const int32_t id = pPath[0];
+        if (id == C::kIDs.idEnabled)
+            m_iEnabled = value.Int() != 0 ? 1 : 0;
+        else if (id == C::kIDs.idScope)
+            m_iScope = value.Int();
+        else if (id == C::kIDs.idColor)
+        {
+            const CvxTransparentColor& clr = value.Color();
+            m_clrColor = CvxColor(clr.Red(), clr.Green(), clr.Blue());
+        }
+        else if (id == C::kIDs.idIntensity)
+            m_fIntensity = value.Float();
+        else if (id == C::kIDs.idAmbientIntensity)
+            m_fAmbientIntensity = value.Float();
+        else if (!static_cast<C*>(this)->SetOwnProperty(pPath, value))
+            this->CvxAttribute::SetPropertyValue(pPath, value);
+    }
+
+    // The attribute's own IsActive () stays visible beside the field's.
+    using CvxAttribute::IsActive;
+    int32_t FieldType(CvxContextInterface*) override { return 0; }
+    int32_t IsGlobal(CvxContextInterface*) override { return 1; }
+    int32_t IsActive(CvxContextInterface*) override { return m_iEnabled; }
+    int32_t IsEnabled(CvxContextInterface*) override { return m_iEnabled; }
+    int32_t Scope(CvxContextInterface*) override { return m_iScope; }
+    CvxColor DiffuseColor(CvxContextInterface*) override { return m_clrColor * m_fIntensity; }
+    CvxColor SpecularColor(CvxContextInterface*) override { return m_clrColor * m_fIntensity; }
+    CvxColor AmbientColor(CvxContextInterface*) override { return m_clrColor * m_fAmbientIntensity; }
+
+protected:
+    explicit TvxLight(CvxEntity* pEntity) : Base(pEntity) {}
+    TvxLight(const TvxLight&) = default;
+
+private:
+    int32_t m_iEnabled = 1;
+    int32_t m_iScope = -1;
+    CvxColor m_clrColor{1.0f, 1.0f, 1.0f};
+    float m_fIntensity = 100.0f;
+    float m_fAmbientIntensity = 0.0f;
+};
+
+// The position, reach and attenuation of the point and spot lights, with their properties.
+class CvxLightPlacement
+{
+public:
+    const CvxVector3D& vecPosition() const noexcept { return m_vecPosition; }
+    float fRadius() const noexcept { return m_fRadius; }
+    CvxVector3D vecAttenuation() const noexcept
+    {
+        return CvxVector3D(m_afAttenuation[0], m_afAttenuation[1], m_afAttenuation[2]);
+    }
+
+protected:
+    // True when the ID is one of these properties. The attenuation array answers its length at index -1 and
+    // ignores every index outside 0 to 2.
+    bool GetPlacement(const SvxLightPropertyIDs& ids, const int32_t* pPath, CvxPropertyValue* pValue) const;
+    bool SetPlacement(const SvxLightPropertyIDs& ids, const int32_t* pPath, const CvxPropertyValue& value);
+
+private:
+    CvxVector3D m_vecPosition;
+    float m_fRadius = 1.0e30f;
+    float m_afAttenuation[3] = {0.1f, 0.0f, 1.0f};
+};
+
+// "Attributes/Light/Global/Point".
+class CvxAttrLightPoint : public TvxLight<CvxAttrLightPoint>, public CvxLightPlacement
+{
+public:
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[2];
+    static const SvxLightPropertyIDs kIDs;
+
+    explicit CvxAttrLightPoint(CvxEntity* pEntity);
+    CvxAttrLightPoint(const CvxAttrLightPoint&) = default;
+
+    bool GetOwnProperty(const int32_t* pPath, CvxPropertyValue* pValue) const;
+    bool SetOwnProperty(const int32_t* pPath, const CvxPropertyValue& value);
+
+    // (0, 0, 0): a light gives no field vector of its own.
+    CvxVector3D GetFieldVector(const CvxVector3D* pvecPosition, CvxContextInterface* pContext) override;
+    CvxVector4D Position(CvxContextInterface* pContext) override;
+    float Radius(CvxContextInterface* pContext) override;
+    CvxVector3D Attenuation(CvxContextInterface* pContext) override;
+    // Pi: light in every direction.
+    float CutoffAngle(CvxContextInterface* pContext) override;
+    float BeamWidth(CvxContextInterface* pContext) override;
+    CvxVector3D Direction(CvxContextInterface* pContext) override;
+};
+
+// "Attributes/Light/Global/Spot": a point light that shines into a cone about Direction.
+class CvxAttrLightSpot : public TvxLight<CvxAttrLightSpot>, public CvxLightPlacement
+{
+public:
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[2];
+    static const SvxLightPropertyIDs kIDs;
+
+    explicit CvxAttrLightSpot(CvxEntity* pEntity);
+    CvxAttrLightSpot(const CvxAttrLightSpot&) = default;
+
+    const CvxVector3D& vecDirection() const noexcept { return m_vecDirection; }
+    // Radians.
+    float fCutoffAngle() const noexcept { return m_fCutoffAngle; }
+    float fBeamWidth() const noexcept { return m_fBeamWidth; }
+
+    // "BeamWidth" and "CutoffAngle" are shown in degrees.
+    bool GetOwnProperty(const int32_t* pPath, CvxPropertyValue* pValue) const;
+    bool SetOwnProperty(const int32_t* pPath, const CvxPropertyValue& value);
+
+    CvxVector3D GetFieldVector(const CvxVector3D* pvecPosition, CvxContextInterface* pContext) override;
+    CvxVector4D Position(CvxContextInterface* pContext) override;
+    float Radius(CvxContextInterface* pContext) override;
+    CvxVector3D Attenuation(CvxContextInterface* pContext) override;
+    float CutoffAngle(CvxContextInterface* pContext) override;
+    float BeamWidth(CvxContextInterface* pContext) override;
+    CvxVector3D Direction(CvxContextInterface* pContext) override;
+
+private:
+    CvxVector3D m_vecDirection{0.0f, 0.0f, -1.0f};
+    float m_fCutoffAngle = 0.7853982f;
+    float m_fBeamWidth = 1.0f;
+};
+
+// "Attributes/Light/Local/Directional": light from infinitely far along Direction.
+class CvxAttrLightDirectional : public TvxLight<CvxAttrLightDirectional>
+{
+public:
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[2];
+    static const SvxLightPropertyIDs kIDs;
+
+    explicit CvxAttrLightDirectional(CvxEntity* pEntity);
+    CvxAttrLightDirectional(const CvxAttrLightDirectional&) = default;
+
+    // The fourth component is always 0.
+    const CvxVector4D& vecDirection() const noexcept { return m_vecDirection; }
+
+    bool GetOwnProperty(const int32_t* pPath, CvxPropertyValue* pValue) const;
+    bool SetOwnProperty(const int32_t* pPath, const CvxPropertyValue& value);
+
+    // The direction the light travels in.
+    CvxVector3D GetFieldVector(const CvxVector3D* pvecPosition, CvxContextInterface* pContext) override;
+    // (-x, -y, -z, 0): the way toward the light, at infinity.
+    CvxVector4D Position(CvxContextInterface* pContext) override;
+    float Radius(CvxContextInterface* pContext) override;
+    CvxVector3D Attenuation(CvxContextInterface* pContext) override;
+    float CutoffAngle(CvxContextInterface* pContext) override;
+    float BeamWidth(CvxContextInterface* pContext) override;
+    // (0, 0, 0); the direction is in Position.
+    CvxVector3D Direction(CvxContextInterface* pContext) override;
+
+private:
+    CvxVector4D m_vecDirection{0.0f, 0.0f, -1.0f, 0.0f};
+};
+
+} // namespace Quillomere

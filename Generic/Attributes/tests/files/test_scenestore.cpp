@@ -1,0 +1,196 @@
+// The geometry module inside the scene store's reader and writer: the example scene loads the module through
+// its "Modules" section, its geometry reads back through the standard interfaces (averaged normals keep
+// their indices), and writing it again gives the same bytes, in the text form and through the binary form.
+#include "arcstdbin.h"
+#include "arcstdin.h"
+#include "arcstdout.h"
+#include "scenestore.h"
+
+#include "Core/core.h"
+#include "Core/entity.h"
+#include "Core/errorlist.h"
+#include "Core/geominterfaces.h"
+#include "Core/module.h"
+#include "Core/polyfacet.h"
+#include "Core/registry.h"
+#include "Core/stream.h"
+#include "Core/url.h"
+#include "Core/world.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef NIVREL_MODULE_DIR
+#error "NIVREL_MODULE_DIR names the build's module folder"
+#endif
+#ifndef NIVREL_EXAMPLES_DIR
+#error "NIVREL_EXAMPLES_DIR names the folder of the bundled examples"
+#endif
+
+namespace Quillomere
+{
+namespace
+{
+
+std::string ReadFile(const std::string& strFile)
+{
+    std::ifstream in(strFile, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The core with the scene store's descriptions, and a world that keeps the geometry module loaded for the
+// whole program, so that its type IDs stay the same while the tests make and delete worlds.
+class CvxSceneStoreEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        CvxCore::RegisterResources();
+        new CvxRegistryString(CvxString(u"Macros/LibPath"), CvxString(NIVREL_MODULE_DIR));
+        m_pStore = new CvxModuleSceneStore(&CvxCore::wldSystem());
+        m_pStore->RegisterResources();
+        m_pKeeper = new CvxWorld(CvxString(u"Keeper"));
+        CvxLoadModuleLibrary::Create(CvxString(u"StdAttributes"), CvxString(u"%LibPath%\\geomdata.dll"))
+            ->LinkLastChild(m_pKeeper->pmodLoadModuleRoot());
+        m_pKeeper->LoadModules();
+        m_pKeeper->RegisterModulesResources();
+        m_pKeeper->AcquireModulesResources();
+    }
+    void TearDown() override
+    {
+        CvxWorld::Delete(m_pKeeper);
+        m_pStore->FreeResources();
+        delete m_pStore;
+        CvxCore::FreeResources();
+    }
+
+private:
+    CvxModuleSceneStore* m_pStore = nullptr;
+    CvxWorld* m_pKeeper = nullptr;
+};
+
+::testing::Environment* const g_pEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CvxSceneStoreEnvironment);
+
+struct SvxWorldDeleter
+{
+    void operator()(CvxWorld* p) const { CvxWorld::Delete(p); }
+};
+using CvxWorldPtr = std::unique_ptr<CvxWorld, SvxWorldDeleter>;
+
+CvxWorldPtr Load(const std::string& strBytes, bool fBinary)
+{
+    CvxWorldPtr pWorld(new CvxWorld(CvxString(u"")));
+    auto pStream =
+        std::make_unique<CvxMemoryInputStream>(std::vector<uint8_t>(strBytes.begin(), strBytes.end()));
+    const CvxURL url(CvxString(fBinary ? u"memory.qwb" : u"memory.qws"));
+    std::unique_ptr<CvxArchiveStdIn> pReader =
+        fBinary ? std::make_unique<CvxArchiveStdInBin>(std::move(pStream), url)
+                : std::make_unique<CvxArchiveStdIn>(std::move(pStream), url);
+    pReader->Load(*pWorld);
+    return pWorld;
+}
+
+std::string Save(CvxWorld& world, bool fBinary)
+{
+    auto pStream = std::make_unique<CvxMemoryOutputStream>();
+    CvxMemoryOutputStream* pOut = pStream.get();
+    std::unique_ptr<CvxArchiveStdOut> pWriter =
+        fBinary ? std::make_unique<CvxArchiveStdOutBin>(std::move(pStream))
+                : std::make_unique<CvxArchiveStdOut>(std::move(pStream));
+    pWriter->Save(world);
+    EXPECT_TRUE(pWriter->Close());
+    return pOut->Data();
+}
+
+// The text with every type ID after "Type: " replaced by "#".
+std::string WithoutTypeIDs(const std::string& strText)
+{
+    const std::string strToken = "Type: ";
+    std::string strResult;
+    size_t i = 0;
+    for (size_t iFound; (iFound = strText.find(strToken, i)) != std::string::npos;)
+    {
+        strResult.append(strText, i, iFound - i).append(strToken).append("#");
+        i = iFound + strToken.size();
+        while (i < strText.size() &&
+               (std::isdigit(static_cast<unsigned char>(strText[i])) || strText[i] == '-'))
+            ++i;
+    }
+    return strResult.append(strText, i, std::string::npos);
+}
+
+template <class I>
+I* Only(const CvxEntity& entity)
+{
+    const SvxInterfaceIndexCount* p = entity.FindInterfaceType(I::Type());
+    return p != nullptr && p->n == 1 ? p->template Interface<I>(0) : nullptr;
+}
+
+const std::string kExample = std::string(NIVREL_EXAMPLES_DIR) + "/triangles.qws";
+
+TEST(GeometrySceneStore, TheExampleLoadsItsGeometryThroughTheModule)
+{
+    CvxCore::arcError().Reset();
+    CvxWorldPtr pWorld = Load(ReadFile(kExample), false);
+    EXPECT_EQ(CvxCore::arcError().cErrors() + CvxCore::arcError().cWarnings(), 0);
+    CvxEntity* pFold = pWorld->FindEntity(CvxString(u"Fold"));
+    ASSERT_NE(pFold, nullptr);
+    auto* pVertices = Only<CvxVertexInterface>(*pFold);
+    auto* pFacets = Only<CvxFacetInterface>(*pFold);
+    auto* pNormals = Only<CvxNormalInterface>(*pFold);
+    ASSERT_NE(pVertices, nullptr);
+    ASSERT_NE(pFacets, nullptr);
+    ASSERT_NE(pNormals, nullptr);
+
+    const CvxContiguousArray<CvxVector3D>& aP = pVertices->Vertices(nullptr);
+    ASSERT_EQ(aP.Count(), 4);
+    EXPECT_EQ(aP.Data()[3], CvxVector3D(0, 0, 1));
+    ASSERT_EQ(pFacets->NumOFacets(nullptr), 2);
+    const int32_t* paiNormals = pFacets->ONormals(1, nullptr);
+    ASSERT_NE(paiNormals, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(paiNormals, paiNormals + 3), (std::vector<int32_t>{3, 3, 2}));
+    EXPECT_EQ(pFacets->OMaterialRef(1, nullptr), 2);
+
+    // Explicit normals, the triangle of vertices 1, 0, 3, and the average of the first two.
+    const CvxContiguousArray<CvxVector3D>& aN = pNormals->Normals(aP, nullptr);
+    ASSERT_EQ(aN.Count(), 4);
+    EXPECT_EQ(aN.Data()[0], CvxVector3D(0, 0, 1));
+    EXPECT_EQ(aN.Data()[2].y(), 1.0f);
+    EXPECT_EQ(aN.Data()[2].x() + aN.Data()[2].z(), 0.0f);
+    const float s = 1.0f / std::sqrt(2.0f);
+    EXPECT_NEAR(aN.Data()[3].y(), s, 1e-6f);
+    EXPECT_NEAR(aN.Data()[3].z(), s, 1e-6f);
+}
+
+TEST(GeometrySceneStore, WritingTheExampleAgainGivesItsBytes)
+{
+    // One world at a time: a second world of the same name would be renamed.
+    const std::string strExample = ReadFile(kExample);
+    CvxWorldPtr pWorld = Load(strExample, false);
+    const std::string strText = Save(*pWorld, false);
+    const std::string strBinary = Save(*pWorld, true);
+    pWorld.reset();
+    // The type IDs follow the order in which the loaded modules registered their descriptions; the rest is
+    // the example's own.
+    EXPECT_EQ(WithoutTypeIDs(strText), WithoutTypeIDs(strExample));
+    // What was written reads back and writes to the same bytes, directly and through the binary form.
+    pWorld = Load(strText, false);
+    EXPECT_EQ(Save(*pWorld, false), strText);
+    pWorld.reset();
+    pWorld = Load(strBinary, true);
+    EXPECT_EQ(Save(*pWorld, false), strText);
+    EXPECT_EQ(Save(*pWorld, true), strBinary);
+}
+
+} // namespace
+} // namespace Quillomere

@@ -1,0 +1,155 @@
+// Test helper for script functions: a program's stack as a native function sees it (handle slots for "&"
+// arguments below an argument block laid out in signature order), colour arrays as scripts hold them, and
+// the code of a run-time error.
+#pragma once
+
+#include "Core/executor.h"
+#include "Core/geomhxl.h"
+#include "Core/handles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Quillomere::Test
+{
+
+// The native function of a table by its name; null when the table has none.
+inline PvxNativeFunction FindHxlFunction(std::span<const SvxHxlFunction> table, const std::string& strName)
+{
+    for (const SvxHxlFunction& f : table)
+        if (strName == f.pszName)
+            return f.pfnHandler;
+    return nullptr;
+}
+
+// The error code an XvxExecutorRunTime out of fn carries, with its source stem; -1 when fn throws nothing.
+struct SvxRunTimeError
+{
+    int32_t iCode = -1;
+    std::string strFile;
+};
+inline SvxRunTimeError RunTimeErrorOf(const std::function<void()>& fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const XvxExecutorRunTime& x)
+    {
+        return {x.Error(), x.FileName().Latin1()};
+    }
+    return {};
+}
+
+// A new shared array of new colour values.
+inline CvxObjectHandleBase NewColorArray(const std::vector<CvxTransparentColor>& aColors)
+{
+    auto* pArray = new CvxObjectDynArray<CvxObjectHandleBase>();
+    CvxObjectHandleBase hArray(static_cast<CvxObject*>(pArray));
+    pArray->SetCount(static_cast<int32_t>(aColors.size()));
+    for (size_t k = 0; k < aColors.size(); ++k)
+        pArray->Data()[k].Reset(static_cast<CvxObject*>(new CvxObjectColor(aColors[k])));
+    return hArray;
+}
+
+inline CvxObjectDynArray<CvxObjectHandleBase>* ColorArray(const CvxObjectHandleBase& h)
+{
+    return dynamic_cast<CvxObjectDynArray<CvxObjectHandleBase>*>(h.GetPointer());
+}
+
+// The colour element k of an array names, as packed RGBA (0 for an element without a colour).
+inline uint32_t ElementRGBA(const CvxObjectHandleBase& hArray, int32_t k)
+{
+    const auto* pColor = dynamic_cast<const CvxObjectColor*>(ColorArray(hArray)->Data()[k].GetPointer());
+    return pColor != nullptr ? pColor->GetPackedRGBA8() : 0u;
+}
+
+// The stack of one program. Slots for handles lie at its bottom; each call lays its arguments out from
+// kArguments on, sets the top after them and the adjustment given, and calls the function.
+class CvxScriptStack
+{
+public:
+    static constexpr uint32_t kSlotBytes = 4;
+    static constexpr uint32_t kMaxSlots = 32;
+    static constexpr uint32_t kArguments = kMaxSlots * kSlotBytes + 64;
+
+    explicit CvxScriptStack(CvxWorld* pWorld) : m_state(pWorld, nullptr) {}
+    CvxScriptStack(const CvxScriptStack&) = delete;
+    CvxScriptStack& operator=(const CvxScriptStack&) = delete;
+    // Every slot gives back the reference it holds.
+    ~CvxScriptStack()
+    {
+        for (uint32_t i = 0; i < m_cSlots; ++i)
+            CvxObjectHandleBase hReleased(SlotHandle(i));
+    }
+
+    CvxExecutorState& State() noexcept { return m_state; }
+
+    // A new slot holding a reference of h; the reference number that points at it.
+    uint32_t Slot(const CvxObjectHandleBase& h)
+    {
+        EXPECT_LT(m_cSlots, kMaxSlots);
+        CvxObjectHandleBase hCopy(h);
+        const int32_t iHandle = hCopy.Release();
+        const uint32_t uOffset = m_cSlots++ * kSlotBytes;
+        std::memcpy(m_state.StackBase() + uOffset, &iHandle, sizeof(iHandle));
+        return m_state.MakeReference(evxRegionStack, uOffset, kSlotBytes);
+    }
+    // The handle number slot i holds now.
+    int32_t SlotHandle(uint32_t i) const
+    {
+        int32_t iHandle;
+        std::memcpy(&iHandle, m_state.StackBase() + i * kSlotBytes, sizeof(iHandle));
+        return iHandle;
+    }
+
+    CvxScriptStack& Int(int32_t i) { return Bytes(&i, sizeof(i)); }
+    CvxScriptStack& Float(float f) { return Bytes(&f, sizeof(f)); }
+    CvxScriptStack& Double(double d) { return Bytes(&d, sizeof(d)); }
+    CvxScriptStack& Attribute(const CvxAttributeID& id)
+    {
+        Int(id.WorldID());
+        return Int(id.ID());
+    }
+    // A handle as an argument: the stack lends the number (the caller keeps the handle alive).
+    CvxScriptStack& Handle(const CvxObjectHandleBase& h) { return Int(h.Get()); }
+    CvxScriptStack& Reference(uint32_t u) { return Bytes(&u, sizeof(u)); }
+    CvxScriptStack& Zeros(uint32_t cBytes)
+    {
+        m_aArguments.insert(m_aArguments.end(), cBytes, 0);
+        return *this;
+    }
+    uint32_t ArgumentBytes() const noexcept { return static_cast<uint32_t>(m_aArguments.size()); }
+
+    // Lays the arguments out and calls the function; the arguments are used up whether or not it throws.
+    void Call(PvxNativeFunction pfn, int32_t iAdjust = 0)
+    {
+        ASSERT_NE(pfn, nullptr);
+        const std::vector<unsigned char> aArguments = std::move(m_aArguments);
+        m_aArguments.clear();
+        std::memcpy(m_state.StackBase() + kArguments, aArguments.data(), aArguments.size());
+        m_state.SetStackTop(kArguments + static_cast<uint32_t>(aArguments.size()));
+        m_state.SetStackAdjustment(iAdjust);
+        pfn(&m_state);
+    }
+    uint32_t Top() const noexcept { return m_state.StackTop(); }
+
+private:
+    CvxScriptStack& Bytes(const void* p, size_t c)
+    {
+        const auto* pb = static_cast<const unsigned char*>(p);
+        m_aArguments.insert(m_aArguments.end(), pb, pb + c);
+        return *this;
+    }
+
+    CvxExecutorState m_state;
+    std::vector<unsigned char> m_aArguments;
+    uint32_t m_cSlots = 0;
+};
+
+} // namespace Quillomere::Test

@@ -1,0 +1,99 @@
+// The scene file reader: CvxArchiveStdIn reads the text form (".QWS") and holds the Load that every scene
+// form shares: modules, registry ID maps, the entity tree with its attributes, renumbering, initialisation.
+#pragma once
+
+#include "scenetext.h"
+#include "scenetokens.h"
+
+#include "Core/dumbarchive.h"
+#include "Core/renumber.h"
+#include "Core/stream.h"
+#include "Core/url.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Quillomere
+{
+
+class CvxAttributeDescription;
+class CvxDAGNode;
+class CvxEntity;
+class CvxLoadModule;
+class CvxWorld;
+
+class CvxArchiveStdIn : public CvxDumbArchiveInput
+{
+public:
+    // Reads the URL's input stream. No stream, or one that failed to open, throws XvxArchive code 0; so does
+    // a scene store whose token table is not registered.
+    explicit CvxArchiveStdIn(CvxURL& url);
+    // Reads a stream the caller opened (memory, a pipe); the URL only names the file for the world's file
+    // information.
+    CvxArchiveStdIn(std::unique_ptr<CvxInputStream> pStream, const CvxURL& url);
+    ~CvxArchiveStdIn() override;
+
+    // Reads one scene file into the empty world; failures throw XvxArchive and leave what was built so far.
+    void Load(CvxWorld& world) override;
+
+    CvxDumbArchiveInput& ReadToken(const CvxAttributeProperty*& pToken) override;
+    CvxDumbArchiveInput& ReadString(CvxString& str) override;
+    CvxDumbArchiveInput& ReadDouble(double& d) override;
+    CvxDumbArchiveInput& ReadFloat(float& f) override;
+    CvxDumbArchiveInput& ReadInt(int32_t& i) override;
+    CvxDumbArchiveInput& ReadChar(char16_t& c) override;
+    CvxDumbArchiveInput& ReadByte(uint8_t& b) override;
+    CvxDumbArchiveInput& SkipItem() override;
+    CvxDumbArchiveInput& SkipList() override;
+    int32_t RenumberComponentID(int32_t idFile, int32_t& idRunTime) override;
+
+protected:
+    CvxInputStream& Stream() noexcept { return *m_pStream; }
+    const CvxSceneTokenTable& Tokens() const noexcept { return m_tokens; }
+    // Keeps count of the lists a token opens or closes; a list deeper than kSceneMaxListDepth throws code 15.
+    const CvxAttributeProperty* Track(const CvxAttributeProperty* pToken);
+
+private:
+    void Open();
+
+    // The steps of Load; each starts after its token was read and returns after its list.
+    void ReadModules(CvxWorld& world);
+    // Reads the node that pToken begins below pParent and returns the token after it.
+    const CvxAttributeProperty* ReadModuleNode(const CvxAttributeProperty* pToken, CvxLoadModule* pParent);
+    void ReadRegistrySection(CvxRenumber::EvxKind kind, bool fOpcodes);
+    void ReadRegistryInstance(CvxRenumber::EvxKind kind, bool fOpcodes);
+    void ReadPublicsSection();
+    void ReadTree(CvxWorld& world);
+    void ReadEntity(CvxEntity* pEntity);
+    void ReadAttributes(CvxEntity* pEntity);
+    void ReadChildren(CvxEntity* pEntity);
+    void ReadDerivedFrom(CvxEntity* pEntity);
+    const CvxAttributeProperty* NextToken();
+    int32_t NextInt();
+
+    // The sibling of the context property named so, found through a cache of each parent's names.
+    const CvxAttributeProperty* FindSibling(std::string_view name);
+
+    struct SvxSibling
+    {
+        std::string strName;
+        const CvxAttributeProperty* pProperty;
+    };
+    using CvxSiblingList = std::vector<SvxSibling>;
+
+    CvxURL m_url;
+    std::unique_ptr<CvxInputStream> m_pStream;
+    CvxSceneTextScanner m_scanner;
+    CvxSceneTokenTable m_tokens;
+    CvxRenumber m_renumber;
+    int32_t m_cListDepth = 0;
+    std::unordered_map<const CvxDAGNode*, CvxSiblingList> m_siblings;
+    const CvxDAGNode* m_pSiblingParent = nullptr;
+    const CvxSiblingList* m_pSiblingList = nullptr;
+};
+
+} // namespace Quillomere

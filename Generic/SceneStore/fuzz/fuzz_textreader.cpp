@@ -1,0 +1,14 @@
+// Fuzz target: the text scene reader (".QWS") on arbitrary bytes.
+#include "fuzzworld.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Quillomere::Fuzz::StartCore();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cBytes)
+{
+    Quillomere::Fuzz::ReadOne(pData, cBytes, false);
+    return 0;
+}

@@ -1,0 +1,27 @@
+// The entry points of the scene store's module library: the core calls them when it loads and unloads it.
+#include "scenestore.h"
+
+#include "Core/core.h"
+
+#include <sstream>
+
+using namespace Quillomere;
+
+extern "C" void ModuleEntryPoint(CvxWorld* pWorld, CvxModule** ppModule)
+{
+    CvxCore::Diagnostic(CvxString(u"-- Initialising SceneStore module."));
+    CvxModuleSceneStore* pModule = CvxModuleSceneStore::pInstance();
+    if (pModule == nullptr)
+    {
+        pModule = new CvxModuleSceneStore(pWorld);
+        std::ostringstream address;
+        address << static_cast<const void*>(pModule);
+        CvxCore::Diagnostic(CvxString(u"-- Module registered at ") + CvxString(address.str().c_str()));
+    }
+    *ppModule = pModule;
+}
+
+extern "C" void ModuleExitPoint()
+{
+    delete CvxModuleSceneStore::pInstance();
+}

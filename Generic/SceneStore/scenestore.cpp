@@ -1,0 +1,115 @@
+// The scene store module: CvxModuleSceneStore, which registers the two readers and three writers of scene
+// files (".QWS", ".QWB", ".QWR") with their token tables.
+#include "scenestore.h"
+
+#include "arcstdbin.h"
+#include "arcstdin.h"
+#include "arcstdout.h"
+#include "scenetokens.h"
+
+#include "Core/archive.h"
+#include "Core/core.h"
+#include "Core/registry.h"
+
+#include <atomic>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+std::atomic<CvxModuleSceneStore*> s_pInstance{nullptr};
+
+CvxArchiveInput* CreateStdIn(CvxURL& url)
+{
+    return new CvxArchiveStdIn(url);
+}
+CvxArchiveInput* CreateStdInBin(CvxURL& url)
+{
+    return new CvxArchiveStdInBin(url);
+}
+CvxArchiveOutput* CreateStdOut(CvxURL& url)
+{
+    return new CvxArchiveStdOut(url);
+}
+CvxArchiveOutput* CreateStdOutBin(CvxURL& url)
+{
+    return new CvxArchiveStdOutBin(url);
+}
+CvxArchiveOutput* CreateStdOutRelease(CvxURL& url)
+{
+    return new CvxArchiveStdOutRelease(url);
+}
+
+// The structural tokens as properties of a description: type 0 and usage 0, so the value codec never takes
+// one for data.
+void AddTokens(CvxDescription* pDescription)
+{
+    for (const SvxSceneTokenName& token : kSceneTokens)
+        new CvxAttributeProperty(pDescription, CvxString(token.pszName), evxPropGroup, 0, token.id, 1);
+}
+
+// The descriptions FreeResources removes, in the order it removes them.
+const char16_t* const kDescriptionPaths[] = {
+    u"Archives/Input/StandardBinary",  u"Archives/Input/Standard",  u"Archives/Output/ReleaseBinary",
+    u"Archives/Output/StandardBinary", u"Archives/Output/Standard",
+};
+
+} // namespace
+
+CvxModuleSceneStore::CvxModuleSceneStore(CvxWorld* pWorld)
+    : CvxModule(pWorld, CvxString(u"Modules/SceneStore"), CvxString(u"Nivrel project"),
+                CvxString(u"Standard aarchive module for NIVREL"), 1, 0),
+      m_pWorld(pWorld)
+{
+    s_pInstance.store(this, std::memory_order_release);
+}
+
+CvxModuleSceneStore::~CvxModuleSceneStore()
+{
+    CvxModuleSceneStore* pThis = this;
+    s_pInstance.compare_exchange_strong(pThis, nullptr, std::memory_order_acq_rel);
+}
+
+CvxModuleSceneStore* CvxModuleSceneStore::pInstance() noexcept
+{
+    return s_pInstance.load(std::memory_order_acquire);
+}
+
+void CvxModuleSceneStore::RegisterResources()
+{
+    AddTokens(new CvxArchiveDescriptionOutput(
+        evxArchiveScene, CvxString(u"Archives/Output/Standard"), CvxString(u"Nivrel script file"),
+        &CreateStdOut, CvxString(u"x-world/x-nivrel-script"), CvxString(u".QWS"), this, nullptr));
+    new CvxArchiveDescriptionOutput(evxArchiveScene, CvxString(u"Archives/Output/StandardBinary"),
+                                    CvxString(u"Nivrel binary file"), &CreateStdOutBin,
+                                    CvxString(u"x-world/x-nivrel-binary"), CvxString(u".QWB"), this, nullptr);
+    new CvxArchiveDescriptionOutput(evxArchiveScene, CvxString(u"Archives/Output/ReleaseBinary"),
+                                    CvxString(u"Nivrel released binary file"), &CreateStdOutRelease,
+                                    CvxString(u"x-world/x-nivrel-release-binary"), CvxString(u".QWR"), this,
+                                    nullptr);
+    AddTokens(new CvxArchiveDescriptionInput(
+        evxArchiveScene, CvxString(u"Archives/Input/Standard"), CvxString(u"Nivrel script file"),
+        &CreateStdIn, CvxString(u"x-world/x-nivrel-script"), CvxString(u".QWS"), this, nullptr));
+    new CvxArchiveDescriptionInput(evxArchiveScene, CvxString(u"Archives/Input/StandardBinary"),
+                                   CvxString(u"Nivrel binary file"), &CreateStdInBin,
+                                   CvxString(u"x-world/x-nivrel-binary;x-world/x-nivrel-release-binary"),
+                                   CvxString(u".QWB;.QWR"), this, nullptr);
+}
+
+void CvxModuleSceneStore::FreeResources()
+{
+    CvxRegistry* pRegistry = CvxCore::pRegistry();
+    if (pRegistry == nullptr)
+        return;
+    for (const char16_t* pszPath : kDescriptionPaths)
+    {
+        // Deleting a description deletes its tokens with it.
+        if (CvxArchiveDescription* pDescription =
+                dynamic_cast<CvxArchiveDescription*>(pRegistry->Find(CvxString(pszPath))))
+            delete pDescription;
+    }
+}
+
+} // namespace Quillomere

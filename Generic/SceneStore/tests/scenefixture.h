@@ -1,0 +1,189 @@
+// Test fixture for the scene store's readers and writers: a started core with the scene store's module object
+// and its descriptions, the test attribute types loaded from the test module library, and helpers that write
+// worlds to memory and read them back.
+#pragma once
+
+#include "arcstdbin.h"
+#include "arcstdin.h"
+#include "arcstdout.h"
+#include "scenestore.h"
+
+#include "modules/sceneattrids.h"
+
+#include "Core/core.h"
+#include "Core/description.h"
+#include "Core/entity.h"
+#include "Core/errorlist.h"
+#include "Core/module.h"
+#include "Core/registry.h"
+#include "Core/stream.h"
+#include "Core/url.h"
+#include "Core/world.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#ifndef NIVREL_MODULE_DIR
+#error "NIVREL_MODULE_DIR names the folder of the test module library"
+#endif
+
+namespace Quillomere::Test
+{
+
+// The core, the scene store's descriptions and a world that keeps the test module loaded for the whole
+// program, so that the test types keep their IDs while the tests make and delete worlds.
+class CvxSceneEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        CvxCore::RegisterResources();
+        new CvxRegistryString(CvxString(u"Macros/LibPath"), CvxString(NIVREL_MODULE_DIR));
+        m_pModule = new CvxModuleSceneStore(&CvxCore::wldSystem());
+        m_pModule->RegisterResources();
+        m_pKeeper = new CvxWorld(CvxString(u"Keeper"));
+        AddTestModule(*m_pKeeper);
+    }
+    void TearDown() override
+    {
+        CvxWorld::Delete(m_pKeeper);
+        m_pModule->FreeResources();
+        delete m_pModule;
+        CvxCore::FreeResources();
+    }
+
+    // The test module as a library node of the world's module tree, loaded, registered and acquired.
+    static void AddTestModule(CvxWorld& world)
+    {
+        CvxLoadModuleLibrary::Create(CvxString(u"SceneTest"), CvxString(u"%LibPath%\\scenetestmodule.dll"))
+            ->LinkLastChild(world.pmodLoadModuleRoot());
+        world.LoadModules();
+        world.RegisterModulesResources();
+        world.AcquireModulesResources();
+    }
+
+private:
+    CvxModuleSceneStore* m_pModule = nullptr;
+    CvxWorld* m_pKeeper = nullptr;
+};
+
+inline ::testing::Environment* const g_pSceneEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CvxSceneEnvironment);
+
+enum class EvxForm
+{
+    Text,
+    Binary,
+    Release,
+};
+
+// The world written in one form, as the bytes of the file.
+inline std::string Save(CvxWorld& world, EvxForm form)
+{
+    auto pStream = std::make_unique<CvxMemoryOutputStream>();
+    CvxMemoryOutputStream* pOut = pStream.get();
+    std::unique_ptr<CvxArchiveStdOut> pWriter;
+    if (form == EvxForm::Text)
+        pWriter = std::make_unique<CvxArchiveStdOut>(std::move(pStream));
+    else if (form == EvxForm::Binary)
+        pWriter = std::make_unique<CvxArchiveStdOutBin>(std::move(pStream));
+    else
+        pWriter = std::make_unique<CvxArchiveStdOutRelease>(std::move(pStream));
+    pWriter->Save(world);
+    EXPECT_TRUE(pWriter->Close());
+    return pOut->Data();
+}
+
+// A reader over the bytes, of the text or the binary form.
+inline std::unique_ptr<CvxArchiveStdIn> Reader(const std::string& strBytes, bool fBinary)
+{
+    auto pStream =
+        std::make_unique<CvxMemoryInputStream>(std::vector<uint8_t>(strBytes.begin(), strBytes.end()));
+    const CvxURL url(CvxString(fBinary ? u"memory.qwb" : u"memory.qws"));
+    if (fBinary)
+        return std::make_unique<CvxArchiveStdInBin>(std::move(pStream), url);
+    return std::make_unique<CvxArchiveStdIn>(std::move(pStream), url);
+}
+
+// Deletes the world at the end of a scope.
+struct SvxWorldDeleter
+{
+    void operator()(CvxWorld* p) const { CvxWorld::Delete(p); }
+};
+using CvxWorldPtr = std::unique_ptr<CvxWorld, SvxWorldDeleter>;
+
+inline CvxWorldPtr NewWorld(const char16_t* pszName = u"")
+{
+    return CvxWorldPtr(new CvxWorld(CvxString(pszName)));
+}
+
+// A new world read from the bytes; a failure is left to the caller's EXPECT_THROW or Failure.
+inline CvxWorldPtr Load(const std::string& strBytes, bool fBinary)
+{
+    CvxWorldPtr pWorld = NewWorld();
+    Reader(strBytes, fBinary)->Load(*pWorld);
+    return pWorld;
+}
+
+struct SvxFailure
+{
+    int32_t iCode = -1;
+    std::string strText;
+};
+
+// The XvxArchive that reading the bytes into a new world throws; code -1 when it reads.
+inline SvxFailure LoadFailure(const std::string& strBytes, bool fBinary)
+{
+    SvxFailure failure;
+    CvxWorldPtr pWorld = NewWorld();
+    try
+    {
+        Reader(strBytes, fBinary)->Load(*pWorld);
+    }
+    catch (const XvxArchive& x)
+    {
+        failure.iCode = x.Error();
+        failure.strText = x.strDescription().Latin1();
+    }
+    return failure;
+}
+
+inline std::string Hex(const std::string& s)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string h;
+    for (unsigned char c : s)
+    {
+        if (!h.empty())
+            h += ' ';
+        h += kDigits[c >> 4];
+        h += kDigits[c & 15];
+    }
+    return h;
+}
+
+// A test type's description, found in the registry (the types live in the test module library).
+inline CvxDescription& Description(const char16_t* pszPath)
+{
+    CvxDescription* p = dynamic_cast<CvxDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
+    if (p == nullptr)
+        throw std::runtime_error("test type missing");
+    return *p;
+}
+
+inline CvxAttributeDescription& AttributeType(const char16_t* pszPath)
+{
+    return dynamic_cast<CvxAttributeDescription&>(Description(pszPath));
+}
+
+// A new attribute of the test type on the entity.
+inline CvxAttribute* NewAttribute(CvxEntity* pEntity, const char16_t* pszPath)
+{
+    return AttributeType(pszPath).Create(pEntity);
+}
+
+} // namespace Quillomere::Test
