@@ -8,6 +8,7 @@
 #include "Core/core.h"
 #include "Core/errorlist.h"
 #include "Core/exception.h"
+#include "Core/locks.h"
 #include "Core/stream.h"
 #include "Core/url.h"
 #include "Core/world.h"
@@ -188,7 +189,13 @@ int Convert(const std::string& strIn, const std::string& strOut)
     bool fLoaded = false;
     try
     {
-        pReader->Load(*pWorld);
+        {
+            // Loader threads merge into the world as their files arrive: none may touch it while it is read.
+            CvxWriteLock lock(&pWorld->Lock());
+            pReader->Load(*pWorld);
+        }
+        // The world is written whole: with its pictures and sub-worlds, once their loads have ended.
+        WaitForWorldLoads(*pWorld);
         fLoaded = true;
     }
     catch (const XvxException& x)

@@ -1,9 +1,18 @@
-// Fetching for the host: local paths and file: URLs are read in place; other schemes are not fetched yet.
+// Fetching for the host: local paths and file: URLs are read in place, http and https URLs are downloaded
+// into the private cache, and every other scheme is refused.
 #include "filefetch.h"
+
+#include "httpfetch.h"
+
+#include "Core/core.h"
+#include "Core/url.h"
+#include "Core/world.h"
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace Quillomere
@@ -116,11 +125,53 @@ EvxFunctor AnswerGetFile(CvxURL*& pURL, int32_t& iTime)
     (void)iTime;
     if (pURL == nullptr)
         return evxFunctorContinue;
-    // Once the URL class is part of the core, this reads the URL's absolute form, maps it with
-    // LocalPathForURL, and when IsReadableFile holds stores the path with SetstrCacheFile (the local file
-    // keeps the URL's extension, so readers are chosen right). Remote schemes are fetched into the private
-    // download folder later. Until then no fetch is answered, which the core reports as a failed fetch.
-    return evxFunctorContinue;
+    CvxURL& url = *pURL;
+    const std::string strAbsolute = url.strAbsoluteURL().UTF8();
+
+    if (IsHTTPURL(strAbsolute))
+    {
+        const SvxHTTPResult result = FetchHTTP(url);
+        if (result.iError == evxAsyncOK)
+            url.SetstrCacheFile(CvxString::FromUTF8(result.strFile));
+        else
+        {
+            url.SetErrorCode(result.iError);
+            CvxCore::Diagnostic(CvxString::FromUTF8("-- " + strAbsolute + ": " + result.strReason));
+        }
+        return evxFunctorStop;
+    }
+
+    if (!url.fLocalFile())
+    {
+        url.SetErrorCode(evxAsyncUnknownProtocol);
+        return evxFunctorStop;
+    }
+    // The core refuses these before it asks; the host keeps the rule on its own as well.
+    if (url.fRemoteBase())
+    {
+        url.SetErrorCode(evxAsyncCannotOpenFile);
+        CvxCore::Diagnostic(CvxString::FromUTF8("-- " + strAbsolute +
+                                                ": a world from a remote location may not read local files"));
+        return evxFunctorStop;
+    }
+    const std::string strPath = LocalPathForURL(strAbsolute);
+    if (!IsReadableFile(strPath))
+    {
+        url.SetErrorCode(evxAsyncCannotOpenFile);
+        return evxFunctorStop;
+    }
+    // Local files are read in place: the name is the file's own, so it keeps its extension.
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(strPath, error);
+    url.SetstrCacheFile(CvxString::FromUTF8(error ? strPath : path.lexically_normal().string()));
+    return evxFunctorStop;
+}
+
+void WaitForWorldLoads(CvxWorld& world)
+{
+    // The count is read again after each wait: a load that ends may have started others.
+    for (int32_t i = 0; i < world.cModifiers(); ++i)
+        world.sModifiers().Down();
 }
 
 bool IsReadableFile(const std::string& strPath)

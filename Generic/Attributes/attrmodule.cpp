@@ -9,9 +9,11 @@
 #include "Attributes/lights.h"
 #include "Attributes/materials.h"
 #include "Attributes/transforms.h"
+#include "Attributes/urlimage.h"
 #include "Attributes/colors.h"
 #include "Attributes/facets.h"
 #include "Attributes/normals.h"
+#include "Attributes/subworld.h"
 #include "Attributes/texcoords.h"
 #include "Attributes/vertices.h"
 #include "Core/core.h"
@@ -28,12 +30,6 @@ template <class C>
 constexpr SvxRegistrationStep Step(const char* pszPath)
 {
     return {pszPath, &C::RegisterDescription, &C::RemoveDescription};
-}
-
-// A step whose class is not part of the module yet.
-constexpr SvxRegistrationStep Later(const char* pszPath)
-{
-    return {pszPath, nullptr, nullptr};
 }
 
 // The order fixes the type IDs the core hands out. Registering the standard normals also registers the
@@ -63,12 +59,12 @@ constexpr SvxRegistrationStep kSteps[] = {
     Step<CvxAttrTexTransform2D>("Attributes/Transform/Texture/Standard2D"),
     Step<CvxAttrColorMap>("Attributes/ColorMap/Standard"),
     Step<CvxAttrColorMap256i>("Attributes/ColorMap/Indexed256"),
-    Later("Attributes/ColorMap/Inline"),
+    Step<CvxAttrColorMapInline>("Attributes/ColorMap/Inline"),
     Step<CvxAttrColorMapPackedRGBA8>("Attributes/ColorMap/PackedRGBA8"),
     Step<CvxAttrLightPoint>("Attributes/Light/Global/Point"),
     Step<CvxAttrLightSpot>("Attributes/Light/Global/Spot"),
     Step<CvxAttrLightDirectional>("Attributes/Light/Local/Directional"),
-    Later("Attributes/Inline/Standard"),
+    Step<CvxAttrInline>("Attributes/Inline/Standard"),
     Step<CvxAttrAtmosphere>("Attributes/Atmosphere/Standard"),
 };
 static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == 31);
@@ -97,8 +93,7 @@ std::span<const SvxRegistrationStep> CvxModuleAttributes::Steps() noexcept
 void CvxModuleAttributes::RegisterResources()
 {
     for (const SvxRegistrationStep& step : kSteps)
-        if (step.pfnRegister != nullptr)
-            step.pfnRegister();
+        step.pfnRegister();
 }
 
 void CvxModuleAttributes::AcquireResources()
@@ -117,11 +112,9 @@ void CvxModuleAttributes::FreeResources()
 {
     const std::span<const SvxRegistrationStep> steps(kSteps);
     for (const SvxRegistrationStep& step : steps.subspan(kComponentSteps))
-        if (step.pfnRemove != nullptr)
-            step.pfnRemove();
+        step.pfnRemove();
     for (const SvxRegistrationStep& step : steps.first(kComponentSteps))
-        if (step.pfnRemove != nullptr)
-            step.pfnRemove();
+        step.pfnRemove();
 }
 
 void CvxModuleAttributes::Enter(CvxWorld* pWorld, CvxModule** ppModule)

@@ -13,8 +13,7 @@ namespace Quillomere
 class CvxWorld;
 
 // One step of the module's registration: the path of the (first) description the step registers and the
-// class's static registration and removal. A step whose class is not part of the module yet has no functions
-// and is skipped; the type IDs of the others keep their relative order.
+// class's static registration and removal.
 struct SvxRegistrationStep
 {
     const char* pszPath;

@@ -69,8 +69,7 @@ protected:
     {
         std::vector<std::string> a;
         for (const SvxRegistrationStep& step : CvxModuleAttributes::Steps())
-            if (step.pfnRegister != nullptr)
-                a.push_back(step.pszPath);
+            a.push_back(step.pszPath);
         for (const char* psz : kExtraComponents)
             a.push_back(psz);
         return a;

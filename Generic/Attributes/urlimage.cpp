@@ -1,0 +1,426 @@
+// CvxAttrColorMapInline: a packed RGBA colour map whose picture is loaded in the background from the file a
+// URL names, through the module's multi-loader and the image readers.
+#include "Attributes/urlimage.h"
+
+#include "Core/archive.h"
+#include "Core/errorlist.h"
+#include "Core/exception.h"
+#include "Core/interface.h"
+#include "Core/locks.h"
+#include "Core/registry.h"
+#include "Core/world.h"
+
+#include <exception>
+#include <vector>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+constexpr int32_t kColorArray = evxPropColor | evxPropArray;   // 44
+constexpr int32_t kReadOnlyInt = evxPropInt | evxPropReadOnly; // 65
+constexpr const char16_t* kColorMapInterfaces = u"AttrInterfaces/ColorMap";
+
+constexpr SvxPropertyEntry kProperties[] = {
+    kPropertyName,
+    kPropertyEntity,
+    {"Width", 1, kReadOnlyInt, evxUsageNotSaved, 1},
+    {"Height", 2, kReadOnlyInt, evxUsageNotSaved, 1},
+    {"IsModulated", CvxAttrColorMapInline::kPropInlineModulated, PropType::kInt, evxUsageNotSaved, 1},
+    {"Data", CvxAttrColorMapInline::kPropInlineData, kColorArray, evxUsageNotSaved, 0},
+    {"URL", CvxAttrColorMapInline::kPropURL, PropType::kString, evxUsageAll, 1},
+};
+
+// Picture reading is serialised for the whole class: one of the decoders relies on one read at a time.
+CvxCriticalSection& ImageReadingLock()
+{
+    static CvxCriticalSection lock;
+    return lock;
+}
+
+using CvxImageEntry = CvxAttributeInterface<CvxImageDataInterface>;
+
+// The implementor entries of the read interface among the leaves below "AttrInterfaces/ColorMap", in registry
+// order. They are collected first and used after the registry's lock is given up, since the copy then takes
+// a world's lock (the registry comes before a world in the lock order).
+std::vector<const CvxImageEntry*> ImageImplementors()
+{
+    std::vector<const CvxImageEntry*> apEntries;
+    CvxRegistry* pRegistry = CvxCore::pRegistry();
+    if (pRegistry == nullptr)
+        return apEntries;
+    CvxRegistryReadLock lock(pRegistry);
+    CvxRegistryEntry* pFolder = pRegistry->Find(CvxString(kColorMapInterfaces));
+    if (pFolder == nullptr)
+        return apEntries;
+    IvxDepthFirst walk(pFolder);
+    for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
+    {
+        if (pNode == pFolder || pNode->cChildren() > 0)
+            continue;
+        const auto* pEntry = dynamic_cast<const CvxImageEntry*>(pNode);
+        if (pEntry != nullptr && pEntry->InterfaceType() == CvxImageDataInterface::m_Type)
+            apEntries.push_back(pEntry);
+    }
+    return apEntries;
+}
+
+} // namespace
+
+const SvxAttributeTable CvxAttrColorMapInline::kTable{"Attributes/ColorMap/Inline", "ColorMapInline",
+                                                      "ColorMapInline", kProperties};
+const SvxImplementorEntry CvxAttrColorMapInline::kImplementors[1] = {{"AttrInterfaces/ColorMap/Inline"}};
+
+// ---- registration -----------------------------------------------------------------------------------------
+
+void CvxAttrColorMapInline::RegisterDescription()
+{
+    m_Type = RegisterAttributeTable(kTable, &Create);
+    using C = CvxAttrColorMapInline;
+    using I = CvxImageDataInterface;
+    AddImplementorEntry(new CvxAttributeInterface<I>(
+                            CvxString(kImplementors[0].pszPath), CvxModuleAttributes::pSingleton(), nullptr,
+                            m_Type, &CvxFunctorInterface<I, C>::Create, &TvxCastToInterface<I, C>),
+                        kImplementors[0].iOrder);
+}
+
+void CvxAttrColorMapInline::RemoveDescription()
+{
+    RemoveAttributeDescriptionAt(kTable.pszPath);
+    RemoveImplementorAt(kImplementors[0].pszPath);
+}
+
+CvxAttribute* CvxAttrColorMapInline::Create(CvxEntity* pEntity)
+{
+    try
+    {
+        return new CvxAttrColorMapInline(pEntity);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+CvxMultiLoader<CvxAttrColorMapInline>& CvxAttrColorMapInline::Loader()
+{
+    static CvxMultiLoader<CvxAttrColorMapInline> loader;
+    return loader;
+}
+
+CvxLoadBook& CvxAttrColorMapInline::Book()
+{
+    static CvxLoadBook book;
+    return book;
+}
+
+// ---- life -------------------------------------------------------------------------------------------------
+
+// The packed map links itself to the entity in its constructor, where the attribute is not yet of this
+// class and would be filed under the packed map's type; so the base is made without an entity, and this
+// constructor places the attribute once it has its own type.
+CvxAttrColorMapInline::CvxAttrColorMapInline(CvxEntity* pEntity)
+    : CvxAttrColorMapPackedRGBA8(nullptr),
+      m_pFileReady(new CvxFileReady(nullptr, this, &CvxAttrColorMapInline::OnFileReady)),
+      m_pWorldReady(new CvxWorldReady(nullptr, this, &CvxAttrColorMapInline::CopyImage))
+{
+    if (pEntity != nullptr)
+    {
+        SetEntity(pEntity);
+        SetID(pEntity->World());
+        LinkToEntity();
+    }
+}
+
+CvxAttrColorMapInline::CvxAttrColorMapInline(const CvxAttrColorMapInline& src)
+    : CvxAttrColorMapPackedRGBA8(src), m_url(src.m_url.strURL(), src.m_url.strBaseURL()),
+      m_pFileReady(new CvxFileReady(nullptr, this, &CvxAttrColorMapInline::OnFileReady)),
+      m_pWorldReady(new CvxWorldReady(nullptr, this, &CvxAttrColorMapInline::CopyImage))
+{
+}
+
+CvxAttrColorMapInline::~CvxAttrColorMapInline()
+{
+    GiveUp();
+}
+
+CvxAttribute* CvxAttrColorMapInline::Duplicate(CvxRenumber& renumber) const
+{
+    auto* pCopy = new CvxAttrColorMapInline(*this);
+    RecordDuplicate(renumber, *pCopy);
+    return pCopy;
+}
+
+void CvxAttrColorMapInline::ShutDown()
+{
+    GiveUp();
+}
+
+void CvxAttrColorMapInline::EndLoad()
+{
+    if (m_fInBook.exchange(false, std::memory_order_acq_rel))
+        CvxLoadBook::DeleteWorlds(Book().Leave(m_strKey));
+    m_pending.Release(false);
+    Loader().Cancel(m_urlRequest, this);
+}
+
+void CvxAttrColorMapInline::GiveUp()
+{
+    // Cancelling waits for a callback of this attribute that runs on another thread, so nothing reaches the
+    // attribute after it.
+    if (m_fRequested.load(std::memory_order_acquire))
+        Loader().Cancel(m_urlRequest, this);
+    if (m_fInBook.exchange(false, std::memory_order_acq_rel))
+        CvxLoadBook::DeleteWorlds(Book().Leave(m_strKey));
+    m_pending.Release(true);
+}
+
+void CvxAttrColorMapInline::Initialize()
+{
+    if (m_url.strPath().Length() == 0)
+        return;
+    int32_t iState = 0;
+    if (!m_iLoadState.compare_exchange_strong(iState, 1, std::memory_order_acq_rel))
+        return;
+    // The reader is chosen by the path, so a query or a fragment does not hide the file's ending.
+    const CvxString strPath = m_url.strPath();
+    if (!CvxArchiveDescriptionInput::HandleExtension(strPath))
+    {
+        ReportLoadFailure(NotSupportedText(m_url.strURL()));
+        return;
+    }
+    const EvxArchiveType type = CvxArchiveDescriptionInput::TypeFromExtension(strPath);
+    m_urlRequest = RequestURLFor(m_url);
+    m_strKey = m_urlRequest.strURL().UTF8();
+    // Counted before the request: the load may end before Request returns.
+    if (CvxWorld* pWorld = World())
+        m_pending.Take(*pWorld);
+    Book().Enter(m_strKey);
+    m_fInBook.store(true, std::memory_order_release);
+    m_fRequested.store(true, std::memory_order_release);
+    try
+    {
+        CvxRequestScope scope(this);
+        Loader().Request(type, m_urlRequest, this, m_pFileReady.get(), m_pWorldReady.get());
+    }
+    catch (const XvxException& x)
+    {
+        ReportLoadFailure(x.strDescription());
+        EndLoad();
+    }
+    catch (const std::exception& x)
+    {
+        ReportLoadFailure(CvxString::FromUTF8(x.what()));
+        EndLoad();
+    }
+}
+
+// ---- loading ----------------------------------------------------------------------------------------------
+
+CvxWorld* CvxAttrColorMapInline::ReadPicture(CvxURL& url, const CvxString& strCacheFile)
+{
+    CvxEnterCriticalSection hold(&ImageReadingLock());
+    CvxWorld* pWorld = nullptr;
+    std::unique_ptr<CvxArchiveInput> pReader;
+    try
+    {
+        pWorld = new CvxWorld(CvxString());
+        // The local copy's name keeps the URL's ending, so it chooses the reader.
+        pReader.reset(CvxArchiveDescriptionInput::CreateFromExtension(strCacheFile, url));
+        if (pReader == nullptr)
+            VX_THROW(XvxArchive, evxArcBadFormat, strCacheFile + CvxString(kArcTextNotRecognised));
+        pReader->Load(*pWorld);
+        pReader.reset();
+        return pWorld;
+    }
+    catch (const XvxException& x)
+    {
+        ReportLoadFailure(x.strDescription());
+    }
+    catch (const std::exception& x)
+    {
+        ReportLoadFailure(CvxString::FromUTF8(x.what()));
+    }
+    pReader.reset();
+    if (pWorld != nullptr)
+        CvxLoadBook::DeleteWorlds({pWorld});
+    return nullptr;
+}
+
+EvxFunctor CvxAttrColorMapInline::OnFileReady(SvxFileReady& ready, CvxWorld*& pWorld)
+{
+    switch (ready.state.eState)
+    {
+    case evxDownloadComplete:
+    {
+        const CvxString strCacheFile = ready.pURL->strCacheFile();
+        CvxWorld* pPicture = ReadPicture(*ready.pURL, strCacheFile);
+        if (pPicture == nullptr)
+            return evxFunctorContinue;
+        CvxLoadBook::DeleteWorlds(Book().SetLoaded(m_strKey, pPicture, strCacheFile));
+        // Nobody waits any more when the book has given the world up already.
+        CvxString strIgnored;
+        if (!Book().Find(m_strKey, pPicture, strIgnored))
+            return evxFunctorContinue;
+        pWorld = pPicture;
+        return evxFunctorStop;
+    }
+    case evxDownloadFailed:
+        ReportLoadFailure(CvxString(u"Download failed for file ") + ready.pURL->strAbsoluteURL());
+        return evxFunctorContinue;
+    default:
+        return evxFunctorContinue;
+    }
+}
+
+CvxEntity* CvxAttrColorMapInline::ImageEntity(CvxWorld& world)
+{
+    CvxEntity* pRoot = world.pentImageRoot();
+    return pRoot != nullptr ? pRoot->Child() : nullptr;
+}
+
+bool CvxAttrColorMapInline::CopyFromImage(CvxEntity& image, bool fLockWorld)
+{
+    for (const CvxImageEntry* pEntry : ImageImplementors())
+    {
+        for (CvxDAGNode* pNode = image.FindAttributeType(pEntry->AttributeType()); pNode != nullptr;
+             pNode = pNode->Child())
+        {
+            CvxImageDataInterface* pSource = pEntry->CastInterface(static_cast<CvxAttribute*>(pNode));
+            if (pSource != nullptr && CopyPixels(*pSource, fLockWorld) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+int32_t CvxAttrColorMapInline::CopyPixels(CvxImageDataInterface& source, bool fLockWorld)
+{
+    const int32_t cWidth = source.Width(nullptr);
+    const int32_t cHeight = source.Height(nullptr);
+    if (cWidth <= 0 || cHeight <= 0 || ColorMapPixelCount(cWidth, cHeight) < 0)
+        return 0;
+    CvxWorld* pWorld = World();
+    CvxWriteLock lock(fLockWorld && pWorld != nullptr ? &pWorld->Lock() : nullptr);
+    if (!ResizePicture(cWidth, cHeight))
+        return 0;
+    SetIsModulated(source.IsModulated(nullptr), nullptr);
+    const CvxVector3D vecFrom(0.0f, 0.0f, 0.0f);
+    const CvxVector3D vecTo(1.0f, 1.0f, 1.0f);
+    uint8_t* pBytes = MutableStore().pPixel(0);
+    if (pBytes != nullptr)
+        source.GetRectRGBA(cWidth, cHeight, pBytes, &vecFrom, &vecTo, 0, 0, 0, 0.0, nullptr);
+    return 1;
+}
+
+EvxFunctor CvxAttrColorMapInline::CopyImage(CvxWorld*& pWorld, int32_t&)
+{
+    // Inside this attribute's own request the thread is the one setting the world up: it holds the world
+    // already, or nobody else sees it yet.
+    const bool fLockWorld = !CvxRequestScope::fInside(this);
+    bool fImage = false;
+    if (pWorld != nullptr)
+    {
+        if (Book().Pin(m_strKey, pWorld))
+        {
+            if (CvxEntity* pImage = ImageEntity(*pWorld))
+            {
+                fImage = true;
+                CopyFromImage(*pImage, fLockWorld);
+            }
+            CvxLoadBook::DeleteWorlds(Book().Unpin(m_strKey));
+        }
+        else
+        {
+            // The world read for this text is gone (every attribute that waited for it took its copy):
+            // the local file is read again instead of being fetched again.
+            CvxString strCacheFile;
+            Book().Find(m_strKey, nullptr, strCacheFile);
+            if (strCacheFile.Length() > 0)
+            {
+                CvxURL url(m_urlRequest);
+                url.SetstrCacheFile(strCacheFile);
+                if (CvxWorld* pCopy = ReadPicture(url, strCacheFile))
+                {
+                    if (CvxEntity* pImage = ImageEntity(*pCopy))
+                    {
+                        fImage = true;
+                        CopyFromImage(*pImage, fLockWorld);
+                    }
+                    CvxLoadBook::DeleteWorlds({pCopy});
+                }
+            }
+        }
+    }
+    if (fImage)
+    {
+        m_iLoadState.store(2, std::memory_order_release);
+        Change();
+    }
+    EndLoad();
+    return evxFunctorStop;
+}
+
+// ---- properties -------------------------------------------------------------------------------------------
+
+void CvxAttrColorMapInline::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
+{
+    switch (pPath[0])
+    {
+    case kPropWidth:
+        pValue->SetInt(iWidth());
+        return;
+    case kPropHeight:
+        pValue->SetInt(iHeight());
+        return;
+    case kPropInlineModulated:
+        pValue->SetInt(iIsModulated());
+        return;
+    case kPropURL:
+        pValue->SetString(m_url.strURL());
+        return;
+    case kPropInlineData:
+        if (pPath[1] == -1)
+            pValue->SetInt(iWidth() * iHeight());
+        else if (PixelInside(pPath[1]) >= 0)
+        {
+            // Red, green and blue divided by 255; the alpha byte is not read.
+            if (const uint8_t* p = Store().pPixel(pPath[1]))
+                pValue->SetColor(CvxTransparentColor(static_cast<float>(p[0]) / 255.0f,
+                                                     static_cast<float>(p[1]) / 255.0f,
+                                                     static_cast<float>(p[2]) / 255.0f, 1.0f));
+        }
+        return;
+    default:
+        // Not the packed map's: its IDs mean other properties.
+        CvxAttribute::GetPropertyValue(pPath, pValue);
+        return;
+    }
+}
+
+void CvxAttrColorMapInline::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
+{
+    switch (pPath[0])
+    {
+    case kPropInlineData:
+        Change();
+        if (PixelInside(pPath[1]) >= 0)
+            SetPixelValue(pPath[1], value);
+        return;
+    case kPropInlineModulated:
+        Change();
+        SetIsModulated(value.Int(), nullptr);
+        return;
+    case kPropURL:
+        m_url.SetstrURL(value.String(), WorldFileURL(World()));
+        Initialize();
+        return;
+    default:
+        CvxAttribute::SetPropertyValue(pPath, value);
+        return;
+    }
+}
+
+} // namespace Quillomere

@@ -1,0 +1,178 @@
+// What the URL-loaded attributes (pictures and sub-worlds) share: the pending-load count of each world with a
+// wait that any number of threads may make, the per-attribute hold on one pending load, the book of loaded
+// worlds per URL that lets several attributes use one fetch, the URL a load is requested with, and the mark
+// of a request made on the current thread.
+#pragma once
+
+#include "Core/url.h"
+#include "Core/ustring.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Quillomere
+{
+
+class CvxWorld;
+
+// The loads that will still change a world, counted by world ID. A load is registered when an attribute asks
+// for its file and released exactly once when it ends, fails or is cancelled, so the count returns to where
+// it was. Waiting looks at the count itself, so any number of waiters may wait for the same world, and a
+// world whose loads have ended is waited for not at all.
+//
+// Each registration is also entered in the world's own modifier count, and each release raises the world's
+// semaphore once, for callers that wait through the world (a host before it writes a world it has read).
+//
+// A load given up because its attribute went (shut down or destroyed, usually with its world) marks the
+// world's loads abandoned: what waits for them is told so, and must not use the world.
+class CvxPendingLoads
+{
+public:
+    // Told, when the world's loads are over, whether any of them was given up with its attribute.
+    using CvxIdleFunction = std::function<void(bool fAbandoned)>;
+
+    static void Register(CvxWorld& world);
+    // The world may be gone by now (its ID stays valid as a key); pWorld is null then.
+    static void Release(CvxWorld* pWorld, int32_t idWorld, bool fAbandoned = false);
+    static int32_t cPending(int32_t idWorld);
+    // Waits at most iMilliseconds (negative: without a limit) until nothing of the world is pending; true
+    // when nothing is.
+    static bool Wait(int32_t idWorld, int32_t iMilliseconds = -1);
+    // Runs fn once nothing of the world is pending: now, on this thread, when nothing is; else on the thread
+    // whose release brings the count to 0, after that release.
+    static void WhenIdle(int32_t idWorld, CvxIdleFunction fn);
+
+private:
+    struct SvxWorldLoads
+    {
+        int32_t cPending = 0;
+        bool fAbandoned = false;
+        std::vector<CvxIdleFunction> afnIdle;
+    };
+    struct SvxTable
+    {
+        std::mutex mutex;
+        std::condition_variable cvIdle;
+        std::map<int32_t, SvxWorldLoads> loads;
+    };
+    static SvxTable& Table();
+};
+
+// One attribute's hold on one pending load of its world: taken when it asks for its file, given back once
+// (whichever of the ends of the load comes first: the load's own end, a cancellation, the attribute's
+// destruction).
+class CvxPendingLoad
+{
+public:
+    CvxPendingLoad() noexcept = default;
+    CvxPendingLoad(const CvxPendingLoad&) = delete;
+    CvxPendingLoad& operator=(const CvxPendingLoad&) = delete;
+    ~CvxPendingLoad() { Release(true); }
+
+    void Take(CvxWorld& world);
+    // Nothing when nothing is held. fAbandoned: the load was given up with its attribute.
+    void Release(bool fAbandoned = false) noexcept;
+    bool fHeld() const noexcept { return m_fHeld.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> m_fHeld{false};
+    CvxWorld* m_pWorld = nullptr;
+    int32_t m_idWorld = 0;
+};
+
+// The worlds read for one attribute class, by the URL text that was requested (the loader's key, in UTF-8):
+// how many attributes still wait for the text, the world read from it, and the local file it was read from,
+// so that a second attribute can read its own copy and no second fetch is needed. A world that an attribute
+// takes for its own (Claim) is never handed out or deleted by the book; any other is deleted once no
+// attribute waits for it or reads it. The calls that can give a world up return the worlds to delete, which
+// the caller deletes (DeleteWorlds) outside every lock.
+//
+// The loader hands the same world pointer to every attribute waiting for the text, also to one that asks
+// after the world was given up; Find answers only for the world the book holds for the text now, so a world
+// that is gone is never touched.
+class CvxLoadBook
+{
+public:
+    using CvxWorlds = std::vector<CvxWorld*>;
+
+    void Enter(const std::string& strKey);
+    CvxWorlds Leave(const std::string& strKey);
+    // Records the world read for the text and its local file; a world recorded before that nobody uses any
+    // more is given up.
+    CvxWorlds SetLoaded(const std::string& strKey, CvxWorld* pWorld, const CvxString& strCacheFile);
+    // Whether the book holds pWorld for the text (pWorld may be stale: it is only compared). The local file
+    // is given whenever one was recorded for the text.
+    bool Find(const std::string& strKey, CvxWorld* pWorld, CvxString& strCacheFile);
+    // Takes the text's world for the caller when it is pWorld and nobody took it before; true when it is the
+    // caller's now.
+    bool Claim(const std::string& strKey, CvxWorld* pWorld);
+    // Keeps the text's world (when it is pWorld) while the caller reads it; true when it did. Unpin lets it
+    // go.
+    bool Pin(const std::string& strKey, CvxWorld* pWorld);
+    CvxWorlds Unpin(const std::string& strKey);
+
+    int32_t cWaiting(const std::string& strKey);
+    // The world the book holds for the text, or null (for tests).
+    CvxWorld* pWorld(const std::string& strKey);
+
+    // Deletes the worlds, reporting a failing tear-down to the core's error list.
+    static void DeleteWorlds(const CvxWorlds& apWorlds);
+
+private:
+    struct SvxRecord
+    {
+        int32_t cWaiting = 0;
+        int32_t cPinned = 0;
+        CvxWorld* pWorld = nullptr;
+        bool fClaimed = false;
+        CvxString strCacheFile;
+        // Worlds replaced by a newer read while someone still read them.
+        CvxWorlds apRetired;
+    };
+    // With the lock held: what the record can give up now.
+    static CvxWorlds Settle(SvxRecord& record);
+
+    std::mutex m_mutex;
+    // Records stay: the local file of a text is kept for a late request.
+    std::map<std::string, SvxRecord> m_records;
+};
+
+// The URL an attribute's file is requested with: the absolute form of the attribute's URL, so that one text
+// names one file wherever it was written (a relative name in two folders names two files), with the original
+// base kept when the absolute form has a scheme, so a URL below a remote base still counts as one (and may
+// not read local files).
+CvxURL RequestURLFor(const CvxURL& url);
+
+// The URL of the file a world was read from: its scene file information's, or empty.
+CvxString WorldFileURL(const CvxWorld* pWorld);
+
+// One entry in the core's error list (position 0, code 10000), as every loading failure of these attributes
+// writes.
+void ReportLoadFailure(const CvxConstantString& strText);
+// "File "<text>" is not a supported format."
+CvxString NotSupportedText(const CvxConstantString& strURL);
+
+// Marks, for the span of a request, that the calling thread is inside the request of that object, so that a
+// callback the loader makes at once on the same thread (for a file that was loaded before) knows it.
+class CvxRequestScope
+{
+public:
+    explicit CvxRequestScope(const void* pObject) noexcept;
+    CvxRequestScope(const CvxRequestScope&) = delete;
+    CvxRequestScope& operator=(const CvxRequestScope&) = delete;
+    ~CvxRequestScope();
+
+    // Whether this thread is inside a request of pObject.
+    static bool fInside(const void* pObject) noexcept;
+
+private:
+    const void* m_pPrevious;
+};
+
+} // namespace Quillomere
