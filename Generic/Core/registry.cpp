@@ -254,7 +254,7 @@ int32_t CvxRegistry::cIndexKeys() const
 {
     CvxRegistryReadLock lock(this);
     int32_t c = 0;
-    for (int32_t i = 0; i < decltype(m_index)::kBuckets; ++i)
+    for (int32_t i = 0, cBuckets = m_index.BucketCount(); i < cBuckets; ++i)
         c += m_index.Bucket(i).Length();
     return c;
 }

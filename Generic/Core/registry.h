@@ -57,6 +57,7 @@ struct SvxRegistrySlot
 class CvxRegistry : public CvxObject
 {
 public:
+    // The index starts at 2^kIndexBits buckets and doubles them as it fills.
     static constexpr int32_t kIndexBits = 11;
 
     // Installs the macro look-up behind CvxString::ExpandMacros (macros are "Macros/" entries of the core's
@@ -115,7 +116,7 @@ private:
 
     mutable CvxMultipleReadSingleWrite m_lock;
     CvxTree<CvxRegistryEntry> m_root;
-    CvxMap<CvxRegistryIndex, SvxRegistrySlot, kIndexBits> m_index;
+    CvxGrowMap<CvxRegistryIndex, SvxRegistrySlot, kIndexBits> m_index;
 };
 
 // Holds the read side of a registry's lock for its lifetime (nothing for a null registry). Entries found

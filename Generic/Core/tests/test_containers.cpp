@@ -706,3 +706,118 @@ TEST(Map, StringKeysAreFoundByValueNotByAddress)
     map.Remove(CvxString("POI"));
     EXPECT_EQ(map.Find(CvxString("POI")), nullptr);
 }
+
+// --- CvxGrowMap
+// ----------------------------------------------------------------------------------------------------
+
+// Keys of several patterns, sequential ones and ones that all share their low bits, so that the first buckets
+// hold long chains that growing must split correctly.
+static std::vector<int32_t> GrowMapKeys(int32_t cKeys)
+{
+    std::vector<int32_t> keys;
+    for (int32_t i = 0; i < cKeys; ++i)
+        keys.push_back(i % 3 == 0 ? i : i % 3 == 1 ? -i * 64 : i * 4096 + 17);
+    return keys;
+}
+
+TEST(GrowMap, DoublesItsBucketsAsItFillsAndStillFindsEveryKey)
+{
+    CvxGrowMap<int32_t, int32_t, 4> map;
+    EXPECT_EQ(map.BucketCount(), 16);
+    const std::vector<int32_t> keys = GrowMapKeys(5000);
+    std::vector<CvxPair<int32_t, int32_t>*> pairs;
+    for (int32_t key : keys)
+    {
+        pairs.push_back(map.Add(key, key ^ 0x5A5A));
+        // Never more than two pairs a bucket on average once an Add returns.
+        ASSERT_LE(map.Count(), 2 * map.BucketCount());
+    }
+    EXPECT_EQ(map.Count(), 5000);
+    EXPECT_EQ(map.BucketCount(), 4096);
+    int32_t cInBuckets = 0;
+    for (int32_t i = 0; i < map.BucketCount(); ++i)
+        for (auto* p : map.Bucket(i))
+        {
+            EXPECT_EQ(map.BucketOf(p->Key()), i);
+            ++cInBuckets;
+        }
+    EXPECT_EQ(cInBuckets, 5000);
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        // Growing moves pairs without copying them.
+        ASSERT_EQ(map.Find(keys[i]), pairs[i]) << keys[i];
+        EXPECT_EQ(pairs[i]->Value(), keys[i] ^ 0x5A5A);
+    }
+    EXPECT_EQ(map.Find(1), nullptr);
+    EXPECT_EQ(map.Find(-64 * 4999 - 64), nullptr);
+}
+
+TEST(GrowMap, BucketsKeepInsertionOrderAcrossGrowth)
+{
+    CvxGrowMap<int32_t, int32_t, 2> map;
+    // Every key shares the low two bits, so all start in bucket 3; after growth each bucket must hold its
+    // keys in the order they were added.
+    std::vector<int32_t> keys;
+    for (int32_t i = 0; i < 200; ++i)
+        keys.push_back(((i * 37) % 200) * 4 + 3);
+    for (int32_t key : keys)
+        map.Add(key, 0);
+    ASSERT_GT(map.BucketCount(), 4);
+    for (int32_t b = 0; b < map.BucketCount(); ++b)
+    {
+        std::vector<int32_t> expected, actual;
+        for (int32_t key : keys)
+            if (map.BucketOf(key) == b)
+                expected.push_back(key);
+        for (auto* p : map.Bucket(b))
+            actual.push_back(p->Key());
+        EXPECT_EQ(actual, expected) << "bucket " << b;
+    }
+}
+
+TEST(GrowMap, ReplaceRemoveAndRemoveAllAfterGrowth)
+{
+    const int32_t cBase = CvxObject::NumAllocated();
+    {
+        CvxGrowMap<int32_t, int32_t, 3> map;
+        const std::vector<int32_t> keys = GrowMapKeys(3000);
+        for (int32_t key : keys)
+            map.Add(key, 1);
+        const int32_t cBuckets = map.BucketCount();
+        // Replacing adds no pair and grows nothing.
+        for (int32_t key : keys)
+            map.Add(key, 2);
+        EXPECT_EQ(map.Count(), 3000);
+        EXPECT_EQ(map.BucketCount(), cBuckets);
+        EXPECT_EQ(CvxObject::NumAllocated(), cBase + 3000);
+
+        for (size_t i = 0; i < keys.size(); i += 2)
+            map.Remove(keys[i]);
+        map.Remove(keys[0]);   // gone already
+        map.Remove(123456789); // never there
+        EXPECT_EQ(map.Count(), 1500);
+        EXPECT_EQ(CvxObject::NumAllocated(), cBase + 1500);
+        for (size_t i = 0; i < keys.size(); ++i)
+        {
+            auto* p = map.Find(keys[i]);
+            if (i % 2 == 0)
+                EXPECT_EQ(p, nullptr) << keys[i];
+            else
+            {
+                ASSERT_NE(p, nullptr) << keys[i];
+                EXPECT_EQ(p->Value(), 2);
+            }
+        }
+        map.RemoveAll();
+        EXPECT_EQ(map.Count(), 0);
+        EXPECT_EQ(CvxObject::NumAllocated(), cBase);
+        EXPECT_EQ(map.Find(keys[1]), nullptr);
+        // Usable again after emptying.
+        map.Add(keys[1], 9);
+        EXPECT_EQ(map.Find(keys[1])->Value(), 9);
+        for (int32_t key : keys)
+            map.Add(key, 3);
+    }
+    // Deleting the map deletes its pairs.
+    EXPECT_EQ(CvxObject::NumAllocated(), cBase);
+}

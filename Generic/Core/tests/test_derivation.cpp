@@ -146,6 +146,58 @@ TEST(CvxRenumberTest, LargeMapsAnswerAsTheDefinitionSays)
         ASSERT_EQ(r.ReferencedAttributeID(id), lookedUpSet.count(id) != 0 ? 1 : 0) << id;
 }
 
+// A file of a hundred thousand entities brings as many IDs: the index must keep finding every pair and every
+// looked-up ID as it grows, whatever the IDs' spread (sequential, strided so that they share their low bits,
+// negative), and each kind keeps its own.
+TEST(CvxRenumberTest, GrowingIndexesKeepEveryPairAndLookedUpID)
+{
+    // Three disjoint sets: multiples of 3, negative multiples of 1024, and numbers 2 more than a multiple of
+    // 3072; the probes for unmapped IDs are negative and odd, so in none of them.
+    const auto From = [](int32_t i) { return i % 3 == 0 ? i : i % 3 == 1 ? -i * 1024 : i * 3072 + 2; };
+    const auto Probe = [](int32_t i) { return -i * 1024 - 1; };
+    constexpr int32_t cIDs = 40000;
+    CvxRenumber r;
+    for (int32_t i = 0; i < cIDs; ++i)
+        r.AddAttributeID(From(i), i + 1);
+    // A second kind, interleaved differently, sharing every from ID.
+    for (int32_t i = cIDs - 1; i >= 0; i -= 2)
+        r.AddWorldID(From(i), -i);
+    // Later mappings of a known ID change nothing.
+    for (int32_t i = 0; i < cIDs; i += 7)
+        r.AddAttributeID(From(i), 0);
+    // Unmapped look-ups join the looked-up list once each.
+    int32_t id = 0;
+    for (int32_t i = 0; i < cIDs; i += 5)
+    {
+        ASSERT_EQ(r.RenumberAttributeID(Probe(i), id), 0) << i;
+        ASSERT_EQ(id, Probe(i));
+        r.RenumberAttributeID(Probe(i), id);
+    }
+
+    for (int32_t i = 0; i < cIDs; ++i)
+    {
+        ASSERT_EQ(r.RenumberAttributeID(From(i), id), 1) << i;
+        ASSERT_EQ(id, i + 1) << i;
+        ASSERT_EQ(r.ReferencedAttributeID(From(i)), 1) << i;
+        const int32_t fWorld = r.RenumberWorldID(From(i), id);
+        ASSERT_EQ(fWorld, (cIDs - 1 - i) % 2 == 0 ? 1 : 0) << i;
+        ASSERT_EQ(id, fWorld != 0 ? -i : From(i)) << i;
+    }
+    EXPECT_EQ(r.Pairs(CvxRenumber::evxAttributeID).Count(), cIDs);
+    EXPECT_EQ(r.Pairs(CvxRenumber::evxWorldID).Count(), cIDs / 2);
+    // Every added ID was looked up once (by its Add), plus the unmapped probes.
+    EXPECT_EQ(r.NumReferencedAttributeIDs(), cIDs + cIDs / 5);
+    EXPECT_EQ(r.ReferencedAttributeID(Probe(5)), 1);
+    EXPECT_EQ(r.ReferencedAttributeID(Probe(6)), 0);
+    EXPECT_EQ(r.NumReferencedWorldIDs(), cIDs);
+    const CvxDynArray<SvxIDPair, 5>& pairs = r.Pairs(CvxRenumber::evxAttributeID);
+    for (int32_t i = 0; i < cIDs; ++i)
+    {
+        ASSERT_EQ(pairs.At(i).idFrom, From(i));
+        ASSERT_EQ(pairs.At(i).idTo, i + 1);
+    }
+}
+
 // --- derivation ------------------------------------------------------------------------------------------
 
 TEST_F(CvxDerivationTest, DerivedEntitySeesTemplateAttributesItLacks)

@@ -477,6 +477,82 @@ TEST_F(RegistryTest, SameNamedSiblingsStayFindableWhenOneGoes)
     }
 }
 
+// --- a large index
+// -------------------------------------------------------------------------------------------
+
+// A big world names every entity below one entry: tens of thousands of siblings, which the index must keep
+// finding, deleting and renaming as it grows, while keys below other parents stay apart.
+TEST_F(RegistryTest, ManyEntriesStayFindableRenamableAndDeletableAsTheIndexGrows)
+{
+    const auto Name = [](const char* pszPrefix, int32_t i)
+    { return Str((pszPrefix + std::to_string(i)).c_str()); };
+    constexpr int32_t cNames = 20000;
+    constexpr int32_t cShared = 3000; // names that the other parents repeat
+    CvxRegistryEntry* pNames = Make("AttributeNames");
+    CvxRegistryEntry* apOthers[] = {Make("W/0"), Make("W/1")};
+    std::vector<CvxRegistryEntry*> apEntries;
+    for (int32_t i = 0; i < cNames; ++i)
+        apEntries.push_back(new CvxRegistryEntry(pNames, Name("N", i)));
+    std::vector<CvxRegistryEntry*> apOther[2];
+    for (int32_t w = 0; w < 2; ++w)
+        for (int32_t i = 0; i < cShared; ++i)
+            apOther[w].push_back(new CvxRegistryEntry(apOthers[w], Name("N", i)));
+    ExpectIndexMatchesTree();
+    for (int32_t i = 0; i < cNames; ++i)
+    {
+        ASSERT_EQ(Reg().Find(CvxString(u"AttributeNames/") + Name("N", i)), apEntries[i]) << i;
+        ASSERT_EQ(Reg().FindChild(pNames, Name("N", i)), apEntries[i]) << i;
+    }
+    for (int32_t w = 0; w < 2; ++w)
+        for (int32_t i = 0; i < cShared; ++i)
+            ASSERT_EQ(Reg().FindChild(apOthers[w], Name("N", i)), apOther[w][i]) << w << " " << i;
+
+    // Every seventh renamed, every fifth of the rest deleted.
+    for (int32_t i = 0; i < cNames; ++i)
+    {
+        if (i % 7 == 0)
+            apEntries[i]->SetstrName(Name("R", i));
+        else if (i % 5 == 0)
+        {
+            delete apEntries[i];
+            apEntries[i] = nullptr;
+        }
+    }
+    // A second entry of a name the index already holds leads there until it goes again.
+    CvxRegistryEntry* pTwin = new CvxRegistryEntry(pNames, Name("N", 1));
+    EXPECT_EQ(Reg().FindChild(pNames, Name("N", 1)), pTwin);
+    EXPECT_EQ(Reg().cIndexKeys(), CountEntries() - 1); // the twins share one key
+    delete pTwin;
+    for (int32_t i = 0; i < cNames; ++i)
+    {
+        CvxRegistryEntry* pOld = Reg().FindChild(pNames, Name("N", i));
+        CvxRegistryEntry* pNew = Reg().FindChild(pNames, Name("R", i));
+        if (i % 7 == 0)
+        {
+            ASSERT_EQ(pOld, nullptr) << i;
+            ASSERT_EQ(pNew, apEntries[i]) << i;
+        }
+        else
+        {
+            ASSERT_EQ(pOld, apEntries[i]) << i; // null for the deleted ones
+            ASSERT_EQ(pNew, nullptr) << i;
+        }
+    }
+    // The same names below the other parents were untouched.
+    for (int32_t w = 0; w < 2; ++w)
+        for (int32_t i = 0; i < cShared; ++i)
+            ASSERT_EQ(Reg().FindChild(apOthers[w], Name("N", i)), apOther[w][i]) << w << " " << i;
+    ExpectIndexMatchesTree();
+
+    // Taking the big subtree away leaves exactly the keys of what remains.
+    pNames->Destroy();
+    pNames->UnLink();
+    delete pNames;
+    EXPECT_EQ(Reg().FindChild(Reg().Root(), Str("AttributeNames")), nullptr);
+    EXPECT_EQ(Reg().cIndexKeys(), 1 + 2 + 2 * cShared);
+    ExpectIndexMatchesTree();
+}
+
 // --- public symbols
 // -------------------------------------------------------------------------------------------
 
