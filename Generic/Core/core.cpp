@@ -158,6 +158,9 @@ void CvxCore::FreeResources()
     }
 
     delete m_pUniverse.exchange(nullptr);
+    // The executor points die with the registry: the bridge must not keep them for a core started later,
+    // even when nobody released the core's resources.
+    CvxExecutorState::ReleaseResources();
     delete m_pRegistry.exchange(nullptr);
     delete m_parcError.exchange(nullptr);
     s_bAcquired = false;

@@ -4,7 +4,9 @@
 #include "Core/core.h"
 #include "Core/description.h"
 #include "Core/exception.h"
+#include "Core/executor.h"
 #include "Core/module.h"
+#include "Core/poi.h"
 #include "Core/regentry.h"
 #include "Core/registry.h"
 #include "Core/world.h"
@@ -82,8 +84,33 @@ std::string LoadFailure(CvxLoadModule& node, CvxWorld* pWorld)
     return std::string();
 }
 
+// What a compiler sees of the executor points: "+name" for a registration, "-name" for a removal.
+std::string g_strPublished;
+
+EvxFunctor SeeRegistration(CvxCompilerRecord& record, int32_t& result)
+{
+    g_strPublished += "+" + record.m_strName.UTF8() + ";";
+    result = 1;
+    return evxFunctorStop;
+}
+
+EvxFunctor SeeRemoval(CvxCompilerRecord& record, int32_t& result)
+{
+    g_strPublished += "-" + record.m_strName.UTF8() + ";";
+    result = 1;
+    return evxFunctorStop;
+}
+
 TEST_F(ModuleLoadingTest, AWorldLoadsItsModulesByNameAndGivesThemBackInReverse)
 {
+    // The executor points are the bridge's once the core has acquired its resources.
+    CvxExecutorState::AcquireResources();
+    g_strPublished.clear();
+    CvxFunctor<CvxCompilerRecord, int32_t> registration(
+        dynamic_cast<CvxCompilerPoint*>(Find(u"POI/Executor/RegisterFunction")), &SeeRegistration);
+    CvxFunctor<CvxCompilerRecord, int32_t> removal(dynamic_cast<CvxCompilerPoint*>(Find(u"POI/Executor/Remove")),
+                                                   &SeeRemoval);
+
     CvxWorld* pWorld = new CvxWorld(CvxString(u"W"));
     Library(u"First", u"%LibPath%\\testmodule.dll")->LinkLastChild(pWorld->pmodLoadModuleRoot());
     Library(u"Second", u"testmodule2")->LinkLastChild(pWorld->pmodLoadModuleRoot());
@@ -102,10 +129,12 @@ TEST_F(ModuleLoadingTest, AWorldLoadsItsModulesByNameAndGivesThemBackInReverse)
     EXPECT_NE(Find(u"Attributes/testmodule2Thing"), nullptr);
     EXPECT_EQ(TakeLog(), "entry:testmodule;entry:testmodule2;register:testmodule;register:testmodule2;"
                          "acquire:testmodule;acquire:testmodule2;");
+    EXPECT_EQ(g_strPublished, "+testmodule@Answer;+testmodule2@Answer;");
 
     delete pWorld;
     EXPECT_EQ(TakeLog(), "release:testmodule2;release:testmodule;free:testmodule2;free:testmodule;"
                          "exit:testmodule2;exit:testmodule;");
+    EXPECT_EQ(g_strPublished, "+testmodule@Answer;+testmodule2@Answer;-testmodule2@Answer;-testmodule@Answer;");
     EXPECT_EQ(Find(u"Attributes/testmoduleThing"), nullptr);
     EXPECT_EQ(Find(u"Modules/testmodule"), nullptr);
 }

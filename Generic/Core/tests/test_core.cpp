@@ -4,6 +4,7 @@
 #include "Core/core.h"
 #include "Core/errorlist.h"
 #include "Core/exception.h"
+#include "Core/executor.h"
 #include "Core/module.h"
 #include "Core/poi.h"
 #include "Core/regentry.h"
@@ -150,6 +151,20 @@ TEST_F(CoreTest, TheCoreCanBeStartedAgainAfterItWasFreed)
     CvxCore::RegisterResources();
     EXPECT_EQ(CvxCore::wldSystem().ID(), 1);
     EXPECT_NE(CvxCore::Registry().Find(CvxString(u"World/System")), nullptr);
+}
+
+void NativeNothing(CvxExecutorState*) {}
+
+// A core freed without releasing its resources must not leave the executor bridge holding its points: a core
+// started later would raise freed points.
+TEST_F(CoreTest, AFreedCoreLeavesTheExecutorBridgeWithoutItsPoints)
+{
+    CvxExecutorState::AcquireResources();
+    CvxCore::FreeResources();
+    CvxCore::RegisterResources();
+    EXPECT_EQ(CvxExecutorState::RegisterFunction(nullptr, CvxString(u"X@Y"), CvxString(u"()i"), &NativeNothing,
+                                                 nullptr),
+              0);
 }
 
 TEST_F(CoreTest, AccessorsOfACoreThatIsNotRunningThrowInsteadOfHandingOutNothing)

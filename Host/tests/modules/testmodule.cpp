@@ -1,8 +1,9 @@
 // A module library for the module-loading tests. Built several times under different names: it announces
-// itself, registers an attribute description, and appends every step it takes to the registry string
+// itself, registers an attribute description and publishes one HXL function, and appends every step it takes to the registry string
 // "Test/ModuleLog" when a test has made one. Variants lack the entry point or hand back no module.
 #include "Core/core.h"
 #include "Core/description.h"
+#include "Core/executor.h"
 #include "Core/module.h"
 #include "Core/regentry.h"
 #include "Core/registry.h"
@@ -28,6 +29,17 @@ void Log(const char* pszStep)
                            CvxString(u";"));
 }
 
+// "<name>@Answer", "()i": pushes 42.
+void NativeAnswer(CvxExecutorState* pState)
+{
+    pState->PushInt(42);
+}
+
+CvxString AnswerName()
+{
+    return CvxString(kName) + CvxString(u"@Answer");
+}
+
 class CvxTestModule : public CvxModule
 {
 public:
@@ -44,10 +56,16 @@ public:
             new CvxAttributeDescription(CvxString(u"Attributes/") + CvxString(kName) + CvxString(u"Thing"),
                                         CvxString(kName), CvxString(kName), nullptr, this, nullptr);
     }
-    // The module's HXL function is published here (and withdrawn in ReleaseResources) once the executor is
-    // part of the system.
-    void AcquireResources() override { Log("acquire"); }
-    void ReleaseResources() override { Log("release"); }
+    void AcquireResources() override
+    {
+        Log("acquire");
+        CvxExecutorState::RegisterFunction(this, AnswerName(), CvxString(u"()i"), &NativeAnswer, nullptr);
+    }
+    void ReleaseResources() override
+    {
+        Log("release");
+        CvxExecutorState::Remove(this, AnswerName(), CvxString(u"()i"), nullptr);
+    }
     void FreeResources() override
     {
         Log("free");
