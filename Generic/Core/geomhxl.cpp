@@ -2,10 +2,8 @@
 // cull hints): their native bodies and their tables.
 #include "Core/geomhxl.h"
 
-#include "Core/attribute.h"
 #include "Core/geominterfaces.h"
-#include "Core/handles.h"
-#include "Core/interface.h"
+#include "Core/hxlnative.h"
 #include "Core/polyfacet.h"
 
 namespace Quillomere
@@ -14,31 +12,22 @@ namespace Quillomere
 namespace
 {
 
+using HxlNative::HandleValue;
+using HxlNative::kArgsT;
+
 // The argument blocks of the signatures below.
-constexpr int32_t kArgsT = 8;       // (T)
-constexpr int32_t kArgsTT = 16;     // (T,T)
-constexpr int32_t kArgsTI = 12;     // (T,I)
-constexpr int32_t kArgsTII = 16;    // (T,I,I)
-constexpr int32_t kArgsTJJRef = 20; // (T,J,J,&f)
+constexpr int32_t kArgsTT = 16;                 // (T,T)
+constexpr int32_t kArgsTI = HxlNative::kArgsTX; // (T,I)
+constexpr int32_t kArgsTII = 16;                // (T,I,I)
+constexpr int32_t kArgsTJJRef = 20;             // (T,J,J,&f)
 
 // The source names that the interfaces' errors carry.
 constexpr const char* kGeometryFile = "ifgeometry";
 constexpr const char* kColorFile = "ifcolor";
 constexpr const char* kCullHintFile = "ifcullhint";
 
-// The attribute an ID names, as its implementation of I; code 11 when there is no attribute or its type does
-// not implement I.
-template <class I>
-I* ResolveInterface(CvxExecutorState* pState, const CvxAttributeID& id, const char* pszFile, int32_t iLine)
-{
-    CvxAttribute* pAttribute = id.pAttribute();
-    I* pInterface = pAttribute != nullptr ? CvxAttributeInterface<I>::Resolve(pAttribute) : nullptr;
-    if (pInterface == nullptr)
-        throw XvxExecutorRunTime(pState, evxExecNoAttribute, iLine, pszFile);
-    return pInterface;
-}
-
-#define VX_RESOLVE(I, id, file) ResolveInterface<I>(pState, (id), (file), __LINE__)
+// The error of a missing attribute names the line of the function that resolved it.
+#define VX_RESOLVE(I, id, file) HxlNative::ResolveAt<I>(pState, (id), (file), __LINE__)
 
 // A new shared array whose elements are new shared values made from the elements of a, its handle pushed. The
 // handle owns the array from the start, so nothing is left behind when memory runs out half-way.
@@ -202,12 +191,6 @@ void FacetActivationTag(CvxExecutorState* pState)
 
 // ---- cull hints -------------------------------------------------------------------------------------------
 
-// The vector a handle names, or null (handle 0, a freed slot, or an object that is no vector).
-const CvxVector3D* HandleVector(int32_t iHandle)
-{
-    return dynamic_cast<CvxObjectVector*>(CvxExecutorState::HandleObject(iHandle));
-}
-
 void CullHintIntersects(CvxExecutorState* pState)
 {
     CvxExecutorArguments args(pState, kArgsTJJRef);
@@ -219,8 +202,8 @@ void CullHintIntersects(CvxExecutorState* pState)
     // The attribute writes the distance into a float of ours, which goes to the referenced float afterwards;
     // a null reference receives nothing.
     float fDistance = uDistance != 0 ? pState->ReadFloat(uDistance) : 0.0f;
-    const int32_t iHit =
-        pHint->Intersects(HandleVector(hOrigin), HandleVector(hDirection), &fDistance, nullptr);
+    const int32_t iHit = pHint->Intersects(HandleValue<CvxObjectVector>(hOrigin),
+                                           HandleValue<CvxObjectVector>(hDirection), &fDistance, nullptr);
     if (uDistance != 0)
         pState->WriteFloat(uDistance, fDistance);
     pState->PushInt(iHit);

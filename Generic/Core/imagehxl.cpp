@@ -3,14 +3,11 @@
 // sound's duration.
 #include "Core/imagehxl.h"
 
-#include "Core/executor.h"
-#include "Core/handles.h"
+#include "Core/hxlnative.h"
 #include "Core/imageinterfaces.h"
-#include "Core/interface.h"
 
 #include <cstdint>
 #include <span>
-#include <type_traits>
 #include <vector>
 
 namespace Quillomere
@@ -19,26 +16,21 @@ namespace Quillomere
 namespace
 {
 
+using HxlNative::Getter;
+using HxlNative::GetterOfInt;
+using HxlNative::Setter;
+
 // The errors of these functions name this source.
-constexpr const char* kErrorFile = "ifblob";
+constexpr char kErrorFile[] = "ifblob";
 
-[[noreturn]] void Fail(CvxExecutorState* pState, int32_t iError, int32_t iLine)
-{
-    throw XvxExecutorRunTime(pState, iError, iLine, kErrorFile);
-}
-
-#define VX_HXL_FAIL(pState, iError) Fail((pState), (iError), __LINE__)
+#define VX_HXL_FAIL(pState, iError) HxlNative::Fail((pState), (iError), __LINE__, kErrorFile)
 
 // The interface I of the attribute the arguments start with; code 11 when the ID names no attribute or its
 // type does not implement I.
 template <class I>
 I* ResolveInterface(CvxExecutorState* pState, CvxExecutorArguments& args)
 {
-    const CvxAttributeID id = args.AttributeID();
-    I* pInterface = CvxAttributeInterface<I>::Resolve(id.pAttribute());
-    if (pInterface == nullptr)
-        VX_HXL_FAIL(pState, evxExecNoAttribute);
-    return pInterface;
+    return HxlNative::ResolveAt<I>(pState, args.AttributeID(), kErrorFile, __LINE__);
 }
 
 // A reference of its own to the value a handle number names (the null handle when it names nothing), so that
@@ -92,49 +84,6 @@ int32_t RectangleSamples(CvxExecutorState* pState, int32_t w, int32_t h, int32_t
     if (c > cElements)
         VX_HXL_FAIL(pState, evxExecArrayBounds);
     return static_cast<int32_t>(c);
-}
-
-void Push(CvxExecutorState* pState, int32_t i)
-{
-    pState->PushInt(i);
-}
-
-void Push(CvxExecutorState* pState, float f)
-{
-    pState->PushFloat(f);
-}
-
-// "(T)i" and "(T)f": the value of an operation without arguments.
-template <class I, class R, R (I::*Operation)(CvxContextInterface*)>
-void Getter(CvxExecutorState* pState)
-{
-    CvxExecutorArguments args(pState, 8);
-    I* pInterface = ResolveInterface<I>(pState, args);
-    Push(pState, (pInterface->*Operation)(nullptr));
-}
-
-// "(T,I)i": a change test with the caller's stamp.
-template <class I, int32_t (I::*Operation)(int32_t, CvxContextInterface*)>
-void ChangeTest(CvxExecutorState* pState)
-{
-    CvxExecutorArguments args(pState, 12);
-    I* pInterface = ResolveInterface<I>(pState, args);
-    const int32_t iStamp = args.Int();
-    pState->PushInt((pInterface->*Operation)(iStamp, nullptr));
-}
-
-// "(T,i)v" and "(T,f)v": a setter with its one value.
-template <class I, class A, void (I::*Operation)(A, CvxContextInterface*)>
-void Setter(CvxExecutorState* pState)
-{
-    CvxExecutorArguments args(pState, 12);
-    I* pInterface = ResolveInterface<I>(pState, args);
-    A value;
-    if constexpr (std::is_same_v<A, float>)
-        value = args.Float();
-    else
-        value = args.Int();
-    (pInterface->*Operation)(value, nullptr);
 }
 
 // The arguments the two rectangle functions share after the attribute: the size, the colour array, the
@@ -253,32 +202,35 @@ using CvxImage = CvxImageDataInterface;
 using CvxWriteImage = CvxWriteImageDataInterface;
 
 constexpr SvxHxlFunction kImageDataFunctions[] = {
-    {"ImageDataInterface@Width", "(T)i", &Getter<CvxImage, int32_t, &CvxImage::Width>},
-    {"ImageDataInterface@Height", "(T)i", &Getter<CvxImage, int32_t, &CvxImage::Height>},
-    {"ImageDataInterface@Depth", "(T)i", &Getter<CvxImage, int32_t, &CvxImage::Depth>},
-    {"ImageDataInterface@Duration", "(T)f", &Getter<CvxImage, float, &CvxImage::Duration>},
-    {"ImageDataInterface@IsModulated", "(T)i", &Getter<CvxImage, int32_t, &CvxImage::IsModulated>},
-    {"ImageDataInterface@ImageDataChanged", "(T,I)i", &ChangeTest<CvxImage, &CvxImage::ImageDataChanged>},
+    {"ImageDataInterface@Width", "(T)i", &Getter<CvxImage, kErrorFile, &CvxImage::Width>},
+    {"ImageDataInterface@Height", "(T)i", &Getter<CvxImage, kErrorFile, &CvxImage::Height>},
+    {"ImageDataInterface@Depth", "(T)i", &Getter<CvxImage, kErrorFile, &CvxImage::Depth>},
+    {"ImageDataInterface@Duration", "(T)f", &Getter<CvxImage, kErrorFile, &CvxImage::Duration>},
+    {"ImageDataInterface@IsModulated", "(T)i", &Getter<CvxImage, kErrorFile, &CvxImage::IsModulated>},
+    {"ImageDataInterface@ImageDataChanged", "(T,I)i",
+     &GetterOfInt<CvxImage, kErrorFile, &CvxImage::ImageDataChanged>},
     {"ImageDataInterface@GetRectColor", "(T,i,i,&!g,j,j,i,i,i,d)v", &GetRectColor},
     {"ImageDataInterface@SetColorTable", "(T,&[g)v", &SetColorTable},
 };
 
 constexpr SvxHxlFunction kWriteImageDataFunctions[] = {
-    {"WriteImageDataInterface@SetWidth", "(T,i)v", &Setter<CvxWriteImage, int32_t, &CvxWriteImage::SetWidth>},
+    {"WriteImageDataInterface@SetWidth", "(T,i)v",
+     &Setter<CvxWriteImage, kErrorFile, int32_t, &CvxWriteImage::SetWidth>},
     {"WriteImageDataInterface@SetHeight", "(T,i)v",
-     &Setter<CvxWriteImage, int32_t, &CvxWriteImage::SetHeight>},
-    {"WriteImageDataInterface@SetDepth", "(T,i)v", &Setter<CvxWriteImage, int32_t, &CvxWriteImage::SetDepth>},
+     &Setter<CvxWriteImage, kErrorFile, int32_t, &CvxWriteImage::SetHeight>},
+    {"WriteImageDataInterface@SetDepth", "(T,i)v",
+     &Setter<CvxWriteImage, kErrorFile, int32_t, &CvxWriteImage::SetDepth>},
     {"WriteImageDataInterface@SetDuration", "(T,f)v",
-     &Setter<CvxWriteImage, float, &CvxWriteImage::SetDuration>},
+     &Setter<CvxWriteImage, kErrorFile, float, &CvxWriteImage::SetDuration>},
     {"WriteImageDataInterface@SetIsModulated", "(T,i)v",
-     &Setter<CvxWriteImage, int32_t, &CvxWriteImage::SetIsModulated>},
+     &Setter<CvxWriteImage, kErrorFile, int32_t, &CvxWriteImage::SetIsModulated>},
     {"WriteImageDataInterface@SetRectColor", "(T,i,i,&!g,j,j,i,i,i,f)v", &SetRectColor},
     {"WriteImageDataInterface@SetPalette", "(T,i,i,&!g)v", &SetPalette},
 };
 
 constexpr SvxHxlFunction kSoundDataFunctions[] = {
     {"SoundDataInterface@Duration", "(T)f",
-     &Getter<CvxSoundDataInterface, float, &CvxSoundDataInterface::Duration>},
+     &Getter<CvxSoundDataInterface, kErrorFile, &CvxSoundDataInterface::Duration>},
 };
 
 } // namespace

@@ -2,14 +2,9 @@
 // their native bodies and their tables.
 #include "Core/lighthxl.h"
 
-#include "Core/attribute.h"
-#include "Core/entity.h"
-#include "Core/handles.h"
-#include "Core/interface.h"
+#include "Core/hxlnative.h"
 #include "Core/lightinterfaces.h"
 #include "Core/world.h"
-
-#include <type_traits>
 
 namespace Quillomere
 {
@@ -17,9 +12,9 @@ namespace Quillomere
 namespace
 {
 
-// The argument blocks of the signatures below.
-constexpr int32_t kArgsT = 8;      // (T)
-constexpr int32_t kArgsTX = 12;    // (T,I), (T,i), (T,f), (T,g), (T,J)
+using namespace HxlNative;
+
+// The argument block of the couple's signature; the others are the shared (T) and (T,x) blocks.
 constexpr int32_t kArgsTJRef = 16; // (T,J,&j)
 
 // The source names that the interfaces' errors carry.
@@ -28,94 +23,6 @@ constexpr char kLightFile[] = "iflight";
 constexpr char kMaterialFile[] = "ifmaterial";
 constexpr char kSubstanceFile[] = "ifsubstance";
 constexpr char kAtmosphereFile[] = "ifatmosphere";
-
-[[noreturn]] void Fail(CvxExecutorState* pState, int32_t iError, int32_t iLine, const char* pszFile)
-{
-    throw XvxExecutorRunTime(pState, iError, iLine, pszFile);
-}
-
-// The attribute an ID names, as its implementation of I; code 11 when there is no attribute or its type does
-// not implement I.
-template <class I, const char* pszFile>
-I* Resolve(CvxExecutorState* pState, const CvxAttributeID& id)
-{
-    CvxAttribute* pAttribute = id.pAttribute();
-    I* pInterface = pAttribute != nullptr ? CvxAttributeInterface<I>::Resolve(pAttribute) : nullptr;
-    if (pInterface == nullptr)
-        Fail(pState, evxExecNoAttribute, __LINE__, pszFile);
-    return pInterface;
-}
-
-// The shared value a handle argument names, or null; the stack's slot keeps it alive during the call.
-template <class T>
-T* HandleValue(int32_t iHandle)
-{
-    return dynamic_cast<T*>(CvxExecutorState::HandleObject(iHandle));
-}
-
-// The results, pushed as their signature letters say: ints and floats as they are; colours (made opaque) and
-// vectors as new shared values; entities as their IDs ({0, 0} for none).
-void Push(CvxExecutorState* pState, int32_t i)
-{
-    pState->PushInt(i);
-}
-
-void Push(CvxExecutorState* pState, float f)
-{
-    pState->PushFloat(f);
-}
-
-void Push(CvxExecutorState* pState, const CvxColor& clr)
-{
-    CvxObjectHandleBase h(new CvxObjectColor(clr));
-    pState->PushObjectHandle(h);
-}
-
-void Push(CvxExecutorState* pState, const CvxVector3D& vec)
-{
-    CvxObjectHandleBase h(new CvxObjectVector(vec));
-    pState->PushObjectHandle(h);
-}
-
-void Push(CvxExecutorState* pState, const CvxEntity* pEntity)
-{
-    pState->PushEntityID(pEntity != nullptr ? pEntity->EntityID() : CvxEntityID());
-}
-
-// "(T)x": the operation's result.
-template <class I, const char* pszFile, auto pfn>
-void Getter(CvxExecutorState* pState)
-{
-    CvxExecutorArguments args(pState, kArgsT);
-    I* pInterface = Resolve<I, pszFile>(pState, args.AttributeID());
-    Push(pState, (pInterface->*pfn)(nullptr));
-}
-
-// "(T,I)x": the operation's result for the int.
-template <class I, const char* pszFile, auto pfn>
-void GetterOfInt(CvxExecutorState* pState)
-{
-    CvxExecutorArguments args(pState, kArgsTX);
-    const CvxAttributeID id = args.AttributeID();
-    const int32_t i = args.Int();
-    I* pInterface = Resolve<I, pszFile>(pState, id);
-    Push(pState, (pInterface->*pfn)(i, nullptr));
-}
-
-// "(T,i)v" and "(T,f)v": the setter with the int or the float.
-template <class I, const char* pszFile, class T, auto pfn>
-void Setter(CvxExecutorState* pState)
-{
-    CvxExecutorArguments args(pState, kArgsTX);
-    const CvxAttributeID id = args.AttributeID();
-    T value;
-    if constexpr (std::is_same_v<T, float>)
-        value = args.Float();
-    else
-        value = args.Int();
-    I* pInterface = Resolve<I, pszFile>(pState, id);
-    (pInterface->*pfn)(value, nullptr);
-}
 
 // ---- vector fields and lights ----------------------------------------------------------------------------
 

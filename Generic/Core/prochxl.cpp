@@ -1,9 +1,7 @@
 // The script function of the text interface: a copy of an attribute's whole text as a new string value.
 #include "Core/prochxl.h"
 
-#include "Core/executor.h"
-#include "Core/handles.h"
-#include "Core/interface.h"
+#include "Core/hxlnative.h"
 #include "Core/procinterfaces.h"
 
 #include <cstdint>
@@ -16,19 +14,16 @@ namespace
 {
 
 // The errors of this function name this source.
-constexpr const char* kErrorFile = "iftext";
+constexpr char kErrorFile[] = "iftext";
 
 // "TextInterface@Text" "(T)s": a new string value holding a copy of the text; code 11 when the ID names no
 // attribute or the attribute has no text interface.
 void Text(CvxExecutorState* pState)
 {
-    CvxExecutorArguments args(pState, 8);
+    CvxExecutorArguments args(pState, HxlNative::kArgsT);
     const CvxAttributeID id = args.AttributeID();
-    CvxTextInterface* pText = CvxAttributeInterface<CvxTextInterface>::Resolve(id.pAttribute());
-    if (pText == nullptr)
-        throw XvxExecutorRunTime(pState, evxExecNoAttribute, __LINE__, kErrorFile);
-    CvxObjectHandleBase hText(static_cast<CvxObject*>(new CvxObjectString(pText->Text(nullptr))));
-    pState->PushObjectHandle(hText);
+    CvxTextInterface* pText = HxlNative::ResolveAt<CvxTextInterface>(pState, id, kErrorFile, __LINE__);
+    HxlNative::PushString(pState, pText->Text(nullptr));
 }
 
 constexpr SvxHxlFunction kTextFunctions[] = {

@@ -2,10 +2,7 @@
 // tables.
 #include "Core/tfmhxl.h"
 
-#include "Core/attribute.h"
-#include "Core/entity.h"
-#include "Core/handles.h"
-#include "Core/interface.h"
+#include "Core/hxlnative.h"
 #include "Core/tfminterfaces.h"
 
 namespace Quillomere
@@ -14,81 +11,15 @@ namespace Quillomere
 namespace
 {
 
-// The argument blocks of the signatures below.
-constexpr int32_t kArgsT = 8;     // (T)
-constexpr int32_t kArgsTF = 12;   // (T,f)
+using namespace HxlNative;
+
+// The argument block of the transforms' signature.
 constexpr int32_t kArgsTRef = 12; // (T,&m)
 
 // The source names that the interfaces' errors carry.
 constexpr char kTransformFile[] = "iftransform";
 constexpr char kCameraFile[] = "ifcamera";
 constexpr char kNavInfoFile[] = "ifnavinfo";
-
-// The attribute an ID names, as its implementation of I; code 11 when there is no attribute or its type does
-// not implement I.
-template <class I, const char* pszFile>
-I* Resolve(CvxExecutorState* pState, const CvxAttributeID& id)
-{
-    CvxAttribute* pAttribute = id.pAttribute();
-    I* pInterface = pAttribute != nullptr ? CvxAttributeInterface<I>::Resolve(pAttribute) : nullptr;
-    if (pInterface == nullptr)
-        throw XvxExecutorRunTime(pState, evxExecNoAttribute, __LINE__, pszFile);
-    return pInterface;
-}
-
-// The results, pushed as their signature letters say: ints and floats as they are, matrices as new shared
-// values, entities as their IDs ({0, 0} for none).
-void Push(CvxExecutorState* pState, int32_t i)
-{
-    pState->PushInt(i);
-}
-
-void Push(CvxExecutorState* pState, float f)
-{
-    pState->PushFloat(f);
-}
-
-void Push(CvxExecutorState* pState, const CvxMatrix& m)
-{
-    CvxObjectHandleBase h(new CvxObjectMatrix(m));
-    pState->PushObjectHandle(h);
-}
-
-void Push(CvxExecutorState* pState, const CvxEntity* pEntity)
-{
-    pState->PushEntityID(pEntity != nullptr ? pEntity->EntityID() : CvxEntityID());
-}
-
-// "(T)x": the operation's result.
-template <class I, const char* pszFile, auto pfn>
-void Getter(CvxExecutorState* pState)
-{
-    CvxExecutorArguments args(pState, kArgsT);
-    I* pInterface = Resolve<I, pszFile>(pState, args.AttributeID());
-    Push(pState, (pInterface->*pfn)(nullptr));
-}
-
-// "(T,f)x": the operation's result for the float.
-template <class I, const char* pszFile, auto pfn>
-void GetterOfFloat(CvxExecutorState* pState)
-{
-    CvxExecutorArguments args(pState, kArgsTF);
-    const CvxAttributeID id = args.AttributeID();
-    const float f = args.Float();
-    I* pInterface = Resolve<I, pszFile>(pState, id);
-    Push(pState, (pInterface->*pfn)(f, nullptr));
-}
-
-// "(T,f)v".
-template <class I, const char* pszFile, auto pfn>
-void SetterOfFloat(CvxExecutorState* pState)
-{
-    CvxExecutorArguments args(pState, kArgsTF);
-    const CvxAttributeID id = args.AttributeID();
-    const float f = args.Float();
-    I* pInterface = Resolve<I, pszFile>(pState, id);
-    (pInterface->*pfn)(f, nullptr);
-}
 
 // "(T,&m)&m": the transform applied in place to the matrix value that the referenced handle names, and the
 // reference pushed back. A reference to a handle that names no matrix leaves nothing to transform.
@@ -111,8 +42,7 @@ void CameraDescription(CvxExecutorState* pState)
 {
     CvxExecutorArguments args(pState, kArgsT);
     CvxCameraInterface* pCamera = Resolve<CvxCameraInterface, kCameraFile>(pState, args.AttributeID());
-    CvxObjectHandleBase h(new CvxObjectString(pCamera->Description(nullptr)));
-    pState->PushObjectHandle(h);
+    PushString(pState, pCamera->Description(nullptr));
 }
 
 constexpr SvxHxlFunction kLocalTfmFunctions[] = {
@@ -162,7 +92,7 @@ constexpr SvxHxlFunction kCameraFunctions[] = {
 using N = CvxNavInfoInterface;
 constexpr SvxHxlFunction kNavInfoFunctions[] = {
     {"NavInfoInterface@Speed", "(T)f", &Getter<N, kNavInfoFile, &N::Speed>},
-    {"NavInfoInterface@SetSpeed", "(T,f)v", &SetterOfFloat<N, kNavInfoFile, &N::SetSpeed>},
+    {"NavInfoInterface@SetSpeed", "(T,f)v", &Setter<N, kNavInfoFile, float, &N::SetSpeed>},
 };
 
 } // namespace

@@ -1,8 +1,9 @@
 // Test helper for script functions: a program's stack as a native function sees it (handle slots for "&"
-// arguments below an argument block laid out in signature order), colour arrays as scripts hold them, and
-// the code of a run-time error.
+// arguments below an argument block laid out in signature order), colour arrays as scripts hold them, the
+// code of a run-time error, and a fixture that calls functions by name on attributes and reads their results.
 #pragma once
 
+#include "Core/attribute.h"
 #include "Core/executor.h"
 #include "Core/geomhxl.h"
 #include "Core/handles.h"
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -150,6 +152,103 @@ private:
     CvxExecutorState m_state;
     std::vector<unsigned char> m_aArguments;
     uint32_t m_cSlots = 0;
+};
+
+// The functions of one interface, with the kind its script names start with ("Light" for "LightInterface@").
+struct SvxHxlTable
+{
+    const char* pszKind;
+    std::span<const SvxHxlFunction> functions;
+};
+
+// The native function of the first table that has the name; a test failure (and null) when none has it.
+inline PvxNativeFunction FindHxlFunction(const std::vector<SvxHxlTable>& tables, const std::string& strName)
+{
+    for (const SvxHxlTable& table : tables)
+        if (PvxNativeFunction pfn = FindHxlFunction(table.functions, strName))
+            return pfn;
+    ADD_FAILURE() << "no function " << strName;
+    return nullptr;
+}
+
+// A fixture over Base (which gives m_pWorld) with a script stack on its world: calls a function with an
+// attribute as its first argument and reads back the result it leaves.
+template <class Base>
+class TvxHxlScriptTest : public Base
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        m_pStack = std::make_unique<CvxScriptStack>(this->m_pWorld);
+    }
+    void TearDown() override
+    {
+        m_pStack.reset();
+        Base::TearDown();
+    }
+
+    // Calls the function of the tables by name with the attribute as its first argument (an ID that names no
+    // attribute for null) and whatever push adds after it.
+    void CallIn(const std::vector<SvxHxlTable>& tables, const char* pszName, const CvxAttribute* pAttribute,
+                const std::function<void(CvxScriptStack&)>& push)
+    {
+        m_pStack->Attribute(pAttribute != nullptr ? pAttribute->AttributeID()
+                                                  : CvxAttributeID(this->m_pWorld->ID(), 999999));
+        if (push)
+            push(*m_pStack);
+        m_pStack->Call(FindHxlFunction(tables, pszName));
+    }
+
+    // The result left by the call, of the given size; the stack is read back to where the arguments began.
+    uint32_t ResultBytes() const { return m_pStack->Top() - CvxScriptStack::kArguments; }
+    // A handle result; the test now holds its only reference.
+    CvxObjectHandleBase ResultHandle()
+    {
+        EXPECT_EQ(ResultBytes(), 4u);
+        CvxObjectHandleBase h = m_pStack->State().PopObjectHandle();
+        EXPECT_EQ(CvxObjectHandleBase::ReferenceCount(h.Get()), 1);
+        return h;
+    }
+    CvxVector3D ResultVector()
+    {
+        const CvxObjectHandleBase h = ResultHandle();
+        const auto* pVector = dynamic_cast<const CvxObjectVector*>(h.GetPointer());
+        EXPECT_NE(pVector, nullptr);
+        return pVector != nullptr ? CvxVector3D(*pVector) : CvxVector3D(-99.0f, -99.0f, -99.0f);
+    }
+    CvxTransparentColor ResultColor()
+    {
+        const CvxObjectHandleBase h = ResultHandle();
+        const auto* pColor = dynamic_cast<const CvxObjectColor*>(h.GetPointer());
+        EXPECT_NE(pColor, nullptr);
+        return pColor != nullptr ? CvxTransparentColor(*pColor)
+                                 : CvxTransparentColor(-1.0f, -1.0f, -1.0f, -1.0f);
+    }
+    CvxMatrix ResultMatrix()
+    {
+        const CvxObjectHandleBase h = ResultHandle();
+        const auto* pMatrix = dynamic_cast<const CvxObjectMatrix*>(h.GetPointer());
+        EXPECT_NE(pMatrix, nullptr);
+        return pMatrix != nullptr ? CvxMatrix(*pMatrix) : CvxMatrix();
+    }
+    float ResultFloat()
+    {
+        EXPECT_EQ(ResultBytes(), 4u);
+        return m_pStack->State().PopFloat();
+    }
+    int32_t ResultInt()
+    {
+        EXPECT_EQ(ResultBytes(), 4u);
+        return m_pStack->State().PopInt();
+    }
+    CvxEntityID ResultEntity()
+    {
+        EXPECT_EQ(ResultBytes(), 8u);
+        return m_pStack->State().PopEntityID();
+    }
+
+    std::unique_ptr<CvxScriptStack> m_pStack;
 };
 
 } // namespace Quillomere::Test

@@ -84,13 +84,7 @@ const SvxImplementorEntry CvxTestSurface::kImplementors[5] = {
     {"AttrInterfaces/SceneTest/Surface/Substance"},
     {"AttrInterfaces/SceneTest/Surface/Coupler"}};
 
-struct SvxTable
-{
-    const char* pszKind;
-    std::span<const SvxHxlFunction> functions;
-};
-
-std::vector<SvxTable> Tables()
+std::vector<SvxHxlTable> Tables()
 {
     return {{"VectorField", VectorFieldInterfaceHxlFunctions()},
             {"Light", LightInterfaceHxlFunctions()},
@@ -102,86 +96,22 @@ std::vector<SvxTable> Tables()
             {"Atmosphere", AtmosphereInterfaceHxlFunctions()}};
 }
 
-PvxNativeFunction Function(const std::string& strName)
-{
-    for (const SvxTable& table : Tables())
-        if (PvxNativeFunction pfn = FindHxlFunction(table.functions, strName))
-            return pfn;
-    ADD_FAILURE() << "no function " << strName;
-    return nullptr;
-}
-
-class LightScripts : public SceneTest
+class LightScripts : public TvxHxlScriptTest<SceneTest>
 {
 protected:
     static void SetUpTestSuite() { CvxTestSurface::RegisterDescription(); }
     static void TearDownTestSuite() { CvxTestSurface::RemoveDescription(); }
 
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        m_pStack = std::make_unique<CvxScriptStack>(m_pWorld);
-    }
-    void TearDown() override
-    {
-        m_pStack.reset();
-        SceneTest::TearDown();
-    }
-
     void Call(const char* pszName, const CvxAttribute* pAttribute,
               const std::function<void(CvxScriptStack&)>& push = nullptr)
     {
-        m_pStack->Attribute(pAttribute != nullptr ? pAttribute->AttributeID()
-                                                  : CvxAttributeID(m_pWorld->ID(), 999999));
-        if (push)
-            push(*m_pStack);
-        m_pStack->Call(Function(pszName));
+        CallIn(Tables(), pszName, pAttribute, push);
     }
-    uint32_t ResultBytes() const { return m_pStack->Top() - CvxScriptStack::kArguments; }
-    CvxObjectHandleBase ResultHandle()
-    {
-        EXPECT_EQ(ResultBytes(), 4u);
-        CvxObjectHandleBase h = m_pStack->State().PopObjectHandle();
-        EXPECT_EQ(CvxObjectHandleBase::ReferenceCount(h.Get()), 1);
-        return h;
-    }
-    CvxVector3D ResultVector()
-    {
-        const CvxObjectHandleBase h = ResultHandle();
-        const auto* pVector = dynamic_cast<const CvxObjectVector*>(h.GetPointer());
-        EXPECT_NE(pVector, nullptr);
-        return pVector != nullptr ? CvxVector3D(*pVector) : CvxVector3D(-99.0f, -99.0f, -99.0f);
-    }
-    CvxTransparentColor ResultColor()
-    {
-        const CvxObjectHandleBase h = ResultHandle();
-        const auto* pColor = dynamic_cast<const CvxObjectColor*>(h.GetPointer());
-        EXPECT_NE(pColor, nullptr);
-        return pColor != nullptr ? CvxTransparentColor(*pColor)
-                                 : CvxTransparentColor(-1.0f, -1.0f, -1.0f, -1.0f);
-    }
-    float ResultFloat()
-    {
-        EXPECT_EQ(ResultBytes(), 4u);
-        return m_pStack->State().PopFloat();
-    }
-    int32_t ResultInt()
-    {
-        EXPECT_EQ(ResultBytes(), 4u);
-        return m_pStack->State().PopInt();
-    }
-    CvxEntityID ResultEntity()
-    {
-        EXPECT_EQ(ResultBytes(), 8u);
-        return m_pStack->State().PopEntityID();
-    }
-
-    std::unique_ptr<CvxScriptStack> m_pStack;
 };
 
 TEST_F(LightScripts, TablesMatchTheInterfaceDescriptions)
 {
-    for (const SvxTable& table : Tables())
+    for (const SvxHxlTable& table : Tables())
     {
         const std::string strPath = std::string("Interfaces/") + table.pszKind;
         const std::string strPrefix = std::string(table.pszKind) + "Interface@";

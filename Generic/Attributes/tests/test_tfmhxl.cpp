@@ -35,13 +35,7 @@ const SvxAttributeTable CvxTestNavInfo::kTable{"Attributes/SceneTest/NavInfo", "
                                                kNavInfoProperties};
 const SvxImplementorEntry CvxTestNavInfo::kImplementors[1] = {{"AttrInterfaces/SceneTest/NavInfo"}};
 
-struct SvxTable
-{
-    const char* pszKind;
-    std::span<const SvxHxlFunction> functions;
-};
-
-std::vector<SvxTable> Tables()
+std::vector<SvxHxlTable> Tables()
 {
     return {{"LocalTfm", LocalTfmInterfaceHxlFunctions()},
             {"GlobalTfm", GlobalTfmInterfaceHxlFunctions()},
@@ -50,75 +44,22 @@ std::vector<SvxTable> Tables()
             {"NavInfo", NavInfoInterfaceHxlFunctions()}};
 }
 
-PvxNativeFunction Function(const std::string& strName)
-{
-    for (const SvxTable& table : Tables())
-        if (PvxNativeFunction pfn = FindHxlFunction(table.functions, strName))
-            return pfn;
-    ADD_FAILURE() << "no function " << strName;
-    return nullptr;
-}
-
-class TransformScripts : public SceneTest
+class TransformScripts : public TvxHxlScriptTest<SceneTest>
 {
 protected:
     static void SetUpTestSuite() { CvxTestNavInfo::RegisterDescription(); }
     static void TearDownTestSuite() { CvxTestNavInfo::RemoveDescription(); }
 
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        m_pStack = std::make_unique<CvxScriptStack>(m_pWorld);
-    }
-    void TearDown() override
-    {
-        m_pStack.reset();
-        SceneTest::TearDown();
-    }
-
-    // Calls the function with the attribute as its first argument (and whatever push adds after it).
     void Call(const char* pszName, const CvxAttribute* pAttribute,
               const std::function<void(CvxScriptStack&)>& push = nullptr)
     {
-        m_pStack->Attribute(pAttribute != nullptr ? pAttribute->AttributeID()
-                                                  : CvxAttributeID(m_pWorld->ID(), 999999));
-        if (push)
-            push(*m_pStack);
-        m_pStack->Call(Function(pszName));
+        CallIn(Tables(), pszName, pAttribute, push);
     }
-    // The result left by the call, of the given size; the stack is read back to where the arguments began.
-    uint32_t ResultBytes() const { return m_pStack->Top() - CvxScriptStack::kArguments; }
-    CvxObjectHandleBase ResultHandle()
-    {
-        EXPECT_EQ(ResultBytes(), 4u);
-        CvxObjectHandleBase h = m_pStack->State().PopObjectHandle();
-        EXPECT_EQ(CvxObjectHandleBase::ReferenceCount(h.Get()), 1);
-        return h;
-    }
-    CvxMatrix ResultMatrix()
-    {
-        const CvxObjectHandleBase h = ResultHandle();
-        const auto* pMatrix = dynamic_cast<const CvxObjectMatrix*>(h.GetPointer());
-        EXPECT_NE(pMatrix, nullptr);
-        return pMatrix != nullptr ? CvxMatrix(*pMatrix) : CvxMatrix();
-    }
-    float ResultFloat()
-    {
-        EXPECT_EQ(ResultBytes(), 4u);
-        return m_pStack->State().PopFloat();
-    }
-    int32_t ResultInt()
-    {
-        EXPECT_EQ(ResultBytes(), 4u);
-        return m_pStack->State().PopInt();
-    }
-
-    std::unique_ptr<CvxScriptStack> m_pStack;
 };
 
 TEST_F(TransformScripts, TablesMatchTheInterfaceDescriptions)
 {
-    for (const SvxTable& table : Tables())
+    for (const SvxHxlTable& table : Tables())
     {
         const std::string strPath = std::string("Interfaces/") + table.pszKind;
         auto* pDescription =
