@@ -9,6 +9,7 @@
 #include "Core/errorlist.h"
 #include "Core/exception.h"
 #include "Core/locks.h"
+#include "Core/module.h"
 #include "Core/stream.h"
 #include "Core/url.h"
 #include "Core/world.h"
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -152,8 +154,26 @@ private:
     bool* m_pfFailed;
 };
 
+// A world read from a file that names no modules (a picture, say) gets the modules named with --module, so
+// that the written scene file names what its attributes need and reads back on its own. They are loaded
+// already (into the system world), so this only counts them once more.
+void GiveModules(CvxWorld& world, const std::vector<std::string>& astrModules)
+{
+    CvxLoadModule* pRoot = world.pmodLoadModuleRoot();
+    if (astrModules.empty() || pRoot->Child() != nullptr)
+        return;
+    for (const std::string& strName : astrModules)
+    {
+        const CvxString strModule = FromUTF8(strName);
+        CvxLoadModuleLibrary::Create(strModule, strModule)->LinkLastChild(pRoot);
+    }
+    world.LoadModules();
+    world.RegisterModulesResources();
+    world.AcquireModulesResources();
+}
+
 // Reads IN and writes OUT with the core running; the status as RunConvert gives it.
-int Convert(const std::string& strIn, const std::string& strOut)
+int Convert(const std::string& strIn, const std::string& strOut, const std::vector<std::string>& astrModules)
 {
     const bool fStandardOutput = strOut == "-";
     // Text is what standard output gets; the name only picks the writer.
@@ -196,6 +216,7 @@ int Convert(const std::string& strIn, const std::string& strOut)
         }
         // The world is written whole: with its pictures and sub-worlds, once their loads have ended.
         WaitForWorldLoads(*pWorld);
+        GiveModules(*pWorld, astrModules);
         fLoaded = true;
     }
     catch (const XvxException& x)
@@ -270,7 +291,7 @@ int RunConvert(const SvxHostOptions& options)
             iStatus = 2;
         }
         else
-            iStatus = Convert(options.astrArguments[0], options.astrArguments[1]);
+            iStatus = Convert(options.astrArguments[0], options.astrArguments[1], options.astrModules);
         PrintErrors();
     }
     catch (const XvxException& x)

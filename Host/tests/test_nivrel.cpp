@@ -125,6 +125,45 @@ TEST(Nivrel, RegistryPrintsThePathsOfTheStartedCore)
     EXPECT_LE(run.astrErrLines.size(), 1u);
 }
 
+// A 2x1 24-bit picture: file header, information header, one row (blue, then red) padded to four bytes.
+void WriteTinyBMP(const std::string& strPath)
+{
+    const unsigned char ab[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                   // file
+                                40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, // info
+                                8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                255, 0, 0, 0, 0, 255, 0, 0};                                   // pixels
+    std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(ab), sizeof ab);
+}
+
+std::string ReadAll(const std::string& strPath)
+{
+    std::ifstream is(strPath, std::ios::binary);
+    std::stringstream ss;
+    ss << is.rdbuf();
+    return ss.str();
+}
+
+// A picture becomes an image entity; the written scene file names the modules it needs, so it reads back
+// without any module named on the command line and writes back unchanged.
+TEST(Nivrel, APictureConvertsToASceneFileThatReadsBackOnItsOwn)
+{
+    const std::string strBase = "/tmp/nivrel-test-picture-" + std::to_string(::getpid());
+    WriteTinyBMP(strBase + ".bmp");
+    const SvxRun first = RunNivrel(
+        {"convert", "--module", "rastercodecs", "--module", "geomdata", strBase + ".bmp", strBase + "-1.qws"});
+    EXPECT_EQ(first.iStatus, 0);
+    const std::string strFirst = ReadAll(strBase + "-1.qws");
+    EXPECT_NE(strFirst.find("Name: \"NewImage\""), std::string::npos);
+    EXPECT_NE(strFirst.find("Location: \"geomdata\""), std::string::npos);
+    EXPECT_NE(strFirst.find("Width: 2"), std::string::npos);
+
+    const SvxRun second = RunNivrel({"convert", strBase + "-1.qws", strBase + "-2.qws"});
+    EXPECT_EQ(second.iStatus, 0);
+    EXPECT_EQ(ReadAll(strBase + "-2.qws"), strFirst);
+    for (const char* pszEnding : {".bmp", "-1.qws", "-2.qws"})
+        std::remove((strBase + pszEnding).c_str());
+}
+
 TEST(Nivrel, ModulesNamedOnTheCommandLineAreLoadedIntoTheSystemWorld)
 {
     const SvxRun quiet = RunNivrel({"registry", "--module", "testmodule"});
