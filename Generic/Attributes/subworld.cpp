@@ -338,27 +338,8 @@ CvxWorld* CvxAttrInline::ReadSubWorld(CvxURL& url, const CvxString& strCacheFile
 
 EvxFunctor CvxAttrInline::OnFileReady(SvxFileReady& ready, CvxWorld*& pWorld)
 {
-    switch (ready.state.eState)
-    {
-    case evxDownloadComplete:
-    {
-        const CvxString strCacheFile = ready.pURL->strCacheFile();
-        CvxWorld* pLoaded = ReadSubWorld(*ready.pURL, strCacheFile);
-        if (pLoaded == nullptr)
-            return evxFunctorContinue;
-        CvxLoadBook::DeleteWorlds(Book().SetLoaded(m_strKey, pLoaded, strCacheFile));
-        CvxString strIgnored;
-        if (!Book().Find(m_strKey, pLoaded, strIgnored))
-            return evxFunctorContinue;
-        pWorld = pLoaded;
-        return evxFunctorStop;
-    }
-    case evxDownloadFailed:
-        ReportLoadFailure(CvxString(u"Download failed for file ") + ready.pURL->strAbsoluteURL());
-        return evxFunctorContinue;
-    default:
-        return evxFunctorContinue;
-    }
+    return TvxOnFileReady(ready, pWorld, Book(), m_strKey, [this](CvxURL& url, const CvxString& strCacheFile)
+                          { return ReadSubWorld(url, strCacheFile); });
 }
 
 EvxFunctor CvxAttrInline::OnWorldReady(CvxWorld*& pWorld, int32_t&)

@@ -251,28 +251,7 @@ CvxWorld* CvxAttrColorMapInline::ReadPicture(CvxURL& url, const CvxString& strCa
 
 EvxFunctor CvxAttrColorMapInline::OnFileReady(SvxFileReady& ready, CvxWorld*& pWorld)
 {
-    switch (ready.state.eState)
-    {
-    case evxDownloadComplete:
-    {
-        const CvxString strCacheFile = ready.pURL->strCacheFile();
-        CvxWorld* pPicture = ReadPicture(*ready.pURL, strCacheFile);
-        if (pPicture == nullptr)
-            return evxFunctorContinue;
-        CvxLoadBook::DeleteWorlds(Book().SetLoaded(m_strKey, pPicture, strCacheFile));
-        // Nobody waits any more when the book has given the world up already.
-        CvxString strIgnored;
-        if (!Book().Find(m_strKey, pPicture, strIgnored))
-            return evxFunctorContinue;
-        pWorld = pPicture;
-        return evxFunctorStop;
-    }
-    case evxDownloadFailed:
-        ReportLoadFailure(CvxString(u"Download failed for file ") + ready.pURL->strAbsoluteURL());
-        return evxFunctorContinue;
-    default:
-        return evxFunctorContinue;
-    }
+    return TvxOnFileReady(ready, pWorld, Book(), m_strKey, &CvxAttrColorMapInline::ReadPicture);
 }
 
 CvxEntity* CvxAttrColorMapInline::ImageEntity(CvxWorld& world)

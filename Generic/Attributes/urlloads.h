@@ -4,6 +4,7 @@
 // of a request made on the current thread.
 #pragma once
 
+#include "Core/multiloader.h"
 #include "Core/url.h"
 #include "Core/ustring.h"
 
@@ -155,6 +156,36 @@ CvxString WorldFileURL(const CvxWorld* pWorld);
 // One entry in the core's error list (position 0, code 10000), as every loading failure of these attributes
 // writes.
 void ReportLoadFailure(const CvxConstantString& strText);
+
+// What both loaders do when their file is ready: a finished download is read into a world (pfnRead(url,
+// cache file), null when the read failed and was reported), the book takes it, and the waiters get it unless
+// the book has given it up already; a failed download is reported once.
+template <class Read>
+EvxFunctor TvxOnFileReady(SvxFileReady& ready, CvxWorld*& pWorld, CvxLoadBook& book, const std::string& strKey,
+                          Read pfnRead)
+{
+    switch (ready.state.eState)
+    {
+    case evxDownloadComplete:
+    {
+        const CvxString strCacheFile = ready.pURL->strCacheFile();
+        CvxWorld* pLoaded = pfnRead(*ready.pURL, strCacheFile);
+        if (pLoaded == nullptr)
+            return evxFunctorContinue;
+        CvxLoadBook::DeleteWorlds(book.SetLoaded(strKey, pLoaded, strCacheFile));
+        CvxString strIgnored;
+        if (!book.Find(strKey, pLoaded, strIgnored))
+            return evxFunctorContinue;
+        pWorld = pLoaded;
+        return evxFunctorStop;
+    }
+    case evxDownloadFailed:
+        ReportLoadFailure(CvxString(u"Download failed for file ") + ready.pURL->strAbsoluteURL());
+        return evxFunctorContinue;
+    default:
+        return evxFunctorContinue;
+    }
+}
 // "File "<text>" is not a supported format."
 CvxString NotSupportedText(const CvxConstantString& strURL);
 
