@@ -105,6 +105,11 @@ void CvxMultipleReadSingleWrite::ReadUnLock()
 void CvxMultipleReadSingleWrite::WriteLock()
 {
     std::unique_lock<std::mutex> guard(m_mutex);
+    if (m_cActiveWriters > 0 && m_writer == std::this_thread::get_id())
+    {
+        ++m_cWriterDepth;
+        return;
+    }
     if (m_cActiveWriters > 0 || m_cActiveReaders > 0)
     {
         ++m_cWaitingWriters;
@@ -112,6 +117,7 @@ void CvxMultipleReadSingleWrite::WriteLock()
         --m_cWaitingWriters;
     }
     ++m_cActiveWriters;
+    m_writer = std::this_thread::get_id();
 }
 
 void CvxMultipleReadSingleWrite::WriteUnLock()
@@ -119,7 +125,13 @@ void CvxMultipleReadSingleWrite::WriteUnLock()
     std::lock_guard<std::mutex> guard(m_mutex);
     if (m_cActiveWriters <= 0)
         return;
+    if (m_cWriterDepth > 0)
+    {
+        --m_cWriterDepth;
+        return;
+    }
     --m_cActiveWriters;
+    m_writer = std::thread::id();
     WakeWaiters();
 }
 

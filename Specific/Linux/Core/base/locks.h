@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 namespace Quillomere
 {
@@ -73,8 +74,10 @@ private:
 };
 
 // Many readers or one writer. A writer that waits goes before every reader that comes after it, so a steady
-// stream of readers cannot keep a writer out. Not re-entrant: a thread that holds the read side and asks for
-// the write side (or asks for either side twice while a writer waits) waits for itself.
+// stream of readers cannot keep a writer out. The writer may take the write side again (each WriteLock is
+// matched by a WriteUnLock; the last one frees the lock), so code that changes a world may take its lock
+// whether or not its caller already holds it. Otherwise not re-entrant: a thread that holds the read side
+// and asks for the write side (or asks for either side twice while a writer waits) waits for itself.
 class CvxMultipleReadSingleWrite
 {
 public:
@@ -102,6 +105,9 @@ private:
     int32_t m_cWaitingWriters = 0;
     int32_t m_cActiveReaders = 0;
     int32_t m_cActiveWriters = 0;
+    // The thread holding the write side, and how many more times it has taken it.
+    std::thread::id m_writer;
+    int32_t m_cWriterDepth = 0;
     mutable std::mutex m_mutex;
     std::condition_variable m_cvReaders;
     std::condition_variable m_cvWriters;

@@ -789,6 +789,31 @@ TEST(ReaderWriterLock, WriterKeepsEveryoneOut)
     EXPECT_EQ(lock.cActiveWriters(), 1);
 }
 
+TEST(ReaderWriterLock, TheWriterTakesTheWriteSideAgainAndTheLastUnlockFreesIt)
+{
+    CvxMultipleReadSingleWrite lock;
+    std::future<void> reader;
+    {
+        CvxWriteLock outer(&lock);
+        {
+            // A change made for a caller that holds the lock already, as a world read from a file does.
+            CvxWriteLock inner(&lock);
+            EXPECT_EQ(lock.cActiveWriters(), 1);
+        }
+        reader = std::async(std::launch::async, [&] { CvxReadLock hold(&lock); });
+        ASSERT_TRUE(WaitUntil([&] { return lock.cWaitingReaders() == 1; }));
+        EXPECT_EQ(lock.cActiveWriters(), 1);
+    }
+    EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(kBound)), std::future_status::ready);
+    EXPECT_EQ(lock.cActiveWriters(), 0);
+    // Another thread is no writer of it: it waits as ever.
+    CvxWriteLock holder(&lock);
+    std::future<void> writer = std::async(std::launch::async, [&] { CvxWriteLock hold(&lock); });
+    ASSERT_TRUE(WaitUntil([&] { return lock.cWaitingWriters() == 1; }));
+    holder.UnLock();
+    EXPECT_EQ(writer.wait_for(std::chrono::milliseconds(kBound)), std::future_status::ready);
+}
+
 TEST(ReaderWriterLock, HoldersKeepTheCountersRightHoweverTheyAreUsed)
 {
     struct Case

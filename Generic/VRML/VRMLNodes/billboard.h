@@ -1,0 +1,59 @@
+// "Attributes/Transform/Orientation/Billboard/VRML": the rotation that turns a VRML Billboard toward the
+// viewer.
+#pragma once
+
+#include "Core/base/matrix.h"
+#include "Core/base/vector.h"
+#include "Core/interfaces/procinterfaces.h"
+#include "Core/interfaces/tfminterfaces.h"
+#include "Core/model/attribute.h"
+
+#include <cstdint>
+
+namespace Quillomere
+{
+
+// A global transform of its entity, recomputed each time the renderer pre-processes the entity: about
+// AxisOfRotation, it turns the local z axis as far toward the viewer as the axis allows; with a zero axis
+// (viewer alignment) it turns z straight at the viewer and keeps y in the plane of the viewer's up direction.
+// Both are worked out in the billboard's own frame, as it stands before this rotation, where the axis is
+// given; a viewer on the axis, or straight behind, leaves that pass's rotation the identity.
+class CvxAttrBillBoard : public CvxAttribute, public CvxGlobalTfmInterface, public CvxPreProcessInterface
+{
+public:
+    static constexpr int32_t kPropAxisOfRotation = 1;
+
+    static inline int32_t m_Type = 0;
+    static void RegisterDescription();
+    static void RemoveDescription();
+    static CvxAttribute* Create(CvxEntity* pEntity);
+
+    explicit CvxAttrBillBoard(CvxEntity* pEntity);
+    CvxAttrBillBoard(const CvxAttrBillBoard&) = default;
+
+    const CvxVector3D& vecAxisOfRotation() const noexcept { return m_vecAxis; }
+    // The rotation of the last pass and its inverse.
+    const CvxMatrix& mRotation() const noexcept { return m_mRotation; }
+    const CvxMatrix& mInverse() const noexcept { return m_mInverse; }
+
+    int32_t Type() const override { return m_Type; }
+    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
+    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
+    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
+
+    // [m, M] and [Minv, m]: the rotation applied after what m does / its inverse before.
+    CvxMatrix& TransformToParent(CvxMatrix& m, CvxContextInterface* pContext) override;
+    CvxMatrix& TransformFromParent(CvxMatrix& m, CvxContextInterface* pContext) override;
+    // Recomputes the rotation for the bound viewpoint's viewer; the identity without one.
+    void PreProcess(CvxContextInterface* pContext) override;
+
+private:
+    // The rotation for a viewer at vecEye whose up direction is vecUp, both in the billboard's frame.
+    void TurnToward(const CvxVector3D& vecEye, const CvxVector3D& vecUp);
+
+    CvxVector3D m_vecAxis;
+    CvxMatrix m_mRotation;
+    CvxMatrix m_mInverse;
+};
+
+} // namespace Quillomere

@@ -1,0 +1,132 @@
+// What the grouping and viewer-dependent node attributes share: their registration steps, the list of entity
+// IDs by which a LOD keeps its levels and a Switch its choices (with the relinking of the one shown), and the
+// viewer of the bound viewpoint.
+#pragma once
+
+#include "VRMLNodes/vrmlevent.h"
+
+#include "Core/base/arrays.h"
+#include "Core/base/matrix.h"
+#include "Core/base/vector.h"
+#include "Core/model/attribute.h"
+#include "Core/model/description.h"
+#include "Core/model/interface.h"
+#include "Core/model/propbinding.h"
+#include "Core/model/propvalue.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace Quillomere
+{
+
+class CvxContextInterface;
+class CvxEntity;
+class CvxPropertyValue;
+class CvxRenumber;
+
+// Angles are radians inside and degrees in properties, converted with these single-precision factors.
+inline constexpr float kfNodeDegreesToRadians = 0.017453292f;
+inline constexpr float kfNodeRadiansToDegrees = 57.295776f;
+
+// The rotation by fAngle about vAxis; the identity for a zero axis, which gives no direction to turn about
+// (the core's constructor would fill the matrix with NaNs).
+CvxMatrix AxisRotation(float fAngle, const CvxVector3D& vAxis);
+// The unit vector of v, or false for a zero (or non-finite) v.
+bool UnitOf(const CvxVector3D& v, CvxVector3D& vUnit);
+
+// ---- registration -----------------------------------------------------------------------------------------
+
+// A new attribute description owned by the library's module, in no world.
+CvxAttributeDescription* NewNodeDescription(const char16_t* pszPath, const char16_t* pszName,
+                                            const char16_t* pszTag, PvxAttributeFactory pfnFactory);
+void AddNodeProperty(CvxDescription* pDescription, const char16_t* pszName, int32_t type, int32_t usage,
+                     int32_t id, int32_t count);
+// "Name" and "Entity", which the core's attribute part answers, as most node descriptions begin.
+void AddNameAndEntity(CvxDescription* pDescription);
+// The implementor entry of interface I for the attribute class C (whose type ID is C::m_Type), with its
+// ordering value, owned by the library's module.
+template <class I, class C>
+void AddNodeInterface(CvxAttributeDescription* pDescription, const char16_t* pszPath, int32_t iOrder = 0)
+{
+    auto* pEntry =
+        new CvxAttributeInterface<I>(CvxString(pszPath), pVRMLNodesModule(), nullptr, C::m_Type,
+                                     &CvxFunctorInterface<I, C>::Create, &TvxCastToInterface<I, C>);
+    pEntry->SetiOrder(iOrder);
+    pDescription->AddInterface(pEntry);
+}
+// Deletes the description and then the implementor entries at the paths, those that are there.
+void RemoveNodeDescription(const char16_t* pszPath,
+                           std::initializer_list<const char16_t*> apszInterfaces = {});
+
+// ---- lists ------------------------------------------------------------------------------------------------
+
+// The elements of one array property of a node (a LOD's levels and ranges, a Switch's choices, an Anchor's
+// URLs): element -1 is the count. Reading or writing an element at or past the end grows the list to it, new
+// elements holding T's default (a null ID, 0, an empty string); a negative index other than -1 names nothing.
+// Counts and indices are checked against the element cap (idProperty and idType name the property refused).
+template <class T>
+class TvxNodeList
+{
+public:
+    int32_t Count() const noexcept { return m_a.Count(); }
+    const T& At(int32_t i) const noexcept { return m_a.Data()[i]; }
+    T* Data() noexcept { return m_a.Data(); }
+
+    void Resize(int32_t n, int32_t idProperty, int32_t idType)
+    {
+        const int32_t cOld = m_a.Count();
+        m_a.SetCount(CheckedCount(n, idProperty, idType));
+        // The array keeps what its storage held past the count: elements that reappear start anew.
+        for (int32_t i = cOld; i < m_a.Count(); ++i)
+            m_a.Data()[i] = T();
+    }
+    void Get(int32_t i, CvxPropertyValue* pValue, int32_t idProperty, int32_t idType)
+    {
+        if (i == -1)
+            pValue->SetInt(m_a.Count());
+        else if (T* p = pGrown(i, idProperty, idType))
+            TvxPropertyKind<T>::Write(pValue, *p);
+    }
+    void Set(int32_t i, const CvxPropertyValue& value, int32_t idProperty, int32_t idType)
+    {
+        if (i == -1)
+            Resize(value.Int(), idProperty, idType);
+        else if (T* p = pGrown(i, idProperty, idType))
+            *p = TvxPropertyKind<T>::Read(value);
+    }
+
+private:
+    T* pGrown(int32_t i, int32_t idProperty, int32_t idType)
+    {
+        if (i < 0)
+            return nullptr;
+        if (i >= m_a.Count())
+            Resize(CheckedIndex(i, idProperty, idType) + 1, idProperty, idType);
+        return m_a.Data() + i;
+    }
+
+    CvxContiguousArray<T> m_a;
+};
+
+// A list of entities (a LOD's levels, a Switch's choices).
+using CvxNodeEntityList = TvxNodeList<CvxEntityID>;
+
+// Each ID renumbered as an attribute ID (an entity is an attribute of type 0), so that a copied node names
+// the copies of its levels or choices.
+void RenumberEntities(CvxNodeEntityList& aid, const CvxRenumber& renumber);
+// Detaches every listed entity that hangs below pOwner, and idShown (the one linked last time, which the list
+// may no longer name), then links entry iShown (when it is one and names an entity) as pOwner's last child
+// and keeps its ID in idShown; an entity that is pOwner or one of its ancestors is never linked, since that
+// would make the tree a cycle. Under the world's write lock, since walks of the tree read it meanwhile.
+void RelinkShown(const CvxNodeEntityList& aid, CvxEntity* pOwner, int32_t iShown, CvxEntityID& idShown);
+
+// ---- the viewer -------------------------------------------------------------------------------------------
+
+// The bound viewpoint's entity, when the browser has one bound and it exists; null otherwise.
+CvxEntity* BoundViewpointEntity();
+// The viewer's camera-to-world matrix: the "InverseViewLeft" of the standard camera of the bound viewpoint's
+// entity, then its entity-to-world matrix. False (m unchanged) without a bound viewpoint or its camera.
+bool ViewerToWorld(CvxMatrix& m);
+
+} // namespace Quillomere
