@@ -131,6 +131,11 @@ void CvxModuleVRMLReader::ReleaseResources()
     WithdrawHxlFunctions(kFunctions, this);
 }
 
+std::span<const SvxHxlFunction> VRMLReaderHxlFunctions() noexcept
+{
+    return kFunctions;
+}
+
 CvxWorld* VRMLPrototypeWorld() noexcept
 {
     return s_pPrototypeWorld.load(std::memory_order_acquire);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "Core/model/module.h"
+#include "Core/script/hxlfunction.h"
+
+#include <span>
 
 namespace Quillomere
 {
@@ -33,6 +36,9 @@ public:
 private:
     CvxWorld* m_pWorld;
 };
+
+// The module's HXL functions: "vrmlProtosWorld" "()w".
+std::span<const SvxHxlFunction> VRMLReaderHxlFunctions() noexcept;
 
 // The prototype world, or null when none is loaded. Every file read takes its nodes from it.
 CvxWorld* VRMLPrototypeWorld() noexcept;
