@@ -182,6 +182,7 @@ template <class T>
 class TvxParseValue : public CvxParseValue
 {
 public:
+    using CvxValueType = T;
     static constexpr EvxEventType kType = TvxVRMLType<T>::kType;
 
     TvxParseValue(const T& value, int32_t iLine) : CvxParseValue(iLine), m_value(value) {}
@@ -314,5 +315,24 @@ public:
         return value;
     }
 };
+
+// The array of a closed list of strings or nodes: the children of the list that are values of the class V, in
+// order (a child of another class is skipped), each element sharing the child's value.
+template <class V>
+auto MakeListArray(const CvxParseVRMLTreeNode& list)
+{
+    using S = typename V::CvxValueType;
+    auto* pArray = new CvxObjectDynArray<S>();
+    CvxVRMLMFValue<S> value(pArray);
+    int32_t c = 0;
+    for (IvxChildren it(&list); it.This() != nullptr; it.Next())
+        c += dynamic_cast<const V*>(it.This()) != nullptr ? 1 : 0;
+    pArray->SetCount(c);
+    int32_t i = 0;
+    for (IvxChildren it(&list); it.This() != nullptr; it.Next())
+        if (const V* pElement = dynamic_cast<const V*>(it.This()))
+            (*pArray)[i++] = pElement->Value();
+    return value;
+}
 
 } // namespace Quillomere
