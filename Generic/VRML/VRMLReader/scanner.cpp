@@ -461,7 +461,8 @@ int32_t CvxVRMLScanner::Input(char16_t* pPlace, int32_t cMax)
                        m_cPendingBytes;
                 m_fStreamDone = true;
             }
-            if (cGot == 0)
+            // A stream at its end (or failed) gives nothing more: the next read is not made.
+            if (cGot == 0 || m_pStream->Eof() || m_pStream->Fail())
                 m_fStreamDone = true;
             ReportProgress(m_fStreamDone ? 0 : cGot);
         }
