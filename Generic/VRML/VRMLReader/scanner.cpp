@@ -17,6 +17,10 @@
 #include <limits>
 #include <string>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Quillomere
 {
 
@@ -321,7 +325,20 @@ size_t DecodeUTF8(const uint8_t* p, const uint8_t* pEnd, bool fFinal, char16_t* 
     char16_t* q = pOut;
     while (p < pEnd)
     {
-        // Runs of ASCII, eight bytes at a time.
+        // Runs of ASCII, sixteen and then eight bytes at a time.
+#ifdef __SSE2__
+        while (pEnd - p >= 16)
+        {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(bytes) != 0)
+                break;
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 8), _mm_unpackhi_epi8(bytes, zero));
+            p += 16;
+            q += 16;
+        }
+#endif
         while (pEnd - p >= 8)
         {
             uint64_t w;
