@@ -263,11 +263,15 @@ TEST_F(VRMLReaderModule, ProgressRisesThenEndsAtMinusOne)
             EXPECT_GE(values[i], 0) << i;
             EXPECT_LE(values[i], 99) << i;
             if (i > 0)
+            {
                 EXPECT_GE(values[i], values[i - 1]) << i;
+            }
         }
         // A plain file is read in pieces of 8191 bytes, each reported.
         if (!fGzip)
+        {
             EXPECT_EQ(values.size(), strText.size() / 8191 + 1);
+        }
     }
 }
 

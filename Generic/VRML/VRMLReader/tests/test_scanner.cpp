@@ -241,7 +241,6 @@ TEST(VRMLScanner, ScanningWithoutAParserOwnsItsStrings)
 {
     const std::string strBytes = "#VRML V2.0 utf8\n\"a\" \"b\" name";
     CvxMemoryInputStream stream(strBytes.data(), strBytes.size());
-    const int32_t cSlots = CvxObjectHandleBase::NumSlots();
     {
         CvxVRMLScanner scanner(&stream);
         EXPECT_EQ(scanner.Scan(), evxTokVRML97Header);
@@ -251,9 +250,11 @@ TEST(VRMLScanner, ScanningWithoutAParserOwnsItsStrings)
         EXPECT_EQ(scanner.Scan(), evxTokEndOfFile);
         EXPECT_EQ(scanner.Line(), 2);
     }
-    // Both strings were released: their slots are free again (a new object takes one of them).
+    // Each string was released by the next token and the last one with the scanner: a new object takes the
+    // slot they used, and the table does not grow.
+    const int32_t cSlots = CvxObjectHandleBase::NumSlots();
     CvxObjectHandleBase h(new CvxObjectString(CvxString(u"probe")));
-    EXPECT_LE(h.Get(), cSlots);
+    EXPECT_EQ(CvxObjectHandleBase::NumSlots(), cSlots);
 }
 
 } // namespace
