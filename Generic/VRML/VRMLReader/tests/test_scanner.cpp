@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace Quillomere::Test
 {
 namespace
 {
+
+using namespace std::string_view_literals;
 
 // Token numbers as a compact string: "384 383:DEFx 321=-12 322~1.5 323'a'".
 std::string Describe(const SvxScan& scan)
@@ -39,7 +42,7 @@ std::string Describe(const SvxScan& scan)
 
 struct SvxTokenCase
 {
-    const char* pszBody;
+    std::string_view body;
     const char* pszTokens; // after the header's 258
 };
 
@@ -67,17 +70,11 @@ TEST(VRMLScanner, TokensOfTheNormalState)
         {"\"open", "34 383:open 382"},
         {"# hi there", "35 383:hi 383:there 382"},
         {"1 # a comment\n2", "321=1 321=2 382"},
-        {"DEF\0USE", "384 382"},
+        {"DEF\0USE"sv, "384 382"},
         {"$x ~y !z", "383:$x 383:~y 383:!z 382"},
     };
     for (const SvxTokenCase& c : cases)
-    {
-        // The zero byte must reach the scanner: the body's length is taken from the literal.
-        std::string strBody(c.pszBody);
-        if (std::string(c.pszBody) == "DEF")
-            strBody = std::string("DEF\0USE", 7);
-        EXPECT_EQ(Describe(ScanBody(strBody)), std::string("258 ") + c.pszTokens) << c.pszBody;
-    }
+        EXPECT_EQ(Describe(ScanBody(std::string(c.body))), std::string("258 ") + c.pszTokens) << c.body;
 }
 
 TEST(VRMLScanner, IntegersSaturateInDecimalAndWrapInHexadecimal)
@@ -211,6 +208,15 @@ TEST(VRMLScanner, LongTokensReadWholeAcrossRefills)
     EXPECT_EQ(scan.tokens[2].iToken, evxTokIdentifier);
     EXPECT_EQ(scan.tokens[2].text.size(), strLong.size());
     EXPECT_EQ(scan.tokens[3].iInteger, 7);
+}
+
+// A token beyond the buffer's limit ends the input where it stands, with the overflow message, instead of
+// growing the buffer without end.
+TEST(VRMLScanner, ATokenPastTheLimitEndsTheInput)
+{
+    const SvxScan scan = ScanBody("x " + std::string(CvxVRMLScanner::kMaxTokenChars + 16, 'w') + " 7");
+    EXPECT_EQ(Describe(scan), "258 383:x 382");
+    EXPECT_EQ(scan.fatalErrors, std::vector<std::string>{"fatal error - scanner input buffer overflow"});
 }
 
 // Every token of a long file comes out the same whichever refill boundary falls inside it: the pattern's
