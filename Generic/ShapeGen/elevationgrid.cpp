@@ -205,7 +205,8 @@ void CvxAttrElevationGrid::Evaluate()
         return;
     CvxEntity* pEntity = Entity();
     CvxSiblingAttribute normals(pEntity, "Attributes/Geometry/Normals/Simple", "NumNormals", "Normal[0]");
-    CvxSiblingAttribute texCoords(pEntity, "Attributes/Geometry/TexCoords/Simple", "NumCoordinates", "TexCoord[0]");
+    CvxSiblingAttribute texCoords(pEntity, "Attributes/Geometry/TexCoords/Simple", "NumCoordinates",
+                                  "TexCoord[0]");
     const CvxSiblingAttribute colors(pEntity, "Attributes/Geometry/Colors/Standard", "NumColors", nullptr);
 
     SvxBuild build;
@@ -325,8 +326,8 @@ void CvxAttrElevationGrid::BuildGeometry(SvxBuild& build)
         build.pNormals->SetCount(cNormals);
         for (int32_t n = cNormals - 1; n >= 0; --n)
             build.pNormals->SetElement(
-                n, CvxPropertyValueVector3D(fCrease ? SmoothNormal(n / 3, aiCorners[n], avecFacetNormals.data(),
-                                                                   triangles, fLimit,
+                n, CvxPropertyValueVector3D(fCrease ? SmoothNormal(n / 3, aiCorners[n],
+                                                                   avecFacetNormals.data(), triangles, fLimit,
                                                                    EvxNeighbourOrder::evxLastFirst)
                                                     : avecFacetNormals[n]));
     }
@@ -338,7 +339,8 @@ void CvxAttrElevationGrid::BuildGeometry(SvxBuild& build)
         const std::vector<float> afS = RunningSums(cX), afT = RunningSums(cZ);
         build.pTexCoords->SetCount(build.cVertices);
         for (int32_t n = build.cVertices - 1; n >= 0; --n)
-            build.pTexCoords->SetElement(n, CvxPropertyValueVector3D(CvxVector3D(afS[n % cX], afT[n / cX], 0.0f)));
+            build.pTexCoords->SetElement(
+                n, CvxPropertyValueVector3D(CvxVector3D(afS[n % cX], afT[n / cX], 0.0f)));
     }
 }
 

@@ -1,6 +1,6 @@
-// Sibling attributes: an attribute of another module on the same entity, reached by its description's registry
-// path and property paths (CvxSiblingAttribute), and the record by which an attribute knows a sibling it filled
-// itself (SvxGeneratedSibling).
+// Sibling attributes: an attribute of another module on the same entity, reached by its description's
+// registry path and property paths (CvxSiblingAttribute), and the record by which an attribute knows a
+// sibling it filled itself (SvxGeneratedSibling).
 #pragma once
 
 #include "Core/base/arrays.h"
@@ -23,7 +23,8 @@ class CvxPropertyValue;
 class CvxSiblingAttribute
 {
 public:
-    CvxSiblingAttribute(CvxEntity* pEntity, const char* pszPath, const char* pszCount, const char* pszElement);
+    CvxSiblingAttribute(CvxEntity* pEntity, const char* pszPath, const char* pszCount,
+                        const char* pszElement);
 
     CvxAttribute* pAttribute() const noexcept { return m_pAttribute; }
     // Whether the entity has one or could be given one.

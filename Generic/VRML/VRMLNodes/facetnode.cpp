@@ -44,7 +44,8 @@ int32_t RegisterFacetNodeDescription(const SvxFacetNodeTable& table, PvxAttribut
     // The registry owns the description from here; the description owns its properties.
     auto* pDescription = new CvxAttributeDescription(strDescriptionPath(table), strWord, strWord, pfnFactory,
                                                      pVRMLNodesModule(), nullptr);
-    new CvxAttributeProperty(pDescription, CvxString("Name"), evxPropString, evxUsageNotSaved, kPropIDName, 1);
+    new CvxAttributeProperty(pDescription, CvxString("Name"), evxPropString, evxUsageNotSaved, kPropIDName,
+                             1);
     new CvxAttributeProperty(pDescription, CvxString("Entity"), evxPropEntityRef | evxPropReadOnly,
                              evxUsageNotSaved, kPropIDEntity, 1);
     for (const SvxFacetNodeProperty& p : table.properties)
@@ -71,13 +72,14 @@ void RemoveFacetNodeDescription(const SvxFacetNodeTable& table)
 
 void RegisterFacetNodeEvaluate(const SvxFacetNodeTable& table, PvxNativeFunction pfnEvaluate)
 {
-    CvxExecutorState::RegisterFunction(pVRMLNodesModule(), strEvaluateName(table), CvxString(kEvaluateSignature),
-                                       pfnEvaluate, nullptr);
+    CvxExecutorState::RegisterFunction(pVRMLNodesModule(), strEvaluateName(table),
+                                       CvxString(kEvaluateSignature), pfnEvaluate, nullptr);
 }
 
 void RemoveFacetNodeEvaluate(const SvxFacetNodeTable& table)
 {
-    CvxExecutorState::Remove(pVRMLNodesModule(), strEvaluateName(table), CvxString(kEvaluateSignature), nullptr);
+    CvxExecutorState::Remove(pVRMLNodesModule(), strEvaluateName(table), CvxString(kEvaluateSignature),
+                             nullptr);
 }
 
 // ---- index lists ------------------------------------------------------------------------------------------
@@ -151,8 +153,10 @@ void CvxBuildWarnings::Report(const char* pszWhat, int32_t iNumber, const char* 
 
 SvxNodeVertices::SvxNodeVertices(CvxEntity* pEntity)
 {
-    const CvxSiblingAttribute vertices(pEntity, "Attributes/Geometry/Vertices/Simple", "NumVertices", nullptr);
-    CvxVertexInterface* pInterface = CvxAttributeInterface<CvxVertexInterface>::Resolve(vertices.pAttribute());
+    const CvxSiblingAttribute vertices(pEntity, "Attributes/Geometry/Vertices/Simple", "NumVertices",
+                                       nullptr);
+    CvxVertexInterface* pInterface =
+        CvxAttributeInterface<CvxVertexInterface>::Resolve(vertices.pAttribute());
     if (pInterface == nullptr)
         return;
     const CvxContiguousArray<CvxVector3D>& avec = pInterface->Vertices(nullptr);

@@ -1,7 +1,7 @@
-// What the VRML geometry nodes that build a facet list from index lists share (IndexedFaceSet, IndexedLineSet,
-// PointSet): their description and facet-interface entry, their script evaluation function, the lazy build
-// keyed on change stamps, the built facets with one material number per facet, the bounded warnings of a
-// build, and the sibling attributes of the node's entity that a build reads.
+// What the VRML geometry nodes that build a facet list from index lists share (IndexedFaceSet,
+// IndexedLineSet, PointSet): their description and facet-interface entry, their script evaluation function,
+// the lazy build keyed on change stamps, the built facets with one material number per facet, the bounded
+// warnings of a build, and the sibling attributes of the node's entity that a build reads.
 #pragma once
 
 #include "Core/base/arrays.h"
@@ -151,7 +151,8 @@ public:
     }
     static void RegisterDescription()
     {
-        m_Type = RegisterFacetNodeDescription(C::kTable, &Create, &CvxFunctorInterface<CvxFacetInterface, C>::Create,
+        m_Type = RegisterFacetNodeDescription(C::kTable, &Create,
+                                              &CvxFunctorInterface<CvxFacetInterface, C>::Create,
                                               &TvxCastToInterface<CvxFacetInterface, C>);
     }
     static void RemoveDescription() { RemoveFacetNodeDescription(C::kTable); }

@@ -260,7 +260,10 @@ struct CvxAttrIndexedFaceSet::SvxBuild
     {
         return Entry(paiTexCoordIndex != nullptr ? *paiTexCoordIndex : aiCoord, p);
     }
-    int32_t ColorAt(int32_t p) const noexcept { return Entry(paiColorIndex != nullptr ? *paiColorIndex : aiCoord, p); }
+    int32_t ColorAt(int32_t p) const noexcept
+    {
+        return Entry(paiColorIndex != nullptr ? *paiColorIndex : aiCoord, p);
+    }
 
     SvxNodeVertices vertices;
     CvxSiblingAttribute normals;
@@ -302,8 +305,9 @@ void CvxAttrIndexedFaceSet::Build()
     // agrees with CoordIndex (per vertex); generated otherwise. Texture coordinates alike.
     b.cNormals = b.normals.Count();
     const bool fNormalIndex = m_aiNormalIndex.Count() > 0;
-    b.fSuppliedNormals = b.cNormals > 0 && !m_normalsMade.IsOf(b.normals.pAttribute()) &&
-                         (m_fNormalPerVertex == 0 || !fNormalIndex || Agrees(m_aiNormalIndex, m_aiCoordIndex));
+    b.fSuppliedNormals =
+        b.cNormals > 0 && !m_normalsMade.IsOf(b.normals.pAttribute()) &&
+        (m_fNormalPerVertex == 0 || !fNormalIndex || Agrees(m_aiNormalIndex, m_aiCoordIndex));
     b.paiNormalIndex = fNormalIndex ? &m_aiNormalIndex : nullptr;
     b.cTexCoords = b.texCoords.Count();
     const bool fTexCoordIndex = m_aiTexCoordIndex.Count() > 0;
@@ -423,13 +427,17 @@ int32_t CvxAttrIndexedFaceSet::CollectFaces(SvxBuild& b)
         }
         face.fNormals = b.fSuppliedNormals &&
                         AllInRange(face.iStart, n, b.cNormals, [&](int32_t q) { return b.NormalAt(q, u); });
-        face.fTexCoords = b.fSuppliedTexCoords && AllInRange(face.iStart, n, b.cTexCoords, [&](int32_t q) { return b.TexCoordAt(q); });
-        face.fColors = b.fVertexColors && AllInRange(face.iStart, n, b.cColors, [&](int32_t q) { return b.ColorAt(q); });
+        face.fTexCoords = b.fSuppliedTexCoords && AllInRange(face.iStart, n, b.cTexCoords,
+                                                             [&](int32_t q) { return b.TexCoordAt(q); });
+        face.fColors =
+            b.fVertexColors && AllInRange(face.iStart, n, b.cColors, [&](int32_t q) { return b.ColorAt(q); });
         for (auto [fSupplied, fWhole, pszWhy] :
-             {std::tuple{b.fSuppliedNormals, face.fNormals, "has a normal index out of range; it has no normals"},
+             {std::tuple{b.fSuppliedNormals, face.fNormals,
+                         "has a normal index out of range; it has no normals"},
               std::tuple{b.fSuppliedTexCoords, face.fTexCoords,
                          "has a texture-coordinate index out of range; it has no texture coordinates"},
-              std::tuple{b.fVertexColors, face.fColors, "has a colour index out of range; it has no colours"}})
+              std::tuple{b.fVertexColors, face.fColors,
+                         "has a colour index out of range; it has no colours"}})
             if (fSupplied && !fWhole && n > 0)
                 b.warnings.Report("face", u, pszWhy);
         cFacets += face.iFirstTriangle < 0 ? 1 : face.cTriangles;
@@ -585,7 +593,8 @@ void CvxAttrIndexedFaceSet::GenerateTexCoords(SvxBuild& b)
     }
     // s runs along the largest extent of all the vertices, t along the second largest, scaled by the ratio
     // of the two, so that the texture is not stretched; an axis without extent maps to 0.
-    const SvxBox box(b.vertices.c, [&](int32_t i) { return b.vertices.IsUsable(i) ? &b.vertices.pavec[i] : nullptr; });
+    const SvxBox box(b.vertices.c,
+                     [&](int32_t i) { return b.vertices.IsUsable(i) ? &b.vertices.pavec[i] : nullptr; });
     const float* afSize = box.afSize;
     const int32_t iL = afSize[0] >= afSize[1] && afSize[0] >= afSize[2] ? 0 : afSize[1] >= afSize[2] ? 1 : 2;
     const int32_t iA = iL == 0 ? 1 : 0, iB = iL == 2 ? 1 : 2;
@@ -606,8 +615,8 @@ void CvxAttrIndexedFaceSet::GenerateTexCoords(SvxBuild& b)
         for (int32_t k = 0; k < n; ++k)
         {
             const CvxVector3D& p = b.vertices.pavec[facet.aiVertexList().Data()[k]];
-            b.texCoords.SetElement(iCoord,
-                                   CvxPropertyValueVector3D(CvxVector3D(Scaled(p, iL), fRatio * Scaled(p, iS), 0.0f)));
+            b.texCoords.SetElement(
+                iCoord, CvxPropertyValueVector3D(CvxVector3D(Scaled(p, iL), fRatio * Scaled(p, iS), 0.0f)));
             facet.aiTexCoordList().Data()[k] = iCoord++;
         }
     }

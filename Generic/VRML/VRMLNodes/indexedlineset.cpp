@@ -193,8 +193,9 @@ void CvxAttrIndexedLineSet::Build()
             segments.push_back(segment);
         }
         if (fDropped)
-            warnings.Report("polyline", j, "has a vertex that is not there or has no finite position; "
-                                           "its segments there are dropped");
+            warnings.Report("polyline", j,
+                            "has a vertex that is not there or has no finite position; "
+                            "its segments there are dropped");
     }
 
     const int32_t cFacets = static_cast<int32_t>(segments.size());

@@ -1,5 +1,5 @@
-// CvxAttrIndexedLineSet and CvxAttrPointSet: the VRML IndexedLineSet and PointSet nodes' attributes, which turn
-// the vertices and colours of their entity into two-vertex facets, one per line segment, and one-vertex
+// CvxAttrIndexedLineSet and CvxAttrPointSet: the VRML IndexedLineSet and PointSet nodes' attributes, which
+// turn the vertices and colours of their entity into two-vertex facets, one per line segment, and one-vertex
 // facets, one per point.
 #pragma once
 

@@ -1,6 +1,6 @@
-// Benchmarks of the IndexedFaceSet build: a rolling terrain of triangles with crease-angle normals and default
-// texture coordinates generated into the geometry module's attributes, from 10,000 to 1,000,000 triangles,
-// counted as triangles per second so that the sizes compare.
+// Benchmarks of the IndexedFaceSet build: a rolling terrain of triangles with crease-angle normals and
+// default texture coordinates generated into the geometry module's attributes, from 10,000 to 1,000,000
+// triangles, counted as triangles per second so that the sizes compare.
 #include "VRMLNodes/indexedfaceset.h"
 
 #include "Core/model/core.h"
@@ -36,9 +36,9 @@ CvxWorld& World()
 Set* Terrain(int32_t w, int32_t h)
 {
     auto* pEntity = new CvxEntity(World().pentRoot());
-    CvxAttribute* pVertices =
-        dynamic_cast<CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString("Attributes/Geometry/Vertices/Simple")))
-            ->Create(pEntity);
+    CvxAttribute* pVertices = dynamic_cast<CvxAttributeDescription*>(
+                                  CvxCore::Registry().Find(CvxString("Attributes/Geometry/Vertices/Simple")))
+                                  ->Create(pEntity);
     const int32_t cColumns = w + 1;
     pVertices->SetImmediatePropertyValue(CvxPropertyValueInt(cColumns * (h + 1)), {1});
     for (int32_t r = 0; r <= h; ++r)

@@ -112,18 +112,9 @@ protected:
         for (size_t i = 0; i < avec.size(); ++i)
             p->SetImmediatePropertyValue(CvxPropertyValueVector3D(avec[i]), {2, static_cast<int32_t>(i)});
     }
-    void SupplyVertices(const std::vector<CvxVector3D>& avec)
-    {
-        SupplyVectors(kVerticesPath, avec);
-    }
-    void SupplyNormals(const std::vector<CvxVector3D>& avec)
-    {
-        SupplyVectors(kNormalsPath, avec);
-    }
-    void SupplyTexCoords(const std::vector<CvxVector3D>& avec)
-    {
-        SupplyVectors(kTexCoordsPath, avec);
-    }
+    void SupplyVertices(const std::vector<CvxVector3D>& avec) { SupplyVectors(kVerticesPath, avec); }
+    void SupplyNormals(const std::vector<CvxVector3D>& avec) { SupplyVectors(kNormalsPath, avec); }
+    void SupplyTexCoords(const std::vector<CvxVector3D>& avec) { SupplyVectors(kTexCoordsPath, avec); }
     // n colours: the nodes only count them.
     void SupplyColors(int32_t n)
     {
@@ -135,8 +126,9 @@ protected:
         CvxAttribute* p = Sibling(kNormalsPath);
         if (p == nullptr)
             return {};
-        const CvxContiguousArray<CvxVector3D>& a = CvxAttributeInterface<CvxNormalInterface>::Resolve(p)->Normals(
-            CvxContiguousArray<CvxVector3D>(), nullptr);
+        const CvxContiguousArray<CvxVector3D>& a =
+            CvxAttributeInterface<CvxNormalInterface>::Resolve(p)->Normals(CvxContiguousArray<CvxVector3D>(),
+                                                                           nullptr);
         return std::vector<CvxVector3D>(a.Data(), a.Data() + a.Count());
     }
     std::vector<CvxVector3D> SiblingTexCoords() const
@@ -159,7 +151,8 @@ protected:
         std::vector<int32_t> ai;
         for (int32_t i = 0, n = value.Int(); i < n; ++i)
         {
-            p->GetNamedPropertyValue(CvxString(("Material[" + std::to_string(i) + "].Color").c_str()), &value);
+            p->GetNamedPropertyValue(CvxString(("Material[" + std::to_string(i) + "].Color").c_str()),
+                                     &value);
             ai.push_back(value.Int());
         }
         return ai;

@@ -1,6 +1,6 @@
-// Tests of the IndexedFaceSet attribute: faces to facets (convex and triangulated), the agreement of the index
-// lists, crease-angle normals, the default texture mapping, per-face materials, what a rebuild regenerates,
-// hostile index lists, its properties, copies and how it is built.
+// Tests of the IndexedFaceSet attribute: faces to facets (convex and triangulated), the agreement of the
+// index lists, crease-angle normals, the default texture mapping, per-face materials, what a rebuild
+// regenerates, hostile index lists, its properties, copies and how it is built.
 #include "facets_fixture.h"
 
 #include "Core/model/renumber.h"
@@ -64,8 +64,9 @@ SvxMesh SphereMesh(int32_t cSlices, int32_t cStacks)
     const int32_t iSouth = static_cast<int32_t>(mesh.avecVertices.size());
     mesh.avecVertices.push_back({0, -1, 0});
     const auto At = [&](int32_t r, int32_t c) { return 1 + (r - 1) * cSlices + (c % cSlices); };
-    const auto Triangle = [&](int32_t a, int32_t b, int32_t c)
-    { mesh.aiCoordIndex.insert(mesh.aiCoordIndex.end(), {a, b, c, -1}); };
+    const auto Triangle = [&](int32_t a, int32_t b, int32_t c) {
+        mesh.aiCoordIndex.insert(mesh.aiCoordIndex.end(), {a, b, c, -1});
+    };
     for (int32_t c = 0; c < cSlices; ++c)
     {
         Triangle(0, At(1, c), At(1, c + 1));
@@ -120,7 +121,8 @@ protected:
     }
 };
 
-// ---- faces to facets ----------------------------------------------------------------------------------------
+// ---- faces to facets
+// ----------------------------------------------------------------------------------------
 
 TEST_F(FaceSet, ACubeIsSixQuadsWhenConvexAndTwelveTrianglesWhenNot)
 {
@@ -146,7 +148,8 @@ TEST_F(FaceSet, ACubeIsSixQuadsWhenConvexAndTwelveTrianglesWhenNot)
             CvxFacet facet;
             facet.SetaiVertexList(ai.data(), static_cast<int32_t>(ai.size()));
             const CvxVector3D vecNormal = facet.NormalArea(kCube.data());
-            EXPECT_GT(vecNormal * (kCube[static_cast<size_t>(kCubeFaces[static_cast<size_t>(5 * u)])] - vecCentre),
+            EXPECT_GT(vecNormal *
+                          (kCube[static_cast<size_t>(kCubeFaces[static_cast<size_t>(5 * u)])] - vecCentre),
                       0.0f)
                 << "facet " << h;
         }
@@ -170,7 +173,8 @@ TEST_F(FaceSet, AQuadrilateralIsTriangulatedWithTheFacesMaterialAndANonConvexOne
         CvxFacet facet;
         const std::vector<int32_t> ai = Vertices(*pSet, h);
         facet.SetaiVertexList(ai.data(), 3);
-        const std::vector<CvxVector3D> avec = {{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}, {1, 0, 2}, {0, 0, 2}};
+        const std::vector<CvxVector3D> avec = {{0, 0, 0}, {2, 0, 0}, {2, 0, 1},
+                                               {1, 0, 1}, {1, 0, 2}, {0, 0, 2}};
         fArea += facet.NormalArea(avec.data()).y() / 2.0f;
         EXPECT_EQ(pSet->OMaterialRef(h, nullptr), 1);
     }
@@ -200,7 +204,8 @@ TEST_F(FaceSet, TwoMinusOnesInARowMakeAnEmptyFacetThatTakesAFaceNumber)
     EXPECT_EQ(Materials(*pSet), (std::vector<int32_t>{0, 1, 2}));
 }
 
-// ---- normals ------------------------------------------------------------------------------------------------
+// ---- normals
+// ------------------------------------------------------------------------------------------------
 
 TEST_F(FaceSet, CreaseAngleZeroGivesEveryCornerItsFacetsNormal)
 {
@@ -229,13 +234,14 @@ TEST_F(FaceSet, AWideCreaseAngleGivesTheNormalisedAreaWeightedSumOnASphere)
     std::vector<CvxVector3D> avecSum(mesh.avecVertices.size());
     for (int32_t h = 0; h < cFacets; ++h)
         for (int32_t v : Vertices(*pSet, h))
-            avecSum[static_cast<size_t>(v)] += pSet->OFacets(nullptr).Data()[h].NormalArea(mesh.avecVertices.data());
+            avecSum[static_cast<size_t>(v)] +=
+                pSet->OFacets(nullptr).Data()[h].NormalArea(mesh.avecVertices.data());
     for (int32_t h = 0; h < cFacets; ++h)
     {
         const std::vector<int32_t> ai = Vertices(*pSet, h);
         for (size_t k = 0; k < ai.size(); ++k)
-            ExpectNear(CornerNormal(*pSet, h, static_cast<int32_t>(k)), Unit(avecSum[static_cast<size_t>(ai[k])]),
-                       1e-6f, "facet " + std::to_string(h));
+            ExpectNear(CornerNormal(*pSet, h, static_cast<int32_t>(k)),
+                       Unit(avecSum[static_cast<size_t>(ai[k])]), 1e-6f, "facet " + std::to_string(h));
     }
 }
 
@@ -320,8 +326,7 @@ TEST_F(FaceSet, TheDefaultMappingRunsOverTheTrueBoundingBoxAndGuardsAFlatAxis)
     };
     const std::vector<Case> cases = {
         // x is the largest extent (2), y the second (1): t runs to 1 / 2.
-        {{{-3, -2, -5}, {-1, -2, -5}, {-1, -1, -5}},
-         {{0, 0, 0}, {1, 0, 0}, {1, 0.5f, 0}}},
+        {{{-3, -2, -5}, {-1, -2, -5}, {-1, -1, -5}}, {{0, 0, 0}, {1, 0, 0}, {1, 0.5f, 0}}},
         // All on one line: the second axis has no extent and maps to 0.
         {{{0, 0, 0}, {0, 0, 4}, {0, 0, 2}}, {{0, 0, 0}, {1, 0, 0}, {0.5f, 0, 0}}},
         // One point three times: no extent at all.
@@ -416,7 +421,8 @@ TEST_F(FaceSet, AMaterialTableOfTheEntitysOwnIsUsedUnchanged)
     EXPECT_EQ(Materials(*pSet), (std::vector<int32_t>{0, 1, 0}));
 }
 
-// ---- rebuilding ---------------------------------------------------------------------------------------------
+// ---- rebuilding
+// ---------------------------------------------------------------------------------------------
 
 TEST_F(FaceSet, ChangingCoordIndexRegeneratesWhatTheSetMadeAndKeepsWhatWasSupplied)
 {
@@ -503,7 +509,8 @@ TEST_F(FaceSet, ACopyTakesTheSettingsAndListsAndStartsUnbuilt)
     EXPECT_EQ(angle.Float(), 45.0f);
 }
 
-// ---- properties ---------------------------------------------------------------------------------------------
+// ---- properties
+// ---------------------------------------------------------------------------------------------
 
 TEST_F(FaceSet, ListPropertiesReadTheirCountAtMinusOneAndMinusOneOutsideAndGrowWhenWritten)
 {
@@ -526,10 +533,12 @@ TEST_F(FaceSet, ListPropertiesReadTheirCountAtMinusOneAndMinusOneOutsideAndGrowW
     EXPECT_EQ(value.Int(), 4);
     pSet->GetImmediatePropertyValue(&value, {Set::kPropTexCoordIndex, 0});
     EXPECT_EQ(value.Int(), 0);
-    EXPECT_THROW(pSet->SetImmediatePropertyValue(CvxPropertyValueInt(kMaxElements + 1), {Set::kPropNumColorIndices}),
-                 XvxPropertyValueIndex);
-    EXPECT_THROW(pSet->SetImmediatePropertyValue(CvxPropertyValueInt(1), {Set::kPropNormalIndex, kMaxElements}),
-                 XvxPropertyValueIndex);
+    EXPECT_THROW(
+        pSet->SetImmediatePropertyValue(CvxPropertyValueInt(kMaxElements + 1), {Set::kPropNumColorIndices}),
+        XvxPropertyValueIndex);
+    EXPECT_THROW(
+        pSet->SetImmediatePropertyValue(CvxPropertyValueInt(1), {Set::kPropNormalIndex, kMaxElements}),
+        XvxPropertyValueIndex);
 }
 
 TEST_F(FaceSet, TheDescriptionOffersTheFacetInterfaceAndNamesItsEvaluationFunction)
@@ -539,8 +548,8 @@ TEST_F(FaceSet, TheDescriptionOffersTheFacetInterfaceAndNamesItsEvaluationFuncti
     EXPECT_EQ(pDescription->ID(), Set::TypeID());
     EXPECT_NE(CvxCore::Registry().Find(CvxString("AttrInterfaces/Geometry/Facets/IndexedFaceSet")), nullptr);
     CvxAttribute* pSet = pDescription->Create(m_pEntity);
-    EXPECT_EQ(CvxAttributeInterface<CvxFacetInterface>::Resolve(pSet), static_cast<CvxFacetInterface*>(
-                                                                           dynamic_cast<Set*>(pSet)));
+    EXPECT_EQ(CvxAttributeInterface<CvxFacetInterface>::Resolve(pSet),
+              static_cast<CvxFacetInterface*>(dynamic_cast<Set*>(pSet)));
     CvxContiguousArray<int32_t> path;
     EXPECT_EQ(pDescription->GetPropertyValueID(path, CvxString("CreaseAngle")), -1);
     EXPECT_EQ(path.Data()[0], Set::kPropCreaseAngle);

@@ -167,11 +167,14 @@ TEST_F(PointSet, TheDescriptionsOfferTheFacetInterface)
 {
     for (const char* pszWord : {"IndexedLineSet", "PointSet"})
     {
-        CvxAttributeDescription* pDescription = Description((std::string("Attributes/Geometry/") + pszWord).c_str());
+        CvxAttributeDescription* pDescription =
+            Description((std::string("Attributes/Geometry/") + pszWord).c_str());
         ASSERT_NE(pDescription, nullptr) << pszWord;
-        EXPECT_NE(CvxCore::Registry().Find(CvxString((std::string("AttrInterfaces/Geometry/Facets/") + pszWord).c_str())),
+        EXPECT_NE(CvxCore::Registry().Find(
+                      CvxString((std::string("AttrInterfaces/Geometry/Facets/") + pszWord).c_str())),
                   nullptr);
-        EXPECT_NE(CvxAttributeInterface<CvxFacetInterface>::Resolve(pDescription->Create(m_pEntity)), nullptr);
+        EXPECT_NE(CvxAttributeInterface<CvxFacetInterface>::Resolve(pDescription->Create(m_pEntity)),
+                  nullptr);
     }
 }
 
