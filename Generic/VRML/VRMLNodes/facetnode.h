@@ -105,6 +105,25 @@ struct SvxIndexListProperty
     bool Set(const int32_t* pPath, const CvxPropertyValue& value, int32_t idType) const;
 };
 
+// One index list of a class C: the IDs of its elements and of its count, and the member that holds it.
+template <class C>
+struct TvxIndexListRow
+{
+    int32_t idList;
+    int32_t idCount;
+    CvxDynArray<int32_t, 5> C::*paiList;
+};
+
+// The list property of an ID among the rows, in an object of C (no list for any other ID).
+template <class C>
+SvxIndexListProperty FindIndexList(C& c, std::span<const TvxIndexListRow<C>> rows, int32_t id) noexcept
+{
+    for (const TvxIndexListRow<C>& row : rows)
+        if (id == row.idList || id == row.idCount)
+            return {&(c.*row.paiList), id == row.idCount};
+    return {};
+}
+
 // The paths and property names of the sibling attributes the builds read and write.
 namespace FacetSiblings
 {
@@ -138,17 +157,7 @@ public:
 
     // The description's factory: a new node attribute with the defaults, linked below the entity; null when
     // memory runs out.
-    static CvxAttribute* Create(CvxEntity* pEntity)
-    {
-        try
-        {
-            return new C(pEntity);
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
-    }
+    static CvxAttribute* Create(CvxEntity* pEntity) { return new (std::nothrow) C(pEntity); }
     static void RegisterDescription()
     {
         m_Type = RegisterFacetNodeDescription(C::kTable, &Create,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -185,23 +186,13 @@ SvxField CvxAttrIndexedFaceSet::Field(int32_t id) noexcept
 
 SvxIndexListProperty CvxAttrIndexedFaceSet::ListProperty(int32_t id) noexcept
 {
-    switch (id)
-    {
-    case kPropCoordIndex:
-    case kPropNumCoordIndices:
-        return {&m_aiCoordIndex, id == kPropNumCoordIndices};
-    case kPropColorIndex:
-    case kPropNumColorIndices:
-        return {&m_aiColorIndex, id == kPropNumColorIndices};
-    case kPropNormalIndex:
-    case kPropNumNormalIndices:
-        return {&m_aiNormalIndex, id == kPropNumNormalIndices};
-    case kPropTexCoordIndex:
-    case kPropNumTexCoordIndices:
-        return {&m_aiTexCoordIndex, id == kPropNumTexCoordIndices};
-    default:
-        return {};
-    }
+    static constexpr TvxIndexListRow<CvxAttrIndexedFaceSet> kLists[] = {
+        {kPropCoordIndex, kPropNumCoordIndices, &CvxAttrIndexedFaceSet::m_aiCoordIndex},
+        {kPropColorIndex, kPropNumColorIndices, &CvxAttrIndexedFaceSet::m_aiColorIndex},
+        {kPropNormalIndex, kPropNumNormalIndices, &CvxAttrIndexedFaceSet::m_aiNormalIndex},
+        {kPropTexCoordIndex, kPropNumTexCoordIndices, &CvxAttrIndexedFaceSet::m_aiTexCoordIndex},
+    };
+    return FindIndexList<CvxAttrIndexedFaceSet>(*this, kLists, id);
 }
 
 void CvxAttrIndexedFaceSet::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
@@ -500,20 +491,31 @@ void CvxAttrIndexedFaceSet::MakeFacets(SvxBuild& b, const SvxFace& face, int32_t
     }
 }
 
+int32_t CvxAttrIndexedFaceSet::CornersToGenerate(SvxBuild& b, const CvxSiblingAttribute& sibling,
+                                                 const char* pszWhat)
+{
+    int64_t cCorners = 0;
+    for (int32_t f = 0; f < m_afacFacets.Count(); ++f)
+        cCorners += m_afacFacets.Data()[f].cVertices();
+    if (!sibling.IsPossible())
+        return 0;
+    if (cCorners > kMaxElements)
+    {
+        const std::string strWhy =
+            std::string("has too many facet vertices for generated ") + pszWhat + "; it has none";
+        b.warnings.Report("set with", static_cast<int32_t>(std::min<int64_t>(cCorners, INT32_MAX)),
+                          strWhy.c_str());
+        return 0;
+    }
+    return static_cast<int32_t>(cCorners);
+}
+
 void CvxAttrIndexedFaceSet::GenerateNormals(SvxBuild& b)
 {
     const int32_t cFacets = m_afacFacets.Count();
-    int64_t cCorners = 0;
-    for (int32_t f = 0; f < cFacets; ++f)
-        cCorners += m_afacFacets.Data()[f].cVertices();
-    if (!b.normals.IsPossible() || cCorners == 0)
+    const int32_t cCorners = CornersToGenerate(b, b.normals, "normals");
+    if (cCorners == 0)
         return;
-    if (cCorners > kMaxElements)
-    {
-        b.warnings.Report("set of", static_cast<int32_t>(std::min<int64_t>(cCorners, INT32_MAX)),
-                          "facet vertices is too large for generated normals; it has none");
-        return;
-    }
     // The area normal of every facet (zero where it is not finite), and for every vertex the facets that use
     // it, in facet order, as one run per vertex.
     const CvxVector3D* pavec = b.vertices.pavec;
@@ -550,7 +552,7 @@ void CvxAttrIndexedFaceSet::GenerateNormals(SvxBuild& b)
     const double dLimit = std::cos(static_cast<double>(m_fCreaseAngle * kRadiansPerDegree));
     if (b.normals.CreateWhenMissing() == nullptr)
         return;
-    b.normals.SetCount(static_cast<int32_t>(cCorners));
+    b.normals.SetCount(cCorners);
     const CvxVector3D vecNone(0.0f, 0.0f, 1.0f);
     int32_t iNormal = 0;
     for (int32_t f = 0; f < cFacets; ++f)
@@ -580,17 +582,9 @@ void CvxAttrIndexedFaceSet::GenerateNormals(SvxBuild& b)
 void CvxAttrIndexedFaceSet::GenerateTexCoords(SvxBuild& b)
 {
     const int32_t cFacets = m_afacFacets.Count();
-    int64_t cCorners = 0;
-    for (int32_t f = 0; f < cFacets; ++f)
-        cCorners += m_afacFacets.Data()[f].cVertices();
-    if (!b.texCoords.IsPossible() || cCorners == 0)
+    const int32_t cCorners = CornersToGenerate(b, b.texCoords, "texture coordinates");
+    if (cCorners == 0)
         return;
-    if (cCorners > kMaxElements)
-    {
-        b.warnings.Report("set of", static_cast<int32_t>(std::min<int64_t>(cCorners, INT32_MAX)),
-                          "facet vertices is too large for generated texture coordinates; it has none");
-        return;
-    }
     // s runs along the largest extent of all the vertices, t along the second largest, scaled by the ratio
     // of the two, so that the texture is not stretched; an axis without extent maps to 0.
     const SvxBox box(b.vertices.c,
@@ -605,7 +599,7 @@ void CvxAttrIndexedFaceSet::GenerateTexCoords(SvxBuild& b)
 
     if (b.texCoords.CreateWhenMissing() == nullptr)
         return;
-    b.texCoords.SetCount(static_cast<int32_t>(cCorners));
+    b.texCoords.SetCount(cCorners);
     int32_t iCoord = 0;
     for (int32_t f = 0; f < cFacets; ++f)
     {

@@ -90,6 +90,9 @@ private:
     int32_t CollectFaces(SvxBuild& build);
     // The facets of one face, from facet f on.
     void MakeFacets(SvxBuild& build, const SvxFace& face, int32_t f);
+    // The number of facet vertices when the sibling can take one generated vector for each (0 when it cannot,
+    // with a warning when there would be too many).
+    int32_t CornersToGenerate(SvxBuild& build, const CvxSiblingAttribute& sibling, const char* pszWhat);
     void GenerateNormals(SvxBuild& build);
     void GenerateTexCoords(SvxBuild& build);
 

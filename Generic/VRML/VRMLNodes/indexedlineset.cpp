@@ -101,17 +101,11 @@ void CvxAttrIndexedLineSet::Renumber(const CvxRenumber& renumber)
 
 SvxIndexListProperty CvxAttrIndexedLineSet::ListProperty(int32_t id) noexcept
 {
-    switch (id)
-    {
-    case kPropCoordIndex:
-    case kPropNumCoordIndices:
-        return {&m_aiCoordIndex, id == kPropNumCoordIndices};
-    case kPropColorIndex:
-    case kPropNumColorIndices:
-        return {&m_aiColorIndex, id == kPropNumColorIndices};
-    default:
-        return {};
-    }
+    static constexpr TvxIndexListRow<CvxAttrIndexedLineSet> kLists[] = {
+        {kPropCoordIndex, kPropNumCoordIndices, &CvxAttrIndexedLineSet::m_aiCoordIndex},
+        {kPropColorIndex, kPropNumColorIndices, &CvxAttrIndexedLineSet::m_aiColorIndex},
+    };
+    return FindIndexList<CvxAttrIndexedLineSet>(*this, kLists, id);
 }
 
 void CvxAttrIndexedLineSet::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
