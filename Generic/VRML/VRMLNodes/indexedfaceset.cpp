@@ -277,8 +277,9 @@ struct CvxAttrIndexedFaceSet::SvxBuild
     const CvxIndexList* paiColorIndex = nullptr;
 
     std::vector<SvxFace> faces;
-    // Polygon positions of the triangulated faces, three per triangle.
+    // Polygon positions of the triangulated faces, three per triangle, and the work spent on them.
     CvxPolygonGeneral2D::CvxIndexList aiTriangles;
+    int64_t cTriangulationWork = 0;
     // One face's lists by face vertex, reused from face to face.
     std::vector<int32_t> aiVertices, aiNormals, aiTexCoords, aiColors;
     CvxBuildWarnings warnings{"IndexedFaceSet"};
@@ -393,6 +394,13 @@ int32_t CvxAttrIndexedFaceSet::CollectFaces(SvxBuild& b)
             if (n > kMaxTriangulatedVertices)
             {
                 b.warnings.Report("face", u, "has too many vertices to triangulate; the face is dropped");
+                continue;
+            }
+            b.cTriangulationWork += int64_t(n) * n;
+            if (b.cTriangulationWork > kTriangulationBudget)
+            {
+                b.warnings.Report("face", u,
+                                  "comes after too many large faces to triangulate; the face is dropped");
                 continue;
             }
             // Ear clipping in the plane of the face's two largest extents.

@@ -23,7 +23,8 @@ class CvxExecutorState;
 // the next build makes them afresh, while those anything else wrote are taken as supplied and kept.
 //
 // Every index is outside input. A face that names a vertex that is not there or has no finite position, or
-// that has one or two vertices, or that is too large to triangulate, is dropped with a warning. A face whose
+// that has one or two vertices, or that is too large to triangulate (alone, or after the other faces of the
+// build), is dropped with a warning. A face whose
 // normal, texture-coordinate or colour indices are not all in range gets no list of that kind, with a
 // warning; a per-face material outside the table is material 0.
 class CvxAttrIndexedFaceSet : public TvxFacetNode<CvxAttrIndexedFaceSet>
@@ -46,8 +47,11 @@ public:
 
     // The facet flag of the faces of a set that is not solid (seen from both sides).
     static constexpr int32_t kFlagTwoSided = 1;
-    // The largest non-convex face that is triangulated: ear clipping takes time quadratic in the face's size.
+    // The largest non-convex face that is triangulated, and the most work (the sum of the squares of the
+    // triangulated faces' sizes) one build spends on triangulation: ear clipping takes time quadratic in a
+    // face's size, and a file could otherwise hold thousands of such faces.
     static constexpr int32_t kMaxTriangulatedVertices = 4096;
+    static constexpr int64_t kTriangulationBudget = int64_t(1) << 27;
 
     static const SvxFacetNodeTable kTable;
 
