@@ -563,6 +563,8 @@ void CvxAttrIndexedFaceSet::GenerateNormals(SvxBuild& b)
     b.normals.SetCount(cCorners);
     const CvxVector3D vecNone(0.0f, 0.0f, 1.0f);
     int32_t iNormal = 0;
+    int64_t cCompared = 0;
+    int32_t iSpentAt = -1;
     for (int32_t f = 0; f < cFacets; ++f)
     {
         CvxFacet& facet = m_afacFacets.Data()[f];
@@ -574,7 +576,10 @@ void CvxAttrIndexedFaceSet::GenerateNormals(SvxBuild& b)
         {
             const int32_t v = facet.aiVertexList().Data()[k];
             CvxVector3D vecSum = vecOwn;
-            for (int32_t j = aiFirst[v]; j < aiFirst[v + 1]; ++j)
+            cCompared += aiFirst[v + 1] - aiFirst[v];
+            if (cCompared > kCreaseBudget && iSpentAt < 0)
+                iSpentAt = v;
+            for (int32_t j = aiFirst[v]; j < aiFirst[v + 1] && cCompared <= kCreaseBudget; ++j)
             {
                 const int32_t g = aiFacetsAt[j];
                 if (g != f && Dot(vecOwn, avecArea[g]) > adLength[f] * adLength[g] * dLimit)
@@ -585,6 +590,10 @@ void CvxAttrIndexedFaceSet::GenerateNormals(SvxBuild& b)
         }
     }
     m_normalsMade.Remember(*b.normals.pAttribute());
+    if (iSpentAt >= 0)
+        b.warnings.Report("vertex", iSpentAt,
+                          "is shared by too many facets to compare; from there on facet vertices take their "
+                          "facet's normal");
 }
 
 void CvxAttrIndexedFaceSet::GenerateTexCoords(SvxBuild& b)

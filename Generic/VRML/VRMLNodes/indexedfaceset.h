@@ -52,6 +52,9 @@ public:
     // face's size, and a file could otherwise hold thousands of such faces.
     static constexpr int32_t kMaxTriangulatedVertices = 4096;
     static constexpr int64_t kTriangulationBudget = int64_t(1) << 27;
+    // The most neighbour facets one build compares for crease normals: a vertex shared by many facets costs
+    // the square of their number, so past this the remaining facet vertices take their facet's normal.
+    static constexpr int64_t kCreaseBudget = int64_t(1) << 27;
 
     static const SvxFacetNodeTable kTable;
 

@@ -566,6 +566,16 @@ TEST_F(FaceSet, HostileIndexListsDropTheBadFacesWithOneWarningEach)
     for (size_t i = 0; i < avecCircle.size(); ++i)
         avecCircle[i] = CvxVector3D(static_cast<float>(std::cos(i * 6.283185307 / 100000)),
                                     static_cast<float>(std::sin(i * 6.283185307 / 100000)), 0.0f);
+    // A disc of 12,000 triangles around its centre (vertex 0).
+    std::vector<CvxVector3D> avecDisc(12001);
+    std::vector<int32_t> aiDisc;
+    for (int32_t i = 0; i < 12000; ++i)
+    {
+        avecDisc[static_cast<size_t>(i) + 1] =
+            CvxVector3D(static_cast<float>(std::cos(i * 6.283185307 / 12000)),
+                        static_cast<float>(std::sin(i * 6.283185307 / 12000)), 0.0f);
+        aiDisc.insert(aiDisc.end(), {0, i + 1, (i + 1) % 12000 + 1, -1});
+    }
     const std::vector<CvxVector3D> avecFour = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     const std::vector<CvxVector3D> avecNaN = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {kNaN, 1, 0}};
     const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
@@ -589,6 +599,7 @@ TEST_F(FaceSet, HostileIndexListsDropTheBadFacesWithOneWarningEach)
         {"NaN coordinates", {0, 1, 2, -1, 0, 2, 3}, &avecNaN, 1, 1, 1},
         {"NaN coordinates, non-convex", {0, 1, 2, 3}, &avecNaN, 0, 0, 1},
         {"non-convex face with an index out of range", {0, 1, 2, 9, -1, 0, 1, 2, 3}, &avecFour, 0, 2, 1},
+        {"12,000 triangles at one vertex", aiDisc, &avecDisc, 1, 12000, 1},
     };
     for (const Case& c : cases)
     {
