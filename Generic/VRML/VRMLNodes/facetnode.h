@@ -14,6 +14,7 @@
 #include "Core/model/interface.h"
 #include "Core/model/polyfacet.h"
 #include "Core/script/executor.h"
+#include "ShapeGen/evaluated.h"
 #include "ShapeGen/primitive.h"
 
 #include <cstdint>
@@ -145,7 +146,7 @@ bool MakeColorMaterials(CvxSiblingAttribute& materials, const CvxSiblingAttribut
 // What every facet node class C shares. C gives
 //   static const SvxFacetNodeTable kTable;
 //   void Build ();                                  // the build itself
-//   static void ScriptEvaluate (CvxExecutorState*); // its evaluation function
+// and may hide ScriptEvaluate with an evaluation function of its own.
 // The facet interface reads the facets of the last build; nothing there builds.
 template <class C>
 class TvxFacetNode : public CvxAttribute, public TvxOuterFacets<C>
@@ -165,6 +166,13 @@ public:
                                               &TvxCastToInterface<CvxFacetInterface, C>);
     }
     static void RemoveDescription() { RemoveFacetNodeDescription(C::kTable); }
+    // The evaluation function: builds the node its argument names when that is a C that is behind; anything
+    // else is left alone.
+    static void ScriptEvaluate(CvxExecutorState* pState)
+    {
+        if (C* pNode = pScriptArgument<C>(pState))
+            pNode->BuildWhenBehind();
+    }
     static void RegisterEvaluate() { RegisterFacetNodeEvaluate(C::kTable, &C::ScriptEvaluate); }
     static void RemoveEvaluate() { RemoveFacetNodeEvaluate(C::kTable); }
 

@@ -149,12 +149,6 @@ CvxAttrIndexedFaceSet::CvxAttrIndexedFaceSet(const CvxAttrIndexedFaceSet& a)
 {
 }
 
-void CvxAttrIndexedFaceSet::ScriptEvaluate(CvxExecutorState* pState)
-{
-    if (CvxAttrIndexedFaceSet* pSet = pScriptArgument<CvxAttrIndexedFaceSet>(pState))
-        pSet->BuildWhenBehind();
-}
-
 void CvxAttrIndexedFaceSet::Renumber(const CvxRenumber& renumber)
 {
     CvxAttribute::Renumber(renumber);

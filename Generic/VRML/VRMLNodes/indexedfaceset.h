@@ -67,10 +67,6 @@ public:
     // stays generated for the copy once it is renumbered.
     CvxAttrIndexedFaceSet(const CvxAttrIndexedFaceSet& a);
 
-    // "IndexedFaceSet@Evaluate": builds the face set its argument names when it is behind; anything else is
-    // left alone.
-    static void ScriptEvaluate(CvxExecutorState* pState);
-
     // Rebuilds the facets and what is generated for them. An empty CoordIndex builds nothing (the facets of
     // the last build stay, and the set stays behind).
     void Build();

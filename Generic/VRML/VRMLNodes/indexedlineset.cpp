@@ -87,12 +87,6 @@ CvxAttrIndexedLineSet::CvxAttrIndexedLineSet(const CvxAttrIndexedLineSet& a)
 {
 }
 
-void CvxAttrIndexedLineSet::ScriptEvaluate(CvxExecutorState* pState)
-{
-    if (CvxAttrIndexedLineSet* pSet = pScriptArgument<CvxAttrIndexedLineSet>(pState))
-        pSet->BuildWhenBehind();
-}
-
 void CvxAttrIndexedLineSet::Renumber(const CvxRenumber& renumber)
 {
     CvxAttribute::Renumber(renumber);

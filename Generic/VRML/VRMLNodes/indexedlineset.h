@@ -41,9 +41,6 @@ public:
     // once it is renumbered.
     CvxAttrIndexedLineSet(const CvxAttrIndexedLineSet& a);
 
-    // "IndexedLineSet@Evaluate": builds the line set its argument names when it is behind.
-    static void ScriptEvaluate(CvxExecutorState* pState);
-
     // Rebuilds the facets; an empty CoordIndex builds nothing (the set stays behind).
     void Build();
     void Renumber(const CvxRenumber& renumber) override;
