@@ -146,6 +146,7 @@ bool MakeColorMaterials(CvxSiblingAttribute& materials, const CvxSiblingAttribut
 // What every facet node class C shares. C gives
 //   static const SvxFacetNodeTable kTable;
 //   void Build ();                                  // the build itself
+//   bool ColorsPerVertex () const;                  // whether facets hand out colour lists
 // and may hide ScriptEvaluate with an evaluation function of its own.
 // The facet interface reads the facets of the last build; nothing there builds.
 template <class C>
@@ -191,6 +192,13 @@ public:
     {
         if (IsBehind())
             static_cast<C*>(this)->Build();
+    }
+
+    // A facet's colour list only while the node's colours go per vertex (C::ColorsPerVertex ()).
+    const int32_t* OColors(int32_t h, CvxContextInterface* pContext) override
+    {
+        return static_cast<const C*>(this)->ColorsPerVertex() ? TvxOuterFacets<C>::OColors(h, pContext)
+                                                              : nullptr;
     }
 
     // ---- what the facet interface reads ---------------------------------------------------------------

@@ -80,7 +80,7 @@ public:
     // beyond kMaxElements, or an index at or past it, is refused with XvxPropertyValueIndex.
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
-    const CvxIndexList& aiCoordIndex() const noexcept { return m_aiCoordIndex; }
+    bool ColorsPerVertex() const noexcept { return m_fColorPerVertex != 0; }
 
 private:
     struct SvxBuild;

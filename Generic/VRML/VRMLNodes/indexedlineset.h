@@ -49,6 +49,8 @@ public:
     void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
+    bool ColorsPerVertex() const noexcept { return m_fColorPerVertex != 0; }
+
 private:
     SvxIndexListProperty ListProperty(int32_t id) noexcept;
 
@@ -77,6 +79,8 @@ public:
     void Renumber(const CvxRenumber& renumber) override;
     // Only the attribute part's properties; every write stamps the set first.
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
+    // Points have no colour lists: their colours go through the material table.
+    bool ColorsPerVertex() const noexcept { return false; }
 
 private:
     SvxGeneratedSibling m_materialsMade;

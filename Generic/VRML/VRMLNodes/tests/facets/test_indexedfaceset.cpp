@@ -403,6 +403,10 @@ TEST_F(FaceSet, ColoursPerVertexGoIntoTheColourListsUnlessColorIndexDisagrees)
         pSet->Build();
         EXPECT_EQ(Colors(*pSet, 0), c.aiExpected);
         EXPECT_EQ(Sibling(kMaterialsPath), nullptr);
+        // The facet interface hands out colour lists only while colours go per vertex.
+        SetInt(*pSet, Set::kPropColorPerVertex, 0);
+        EXPECT_EQ(pSet->OColors(0, nullptr), nullptr);
+        EXPECT_EQ(pSet->GetColors(0, 2, nullptr), nullptr);
     }
 }
 
