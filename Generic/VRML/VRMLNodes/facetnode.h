@@ -224,12 +224,12 @@ protected:
         if (CvxEntity* pEntity = Entity())
             pEntity->LinkAttribute(this);
     }
-    // The start of every build: a new stamp, which is also the build mark; no facets, no materials.
+    // The start of every build: a new stamp, which is also the build mark; no materials. The facets are left
+    // for the build to size and overwrite whole, so that a rebuild of the same size reuses their lists.
     void BeginBuild()
     {
         Change();
         m_uBuilt = LastChange();
-        m_afacFacets.SetCount(0);
         m_aiFacetMaterials.SetCount(0);
     }
 
