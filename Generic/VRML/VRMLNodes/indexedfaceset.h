@@ -24,9 +24,8 @@ class CvxExecutorState;
 //
 // Every index is outside input. A face that names a vertex that is not there or has no finite position, or
 // that has one or two vertices, or that is too large to triangulate (alone, or after the other faces of the
-// build), is dropped with a warning. A face whose
-// normal, texture-coordinate or colour indices are not all in range gets no list of that kind, with a
-// warning; a per-face material outside the table is material 0.
+// build), is dropped with a warning. A face whose normal, texture-coordinate or colour indices are not all in
+// range gets no list of that kind, with a warning; a per-face material outside the table is material 0.
 class CvxAttrIndexedFaceSet : public TvxFacetNode<CvxAttrIndexedFaceSet>
 {
 public:
