@@ -352,7 +352,8 @@ void CvxAttrVRMLBackground::BuildGeometry()
     const int64_t cRingsWithVertices = cRings > 2 ? cRings - 1 : 1;
     const int64_t cSphereVertices = cRings > 0 ? 2 + n64 * cRingsWithVertices : 0;
     const int64_t cSphereFacets = cRings > 0 ? n64 * (cRingsWithVertices + 1) : 0;
-    const bool fSphere = cRings > 0 && cSphereVertices + 8 <= kMaxElements && cSphereFacets + 6 <= kMaxElements;
+    const bool fSphere =
+        cRings > 0 && cSphereVertices + 8 <= kMaxElements && cSphereFacets + 6 <= kMaxElements;
     const int32_t cVertices = static_cast<int32_t>(fSphere ? cSphereVertices : 0);
     const int32_t cFacets = static_cast<int32_t>(fSphere ? cSphereFacets : 0);
     m_avecVertices.SetCount(cVertices + 8);

@@ -61,7 +61,8 @@ public:
     CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
     // Angles in degrees, colours opaque; index -1 of an array addresses its count. An element at or past the
     // end grows its array first, for reading too; a negative index other than -1 reads a default and writes
-    // nothing; a count or index past the element cap is refused. Every write moves the change number on first.
+    // nothing; a count or index past the element cap is refused. Every write moves the change number on
+    // first.
     void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 

@@ -14,7 +14,8 @@ void AddSubProperties(CvxAttributeProperty* pParent, std::span<const SvxNodeProp
 {
     for (const SvxNodeProperty& p : properties)
         AddSubProperties(
-            new CvxAttributeProperty(pParent, CvxString(p.pszName), p.type, p.usage, p.id, p.count), p.children);
+            new CvxAttributeProperty(pParent, CvxString(p.pszName), p.type, p.usage, p.id, p.count),
+            p.children);
 }
 
 } // namespace
@@ -23,8 +24,8 @@ CvxAttributeDescription* RegisterNodeDescription(const char16_t* pszPath, const 
                                                  const char16_t* pszTag, PvxAttributeFactory pfnFactory,
                                                  std::span<const SvxNodeProperty> properties)
 {
-    auto* pDescription = new CvxAttributeDescription(CvxString(pszPath), CvxString(pszName), CvxString(pszTag),
-                                                     pfnFactory, pVRMLNodesModule(), nullptr);
+    auto* pDescription = new CvxAttributeDescription(
+        CvxString(pszPath), CvxString(pszName), CvxString(pszTag), pfnFactory, pVRMLNodesModule(), nullptr);
     for (const SvxNodeProperty& p : properties)
         AddSubProperties(
             new CvxAttributeProperty(pDescription, CvxString(p.pszName), p.type, p.usage, p.id, p.count),

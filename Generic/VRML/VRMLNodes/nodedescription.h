@@ -32,8 +32,8 @@ struct SvxNodeProperty
 
 // The two properties every node attribute's description begins with; the core's attribute part answers them.
 inline constexpr SvxNodeProperty kNodePropertyName{u"Name", kPropIDName, evxPropString, evxUsageNotSaved, 1};
-inline constexpr SvxNodeProperty kNodePropertyEntity{u"Entity", kPropIDEntity, evxPropEntityRef | evxPropReadOnly,
-                                                     evxUsageNotSaved, 1};
+inline constexpr SvxNodeProperty kNodePropertyEntity{u"Entity", kPropIDEntity,
+                                                     evxPropEntityRef | evxPropReadOnly, evxUsageNotSaved, 1};
 
 // The description at the path with its user name, short name and factory, owned by the module object and in
 // no world, with the properties in order (sub-properties right after their parent).
@@ -46,9 +46,9 @@ CvxAttributeDescription* RegisterNodeDescription(const char16_t* pszPath, const 
 template <class I, class C>
 void AddNodeInterface(CvxAttributeDescription* pDescription, const char16_t* pszPath)
 {
-    pDescription->AddInterface(new CvxAttributeInterface<I>(CvxString(pszPath), pVRMLNodesModule(), nullptr,
-                                                            pDescription->ID(), &CvxFunctorInterface<I, C>::Create,
-                                                            &TvxCastToInterface<I, C>));
+    pDescription->AddInterface(
+        new CvxAttributeInterface<I>(CvxString(pszPath), pVRMLNodesModule(), nullptr, pDescription->ID(),
+                                     &CvxFunctorInterface<I, C>::Create, &TvxCastToInterface<I, C>));
 }
 
 // Deletes the description at the path, then each implementor entry at the given paths, those that are there.

@@ -55,9 +55,12 @@ struct SvxPlaneSource
     float fDistance;
 };
 const SvxPlaneSource kPlaneSources[C::kNumClipPlanes] = {
-    {{0.0f, 0.0f, -1.0f, 1.0f}, C::kFarDistance}, {{-1.0f, 0.0f, -1.0f, 1.0f}, 0.0f},
-    {{1.0f, 0.0f, -1.0f, 1.0f}, 0.0f},            {{0.0f, -1.0f, -1.0f, 1.0f}, 0.0f},
-    {{0.0f, 1.0f, -1.0f, 1.0f}, 0.0f},            {{0.0f, 0.0f, 1.0f, 1.0f}, C::kNearDistance},
+    {{0.0f, 0.0f, -1.0f, 1.0f}, C::kFarDistance},
+    {{-1.0f, 0.0f, -1.0f, 1.0f}, 0.0f},
+    {{1.0f, 0.0f, -1.0f, 1.0f}, 0.0f},
+    {{0.0f, -1.0f, -1.0f, 1.0f}, 0.0f},
+    {{0.0f, 1.0f, -1.0f, 1.0f}, 0.0f},
+    {{0.0f, 0.0f, 1.0f, 1.0f}, C::kNearDistance},
 };
 
 // A turn about an axis that has no direction (zero, or not finite) would fill the matrix with NaNs: such an
@@ -279,8 +282,22 @@ CvxMatrix CvxAttrVRMLCamera::InverseNormalize(float fRatio, CvxContextInterface*
 CvxMatrix CvxAttrVRMLCamera::MatrixProjection(float fRatio, CvxContextInterface*)
 {
     const float n = kNearDistance;
-    const float afElements[16] = {n / ViewShape(fRatio), 0.0f, 0.0f, 0.0f, 0.0f, n, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  -1.0f, -1.0f, 0.0f, 0.0f, -2.0f * n, 0.0f};
+    const float afElements[16] = {n / ViewShape(fRatio),
+                                  0.0f,
+                                  0.0f,
+                                  0.0f,
+                                  0.0f,
+                                  n,
+                                  0.0f,
+                                  0.0f,
+                                  0.0f,
+                                  0.0f,
+                                  -1.0f,
+                                  -1.0f,
+                                  0.0f,
+                                  0.0f,
+                                  -2.0f * n,
+                                  0.0f};
     CvxMatrix m(evxMatrixIdent);
     for (int32_t i = 0; i < 16; ++i)
         m.SetElement(i / 4, i % 4, afElements[i]);
