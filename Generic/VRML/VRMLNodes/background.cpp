@@ -81,7 +81,7 @@ CvxColor Blend(const CvxColor& a, const CvxColor& b, float u)
 
 // The rings of the sky from the zenith down to the ground limit m: the sky colours at their angles (those
 // with an angle and a colour past the first), the band reaching the limit taking the colour blended at it.
-void AddSkyRings(const CvxContiguousArray<float>& afAngles, const CvxContiguousArray<CvxColor>& acolSky,
+void AddSkyRings(const CvxContiguousArray<CvxAngle>& afAngles, const CvxContiguousArray<CvxColor>& acolSky,
                  float m, CvxContiguousArray<CvxTransparentColor>& acol, std::vector<SvxRing>& aRings)
 {
     if (acolSky.Count() == 0)
@@ -97,7 +97,7 @@ void AddSkyRings(const CvxContiguousArray<float>& afAngles, const CvxContiguousA
     float f = 0.0f;
     for (int32_t i = 0; i < a; ++i)
     {
-        const float fAngle = afAngles.Data()[i];
+        const float fAngle = afAngles.Data()[i].fRadians();
         if (fAngle >= m)
         {
             // A band without height (an angle equal to the one before it, at the limit) takes the later
@@ -121,7 +121,8 @@ void AddSkyRings(const CvxContiguousArray<float>& afAngles, const CvxContiguousA
 
 // The rings of the ground from its limit down to the nadir; its first band starts with a colour entry of its
 // own, so the horizon is a sharp edge.
-void AddGroundRings(const CvxContiguousArray<float>& afAngles, const CvxContiguousArray<CvxColor>& acolGround,
+void AddGroundRings(const CvxContiguousArray<CvxAngle>& afAngles,
+                    const CvxContiguousArray<CvxColor>& acolGround,
                     CvxContiguousArray<CvxTransparentColor>& acol, std::vector<SvxRing>& aRings)
 {
     const int32_t cColors = acolGround.Count();
@@ -134,7 +135,7 @@ void AddGroundRings(const CvxContiguousArray<float>& afAngles, const CvxContiguo
     for (int32_t j = k - 2; j >= 0; --j)
     {
         const int32_t n = AddColor(acol, acolGround.Data()[j + 1]);
-        aRings.push_back({p, n, kfPi - afAngles.Data()[j]});
+        aRings.push_back({p, n, kfPi - afAngles.Data()[j].fRadians()});
         p = n;
     }
     aRings.push_back({p, AddColor(acol, acolGround.Data()[0]), kfPi});
@@ -238,13 +239,13 @@ void CvxAttrVRMLBackground::GetPropertyValue(const int32_t* pPath, CvxPropertyVa
     case kPropSkyAngles:
     case kPropGroundAngles:
     {
-        CvxContiguousArray<float>& af = id == kPropSkyAngles ? m_afSkyAngles : m_afGroundAngles;
+        CvxContiguousArray<CvxAngle>& af = id == kPropSkyAngles ? m_afSkyAngles : m_afGroundAngles;
         if (pPath[1] == -1)
             pValue->SetInt(af.Count());
         else
         {
-            const float* pf = GrownElement(af, pPath[1], id, m_Type);
-            pValue->SetFloat(pf != nullptr ? *pf * kfNodeRadiansToDegrees : 0.0f);
+            const CvxAngle* pAngle = GrownElement(af, pPath[1], id, m_Type);
+            pValue->SetFloat(pAngle != nullptr ? pAngle->fDegrees() : 0.0f);
         }
         break;
     }
@@ -297,11 +298,11 @@ void CvxAttrVRMLBackground::SetPropertyValue(const int32_t* pPath, const CvxProp
     case kPropSkyAngles:
     case kPropGroundAngles:
     {
-        CvxContiguousArray<float>& af = id == kPropSkyAngles ? m_afSkyAngles : m_afGroundAngles;
+        CvxContiguousArray<CvxAngle>& af = id == kPropSkyAngles ? m_afSkyAngles : m_afGroundAngles;
         if (pPath[1] == -1)
             ResizeZeroed(af, CheckedCount(value.Int(), id, m_Type));
-        else if (float* pf = GrownElement(af, pPath[1], id, m_Type))
-            *pf = value.Float() * kfNodeDegreesToRadians;
+        else if (CvxAngle* pAngle = GrownElement(af, pPath[1], id, m_Type))
+            *pAngle = CvxAngle::FromDegrees(value.Float());
         break;
     }
     case kPropSkyColors:
@@ -339,7 +340,7 @@ void CvxAttrVRMLBackground::BuildGeometry()
     m_acolColors[0] = CvxTransparentColor(0.0f, 0.0f, 0.0f, 0.0f);
     m_acolColors[1] = CvxTransparentColor(1.0f, 1.0f, 1.0f, 1.0f);
     const int32_t cGroundAngles = m_afGroundAngles.Count();
-    const float m = cGroundAngles > 0 ? kfPi - m_afGroundAngles.Data()[cGroundAngles - 1] : kfPi;
+    const float m = cGroundAngles > 0 ? kfPi - m_afGroundAngles.Data()[cGroundAngles - 1].fRadians() : kfPi;
     std::vector<SvxRing> aRings;
     AddSkyRings(m_afSkyAngles, m_acolSkyColors, m, m_acolColors, aRings);
     AddGroundRings(m_afGroundAngles, m_acolGroundColors, m_acolColors, aRings);

@@ -2,6 +2,7 @@
 // the geometry renderers draw around the viewer (a banded sphere and a textured cube).
 #pragma once
 
+#include "Core/base/angle.h"
 #include "Core/base/arrays.h"
 #include "Core/base/color.h"
 #include "Core/base/vector.h"
@@ -59,10 +60,10 @@ public:
 
     int32_t Type() const override { return m_Type; }
     CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
-    // Angles in degrees, colours opaque; index -1 of an array addresses its count. An element at or past the
-    // end grows its array first, for reading too; a negative index other than -1 reads a default and writes
-    // nothing; a count or index past the element cap is refused. Every write moves the change number on
-    // first.
+    // Angles in degrees (read back as written), colours opaque; index -1 of an array addresses its count. An
+    // element at or past the end grows its array first, for reading too; a negative index other than -1 reads
+    // a default and writes nothing; a count or index past the element cap is refused. Every write moves the
+    // change number on first.
     void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
@@ -132,8 +133,8 @@ private:
     CvxContiguousArray<CvxVector3D> m_avecTexCoords;
     CvxContiguousArray<CvxTransparentColor> m_acolColors;
     uint32_t m_uBuildMark = 0;
-    CvxContiguousArray<float> m_afSkyAngles;
-    CvxContiguousArray<float> m_afGroundAngles;
+    CvxContiguousArray<CvxAngle> m_afSkyAngles;
+    CvxContiguousArray<CvxAngle> m_afGroundAngles;
     CvxContiguousArray<CvxColor> m_acolSkyColors;
     CvxContiguousArray<CvxColor> m_acolGroundColors;
     // TopMaterial, BottomMaterial, FrontMaterial, BackMaterial, LeftMaterial, RightMaterial.

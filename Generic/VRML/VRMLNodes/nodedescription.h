@@ -1,6 +1,6 @@
 // The description tables of the node attributes: their properties as data, registered in order below a
-// description the module owns; the implementor entries they add; the angle factors and the element-index
-// checks their array properties share.
+// description the module owns; the implementor entries they add; the element-index checks their array
+// properties share.
 #pragma once
 
 #include "VRMLNodes/vrmlevent.h"
@@ -53,10 +53,6 @@ void AddNodeInterface(CvxAttributeDescription* pDescription, const char16_t* psz
 
 // Deletes the description at the path, then each implementor entry at the given paths, those that are there.
 void RemoveNodeDescription(const char16_t* pszPath, std::initializer_list<const char16_t*> implementorPaths);
-
-// Angles are held in radians and shown in degrees, converted with these single-precision factors.
-inline constexpr float kfNodeDegreesToRadians = 0.017453292f;
-inline constexpr float kfNodeRadiansToDegrees = 57.295776f;
 
 // The element index of an array property's path as an index a write or a growing read may reach: the index
 // when it lies in 0 up to below kMaxElements; -1 (nothing to address) for a negative index; an index at or

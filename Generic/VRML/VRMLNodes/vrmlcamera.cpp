@@ -144,10 +144,10 @@ void CvxAttrVRMLCamera::GetPropertyValue(const int32_t* pPath, CvxPropertyValue*
         pValue->SetVector3D(m_vecAxis);
         break;
     case kPropAngle:
-        pValue->SetFloat(m_fAngle * kfNodeRadiansToDegrees);
+        pValue->SetFloat(m_fAngle.fDegrees());
         break;
     case kPropFieldOfView:
-        pValue->SetFloat(m_fFieldOfView * kfNodeRadiansToDegrees);
+        pValue->SetFloat(m_fFieldOfView.fDegrees());
         break;
     case kPropScreenAspect:
         pValue->SetFloat(m_fScreenAspect);
@@ -189,10 +189,10 @@ void CvxAttrVRMLCamera::SetPropertyValue(const int32_t* pPath, const CvxProperty
         m_vecAxis = value.Vector3D();
         break;
     case kPropAngle:
-        m_fAngle = value.Float() * kfNodeDegreesToRadians;
+        m_fAngle = CvxAngle::FromDegrees(value.Float());
         break;
     case kPropFieldOfView:
-        m_fFieldOfView = value.Float() * kfNodeDegreesToRadians;
+        m_fFieldOfView = CvxAngle::FromDegrees(value.Float());
         break;
     case kPropScreenAspect:
         m_fScreenAspect = value.Float();
@@ -211,7 +211,7 @@ void CvxAttrVRMLCamera::SetPropertyValue(const int32_t* pPath, const CvxProperty
 
 float CvxAttrVRMLCamera::HalfViewTangent() const
 {
-    float f = m_fFieldOfView;
+    float f = m_fFieldOfView.fRadians();
     if (!(f >= kMinFieldOfView))
         f = kMinFieldOfView;
     else if (f > kMaxFieldOfView)

@@ -2,6 +2,7 @@
 // field of view, screen aspect, jump flag, description) that answers the camera interface from them.
 #pragma once
 
+#include "Core/base/angle.h"
 #include "Core/base/arrays.h"
 #include "Core/base/matrix.h"
 #include "Core/base/ustring.h"
@@ -17,7 +18,8 @@ namespace Quillomere
 class CvxEntity;
 class CvxRenumber;
 
-// "Attributes/Camera/VRML". Angles are held in radians and shown in degrees. The projection has its near
+// "Attributes/Camera/VRML". Angles are held in radians and shown in degrees (an angle written in degrees
+// reads back as written, so saving again changes nothing). The projection has its near
 // plane at kNearDistance and no far plane. Every interface call computes its answer afresh from the members;
 // a field of view, screen aspect or view ratio that would make a matrix infinite (0, or a field of view of pi
 // or more) is taken as the nearest value that does not, so no matrix ever holds an infinity or a NaN.
@@ -98,8 +100,8 @@ private:
 
     CvxVector3D m_vecPosition;
     CvxVector3D m_vecAxis;
-    float m_fAngle = 0.0f;
-    float m_fFieldOfView = 1.5707964f;
+    CvxAngle m_fAngle;
+    CvxAngle m_fFieldOfView = 1.5707964f;
     float m_fScreenAspect = 1.0f;
     CvxContiguousArray<CvxPlane> m_aplnClip;
     int32_t m_iNoJump = 0;

@@ -343,8 +343,7 @@ TEST_F(BackgroundTest, AnglesAreShownInDegreesAndHeldInRadians)
 {
     SetFloat(*m_pBg, u"SkyAngles[0]", 90.0f);
     EXPECT_EQ(GetInt(*m_pBg, u"NumSkyAngles"), 1);
-    EXPECT_EQ(GetFloatAt(*m_pBg, {Bg::kPropSkyAngles, 0}), 90.0f * 0.017453292f * 57.295776f);
-    EXPECT_NEAR(GetFloat(*m_pBg, u"SkyAngles[0]"), 90.0f, 1e-4f);
+    EXPECT_EQ(GetFloat(*m_pBg, u"SkyAngles[0]"), 90.0f);
     SetInt(*m_pBg, u"NumSkyAngles", 4);
     EXPECT_EQ(GetInt(*m_pBg, u"SkyAngles[-1]"), 4);
     EXPECT_EQ(GetFloat(*m_pBg, u"SkyAngles[3]"), 0.0f);
@@ -364,7 +363,7 @@ TEST_F(BackgroundTest, BadIndicesReadADefaultWriteNothingAndAreNeverAllocated)
     SetFloatAt(*m_pBg, {Bg::kPropSkyAngles, -2}, 45.0f);
     EXPECT_EQ(GetFloatAt(*m_pBg, {Bg::kPropSkyAngles, -2}), 0.0f);
     EXPECT_EQ(GetInt(*m_pBg, u"NumSkyAngles"), 2);
-    EXPECT_NEAR(GetFloat(*m_pBg, u"SkyAngles[1]"), 20.0f, 1e-4f);
+    EXPECT_EQ(GetFloat(*m_pBg, u"SkyAngles[1]"), 20.0f);
 
     EXPECT_THROW(SetFloatAt(*m_pBg, {Bg::kPropSkyAngles, kMaxElements}, 1.0f), XvxPropertyValueIndex);
     EXPECT_THROW(GetFloatAt(*m_pBg, {Bg::kPropGroundAngles, INT32_MAX}), XvxPropertyValueIndex);
