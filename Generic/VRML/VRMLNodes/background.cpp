@@ -2,15 +2,12 @@
 // sphere and panorama cube.
 #include "VRMLNodes/background.h"
 
-#include "VRMLNodes/nodedescription.h"
-
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
 
 #include <cmath>
 #include <initializer_list>
-#include <new>
 #include <vector>
 
 namespace Quillomere
@@ -151,19 +148,15 @@ CvxFacet SphereFacet(CvxAttribute* pContainer, std::initializer_list<int32_t> ai
 
 } // namespace
 
-int32_t CvxAttrVRMLBackground::m_Type = 0;
-
 // A new background is stamped, so that its first use builds at least the cube.
-CvxAttrVRMLBackground::CvxAttrVRMLBackground(CvxEntity* pEntity) : CvxAttribute(pEntity)
+CvxAttrVRMLBackground::CvxAttrVRMLBackground(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
 {
     Change();
-    if (pEntity != nullptr)
-        pEntity->LinkAttribute(this);
+    LinkToEntity();
 }
 
 CvxAttrVRMLBackground::CvxAttrVRMLBackground(const CvxAttrVRMLBackground& a)
-    : CvxAttribute(a), CvxVertexInterface(a), CvxFacetInterface(a), CvxTexCoordInterface(a),
-      CvxColorInterface(a), m_afSkyAngles(a.m_afSkyAngles), m_afGroundAngles(a.m_afGroundAngles),
+    : TvxNodeAttribute(a), m_afSkyAngles(a.m_afSkyAngles), m_afGroundAngles(a.m_afGroundAngles),
       m_acolSkyColors(a.m_acolSkyColors), m_acolGroundColors(a.m_acolGroundColors), m_cSegments(a.m_cSegments)
 {
     for (int32_t i = 0; i < evxNumFaces; ++i)
@@ -171,27 +164,14 @@ CvxAttrVRMLBackground::CvxAttrVRMLBackground(const CvxAttrVRMLBackground& a)
     Change();
 }
 
-CvxAttribute* CvxAttrVRMLBackground::Create(CvxEntity* pEntity)
-{
-    try
-    {
-        return new CvxAttrVRMLBackground(pEntity);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
-
 void CvxAttrVRMLBackground::RegisterDescription()
 {
     CvxAttributeDescription* pDescription =
-        RegisterNodeDescription(kDescriptionPath, u"VRMLBackground", u"VRMLBackground", &Create, kProperties);
-    m_Type = pDescription->ID();
-    AddNodeInterface<CvxVertexInterface, C>(pDescription, kVerticesPath);
-    AddNodeInterface<CvxFacetInterface, C>(pDescription, kFacetsPath);
-    AddNodeInterface<CvxColorInterface, C>(pDescription, kColorsPath);
-    AddNodeInterface<CvxTexCoordInterface, C>(pDescription, kTexCoordsPath);
+        RegisterType(kDescriptionPath, u"VRMLBackground", u"VRMLBackground", kProperties);
+    AddInterface<CvxVertexInterface>(pDescription, kVerticesPath);
+    AddInterface<CvxFacetInterface>(pDescription, kFacetsPath);
+    AddInterface<CvxColorInterface>(pDescription, kColorsPath);
+    AddInterface<CvxTexCoordInterface>(pDescription, kTexCoordsPath);
 }
 
 void CvxAttrVRMLBackground::RemoveDescription()
@@ -199,129 +179,92 @@ void CvxAttrVRMLBackground::RemoveDescription()
     RemoveNodeDescription(kDescriptionPath, {kVerticesPath, kFacetsPath, kColorsPath, kTexCoordsPath});
 }
 
-CvxAttribute* CvxAttrVRMLBackground::Duplicate(CvxRenumber& renumber) const
+// ---- properties -------------------------------------------------------------------------------------------
+
+int32_t* CvxAttrVRMLBackground::pInteger(int32_t id) noexcept
 {
-    auto* pCopy = new CvxAttrVRMLBackground(*this);
-    RecordDuplicate(renumber, *pCopy);
-    return pCopy;
+    if (id >= kPropTopMaterial && id <= kPropRightMaterial)
+        return &m_aiMaterials[id - kPropTopMaterial];
+    return id == kPropSegments ? &m_cSegments : nullptr;
 }
 
-// ---- properties -------------------------------------------------------------------------------------------
+CvxContiguousArray<CvxAngle>* CvxAttrVRMLBackground::pAngles(int32_t id) noexcept
+{
+    if (id == kPropNumSkyAngles || id == kPropSkyAngles)
+        return &m_afSkyAngles;
+    return id == kPropNumGroundAngles || id == kPropGroundAngles ? &m_afGroundAngles : nullptr;
+}
+
+CvxContiguousArray<CvxColor>* CvxAttrVRMLBackground::pColors(int32_t id) noexcept
+{
+    if (id == kPropNumSkyColors || id == kPropSkyColors)
+        return &m_acolSkyColors;
+    return id == kPropNumGroundColors || id == kPropGroundColors ? &m_acolGroundColors : nullptr;
+}
+
+bool CvxAttrVRMLBackground::AddressesCount(const int32_t* pPath) noexcept
+{
+    const int32_t id = pPath[0];
+    if (id == kPropNumSkyAngles || id == kPropNumSkyColors || id == kPropNumGroundAngles ||
+        id == kPropNumGroundColors)
+        return true;
+    return pPath[1] == -1;
+}
 
 void CvxAttrVRMLBackground::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
 {
     const int32_t id = pPath[0];
-    switch (id)
+    if (const int32_t* pi = pInteger(id))
+        pValue->SetInt(*pi);
+    else if (CvxContiguousArray<CvxAngle>* paf = pAngles(id))
     {
-    case kPropTopMaterial:
-    case kPropBottomMaterial:
-    case kPropFrontMaterial:
-    case kPropBackMaterial:
-    case kPropLeftMaterial:
-    case kPropRightMaterial:
-        pValue->SetInt(m_aiMaterials[id - kPropTopMaterial]);
-        break;
-    case kPropSegments:
-        pValue->SetInt(m_cSegments);
-        break;
-    case kPropNumSkyAngles:
-        pValue->SetInt(m_afSkyAngles.Count());
-        break;
-    case kPropNumSkyColors:
-        pValue->SetInt(m_acolSkyColors.Count());
-        break;
-    case kPropNumGroundAngles:
-        pValue->SetInt(m_afGroundAngles.Count());
-        break;
-    case kPropNumGroundColors:
-        pValue->SetInt(m_acolGroundColors.Count());
-        break;
-    case kPropSkyAngles:
-    case kPropGroundAngles:
-    {
-        CvxContiguousArray<CvxAngle>& af = id == kPropSkyAngles ? m_afSkyAngles : m_afGroundAngles;
-        if (pPath[1] == -1)
-            pValue->SetInt(af.Count());
+        if (AddressesCount(pPath))
+            pValue->SetInt(paf->Count());
         else
         {
-            const CvxAngle* pAngle = GrownElement(af, pPath[1], id, m_Type);
+            const CvxAngle* pAngle = GrownElement(*paf, pPath[1], id, m_Type);
             pValue->SetFloat(pAngle != nullptr ? pAngle->fDegrees() : 0.0f);
         }
-        break;
     }
-    case kPropSkyColors:
-    case kPropGroundColors:
+    else if (CvxContiguousArray<CvxColor>* pacol = pColors(id))
     {
-        CvxContiguousArray<CvxColor>& acol = id == kPropSkyColors ? m_acolSkyColors : m_acolGroundColors;
-        if (pPath[1] == -1)
-            pValue->SetInt(acol.Count());
+        if (AddressesCount(pPath))
+            pValue->SetInt(pacol->Count());
         else
         {
-            const CvxColor* pcol = GrownElement(acol, pPath[1], id, m_Type);
+            const CvxColor* pcol = GrownElement(*pacol, pPath[1], id, m_Type);
             pValue->SetColor(CvxTransparentColor(pcol != nullptr ? *pcol : CvxColor()));
         }
-        break;
     }
-    default:
+    else
         CvxAttribute::GetPropertyValue(pPath, pValue);
-        break;
-    }
 }
 
 void CvxAttrVRMLBackground::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
 {
     Change();
     const int32_t id = pPath[0];
-    switch (id)
+    if (int32_t* pi = pInteger(id))
+        *pi = value.Int();
+    else if (CvxContiguousArray<CvxAngle>* paf = pAngles(id))
     {
-    case kPropTopMaterial:
-    case kPropBottomMaterial:
-    case kPropFrontMaterial:
-    case kPropBackMaterial:
-    case kPropLeftMaterial:
-    case kPropRightMaterial:
-        m_aiMaterials[id - kPropTopMaterial] = value.Int();
-        break;
-    case kPropSegments:
-        m_cSegments = value.Int();
-        break;
-    case kPropNumSkyAngles:
-    case kPropNumGroundAngles:
-        ResizeZeroed(id == kPropNumSkyAngles ? m_afSkyAngles : m_afGroundAngles,
-                     CheckedCount(value.Int(), id, m_Type));
-        break;
-    case kPropNumSkyColors:
-    case kPropNumGroundColors:
-        ResizeZeroed(id == kPropNumSkyColors ? m_acolSkyColors : m_acolGroundColors,
-                     CheckedCount(value.Int(), id, m_Type));
-        break;
-    case kPropSkyAngles:
-    case kPropGroundAngles:
-    {
-        CvxContiguousArray<CvxAngle>& af = id == kPropSkyAngles ? m_afSkyAngles : m_afGroundAngles;
-        if (pPath[1] == -1)
-            ResizeZeroed(af, CheckedCount(value.Int(), id, m_Type));
-        else if (CvxAngle* pAngle = GrownElement(af, pPath[1], id, m_Type))
+        if (AddressesCount(pPath))
+            ResizeZeroed(*paf, CheckedCount(value.Int(), id, m_Type));
+        else if (CvxAngle* pAngle = GrownElement(*paf, pPath[1], id, m_Type))
             *pAngle = CvxAngle::FromDegrees(value.Float());
-        break;
     }
-    case kPropSkyColors:
-    case kPropGroundColors:
+    else if (CvxContiguousArray<CvxColor>* pacol = pColors(id))
     {
-        CvxContiguousArray<CvxColor>& acol = id == kPropSkyColors ? m_acolSkyColors : m_acolGroundColors;
-        if (pPath[1] == -1)
-            ResizeZeroed(acol, CheckedCount(value.Int(), id, m_Type));
-        else if (CvxColor* pcol = GrownElement(acol, pPath[1], id, m_Type))
+        if (AddressesCount(pPath))
+            ResizeZeroed(*pacol, CheckedCount(value.Int(), id, m_Type));
+        else if (CvxColor* pcol = GrownElement(*pacol, pPath[1], id, m_Type))
         {
             const CvxTransparentColor& col = value.Color();
             *pcol = CvxColor(col.Red(), col.Green(), col.Blue());
         }
-        break;
     }
-    default:
+    else
         CvxAttribute::SetPropertyValue(pPath, value);
-        break;
-    }
 }
 
 // ---- the build --------------------------------------------------------------------------------------------

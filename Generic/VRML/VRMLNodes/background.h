@@ -7,6 +7,8 @@
 #include "Core/base/color.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/geominterfaces.h"
+#include "VRMLNodes/nodedescription.h"
+
 #include "Core/model/attribute.h"
 #include "Core/model/polyfacet.h"
 
@@ -23,11 +25,9 @@ class CvxRenumber;
 // through per-vertex colour indices with a sharp edge at the horizon. The cube has half-size kCubeHalfSize
 // and carries the six panorama material references. Every interface call but ColorChanged and the outer
 // facet list rebuilds the geometry first when a property was written since the last build, and only then.
-class CvxAttrVRMLBackground : public CvxAttribute,
-                              public CvxVertexInterface,
-                              public CvxFacetInterface,
-                              public CvxTexCoordInterface,
-                              public CvxColorInterface
+class CvxAttrVRMLBackground
+    : public TvxNodeAttribute<CvxAttrVRMLBackground, CvxVertexInterface, CvxFacetInterface,
+                              CvxTexCoordInterface, CvxColorInterface>
 {
 public:
     static constexpr int32_t kPropTopMaterial = 1, kPropBottomMaterial = 2, kPropFrontMaterial = 3,
@@ -50,16 +50,11 @@ public:
     // The angles, colours, materials and segments copied; the copy builds its own geometry on first use.
     CvxAttrVRMLBackground(const CvxAttrVRMLBackground& a);
 
-    // The attribute type ID: 0 until RegisterDescription has run.
-    static int32_t m_Type;
-    static CvxAttribute* Create(CvxEntity* pEntity);
     // The description with its properties and the Vertices, Facets, Colors and TexCoords implementor entries
     // below "AttrInterfaces/Geometry/" / all five removed, those that are there.
     static void RegisterDescription();
     static void RemoveDescription();
 
-    int32_t Type() const override { return m_Type; }
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
     // Angles in degrees (read back as written), colours opaque; index -1 of an array addresses its count. An
     // element at or past the end grows its array first, for reading too; a negative index other than -1 reads
     // a default and writes nothing; a count or index past the element cap is refused. Every write moves the
@@ -121,6 +116,13 @@ private:
         evxNumFaces
     };
 
+    // The member an ID addresses: a material reference or Segments; the angle or colour array of a count or
+    // array ID. Null for other IDs.
+    int32_t* pInteger(int32_t id) noexcept;
+    CvxContiguousArray<CvxAngle>* pAngles(int32_t id) noexcept;
+    CvxContiguousArray<CvxColor>* pColors(int32_t id) noexcept;
+    // Whether the path of an array's ID addresses its count: a count ID, or the index -1.
+    static bool AddressesCount(const int32_t* pPath) noexcept;
     // Rebuilds when a property was written since the last build.
     void Refresh();
     void BuildGeometry();

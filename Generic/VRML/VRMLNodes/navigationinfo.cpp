@@ -1,13 +1,8 @@
 // The NavigationInfo node's attribute: its description, properties and navigation interface.
 #include "VRMLNodes/navigationinfo.h"
 
-#include "VRMLNodes/nodedescription.h"
-
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
-#include "Core/model/renumber.h"
-
-#include <new>
 
 namespace Quillomere
 {
@@ -33,50 +28,27 @@ constexpr SvxNodeProperty kProperties[] = {
 
 } // namespace
 
-int32_t CvxAttrNavigationInfo::m_Type = 0;
-
-CvxAttrNavigationInfo::CvxAttrNavigationInfo(CvxEntity* pEntity) : CvxAttribute(pEntity)
+CvxAttrNavigationInfo::CvxAttrNavigationInfo(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
 {
-    if (pEntity != nullptr)
-        pEntity->LinkAttribute(this);
+    LinkToEntity();
 }
 
 CvxAttrNavigationInfo::CvxAttrNavigationInfo(const CvxAttrNavigationInfo& a)
-    : CvxAttribute(a), CvxNavInfoInterface(a), m_afAvatarSize(a.m_afAvatarSize), m_iHeadLight(a.m_iHeadLight),
+    : TvxNodeAttribute(a), m_afAvatarSize(a.m_afAvatarSize), m_iHeadLight(a.m_iHeadLight),
       m_fSpeed(a.m_fSpeed), m_iMoveType(a.m_iMoveType), m_fVisibilityLimit(a.m_fVisibilityLimit)
 {
 }
 
-CvxAttribute* CvxAttrNavigationInfo::Create(CvxEntity* pEntity)
-{
-    try
-    {
-        return new CvxAttrNavigationInfo(pEntity);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
-
 void CvxAttrNavigationInfo::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription = RegisterNodeDescription(
-        kDescriptionPath, u"VRMLNavigationInfo", u"VRMLNavigationInfo", &Create, kProperties);
-    m_Type = pDescription->ID();
-    AddNodeInterface<CvxNavInfoInterface, CvxAttrNavigationInfo>(pDescription, kImplementorPath);
+    AddInterface<CvxNavInfoInterface>(
+        RegisterType(kDescriptionPath, u"VRMLNavigationInfo", u"VRMLNavigationInfo", kProperties),
+        kImplementorPath);
 }
 
 void CvxAttrNavigationInfo::RemoveDescription()
 {
     RemoveNodeDescription(kDescriptionPath, {kImplementorPath});
-}
-
-CvxAttribute* CvxAttrNavigationInfo::Duplicate(CvxRenumber& renumber) const
-{
-    auto* pCopy = new CvxAttrNavigationInfo(*this);
-    RecordDuplicate(renumber, *pCopy);
-    return pCopy;
 }
 
 void CvxAttrNavigationInfo::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)

@@ -5,6 +5,8 @@
 
 #include "Core/base/arrays.h"
 #include "Core/interfaces/tfminterfaces.h"
+#include "VRMLNodes/nodedescription.h"
+
 #include "Core/model/attribute.h"
 
 #include <cstdint>
@@ -18,7 +20,7 @@ class CvxRenumber;
 // "Attributes/NavigationInfo/VRML". A plain holder: the browser reads "HeadLight", "VisibilityLimit" and
 // "AvatarSize[0]" of the bound node by name, and what the VRML "type" words mean for MoveType is decided
 // where the fields are mapped onto these properties.
-class CvxAttrNavigationInfo : public CvxAttribute, public CvxNavInfoInterface
+class CvxAttrNavigationInfo : public TvxNodeAttribute<CvxAttrNavigationInfo, CvxNavInfoInterface>
 {
 public:
     static constexpr int32_t kPropNumAvatarSizes = 1;
@@ -35,16 +37,11 @@ public:
     // Every setting copied, the avatar sizes into an array of the copy's own.
     CvxAttrNavigationInfo(const CvxAttrNavigationInfo& a);
 
-    // The attribute type ID: 0 until RegisterDescription has run.
-    static int32_t m_Type;
-    static CvxAttribute* Create(CvxEntity* pEntity);
     // The description with its properties and the implementor entry
     // "AttrInterfaces/NavInfo/VRML/NavigationInfo" / both removed, those that are there.
     static void RegisterDescription();
     static void RemoveDescription();
 
-    int32_t Type() const override { return m_Type; }
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
     // The avatar sizes themselves.
     virtual CvxAvatarSizes& AvatarSizes() { return m_afAvatarSize; }
 

@@ -1,6 +1,6 @@
 // The description tables of the node attributes: their properties as data, registered in order below a
-// description the module owns; the implementor entries they add; the element-index checks their array
-// properties share.
+// description the module owns; the implementor entries they add; the statics and copying every node
+// attribute class shares (TvxNodeAttribute); the element-index checks their array properties share.
 #pragma once
 
 #include "VRMLNodes/vrmlevent.h"
@@ -8,11 +8,13 @@
 #include "Core/base/arrays.h"
 #include "Core/model/attribute.h"
 #include "Core/model/description.h"
+#include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/propvalue.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <span>
 
 namespace Quillomere
@@ -53,6 +55,67 @@ void AddNodeInterface(CvxAttributeDescription* pDescription, const char16_t* psz
 
 // Deletes the description at the path, then each implementor entry at the given paths, those that are there.
 void RemoveNodeDescription(const char16_t* pszPath, std::initializer_list<const char16_t*> implementorPaths);
+
+// What every node attribute class C that implements the interfaces I... shares: its type ID, its factory,
+// its type and its duplicates. C's entity constructor ends with LinkToEntity (); its copy constructor copies
+// its own fields; its RegisterDescription calls RegisterType and then AddInterface for each interface.
+template <class C, class... I>
+class TvxNodeAttribute : public CvxAttribute, public I...
+{
+public:
+    // The attribute type ID: 0 until the description is registered.
+    static inline int32_t m_Type = 0;
+
+    // The description's factory: a new attribute on (and linked below) the entity; null when memory runs
+    // out.
+    static CvxAttribute* Create(CvxEntity* pEntity)
+    {
+        try
+        {
+            return new C(pEntity);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return nullptr;
+        }
+    }
+
+    int32_t Type() const override { return m_Type; }
+    // A copy by C's copy constructor (a new ID, the same entity, not linked), recorded as old -> new ID.
+    CvxAttribute* Duplicate(CvxRenumber& renumber) const override
+    {
+        C* pCopy = new C(static_cast<const C&>(*this));
+        RecordDuplicate(renumber, *pCopy);
+        return pCopy;
+    }
+
+protected:
+    explicit TvxNodeAttribute(CvxEntity* pEntity) : CvxAttribute(pEntity) {}
+    TvxNodeAttribute(const TvxNodeAttribute& a) : CvxAttribute(a), I(a)... {}
+
+    void LinkToEntity()
+    {
+        if (CvxEntity* pEntity = Entity())
+            pEntity->LinkAttribute(this);
+    }
+
+    // C's description with its properties, its ID kept as the type ID.
+    static CvxAttributeDescription* RegisterType(const char16_t* pszPath, const char16_t* pszName,
+                                                 const char16_t* pszTag,
+                                                 std::span<const SvxNodeProperty> properties)
+    {
+        CvxAttributeDescription* pDescription =
+            RegisterNodeDescription(pszPath, pszName, pszTag, &Create, properties);
+        m_Type = pDescription->ID();
+        return pDescription;
+    }
+    // The implementor entry of interface J (one of I...) at the path.
+    template <class J>
+    static void AddInterface(CvxAttributeDescription* pDescription, const char16_t* pszPath)
+    {
+        AddNodeInterface<J, C>(pDescription, pszPath);
+    }
+};
 
 // The element index of an array property's path as an index a write or a growing read may reach: the index
 // when it lies in 0 up to below kMaxElements; -1 (nothing to address) for a negative index; an index at or

@@ -2,13 +2,10 @@
 // viewpoint's parameters.
 #include "VRMLNodes/vrmlcamera.h"
 
-#include "VRMLNodes/nodedescription.h"
-
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
 
 #include <cmath>
-#include <new>
 
 namespace Quillomere
 {
@@ -73,52 +70,28 @@ bool HasDirection(const CvxVector3D& vec)
 
 } // namespace
 
-int32_t CvxAttrVRMLCamera::m_Type = 0;
-
 CvxAttrVRMLCamera::CvxAttrVRMLCamera(CvxEntity* pEntity)
-    : CvxAttribute(pEntity), m_vecPosition(0.0f, 0.0f, 0.0f), m_vecAxis(0.0f, 1.0f, 0.0f)
+    : TvxNodeAttribute(pEntity), m_vecPosition(0.0f, 0.0f, 0.0f), m_vecAxis(0.0f, 1.0f, 0.0f)
 {
-    if (pEntity != nullptr)
-        pEntity->LinkAttribute(this);
+    LinkToEntity();
 }
 
 CvxAttrVRMLCamera::CvxAttrVRMLCamera(const CvxAttrVRMLCamera& a)
-    : CvxAttribute(a), CvxCameraInterface(a), m_vecPosition(a.m_vecPosition), m_vecAxis(a.m_vecAxis),
-      m_fAngle(a.m_fAngle), m_fFieldOfView(a.m_fFieldOfView), m_fScreenAspect(a.m_fScreenAspect),
-      m_iNoJump(a.m_iNoJump), m_strDescription(a.m_strDescription)
+    : TvxNodeAttribute(a), m_vecPosition(a.m_vecPosition), m_vecAxis(a.m_vecAxis), m_fAngle(a.m_fAngle),
+      m_fFieldOfView(a.m_fFieldOfView), m_fScreenAspect(a.m_fScreenAspect), m_iNoJump(a.m_iNoJump),
+      m_strDescription(a.m_strDescription)
 {
-}
-
-CvxAttribute* CvxAttrVRMLCamera::Create(CvxEntity* pEntity)
-{
-    try
-    {
-        return new CvxAttrVRMLCamera(pEntity);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
 }
 
 void CvxAttrVRMLCamera::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription =
-        RegisterNodeDescription(kDescriptionPath, u"VRML Camera", u"VRMLCamera", &Create, kProperties);
-    m_Type = pDescription->ID();
-    AddNodeInterface<CvxCameraInterface, CvxAttrVRMLCamera>(pDescription, kImplementorPath);
+    AddInterface<CvxCameraInterface>(
+        RegisterType(kDescriptionPath, u"VRML Camera", u"VRMLCamera", kProperties), kImplementorPath);
 }
 
 void CvxAttrVRMLCamera::RemoveDescription()
 {
     RemoveNodeDescription(kDescriptionPath, {kImplementorPath});
-}
-
-CvxAttribute* CvxAttrVRMLCamera::Duplicate(CvxRenumber& renumber) const
-{
-    auto* pCopy = new CvxAttrVRMLCamera(*this);
-    RecordDuplicate(renumber, *pCopy);
-    return pCopy;
 }
 
 void CvxAttrVRMLCamera::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)

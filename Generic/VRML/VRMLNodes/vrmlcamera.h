@@ -8,6 +8,8 @@
 #include "Core/base/ustring.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/tfminterfaces.h"
+#include "VRMLNodes/nodedescription.h"
+
 #include "Core/model/attribute.h"
 
 #include <cstdint>
@@ -23,7 +25,7 @@ class CvxRenumber;
 // plane at kNearDistance and no far plane. Every interface call computes its answer afresh from the members;
 // a field of view, screen aspect or view ratio that would make a matrix infinite (0, or a field of view of pi
 // or more) is taken as the nearest value that does not, so no matrix ever holds an infinity or a NaN.
-class CvxAttrVRMLCamera : public CvxAttribute, public CvxCameraInterface
+class CvxAttrVRMLCamera : public TvxNodeAttribute<CvxAttrVRMLCamera, CvxCameraInterface>
 {
 public:
     static constexpr int32_t kPropX = 1, kPropY = 2, kPropZ = 3;
@@ -46,16 +48,11 @@ public:
     // Every parameter copied; the clipping planes start empty.
     CvxAttrVRMLCamera(const CvxAttrVRMLCamera& a);
 
-    // The attribute type ID: 0 until RegisterDescription has run.
-    static int32_t m_Type;
-    static CvxAttribute* Create(CvxEntity* pEntity);
     // The description with its properties and the implementor entry "AttrInterfaces/Camera/VRML" / both
     // removed, those that are there.
     static void RegisterDescription();
     static void RemoveDescription();
 
-    int32_t Type() const override { return m_Type; }
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
     // "View" reads the view matrix; "Orientation" as a whole, "Name", "Entity" and unknown IDs go to the
     // attribute part. Every write moves the change number on first, whatever its ID.
     void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
