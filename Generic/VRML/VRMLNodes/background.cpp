@@ -48,8 +48,6 @@ constexpr SvxNodeProperty kProperties[] = {
 
 constexpr float kfPi = 3.1415927f;
 constexpr float kfTwoPi = 6.2831855f;
-// The two fixed entries of the colour table: transparent black and opaque white.
-constexpr int32_t kFirstBandColor = 2;
 
 // The outer facet list of every background: always empty.
 const CvxContiguousArray<CvxFacet> s_afacOuter;
@@ -279,6 +277,7 @@ void CvxAttrVRMLBackground::BuildGeometry()
 {
     m_uBuildMark = CvxCore::CurrentChange();
 
+    // The colour table starts with transparent black and opaque white; the bands' colours follow.
     m_acolColors.SetCount(0);
     m_acolColors[0] = CvxTransparentColor(0.0f, 0.0f, 0.0f, 0.0f);
     m_acolColors[1] = CvxTransparentColor(1.0f, 1.0f, 1.0f, 1.0f);
