@@ -20,11 +20,11 @@ namespace Quillomere
 class CvxEntity;
 class CvxRenumber;
 
-// "Attributes/Camera/VRML". Angles are held in radians and shown in degrees (an angle written in degrees reads
-// back as written, so saving again changes nothing). The projection has its near plane at kNearDistance and no
-// far plane. Every interface call computes its answer afresh from the members; a field of view, screen aspect
-// or view ratio that would make a matrix infinite (0, or a field of view of pi or more) is taken as the
-// nearest value that does not, and an orientation axis without direction turns nothing, so no matrix ever
+// "Attributes/Camera/VRML". Angles are held in radians and shown in degrees (an angle written in degrees
+// reads back as written, so saving again changes nothing). The projection has its near plane at kNearDistance
+// and no far plane. Every interface call computes its answer afresh from the members; a field of view, screen
+// aspect or view ratio that would make a matrix infinite (0, or a field of view of pi or more) is taken as
+// the nearest value that does not, and an orientation axis without direction turns nothing, so no matrix ever
 // holds an infinity or a NaN.
 class CvxAttrVRMLCamera : public TvxNodeAttribute<CvxAttrVRMLCamera, CvxCameraInterface>
 {
