@@ -44,13 +44,16 @@ CvxAttributeDescription* RegisterNodeDescription(const char16_t* pszPath, const 
                                                  std::span<const SvxNodeProperty> properties);
 
 // Adds to the description of attribute class C the implementor entry at the path for interface I, owned by
-// the module object, with C's functor factory and cast for I.
+// the module object, with C's functor factory and cast for I, and its ordering value (larger values come
+// first among an entity's implementations).
 template <class I, class C>
-void AddNodeInterface(CvxAttributeDescription* pDescription, const char16_t* pszPath)
+void AddNodeInterface(CvxAttributeDescription* pDescription, const char16_t* pszPath, int32_t iOrder = 0)
 {
-    pDescription->AddInterface(
+    auto* pEntry =
         new CvxAttributeInterface<I>(CvxString(pszPath), pVRMLNodesModule(), nullptr, pDescription->ID(),
-                                     &CvxFunctorInterface<I, C>::Create, &TvxCastToInterface<I, C>));
+                                     &CvxFunctorInterface<I, C>::Create, &TvxCastToInterface<I, C>);
+    pEntry->SetiOrder(iOrder);
+    pDescription->AddInterface(pEntry);
 }
 
 // Deletes the description at the path, then each implementor entry at the given paths, those that are there.
