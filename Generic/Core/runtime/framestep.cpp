@@ -23,7 +23,8 @@ void StepWorldFrame(CvxWorld* pWorld, double dNow)
     for (int32_t id = 1; id < cSlots; ++id)
     {
         CvxAttribute* pAttribute = pWorld->FindAttribute(id);
-        if (CvxUpdatableInterface* pUpdatable = CvxAttributeInterface<CvxUpdatableInterface>::Resolve(pAttribute))
+        if (CvxUpdatableInterface* pUpdatable =
+                CvxAttributeInterface<CvxUpdatableInterface>::Resolve(pAttribute))
             pUpdatable->Update(dNow, nullptr);
     }
     if (CvxWorld::CvxPoint* pPoint = pWorld->pOnUpdate())

@@ -30,7 +30,8 @@ public:
     void TearDown() override { CvxCore::FreeResources(); }
 };
 
-::testing::Environment* const g_pCoreEnvironment = ::testing::AddGlobalTestEnvironment(new CvxCoreEnvironment);
+::testing::Environment* const g_pCoreEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CvxCoreEnvironment);
 
 // What the updates and the world's update point saw, in order.
 std::vector<std::string> g_astrLog;
@@ -41,18 +42,21 @@ class CvxAttrTestClock : public CvxAttribute, public CvxUpdatableInterface
 public:
     static inline int32_t m_Type = 0;
 
-    CvxAttrTestClock(CvxEntity* pEntity, std::string strTag) : CvxAttribute(pEntity), m_strTag(std::move(strTag))
+    CvxAttrTestClock(CvxEntity* pEntity, std::string strTag)
+        : CvxAttribute(pEntity), m_strTag(std::move(strTag))
     {
         pEntity->LinkAttribute(this);
     }
-    CvxAttrTestClock(const CvxAttrTestClock& a) : CvxAttribute(a), CvxUpdatableInterface(a), m_strTag(a.m_strTag)
+    CvxAttrTestClock(const CvxAttrTestClock& a)
+        : CvxAttribute(a), CvxUpdatableInterface(a), m_strTag(a.m_strTag)
     {
     }
 
     static void RegisterDescription()
     {
-        auto* pDescription = new CvxAttributeDescription(CvxString(u"Attributes/Test/Clock"), CvxString(u"Clock"),
-                                                         CvxString(u"Clock"), nullptr, nullptr, nullptr);
+        auto* pDescription =
+            new CvxAttributeDescription(CvxString(u"Attributes/Test/Clock"), CvxString(u"Clock"),
+                                        CvxString(u"Clock"), nullptr, nullptr, nullptr);
         m_Type = pDescription->ID();
         pDescription->AddInterface(new CvxAttributeInterface<CvxUpdatableInterface>(
             CvxString(u"AttrInterfaces/Updatable/Test/Clock"), nullptr, nullptr, m_Type,

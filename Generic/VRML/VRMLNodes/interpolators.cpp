@@ -111,8 +111,8 @@ void TvxKeyValue<CvxColor>::Set(CvxColor& v, const int32_t*, const CvxPropertyVa
 
 void TvxKeyValue<SvxVRMLOrientation>::Describe(CvxDescription* pDescription)
 {
-    CvxAttributeProperty* pGroup = AddNodeProperty(pDescription, {u"KeyValue", evxPropGroup | evxPropArray,
-                                                                  evxUsageAll, 5, 0});
+    CvxAttributeProperty* pGroup =
+        AddNodeProperty(pDescription, {u"KeyValue", evxPropGroup | evxPropArray, evxUsageAll, 5, 0});
     new CvxAttributeProperty(pGroup, CvxString(u"Axis"), evxPropVector3D, evxUsageAll, kPropIDAxis, 1);
     new CvxAttributeProperty(pGroup, CvxString(u"Angle"), evxPropFloat, evxUsageAll, kPropIDAngle, 1);
 }
@@ -174,9 +174,8 @@ CvxAttribute* TvxAttrInterpolator<D, T>::Create(CvxEntity* pOwner)
 template <class D, class T>
 void TvxAttrInterpolator<D, T>::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription =
-        NewNodeDescription(D::kKind.pszPath, D::kKind.pszName, D::kKind.pszShortName, &Create,
-                           kCommonProperties);
+    CvxAttributeDescription* pDescription = NewNodeDescription(
+        D::kKind.pszPath, D::kKind.pszName, D::kKind.pszShortName, &Create, kCommonProperties);
     TvxKeyValue<T>::Describe(pDescription);
     m_Type = pDescription->ID();
     ValueChanged<D>().Acquire(pVRMLNodesModule());
@@ -363,12 +362,11 @@ const SvxInterpolatorKind CvxAttrPositionInterpolator::kKind = {u"Attributes/Int
                                                                 u"VRMLPositionInterpolator", u"(j)v"};
 const SvxInterpolatorKind CvxAttrColorInterpolator::kKind = {
     u"Attributes/Interpolators/Color/VRML", u"VRML ColorInterpolator", u"VRMLColorInterpolator", u"(g)v"};
-const SvxInterpolatorKind CvxAttrCoordinateInterpolator::kKind = {
-    u"Attributes/Interpolators/Coordinate/VRML", u"VRML CoordinateInterpolator", u"VRMLCoordinateInterpolator",
-    u"(!j)v"};
-const SvxInterpolatorKind CvxAttrNormalInterpolator::kKind = {u"Attributes/Interpolators/Normal/VRML",
-                                                              u"VRML NormalInterpolator",
-                                                              u"VRMLNormalInterpolator", u"(!j)v"};
+const SvxInterpolatorKind CvxAttrCoordinateInterpolator::kKind = {u"Attributes/Interpolators/Coordinate/VRML",
+                                                                  u"VRML CoordinateInterpolator",
+                                                                  u"VRMLCoordinateInterpolator", u"(!j)v"};
+const SvxInterpolatorKind CvxAttrNormalInterpolator::kKind = {
+    u"Attributes/Interpolators/Normal/VRML", u"VRML NormalInterpolator", u"VRMLNormalInterpolator", u"(!j)v"};
 
 const float CvxAttrOrientationInterpolator::kDegreesToRadians = std::bit_cast<float>(0x3C8EFA36u);
 
@@ -498,8 +496,8 @@ CvxVector3D CvxAttrNormalInterpolator::Blend(const CvxVector3D& va, const CvxVec
             return a;
         // Opposite normals: every plane through a holds b, so any axis perpendicular to a turns one into the
         // other; the one of the coordinate axis least along a.
-        const CvxVector3D vOther = std::fabs(a.x()) < 0.9f ? CvxVector3D(1.0f, 0.0f, 0.0f)
-                                                            : CvxVector3D(0.0f, 1.0f, 0.0f);
+        const CvxVector3D vOther =
+            std::fabs(a.x()) < 0.9f ? CvxVector3D(1.0f, 0.0f, 0.0f) : CvxVector3D(0.0f, 1.0f, 0.0f);
         vAxis = vOther % a;
     }
     CvxVector3D v(CvxVector4D(a) * CvxMatrix(t * std::acos(fCos), vAxis));

@@ -218,7 +218,8 @@ public:
 };
 
 // "Attributes/Interpolators/Coordinate/VRML": each vector blended linearly.
-class CvxAttrCoordinateInterpolator final : public TvxAttrVectorListInterpolator<CvxAttrCoordinateInterpolator>
+class CvxAttrCoordinateInterpolator final
+    : public TvxAttrVectorListInterpolator<CvxAttrCoordinateInterpolator>
 {
 public:
     using TvxAttrVectorListInterpolator::TvxAttrVectorListInterpolator;

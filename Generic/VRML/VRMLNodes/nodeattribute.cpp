@@ -13,9 +13,9 @@ CvxAttributeDescription* NewNodeDescription(const char16_t* pszPath, const char1
                                             const char16_t* pszShortName, PvxAttributeFactory pfnFactory,
                                             std::span<const SvxNodeProperty> properties)
 {
-    auto* pDescription = new CvxAttributeDescription(CvxString(pszPath), CvxString(pszName),
-                                                     CvxString(pszShortName), pfnFactory, pVRMLNodesModule(),
-                                                     nullptr);
+    auto* pDescription =
+        new CvxAttributeDescription(CvxString(pszPath), CvxString(pszName), CvxString(pszShortName),
+                                    pfnFactory, pVRMLNodesModule(), nullptr);
     for (const SvxNodeProperty& property : properties)
         AddNodeProperty(pDescription, property);
     return pDescription;

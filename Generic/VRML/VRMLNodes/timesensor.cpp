@@ -80,8 +80,8 @@ CvxAttribute* CvxAttrVRMLTimeSensor::Create(CvxEntity* pOwner)
 
 void CvxAttrVRMLTimeSensor::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription = NewNodeDescription(
-        kDescriptionPath, u"VRML TimeSensor", u"VRMLTimeSensor", &Create, kProperties);
+    CvxAttributeDescription* pDescription =
+        NewNodeDescription(kDescriptionPath, u"VRML TimeSensor", u"VRMLTimeSensor", &Create, kProperties);
     m_Type = pDescription->ID();
     pDescription->AddInterface(new CvxAttributeInterface<CvxUpdatableInterface>(
         CvxString(kImplementorPath), pVRMLNodesModule(), nullptr, m_Type,

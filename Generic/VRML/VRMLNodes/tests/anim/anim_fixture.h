@@ -35,7 +35,8 @@ namespace Quillomere::Test
 // The public ID of a symbol, made when missing.
 inline int32_t SymbolID(const char16_t* pszName, const char16_t* pszSignature)
 {
-    return CvxRegistrySymbol::CreateOrFind(CvxString(pszName), CvxString(pszSignature), nullptr, nullptr)->ID();
+    return CvxRegistrySymbol::CreateOrFind(CvxString(pszName), CvxString(pszSignature), nullptr, nullptr)
+        ->ID();
 }
 
 // A number as the tests compare it: up to six significant digits.
@@ -110,9 +111,9 @@ public:
     static CvxExecutableInterface* Cast(CvxAttribute* p) { return static_cast<CvxAttrTestRecorder*>(p); }
     static void RegisterDescription()
     {
-        auto* pDescription =
-            new CvxAttributeDescription(CvxString(u"Attributes/Test/AnimRecorder"), CvxString(u"AnimRecorder"),
-                                        CvxString(u"AnimRecorder"), &Create, nullptr, nullptr);
+        auto* pDescription = new CvxAttributeDescription(
+            CvxString(u"Attributes/Test/AnimRecorder"), CvxString(u"AnimRecorder"),
+            CvxString(u"AnimRecorder"), &Create, nullptr, nullptr);
         new CvxAttributeProperty(pDescription, CvxString(u"Vector"), evxPropVector3D, evxUsageAll, 1, 1);
         m_Type = pDescription->ID();
         pDescription->AddInterface(new CvxAttributeInterface<CvxExecutableInterface>(
@@ -149,7 +150,8 @@ public:
     {
         for (const SvxWatched& w : m_aWatched)
             if (w.idPublic == idPublic)
-                m_astrEvents.push_back(w.strName + " " + ValueText(pValue, cSize, w.kind) + " @" + Number(dTime));
+                m_astrEvents.push_back(w.strName + " " + ValueText(pValue, cSize, w.kind) + " @" +
+                                       Number(dTime));
     }
     int32_t Exists(int32_t, CvxContextInterface*) override { return 0; }
 
@@ -244,7 +246,10 @@ protected:
     }
     static int32_t EntityOf(const CvxAttribute* pAttribute) { return pAttribute->Entity()->ID(); }
     // An entity of the world with a recorder.
-    CvxAttrTestRecorder* NewRecorder() { return new CvxAttrTestRecorder(new CvxEntity(m_pWorld->pentRoot())); }
+    CvxAttrTestRecorder* NewRecorder()
+    {
+        return new CvxAttrTestRecorder(new CvxEntity(m_pWorld->pentRoot()));
+    }
 
     CvxWorld* m_pWorld = nullptr;
 

@@ -44,7 +44,8 @@ protected:
             {Add<CvxVRMLEventOut<SvxVRMLSFBool>>(pSensorNode, u"isActive", u"(i)v"), "isActive", 'i'},
             {Add<CvxVRMLEventOut<SvxVRMLSFTime>>(pSensorNode, u"cycleTime", u"(d)v"), "cycleTime", 'd'},
             {Add<CvxVRMLEventOut<SvxVRMLSFTime>>(pSensorNode, u"time", u"(d)v"), "time", 'd'},
-            {Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(pSensorNode, u"fraction_changed", u"(f)v"), "fraction", 'f'},
+            {Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(pSensorNode, u"fraction_changed", u"(f)v"), "fraction",
+             'f'},
         };
         for (const Out& out : outs)
         {
@@ -56,13 +57,15 @@ protected:
         auto* pInterpolator = new CvxAttrPositionInterpolator(pInterpolatorNode->Entity());
         for (int32_t i = 0; i < 2; ++i)
             pInterpolator->SetImmediatePropertyValue(CvxPropertyValueFloat(static_cast<float>(i)), {3, i});
-        pInterpolator->SetImmediatePropertyValue(CvxPropertyValueVector3D(CvxVector3D(0.0f, 0.0f, 0.0f)), {5, 0});
+        pInterpolator->SetImmediatePropertyValue(CvxPropertyValueVector3D(CvxVector3D(0.0f, 0.0f, 0.0f)),
+                                                 {5, 0});
         pInterpolator->SetImmediatePropertyValue(CvxPropertyValueVector3D(CvxVector3D(10.0f, 20.0f, 30.0f)),
                                                  {5, 1});
         auto* pSetFraction = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(pInterpolatorNode, u"set_fraction", u"(f)v");
         Mirror(pSetFraction, pInterpolator, {1});
         outs[3].pOut->AddRoute(pInterpolatorNode->Entity()->ID(), pSetFraction->PublicID());
-        auto* pValueChanged = Add<CvxVRMLEventOut<SvxVRMLSFVec3F>>(pInterpolatorNode, u"value_changed", u"(j)v");
+        auto* pValueChanged =
+            Add<CvxVRMLEventOut<SvxVRMLSFVec3F>>(pInterpolatorNode, u"value_changed", u"(j)v");
 
         CvxAttrEventInfo* pTargetNode = NewNode();
         m_pNative = new CvxAttrTestRecorder(pTargetNode->Entity());

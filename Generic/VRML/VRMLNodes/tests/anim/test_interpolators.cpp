@@ -74,8 +74,9 @@ TEST_F(Interpolators, AScalarFractionFindsItsIntervalAndCarriesTheWritesTime)
         float f;
         const char* pszSent;
     };
-    for (const Case& c : {Case{-0.5f, "value 10 @7.5"}, Case{0.25f, "value 12.5 @7.5"}, Case{1.0f, "value 20 @7.5"},
-                          Case{2.0f, "value 20 @7.5"}, Case{0.25f, "value 12.5 @7.5"}})
+    for (const Case& c :
+         {Case{-0.5f, "value 10 @7.5"}, Case{0.25f, "value 12.5 @7.5"}, Case{1.0f, "value 20 @7.5"},
+          Case{2.0f, "value 20 @7.5"}, Case{0.25f, "value 12.5 @7.5"}})
         EXPECT_EQ(At(p, c.f, 7.5), c.pszSent) << c.f;
     // Equal keys: the first interval that holds the fraction, at its end.
     Keys(p, {0.0f, 0.5f, 0.5f, 1.0f});
@@ -129,8 +130,9 @@ TEST_F(Interpolators, OrientationsSlerpAndAreSentInRadians)
     auto* p = New<CvxAttrOrientationInterpolator>('o');
     EXPECT_EQ(At(p, 0.5f), "value 0 0 1 0 @1") << "no keys";
     Keys(p, {0.0f, 1.0f});
-    Values(p, Vectors{CvxPropertyValueVector3D(CvxVector3D(0.0f, 1.0f, 0.0f)),
-                      CvxPropertyValueVector3D(CvxVector3D(0.0f, 1.0f, 0.0f))},
+    Values(p,
+           Vectors{CvxPropertyValueVector3D(CvxVector3D(0.0f, 1.0f, 0.0f)),
+                   CvxPropertyValueVector3D(CvxVector3D(0.0f, 1.0f, 0.0f))},
            6);
     Values(p, F({0.0f, 90.0f}), 7);
     EXPECT_EQ(At(p, 0.5f), "value 0 1 0 0.785398 @1");

@@ -31,7 +31,8 @@ public:
     void TearDown() override { CvxCore::FreeResources(); }
 };
 
-::testing::Environment* const g_pCoreEnvironment = ::testing::AddGlobalTestEnvironment(new CvxCoreEnvironment);
+::testing::Environment* const g_pCoreEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CvxCoreEnvironment);
 
 // The full names of the registry entries the module owns.
 std::set<std::string> OwnedBy(const CvxModule* pModule)
@@ -128,10 +129,10 @@ TEST(VRMLNodesModule, EverythingIsRegisteredInTheFixedOrderAndNothingIsLeftAfter
               DescriptionID(u"AttributeComponents/VRML/Event/Field/MFString"));
     EXPECT_EQ(CvxAttrVRMLTimeSensor::m_Type, DescriptionID(u"Attributes/Updatable/TimeSensor/VRML"));
     EXPECT_EQ(CvxAttrScriptNode::m_Type, DescriptionID(u"Attributes/Executable/VRML/ScriptNode"));
-    for (const char16_t* pszPath : {u"AttrInterfaces/Updatable/TimeSensor/VRML",
-                                    u"AttrInterfaces/Executable/VRML/ScriptNode", u"PublicSymbols/isBound/(i)v",
-                                    u"PublicSymbols/bindTime/(d)v", u"PublicSymbols/value_changed/(!j)v",
-                                    u"PublicSymbols/fraction_changed/(f)v"})
+    for (const char16_t* pszPath :
+         {u"AttrInterfaces/Updatable/TimeSensor/VRML", u"AttrInterfaces/Executable/VRML/ScriptNode",
+          u"PublicSymbols/isBound/(i)v", u"PublicSymbols/bindTime/(d)v", u"PublicSymbols/value_changed/(!j)v",
+          u"PublicSymbols/fraction_changed/(f)v"})
         EXPECT_NE(CvxCore::Registry().Find(CvxString(pszPath)), nullptr) << CvxString(pszPath).UTF8();
 
     pModule->ReleaseResources();

@@ -129,7 +129,8 @@ protected:
 
     static void SetURLs(CvxAttrScriptNode* pScript, std::vector<const char16_t*> apszURLs)
     {
-        pScript->SetImmediatePropertyValue(CvxPropertyValueInt(static_cast<int32_t>(apszURLs.size())), {1, -1});
+        pScript->SetImmediatePropertyValue(CvxPropertyValueInt(static_cast<int32_t>(apszURLs.size())),
+                                           {1, -1});
         for (size_t i = 0; i < apszURLs.size(); ++i)
             pScript->SetImmediatePropertyValue(CvxPropertyValueString(CvxString(apszURLs[i])),
                                                {1, static_cast<int32_t>(i)});
@@ -165,7 +166,7 @@ TEST_F(ScriptNode, TheFirstURLWithABackEndIsChosenAndOffersEveryEventInTableOrde
     EXPECT_EQ(g_log.cMade, 1);
     EXPECT_EQ(g_log.strScript, std::string("run()", 6)) << "the text after the scheme and a zero byte";
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"AddEvent a", "AddEvent b", "AddEvent c", "AddEvent s",
-                                                       "Initialise"}));
+                                                     "Initialise"}));
     const int32_t idA = PrivateID(u"[a]", u"(f)v");
     const int32_t idC = PrivateID(u"[c]", u"(f)v");
     const int32_t idS = PrivateID(u"[s]", u"(s)v");
@@ -200,9 +201,9 @@ TEST_F(ScriptNode, AValueReachesTheBackEndOnceWithItsIndexAlsoAfterTheURLChanged
     EXPECT_EQ(g_log.cMade, 1);
     EXPECT_EQ(m_pC->cDestinations(), 1);
     Send(m_pC, 0.75f, 4.0);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"AddEvent a", "AddEvent b", "AddEvent c", "AddEvent s",
-                                                       "Initialise", "ProcessEvent 3 0.75 @4",
-                                                       "EventsProcessed"}));
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{"AddEvent a", "AddEvent b", "AddEvent c", "AddEvent s", "Initialise",
+                                        "ProcessEvent 3 0.75 @4", "EventsProcessed"}));
 }
 
 TEST_F(ScriptNode, StartingTwiceInitialisesOnceAndAStopUnmapsButKeepsTheBackEnd)
@@ -234,7 +235,7 @@ TEST_F(ScriptNode, TheBrowsersInitializeAndShutdownStartAndStopTheNode)
     StepWorldFrame(m_pWorld, 2.0);
     EXPECT_FALSE(m_pScript->IsStarted());
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"AddEvent a", "AddEvent b", "AddEvent c", "AddEvent s",
-                                                       "Initialise", "Shutdown"}));
+                                                     "Initialise", "Shutdown"}));
 }
 
 TEST_F(ScriptNode, WithoutAnInitSymbolNoIDStartsTheNodeAndWithOneItDoes)

@@ -52,7 +52,8 @@ protected:
         pSensor->SetPropertyValue(path, value);
     }
     // The events of each update, one list per time.
-    std::vector<std::vector<std::string>> Run(CvxAttrVRMLTimeSensor* pSensor, std::initializer_list<double> times)
+    std::vector<std::vector<std::string>> Run(CvxAttrVRMLTimeSensor* pSensor,
+                                              std::initializer_list<double> times)
     {
         std::vector<std::vector<std::string>> a;
         for (double dTime : times)
@@ -84,7 +85,8 @@ TEST_F(TimeSensor, ALoopingSensorStartsEachCycleAndStaysActive)
 {
     CvxAttrVRMLTimeSensor* pSensor = NewSensor({.dStart = 10.0, .dInterval = 2.0, .fLoop = 1});
     const Events events = Run(pSensor, {10.0, 12.5, 14.0});
-    EXPECT_EQ(events[1], (std::vector<std::string>{"cycleTime 12 @12", "time 12.5 @12.5", "fraction 0.25 @12.5"}));
+    EXPECT_EQ(events[1],
+              (std::vector<std::string>{"cycleTime 12 @12", "time 12.5 @12.5", "fraction 0.25 @12.5"}));
     // An update on a cycle boundary ends the cycle: the fraction is 1, not 0.
     EXPECT_EQ(events[2], (std::vector<std::string>{"cycleTime 14 @14", "time 14 @14", "fraction 1 @14"}));
     EXPECT_TRUE(pSensor->IsActiveNow());
