@@ -1,6 +1,7 @@
 // The frame step: every updatable attribute of the world brought to the time once, in ID order, before the
 // world's update point is raised; attributes made or deleted by an update.
 #include "Core/runtime/framestep.h"
+#include "entity_fixture.h"
 
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/attribute.h"
@@ -22,16 +23,6 @@ namespace Quillomere::Test
 {
 namespace
 {
-
-class CvxCoreEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { CvxCore::RegisterResources(); }
-    void TearDown() override { CvxCore::FreeResources(); }
-};
-
-::testing::Environment* const g_pCoreEnvironment =
-    ::testing::AddGlobalTestEnvironment(new CvxCoreEnvironment);
 
 // What the updates and the world's update point saw, in order.
 std::vector<std::string> g_astrLog;

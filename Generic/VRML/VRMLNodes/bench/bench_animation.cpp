@@ -7,6 +7,7 @@
 #include "VRMLNodes/timesensor.h"
 #include "VRMLNodes/vrmlevents.h"
 #include "VRMLNodes/vrmlmodule.h"
+#include "vrml_bench.h"
 
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
@@ -116,15 +117,8 @@ void BM_FrameChain(benchmark::State& state)
         if (i == 0)
             pFirst = pField;
     }
-    const SvxVRMLSFVec3F value(new CvxObjectVector(1.0f, 2.0f, 3.0f));
-    double dTime = 1.0;
-    for (auto _ : state)
-    {
-        SvxVRMLSFVec3F sent(value);
-        pFirst->SetValue(&sent, 4, dTime, scene.m_pWorld, 1, 0);
-        StepWorldFrame(scene.m_pWorld, dTime);
-        dTime += 1.0;
-    }
+    RunChainFrames(state, pFirst, scene.m_pWorld,
+                   [&](double dTime) { StepWorldFrame(scene.m_pWorld, dTime); });
     state.counters["events/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
 }

@@ -11,6 +11,7 @@
 #include "Core/model/description.h"
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
+#include "Core/tests/entity_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,6 @@ namespace Quillomere::Test
 {
 namespace
 {
-
-class CvxCoreEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { CvxCore::RegisterResources(); }
-    void TearDown() override { CvxCore::FreeResources(); }
-};
-
-::testing::Environment* const g_pCoreEnvironment =
-    ::testing::AddGlobalTestEnvironment(new CvxCoreEnvironment);
 
 // The full names of the registry entries the module owns.
 std::set<std::string> OwnedBy(const CvxModule* pModule)
