@@ -193,7 +193,9 @@ TEST_F(Interpolators, NormalsTurnAlongTheArcAndStayUnitLength)
         EXPECT_TRUE(std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()));
         // Halfway between opposite normals lies at right angles to both.
         if (c.a * c.b < 0.0f)
+        {
             EXPECT_NEAR(v * c.a, 0.0f, 1e-5f);
+        }
     }
 }
 
