@@ -87,6 +87,9 @@ TEST(VRMLNodesModule, EverythingIsRegisteredInTheFixedOrderAndNothingIsLeftAfter
     ModuleEntryPoint(&CvxCore::wldSystem(), &pModule);
     // What the browser makes with the module as its owner lives as long as the module object.
     const std::set<std::string> browserOwned = OwnedBy(pModule);
+    EXPECT_EQ(browserOwned,
+              (std::set<std::string>{"PublicSymbols/eventsProcessed/()v", "PublicSymbols/initialize/()v",
+                                     "PublicSymbols/shutdown/()v"}));
     pModule->RegisterResources();
     pModule->AcquireResources();
 
