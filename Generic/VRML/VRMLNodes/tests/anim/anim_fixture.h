@@ -4,6 +4,8 @@
 // module's browser whose live-object count must come back to where it started.
 #pragma once
 
+#include "module_entries.h"
+
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/vrmlevents.h"
@@ -187,6 +189,8 @@ public:
         CvxAttrTestRecorder::RemoveDescription();
         s_pModule->ReleaseResources();
         s_pModule->FreeResources();
+        // The private symbols of the Script nodes go with the rest.
+        EXPECT_EQ(OwnedBy(s_pModule), kBrowserSymbols);
         ModuleExitPoint();
         CvxCore::FreeResources();
     }

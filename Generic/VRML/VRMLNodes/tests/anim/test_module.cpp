@@ -1,5 +1,7 @@
 // The vrmlnodes module object: its entry and exit points, the browser it owns, the order of its
 // registration, and that nothing of it is left in the registry once it is gone.
+#include "module_entries.h"
+
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/scriptnode.h"
@@ -24,19 +26,6 @@ namespace Quillomere::Test
 {
 namespace
 {
-
-// The full names of the registry entries the module owns.
-std::set<std::string> OwnedBy(const CvxModule* pModule)
-{
-    std::set<std::string> names;
-    CvxRegistry& registry = CvxCore::Registry();
-    CvxRegistryReadLock lock(&registry);
-    IvxRegistryDepthFirst walk(registry.Root());
-    for (CvxRegistryEntry* pEntry = walk.This(); pEntry != nullptr; pEntry = walk.Next())
-        if (pEntry->pmodOwner() == pModule && pEntry != pModule)
-            names.insert(pEntry->strFullName().UTF8());
-    return names;
-}
 
 int32_t DescriptionID(const std::u16string& strPath)
 {
@@ -86,10 +75,7 @@ TEST(VRMLNodesModule, EverythingIsRegisteredInTheFixedOrderAndNothingIsLeftAfter
     CvxModule* pModule = nullptr;
     ModuleEntryPoint(&CvxCore::wldSystem(), &pModule);
     // What the browser makes with the module as its owner lives as long as the module object.
-    const std::set<std::string> browserOwned = OwnedBy(pModule);
-    EXPECT_EQ(browserOwned,
-              (std::set<std::string>{"PublicSymbols/eventsProcessed/()v", "PublicSymbols/initialize/()v",
-                                     "PublicSymbols/shutdown/()v"}));
+    EXPECT_EQ(OwnedBy(pModule), kBrowserSymbols);
     pModule->RegisterResources();
     pModule->AcquireResources();
 
@@ -131,7 +117,7 @@ TEST(VRMLNodesModule, EverythingIsRegisteredInTheFixedOrderAndNothingIsLeftAfter
 
     pModule->ReleaseResources();
     pModule->FreeResources();
-    EXPECT_EQ(OwnedBy(pModule), browserOwned);
+    EXPECT_EQ(OwnedBy(pModule), kBrowserSymbols);
     EXPECT_EQ(CvxCore::Registry().Find(CvxString(u"Attributes/Interpolators/Normal/VRML")), nullptr);
     ModuleExitPoint();
     EXPECT_TRUE(OwnedBy(pModule).empty());
