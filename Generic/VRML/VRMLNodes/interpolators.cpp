@@ -233,11 +233,9 @@ void TvxAttrInterpolator<D, T>::SetCount(int32_t c, bool fKeys)
     }
     if (cCounted == 0)
     {
-        // The first pair; GrowTo's default for an empty list.
-        m_Key.SetCount(0);
-        m_KeyValue.SetCount(0);
-        GrowTo(m_Key, 1, 0.0f);
-        GrowTo(m_KeyValue, 1, TvxKeyValue<T>::Default());
+        // The first pair: element 0 of both lists (the other list may hold elements already).
+        m_Key[0] = 0.0f;
+        m_KeyValue[0] = TvxKeyValue<T>::Default();
     }
     const int32_t cSteps = c - (fKeys ? m_Key.Count() : m_KeyValue.Count());
     GrowTo(m_Key, m_Key.Count() + cSteps, 0.0f);

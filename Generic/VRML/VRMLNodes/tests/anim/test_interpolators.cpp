@@ -234,6 +234,14 @@ TEST_F(Interpolators, TheCountsCutOrGrowBothListsByRepeatingTheirLastElements)
     EXPECT_THROW(p->SetImmediatePropertyValue(CvxPropertyValueFloat(1.0f), {3, INT32_MAX}),
                  XvxPropertyValueIndex);
     EXPECT_THROW(p->SetImmediatePropertyValue(CvxPropertyValueInt(INT32_MAX), {2}), XvxPropertyValueIndex);
+    // The first key of an empty key list comes with a default first key value, one more of each per step.
+    auto* pValuesOnly = New<CvxAttrScalarInterpolator>('f');
+    Values(pValuesOnly, F({4.0f, 5.0f}));
+    pValuesOnly->SetImmediatePropertyValue(CvxPropertyValueInt(2), {2});
+    EXPECT_EQ(pValuesOnly->Key().Count(), 2);
+    ASSERT_EQ(pValuesOnly->KeyValue().Count(), 3);
+    EXPECT_EQ(pValuesOnly->KeyValue()[0], 0.0f);
+    EXPECT_EQ(pValuesOnly->KeyValue()[2], 5.0f);
     // Reading past the end grows the list.
     CvxPropertyValueFloat key;
     p->GetImmediatePropertyValue(&key, {3, 3});
