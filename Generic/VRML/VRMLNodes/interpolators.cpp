@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <new>
 
 namespace Quillomere
 {
@@ -161,14 +160,7 @@ TvxAttrInterpolator<D, T>::TvxAttrInterpolator(CvxEntity* pOwner) : CvxAttribute
 template <class D, class T>
 CvxAttribute* TvxAttrInterpolator<D, T>::Create(CvxEntity* pOwner)
 {
-    try
-    {
-        return new D(pOwner);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
+    return NewNodeAttribute<D>(pOwner);
 }
 
 template <class D, class T>

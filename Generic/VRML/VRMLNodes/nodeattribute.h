@@ -6,6 +6,7 @@
 #include "Core/model/description.h"
 
 #include <cstdint>
+#include <new>
 #include <span>
 
 namespace Quillomere
@@ -32,6 +33,20 @@ inline constexpr SvxNodeProperty kNodeEntityProperty = {u"Entity", evxPropEntity
 CvxAttributeDescription* NewNodeDescription(const char16_t* pszPath, const char16_t* pszName,
                                             const char16_t* pszShortName, PvxAttributeFactory pfnFactory,
                                             std::span<const SvxNodeProperty> properties);
+// A new attribute of class A on the owner: the descriptions' factory, null when memory cannot be had.
+template <class A>
+CvxAttribute* NewNodeAttribute(CvxEntity* pOwner)
+{
+    try
+    {
+        return new A(pOwner);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
 // Adds one property.
 CvxAttributeProperty* AddNodeProperty(CvxDescription* pDescription, const SvxNodeProperty& property);
 

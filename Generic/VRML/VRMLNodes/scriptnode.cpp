@@ -21,7 +21,6 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <new>
 #include <vector>
 
 namespace Quillomere
@@ -156,14 +155,7 @@ CvxAttrScriptNode::~CvxAttrScriptNode()
 
 CvxAttribute* CvxAttrScriptNode::Create(CvxEntity* pOwner)
 {
-    try
-    {
-        return new CvxAttrScriptNode(pOwner);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
+    return NewNodeAttribute<CvxAttrScriptNode>(pOwner);
 }
 
 void CvxAttrScriptNode::RegisterDescription()

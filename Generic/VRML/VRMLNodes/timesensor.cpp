@@ -13,7 +13,6 @@
 #include "Core/model/renumber.h"
 
 #include <cmath>
-#include <new>
 
 namespace Quillomere
 {
@@ -68,14 +67,7 @@ CvxAttrVRMLTimeSensor::CvxAttrVRMLTimeSensor(const CvxAttrVRMLTimeSensor& a)
 
 CvxAttribute* CvxAttrVRMLTimeSensor::Create(CvxEntity* pOwner)
 {
-    try
-    {
-        return new CvxAttrVRMLTimeSensor(pOwner);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
+    return NewNodeAttribute<CvxAttrVRMLTimeSensor>(pOwner);
 }
 
 void CvxAttrVRMLTimeSensor::RegisterDescription()
