@@ -23,7 +23,7 @@ namespace
 {
 
 // The properties before "KeyValue", which each key-value type adds in its own form.
-constexpr SvxNodeProperty kCommonProperties[] = {
+constexpr SvxNodeAttrProperty kCommonProperties[] = {
     kNodeNameProperty,
     kNodeEntityProperty,
     {u"Fraction", evxPropFloat, evxUsageNotSaved, 1, 1},
@@ -34,7 +34,7 @@ constexpr SvxNodeProperty kCommonProperties[] = {
 
 void DescribeKeyValue(CvxDescription* pDescription, int32_t type)
 {
-    AddNodeProperty(pDescription, {u"KeyValue", type, evxUsageAll, 5, 0});
+    AddNodeAttrProperty(pDescription, {u"KeyValue", type, evxUsageAll, 5, 0});
 }
 
 } // namespace
@@ -111,7 +111,7 @@ void TvxKeyValue<CvxColor>::Set(CvxColor& v, const int32_t*, const CvxPropertyVa
 void TvxKeyValue<SvxVRMLOrientation>::Describe(CvxDescription* pDescription)
 {
     CvxAttributeProperty* pGroup =
-        AddNodeProperty(pDescription, {u"KeyValue", evxPropGroup | evxPropArray, evxUsageAll, 5, 0});
+        AddNodeAttrProperty(pDescription, {u"KeyValue", evxPropGroup | evxPropArray, evxUsageAll, 5, 0});
     new CvxAttributeProperty(pGroup, CvxString(u"Axis"), evxPropVector3D, evxUsageAll, kPropIDAxis, 1);
     new CvxAttributeProperty(pGroup, CvxString(u"Angle"), evxPropFloat, evxUsageAll, kPropIDAngle, 1);
 }
@@ -166,7 +166,7 @@ CvxAttribute* TvxAttrInterpolator<D, T>::Create(CvxEntity* pOwner)
 template <class D, class T>
 void TvxAttrInterpolator<D, T>::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription = NewNodeDescription(
+    CvxAttributeDescription* pDescription = NewNodeAttrDescription(
         D::kKind.pszPath, D::kKind.pszName, D::kKind.pszShortName, &Create, kCommonProperties);
     TvxKeyValue<T>::Describe(pDescription);
     m_Type = pDescription->ID();

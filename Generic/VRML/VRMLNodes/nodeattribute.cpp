@@ -9,19 +9,19 @@
 namespace Quillomere
 {
 
-CvxAttributeDescription* NewNodeDescription(const char16_t* pszPath, const char16_t* pszName,
-                                            const char16_t* pszShortName, PvxAttributeFactory pfnFactory,
-                                            std::span<const SvxNodeProperty> properties)
+CvxAttributeDescription* NewNodeAttrDescription(const char16_t* pszPath, const char16_t* pszName,
+                                                const char16_t* pszShortName, PvxAttributeFactory pfnFactory,
+                                                std::span<const SvxNodeAttrProperty> properties)
 {
     auto* pDescription =
         new CvxAttributeDescription(CvxString(pszPath), CvxString(pszName), CvxString(pszShortName),
                                     pfnFactory, pVRMLNodesModule(), nullptr);
-    for (const SvxNodeProperty& property : properties)
-        AddNodeProperty(pDescription, property);
+    for (const SvxNodeAttrProperty& property : properties)
+        AddNodeAttrProperty(pDescription, property);
     return pDescription;
 }
 
-CvxAttributeProperty* AddNodeProperty(CvxDescription* pDescription, const SvxNodeProperty& property)
+CvxAttributeProperty* AddNodeAttrProperty(CvxDescription* pDescription, const SvxNodeAttrProperty& property)
 {
     return new CvxAttributeProperty(pDescription, CvxString(property.pszName), property.type, property.usage,
                                     property.id, property.count);

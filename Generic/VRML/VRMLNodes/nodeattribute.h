@@ -13,7 +13,7 @@ namespace Quillomere
 {
 
 // One property of a node attribute's description.
-struct SvxNodeProperty
+struct SvxNodeAttrProperty
 {
     const char16_t* pszName;
     int32_t type;
@@ -24,15 +24,15 @@ struct SvxNodeProperty
 
 // "Name" (a string) and "Entity" (the read-only entity reference), neither saved: the first two properties
 // of every node attribute.
-inline constexpr SvxNodeProperty kNodeNameProperty = {u"Name", evxPropString, evxUsageNotSaved, -29, 1};
-inline constexpr SvxNodeProperty kNodeEntityProperty = {u"Entity", evxPropEntityRef | evxPropReadOnly,
-                                                        evxUsageNotSaved, -20, 1};
+inline constexpr SvxNodeAttrProperty kNodeNameProperty = {u"Name", evxPropString, evxUsageNotSaved, -29, 1};
+inline constexpr SvxNodeAttrProperty kNodeEntityProperty = {u"Entity", evxPropEntityRef | evxPropReadOnly,
+                                                            evxUsageNotSaved, -20, 1};
 
 // A new description at the path, owned by the library's module in no world, with the properties in table
 // order (a property with sub-properties is added by the caller afterwards).
-CvxAttributeDescription* NewNodeDescription(const char16_t* pszPath, const char16_t* pszName,
-                                            const char16_t* pszShortName, PvxAttributeFactory pfnFactory,
-                                            std::span<const SvxNodeProperty> properties);
+CvxAttributeDescription* NewNodeAttrDescription(const char16_t* pszPath, const char16_t* pszName,
+                                                const char16_t* pszShortName, PvxAttributeFactory pfnFactory,
+                                                std::span<const SvxNodeAttrProperty> properties);
 // A new attribute of class A on the owner: the descriptions' factory, null when memory cannot be had.
 template <class A>
 CvxAttribute* NewNodeAttribute(CvxEntity* pOwner)
@@ -48,7 +48,7 @@ CvxAttribute* NewNodeAttribute(CvxEntity* pOwner)
 }
 
 // Adds one property.
-CvxAttributeProperty* AddNodeProperty(CvxDescription* pDescription, const SvxNodeProperty& property);
+CvxAttributeProperty* AddNodeAttrProperty(CvxDescription* pDescription, const SvxNodeAttrProperty& property);
 
 // The index of an element a property path names, checked before a list grows to hold it: -1 (the count) and
 // 0 or more up to the most elements a node list holds pass; any other negative index gives -2 (touch

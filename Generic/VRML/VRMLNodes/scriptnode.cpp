@@ -34,7 +34,7 @@ constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Executable/VRML/Sc
 // The most URLs a node takes through its property.
 constexpr int32_t kMaxURLs = int32_t(1) << 16;
 
-constexpr SvxNodeProperty kProperties[] = {
+constexpr SvxNodeAttrProperty kProperties[] = {
     kNodeNameProperty,
     kNodeEntityProperty,
     {u"URL", evxPropString | evxPropArray, evxUsageAll, CvxAttrScriptNode::kPropIDURL, 0},
@@ -161,7 +161,7 @@ CvxAttribute* CvxAttrScriptNode::Create(CvxEntity* pOwner)
 void CvxAttrScriptNode::RegisterDescription()
 {
     CvxAttributeDescription* pDescription =
-        NewNodeDescription(kDescriptionPath, u"ScriptNode", u"ScriptNode", &Create, kProperties);
+        NewNodeAttrDescription(kDescriptionPath, u"ScriptNode", u"ScriptNode", &Create, kProperties);
     m_Type = pDescription->ID();
     pDescription->AddInterface(new CvxAttributeInterface<CvxExecutableInterface>(
         CvxString(kImplementorPath), pVRMLNodesModule(), nullptr, m_Type, &CreateFunctorExecutable,

@@ -23,7 +23,7 @@ namespace
 constexpr const char16_t* kDescriptionPath = u"Attributes/Updatable/TimeSensor/VRML";
 constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Updatable/TimeSensor/VRML";
 
-constexpr SvxNodeProperty kProperties[] = {
+constexpr SvxNodeAttrProperty kProperties[] = {
     kNodeNameProperty,
     kNodeEntityProperty,
     {u"Interval", evxPropDouble, evxUsageAll, CvxAttrVRMLTimeSensor::kPropIDInterval, 1},
@@ -73,7 +73,7 @@ CvxAttribute* CvxAttrVRMLTimeSensor::Create(CvxEntity* pOwner)
 void CvxAttrVRMLTimeSensor::RegisterDescription()
 {
     CvxAttributeDescription* pDescription =
-        NewNodeDescription(kDescriptionPath, u"VRML TimeSensor", u"VRMLTimeSensor", &Create, kProperties);
+        NewNodeAttrDescription(kDescriptionPath, u"VRML TimeSensor", u"VRMLTimeSensor", &Create, kProperties);
     m_Type = pDescription->ID();
     pDescription->AddInterface(new CvxAttributeInterface<CvxUpdatableInterface>(
         CvxString(kImplementorPath), pVRMLNodesModule(), nullptr, m_Type,
