@@ -1,52 +1,125 @@
-// The vrmlnodes module object: its registration of the library's descriptions and the library's entry
-// points.
+// The vrmlnodes module object: the browser it owns, its registration of the library's descriptions, symbols
+// and HXL functions, and the library's entry points.
 #include "VRMLNodes/vrmlmodule.h"
 
+#include "VRMLNodes/bindingstack.h"
+#include "VRMLNodes/browser.h"
+#include "VRMLNodes/browserhxl.h"
 #include "VRMLNodes/eventinfo.h"
+#include "VRMLNodes/interpolators.h"
+#include "VRMLNodes/scriptnode.h"
+#include "VRMLNodes/timesensor.h"
 #include "VRMLNodes/vrmlevents.h"
 
 #include "Core/model/core.h"
+#include "Core/script/hxlfunction.h"
 
 #include <sstream>
 
 namespace Quillomere
 {
 
+namespace
+{
+
+// One step of the registration: what RegisterResources runs, and what FreeResources runs in its place.
+struct SvxRegistration
+{
+    void (*pfnRegister)();
+    void (*pfnRemove)();
+};
+
+template <class A>
+constexpr SvxRegistration Registration()
+{
+    return {&A::RegisterDescription, &A::RemoveDescription};
+}
+
+// The library's descriptions in the order they are registered and removed. The node attributes that are
+// not built yet take their places where the comments stand, one line each.
+constexpr SvxRegistration kRegistrations[] = {
+    Registration<CvxAttrEventInfo>(),
+    // Scale node.
+    Registration<CvxAttrVRMLTimeSensor>(),
+    // ProximitySensor node.
+    Registration<CvxAttrScriptNode>(),
+    // The 80 event objects: fields, eventIns, eventOuts, exposedFields, each kind in type-code order.
+    {&RegisterVRMLEventDescriptions, &RemoveVRMLEventDescriptions},
+    // Viewpoint camera.
+    // IndexedFaceSet.
+    // IndexedLineSet.
+    // PointSet.
+    // Sound.
+    // AudioClip.
+    Registration<CvxAttrScalarInterpolator>(),
+    Registration<CvxAttrOrientationInterpolator>(),
+    Registration<CvxAttrPositionInterpolator>(),
+    Registration<CvxAttrColorInterpolator>(),
+    Registration<CvxAttrCoordinateInterpolator>(),
+    Registration<CvxAttrNormalInterpolator>(),
+    // Anchor.
+    // Background.
+    // NavigationInfo.
+    // Switch.
+    // Billboard.
+    // LOD.
+};
+
+} // namespace
+
 CvxModuleVRMLNodes::CvxModuleVRMLNodes(CvxWorld* pWorld)
     : CvxModule(pWorld, CvxString("Modules/VRMLNodes"), CvxString("The Nivrel project"),
                 CvxString("VRML attribute module for NIVREL"), 1, 0),
-      m_pWorld(pWorld)
+      m_pWorld(pWorld), m_pBrowser(nullptr)
 {
     SetpVRMLNodesModule(this);
+    m_pBrowser = new CvxVRMLBrowser(this);
 }
 
 CvxModuleVRMLNodes::~CvxModuleVRMLNodes()
 {
+    delete m_pBrowser;
+    m_pBrowser = nullptr;
     if (pVRMLNodesModule() == this)
         SetpVRMLNodesModule(nullptr);
 }
 
 void CvxModuleVRMLNodes::RegisterResources()
 {
-    CvxAttrEventInfo::RegisterDescription();
-    RegisterVRMLEventDescriptions();
+    for (const SvxRegistration& step : kRegistrations)
+        step.pfnRegister();
 }
 
 void CvxModuleVRMLNodes::FreeResources()
 {
-    CvxAttrEventInfo::RemoveDescription();
-    RemoveVRMLEventDescriptions();
+    for (const SvxRegistration& step : kRegistrations)
+        step.pfnRemove();
+}
+
+void CvxModuleVRMLNodes::AcquireResources()
+{
+    CvxNodeBindingStack::RegisterBindSymbols(this);
+    PublishHxlFunctions(BrowserHxlFunctions(), this);
+    CvxAttrScriptNode::AcquireSymbols();
+    // "IndexedFaceSet@Evaluate", "IndexedLineSet@Evaluate", "PointSet@Evaluate".
+}
+
+void CvxModuleVRMLNodes::ReleaseResources()
+{
+    // "IndexedFaceSet@Evaluate", "IndexedLineSet@Evaluate", "PointSet@Evaluate".
+    WithdrawHxlFunctions(BrowserHxlFunctions(), this);
+    CvxNodeBindingStack::RemoveBindSymbols();
 }
 
 void CvxModuleVRMLNodes::Enter(CvxWorld* pWorld, CvxModule** ppModule)
 {
-    CvxCore::Diagnostic(CvxString("-- Initialising VRMLNodes module."));
+    CvxCore::Diagnostic(CvxString(u"-- Initialising VRMLNodes module."));
     if (pVRMLNodesModule() == nullptr)
     {
         auto* pModule = new CvxModuleVRMLNodes(pWorld);
         std::ostringstream address;
         address << static_cast<const void*>(pModule);
-        CvxCore::Diagnostic(CvxString("-- Module registered at ") + CvxString(address.str().c_str()));
+        CvxCore::Diagnostic(CvxString(u"-- Module registered at ") + CvxString(address.str().c_str()));
     }
     if (ppModule != nullptr)
         *ppModule = pVRMLNodesModule();
