@@ -44,8 +44,6 @@ CvxAttrVRMLAnchor::CvxAttrVRMLAnchor(CvxEntity* pEntity) : CvxAttribute(pEntity)
 {
     if (pEntity != nullptr)
         pEntity->LinkAttribute(this);
-    m_astrURL.Resize(1, kPropURL, m_Type);
-    m_astrParameter.Resize(1, kPropParameter, m_Type);
 }
 
 CvxAttribute* CvxAttrVRMLAnchor::Duplicate(CvxRenumber& renumber) const

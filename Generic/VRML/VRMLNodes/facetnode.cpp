@@ -41,9 +41,11 @@ int32_t RegisterFacetNodeDescription(const SvxFacetNodeTable& table, PvxAttribut
                                      CvxAttributeInterface<CvxFacetInterface>::PvxCast pfnCast)
 {
     const CvxString strWord(table.pszWord);
-    // The registry owns the description from here; the description owns its properties.
-    auto* pDescription = new CvxAttributeDescription(strDescriptionPath(table), strWord, strWord, pfnFactory,
-                                                     pVRMLNodesModule(), nullptr);
+    // The registry owns the description from here; the description owns its properties. The description is
+    // saved in its own right, so that a node whose attribute keeps no saved property (PointSet) keeps its
+    // attribute in a scene file all the same.
+    auto* pDescription = new CvxAttributeDescription(strDescriptionPath(table), strWord, strWord, evxUsageAll,
+                                                     pfnFactory, pVRMLNodesModule(), nullptr);
     new CvxAttributeProperty(pDescription, CvxString("Name"), evxPropString, evxUsageNotSaved, kPropIDName,
                              1);
     new CvxAttributeProperty(pDescription, CvxString("Entity"), evxPropEntityRef | evxPropReadOnly,

@@ -2,14 +2,25 @@
 // and HXL functions, and the library's entry points.
 #include "VRMLNodes/vrmlmodule.h"
 
+#include "VRMLNodes/anchor.h"
+#include "VRMLNodes/background.h"
+#include "VRMLNodes/billboard.h"
 #include "VRMLNodes/bindingstack.h"
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/browserhxl.h"
 #include "VRMLNodes/eventinfo.h"
+#include "VRMLNodes/indexedfaceset.h"
+#include "VRMLNodes/indexedlineset.h"
 #include "VRMLNodes/interpolators.h"
+#include "VRMLNodes/lod.h"
+#include "VRMLNodes/navigationinfo.h"
+#include "VRMLNodes/proximitysensor.h"
 #include "VRMLNodes/scriptnode.h"
 #include "VRMLNodes/timesensor.h"
+#include "VRMLNodes/vrmlcamera.h"
 #include "VRMLNodes/vrmlevents.h"
+#include "VRMLNodes/vrmlscale.h"
+#include "VRMLNodes/vrmlswitch.h"
 
 #include "Core/model/core.h"
 #include "Core/script/hxlfunction.h"
@@ -36,19 +47,19 @@ constexpr SvxRegistration Registration()
 }
 
 // The library's descriptions in the order they are registered and removed. The node attributes that are
-// not built yet take their places where the comments stand, one line each.
+// not built yet (Sound, AudioClip) take their places where the comments stand, one line each.
 constexpr SvxRegistration kRegistrations[] = {
     Registration<CvxAttrEventInfo>(),
-    // Scale node.
+    Registration<CvxAttrVRMLScale>(),
     Registration<CvxAttrVRMLTimeSensor>(),
-    // ProximitySensor node.
+    Registration<CvxAttrVRMLProximitySensor>(),
     Registration<CvxAttrScriptNode>(),
     // The 80 event objects: fields, eventIns, eventOuts, exposedFields, each kind in type-code order.
     {&RegisterVRMLEventDescriptions, &RemoveVRMLEventDescriptions},
-    // Viewpoint camera.
-    // IndexedFaceSet.
-    // IndexedLineSet.
-    // PointSet.
+    Registration<CvxAttrVRMLCamera>(),
+    Registration<CvxAttrIndexedFaceSet>(),
+    Registration<CvxAttrIndexedLineSet>(),
+    Registration<CvxAttrPointSet>(),
     // Sound.
     // AudioClip.
     Registration<CvxAttrScalarInterpolator>(),
@@ -57,12 +68,12 @@ constexpr SvxRegistration kRegistrations[] = {
     Registration<CvxAttrColorInterpolator>(),
     Registration<CvxAttrCoordinateInterpolator>(),
     Registration<CvxAttrNormalInterpolator>(),
-    // Anchor.
-    // Background.
-    // NavigationInfo.
-    // Switch.
-    // Billboard.
-    // LOD.
+    Registration<CvxAttrVRMLAnchor>(),
+    Registration<CvxAttrVRMLBackground>(),
+    Registration<CvxAttrNavigationInfo>(),
+    Registration<CvxAttrSwitch>(),
+    Registration<CvxAttrBillBoard>(),
+    Registration<CvxAttrLOD>(),
 };
 
 } // namespace
@@ -101,12 +112,16 @@ void CvxModuleVRMLNodes::AcquireResources()
     CvxNodeBindingStack::RegisterBindSymbols(this);
     PublishHxlFunctions(BrowserHxlFunctions(), this);
     CvxAttrScriptNode::AcquireSymbols();
-    // "IndexedFaceSet@Evaluate", "IndexedLineSet@Evaluate", "PointSet@Evaluate".
+    RegisterIndexedFaceSetEvaluate();
+    RegisterIndexedLineSetEvaluate();
+    RegisterPointSetEvaluate();
 }
 
 void CvxModuleVRMLNodes::ReleaseResources()
 {
-    // "IndexedFaceSet@Evaluate", "IndexedLineSet@Evaluate", "PointSet@Evaluate".
+    RemoveIndexedFaceSetEvaluate();
+    RemoveIndexedLineSetEvaluate();
+    RemovePointSetEvaluate();
     WithdrawHxlFunctions(BrowserHxlFunctions(), this);
     CvxNodeBindingStack::RemoveBindSymbols();
 }
