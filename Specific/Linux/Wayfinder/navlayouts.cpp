@@ -314,14 +314,13 @@ CNavItem& CNavLayoutStore::Item(EvxNavSizeSet eSet, EvxNavItem eItem) const noex
     return *m_apSets[size_t(eSet)]->apLeaves[size_t(eItem)];
 }
 
-int32_t CNavLayoutStore::ApplyColours(const SvxNavColours& background, const SvxNavColours& foreground)
+void CNavLayoutStore::ApplyColours(const SvxNavColours& background, const SvxNavColours& foreground)
 {
-    int32_t cApplied = 0;
-    auto apply = [&cApplied](std::span<CNavImage* const> apImages, const SvxNavColours& colours)
+    auto apply = [this](std::span<CNavImage* const> apImages, const SvxNavColours& colours)
     {
         for (CNavImage* pImage : apImages)
             pImage->SetColours(colours.dHue, colours.dGammaSat, colours.dGammaVal);
-        cApplied += int32_t(apImages.size());
+        m_cColourApplications += int64_t(apImages.size());
     };
     const bool fBackground = !SameColours(background, m_lastBackground);
     const bool fForeground = !SameColours(foreground, m_lastForeground);
@@ -334,7 +333,6 @@ int32_t CNavLayoutStore::ApplyColours(const SvxNavColours& background, const Svx
     }
     m_lastBackground = background;
     m_lastForeground = foreground;
-    return cApplied;
 }
 
 SvxNavLayoutCounts CNavLayoutStore::Counts(EvxNavSizeSet eSet) const noexcept

@@ -62,8 +62,10 @@ public:
 
     // Gives the plain images of both sets the background colours when any of the three differs from the
     // last applied ones, and the masked images with the foreground colours likewise (the fixed layers keep
-    // theirs); then remembers both. Returns how many images were given colours.
-    int32_t ApplyColours(const SvxNavColours& background, const SvxNavColours& foreground);
+    // theirs); then remembers both.
+    void ApplyColours(const SvxNavColours& background, const SvxNavColours& foreground);
+    // How many times an image was given colours, all told.
+    int64_t ColourApplications() const noexcept { return m_cColourApplications; }
 
     SvxNavLayoutCounts Counts(EvxNavSizeSet eSet) const noexcept;
     // The images by their colour source, of one set.
@@ -81,6 +83,7 @@ private:
     SvxNavColours m_lastBackground;
     SvxNavColours m_lastForeground;
     CNavHelpCountdown m_helpCountdown;
+    int64_t m_cColourApplications = 0;
 };
 
 } // namespace Quillomere
