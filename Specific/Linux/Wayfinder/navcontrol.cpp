@@ -49,9 +49,8 @@ void FireNavButtonPressed(CvxWindow* pWindow, int32_t iId)
 void FireNavMenuSelected(CvxWindow* pWindow, int32_t iId, int32_t xScreen, int32_t yScreen)
 {
     if (CvxControl* pControl = NavControlOf(pWindow))
-        pControl->FireEvent(
-            kNavEventMenuSelected,
-            {CvxVariant::Short(int16_t(iId)), CvxVariant::Long(xScreen), CvxVariant::Long(yScreen)});
+        pControl->FireEvent(kNavEventMenuSelected, {CvxVariant::Short(int16_t(iId)),
+                                                    CvxVariant::Long(xScreen), CvxVariant::Long(yScreen)});
 }
 
 void FireNavSetCapture(CvxWindow* pWindow)

@@ -25,7 +25,6 @@ inline constexpr int32_t kNavNoDirection = -1;
 class CNavDirectionSet
 {
 public:
-
     CNavDirectionSet(CNavImage* pCentre, const std::array<CNavAnimation*, 8>& apDirections);
     CNavDirectionSet(const CNavDirectionSet&) = delete;
     CNavDirectionSet& operator=(const CNavDirectionSet&) = delete;

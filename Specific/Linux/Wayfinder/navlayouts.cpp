@@ -20,8 +20,9 @@ constexpr int32_t kcBarItems = int32_t(EvxNavItem::LoneOptions) + 1;
 constexpr int32_t kcBarRows = int32_t(EvxNavRow::RightRowOfBarType1) + 1;
 
 constexpr std::array<EvxNavItem, kcNavMovementAreas> kMovementAreas = {
-    EvxNavItem::StrafePad,        EvxNavItem::WalkPad,        EvxNavItem::WalkLookPad,   EvxNavItem::FlyLookPad,
-    EvxNavItem::ExamineRotatePad, EvxNavItem::ExamineRollPad, EvxNavItem::ExamineZoomPad};
+    EvxNavItem::StrafePad,     EvxNavItem::WalkPad,          EvxNavItem::WalkLookPad,
+    EvxNavItem::FlyLookPad,    EvxNavItem::ExamineRotatePad, EvxNavItem::ExamineRollPad,
+    EvxNavItem::ExamineZoomPad};
 
 bool SameColours(const SvxNavColours& a, const SvxNavColours& b) noexcept
 {
@@ -99,9 +100,9 @@ private:
 
     CNavImage* Plain(uint16_t wBitmap)
     {
-        CNavImage* p = Keep(m_set.apImages, std::make_unique<CNavImage>(wBitmap, m_background.dHue,
-                                                                        m_background.dGammaSat,
-                                                                        m_background.dGammaVal));
+        CNavImage* p =
+            Keep(m_set.apImages, std::make_unique<CNavImage>(wBitmap, m_background.dHue,
+                                                             m_background.dGammaSat, m_background.dGammaVal));
         m_set.apPlain.push_back(p);
         return p;
     }
@@ -109,9 +110,10 @@ private:
     CNavImage* Masked(uint16_t wForeground, uint16_t wMask, CNavImage* pBase, const SvxNavColours& colours,
                       std::vector<CNavImage*>& apSource)
     {
-        CNavImage* p = Keep(m_set.apImages,
-                            std::unique_ptr<CNavImage>(std::make_unique<CNavMaskedImage>(
-                                wForeground, wMask, pBase, colours.dHue, colours.dGammaSat, colours.dGammaVal)));
+        CNavImage* p =
+            Keep(m_set.apImages,
+                 std::unique_ptr<CNavImage>(std::make_unique<CNavMaskedImage>(
+                     wForeground, wMask, pBase, colours.dHue, colours.dGammaSat, colours.dGammaVal)));
         apSource.push_back(p);
         return p;
     }
@@ -130,7 +132,8 @@ private:
         {
             CNavImage* pMiddle =
                 Masked(picture.wForeground, picture.wMask, pImage, kNavMiddleLayerColours, m_set.apFixed);
-            pImage = Masked(picture.wForeground, picture.wTopMask, pMiddle, kNavTopLayerColours, m_set.apFixed);
+            pImage =
+                Masked(picture.wForeground, picture.wTopMask, pMiddle, kNavTopLayerColours, m_set.apFixed);
         }
         else if (!picture.IsPlain())
             pImage = Masked(picture.wForeground, picture.wMask, pImage, m_foreground, m_set.apForeground);
@@ -193,9 +196,9 @@ private:
             std::array<CNavDirectionSet*, 3> apSets{};
             for (size_t i = 0; i < apSets.size(); ++i)
                 apSets[i] = DirectionSet(b.aDirectionSets[i]);
-            return std::make_unique<CNavDragArea>(item.iId, item.iHorizontalAxis, item.iVerticalAxis, b.wHitMask,
-                                                  pWindow, apStates[0], apStates[1], apStates[2], apStates[3],
-                                                  apSets[0], apSets[1], apSets[2]);
+            return std::make_unique<CNavDragArea>(item.iId, item.iHorizontalAxis, item.iVerticalAxis,
+                                                  b.wHitMask, pWindow, apStates[0], apStates[1], apStates[2],
+                                                  apStates[3], apSets[0], apSets[1], apSets[2]);
         }
         case EvxNavItemClass::AnimatedButton:
         {
@@ -203,8 +206,8 @@ private:
             std::vector<CNavImage*> apClick;
             for (const SvxNavPicture& picture : b.aClick)
                 apClick.push_back(Picture(picture));
-            CNavAnimation* pClick =
-                Animation({apClick[0], apClick[1], apClick[2], apClick[3], apClick[4], apClick[5], apClick[6]});
+            CNavAnimation* pClick = Animation(
+                {apClick[0], apClick[1], apClick[2], apClick[3], apClick[4], apClick[5], apClick[6]});
             return std::make_unique<CNavAnimatedButton>(item.iId, b.wHitMask, pWindow, Frames(b), pClick);
         }
         case EvxNavItemClass::MenuButton:
@@ -249,9 +252,9 @@ private:
         std::array<CNavItem*, kcNavMaxChildren> ap{};
         for (size_t i = 0; i < row.aChildren.size() && i < ap.size(); ++i)
             ap[i] = Node(row.aChildren[i], 0, 0);
-        return Keep(m_set.apItems, std::unique_ptr<CNavItem>(std::make_unique<CNavItemRow>(
-                                       std::initializer_list<CNavItem*>{ap[0], ap[1], ap[2], ap[3], ap[4],
-                                                                        ap[5], ap[6], ap[7]})));
+        return Keep(m_set.apItems,
+                    std::unique_ptr<CNavItem>(std::make_unique<CNavItemRow>(std::initializer_list<CNavItem*>{
+                        ap[0], ap[1], ap[2], ap[3], ap[4], ap[5], ap[6], ap[7]})));
     }
 
     CNavItemGroup* Root(CNavImage* pBackground, int32_t iBarType, int32_t iMode)

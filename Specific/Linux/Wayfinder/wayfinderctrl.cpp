@@ -21,13 +21,13 @@ namespace
 
 // ---- type description ------------------------------------------------------------------------------------
 
-constexpr SvxDispParam kGetMovementParams[] = {{u"nX", evxVtI2Ref},     {u"nY", evxVtI2Ref},
-                                               {u"nZ", evxVtI2Ref},     {u"nPitch", evxVtI2Ref},
-                                               {u"nRoll", evxVtI2Ref},  {u"nYaw", evxVtI2Ref}};
+constexpr SvxDispParam kGetMovementParams[] = {{u"nX", evxVtI2Ref},    {u"nY", evxVtI2Ref},
+                                               {u"nZ", evxVtI2Ref},    {u"nPitch", evxVtI2Ref},
+                                               {u"nRoll", evxVtI2Ref}, {u"nYaw", evxVtI2Ref}};
 constexpr SvxDispParam kSetVariableLengthParams[] = {{u"wPixels", evxVtI2}};
-constexpr SvxDispParam kSetMovementAxesParams[] = {{u"fStrafeVertOn", evxVtBool}, {u"fStrafeHorzOn", evxVtBool},
-                                                   {u"fWalkOn", evxVtBool},       {u"fRotateOn", evxVtBool},
-                                                   {u"fLookUpOn", evxVtBool},     {u"fLookAroundOn", evxVtBool}};
+constexpr SvxDispParam kSetMovementAxesParams[] = {
+    {u"fStrafeVertOn", evxVtBool}, {u"fStrafeHorzOn", evxVtBool}, {u"fWalkOn", evxVtBool},
+    {u"fRotateOn", evxVtBool},     {u"fLookUpOn", evxVtBool},     {u"fLookAroundOn", evxVtBool}};
 
 using enum EvxDispMemberKind;
 
@@ -80,10 +80,9 @@ constexpr SvxPoint kOutsideEveryItem{-512, -512};
 
 const SvxDispInterface& WayfinderDispatchInterface() noexcept
 {
-    static const SvxDispInterface dispatch{*SvxClassId::Parse("{D4F75261-049A-4594-9905-2A87A7EFFA3B}"),
-                                           u"IQuillomereTembraxWayfinderControl",
-                                           u"Dispatch interface for Quillomere Tembrax Wayfinder Control", true,
-                                           kMembers};
+    static const SvxDispInterface dispatch{
+        *SvxClassId::Parse("{D4F75261-049A-4594-9905-2A87A7EFFA3B}"), u"IQuillomereTembraxWayfinderControl",
+        u"Dispatch interface for Quillomere Tembrax Wayfinder Control", true, kMembers};
     return dispatch;
 }
 
@@ -97,7 +96,8 @@ const SvxCoClass& WayfinderCoClass() noexcept
 
 const SvxTypeLibrary& WayfinderTypeLibrary() noexcept
 {
-    static const SvxDispInterface* const apInterfaces[] = {&WayfinderDispatchInterface(), &NavEventInterface()};
+    static const SvxDispInterface* const apInterfaces[] = {&WayfinderDispatchInterface(),
+                                                           &NavEventInterface()};
     static const SvxCoClass* const apCoClasses[] = {&WayfinderCoClass()};
     static const SvxTypeLibrary library{*SvxClassId::Parse("{6FEFC908-B033-41EF-AE76-52884FC20B6D}"),
                                         u"QuillomereTembraxWayfinderControlLib",

@@ -21,7 +21,10 @@ protected:
     // The shape in the popup's client coordinates, and where it lies on the screen with the popup moved by
     // (dx, dy).
     static CvxRegion Shape() { return CvxRegion::FromRect({0, 0, 100, 50}); }
-    static CvxRegion OnScreen(int32_t dx, int32_t dy) { return CvxRegion::FromRect({300 + dx, 200 + dy, 400 + dx, 250 + dy}); }
+    static CvxRegion OnScreen(int32_t dx, int32_t dy)
+    {
+        return CvxRegion::FromRect({300 + dx, 200 + dy, 400 + dx, 250 + dy});
+    }
 
     CvxHeadlessHost host;
     CvxWindow popup{host};

@@ -89,8 +89,8 @@ TEST_F(NavLayouts, TheMovementAreasAreTheSetsSevenPadsInEveryLayout)
                 for (CNavDragArea* pPad : Ctrl().MovementAreas())
                     aiIds.push_back(pPad->GetID());
                 EXPECT_EQ(aiIds, (std::vector<int32_t>{1, 2, 3, 19, 4, 6, 5}));
-                EXPECT_EQ(Ctrl().MovementAreas()[0],
-                          &kit::BarItem(Ctrl(), EvxNavItem::StrafePad, iSize == 1 ? evxNavSmall : evxNavLarge));
+                EXPECT_EQ(Ctrl().MovementAreas()[0], &kit::BarItem(Ctrl(), EvxNavItem::StrafePad,
+                                                                   iSize == 1 ? evxNavSmall : evxNavLarge));
             }
 }
 
@@ -136,8 +136,10 @@ TEST_F(NavLayouts, NarrowerBarsShowFewerAndSmallerChildren)
         int16_t iBarType;
         std::array<int16_t, 4> aiFrom; // where each of the four wider looks begins
     };
-    const SvxCase aCases[] = {{2, 0, {493, 466, 303, 292}}, {2, 1, {491, 466, 303, 292}},
-                              {1, 0, {383, 358, 237, 204}}, {1, 1, {383, 358, 237, 204}}};
+    const SvxCase aCases[] = {{2, 0, {493, 466, 303, 292}},
+                              {2, 1, {491, 466, 303, 292}},
+                              {1, 0, {383, 358, 237, 204}},
+                              {1, 1, {383, 358, 237, 204}}};
     const uint32_t afLooks[] = {evxWide | evxPads | evxRight, evxWide | evxPads | evxLone,
                                 evxNarrow | evxPads | evxLone, evxNarrow | evxPads, evxPads};
     const std::string strFolder = NIVREL_TEST_OUTPUT_DIR;

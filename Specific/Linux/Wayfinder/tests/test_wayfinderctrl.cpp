@@ -144,8 +144,8 @@ TEST_F(NavCtrl, ADragOnTheStrafePadBecomesItsMovementValues)
         int16_t nX, nY;
     };
     const SvxCase aCases[] = {
-        {{10, 0}, false, 8, 0},     {{200, 0}, false, 128, 0}, {{200, 0}, true, 198, 0},
-        {{40, 20}, false, 36, 13},  {{-40, -20}, false, -36, -13}, {{2, 1}, false, 0, 0},
+        {{10, 0}, false, 8, 0},    {{200, 0}, false, 128, 0},     {{200, 0}, true, 198, 0},
+        {{40, 20}, false, 36, 13}, {{-40, -20}, false, -36, -13}, {{2, 1}, false, 0, 0},
     };
     for (const SvxCase& c : aCases)
     {
@@ -251,9 +251,10 @@ TEST_F(NavCtrl, APressAndReleaseOnAButtonTakeAndGiveBackTheMouseAndFireItsId)
     EXPECT_EQ(host.GetCapture(), &Ctrl());
     kit::Release(Ctrl(), pt);
     EXPECT_EQ(host.GetCapture(), nullptr);
-    EXPECT_EQ(Log().aEvents, (std::vector<kit::SvxNavEvent>{{kNavEventSetCapture, {}},
-                                                            {kNavEventReleaseCapture, {}},
-                                                            {kNavEventButtonPressed, {CvxVariant::Short(11)}}}));
+    EXPECT_EQ(Log().aEvents,
+              (std::vector<kit::SvxNavEvent>{{kNavEventSetCapture, {}},
+                                             {kNavEventReleaseCapture, {}},
+                                             {kNavEventButtonPressed, {CvxVariant::Short(11)}}}));
 
     Log().Clear();
     kit::Press(Ctrl(), pt);
@@ -342,8 +343,8 @@ TEST(NavDirectionSet, PicksTheDirectionOutsideTheDeadZoneAndTheFrameByStrength)
     EXPECT_EQ(CNavDirectionSet::FrameForDistance(100, 100, 8), 7);
     EXPECT_EQ(CNavDirectionSet::FrameForDistance(0, 0, 8), 0);
     const std::pair<SvxPoint, int32_t> aCases[] = {
-        {{2, 0}, kNavNoDirection}, {{3, 0}, evxNavEast},       {{-3, 0}, evxNavWest},
-        {{0, -3}, evxNavNorth},    {{0, 3}, evxNavSouth},      {{40, -20}, evxNavNorthEast},
+        {{2, 0}, kNavNoDirection},   {{3, 0}, evxNavEast},         {{-3, 0}, evxNavWest},
+        {{0, -3}, evxNavNorth},      {{0, 3}, evxNavSouth},        {{40, -20}, evxNavNorthEast},
         {{40, 20}, evxNavSouthEast}, {{-40, 20}, evxNavSouthWest}, {{-40, -20}, evxNavNorthWest},
         {{40, 6}, evxNavEast}};
     for (const auto& [v, iDirection] : aCases)

@@ -85,7 +85,8 @@ inline SvxPoint HitPoint(CWayfinderCtrl& ctrl, CNavItem& item)
     for (int32_t y = rc.top; y < rc.bottom; ++y)
         for (int32_t x = rc.left; x < rc.right; ++x)
         {
-            const int64_t d = int64_t(x - ptCentre.x) * (x - ptCentre.x) + int64_t(y - ptCentre.y) * (y - ptCentre.y);
+            const int64_t d =
+                int64_t(x - ptCentre.x) * (x - ptCentre.x) + int64_t(y - ptCentre.y) * (y - ptCentre.y);
             if ((!best || d < iBest) && ctrl.GetCurrentLayout().HitTest({x, y}) == &item)
             {
                 best = SvxPoint{x, y};
