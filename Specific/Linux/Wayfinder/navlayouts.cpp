@@ -29,6 +29,21 @@ bool SameColours(const SvxNavColours& a, const SvxNavColours& b) noexcept
     return a.dHue == b.dHue && a.dGammaSat == b.dGammaSat && a.dGammaVal == b.dGammaVal;
 }
 
+// The object made for the key before, or else a new one that make() gives, remembered for the key; null for
+// an entry that names nothing.
+template <typename TKey, typename TObject, typename FnMake>
+TObject* MadeOnce(std::vector<std::pair<TKey, TObject*>>& aMade, const TKey& key, FnMake make)
+{
+    if (key.IsNone())
+        return nullptr;
+    for (const auto& [known, pObject] : aMade)
+        if (known == key)
+            return pObject;
+    TObject* pObject = make();
+    aMade.emplace_back(key, pObject);
+    return pObject;
+}
+
 // Frees the objects last made first.
 template <typename T>
 void FreeInReverse(std::vector<std::unique_ptr<T>>& ap)
@@ -122,23 +137,22 @@ private:
     // (two masked layers of fixed colours over a plain base).
     CNavImage* Picture(const SvxNavPicture& picture)
     {
-        if (picture.IsNone())
-            return nullptr;
-        for (const auto& [known, pImage] : m_pictures)
-            if (known == picture)
-                return pImage;
-        CNavImage* pImage = Plain(picture.wForeground);
-        if (picture.IsLayered())
-        {
-            CNavImage* pMiddle =
-                Masked(picture.wForeground, picture.wMask, pImage, kNavMiddleLayerColours, m_set.apFixed);
-            pImage =
-                Masked(picture.wForeground, picture.wTopMask, pMiddle, kNavTopLayerColours, m_set.apFixed);
-        }
-        else if (!picture.IsPlain())
-            pImage = Masked(picture.wForeground, picture.wMask, pImage, m_foreground, m_set.apForeground);
-        m_pictures.emplace_back(picture, pImage);
-        return pImage;
+        return MadeOnce(m_pictures, picture,
+                        [&]
+                        {
+                            CNavImage* pImage = Plain(picture.wForeground);
+                            if (picture.IsLayered())
+                            {
+                                CNavImage* pMiddle = Masked(picture.wForeground, picture.wMask, pImage,
+                                                            kNavMiddleLayerColours, m_set.apFixed);
+                                return Masked(picture.wForeground, picture.wTopMask, pMiddle,
+                                              kNavTopLayerColours, m_set.apFixed);
+                            }
+                            if (!picture.IsPlain())
+                                return Masked(picture.wForeground, picture.wMask, pImage, m_foreground,
+                                              m_set.apForeground);
+                            return pImage;
+                        });
     }
 
     CNavAnimation* Animation(std::initializer_list<CNavImage*> apFrames)
@@ -149,31 +163,21 @@ private:
     // The item's one-frame animation of a direction's picture.
     CNavAnimation* Direction(const SvxNavPicture& picture)
     {
-        if (picture.IsNone())
-            return nullptr;
-        for (const auto& [known, pAnimation] : m_directions)
-            if (known == picture)
-                return pAnimation;
-        CNavAnimation* pAnimation = Animation({Picture(picture)});
-        m_directions.emplace_back(picture, pAnimation);
-        return pAnimation;
+        return MadeOnce(m_directions, picture, [&] { return Animation({Picture(picture)}); });
     }
 
     CNavDirectionSet* DirectionSet(const SvxNavDirectionSet& entry)
     {
-        if (entry.IsNone())
-            return nullptr;
-        for (const auto& [known, pSet] : m_directionSets)
-            if (known == entry)
-                return pSet;
-        CNavImage* pCentre = Picture(entry.centre);
-        std::array<CNavAnimation*, kcNavDirections> apDirections{};
-        for (size_t i = 0; i < apDirections.size(); ++i)
-            apDirections[i] = Direction(entry.aDirections[i]);
-        CNavDirectionSet* pSet =
-            Keep(m_set.apDirectionSets, std::make_unique<CNavDirectionSet>(pCentre, apDirections));
-        m_directionSets.emplace_back(entry, pSet);
-        return pSet;
+        return MadeOnce(m_directionSets, entry,
+                        [&]
+                        {
+                            CNavImage* pCentre = Picture(entry.centre);
+                            std::array<CNavAnimation*, kcNavDirections> apDirections{};
+                            for (size_t i = 0; i < apDirections.size(); ++i)
+                                apDirections[i] = Direction(entry.aDirections[i]);
+                            return Keep(m_set.apDirectionSets,
+                                        std::make_unique<CNavDirectionSet>(pCentre, apDirections));
+                        });
     }
 
     // The two-frame animation of a button's frames.
