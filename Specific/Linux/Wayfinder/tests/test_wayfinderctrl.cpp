@@ -209,6 +209,13 @@ TEST_F(NavCtrl, EachPadWritesTheAxesItNames)
 {
     // The walk pad's horizontal axis (code 5) comes back sixth, its vertical one (code 3) third.
     EXPECT_EQ(Drag(EvxNavItem::WalkPad, {40, 20}), (std::array<int16_t, 6>{0, 0, 13, 0, 0, 36}));
+    // Hosts poll through the dispatch interface, with six references.
+    std::array<int16_t, 6> a{};
+    const std::array aRefs{CvxVariant::ShortRef(&a[0]), CvxVariant::ShortRef(&a[1]),
+                           CvxVariant::ShortRef(&a[2]), CvxVariant::ShortRef(&a[3]),
+                           CvxVariant::ShortRef(&a[4]), CvxVariant::ShortRef(&a[5])};
+    ASSERT_EQ(Ctrl().Invoke(evxWfGetMovement, aRefs), evxDispOk);
+    EXPECT_EQ(a, (std::array<int16_t, 6>{0, 0, 13, 0, 0, 36}));
     kit::Release(Ctrl(), {0, 0});
     Ctrl().SetNavigationMode(1);
     // The fly look pad's horizontal axis (code 6) comes back fifth, its vertical one (code 4) fourth.
