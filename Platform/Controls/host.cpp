@@ -30,10 +30,30 @@ void CvxControlHost::OnWindowDrawn(CvxWindow&, const SvxRect&) {}
 
 void CvxControlHost::BroadcastSysColourChange()
 {
-    const std::vector<CvxWindow*> apWindows = m_apTopLevel;
+    // A window may go while another handles the message: each is sent it only while still listed.
+    std::vector<CvxWindow*> apWindows = m_apTopLevel;
+    for (CvxWindow* pWatcher : m_apColourWatchers)
+        if (std::find(apWindows.begin(), apWindows.end(), pWatcher) == apWindows.end())
+            apWindows.push_back(pWatcher);
+    auto isListed = [this](CvxWindow* p)
+    {
+        return std::find(m_apTopLevel.begin(), m_apTopLevel.end(), p) != m_apTopLevel.end() ||
+               std::find(m_apColourWatchers.begin(), m_apColourWatchers.end(), p) != m_apColourWatchers.end();
+    };
     for (CvxWindow* pWindow : apWindows)
-        if (std::find(m_apTopLevel.begin(), m_apTopLevel.end(), pWindow) != m_apTopLevel.end())
+        if (isListed(pWindow))
             pWindow->Send(evxWmSysColorChange);
+}
+
+void CvxControlHost::WatchSysColours(CvxWindow& window)
+{
+    if (std::find(m_apColourWatchers.begin(), m_apColourWatchers.end(), &window) == m_apColourWatchers.end())
+        m_apColourWatchers.push_back(&window);
+}
+
+void CvxControlHost::UnwatchSysColours(CvxWindow& window)
+{
+    std::erase(m_apColourWatchers, &window);
 }
 
 CvxWindow* CvxControlHost::WindowFromPoint(SvxPoint ptScreen) const
@@ -69,6 +89,7 @@ void CvxControlHost::WindowCreated(CvxWindow& window)
 void CvxControlHost::WindowDestroyed(CvxWindow& window)
 {
     std::erase(m_apTopLevel, &window);
+    std::erase(m_apColourWatchers, &window);
     if (m_pLocked == &window)
         m_pLocked = nullptr;
     if (GetCapture() == &window)

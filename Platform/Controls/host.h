@@ -112,8 +112,13 @@ public:
     // A window's context drew into the rectangle (client coordinates) of the window's canvas.
     virtual void OnWindowDrawn(CvxWindow& window, const SvxRect& rc);
 
-    // Sends WM_SYSCOLORCHANGE to every top-level window: the host calls it when the system colours change.
+    // Sends WM_SYSCOLORCHANGE to every top-level window and every window that watches the colours: the host
+    // calls it when the system colours change.
     void BroadcastSysColourChange();
+    // A window (a child, which the broadcast would not reach) hears of colour changes until it stops watching
+    // or is destroyed.
+    void WatchSysColours(CvxWindow& window);
+    void UnwatchSysColours(CvxWindow& window);
     // The deepest shown window under the screen point, the most recently created top-level window first;
     // null over no window of the host.
     CvxWindow* WindowFromPoint(SvxPoint ptScreen) const;
@@ -131,6 +136,7 @@ protected:
 
 private:
     std::vector<CvxWindow*> m_apTopLevel;
+    std::vector<CvxWindow*> m_apColourWatchers;
     CvxWindow* m_pLocked = nullptr;
 };
 

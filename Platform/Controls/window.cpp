@@ -27,6 +27,9 @@ void CvxWindow::Create(CvxWindow* pParent, const SvxRect& rc, bool fVisible)
     m_rcDrawnWhileLocked = {};
     m_host.WindowCreated(*this);
     Invalidate(true);
+    OnCreate();
+    if (m_fExists)
+        OnSize(m_rc.Size());
 }
 
 void CvxWindow::Destroy()
@@ -56,7 +59,8 @@ void CvxWindow::Move(const SvxRect& rc)
 {
     if (!m_fExists)
         return;
-    if (rc.Size() != m_rc.Size())
+    const bool fResized = rc.Size() != m_rc.Size();
+    if (fResized)
     {
         m_canvas.Resize(rc.Width(), rc.Height());
         BuildRegionMask();
@@ -64,6 +68,8 @@ void CvxWindow::Move(const SvxRect& rc)
     m_rc = SvxRect::FromSize(rc.TopLeft(), m_canvas.Size());
     m_rcInvalid = {};
     Invalidate(true);
+    if (fResized)
+        OnSize(m_rc.Size());
 }
 
 SvxPoint CvxWindow::ClientToScreen(SvxPoint pt) const noexcept
@@ -171,6 +177,11 @@ void CvxWindow::UpdateUnlocked()
     m_rcDrawnWhileLocked = {};
     for (CvxWindow* pChild : m_apChildren)
         pChild->UpdateUnlocked();
+}
+
+std::u16string_view CvxWindow::ToolTipTextAt(SvxPoint)
+{
+    return {};
 }
 
 intptr_t CvxWindow::OnMessage(uint32_t, uintptr_t, intptr_t)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace Quillomere
@@ -99,6 +100,10 @@ public:
     // Repaints what is invalid, if anything, and validates it.
     void Update();
 
+    // The text of the tool tip at the client point, which a host asks for once the pointer has rested
+    // there; empty (the default) shows no tip.
+    virtual std::u16string_view ToolTipTextAt(SvxPoint ptClient);
+
     // Sends the message and returns the window's answer; 0 from a window that does not exist.
     intptr_t Send(uint32_t uMessage, uintptr_t wParam = 0, intptr_t lParam = 0);
 
@@ -120,6 +125,10 @@ protected:
     // The window's answer to a message; 0 (default processing) unless overridden.
     virtual intptr_t OnMessage(uint32_t uMessage, uintptr_t wParam, intptr_t lParam);
     virtual void OnPaint(CvxDC& dc);
+    // Called once the window exists, then OnSize with its size.
+    virtual void OnCreate() {}
+    // Called when the window was created or changed its size, with its new client size.
+    virtual void OnSize(SvxSize) {}
     // Called while the window is being destroyed, before its children.
     virtual void OnDestroy() {}
 

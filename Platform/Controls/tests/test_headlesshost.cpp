@@ -52,6 +52,27 @@ TEST(HeadlessHost, TellsTopLevelWindowsWhenTheButtonFaceChanges)
     EXPECT_TRUE(child.Messages().empty());
 }
 
+TEST(HeadlessHost, TellsAChildThatWatchesTheColoursOnceUntilItStopsOrGoes)
+{
+    CvxHeadlessHost host;
+    CvxMessageLogWindow top(host), child(host), other(host);
+    top.Create(nullptr, {0, 0, 10, 10}, true);
+    child.Create(&top, {0, 0, 5, 5}, true);
+    other.Create(&top, {5, 0, 10, 5}, true);
+    host.WatchSysColours(child);
+    host.WatchSysColours(child);
+    host.WatchSysColours(top); // a top-level window hears it once all the same
+    host.WatchSysColours(other);
+    other.Destroy();
+    host.ChangeButtonFace(MakeColorRef(9, 9, 9));
+    EXPECT_EQ(child.Messages().size(), 1u);
+    EXPECT_EQ(top.Messages().size(), 1u);
+    EXPECT_TRUE(other.Messages().empty());
+    host.UnwatchSysColours(child);
+    host.ChangeButtonFace(MakeColorRef(8, 8, 8));
+    EXPECT_EQ(child.Messages().size(), 1u);
+}
+
 TEST(HeadlessHost, OwnsTheCaptureAndForgetsADestroyedHolder)
 {
     CvxHeadlessHost host;

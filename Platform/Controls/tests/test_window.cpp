@@ -88,6 +88,31 @@ TEST(Window, PlacesChildrenInTheirParentsClientArea)
     EXPECT_TRUE(top.aMessages.empty());
 }
 
+// A window that notes when it is told it exists and of its sizes.
+class CvxSizeLogWindow : public CvxWindow
+{
+public:
+    using CvxWindow::CvxWindow;
+    std::vector<SvxSize> aSizes;
+    int32_t cCreated = 0;
+
+protected:
+    void OnCreate() override { ++cCreated; }
+    void OnSize(SvxSize size) override { aSizes.push_back(size); }
+};
+
+TEST(Window, HearsOfItsCreationAndOfEveryNewSize)
+{
+    CvxHeadlessHost host;
+    CvxSizeLogWindow window(host);
+    window.Create(nullptr, {10, 10, 50, 30}, true);
+    window.Move({20, 20, 60, 40}); // moved, not resized
+    window.Move({20, 20, 80, 40});
+    EXPECT_EQ(window.cCreated, 1);
+    EXPECT_EQ(window.aSizes, (std::vector<SvxSize>{{40, 20}, {60, 20}}));
+    EXPECT_TRUE(window.ToolTipTextAt({1, 1}).empty());
+}
+
 TEST(Window, RepaintsWhatWasInvalidatedOnceAndErasesWithItsBackground)
 {
     CvxHeadlessHost host;

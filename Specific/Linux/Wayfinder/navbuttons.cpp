@@ -69,7 +69,7 @@ void CNavButton::OnLButtonUp(uint32_t, int32_t x, int32_t y)
         NavLetGo(Window());
     m_fPressed = false;
     if (IsHit(x, y))
-        FireNavButtonPressed(GetID());
+        FireNavButtonPressed(Window(), GetID());
 }
 
 void CNavButton::OnMouseMove(uint32_t, int32_t x, int32_t y)
@@ -127,7 +127,7 @@ void CNavAnimatedButton::OnLButtonUp(uint32_t, int32_t x, int32_t y)
         NavLetGo(Window());
     m_fPressed = false;
     if (fHit)
-        FireNavButtonPressed(GetID());
+        FireNavButtonPressed(Window(), GetID());
 }
 
 // ---- menu button -----------------------------------------------------------------------------------------
@@ -193,18 +193,18 @@ void CNavMenuButton::Highlight()
         return;
     const SvxPoint ptTopLeft = pOwner->ClientToScreen(GetRect().TopLeft());
     const SvxPoint ptBottomRight = pOwner->ClientToScreen(GetRect().BottomRight());
-    CvxControl* pControl = NavCurrentControl();
+    CvxControl* pControl = NavControlOf(pOwner);
     CvxMenuFilter filter(pControl ? pControl->Parent() : nullptr,
                          {ptTopLeft.x, ptTopLeft.y, ptBottomRight.x, ptBottomRight.y}, pOwner);
     CvxControlHost& host = pOwner->Host();
     const bool fFiltering = host.InstallMenuLoopFilter(filter);
-    FireNavMenuSelected(GetID(), ptTopLeft.x, ptTopLeft.y);
+    FireNavMenuSelected(pOwner, GetID(), ptTopLeft.x, ptTopLeft.y);
     if (fFiltering)
         host.RemoveMenuLoopFilter();
     if (filter.Recapture())
     {
         host.SetCapture(*pOwner);
-        FireNavSetCapture();
+        FireNavSetCapture(pOwner);
     }
 }
 
@@ -218,7 +218,7 @@ void CNavToggleButton::OnLButtonUp(uint32_t, int32_t x, int32_t y)
         m_fOn = !m_fOn;
         if (m_pHover)
             SetImage(m_pHover->GetFrame(m_fOn ? m_pHover->FrameCount() - 1 : 0));
-        FireNavButtonPressed(GetID());
+        FireNavButtonPressed(Window(), GetID());
         if (Window())
             Window()->Send(NAVM_HOLDVISIBLE, m_fOn ? 1 : 0, 0);
     }
@@ -276,7 +276,7 @@ void CNavRadioButton::OnLButtonUp(uint32_t, int32_t x, int32_t y)
     Unhighlight();
     m_fPressed = false;
     if (IsHit(x, y))
-        FireNavButtonPressed(GetID());
+        FireNavButtonPressed(Window(), GetID());
 }
 
 void CNavRadioButton::OnMouseMove(uint32_t, int32_t x, int32_t y)

@@ -17,8 +17,6 @@ constexpr SvxDispMember kEvents[] = {
     {kNavEventReleaseCapture, u"ReleaseCapture", EvxDispMemberKind::Method, evxVtEmpty, {}},
 };
 
-CvxControl* g_pCurrentControl = nullptr;
-
 } // namespace
 
 const SvxDispInterface& NavEventInterface() noexcept
@@ -30,40 +28,35 @@ const SvxDispInterface& NavEventInterface() noexcept
     return events;
 }
 
-CvxControl* NavCurrentControl() noexcept
+CvxControl* NavControlOf(CvxWindow* pWindow) noexcept
 {
-    return g_pCurrentControl;
+    for (CvxWindow* p = pWindow; p; p = p->Parent())
+    {
+        if (auto* pControl = dynamic_cast<CvxControl*>(p))
+            return pControl;
+        if (auto* pOwned = dynamic_cast<CNavControlWindow*>(p))
+            return pOwned->OwningControl();
+    }
+    return nullptr;
 }
 
-void SetNavCurrentControl(CvxControl* pControl) noexcept
+void FireNavButtonPressed(CvxWindow* pWindow, int32_t iId)
 {
-    g_pCurrentControl = pControl;
+    if (CvxControl* pControl = NavControlOf(pWindow))
+        pControl->FireEvent(kNavEventButtonPressed, {CvxVariant::Short(int16_t(iId))});
 }
 
-void ClearNavCurrentControl(CvxControl* pControl) noexcept
+void FireNavMenuSelected(CvxWindow* pWindow, int32_t iId, int32_t xScreen, int32_t yScreen)
 {
-    if (g_pCurrentControl == pControl)
-        g_pCurrentControl = nullptr;
+    if (CvxControl* pControl = NavControlOf(pWindow))
+        pControl->FireEvent(kNavEventMenuSelected, {CvxVariant::Short(int16_t(iId)),
+                                                    CvxVariant::Long(xScreen), CvxVariant::Long(yScreen)});
 }
 
-void FireNavButtonPressed(int32_t iId)
+void FireNavSetCapture(CvxWindow* pWindow)
 {
-    if (g_pCurrentControl)
-        g_pCurrentControl->FireEvent(kNavEventButtonPressed, {CvxVariant::Short(int16_t(iId))});
-}
-
-void FireNavMenuSelected(int32_t iId, int32_t xScreen, int32_t yScreen)
-{
-    if (g_pCurrentControl)
-        g_pCurrentControl->FireEvent(
-            kNavEventMenuSelected,
-            {CvxVariant::Short(int16_t(iId)), CvxVariant::Long(xScreen), CvxVariant::Long(yScreen)});
-}
-
-void FireNavSetCapture()
-{
-    if (g_pCurrentControl)
-        g_pCurrentControl->FireEvent(kNavEventSetCapture, {});
+    if (CvxControl* pControl = NavControlOf(pWindow))
+        pControl->FireEvent(kNavEventSetCapture, {});
 }
 
 void NavTakeMouse(CvxWindow* pWindow, CNavItem* pItem)

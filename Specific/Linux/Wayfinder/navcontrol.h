@@ -1,6 +1,5 @@
 // What the bar's items share with the control that shows them: the private messages between items and their
-// window, the control's events, and the module-wide pointer to the most recently constructed control,
-// through which every item fires its events.
+// window, the control's events, and how an item finds the control it fires them through: its own window's.
 #pragma once
 
 #include "Controls/control.h"
@@ -31,17 +30,24 @@ inline constexpr int32_t kNavEventReleaseCapture = 4;
 // The control's event interface, IQuillomereTembraxWayfinderControlEvents.
 const SvxDispInterface& NavEventInterface() noexcept;
 
-// The control that items fire their events through; null until a control is constructed.
-CvxControl* NavCurrentControl() noexcept;
-// A control's constructor makes itself the current control; its destructor clears the pointer when it is
-// still the current one, so that no item refers to a destroyed control.
-void SetNavCurrentControl(CvxControl* pControl) noexcept;
-void ClearNavCurrentControl(CvxControl* pControl) noexcept;
+// A window of a control's own that shows items without being the control (the options popup): items in it
+// fire through that control.
+class CNavControlWindow
+{
+public:
+    virtual ~CNavControlWindow() = default;
+    virtual CvxControl* OwningControl() noexcept = 0;
+};
 
-// Fires ButtonPressed with the id through the current control, when there is one.
-void FireNavButtonPressed(int32_t iId);
-void FireNavMenuSelected(int32_t iId, int32_t xScreen, int32_t yScreen);
-void FireNavSetCapture();
+// The control an item in the window fires through: the window or its nearest ancestor that is a control, or
+// the control a CNavControlWindow names; null for none. Each control's items thus reach only their own
+// control, however many live in the process.
+CvxControl* NavControlOf(CvxWindow* pWindow) noexcept;
+
+// Fires ButtonPressed with the id through the window's control, when it has one.
+void FireNavButtonPressed(CvxWindow* pWindow, int32_t iId);
+void FireNavMenuSelected(CvxWindow* pWindow, int32_t iId, int32_t xScreen, int32_t yScreen);
+void FireNavSetCapture(CvxWindow* pWindow);
 
 // The messages an item sends to its window, synchronously: taking the mouse, letting it go, and holding the
 // window visible or releasing the hold.

@@ -1,11 +1,13 @@
 // The drag areas of the bar: a pad with a horizontal and a vertical movement axis (either may be missing),
 // an image for each combination of enabled axes, and a direction set for each, shown while it is pressed.
-// How a drag becomes movement is the drag handling's; this is the area's structure, images and axis
-// switches.
+// A drag on a pad becomes the movement values of the control that shows it, scaled near the screen's edges,
+// with a dead zone that grows with the other axis's movement; a user who only clicks the pads is shown
+// help.
 #pragma once
 
 #include "Wayfinder/navacquisition.h"
 #include "Wayfinder/navitem.h"
+#include "Wayfinder/navlayouttable.h"
 
 #include <array>
 #include <cstdint>
@@ -15,6 +17,8 @@ namespace Quillomere
 
 class CNavAnimation;
 class CNavImage;
+
+inline constexpr int32_t kNavNoDirection = -1;
 
 // A pressed pad's look: the centre image, and a one-frame animation per direction from north clockwise to
 // north-west (each may be null).
@@ -37,6 +41,17 @@ public:
         return i >= 0 && i < 8 ? m_apDirections[size_t(i)] : nullptr;
     }
 
+    // The direction (EvxNavDirection) of the movement once the dead zone (unclamped) is taken off;
+    // kNavNoDirection inside it.
+    static int32_t DirectionOf(int32_t x, int32_t y) noexcept;
+    // The animation of that direction (null inside the dead zone or where the set has none).
+    CNavAnimation* PickAnimation(int32_t x, int32_t y) const noexcept;
+    // The frame of an animation of c frames that shows the movement's strength: full at a length of 128.
+    static int32_t FrameForDistance(int32_t x, int32_t y, int32_t c) noexcept;
+    // The picked animation's frame over the rectangle (through the animation's window), or else the centre
+    // image in the context.
+    void Show(int32_t x, int32_t y, CvxDC& dc, const SvxRect& rc);
+
 private:
     // Acquires (or releases) the centre and every animation.
     void Pass(bool fAcquire);
@@ -44,6 +59,35 @@ private:
     CNavAcquisitions m_acquisitions;
     CNavImage* m_pCentre;
     std::array<CNavAnimation*, 8> m_apDirections;
+};
+
+// How many presses on a control's pads without a drag in between show the help: a press counts down, and
+// below 0 the help is due; a drag, or the help shown, starts the count again.
+class CNavHelpCountdown
+{
+public:
+    static constexpr int16_t kPresses = 3;
+
+    // Counts the press down; true when the help is due.
+    bool Press() noexcept { return --m_iCount < 0; }
+    void Restart() noexcept { m_iCount = kPresses; }
+    int16_t Count() const noexcept { return m_iCount; }
+
+private:
+    int16_t m_iCount = kPresses;
+};
+
+// What a pad asks of the control whose window shows it: its movement values, its help countdown, and the
+// help itself.
+class CNavMovementTarget
+{
+public:
+    virtual ~CNavMovementTarget() = default;
+    // Sets the value of the axis code (1 to 6; any other code writes nothing), limited to -32767..32767.
+    virtual void WriteMovementValue(int32_t iAxisCode, int32_t iValue) = 0;
+    virtual CNavHelpCountdown& HelpCountdown() = 0;
+    // Shows the help dialog modally.
+    virtual void ShowDragHelp() = 0;
 };
 
 class CNavDragArea : public CNavInputItem
@@ -59,6 +103,24 @@ public:
     // Acquires (releases) the four images and the direction sets, shows the enabled axes' image, then as an
     // input item.
     void Activate(bool fActive) override;
+
+    // A press takes the mouse and starts a drag from the point, unless the help is due; every move while
+    // dragging writes the movement of the enabled axes and shows it; the release writes 0 and lets go.
+    void OnLButtonDown(uint32_t uFlags, int32_t x, int32_t y) override;
+    void OnLButtonUp(uint32_t uFlags, int32_t x, int32_t y) override;
+    void OnMouseMove(uint32_t uFlags, int32_t x, int32_t y) override;
+    // The pressed look, holding the window visible; and back to the idle look.
+    void Highlight() override;
+    void Unhighlight() override;
+
+    // A drag of v from the start point (screen coordinates) on the screen's rectangle: within 128 pixels of
+    // the edge it moves towards, an axis is scaled so that the edge gives full strength.
+    static SvxPoint ScaleToScreenEdge(SvxPoint v, SvxPoint ptStart, const SvxRect& rcScreen) noexcept;
+    // Takes off each axis's dead zone (2 plus an eighth of the other axis), then, unless unclamped, limits
+    // both to -128..128.
+    static SvxPoint ApplyDeadZone(SvxPoint v, bool fUnclamped) noexcept;
+    // Writes x to the control's value of the horizontal axis code and y to that of the vertical one.
+    void WriteMovement(int32_t x, int32_t y);
 
     // Enables an axis the pad has, or disables an enabled one; a change shows the new axes' image.
     void EnableHorizontal(bool fEnable);
@@ -80,11 +142,12 @@ public:
     // The direction set of the enabled axes (null with none enabled, or when the pad has none).
     CNavDirectionSet* EnabledDirections() const noexcept;
 
-protected:
-    // Where the drag started, in screen coordinates.
-    SvxPoint m_ptStart{-1, -1};
+    bool IsDragging() const noexcept { return m_fDragging; }
+    SvxPoint DragStart() const noexcept { return m_ptStart; }
 
 private:
+    CNavMovementTarget* Target() const noexcept;
+
     CNavImage* ChosenImage() const noexcept;
     void DrawInWindow(CNavImage* pImage);
     // Enables the axis of that code (when the pad has it) or disables it, and shows a change.
@@ -95,6 +158,9 @@ private:
     bool m_fHorizontalEnabled;
     bool m_fVerticalEnabled;
     bool m_fUnclamped = false;
+    bool m_fDragging = false;
+    // Where the drag started, in screen coordinates.
+    SvxPoint m_ptStart{-1, -1};
     std::array<CNavImage*, 4> m_apImages;            // no axis, both, horizontal only, vertical only
     std::array<CNavDirectionSet*, 3> m_apDirections; // both, horizontal only, vertical only
 };

@@ -48,9 +48,7 @@ public:
     {
         Create(nullptr, rc, true);
         m_uCookie = Events().Advise(*this);
-        SetNavCurrentControl(this);
     }
-    ~CNavTestWindow() override { ClearNavCurrentControl(this); }
 
     void OnEvent(int32_t iDispId, std::span<const CvxVariant> aArgs) override
     {

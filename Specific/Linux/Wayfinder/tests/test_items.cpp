@@ -306,7 +306,6 @@ protected:
     {
         container.Create(nullptr, {100, 200, 700, 300}, true);
         control.Create(&container, {0, 20, 400, 80}, true);
-        SetNavCurrentControl(&control);
     }
 
     CvxMessageLogWindow container{host};
