@@ -521,9 +521,10 @@ void CvxTTFont::CvxParser::AppendSimple(int32_t iGlyph)
     const int32_t iOldEnd = m_font.m_aiContourEnds[g.iFirstContour + g.cContours - 1];
     for (int32_t k = 0; k < g.cContours; ++k)
         m_font.m_aiContourEnds.push_back(m_font.m_aiContourEnds[g.iFirstContour + k] - iOldBase + iNewBase);
-    m_font.m_aPoints.reserve(m_font.m_aPoints.size() + (iOldEnd - iOldBase));
-    for (int32_t i = iOldBase; i < iOldEnd; ++i)
-        m_font.m_aPoints.push_back(SvxTTPoint(m_font.m_aPoints[i]));
+    // Resizing first and copying by index afterwards: the source lies in the same vector.
+    m_font.m_aPoints.resize(m_font.m_aPoints.size() + static_cast<size_t>(iOldEnd - iOldBase));
+    std::copy(m_font.m_aPoints.begin() + iOldBase, m_font.m_aPoints.begin() + iOldEnd,
+              m_font.m_aPoints.begin() + iNewBase);
 }
 
 // Appends the points and contours of glyph iGlyph's components, each placed by its matrix and offset. A
