@@ -254,7 +254,9 @@ int32_t CvxTTKernSubtableZero::Kerning(int32_t iLeft, int32_t iRight) const
 class CvxTTFont::CvxParser
 {
 public:
-    CvxParser(CvxTTFont& font, const unsigned char* pBytes, int64_t cBytes) : m_font(font), m_file(pBytes, cBytes)
+    CvxParser(CvxTTFont& font, const unsigned char* pBytes, int64_t cBytes)
+        : m_font(font), m_file(pBytes, cBytes),
+          m_cPointBudget(static_cast<size_t>(std::min<int64_t>(kPointsPerFileByte * m_file.Size(), kMaxFontPoints)))
     {
         ReadDirectory();
     }
@@ -289,6 +291,9 @@ private:
     // Each glyph's place in 'glyf' ({offset, length}, length 0 for an empty or damaged entry).
     std::vector<std::pair<int64_t, int64_t>> m_aGlyphPlaces;
     CvxBytes m_glyf;
+    // The most points the whole font may hold: composites copy their components' points, so a small file
+    // could otherwise ask for far more memory than it has bytes.
+    size_t m_cPointBudget = 0;
     // While a composite glyph is resolved: the glyphs whose components are being read (outermost first), and
     // where the glyph's points begin.
     std::vector<int32_t> m_aiAncestors;
@@ -386,6 +391,10 @@ CvxBytes CvxTTFont::CvxParser::GlyphBytes(int32_t iGlyph) const
 void CvxTTFont::CvxParser::ReadGlyphs()
 {
     std::vector<int32_t> aiComposites;
+    // Room for what an outline usually costs (a point takes two to three bytes), so that the lists grow
+    // without copying in the common case.
+    m_font.m_aPoints.reserve(std::min(m_cPointBudget, static_cast<size_t>(m_glyf.Size() / 2)));
+    m_font.m_aiContourEnds.reserve(static_cast<size_t>(m_glyf.Size() / 32));
     for (int32_t i = 0; i < m_font.NumGlyphs(); ++i)
     {
         const CvxBytes glyph = GlyphBytes(i);
@@ -438,8 +447,8 @@ bool CvxTTFont::CvxParser::ReadSimpleGlyph(const CvxBytes& glyph, int32_t cConto
     }
     const int64_t cPoints = iLastEnd + 1;
     p += 2 + glyph.U16(p); // the instructions are skipped
-    // Each point takes a flag byte at least: more points than bytes left is damage, not a count to allocate.
-    if (!glyph.Has(p, 0) || cPoints > glyph.Size() - p)
+    // Flags repeat, so a point may cost less than a byte; the font's budget bounds what is allocated.
+    if (!glyph.Has(p, 0) || static_cast<size_t>(iPointBase + cPoints) > m_cPointBudget)
         return false;
     std::vector<uint8_t> abFlags(static_cast<size_t>(cPoints));
     for (int64_t i = 0; i < cPoints;)
@@ -538,8 +547,15 @@ bool CvxTTFont::CvxParser::AppendComponents(int32_t iGlyph, int32_t iDepth, int3
         return true;
     if (glyph.S16(0) >= 0)
     {
+        const SvxGlyph& g = m_font.m_aGlyphs[iGlyph];
+        const int32_t cPoints = g.cContours == 0 ? 0
+                                                 : m_font.m_aiContourEnds[g.iFirstContour + g.cContours - 1] -
+                                                       (g.iFirstContour == 0 ? 0 : m_font.m_aiContourEnds[g.iFirstContour - 1]);
+        const size_t cAfter = m_font.m_aPoints.size() + static_cast<size_t>(cPoints);
+        if (cAfter - m_iGlyphPoints > static_cast<size_t>(kMaxGlyphPoints) || cAfter > m_cPointBudget)
+            return false;
         AppendSimple(iGlyph);
-        return m_font.m_aPoints.size() - m_iGlyphPoints <= static_cast<size_t>(kMaxGlyphPoints);
+        return true;
     }
     m_aiAncestors.push_back(iGlyph);
     int64_t p = 10;

@@ -131,6 +131,9 @@ public:
     static constexpr int32_t kMaxComponentDepth = 8;
     static constexpr int32_t kMaxComponentVisits = 4096;
     static constexpr int32_t kMaxGlyphPoints = 65536;
+    // All the points a font may hold: 16 per byte of its file, at most 2^24.
+    static constexpr int64_t kPointsPerFileByte = 16;
+    static constexpr int64_t kMaxFontPoints = int64_t(1) << 24;
 
     // The font of a file, from the cache when a font with its unique identifier is there already: the name as
     // given ("\" read as "/"), else "%FontPath%/" + name. With fBareNameOnly (a name that comes from a world
