@@ -248,9 +248,9 @@ private:
 
 // What every primitive class C shares, whatever its geometry: the type ID, the factory, the description with
 // one interface entry for each geometry interface C implements (Vertices, Facets, Normals and TexCoords;
-// a plain property holder has none), the casts and functor factories of those interfaces, Type and Duplicate. I...
-// are the interface parts, in order (the facet interface as TvxOuterFacets<C>); the statics declared here
-// stand in front of the interfaces' own statics of the same names.
+// a plain property holder has none), the casts and functor factories of those interfaces, Type and Duplicate.
+// I... are the interface parts, in order (the facet interface as TvxOuterFacets<C>); the statics declared
+// here stand in front of the interfaces' own statics of the same names.
 template <class C, class... I>
 class TvxShape : public CvxAttribute, public I...
 {

@@ -145,7 +145,8 @@ void CvxAttrFontStyle::SetPropertyValue(const int32_t* pPath, const CvxPropertyV
         CvxAttribute::SetPropertyValue(pPath, value);
 }
 
-// ---- the text: construction and properties -----------------------------------------------------------------
+// ---- the text: construction and properties
+// -----------------------------------------------------------------
 
 const SvxPrimitiveTable CvxAttrText::kTable{"Text", kTextProperties};
 
@@ -464,7 +465,8 @@ void CvxAttrText::Evaluate()
     const int32_t cTriangles = static_cast<int32_t>(layout.aiTriangles.size() / 3);
     if (cVertices > kMaxElements || cTriangles > kMaxElements)
     {
-        ReportShapeWarning(CvxString("Text: the lines would pass the limit of elements; the text is left empty"));
+        ReportShapeWarning(
+            CvxString("Text: the lines would pass the limit of elements; the text is left empty"));
         return;
     }
     m_avecVertices.SetCount(cVertices);
@@ -515,8 +517,8 @@ void CvxAttrText::AddGlyph(SvxLayout& layout, int32_t iCode)
         for (int32_t i = 0; i < poly.cVertices(); ++i)
         {
             const CvxVector2D& v = apoly[k][i];
-            layout.avecVertices.emplace_back((v.x() + layout.x) * layout.fSize, (v.y() + layout.y) * layout.fSize,
-                                             0.0f);
+            layout.avecVertices.emplace_back((v.x() + layout.x) * layout.fSize,
+                                             (v.y() + layout.y) * layout.fSize, 0.0f);
         }
         for (int32_t i = 0; i < aiTriangles.Count(); ++i)
             layout.aiTriangles.push_back(aiTriangles[i] + iBase);
@@ -546,7 +548,8 @@ void CvxAttrText::Finish()
     for (int32_t i = 0; i < c; ++i)
     {
         const CvxVector3D& v = m_avecVertices.Data()[i];
-        m_avecTexCoords.Data()[i] = CvxVector3D(Fraction(v.x(), xMin, xMax), Fraction(v.y(), yMin, yMax), 0.0f);
+        m_avecTexCoords.Data()[i] =
+            CvxVector3D(Fraction(v.x(), xMin, xMax), Fraction(v.y(), yMin, yMax), 0.0f);
     }
 }
 

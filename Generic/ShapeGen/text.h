@@ -72,9 +72,8 @@ private:
 // written after the last build. "FontStyleID" names the entity that carries the font style (the text's own
 // entity too); a font file name of a world read from a remote location is taken only as a bare name in the
 // "FontPath" folder.
-class CvxAttrText
-    : public TvxShape<CvxAttrText, CvxVertexInterface, TvxOuterFacets<CvxAttrText>, CvxNormalInterface,
-                      CvxTexCoordInterface>
+class CvxAttrText : public TvxShape<CvxAttrText, CvxVertexInterface, TvxOuterFacets<CvxAttrText>,
+                                    CvxNormalInterface, CvxTexCoordInterface>
 {
 public:
     static constexpr int32_t kPropString = 1;

@@ -33,8 +33,8 @@ public:
     int32_t S16(int64_t i) const noexcept { return static_cast<int16_t>(U16(i)); }
     uint32_t U32(int64_t i) const noexcept
     {
-        return Has(i, 4) ? (uint32_t(m_p[i]) << 24) | (uint32_t(m_p[i + 1]) << 16) | (uint32_t(m_p[i + 2]) << 8) |
-                               m_p[i + 3]
+        return Has(i, 4) ? (uint32_t(m_p[i]) << 24) | (uint32_t(m_p[i + 1]) << 16) |
+                               (uint32_t(m_p[i + 2]) << 8) | m_p[i + 3]
                          : 0;
     }
     // The bytes from an offset on, at most cBytes of them; empty when the offset is outside.
@@ -62,8 +62,8 @@ CvxContiguousArray<T> CopyBytes(const CvxBytes& bytes)
 
 constexpr uint32_t Tag(const char (&sz)[5])
 {
-    return (uint32_t(uint8_t(sz[0])) << 24) | (uint32_t(uint8_t(sz[1])) << 16) | (uint32_t(uint8_t(sz[2])) << 8) |
-           uint8_t(sz[3]);
+    return (uint32_t(uint8_t(sz[0])) << 24) | (uint32_t(uint8_t(sz[1])) << 16) |
+           (uint32_t(uint8_t(sz[2])) << 8) | uint8_t(sz[3]);
 }
 
 // The names and the character map are those of this platform, encoding and language.
@@ -256,7 +256,8 @@ class CvxTTFont::CvxParser
 public:
     CvxParser(CvxTTFont& font, const unsigned char* pBytes, int64_t cBytes)
         : m_font(font), m_file(pBytes, cBytes),
-          m_cPointBudget(static_cast<size_t>(std::min<int64_t>(kPointsPerFileByte * m_file.Size(), kMaxFontPoints)))
+          m_cPointBudget(
+              static_cast<size_t>(std::min<int64_t>(kPointsPerFileByte * m_file.Size(), kMaxFontPoints)))
     {
         ReadDirectory();
     }
@@ -302,7 +303,8 @@ private:
 
 void CvxTTFont::CvxParser::ReadDirectory()
 {
-    const int64_t cTables = std::min<int64_t>(m_file.U16(4), m_file.Size() >= 12 ? (m_file.Size() - 12) / 16 : 0);
+    const int64_t cTables =
+        std::min<int64_t>(m_file.U16(4), m_file.Size() >= 12 ? (m_file.Size() - 12) / 16 : 0);
     for (int64_t i = 0; i < cTables; ++i)
     {
         const int64_t r = 12 + 16 * i;
@@ -495,7 +497,8 @@ bool CvxTTFont::CvxParser::ReadSimpleGlyph(const CvxBytes& glyph, int32_t cConto
         }
         return true;
     };
-    if (!ReadAxis(kFlagXShort, kFlagXSame, &SvxTTPoint::x) || !ReadAxis(kFlagYShort, kFlagYSame, &SvxTTPoint::y))
+    if (!ReadAxis(kFlagXShort, kFlagXSame, &SvxTTPoint::x) ||
+        !ReadAxis(kFlagYShort, kFlagYSame, &SvxTTPoint::y))
         return false;
     for (int64_t i = 0; i < cPoints; ++i)
         pPoints[i].fOffCurve = (abFlags[i] & kFlagOnCurve) != 0 ? 0 : 1;
@@ -548,9 +551,10 @@ bool CvxTTFont::CvxParser::AppendComponents(int32_t iGlyph, int32_t iDepth, int3
     if (glyph.S16(0) >= 0)
     {
         const SvxGlyph& g = m_font.m_aGlyphs[iGlyph];
-        const int32_t cPoints = g.cContours == 0 ? 0
-                                                 : m_font.m_aiContourEnds[g.iFirstContour + g.cContours - 1] -
-                                                       (g.iFirstContour == 0 ? 0 : m_font.m_aiContourEnds[g.iFirstContour - 1]);
+        const int32_t cPoints =
+            g.cContours == 0 ? 0
+                             : m_font.m_aiContourEnds[g.iFirstContour + g.cContours - 1] -
+                                   (g.iFirstContour == 0 ? 0 : m_font.m_aiContourEnds[g.iFirstContour - 1]);
         const size_t cAfter = m_font.m_aPoints.size() + static_cast<size_t>(cPoints);
         if (cAfter - m_iGlyphPoints > static_cast<size_t>(kMaxGlyphPoints) || cAfter > m_cPointBudget)
             return false;
@@ -649,7 +653,8 @@ void CvxTTFont::CvxParser::ReadCMap()
     {
         const int64_t r = 4 + 8 * i;
         const int64_t iOffset = cmap.U32(r + 4);
-        if (cmap.U16(r) != kPlatformMicrosoft || cmap.U16(r + 2) != kEncodingUnicodeBMP || !cmap.Has(iOffset, 4))
+        if (cmap.U16(r) != kPlatformMicrosoft || cmap.U16(r + 2) != kEncodingUnicodeBMP ||
+            !cmap.Has(iOffset, 4))
             continue;
         const uint32_t uFormat = cmap.U16(iOffset);
         if (uFormat != 0 && uFormat != 4)

@@ -92,8 +92,9 @@ void BM_LayOutThousandCharacters(benchmark::State& state)
         auto* pText = new CvxAttrText(new CvxEntity(world.pentRoot()));
         pText->SetImmediatePropertyValue(CvxPropertyValueInt(pStyle->Entity()->ID()),
                                          {CvxAttrText::kPropFontStyleID});
-        const std::string strLine = "The quick brown fox jumps over the lazy dog, AV To 0123456789 \xc3\xa9\xc3\xa8"
-                                    "\xc3\xa0 @#%&*()[] ";
+        const std::string strLine =
+            "The quick brown fox jumps over the lazy dog, AV To 0123456789 \xc3\xa9\xc3\xa8"
+            "\xc3\xa0 @#%&*()[] ";
         for (int32_t k = 0; k < 10; ++k)
         {
             std::string str;
@@ -109,8 +110,10 @@ void BM_LayOutThousandCharacters(benchmark::State& state)
             pText->Change();
             cTriangles += pText->NumOFacets(nullptr);
         }
-        state.counters["characters"] = benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
-        state.counters["triangles"] = static_cast<double>(cTriangles) / static_cast<double>(state.iterations());
+        state.counters["characters"] =
+            benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
+        state.counters["triangles"] =
+            static_cast<double>(cTriangles) / static_cast<double>(state.iterations());
     }
     CvxTTFont::ReleaseFontCache();
     pModule->FreeResources();

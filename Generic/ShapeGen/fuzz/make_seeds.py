@@ -5,11 +5,14 @@ glyphs nested, scaled and turned). Each seed stays under 64 KB.
 
 make_seeds.py DEJAVU_SANS OUTPUT_FOLDER"""
 import os
+import struct
 import subprocess
 import sys
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
 from fontTools.ttLib.tables._g_l_y_f import GlyphComponent
 
 LIMIT = 64 * 1024
@@ -68,7 +71,6 @@ def odd_font(path, cmap_format, long_loca, vertical):
     fb.setupOS2()
     fb.setupPost()
     font = fb.font
-    font["head"].indexToLocFormat = 1 if long_loca else 0
     if cmap_format == 0:
         from fontTools.ttLib.tables._c_m_a_p import cmap_format_0
         table = cmap_format_0(0)
@@ -76,11 +78,16 @@ def odd_font(path, cmap_format, long_loca, vertical):
         table.cmap = {c: g for c, g in font.getBestCmap().items() if c < 256}
         font["cmap"].tables = [table]
     font.save(path)
-    # FontBuilder recomputes the 'loca' form from the glyph sizes; the form asked for is put back.
-    from fontTools.ttLib import TTFont
-    again = TTFont(path)
-    again["head"].indexToLocFormat = 1 if long_loca else 0
-    again.save(path, reorderTables=False)
+    if long_loca:
+        # fontTools writes the short form whenever the offsets allow it: the long one is written by hand,
+        # with 'glyf' left as it was (never decompiled, so never compiled again).
+        again = TTFont(path, recalcBBoxes=False, recalcTimestamp=False)
+        locations = list(again["loca"].locations)
+        loca = DefaultTable("loca")
+        loca.data = struct.pack(">%dI" % len(locations), *locations)
+        again["loca"] = loca
+        again["head"].indexToLocFormat = 1
+        again.save(path, reorderTables=False)
 
 
 def main():
@@ -89,7 +96,7 @@ def main():
     subprocess.run([sys.executable, "-m", "fontTools.subset", sans, "--text=AVTo I8O\u00e9\u00ae\u25b2", "--legacy-kern",
                     "--no-hinting", "--output-file=" + os.path.join(out, "dejavu-subset.ttf")], check=True)
     odd_font(os.path.join(out, "format0-short-loca.ttf"), 0, False, False)
-    odd_font(os.path.join(out, "format4-vmtx.ttf"), 4, True, True)
+    odd_font(os.path.join(out, "format4-long-loca-vmtx.ttf"), 4, True, True)
     odd_font(os.path.join(out, "format4-short-loca-vmtx.ttf"), 4, False, True)
     for name in os.listdir(out):
         size = os.path.getsize(os.path.join(out, name))

@@ -119,7 +119,8 @@ TEST_F(Texts, AnIStandsOnTheBaselineWithTwoFacetsOneNormalAndTheWholeTexture)
     const std::vector<CvxVector3D> t = Vectors(p->Coordinates(nullptr));
     ASSERT_EQ(t.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(t[i], CvxVector3D(v[i].x() == 0.1962890625f ? 0.0f : 1.0f, v[i].y() == 0.0f ? 0.0f : 1.0f, 0.0f));
+        EXPECT_EQ(t[i],
+                  CvxVector3D(v[i].x() == 0.1962890625f ? 0.0f : 1.0f, v[i].y() == 0.0f ? 0.0f : 1.0f, 0.0f));
 }
 
 // The number of vertices a glyph gives once its holes are merged: every contour's points, two more per hole.
@@ -290,7 +291,8 @@ TEST_F(Texts, ReversedAndVerticalTextRunTheOtherWays)
     EXPECT_FLOAT_EQ(v[4].y() - v[0].y(), 1.6953125f);
 }
 
-// ---- what leaves the text empty, and when it is rebuilt -------------------------------------------------------
+// ---- what leaves the text empty, and when it is rebuilt
+// -------------------------------------------------------
 
 TEST_F(Texts, WithoutAUsableStyleFontOrLineTheTextIsEmpty)
 {
@@ -368,8 +370,9 @@ TEST_F(Texts, PropertiesReadAndWriteByID)
     EXPECT_EQ(count.Int(), 5);
     EXPECT_THROW(p->GetImmediatePropertyValue(&line, {CvxAttrText::kPropString, kMaxElements}),
                  XvxPropertyValueIndex);
-    EXPECT_THROW(p->SetImmediatePropertyValue(CvxPropertyValueInt(kMaxElements + 1), {CvxAttrText::kPropLength, -1}),
-                 XvxPropertyValueIndex);
+    EXPECT_THROW(
+        p->SetImmediatePropertyValue(CvxPropertyValueInt(kMaxElements + 1), {CvxAttrText::kPropLength, -1}),
+        XvxPropertyValueIndex);
     // The font style reads as the text's world and the ID, and writing it stores the ID.
     CvxPropertyValueEntityID style;
     p->GetImmediatePropertyValue(&style, {CvxAttrText::kPropFontStyle});
@@ -410,25 +413,29 @@ TEST_F(Texts, TheDescriptionsListThePropertiesInTheirOrder)
             seen.push_back({p->Name().Latin1(), p->Type(), p->Usage(), p->ID(), p->Index()});
         return seen;
     };
-    EXPECT_EQ(Seen("Attributes/Geometry/Text"),
-              (std::vector<SvxSeen>{{"Name", 5, 1, -29, 1},       {"Entity", 77, 1, -20, 1},
-                                    {"String", 37, -1, 1, 0},     {"FrontFace", 1, -1, 2, 0},
-                                    {"BackFace", 1, -1, 3, 0},    {"Edges", 1, -1, 4, 0},
-                                    {"Resolution", 1, -1, 5, 0},  {"Depth", 2, -1, 6, 0},
-                                    {"Length", 34, -1, 7, 0},     {"MaxExtent", 2, -1, 8, 0},
-                                    {"FontStyleID", 1, -2, 10, 1}, {"FontStyle", 13, 1, 9, 1},
-                                    {"Evaluate", 10, 1, 0, 1}}));
-    EXPECT_EQ(Seen("Attributes/Geometry/FontStyle"),
-              (std::vector<SvxSeen>{{"Name", 5, 1, -29, 1},
-                                    {"Entity", 77, 1, -20, 1},
-                                    {"FontFileName", 5, -1, 1, 0},
-                                    {"Horizontal", 1, -1, 8, 0},
-                                    {"ReverseHorizontal", 1, -1, 2, 0},
-                                    {"ReverseVertical", 1, -1, 3, 0},
-                                    {"Size", 2, -1, 6, 0},
-                                    {"Spacing", 2, -1, 7, 0},
-                                    {"MajorJustify", 1, -1, 4, 0},
-                                    {"MinorJustify", 1, -1, 5, 0}}));
+    EXPECT_EQ(Seen("Attributes/Geometry/Text"), (std::vector<SvxSeen>{{"Name", 5, 1, -29, 1},
+                                                                      {"Entity", 77, 1, -20, 1},
+                                                                      {"String", 37, -1, 1, 0},
+                                                                      {"FrontFace", 1, -1, 2, 0},
+                                                                      {"BackFace", 1, -1, 3, 0},
+                                                                      {"Edges", 1, -1, 4, 0},
+                                                                      {"Resolution", 1, -1, 5, 0},
+                                                                      {"Depth", 2, -1, 6, 0},
+                                                                      {"Length", 34, -1, 7, 0},
+                                                                      {"MaxExtent", 2, -1, 8, 0},
+                                                                      {"FontStyleID", 1, -2, 10, 1},
+                                                                      {"FontStyle", 13, 1, 9, 1},
+                                                                      {"Evaluate", 10, 1, 0, 1}}));
+    EXPECT_EQ(Seen("Attributes/Geometry/FontStyle"), (std::vector<SvxSeen>{{"Name", 5, 1, -29, 1},
+                                                                           {"Entity", 77, 1, -20, 1},
+                                                                           {"FontFileName", 5, -1, 1, 0},
+                                                                           {"Horizontal", 1, -1, 8, 0},
+                                                                           {"ReverseHorizontal", 1, -1, 2, 0},
+                                                                           {"ReverseVertical", 1, -1, 3, 0},
+                                                                           {"Size", 2, -1, 6, 0},
+                                                                           {"Spacing", 2, -1, 7, 0},
+                                                                           {"MajorJustify", 1, -1, 4, 0},
+                                                                           {"MinorJustify", 1, -1, 5, 0}}));
 }
 
 TEST_F(Texts, ACopyIsEvaluatedAndRenumberingTranslatesTheStyle)

@@ -88,7 +88,8 @@ public:
     // The glyph's unscaled outline, or null when FreeType cannot load it.
     const FT_GlyphSlot Load(int32_t g) const
     {
-        return FT_Load_Glyph(m_face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE) == 0 ? m_face->glyph : nullptr;
+        return FT_Load_Glyph(m_face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE) == 0 ? m_face->glyph
+                                                                                     : nullptr;
     }
 
 private:
@@ -155,7 +156,8 @@ TEST_P(FreeTypeOracle, ParsesTheLatin1GlyphsPointForPointAsFreeType)
     for (int32_t c = 0x20; c <= 0xFF; ++c)
     {
         const int32_t g = m_pFont->GlyphIndex(c);
-        cComposites += FT_Load_Glyph(m_pFace->Face(), static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_RECURSE) == 0 &&
+        cComposites += FT_Load_Glyph(m_pFace->Face(), static_cast<FT_UInt>(g),
+                                     FT_LOAD_NO_SCALE | FT_LOAD_NO_RECURSE) == 0 &&
                        m_pFace->Face()->glyph->format == FT_GLYPH_FORMAT_COMPOSITE;
         const FT_GlyphSlot slot = m_pFace->Load(g);
         ASSERT_NE(slot, nullptr) << c;
@@ -213,7 +215,8 @@ TEST_F(Fonts, DejaVuSansHasItsNamesMapsMetricsAndKerning)
     const auto* pKern = dynamic_cast<const CvxTTKernSubtableZero*>(pFont->pKernSubtable(0));
     ASSERT_NE(pKern, nullptr);
     EXPECT_EQ(pKern->cPairs(), 2727);
-    const auto Kern = [pFont](char a, char b) { return pFont->Kerning(pFont->GlyphIndex(a), pFont->GlyphIndex(b)); };
+    const auto Kern = [pFont](char a, char b)
+    { return pFont->Kerning(pFont->GlyphIndex(a), pFont->GlyphIndex(b)); };
     EXPECT_EQ(Kern('A', 'V'), -131.0f / 2048.0f);
     EXPECT_EQ(Kern('T', 'o'), -348.0f / 2048.0f);
     EXPECT_EQ(Kern('x', 'x'), 0.0f);
