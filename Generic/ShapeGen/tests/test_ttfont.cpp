@@ -22,6 +22,9 @@
 #ifndef NIVREL_FONT_DIR
 #error "NIVREL_FONT_DIR names the folder of the DejaVu fonts"
 #endif
+#ifndef NIVREL_FONT_SEEDS
+#error "NIVREL_FONT_SEEDS names the folder of the small fonts the build makes"
+#endif
 
 namespace Quillomere
 {
@@ -189,6 +192,59 @@ INSTANTIATE_TEST_SUITE_P(DejaVu, FreeTypeOracle,
                              std::string str = info.param;
                              return str.substr(0, str.find('.'));
                          });
+
+// The small fonts of ours the build makes: every glyph as FreeType loads it, composites nested, scaled and
+// turned. FreeType moves each outline so that the left side bearing lies at x = xMin; the reader keeps the
+// points as the font has them.
+TEST(FreeTypeOnSmallFonts, EveryGlyphHasFreeTypesPoints)
+{
+    int32_t cFonts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(NIVREL_FONT_SEEDS))
+    {
+        if (entry.path().extension() != ".ttf")
+            continue;
+        ++cFonts;
+        const std::vector<unsigned char> ab = ReadBytes(entry.path().string());
+        std::unique_ptr<CvxTTFont> pFont(CvxTTFont::Parse(ab.data(), static_cast<int64_t>(ab.size())));
+        ASSERT_NE(pFont, nullptr) << entry.path();
+        CvxFreeTypeFace face(entry.path().string());
+        ASSERT_NE(face.Face(), nullptr);
+        ASSERT_EQ(pFont->NumGlyphs(), face.Face()->num_glyphs);
+        for (int32_t g = 0; g < pFont->NumGlyphs(); ++g)
+        {
+            const FT_GlyphSlot slot = face.Load(g);
+            ASSERT_NE(slot, nullptr);
+            const SvxTTGlyphMetrics m = pFont->Metrics(g);
+            const int32_t dx = m.iLeftSideBearing - m.xMin;
+            EXPECT_EQ(m.iAdvanceWidth, slot->metrics.horiAdvance) << entry.path() << " " << g;
+            ASSERT_EQ(pFont->cContours(g), slot->outline.n_contours) << entry.path() << " " << g;
+            int32_t iPoint = 0;
+            for (int32_t k = 0; k < pFont->cContours(g); ++k)
+            {
+                const SvxTTContourPoints contour = pFont->Contour(g, k);
+                ASSERT_EQ(iPoint + contour.cPoints, slot->outline.contours[k] + 1);
+                for (int32_t i = 0; i < contour.cPoints; ++i, ++iPoint)
+                {
+                    EXPECT_EQ(contour.pPoints[i].x + dx, slot->outline.points[iPoint].x)
+                        << entry.path() << " " << g;
+                    EXPECT_EQ(contour.pPoints[i].y, slot->outline.points[iPoint].y)
+                        << entry.path() << " " << g;
+                }
+            }
+        }
+        // The maps and vertical metrics of ours: 'A' to 'D' and U+00E9, advance heights 1000 - 10 g.
+        const std::string strStem = entry.path().stem().string();
+        if (strStem.rfind("format", 0) != 0)
+            continue;
+        EXPECT_EQ(pFont->GlyphIndex(u'D'), 5) << strStem;
+        EXPECT_EQ(pFont->GlyphIndex(u'\u00E9'), 4) << strStem;
+        EXPECT_EQ(pFont->pCMap()->Format(), strStem.find("format0") == 0 ? 0 : 4) << strStem;
+        EXPECT_EQ(pFont->AdvanceHeight(2),
+                  strStem.find("vmtx") != std::string::npos ? 0.98f : pFont->FontHeight())
+            << strStem;
+    }
+    EXPECT_EQ(cFonts, 4);
+}
 
 // ---- DejaVu Sans and its siblings -------------------------------------------------------------------------
 
