@@ -2,6 +2,7 @@
 // the contours around them, line and block layout (spacing, justification, Length, MaxExtent), texture
 // coordinates and the normal, when the text is rebuilt, and its properties, copies and renumbering.
 #include "Core/model/description.h"
+#include "Core/model/regentry.h"
 #include "Core/model/renumber.h"
 #include "ShapeGen/tests/shape_fixture.h"
 #include "ShapeGen/text.h"
@@ -315,6 +316,35 @@ TEST_F(Texts, WithoutAUsableStyleFontOrLineTheTextIsEmpty)
     SetString(*pOwn, CvxAttrFontStyle::kPropFontFileName, kSans);
     p->SetImmediatePropertyValue(CvxPropertyValueInt(0), {CvxAttrText::kPropString, -1});
     EXPECT_TRUE(V(*p).empty());
+}
+
+// What a reader records of a world's file: only its URL.
+class CvxWorldFile : public CvxFileInfo
+{
+public:
+    explicit CvxWorldFile(const char* pszURL) : m_strURL(pszURL) {}
+    const CvxString& strURL() const override { return m_strURL; }
+
+private:
+    CvxString m_strURL;
+};
+
+TEST_F(Texts, AWorldFromARemoteLocationNamesFontsOnlyInTheFontFolder)
+{
+    CvxAttrText* p = Make({"I"});
+    m_pWorld->SetFileInfo(new CvxWorldFile("http://example.com/worlds/text.wrl"));
+    p->Change();
+    EXPECT_TRUE(V(*p).empty()); // a path is refused
+    SetString(*m_pStyle, CvxAttrFontStyle::kPropFontFileName, "DejaVuSans.ttf");
+    EXPECT_TRUE(V(*p).empty()); // no font folder
+    new CvxRegistryString(CvxString(u"Macros/FontPath"), CvxString(NIVREL_FONT_DIR));
+    p->Change();
+    EXPECT_EQ(V(*p).size(), 4u);
+    // A world read from a local file takes the path as it stands.
+    m_pWorld->SetFileInfo(new CvxWorldFile("file:///tmp/text.wrl"));
+    SetString(*m_pStyle, CvxAttrFontStyle::kPropFontFileName, kSans);
+    EXPECT_EQ(V(*p).size(), 4u);
+    delete CvxCore::Registry().Find(CvxString(u"Macros/FontPath"));
 }
 
 TEST_F(Texts, WithoutFrontFacesTheFontIsOpenedButNothingBuilt)
