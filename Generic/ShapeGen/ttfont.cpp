@@ -737,8 +737,10 @@ CvxTTFont* CvxTTFont::Open(const CvxConstantString& strName, bool fBareNameOnly)
     std::vector<unsigned char> abFile;
     if (!fBareNameOnly)
         abFile = ReadFile(strFile);
-    if (abFile.empty())
-        abFile = ReadFile(FileName(CvxString(u"%FontPath%").ExpandMacros()) + "/" + strFile);
+    // Without a font folder there is no second place to look (not the root folder).
+    const std::string strFolder = FileName(CvxString(u"%FontPath%").ExpandMacros());
+    if (abFile.empty() && !strFolder.empty())
+        abFile = ReadFile(strFolder + "/" + strFile);
     if (abFile.empty())
         return nullptr;
 

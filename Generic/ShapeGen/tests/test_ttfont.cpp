@@ -357,7 +357,9 @@ TEST_F(Fonts, TheTwentyTwoFilesOpenToTwentyTwoFontsAndEachOpensOnce)
 
 TEST_F(Fonts, ABareNameIsFoundInTheFontFolder)
 {
+    // Without a font folder a relative name is looked for nowhere else (not below the root folder).
     EXPECT_EQ(Open("DejaVuSans.ttf"), nullptr);
+    EXPECT_EQ(Open(kFontDir.substr(1) + "/DejaVuSans.ttf"), nullptr);
     SetFontPath(kFontDir);
     const CvxTTFont* pFont = Open("DejaVuSans.ttf");
     ASSERT_NE(pFont, nullptr);
