@@ -93,6 +93,10 @@ def odd_font(path, cmap_format, long_loca, vertical):
 def main():
     sans, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
+    # Seeds of an earlier version of this script are not left behind.
+    for name in os.listdir(out):
+        if name.endswith(".ttf"):
+            os.remove(os.path.join(out, name))
     subprocess.run([sys.executable, "-m", "fontTools.subset", sans, "--text=AVTo I8O\u00e9\u00ae\u25b2", "--legacy-kern",
                     "--no-hinting", "--output-file=" + os.path.join(out, "dejavu-subset.ttf")], check=True)
     odd_font(os.path.join(out, "format0-short-loca.ttf"), 0, False, False)
