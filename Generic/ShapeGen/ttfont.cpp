@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <tuple>
 
 namespace Quillomere
 {
@@ -582,36 +583,23 @@ bool CvxTTFont::CvxParser::AppendComponents(int32_t iGlyph, int32_t iDepth, int3
             place.dy = cArgs == 4 ? glyph.S16(p + 2) : static_cast<int8_t>(glyph.U8(p + 1));
         }
         p += cArgs;
-        // 2.14 fixed-point scales, kept as 16.16.
-        const auto Scale = [&](int64_t i) { return int64_t(glyph.S16(i)) * 4; };
-        if ((uFlags & kHaveScale) != 0)
-        {
-            if (!glyph.Has(p, 2))
-                return false;
-            place.xx = place.yy = Scale(p);
-            p += 2;
-            place.fTransformed = true;
-        }
-        else if ((uFlags & kHaveXYScale) != 0)
-        {
-            if (!glyph.Has(p, 4))
-                return false;
-            place.xx = Scale(p);
-            place.yy = Scale(p + 2);
-            p += 4;
-            place.fTransformed = true;
-        }
-        else if ((uFlags & kHaveTwoByTwo) != 0)
-        {
-            if (!glyph.Has(p, 8))
-                return false;
-            place.xx = Scale(p);
-            place.yx = Scale(p + 2);
-            place.xy = Scale(p + 4);
-            place.yy = Scale(p + 6);
-            p += 8;
-            place.fTransformed = true;
-        }
+        // 2.14 fixed-point scales, kept as 16.16: one for both axes, one per axis, or the whole matrix.
+        const int64_t cScales = (uFlags & kHaveScale) != 0      ? 1
+                                : (uFlags & kHaveXYScale) != 0  ? 2
+                                : (uFlags & kHaveTwoByTwo) != 0 ? 4
+                                                                : 0;
+        if (!glyph.Has(p, 2 * cScales))
+            return false;
+        const auto Scale = [&](int64_t k) { return int64_t(glyph.S16(p + 2 * k)) * 4; };
+        if (cScales == 1)
+            place.xx = place.yy = Scale(0);
+        else if (cScales == 2)
+            std::tie(place.xx, place.yy) = std::make_tuple(Scale(0), Scale(1));
+        else if (cScales == 4)
+            std::tie(place.xx, place.yx, place.xy, place.yy) =
+                std::make_tuple(Scale(0), Scale(1), Scale(2), Scale(3));
+        p += 2 * cScales;
+        place.fTransformed = cScales > 0;
         if (place.fTransformed && (uFlags & kScaledComponentOffset) != 0 &&
             (uFlags & kUnscaledComponentOffset) == 0)
         {

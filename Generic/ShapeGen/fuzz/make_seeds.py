@@ -56,9 +56,10 @@ def odd_font(path, cmap_format, long_loca, vertical):
         ".notdef": square(0),
         "box": square(500),
         "ring": square(700, hole=True),
-        "pair": composite([("box", 0, 0, None), ("ring", 600, 0, [[0.5, 0], [0, 0.5]])]),
+        # One scale per axis; a whole matrix; a depth of three with a quarter turn and one scale for both axes.
+        "pair": composite([("box", 0, 0, None), ("ring", 600, 0, [[0.5, 0], [0, 0.75]])]),
         "nested": composite([("pair", 100, -50, None), ("box", 0, 800, [[1.0, 0.25], [-0.25, 1.0]])]),
-        "turned": composite([("nested", 0, 0, [[0, 1.0], [-1.0, 0]])]),
+        "turned": composite([("nested", 0, 0, [[0, 1.0], [-1.0, 0]]), ("box", 50, 50, [[0.75, 0], [0, 0.75]])]),
     }
     fb.setupGlyf(glyphs)
     fb.setupHorizontalMetrics({n: (600 + 10 * i, 0) for i, n in enumerate(names)})
