@@ -116,7 +116,7 @@ std::vector<std::pair<std::string, std::string>> HostMacros(const SvxHostOptions
         {"LibPath", strLibPath},
         {"URL", strURL},
         {"VRMLProtos", pick(options.strVRMLProtos, Below(strLibPath, "VRMLProtos.qws"))},
-        {"FontPath", pick(options.strFontPath, "/usr/share/fonts/truetype")},
+        {"FontPath", pick(options.strFontPath, "/usr/share/fonts/truetype/dejavu")},
         {"JavaClasspath", strClassPath},
     };
 }

@@ -82,7 +82,7 @@ const char* const kHostOptionsHelp =
     "  --vrmlprotos FILE  the built-in VRML prototype world (macro \"VRMLProtos\";\n"
     "                     default: VRMLProtos.qws in the LibPath folder)\n"
     "  --fontpath DIR     TrueType font folder (macro \"FontPath\"; default:\n"
-    "                     /usr/share/fonts/truetype)\n"
+    "                     /usr/share/fonts/truetype/dejavu)\n"
     "  --classpath PATH   class path of the Java binding (macro \"JavaClasspath\";\n"
     "                     default: $CLASSPATH, else share/nivrel/java beside bin)\n"
     "  --module NAME      load the module NAME from the LibPath folder into the\n"

@@ -231,11 +231,12 @@ protected:
     static constexpr int32_t kOFacets = 2;
 
 private:
-    const C& Self() const noexcept { return static_cast<const C&>(*this); }
-    const CvxContiguousArray<CvxFacet>& Outer() const { return Self().OuterFacets(); }
-    const CvxFacet* pFacet(int32_t h) const { return Outer().pAt(h); }
+    // Not const: a class whose facets are a cache brings them up to date when they are read.
+    C& Self() noexcept { return static_cast<C&>(*this); }
+    const CvxContiguousArray<CvxFacet>& Outer() { return Self().OuterFacets(); }
+    const CvxFacet* pFacet(int32_t h) { return Outer().pAt(h); }
     // One index list of facet h, null when the list is empty or there is no such facet.
-    const int32_t* List(int32_t h, const int32_t* (CvxFacet::*pfnList)() const noexcept) const
+    const int32_t* List(int32_t h, const int32_t* (CvxFacet::*pfnList)() const noexcept)
     {
         const CvxFacet* p = pFacet(h);
         return p != nullptr ? (p->*pfnList)() : nullptr;
@@ -246,10 +247,10 @@ private:
 };
 
 // What every primitive class C shares, whatever its geometry: the type ID, the factory, the description with
-// one interface entry for each geometry interface C implements (Vertices and Facets always, Normals and
-// TexCoords when C has them), the casts and functor factories of those interfaces, Type and Duplicate. I...
-// are the interface parts, in order (the facet interface as TvxOuterFacets<C>); the statics declared here
-// stand in front of the interfaces' own statics of the same names.
+// one interface entry for each geometry interface C implements (Vertices, Facets, Normals and TexCoords;
+// a plain property holder has none), the casts and functor factories of those interfaces, Type and Duplicate.
+// I... are the interface parts, in order (the facet interface as TvxOuterFacets<C>); the statics declared
+// here stand in front of the interfaces' own statics of the same names.
 template <class C, class... I>
 class TvxShape : public CvxAttribute, public I...
 {
@@ -277,8 +278,10 @@ public:
     static void RegisterDescription()
     {
         m_Type = RegisterPrimitiveDescription(C::kTable, &Create);
-        AddInterface<CvxVertexInterface>("Vertices");
-        AddInterface<CvxFacetInterface>("Facets");
+        if constexpr (std::is_base_of_v<CvxVertexInterface, C>)
+            AddInterface<CvxVertexInterface>("Vertices");
+        if constexpr (std::is_base_of_v<CvxFacetInterface, C>)
+            AddInterface<CvxFacetInterface>("Facets");
         if constexpr (std::is_base_of_v<CvxNormalInterface, C>)
             AddInterface<CvxNormalInterface>("Normals");
         if constexpr (std::is_base_of_v<CvxTexCoordInterface, C>)

@@ -12,6 +12,8 @@
 #include "ShapeGen/evaluated.h"
 #include "ShapeGen/extrusion.h"
 #include "ShapeGen/sphere.h"
+#include "ShapeGen/text.h"
+#include "ShapeGen/ttfont.h"
 
 #include <sstream>
 
@@ -35,21 +37,16 @@ constexpr SvxPrimitiveStep kSteps[] = {
     Step<CvxAttrBox>("Attributes/Geometry/Box"),
     Step<CvxAttrElevationGrid>("Attributes/Geometry/ElevationGrid"),
     Step<CvxAttrExtrusion>("Attributes/Geometry/Extrusion"),
+    Step<CvxAttrText>("Attributes/Geometry/Text"),
+    Step<CvxAttrFontStyle>("Attributes/Geometry/FontStyle"),
 };
-
-// The body behind an evaluation function whose primitive the module does not have yet: it takes the
-// attribute argument and leaves whatever it names alone.
-void EvaluateNothing(CvxExecutorState* pState)
-{
-    pScriptArgument<CvxAttribute>(pState);
-}
 
 // The evaluation functions of the primitives that keep their geometry per instance, published and withdrawn
 // in this order.
 constexpr SvxScriptFunction kEvaluateFunctions[] = {
     {u"ElevationGrid@Evaluate", &CvxAttrElevationGrid::ScriptEvaluate},
     {u"Extrusion@Evaluate", &CvxAttrExtrusion::ScriptEvaluate},
-    {u"Text@Evaluate", &EvaluateNothing},
+    {u"Text@Evaluate", &CvxAttrText::ScriptEvaluate},
 };
 
 } // namespace
@@ -96,6 +93,7 @@ void CvxModuleShapeGen::ReleaseResources()
 {
     for (const SvxScriptFunction& function : kEvaluateFunctions)
         CvxExecutorState::Remove(this, CvxString(function.pszName), CvxString(kEvaluateSignature), nullptr);
+    CvxTTFont::ReleaseFontCache();
 }
 
 void CvxModuleShapeGen::FreeResources()

@@ -42,7 +42,8 @@ public:
 
     // The primitive descriptions in table order.
     void RegisterResources() override;
-    // The three evaluation functions, published / withdrawn in table order.
+    // The three evaluation functions, published / withdrawn in table order; the release also deletes the
+    // cached fonts.
     void AcquireResources() override;
     void ReleaseResources() override;
     // The primitive descriptions in table order.

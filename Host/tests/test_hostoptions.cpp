@@ -82,7 +82,7 @@ TEST(HostMacros, DefaultsLieBesideTheProgramAndGivenValuesAreMadeAbsolute)
                             {"LibPath", "/opt/nivrel/lib"},
                             {"URL", "file:///home/u/work/"},
                             {"VRMLProtos", "/opt/nivrel/lib/VRMLProtos.qws"},
-                            {"FontPath", "/usr/share/fonts/truetype"},
+                            {"FontPath", "/usr/share/fonts/truetype/dejavu"},
                             {"JavaClasspath", "/opt/nivrel/share/nivrel/java"},
                         }));
 

@@ -50,7 +50,7 @@ struct SvxEvaluated
     const char* pszWord;
     int32_t cInterfaces;
 };
-const SvxEvaluated kEvaluated[] = {{"ElevationGrid", 2}, {"Extrusion", 4}};
+const SvxEvaluated kEvaluated[] = {{"ElevationGrid", 2}, {"Extrusion", 4}, {"Text", 4}, {"FontStyle", 0}};
 // The interface type IDs of the four kinds, in the same order (known once the core has started).
 int32_t InterfaceType(int32_t k)
 {
