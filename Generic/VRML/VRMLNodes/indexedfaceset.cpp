@@ -2,6 +2,7 @@
 // default texture coordinates and per-face materials.
 #include "VRMLNodes/indexedfaceset.h"
 
+#include "Core/base/angle.h"
 #include "Core/model/arrayproperty.h"
 #include "Core/model/propvalue.h"
 #include "ShapeGen/evaluated.h"
@@ -40,9 +41,6 @@ constexpr SvxFacetNodeProperty kProperties[] = {
     {"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1},
     {"CreaseAngle", CvxFaceSet::kPropCreaseAngle, evxPropFloat, evxUsageAll, 1},
 };
-
-// The degrees-to-radians factor of the crease angle: the float nearest to pi / 180.
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 // Entry i of a list, or -1 (the end of a face) outside it.
 int32_t Entry(const CvxAttrIndexedFaceSet::CvxIndexList& ai, int32_t i) noexcept
@@ -551,7 +549,7 @@ void CvxAttrIndexedFaceSet::GenerateNormals(SvxBuild& b)
     // Each facet vertex's normal: the facet's area normal plus those of the other facets at the vertex that
     // meet it at no more than the crease angle (the signed angle between the normals), made unit; the
     // facet's own normal where that sum has no length.
-    const double dLimit = std::cos(static_cast<double>(m_fCreaseAngle * kRadiansPerDegree));
+    const double dLimit = std::cos(static_cast<double>(m_fCreaseAngle * kfDegreesToRadians));
     if (b.normals.CreateWhenMissing() == nullptr)
         return;
     b.normals.SetCount(cCorners);

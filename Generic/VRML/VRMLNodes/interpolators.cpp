@@ -1,7 +1,7 @@
 // The six interpolators: their descriptions, their key lists and the value each computes for a fraction.
 #include "VRMLNodes/interpolators.h"
 
-#include "VRMLNodes/nodeattribute.h"
+#include "VRMLNodes/nodedescription.h"
 #include "VRMLNodes/ownedsymbol.h"
 #include "VRMLNodes/vrmlevent.h"
 #include "VRMLNodes/vrmlvalues.h"
@@ -23,18 +23,30 @@ namespace
 {
 
 // The properties before "KeyValue", which each key-value type adds in its own form.
-constexpr SvxNodeAttrProperty kCommonProperties[] = {
-    kNodeNameProperty,
-    kNodeEntityProperty,
-    {u"Fraction", evxPropFloat, evxUsageNotSaved, 1, 1},
-    {u"NumKeys", evxPropInt, evxUsageNotSaved, 2, 1},
-    {u"Key", evxPropFloat | evxPropArray, evxUsageAll, 3, 0},
-    {u"NumKeyValues", evxPropInt, evxUsageNotSaved, 4, 1},
+constexpr SvxNodeProperty kCommonProperties[] = {
+    kNodePropertyName,
+    kNodePropertyEntity,
+    {u"Fraction", 1, evxPropFloat, evxUsageNotSaved, 1},
+    {u"NumKeys", 2, evxPropInt, evxUsageNotSaved, 1},
+    {u"Key", 3, evxPropFloat | evxPropArray, evxUsageAll, 0},
+    {u"NumKeyValues", 4, evxPropInt, evxUsageNotSaved, 1},
 };
 
 void DescribeKeyValue(CvxDescription* pDescription, int32_t type)
 {
-    AddNodeAttrProperty(pDescription, {u"KeyValue", type, evxUsageAll, 5, 0});
+    const SvxNodeProperty keyValue[] = {{u"KeyValue", 5, type, evxUsageAll, 0}};
+    AddNodeProperties(pDescription, keyValue);
+}
+
+// The element index of a list property's path: -1 (the count) and indices a list may grow to pass; any other
+// negative index gives -2 (touch nothing); an index at or past the element cap is refused.
+int32_t ListIndex(int32_t i, int32_t idProperty)
+{
+    if (i < -1)
+        return -2;
+    if (i >= 0)
+        CheckedVRMLCount(i == INT32_MAX ? i : i + 1, kVRMLMaxElements, idProperty);
+    return i;
 }
 
 } // namespace
@@ -110,10 +122,13 @@ void TvxKeyValue<CvxColor>::Set(CvxColor& v, const int32_t*, const CvxPropertyVa
 
 void TvxKeyValue<SvxVRMLOrientation>::Describe(CvxDescription* pDescription)
 {
-    CvxAttributeProperty* pGroup =
-        AddNodeAttrProperty(pDescription, {u"KeyValue", evxPropGroup | evxPropArray, evxUsageAll, 5, 0});
-    new CvxAttributeProperty(pGroup, CvxString(u"Axis"), evxPropVector3D, evxUsageAll, kPropIDAxis, 1);
-    new CvxAttributeProperty(pGroup, CvxString(u"Angle"), evxPropFloat, evxUsageAll, kPropIDAngle, 1);
+    static constexpr SvxNodeProperty kMembers[] = {
+        {u"Axis", kPropIDAxis, evxPropVector3D, evxUsageAll, 1},
+        {u"Angle", kPropIDAngle, evxPropFloat, evxUsageAll, 1},
+    };
+    static constexpr SvxNodeProperty kKeyValue[] = {
+        {u"KeyValue", 5, evxPropGroup | evxPropArray, evxUsageAll, 0, kMembers}};
+    AddNodeProperties(pDescription, kKeyValue);
 }
 void TvxKeyValue<SvxVRMLOrientation>::Get(const SvxVRMLOrientation& v, const int32_t* pSub,
                                           CvxPropertyValue* pValue)
@@ -166,7 +181,7 @@ CvxAttribute* TvxAttrInterpolator<D, T>::Create(CvxEntity* pOwner)
 template <class D, class T>
 void TvxAttrInterpolator<D, T>::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription = NewNodeAttrDescription(
+    CvxAttributeDescription* pDescription = RegisterNodeDescription(
         D::kKind.pszPath, D::kKind.pszName, D::kKind.pszShortName, &Create, kCommonProperties);
     TvxKeyValue<T>::Describe(pDescription);
     m_Type = pDescription->ID();
@@ -265,7 +280,7 @@ void TvxAttrInterpolator<D, T>::GetPropertyValue(const int32_t* pPath, CvxProper
         break;
     case kPropIDKey:
     {
-        const int32_t i = NodeListIndex(pPath[1], kPropIDKey);
+        const int32_t i = ListIndex(pPath[1], kPropIDKey);
         if (i == -1)
             pValue->SetInt(m_Key.Count());
         else if (i >= 0)
@@ -277,7 +292,7 @@ void TvxAttrInterpolator<D, T>::GetPropertyValue(const int32_t* pPath, CvxProper
     }
     case kPropIDKeyValue:
     {
-        const int32_t i = NodeListIndex(pPath[1], kPropIDKeyValue);
+        const int32_t i = ListIndex(pPath[1], kPropIDKeyValue);
         if (i == -1)
             pValue->SetInt(m_KeyValue.Count());
         else if (i >= 0)
@@ -310,7 +325,7 @@ void TvxAttrInterpolator<D, T>::SetPropertyValue(const int32_t* pPath, const Cvx
         break;
     case kPropIDKey:
     {
-        const int32_t i = NodeListIndex(pPath[1], kPropIDKey);
+        const int32_t i = ListIndex(pPath[1], kPropIDKey);
         if (i == -1)
             SetCount(CheckedVRMLCount(value.Int(), kVRMLMaxElements, kPropIDKey), true);
         else if (i >= 0)
@@ -322,7 +337,7 @@ void TvxAttrInterpolator<D, T>::SetPropertyValue(const int32_t* pPath, const Cvx
     }
     case kPropIDKeyValue:
     {
-        const int32_t i = NodeListIndex(pPath[1], kPropIDKeyValue);
+        const int32_t i = ListIndex(pPath[1], kPropIDKeyValue);
         if (i == -1)
             SetCount(CheckedVRMLCount(value.Int(), kVRMLMaxElements, kPropIDKeyValue), false);
         else if (i >= 0)

@@ -20,16 +20,21 @@ void AddSubProperties(CvxAttributeProperty* pParent, std::span<const SvxNodeProp
 
 } // namespace
 
+void AddNodeProperties(CvxDescription* pDescription, std::span<const SvxNodeProperty> properties)
+{
+    for (const SvxNodeProperty& p : properties)
+        AddSubProperties(
+            new CvxAttributeProperty(pDescription, CvxString(p.pszName), p.type, p.usage, p.id, p.count),
+            p.children);
+}
+
 CvxAttributeDescription* RegisterNodeDescription(const char16_t* pszPath, const char16_t* pszName,
                                                  const char16_t* pszTag, PvxAttributeFactory pfnFactory,
                                                  std::span<const SvxNodeProperty> properties)
 {
     auto* pDescription = new CvxAttributeDescription(
         CvxString(pszPath), CvxString(pszName), CvxString(pszTag), pfnFactory, pVRMLNodesModule(), nullptr);
-    for (const SvxNodeProperty& p : properties)
-        AddSubProperties(
-            new CvxAttributeProperty(pDescription, CvxString(p.pszName), p.type, p.usage, p.id, p.count),
-            p.children);
+    AddNodeProperties(pDescription, properties);
     return pDescription;
 }
 

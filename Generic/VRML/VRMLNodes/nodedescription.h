@@ -43,6 +43,25 @@ CvxAttributeDescription* RegisterNodeDescription(const char16_t* pszPath, const 
                                                  const char16_t* pszTag, PvxAttributeFactory pfnFactory,
                                                  std::span<const SvxNodeProperty> properties);
 
+// Adds the properties in order below a description (sub-properties right after their parent), for a table
+// whose last property depends on the class (as the interpolators' "KeyValue" does).
+void AddNodeProperties(CvxDescription* pDescription, std::span<const SvxNodeProperty> properties);
+
+// A new attribute of class C on (and linked below) the entity, as a description's factory makes it; null
+// when memory runs out.
+template <class C>
+CvxAttribute* NewNodeAttribute(CvxEntity* pEntity)
+{
+    try
+    {
+        return new C(pEntity);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
 // Adds to the description of attribute class C the implementor entry at the path for interface I, owned by
 // the module object, with C's functor factory and cast for I, and its ordering value (larger values come
 // first among an entity's implementations).
@@ -71,17 +90,7 @@ public:
 
     // The description's factory: a new attribute on (and linked below) the entity; null when memory runs
     // out.
-    static CvxAttribute* Create(CvxEntity* pEntity)
-    {
-        try
-        {
-            return new C(pEntity);
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
-    }
+    static CvxAttribute* Create(CvxEntity* pEntity) { return NewNodeAttribute<C>(pEntity); }
 
     int32_t Type() const override { return m_Type; }
     // A copy by C's copy constructor (a new ID, the same entity, not linked), recorded as old -> new ID.

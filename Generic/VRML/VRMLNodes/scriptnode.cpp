@@ -3,7 +3,7 @@
 #include "VRMLNodes/scriptnode.h"
 
 #include "VRMLNodes/eventinfo.h"
-#include "VRMLNodes/nodeattribute.h"
+#include "VRMLNodes/nodedescription.h"
 #include "VRMLNodes/vrmlevent.h"
 
 #include "Core/base/exception.h"
@@ -34,11 +34,11 @@ constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Executable/VRML/Sc
 // The most URLs a node takes through its property.
 constexpr int32_t kMaxURLs = int32_t(1) << 16;
 
-constexpr SvxNodeAttrProperty kProperties[] = {
-    kNodeNameProperty,
-    kNodeEntityProperty,
-    {u"URL", evxPropString | evxPropArray, evxUsageAll, CvxAttrScriptNode::kPropIDURL, 0},
-    {u"NodeEntity", evxPropEntityRef, evxUsageAll, CvxAttrScriptNode::kPropIDNodeEntity, 1},
+constexpr SvxNodeProperty kProperties[] = {
+    kNodePropertyName,
+    kNodePropertyEntity,
+    {u"URL", CvxAttrScriptNode::kPropIDURL, evxPropString | evxPropArray, evxUsageAll, 0},
+    {u"NodeEntity", CvxAttrScriptNode::kPropIDNodeEntity, evxPropEntityRef, evxUsageAll, 1},
 };
 
 // The script symbols as found; -1 (no symbol has it) for one not found.
@@ -161,7 +161,7 @@ CvxAttribute* CvxAttrScriptNode::Create(CvxEntity* pOwner)
 void CvxAttrScriptNode::RegisterDescription()
 {
     CvxAttributeDescription* pDescription =
-        NewNodeAttrDescription(kDescriptionPath, u"ScriptNode", u"ScriptNode", &Create, kProperties);
+        RegisterNodeDescription(kDescriptionPath, u"ScriptNode", u"ScriptNode", &Create, kProperties);
     m_Type = pDescription->ID();
     pDescription->AddInterface(new CvxAttributeInterface<CvxExecutableInterface>(
         CvxString(kImplementorPath), pVRMLNodesModule(), nullptr, m_Type, &CreateFunctorExecutable,

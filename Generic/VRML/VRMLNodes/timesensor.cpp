@@ -1,7 +1,7 @@
 // The TimeSensor node's attribute: its description and symbols, its properties and its state machine.
 #include "VRMLNodes/timesensor.h"
 
-#include "VRMLNodes/nodeattribute.h"
+#include "VRMLNodes/nodedescription.h"
 #include "VRMLNodes/ownedsymbol.h"
 #include "VRMLNodes/vrmlevent.h"
 
@@ -23,14 +23,14 @@ namespace
 constexpr const char16_t* kDescriptionPath = u"Attributes/Updatable/TimeSensor/VRML";
 constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Updatable/TimeSensor/VRML";
 
-constexpr SvxNodeAttrProperty kProperties[] = {
-    kNodeNameProperty,
-    kNodeEntityProperty,
-    {u"Interval", evxPropDouble, evxUsageAll, CvxAttrVRMLTimeSensor::kPropIDInterval, 1},
-    {u"StartTime", evxPropDouble, evxUsageAll, CvxAttrVRMLTimeSensor::kPropIDStartTime, 1},
-    {u"StopTime", evxPropDouble, evxUsageAll, CvxAttrVRMLTimeSensor::kPropIDStopTime, 1},
-    {u"Enabled", evxPropInt, evxUsageAll, CvxAttrVRMLTimeSensor::kPropIDEnabled, 1},
-    {u"Loop", evxPropInt, evxUsageAll, CvxAttrVRMLTimeSensor::kPropIDLoop, 1},
+constexpr SvxNodeProperty kProperties[] = {
+    kNodePropertyName,
+    kNodePropertyEntity,
+    {u"Interval", CvxAttrVRMLTimeSensor::kPropIDInterval, evxPropDouble, evxUsageAll, 1},
+    {u"StartTime", CvxAttrVRMLTimeSensor::kPropIDStartTime, evxPropDouble, evxUsageAll, 1},
+    {u"StopTime", CvxAttrVRMLTimeSensor::kPropIDStopTime, evxPropDouble, evxUsageAll, 1},
+    {u"Enabled", CvxAttrVRMLTimeSensor::kPropIDEnabled, evxPropInt, evxUsageAll, 1},
+    {u"Loop", CvxAttrVRMLTimeSensor::kPropIDLoop, evxPropInt, evxUsageAll, 1},
 };
 
 // The eventOuts, in the order their symbols are registered.
@@ -72,8 +72,8 @@ CvxAttribute* CvxAttrVRMLTimeSensor::Create(CvxEntity* pOwner)
 
 void CvxAttrVRMLTimeSensor::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription =
-        NewNodeAttrDescription(kDescriptionPath, u"VRML TimeSensor", u"VRMLTimeSensor", &Create, kProperties);
+    CvxAttributeDescription* pDescription = RegisterNodeDescription(kDescriptionPath, u"VRML TimeSensor",
+                                                                    u"VRMLTimeSensor", &Create, kProperties);
     m_Type = pDescription->ID();
     pDescription->AddInterface(new CvxAttributeInterface<CvxUpdatableInterface>(
         CvxString(kImplementorPath), pVRMLNodesModule(), nullptr, m_Type,
