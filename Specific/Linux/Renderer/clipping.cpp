@@ -23,18 +23,30 @@ struct SvxClipPlane
 
 // Planes 0 to 5: near, far, left, right, top, bottom.
 constexpr SvxClipPlane kPlanes[6] = {
-    {Outcodes::kNear, [](const CvxVector4D& i, const CvxVector4D& j)
-     { return (i.z() + i.h()) / ((i.h() - j.h()) + (i.z() - j.z())); }, [](const CvxVector4D& p) { return -p.z(); }},
-    {Outcodes::kFar, [](const CvxVector4D& i, const CvxVector4D& j)
-     { return (i.z() - i.h()) / ((j.h() - i.h()) - (j.z() - i.z())); }, [](const CvxVector4D& p) { return p.z(); }},
-    {Outcodes::kLeft, [](const CvxVector4D& i, const CvxVector4D& j)
-     { return (i.x() + i.h()) / ((i.h() - j.h()) + (i.x() - j.x())); }, [](const CvxVector4D& p) { return -p.x(); }},
-    {Outcodes::kRight, [](const CvxVector4D& i, const CvxVector4D& j)
-     { return (i.x() - i.h()) / ((j.h() - i.h()) - (j.x() - i.x())); }, [](const CvxVector4D& p) { return p.x(); }},
-    {Outcodes::kTop, [](const CvxVector4D& i, const CvxVector4D& j)
-     { return (i.y() - i.h()) / ((j.h() - i.h()) - (j.y() - i.y())); }, [](const CvxVector4D& p) { return p.y(); }},
-    {Outcodes::kBottom, [](const CvxVector4D& i, const CvxVector4D& j)
-     { return (i.y() + i.h()) / ((i.y() - j.y()) + (i.h() - j.h())); }, [](const CvxVector4D& p) { return -p.y(); }},
+    {Outcodes::kNear,
+     [](const CvxVector4D& i, const CvxVector4D& j)
+     { return (i.z() + i.h()) / ((i.h() - j.h()) + (i.z() - j.z())); },
+     [](const CvxVector4D& p) { return -p.z(); }},
+    {Outcodes::kFar,
+     [](const CvxVector4D& i, const CvxVector4D& j)
+     { return (i.z() - i.h()) / ((j.h() - i.h()) - (j.z() - i.z())); },
+     [](const CvxVector4D& p) { return p.z(); }},
+    {Outcodes::kLeft,
+     [](const CvxVector4D& i, const CvxVector4D& j)
+     { return (i.x() + i.h()) / ((i.h() - j.h()) + (i.x() - j.x())); },
+     [](const CvxVector4D& p) { return -p.x(); }},
+    {Outcodes::kRight,
+     [](const CvxVector4D& i, const CvxVector4D& j)
+     { return (i.x() - i.h()) / ((j.h() - i.h()) - (j.x() - i.x())); },
+     [](const CvxVector4D& p) { return p.x(); }},
+    {Outcodes::kTop,
+     [](const CvxVector4D& i, const CvxVector4D& j)
+     { return (i.y() - i.h()) / ((j.h() - i.h()) - (j.y() - i.y())); },
+     [](const CvxVector4D& p) { return p.y(); }},
+    {Outcodes::kBottom,
+     [](const CvxVector4D& i, const CvxVector4D& j)
+     { return (i.y() + i.h()) / ((i.y() - j.y()) + (i.h() - j.h())); },
+     [](const CvxVector4D& p) { return -p.y(); }},
 };
 
 float Lerp(float a, float b, float t) noexcept

@@ -1,6 +1,6 @@
-// The polygon pipeline of CvxMultiRenderer: one facet list of the top state's entity to device points, through
-// outcode rejection, facing, materials, per-point attributes, lighting, clipping, projection and packing, drawn
-// at once or written to a deferred list.
+// The polygon pipeline of CvxMultiRenderer: one facet list of the top state's entity to device points,
+// through outcode rejection, facing, materials, per-point attributes, lighting, clipping, projection and
+// packing, drawn at once or written to a deferred list.
 #include "Core/interfaces/geominterfaces.h"
 #include "Core/interfaces/lightinterfaces.h"
 #include "Core/interfaces/tfminterfaces.h"
@@ -72,7 +72,8 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
     const CvxVector3D* pavec = pavecVertices->Data();
     for (int32_t i = cVertices - 1; i >= 0; --i)
     {
-        const uint32_t u = m_aVertices[size_t(i)].Transform(pavec[i], m_mModelView, m_mProjection, m_fFarClipping);
+        const uint32_t u =
+            m_aVertices[size_t(i)].Transform(pavec[i], m_mModelView, m_mProjection, m_fFarClipping);
         uAnd &= u;
         uOr |= u;
     }
@@ -87,7 +88,8 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
     if (state.pNormals != m_caches.pNormalSource || state.pVertices != m_caches.pVertexSource)
     {
         m_caches.pNormalSource = state.pNormals;
-        m_caches.pavecNormals = state.pNormals != nullptr ? &state.pNormals->Normals(*pavecVertices, this) : nullptr;
+        m_caches.pavecNormals =
+            state.pNormals != nullptr ? &state.pNormals->Normals(*pavecVertices, this) : nullptr;
     }
     NextMark(m_uNormalMark, m_auNormalMarks);
     m_iNormalState = 0;
@@ -109,7 +111,8 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
     {
         const CvxFacet& facet = afacFacets.Data()[i];
         const int32_t iMaterial = pFacets->MaterialRef(i, iKind, this);
-        if (iMaterial < 0 || (iMaterial == m_iPreviousMaterial && (m_fMaterialFlags & kMaterialInvisible) != 0))
+        if (iMaterial < 0 ||
+            (iMaterial == m_iPreviousMaterial && (m_fMaterialFlags & kMaterialInvisible) != 0))
             continue;
         const int32_t cPoints = facet.cVertices();
         const int32_t* paiVertices = facet.paiVertexList();
@@ -225,7 +228,8 @@ void CvxMultiRenderer::SelectTextureMatrix()
     CvxEntity* pMaterialEntity = m_pwldRoot->FindEntity(m_pCurrentMaterial->idEntity);
     if (pMaterialEntity == nullptr)
         return;
-    if (const SvxInterfaceIndexCount* pTextures = pMaterialEntity->FindInterfaceType(CvxTextureTfmInterface::Type()))
+    if (const SvxInterfaceIndexCount* pTextures =
+            pMaterialEntity->FindInterfaceType(CvxTextureTfmInterface::Type()))
         for (int32_t i = 0; i < pTextures->n; ++i)
             pTextures->Interface<CvxTextureTfmInterface>(i)->TransformToParent(m_mTexture, nullptr);
 }
@@ -249,7 +253,8 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
             if (state.pTexCoords != m_caches.pTexCoordSource)
             {
                 m_caches.pTexCoordSource = state.pTexCoords;
-                m_caches.pavecTexCoords = state.pTexCoords != nullptr ? &state.pTexCoords->Coordinates(this) : nullptr;
+                m_caches.pavecTexCoords =
+                    state.pTexCoords != nullptr ? &state.pTexCoords->Coordinates(this) : nullptr;
             }
             NextMark(m_uTexCoordMark, m_auTexCoordMarks);
             const bool fMapModulated = pMaterial->pMap != nullptr && pMaterial->pMap->fModulated != 0;
@@ -261,14 +266,16 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
             }
         }
     }
-    const bool fTranslucent = (fFlags & RenderFlags::kDepth) == 0 ||
-                              (m_fMaterialFlags & kMaterialTranslucent) != 0 ||
-                              ((fFlags & RenderFlags::kTextured) != 0 && (m_fMaterialFlags & kMaterialPartialTexels) != 0);
-    m_uLitKey = m_uMaterialSerial << 2 | (fReversed ? 1u : 0u) | ((fFlags & RenderFlags::kTextured) != 0 ? 2u : 0u);
+    const bool fTranslucent =
+        (fFlags & RenderFlags::kDepth) == 0 || (m_fMaterialFlags & kMaterialTranslucent) != 0 ||
+        ((fFlags & RenderFlags::kTextured) != 0 && (m_fMaterialFlags & kMaterialPartialTexels) != 0);
+    m_uLitKey =
+        m_uMaterialSerial << 2 | (fReversed ? 1u : 0u) | ((fFlags & RenderFlags::kTextured) != 0 ? 2u : 0u);
 
     const bool fLighting = (fFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0;
     const bool fPerPixel = (m_uFlags & RenderFlags::kPerPixelLit) != 0;
-    const CvxContiguousArray<CvxTransparentColor>* pacolColours = paiColours != nullptr ? m_caches.pacolColors : nullptr;
+    const CvxContiguousArray<CvxTransparentColor>* pacolColours =
+        paiColours != nullptr ? m_caches.pacolColors : nullptr;
     const int32_t cColours = pacolColours != nullptr ? pacolColours->Count() : 0;
     if (m_apPolygon.size() < size_t(cPoints) + 6)
         m_apPolygon.resize(size_t(cPoints) + 6);
@@ -327,8 +334,8 @@ bool CvxMultiRenderer::ReserveDeferred(CvxDeferredList& list, int32_t cPoints) n
     return list.Reserve((int64_t(cPoints) + 10) * kDeferredPointBytes);
 }
 
-void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, int32_t cPoints, uint32_t fFlags,
-                                     bool fTranslucent)
+void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, int32_t cPoints,
+                                     uint32_t fFlags, bool fTranslucent)
 {
     const bool fPerPixel = (m_uFlags & RenderFlags::kPerPixelLit) != 0;
     int32_t iList = 0;
@@ -418,7 +425,8 @@ int32_t CvxMultiRenderer::ClassifyPolygon(int32_t cPoints, const int32_t* paiVer
     return fFront;
 }
 
-const CvxVector3D* CvxMultiRenderer::TransformTexCoord(const int32_t* paiList, int32_t p, const CvxMatrix* pmTexture)
+const CvxVector3D* CvxMultiRenderer::TransformTexCoord(const int32_t* paiList, int32_t p,
+                                                       const CvxMatrix* pmTexture)
 {
     const CvxContiguousArray<CvxVector3D>* pavec = m_caches.pavecTexCoords;
     if (paiList == nullptr || pavec == nullptr || pmTexture == nullptr)

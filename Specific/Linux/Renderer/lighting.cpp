@@ -151,8 +151,8 @@ void CvxMultiRenderer::LeaveLightScope()
 
 // ---- normals ----------------------------------------------------------------------------------------------
 
-const CvxVector3D* CvxMultiRenderer::TransformNormal(CvxVector3D* pvecExplicit, const int32_t* paiList, int32_t p,
-                                                     const CvxMatrix* pmModelView)
+const CvxVector3D* CvxMultiRenderer::TransformNormal(CvxVector3D* pvecExplicit, const int32_t* paiList,
+                                                     int32_t p, const CvxMatrix* pmModelView)
 {
     const CvxVector3D* pvecSource = pvecExplicit;
     int32_t iNormal = -1;
@@ -217,7 +217,8 @@ void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolyg
             vertex.fContents |= kSpecular;
         return;
     }
-    const CvxMultiMaterial& material = m_pCurrentMaterial != nullptr ? *m_pCurrentMaterial : *m_pDefaultMaterial;
+    const CvxMultiMaterial& material =
+        m_pCurrentMaterial != nullptr ? *m_pCurrentMaterial : *m_pDefaultMaterial;
     const float fAlpha = material.colDiffuse.Alpha();
     CvxColor colA, colD;
     if ((vertex.fContents & kColour) != 0)
@@ -285,7 +286,8 @@ void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolyg
                 const CvxVector3D H = L * (fEyeDistance / d) - P;
                 const float fNH = N * H;
                 if (fNH > 0.0f)
-                    T += light.colSpecular * material.colSpecular * (a * std::pow(fNH / H.Magnitude(), material.fShininess));
+                    T += light.colSpecular * material.colSpecular *
+                         (a * std::pow(fNH / H.Magnitude(), material.fShininess));
             }
         }
         C += t * a;
@@ -306,7 +308,8 @@ void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolyg
     if ((fPolygonFlags & RenderFlags::kSpecular) != 0 && fTextured && !fPerPixel &&
         (vertex.fContents & kSpecularApart) == 0)
     {
-        vertex.colSpecular = CvxColor(std::fmin(T.Red(), 1.0f), std::fmin(T.Green(), 1.0f), std::fmin(T.Blue(), 1.0f));
+        vertex.colSpecular =
+            CvxColor(std::fmin(T.Red(), 1.0f), std::fmin(T.Green(), 1.0f), std::fmin(T.Blue(), 1.0f));
         vertex.fContents |= kSpecular | kSpecularApart | kSpecularComputed;
     }
 }
@@ -316,7 +319,9 @@ void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolyg
 void CvxMultiRenderer::SetupAtmosphere()
 {
     m_uFlags &= ~kFogFlags;
-    CvxEntity* pAtmosphere = m_pwldRoot != nullptr && m_idAtmosphere.ID() != 0 ? m_pwldRoot->FindEntity(m_idAtmosphere.ID()) : nullptr;
+    CvxEntity* pAtmosphere = m_pwldRoot != nullptr && m_idAtmosphere.ID() != 0
+                                 ? m_pwldRoot->FindEntity(m_idAtmosphere.ID())
+                                 : nullptr;
     if (auto* pFog = FirstInterface<CvxAtmosphereInterface>(pAtmosphere))
     {
         const CvxColor colFog = pFog->FogColor(this);

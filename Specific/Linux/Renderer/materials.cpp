@@ -168,10 +168,9 @@ void CvxMultiMaterial::ApplyMaps(CvxMtlMapInterface* pMaps)
 void CvxMultiMaterial::SetBaseColour(int32_t iIndex,
                                      const CvxContiguousArray<CvxTransparentColor>* pacolShape) noexcept
 {
-    const CvxTransparentColor& colBase =
-        iIndex >= 0 && pacolShape != nullptr && iIndex < pacolShape->Count()
-            ? pacolShape->Data()[iIndex]
-            : ColourAt(pacolColors, 0, kWhite);
+    const CvxTransparentColor& colBase = iIndex >= 0 && pacolShape != nullptr && iIndex < pacolShape->Count()
+                                             ? pacolShape->Data()[iIndex]
+                                             : ColourAt(pacolColors, 0, kWhite);
     colDiffuse = CvxTransparentColor(colBase.Red(), colBase.Green(), colBase.Blue(), colDiffuse.Alpha());
     colAmbient = CvxTransparentColor(colBase.Red() * fAmbientIntensity, colBase.Green() * fAmbientIntensity,
                                      colBase.Blue() * fAmbientIntensity, colAmbient.Alpha());

@@ -47,7 +47,8 @@ public:
     void ReleaseTexture(int32_t fRelease) noexcept;
     void Release() noexcept { ReleaseTexture(1); }
     // Chooses the level the software rasteriser samples for one polygon of cPoints points.
-    void SelectMipLevel(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fPolygonFlags, int32_t cStride);
+    void SelectMipLevel(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fPolygonFlags,
+                        int32_t cStride);
     // Level n's pixels and size; level 0 for a level it does not have.
     const uint8_t* GetLevel(int32_t n, int32_t& w, int32_t& h) const noexcept;
 

@@ -131,8 +131,8 @@ inline constexpr uint32_t kBackgroundFlagsCleared = 0x1 | 0x100 | 0x200 | 0x400 
 inline constexpr uint32_t kTextureWrapU = 0x10000000;
 inline constexpr uint32_t kTextureWrapV = 0x20000000;
 inline constexpr uint32_t kMaterialPolygonFlags = RenderFlags::kLit | RenderFlags::kPerPixelLit |
-                                                   RenderFlags::kSpecular | RenderFlags::kTextured |
-                                                   RenderFlags::kBilinear | kTextureWrapU | kTextureWrapV;
+                                                  RenderFlags::kSpecular | RenderFlags::kTextured |
+                                                  RenderFlags::kBilinear | kTextureWrapU | kTextureWrapV;
 // The internal flags of a fogged frame.
 inline constexpr uint32_t kFogFlags = 0x3000;
 
@@ -198,7 +198,8 @@ public:
     void DrawFacets(CvxFacetInterface* pFacets, int32_t iKind);
     // 1 when the polygon of these eye positions faces the eye (counter-clockwise as seen from it); sets the
     // face normal, which is valid unless the points give no normal of non-zero length (then 0).
-    int32_t ClassifyPolygon(int32_t cPoints, const int32_t* paiVertices, const CvxTransformedVertex* pVertices);
+    int32_t ClassifyPolygon(int32_t cPoints, const int32_t* paiVertices,
+                            const CvxTransformedVertex* pVertices);
     // The texture coordinate the list names at p through the matrix, or null; once per coordinate and facet.
     const CvxVector3D* TransformTexCoord(const int32_t* paiList, int32_t p, const CvxMatrix* pmTexture);
     // An explicit normal transformed in place, or the normal the list names at p (once per facet list), into

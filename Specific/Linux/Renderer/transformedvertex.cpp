@@ -167,7 +167,8 @@ int32_t CvxTransformedVertex::ProjectSoftware(float fCentreX, float fScaleX, flo
     return 1;
 }
 
-SvxFacetPoint* CvxTransformedVertex::PackSoftware(SvxFacetPoint* pPoint, uint32_t uInternalFlags) const noexcept
+SvxFacetPoint* CvxTransformedVertex::PackSoftware(SvxFacetPoint* pPoint,
+                                                  uint32_t uInternalFlags) const noexcept
 {
     using namespace VertexContents;
     constexpr float kTexelScale = 1048575.0f;
