@@ -33,6 +33,25 @@ CvxVector3D EyeOf(const CvxTransformedVertex& v) noexcept
     return CvxVector3D(v.vecEye.x(), v.vecEye.y(), v.vecEye.z());
 }
 
+// The leading bytes of a point: a copy of a known size costs a few moves rather than a string copy.
+void CopyPoint(uint8_t* pOut, const SvxFacetPoint& point, int32_t cStride) noexcept
+{
+    switch (cStride)
+    {
+#ifndef NIVREL_HWRENDER
+    case kPointStrideUntextured:
+        std::memcpy(pOut, &point, kPointStrideUntextured);
+        return;
+    case kPointStrideTextured:
+        std::memcpy(pOut, &point, kPointStrideTextured);
+        return;
+#endif
+    default:
+        std::memcpy(pOut, &point, sizeof(point));
+        return;
+    }
+}
+
 // Advances a validity mark; when it wraps every entry is made stale again.
 void NextMark(uint32_t& uMark, std::vector<uint32_t>& auMarks)
 {
@@ -124,12 +143,15 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
         {
             const int32_t iVertex = paiVertices[k];
             fInside = iVertex >= 0 && iVertex < cVertices;
-            if (fInside)
+            // With every vertex of the list inside the view, only the indices need looking at.
+            if (fInside && uOr != 0)
             {
                 uFacetAnd &= m_aVertices[size_t(iVertex)].uOutcodes;
                 uFacetOr |= m_aVertices[size_t(iVertex)].uOutcodes;
             }
         }
+        if (uOr == 0)
+            uFacetAnd = 0;
         if (!fInside || uFacetAnd != 0 || (uFacetOr & Outcodes::kNotFinite) != 0)
             continue;
         uint32_t fFlags = fBase;
@@ -373,11 +395,11 @@ void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, in
             fKey = point.w;
 #else
         vertex.ProjectSoftware(m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY, m_fK1, m_fK2);
-        vertex.PackSoftware(&point, m_uFlags);
+        vertex.PackSoftware(&point, m_uFlags, cStride);
         if (point.fDepth < fKey)
             fKey = point.fDepth;
 #endif
-        std::memcpy(pOut + size_t(k) * size_t(cStride), &point, size_t(cStride));
+        CopyPoint(pOut + size_t(k) * size_t(cStride), point, cStride);
     }
     (void)fPerPixel;
     if (fDefer)
@@ -396,6 +418,7 @@ int32_t CvxMultiRenderer::ClassifyPolygon(int32_t cPoints, const int32_t* paiVer
     {
         m_vecFaceNormal = CvxVector3D(0.0f, 0.0f, 1.0f);
         m_fFaceNormalValid = 1;
+        m_fFaceNormalUnit = true;
         return 1;
     }
     CvxVector3D vecNormal;
@@ -420,9 +443,21 @@ int32_t CvxMultiRenderer::ClassifyPolygon(int32_t cPoints, const int32_t* paiVer
     // Without a normal of non-zero length the polygon has no face normal and does not face the eye.
     if (!(fLength2 > 0.0f) || !std::isfinite(fLength2))
         return 0;
-    m_vecFaceNormal = -vecNormal / std::sqrt(fLength2);
+    // Made unit length when the lighting first asks for it.
+    m_vecFaceNormal = -vecNormal;
     m_fFaceNormalValid = 1;
+    m_fFaceNormalUnit = false;
     return fFront;
+}
+
+const CvxVector3D& CvxMultiRenderer::FaceNormal() noexcept
+{
+    if (!m_fFaceNormalUnit)
+    {
+        m_vecFaceNormal /= m_vecFaceNormal.Magnitude();
+        m_fFaceNormalUnit = true;
+    }
+    return m_vecFaceNormal;
 }
 
 const CvxVector3D* CvxMultiRenderer::TransformTexCoord(const int32_t* paiList, int32_t p,

@@ -211,7 +211,8 @@ public:
     // Clips the polygon against one plane (0 near, 1 far, 2 left, 3 right, 4 top, 5 bottom); the output
     // replaces the points, which must have room for one more. The new point count.
     int32_t ClipPolygon(int32_t cPoints, CvxTransformedVertex* pPoints, int32_t iPlane);
-    const CvxVector3D& FaceNormal() const noexcept { return m_vecFaceNormal; }
+    // The unit face normal of the last classified polygon (when valid).
+    const CvxVector3D& FaceNormal() noexcept;
     int32_t fFaceNormalValid() const noexcept { return m_fFaceNormalValid; }
     const CvxContiguousArray<CvxLightInfo>& Lights() const noexcept { return m_aLights; }
     int32_t cLightsOn() const noexcept { return m_cLightsOn; }
@@ -394,6 +395,7 @@ private:
     int32_t m_iNormalState = 0;
     CvxVector3D m_vecFaceNormal;
     int32_t m_fFaceNormalValid = 0;
+    bool m_fFaceNormalUnit = false;
     // The material state of the facet being drawn: a lit colour computed under another is stale.
     uint32_t m_uLitKey = 0;
     uint32_t m_uMaterialSerial = 0;

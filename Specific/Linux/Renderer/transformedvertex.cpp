@@ -167,15 +167,14 @@ int32_t CvxTransformedVertex::ProjectSoftware(float fCentreX, float fScaleX, flo
     return 1;
 }
 
-SvxFacetPoint* CvxTransformedVertex::PackSoftware(SvxFacetPoint* pPoint,
-                                                  uint32_t uInternalFlags) const noexcept
+SvxFacetPoint* CvxTransformedVertex::PackSoftware(SvxFacetPoint* pPoint, uint32_t uInternalFlags,
+                                                  int32_t cStride) const noexcept
 {
     using namespace VertexContents;
     constexpr float kTexelScale = 1048575.0f;
     SvxFacetPoint& point = *pPoint;
-    const bool fPerPixel = (uInternalFlags & 0x800) != 0;
     point.fContents = fContents & (kTexCoord | kColour | kSpecular);
-    if (fPerPixel)
+    if ((uInternalFlags & 0x800) != 0)
         point.fContents |= fContents & (kEye | kNormal);
     point.x = iScreenX;
     point.y = iScreenY;
@@ -184,6 +183,9 @@ SvxFacetPoint* CvxTransformedVertex::PackSoftware(SvxFacetPoint* pPoint,
     point.g = ColourByte(colColour.Green());
     point.b = ColourByte(colColour.Blue());
     point.a = ColourByte(colColour.Alpha());
+    // The device reads no further than the stride: what lies beyond it is not worked out.
+    if (cStride <= kPointStrideUntextured)
+        return pPoint;
     const bool fSpecular = (fContents & kSpecular) != 0;
     point.sr = fSpecular ? ColourByte(colSpecular.Red()) : 0;
     point.sg = fSpecular ? ColourByte(colSpecular.Green()) : 0;
@@ -191,6 +193,8 @@ SvxFacetPoint* CvxTransformedVertex::PackSoftware(SvxFacetPoint* pPoint,
     point.uPad = 0;
     point.u = RoundToInt(vecTexCoord.x() * kTexelScale);
     point.v = RoundToInt(vecTexCoord.y() * kTexelScale);
+    if (cStride <= kPointStrideTextured)
+        return pPoint;
     point.fViewX = vecEye.x();
     point.fViewY = vecEye.y();
     point.fViewZ = vecEye.z();

@@ -90,8 +90,9 @@ struct CvxTransformedVertex
     // Screen position and software depth; nothing when already projected. 1.
     int32_t ProjectSoftware(float fCentreX, float fScaleX, float fCentreY, float fScaleY, float fK1,
                             float fK2) noexcept;
-    // The software point (the per-pixel fields only with internal flag 0x800).
-    SvxFacetPoint* PackSoftware(SvxFacetPoint* pPoint, uint32_t uInternalFlags) const noexcept;
+    // The software point's leading cStride bytes (the per-pixel contents only with internal flag 0x800).
+    SvxFacetPoint* PackSoftware(SvxFacetPoint* pPoint, uint32_t uInternalFlags,
+                                int32_t cStride = kPointStridePerPixel) const noexcept;
 #endif
 };
 
