@@ -104,7 +104,7 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
         m_caches.pColorSource = state.pColors;
         m_caches.pacolColors = state.pColors != nullptr ? &state.pColors->Colors(this) : nullptr;
     }
-    if (state.pNormals != m_caches.pNormalSource || state.pVertices != m_caches.pVertexSource)
+    if (state.pNormals != m_caches.pNormalSource)
     {
         m_caches.pNormalSource = state.pNormals;
         m_caches.pavecNormals =

@@ -2,7 +2,8 @@
 // blitrender's deferred lists, for a grid of quadrilaterals with shared vertices and per-vertex normals, lit
 // by the headlight with a material of the scene, or unlit with the default material, wholly in view or spread
 // over the view's edges so that a good part of its facets is clipped.
-#include "Attributes/attrmodule.h"
+#include "benchview.h"
+
 #include "Attributes/colors.h"
 #include "Attributes/facets.h"
 #include "Attributes/materials.h"
@@ -14,10 +15,6 @@
 #include "Core/model/polyfacet.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/world.h"
-#include "Platform/display.h"
-#include "Platform/viewwindow.h"
-#include "Renderer/multirend.h"
-#include "Renderer/rendermodule.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,26 +25,6 @@ namespace
 {
 
 using namespace Quillomere;
-
-class CvxModules
-{
-public:
-    CvxModules()
-    {
-        CvxCore::RegisterResources();
-        CvxModule* pModule = nullptr;
-        CvxModuleAttributes::Enter(&CvxCore::wldSystem(), &pModule);
-        pModule->RegisterResources();
-        CvxModuleRenderer::Enter(&CvxCore::wldSystem(), &pModule);
-        pModule->RegisterResources();
-    }
-};
-
-CvxMultiRendererDescription& Description()
-{
-    static CvxModules s_modules;
-    return *CvxModuleRenderer::pSingleton()->pDescription();
-}
 
 void SetInt(CvxAttribute& attribute, std::initializer_list<int32_t> aiPath, int32_t i)
 {
@@ -110,23 +87,14 @@ CvxWorld* Grid(int32_t n, float fSize, bool fLit)
 void Facets(benchmark::State& state, float fSize, bool fLit)
 {
     const int32_t n = static_cast<int32_t>(state.range(0));
-    CvxMultiRendererDescription& description = Description();
-    CvxDisplay display(32);
-    CvxHeadlessViewWindow window(display, 640, 480);
-    CvxSystemInfo info;
-    info.pwldSystem = &CvxCore::wldSystem();
-    info.uFlags = 0x20F24;
-    info.pwndView = &window;
-    CvxProcessor* pProcessor = description.CreateProcessor(&info);
-    auto& renderer = *static_cast<CvxMultiRenderer*>(pProcessor);
+    Bench::CvxBenchView view;
+    CvxMultiRenderer& renderer = view.Renderer();
     CvxWorld* pWorld = Grid(n, fSize, fLit);
-    renderer.SetViewport(0, 0, 640, 480);
     renderer.SetRoot(pWorld->pentSceneRoot()->EntityID());
     for (auto _ : state)
         renderer.Process();
     state.SetItemsProcessed(state.iterations() * n * n);
     state.counters["facets"] = double(n) * n;
-    description.DestroyProcessor(pProcessor);
     delete pWorld;
 }
 

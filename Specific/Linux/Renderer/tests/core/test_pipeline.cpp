@@ -95,6 +95,21 @@ protected:
             *ppSurface = pSurface;
         return pEntity;
     }
+    // A material without highlights: its specular colour is the black one.
+    CvxEntity* MattMaterial(const char* pszName, const CvxColor& colBase)
+    {
+        CvxTestSurface* pSurface = nullptr;
+        CvxEntity* pMaterial = Material(pszName, colBase, &pSurface);
+        pSurface->iSpecular = 2;
+        return pMaterial;
+    }
+    // A shape entity below the root whose table's entry 0 names the appearance.
+    CvxEntity* Shape(CvxEntity* pAppearance)
+    {
+        CvxEntity* pShape = Entity(m_pRoot, "shape");
+        Table(pShape, {{Id(pAppearance), -1}});
+        return pShape;
+    }
     // The entity's material table: one entry per (material entity, base colour index).
     static CvxTestMaterialTable* Table(CvxEntity* pEntity, std::vector<CvxTestMaterialTable::SvxEntry> a)
     {
@@ -380,9 +395,7 @@ TEST_F(Pipeline, TheHeadlightLightsAFacingVertexToItsDiffuseAndTheHighlightToFul
 
 TEST_F(PipelineUnlit, ASpotIsFullOnItsAxisScaledInsideItsBeamEdgeAndDarkOutsideItsCone)
 {
-    CvxTestSurface* pSurface = nullptr;
-    CvxEntity* pMaterial = Material("grey", CvxColor(0.4f, 0.4f, 0.4f), &pSurface);
-    pSurface->iSpecular = 2;
+    CvxEntity* pMaterial = MattMaterial("grey", CvxColor(0.4f, 0.4f, 0.4f));
     auto* pSpot = new CvxTestLight(Entity(m_pRoot, "spot"));
     pSpot->fCutoff = 0.785f;
     pSpot->fBeam = 0.5f;
@@ -415,9 +428,7 @@ TEST_F(PipelineUnlit, ASpotIsFullOnItsAxisScaledInsideItsBeamEdgeAndDarkOutsideI
 
 TEST_F(PipelineUnlit, ALightScopedToItsParentLightsThatSubtreeOnly)
 {
-    CvxTestSurface* pSurface = nullptr;
-    CvxEntity* pMaterial = Material("white", CvxColor(1.0f, 1.0f, 1.0f), &pSurface);
-    pSurface->iSpecular = 2;
+    CvxEntity* pMaterial = MattMaterial("white", CvxColor(1.0f, 1.0f, 1.0f));
     Table(m_pRoot, {{Id(pMaterial), -1}});
     CvxEntity* pGroup = Entity(m_pRoot, "group");
     auto* pLamp = new CvxTestLight(Entity(pGroup, "lamp"));
@@ -483,11 +494,8 @@ TEST_F(Pipeline, AFogLimitOfZeroGivesNoFogFlags)
 // A shape's entry 0 names its appearance; the geometry below has no table of its own.
 TEST_F(Pipeline, GeometryWithoutATableDrawsWithItsShapesMaterialLitInTheMaterialsColour)
 {
-    CvxTestSurface* pSurface = nullptr;
-    CvxEntity* pAppearance = Material("appearance", CvxColor(1.0f, 0.0f, 0.0f), &pSurface);
-    pSurface->iSpecular = 2;
-    CvxEntity* pShape = Entity(m_pRoot, "shape");
-    Table(pShape, {{Id(pAppearance), -1}});
+    CvxEntity* pAppearance = MattMaterial("appearance", CvxColor(1.0f, 0.0f, 0.0f));
+    CvxEntity* pShape = Shape(pAppearance);
     Triangle(pShape, -10.0f);
     const std::vector<SvxRecordedPolygon>& a = Frame();
     ASSERT_EQ(a.size(), 1u);
@@ -503,11 +511,8 @@ TEST_F(Pipeline, GeometryWithoutATableDrawsWithItsShapesMaterialLitInTheMaterial
 // own colour of the geometry's colours.
 TEST_F(Pipeline, APerFaceTableWithoutMaterialsColoursEachFaceFromTheGeometrysColours)
 {
-    CvxTestSurface* pSurface = nullptr;
-    CvxEntity* pAppearance = Material("appearance", CvxColor(1.0f, 0.0f, 0.0f), &pSurface);
-    pSurface->iSpecular = 2;
-    CvxEntity* pShape = Entity(m_pRoot, "shape");
-    Table(pShape, {{Id(pAppearance), -1}});
+    CvxEntity* pAppearance = MattMaterial("appearance", CvxColor(1.0f, 0.0f, 0.0f));
+    CvxEntity* pShape = Shape(pAppearance);
     CvxTestGeometry* p = Triangle(pShape, -10.0f, 0);
     p->AddFacet({0, 1, 2}, 1, 0, {0, 0, 0});
     auto* pColours = new CvxTestColours(p->Entity());
@@ -531,9 +536,7 @@ TEST_F(Pipeline, TheAppearancesTextureTransformAppliesToGeometryWithoutOne)
     CvxEntity* pAppearance = TexturedMaterial("appearance");
     auto* pTransform = new CvxAttrTexTransform2D(pAppearance);
     SetFloat(*pTransform, CvxAttrTexTransform2D::kPropTranslateX, 0.25f);
-    CvxEntity* pShape = Entity(m_pRoot, "shape");
-    Table(pShape, {{Id(pAppearance), -1}});
-    CvxTestGeometry* p = Triangle(pShape);
+    CvxTestGeometry* p = Triangle(Shape(pAppearance));
     p->afacI.SetCount(0);
     p->AddFacet({0, 1, 2}, 0, 0, {}, {0, 1, 2});
     const std::vector<SvxRecordedPolygon>& a = Frame();
@@ -708,6 +711,45 @@ TEST_F(Pipeline, MipLevelsAreSelectedByTheTexturesSizeOnScreen)
     }
 }
 #endif
+
+// The base colour: the shape's colour at the index, else the material entity's colour 0, else white; the
+// ambient colour is it times the ambient intensity, and the alphas stay.
+TEST_F(Pipeline, TheBaseColourComesFromTheShapeElseTheMaterialsFirstColourElseWhite)
+{
+    CvxContiguousArray<CvxTransparentColor> acolShape;
+    acolShape[0] = CvxTransparentColor(0.0f, 1.0f, 0.0f, 0.25f);
+    acolShape[1] = CvxTransparentColor(0.0f, 0.0f, 1.0f, 0.25f);
+    CvxContiguousArray<CvxTransparentColor> acolMaterial;
+    acolMaterial[0] = CvxTransparentColor(1.0f, 0.0f, 0.0f, 1.0f);
+    struct SvxCase
+    {
+        int32_t iIndex;
+        bool fShapeColours;
+        bool fMaterialColours;
+        CvxColor colBase;
+    };
+    const SvxCase kCases[] = {
+        {1, true, true, {0.0f, 0.0f, 1.0f}},    {-1, true, true, {1.0f, 0.0f, 0.0f}},
+        {2, true, true, {1.0f, 0.0f, 0.0f}},    {0, false, true, {1.0f, 0.0f, 0.0f}},
+        {-1, false, false, {1.0f, 1.0f, 1.0f}}, {7, true, false, {1.0f, 1.0f, 1.0f}},
+    };
+    for (const SvxCase& c : kCases)
+    {
+        CvxMultiMaterial material(&Renderer(), &Device(), 1);
+        material.pacolColors = c.fMaterialColours ? &acolMaterial : nullptr;
+        material.colDiffuse.Alpha(0.5f);
+        material.SetBaseColour(c.iIndex, c.fShapeColours ? &acolShape : nullptr);
+        const CvxTransparentColor& d = material.colDiffuse;
+        const CvxTransparentColor& a = material.colAmbient;
+        EXPECT_EQ((std::vector<float>{d.Red(), d.Green(), d.Blue(), d.Alpha()}),
+                  (std::vector<float>{c.colBase.Red(), c.colBase.Green(), c.colBase.Blue(), 0.5f}))
+            << c.iIndex;
+        EXPECT_EQ((std::vector<float>{a.Red(), a.Green(), a.Blue(), a.Alpha()}),
+                  (std::vector<float>{c.colBase.Red() * 0.2f, c.colBase.Green() * 0.2f,
+                                      c.colBase.Blue() * 0.2f, 1.0f}))
+            << c.iIndex;
+    }
+}
 
 TEST_F(Pipeline, MaterialsUsingOneImageShareOneMapAndColoursNamedOutsideTheTableFallBack)
 {
