@@ -66,7 +66,7 @@ void NextMark(uint32_t& uMark, std::vector<uint32_t>& auMarks)
 
 void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
 {
-    if (m_fReady == 0 || pFacets == nullptr || pFacets->NumFacets(iKind, this) <= 0)
+    if (m_fReady == 0 || pFacets == nullptr || pFacets->NumFacets(iKind, nullptr) <= 0)
         return;
 #ifndef NIVREL_HWRENDER
     // The Direct3D path packs its own vertices; it has no device to draw on here.
@@ -124,12 +124,12 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
     uint32_t fBase = m_uFlags & kPolygonFlagMask;
     if (m_fDrawingBackground != 0)
         fBase &= ~kBackgroundFlagsCleared;
-    const CvxContiguousArray<CvxFacet>& afacFacets = pFacets->Facets(iKind, this);
+    const CvxContiguousArray<CvxFacet>& afacFacets = pFacets->Facets(iKind, nullptr);
     const int32_t cFacets = afacFacets.Count();
     for (int32_t i = 0; i < cFacets; ++i)
     {
         const CvxFacet& facet = afacFacets.Data()[i];
-        const int32_t iMaterial = pFacets->MaterialRef(i, iKind, this);
+        const int32_t iMaterial = pFacets->MaterialRef(i, iKind, nullptr);
         if (iMaterial < 0 ||
             (iMaterial == m_iPreviousMaterial && (m_fMaterialFlags & kMaterialInvisible) != 0))
             continue;

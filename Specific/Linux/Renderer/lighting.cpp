@@ -73,21 +73,21 @@ void CvxMultiRenderer::CollectEntityLights(CvxEntity* pEntity)
 
 void CvxMultiRenderer::AddLight(CvxLightInterface* pLight)
 {
-    if (pLight->IsEnabled(this) == 0)
+    if (pLight->IsEnabled(nullptr) == 0)
         return;
     const SvxDDrawRendererState& state = m_stack.Top();
     const CvxMatrix M = state.mEye * state.mLocal;
     CvxLightInfo light;
-    light.colAmbient = pLight->AmbientColor(this);
-    light.colDiffuse = pLight->DiffuseColor(this);
-    light.colSpecular = pLight->SpecularColor(this);
-    const int32_t s = pLight->Scope(this);
+    light.colAmbient = pLight->AmbientColor(nullptr);
+    light.colDiffuse = pLight->DiffuseColor(nullptr);
+    light.colSpecular = pLight->SpecularColor(nullptr);
+    const int32_t s = pLight->Scope(nullptr);
     if (s >= 0 && s <= m_stack.TopIndex())
         light.iScopeKey = m_stack.Data()[m_stack.TopIndex() - s].iEntity;
     // A scope that names no entity (the base of the stack) lights everything.
     light.fOn = light.iScopeKey == 0 ? 1 : 0;
     m_cLightsOn += light.fOn;
-    const CvxVector4D P = pLight->Position(this);
+    const CvxVector4D P = pLight->Position(nullptr);
     if (P.h() == 0.0f)
     {
         light.fDirectional = 1;
@@ -98,19 +98,19 @@ void CvxMultiRenderer::AddLight(CvxLightInterface* pLight)
     {
         const CvxVector4D vecAt = M * CvxVector4D(P.x(), P.y(), P.z(), P.h());
         light.vecPosition = CvxVector3D(vecAt.x(), vecAt.y(), vecAt.z());
-        light.vecAttenuation = pLight->Attenuation(this);
+        light.vecAttenuation = pLight->Attenuation(nullptr);
         const CvxVector4D a = M * CvxVector4D(0.0f, 0.0f, 1.0f, 1.0f);
         const CvxVector4D b = M * CvxVector4D(0.0f, 0.0f, 0.0f, 1.0f);
         const CvxVector3D vecUnit(a.x() - b.x(), a.y() - b.y(), a.z() - b.z());
-        const float r = pLight->Radius(this);
+        const float r = pLight->Radius(nullptr);
         light.fRangeSquared = r * r * (vecUnit * vecUnit);
-        const float fCutoff = pLight->CutoffAngle(this);
+        const float fCutoff = pLight->CutoffAngle(nullptr);
         if (fCutoff <= kWidestCone)
         {
             light.fSpot = 1;
             light.fCosCutoff = std::cos(fCutoff);
-            light.fCosBeam = std::cos(pLight->BeamWidth(this));
-            light.vecDirection = pLight->Direction(this);
+            light.fCosBeam = std::cos(pLight->BeamWidth(nullptr));
+            light.vecDirection = pLight->Direction(nullptr);
             TransformNormal(&light.vecDirection, nullptr, 0, &M);
         }
     }
@@ -324,10 +324,10 @@ void CvxMultiRenderer::SetupAtmosphere()
                                  : nullptr;
     if (auto* pFog = FirstInterface<CvxAtmosphereInterface>(pAtmosphere))
     {
-        const CvxColor colFog = pFog->FogColor(this);
+        const CvxColor colFog = pFog->FogColor(nullptr);
         const float afColour[3] = {colFog.Red(), colFog.Green(), colFog.Blue()};
-        const float fLimit = pFog->FogLimit(this);
-        m_device.SetFog(afColour, pFog->FogStartRange(this), fLimit, pFog->FogType(this));
+        const float fLimit = pFog->FogLimit(nullptr);
+        m_device.SetFog(afColour, pFog->FogStartRange(nullptr), fLimit, pFog->FogType(nullptr));
         if (fLimit > 0.0f)
             m_uFlags |= kFogFlags;
         return;
