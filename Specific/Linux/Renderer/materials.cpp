@@ -349,6 +349,7 @@ void CvxMultiRenderer::BuildMaterials(CvxEntity* pEntity)
         {
             auto* pMaterial = new CvxMultiMaterial(this, &m_device, p->EntityID().ID());
             m_apMaterials[m_apMaterials.Count()] = pMaterial;
+            m_mapMaterials.emplace(pMaterial->idEntity, pMaterial);
             m_pCurrentMaterial = pMaterial;
             pMaterial->Update(m_pwldRoot);
         },
@@ -357,10 +358,8 @@ void CvxMultiRenderer::BuildMaterials(CvxEntity* pEntity)
 
 CvxMultiMaterial* CvxMultiRenderer::MaterialFor(int32_t idEntity) const noexcept
 {
-    for (int32_t i = 0; i < m_apMaterials.Count(); ++i)
-        if (m_apMaterials.Data()[i]->idEntity == idEntity)
-            return m_apMaterials.Data()[i];
-    return nullptr;
+    const auto it = m_mapMaterials.find(idEntity);
+    return it != m_mapMaterials.end() ? it->second : nullptr;
 }
 
 CvxMultiMap* CvxMultiRenderer::MapFor(int32_t idEntity)
@@ -383,6 +382,7 @@ void CvxMultiRenderer::ReleaseMaterials(int32_t fRelease)
     for (int32_t i = 0; i < m_apMaterials.Count(); ++i)
         delete m_apMaterials.Data()[i];
     m_apMaterials.SetCount(0);
+    m_mapMaterials.clear();
     for (int32_t i = 0; i < m_apMaps.Count(); ++i)
     {
         m_apMaps.Data()[i]->Release();

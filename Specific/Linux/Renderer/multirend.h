@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Quillomere
@@ -342,6 +343,8 @@ private:
     std::vector<SvxWalkFrame> m_aWalk;
     SvxGeometryCaches m_caches;
     CvxContiguousArray<CvxMultiMaterial*> m_apMaterials;
+    // The materials by entity ID: the pipeline looks one up at every change of material.
+    std::unordered_map<int32_t, CvxMultiMaterial*> m_mapMaterials;
     CvxContiguousArray<CvxMultiMap*> m_apMaps;
     int32_t m_cWidth = 0;
     int32_t m_cHeight = 0;
