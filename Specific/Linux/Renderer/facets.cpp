@@ -359,7 +359,6 @@ bool CvxMultiRenderer::ReserveDeferred(CvxDeferredList& list, int32_t cPoints) n
 void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, int32_t cPoints,
                                      uint32_t fFlags, bool fTranslucent)
 {
-    const bool fPerPixel = (m_uFlags & RenderFlags::kPerPixelLit) != 0;
     int32_t iList = 0;
     bool fDefer = m_fDrawingBackground == 0;
     if constexpr (RendererLibrary::kHardware)
@@ -372,7 +371,7 @@ void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, in
 
     int32_t cStride = static_cast<int32_t>(sizeof(SvxFacetPoint));
 #ifndef NIVREL_HWRENDER
-    if (fDefer && !fPerPixel)
+    if (fDefer && (m_uFlags & RenderFlags::kPerPixelLit) == 0)
         cStride = (fFlags & RenderFlags::kTextured) != 0 ? kPointStrideTextured : kPointStrideUntextured;
 #endif
     uint8_t* pOut;
@@ -390,6 +389,7 @@ void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, in
         CvxTransformedVertex& vertex = *ppVertices[k];
         SvxFacetPoint point;
 #ifdef NIVREL_HWRENDER
+        vertex.ProjectHardware();
         vertex.Pack(&point);
         if (point.w > fKey)
             fKey = point.w;
@@ -401,7 +401,6 @@ void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, in
 #endif
         CopyPoint(pOut + size_t(k) * size_t(cStride), point, cStride);
     }
-    (void)fPerPixel;
     if (fDefer)
         list.SetKey(iNode, fKey);
     else

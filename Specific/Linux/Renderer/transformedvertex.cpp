@@ -117,15 +117,26 @@ void CvxTransformedVertex::SetColourFrom(const CvxTransparentColor& colSource) n
 
 #ifdef NIVREL_HWRENDER
 
+void CvxTransformedVertex::ProjectHardware() noexcept
+{
+    if ((fContents & VertexContents::kProjected) != 0)
+        return;
+    afProjected[0] = vecClip.x();
+    afProjected[1] = vecClip.y();
+    afProjected[2] = vecClip.z();
+    afProjected[3] = vecClip.h();
+    fContents |= VertexContents::kProjected;
+}
+
 SvxFacetPoint* CvxTransformedVertex::Pack(SvxFacetPoint* pPoint) const noexcept
 {
     using namespace VertexContents;
     SvxFacetPoint& point = *pPoint;
     point.fContents = fContents & (kTexCoord | kColour | kSpecular);
-    point.x = vecClip.x();
-    point.y = vecClip.y();
-    point.z = vecClip.z();
-    point.w = vecClip.h();
+    point.x = afProjected[0];
+    point.y = afProjected[1];
+    point.z = afProjected[2];
+    point.w = afProjected[3];
     point.r = ColourByte(colColour.Red());
     point.g = ColourByte(colColour.Green());
     point.b = ColourByte(colColour.Blue());

@@ -84,7 +84,9 @@ struct CvxTransformedVertex
     void SetColourFrom(const CvxTransparentColor& colSource) noexcept;
 
 #ifdef NIVREL_HWRENDER
-    // The point in hwrender's format.
+    // The clip position copied as the projected position; nothing when already projected.
+    void ProjectHardware() noexcept;
+    // The point in hwrender's format, from the projected position.
     SvxFacetPoint* Pack(SvxFacetPoint* pPoint) const noexcept;
 #else
     // Screen position and software depth; nothing when already projected. 1.
