@@ -255,6 +255,116 @@ TEST_F(Pipeline, ALeftPlaneCutGivesTwoPointsExactlyOnItWithColourAndCoordinatesB
     EXPECT_EQ(cOnPlane, 2);
 }
 
+// ---- projection and packing -------------------------------------------------------------------------------
+
+#ifndef NIVREL_HWRENDER
+// Screen positions in 1/256 pixel, rounded halves to even; the depth is K1 / w - K2, never below 0.
+TEST(ProjectSoftware, RoundsHalvesToEvenDividesOnlyWhenWIsNotOneAndFloorsTheDepth)
+{
+    struct SvxCase
+    {
+        CvxVector4D vecClip;
+        int32_t x, y;
+        float fDepth;
+    };
+    // Centre (10, 10), scale (2, 2): x = (10 + 2 x / w) 256, y = (10 - 2 y / w) 256.
+    const SvxCase kCases[] = {
+        {{0.5f, 0.25f, 0.0f, 1.0f}, 2816, 2432, 90.0f},
+        {{1.0f, 0.5f, 0.0f, 2.0f}, 2816, 2432, 40.0f},
+        {{0.25f / 256.0f, 0.0f, 0.0f, 1.0f}, 2560, 2560, 90.0f},
+        {{1.5f / 512.0f, 0.0f, 0.0f, 1.0f}, 2562, 2560, 90.0f},
+        {{0.0f, 0.0f, 0.0f, 1000.0f}, 2560, 2560, 0.0f},
+    };
+    for (const SvxCase& c : kCases)
+    {
+        CvxTransformedVertex v;
+        v.vecClip = c.vecClip;
+        v.ProjectSoftware(10.0f, 2.0f, 10.0f, 2.0f, 100.0f, 10.0f);
+        EXPECT_EQ(v.iScreenX, c.x) << c.vecClip.x();
+        EXPECT_EQ(v.iScreenY, c.y) << c.vecClip.y();
+        EXPECT_FLOAT_EQ(v.fDepth, c.fDepth) << c.vecClip.h();
+        EXPECT_NE(v.fContents & VertexContents::kProjected, 0u);
+        // Projected once: a second call leaves the point as it is.
+        v.vecClip = CvxVector4D(5.0f, 5.0f, 0.0f, 1.0f);
+        v.ProjectSoftware(10.0f, 2.0f, 10.0f, 2.0f, 100.0f, 10.0f);
+        EXPECT_EQ(v.iScreenX, c.x);
+    }
+}
+
+TEST(PackSoftware, ColoursAreBytesAndTexelsAreTwentyBitFixedPoint)
+{
+    using namespace VertexContents;
+    CvxTransformedVertex v;
+    v.fContents = kEye | kClip | kColour | kTexCoord | kNormal;
+    v.colColour = CvxTransparentColor(0.5f, 1.5f, -0.25f, 0.2f);
+    v.vecTexCoord = CvxVector3D(0.5f, -2.0f, 0.0f);
+    v.vecNormal = CvxVector3D(0.0f, 0.0f, 1.0f);
+    for (const uint32_t uInternal : {0u, RenderFlags::kPerPixelLit})
+    {
+        SvxFacetPoint point{};
+        v.PackSoftware(&point, uInternal);
+        EXPECT_EQ(point.fContents, kTexCoord | kColour | (uInternal != 0 ? kEye | kNormal : 0u));
+        EXPECT_EQ((std::vector<int32_t>{point.r, point.g, point.b, point.a}),
+                  (std::vector<int32_t>{128, 255, 0, 51}));
+        EXPECT_EQ((std::vector<int32_t>{point.sr, point.sg, point.sb}), (std::vector<int32_t>{0, 0, 0}));
+        EXPECT_EQ(point.u, 524288);
+        EXPECT_EQ(point.v, -2097150);
+        EXPECT_FLOAT_EQ(point.fNormalZ, 1.0f);
+    }
+}
+#else
+// The clip position unchanged, colour bytes, then the specular bytes with the colour's alpha, then u and v.
+TEST(PackHardware, CarriesTheClipPositionAndTheColoursAlphaAfterTheSpecular)
+{
+    using namespace VertexContents;
+    CvxTransformedVertex v;
+    v.vecClip = CvxVector4D(1.0f, -2.0f, 3.0f, 4.0f);
+    v.fContents = kClip | kColour | kSpecular | kTexCoord;
+    v.colColour = CvxTransparentColor(1.0f, 0.0f, 0.5f, 0.2f);
+    v.colSpecular = CvxColor(0.2f, 0.4f, 1.0f);
+    v.vecTexCoord = CvxVector3D(0.25f, 0.75f, 0.0f);
+    v.ProjectHardware();
+    SvxFacetPoint point{};
+    v.Pack(&point);
+    EXPECT_EQ(point.fContents, kColour | kSpecular | kTexCoord);
+    EXPECT_EQ((std::vector<float>{point.x, point.y, point.z, point.w, point.u, point.v}),
+              (std::vector<float>{1.0f, -2.0f, 3.0f, 4.0f, 0.25f, 0.75f}));
+    EXPECT_EQ(
+        (std::vector<int32_t>{point.r, point.g, point.b, point.a, point.sr, point.sg, point.sb, point.sa}),
+        (std::vector<int32_t>{255, 0, 128, 51, 51, 102, 255, 51}));
+}
+#endif
+
+// Consecutive facets of one material index change the device's material once.
+TEST_F(Pipeline, FacetsOfOneMaterialIndexSetTheMaterialOnce)
+{
+    CvxEntity* pFirst = MattMaterial("first", CvxColor(1.0f, 0.0f, 0.0f));
+    CvxEntity* pSecond = MattMaterial("second", CvxColor(0.0f, 1.0f, 0.0f));
+    CvxTestGeometry* p = Triangle(m_pRoot, -5.0f, 0);
+    for (const int32_t iMaterial : {0, 1, 1, 1, 0})
+        p->AddFacet({0, 1, 2}, iMaterial);
+    Table(p->Entity(), {{Id(pFirst), -1}, {Id(pSecond), -1}});
+    Renderer().SetRoot(m_pRoot->EntityID());
+    Device().ClearLog();
+    Renderer().Process();
+    // The walk's own calls: in blitrender those before the deferred drawing, which sets the material again
+    // for each record.
+    std::vector<std::string> astrWalk;
+    const std::vector<std::string>& astrCalls = Device().Calls();
+    for (size_t i = 0; i < astrCalls.size(); ++i)
+    {
+        const bool fDrawnNext = i + 1 < astrCalls.size() && astrCalls[i + 1].rfind("DrawPolygon", 0) == 0;
+        if (!kHardware && fDrawnNext)
+            break;
+        if (astrCalls[i].rfind("SetMaterial", 0) == 0)
+            astrWalk.push_back(astrCalls[i]);
+    }
+    EXPECT_EQ(Device().Polygons().size(), 6u);
+    EXPECT_EQ(astrWalk, (std::vector<std::string>{"SetMaterial " + std::to_string(Id(pFirst)),
+                                                  "SetMaterial " + std::to_string(Id(pSecond)),
+                                                  "SetMaterial " + std::to_string(Id(pFirst))}));
+}
+
 // ---- strides, texture flags and deferral ------------------------------------------------------------------
 
 TEST_F(Pipeline, StridesFollowTexturingAndTheLibrary)
