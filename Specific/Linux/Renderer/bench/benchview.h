@@ -39,21 +39,24 @@ inline CvxMultiRendererDescription& Description()
 class CvxBenchView
 {
 public:
-    explicit CvxBenchView(uint32_t uFlags = 0x20F24) : m_display(32), m_window(m_display, 640, 480)
+    explicit CvxBenchView(uint32_t uFlags = 0x20F24)
+        : m_description(Description()), m_display(32), m_window(m_display, 640, 480)
     {
         m_info.pwldSystem = &CvxCore::wldSystem();
         m_info.uFlags = uFlags;
         m_info.pwndView = &m_window;
-        m_pRenderer = static_cast<CvxMultiRenderer*>(Description().CreateProcessor(&m_info));
+        m_pRenderer = static_cast<CvxMultiRenderer*>(m_description.CreateProcessor(&m_info));
         m_pRenderer->SetViewport(0, 0, 640, 480);
     }
     CvxBenchView(const CvxBenchView&) = delete;
     CvxBenchView& operator=(const CvxBenchView&) = delete;
-    ~CvxBenchView() { Description().DestroyProcessor(m_pRenderer); }
+    ~CvxBenchView() { m_description.DestroyProcessor(m_pRenderer); }
 
     CvxMultiRenderer& Renderer() { return *m_pRenderer; }
 
 private:
+    // First: the core and the modules are started before the display and its window are made.
+    CvxMultiRendererDescription& m_description;
     CvxDisplay m_display;
     CvxHeadlessViewWindow m_window;
     CvxSystemInfo m_info;
