@@ -229,6 +229,18 @@ TEST_F(Pipeline, TheNearPlaneCutsOneVertexToFourPointsAndTwoToThreeAndNothingNea
     }
 }
 
+// A camera whose far distance is not beyond its near one clips nothing far away.
+TEST_F(Pipeline, BeyondTheFarDistanceIsDrawnOnlyWithoutFarClipping)
+{
+    Triangle(m_pRoot, -5000.0f);
+    for (const float fFar : {1000.0f, 0.5f})
+    {
+        Renderer().SetCameraAttribute(Camera(1.0f, fFar)->AttributeID());
+        EXPECT_EQ(Frame().size(), fFar > 1.0f ? 0u : 1u) << fFar;
+        EXPECT_EQ(Renderer().fFarClipping(), fFar > 1.0f ? 1 : 0);
+    }
+}
+
 // The clipper itself: a triangle across the left plane.
 TEST_F(Pipeline, ALeftPlaneCutGivesTwoPointsExactlyOnItWithColourAndCoordinatesByTheSameT)
 {
