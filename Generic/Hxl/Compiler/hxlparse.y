@@ -16,6 +16,9 @@ namespace Quillomere { class CvxHXLParser; }
 %code {
 #include "Hxl/Compiler/parser.h"
 
+#include <array>
+#include <cstdio>
+
 using Quillomere::SvxParserLValue;
 
 namespace
@@ -600,9 +603,24 @@ int32_t CvxHXLParser::RunGrammar()
 
 const char* CvxHXLParser::TokenName(int32_t iToken)
 {
+    // A character's own token, named as the grammar writes it ('+'); other characters by their code.
+    static const auto s_aCharacterNames = []
+    {
+        std::array<std::array<char, 12>, 256> a{};
+        for (int c = 1; c < 256; ++c)
+        {
+            if (c > ' ' && c < 127)
+                std::snprintf(a[c].data(), a[c].size(), "'%c'", c);
+            else
+                std::snprintf(a[c].data(), a[c].size(), "char %d", c);
+        }
+        return a;
+    }();
     if (iToken == 0)
         return "end of input";
-    if (iToken < 0 || iToken > 374)
+    if (iToken > 0 && iToken < 256)
+        return s_aCharacterNames[iToken].data();
+    if (iToken < 256 || iToken > 374)
         return "$undefined";
     return yysymbol_name(YYTRANSLATE(iToken));
 }
