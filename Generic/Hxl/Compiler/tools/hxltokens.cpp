@@ -1,0 +1,68 @@
+// hxltokens: the tokens of an HXL source (UTF-8), one a line as "line<TAB>token<TAB>text", the way the
+// compiler's scanner gives them to its parser.
+#include "Hxl/Compiler/parser.h"
+#include "Hxl/Compiler/scanner.h"
+
+#include "Core/interfaces/procinterfaces.h"
+#include "Core/model/errorlist.h"
+
+#include "hxlparse.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+
+using namespace Quillomere;
+
+class CvxStringSource : public CvxSourceInterface
+{
+public:
+    explicit CvxStringSource(const CvxString& strText) : m_strText(strText) {}
+    void Rewind(CvxContextInterface*) override { m_i = 0; }
+    CvxSourceInterface& operator>>(char16_t& ch) override
+    {
+        ch = m_strText[m_i];
+        if (ch != 0)
+            ++m_i;
+        return *this;
+    }
+
+private:
+    CvxString m_strText;
+    int32_t m_i = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "Usage: hxltokens FILE\n";
+        return 2;
+    }
+    std::ifstream file(argv[1], std::ios::binary);
+    if (!file)
+    {
+        std::cerr << "hxltokens: " << argv[1] << " cannot be read\n";
+        return 2;
+    }
+    const std::string strText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    CvxStringSource source(CvxString::FromUTF8(strText));
+    CvxHXLScanner scanner(source);
+    CvxErrorList errors;
+    CvxHXLParser parser(scanner, errors, nullptr);
+    scanner.SetParser(&parser);
+    for (int32_t iToken = scanner.Scan(); iToken != 0; iToken = scanner.Scan())
+    {
+        std::cout << parser.CurrentValue().iLine << '\t' << CvxHXLParser::TokenName(iToken);
+        if (iToken != tokENDOFFILE)
+            std::cout << '\t' << scanner.TokenText();
+        std::cout << '\n';
+    }
+    return 0;
+}
