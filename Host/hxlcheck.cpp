@@ -8,8 +8,8 @@
 #include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
-#include "Core/model/poi.h"
 #include "Core/model/errorlist.h"
+#include "Core/model/poi.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
@@ -24,7 +24,8 @@ namespace Quillomere
 
 const char* const kHxlHelp =
     "With --check, compiles the HXL source FILE (UTF-8): the executor and the compiler are loaded, a world\n"
-    "named after FILE's stem is made whose root entity of that name holds FILE as its HXL source, the world's\n"
+    "named after FILE's stem is made whose root entity of that name holds FILE as its HXL source, the "
+    "world's\n"
     "creation compiles it, and the error list is printed on standard output. Exit status: 0, 1 when an\n"
     "error was reported, 2 when FILE cannot be read or the command line is wrong.\n";
 
@@ -59,7 +60,8 @@ int Check(const std::string& strFile)
     std::ifstream file(strFile, std::ios::binary);
     if (!strProblem.empty() || !file)
     {
-        PrintFailure(strFile + " cannot be read: " + (strProblem.empty() ? "it cannot be opened" : strProblem));
+        PrintFailure(strFile +
+                     " cannot be read: " + (strProblem.empty() ? "it cannot be opened" : strProblem));
         return 2;
     }
     const std::string strText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -106,8 +108,8 @@ int RunHxl(const SvxHostOptions& options)
     }
     if (options.astrArguments.size() != 1)
     {
-        PrintFailure("hxl --check takes one argument, FILE (got " + std::to_string(options.astrArguments.size()) +
-                     ")");
+        PrintFailure("hxl --check takes one argument, FILE (got " +
+                     std::to_string(options.astrArguments.size()) + ")");
         return 2;
     }
     SvxHostOptions withCompiler = options;
@@ -119,7 +121,8 @@ int RunHxl(const SvxHostOptions& options)
         if (!fNamed)
             withCompiler.astrModules.push_back(pszModule);
     }
-    return RunWithHost(withCompiler, 2, [&options](CvxBootstrapHost&) { return Check(options.astrArguments[0]); });
+    return RunWithHost(withCompiler, 2,
+                       [&options](CvxBootstrapHost&) { return Check(options.astrArguments[0]); });
 }
 
 } // namespace Quillomere

@@ -1,4 +1,5 @@
-// CompileProgram: the scanner and the parser over one source, and what a compile reports when it cannot go on.
+// CompileProgram: the scanner and the parser over one source, and what a compile reports when it cannot go
+// on.
 #include "Hxl/Compiler/compile.h"
 
 #include "Hxl/Compiler/parsenode.h"
@@ -19,8 +20,8 @@ namespace
 {
 
 // Compiles raised on different threads, and registrations meanwhile, wait for each other: the compile-wide
-// values of the node base and the native scope are shared. Recursive, since a compile may create a world whose
-// creation compiles.
+// values of the node base and the native scope are shared. Recursive, since a compile may create a world
+// whose creation compiles.
 std::recursive_mutex& CompilerMutex()
 {
     static std::recursive_mutex s_mutex;

@@ -20,7 +20,8 @@ using CvxHXLCompileError = CvxError;
 // Messages kept in order of position, equal positions in the order they were closed; the summary and the
 // messages print as the core's error list prints them. A close without a position and a code records nothing
 // and writes "Internal error: Malformed error condition"; an open forgets what the previous message left
-// pending, so a message closed right after its code has no text; an empty archive gives 0, 0 and an empty text.
+// pending, so a message closed right after its code has no text; an empty archive gives 0, 0 and an empty
+// text.
 class CvxHXLCompileErrorArchive : public CvxErrorList
 {
 public:

@@ -87,15 +87,16 @@ void CvxModuleHXLCompiler::RegisterResources()
         FindPoint<CvxCompilerRecord>(kExecutorRegisterFunction), &OnRegisterFunction);
     m_pOnRegisterStruct = new CvxFunctor<CvxCompilerStructRecord, int32_t>(
         FindPoint<CvxCompilerStructRecord>(kExecutorRegisterStruct), &OnRegisterStruct);
-    m_pOnRemoveFunctions = new CvxFunctor<CvxCompilerRecord, int32_t>(FindPoint<CvxCompilerRecord>(kExecutorRemove),
-                                                                      &OnRemoveFunctions);
+    m_pOnRemoveFunctions = new CvxFunctor<CvxCompilerRecord, int32_t>(
+        FindPoint<CvxCompilerRecord>(kExecutorRemove), &OnRemoveFunctions);
 }
 
 void CvxModuleHXLCompiler::AcquireResources()
 {
     if (m_pNativeScope == nullptr || m_pOnWorldCreate != nullptr)
         return;
-    m_pOnWorldCreate = new CvxWorldFunctor(FindPoint<CvxWorld*>(SystemPoints::kOnWorldCreate), &HookWorldCreate);
+    m_pOnWorldCreate =
+        new CvxWorldFunctor(FindPoint<CvxWorld*>(SystemPoints::kOnWorldCreate), &HookWorldCreate);
     m_pOnWorldDestroy =
         new CvxWorldFunctor(FindPoint<CvxWorld*>(SystemPoints::kOnWorldDestroy), &UnhookWorldCreate);
     CvxWorld* pSystem = CvxCore::pwldSystem();
@@ -162,7 +163,8 @@ int32_t CvxModuleHXLCompiler::RegisterWithExecutor(const CvxConstantString& strN
     int32_t iOpcode = -1;
     // Looked up on every use: the executor may come and go while the compiler stays.
     auto* pPoint = dynamic_cast<CvxExecutorRegisterPoint*>(
-        CvxCore::pRegistry() != nullptr ? CvxCore::Registry().Find(CvxString(ExecutorPaths::kRegister)) : nullptr);
+        CvxCore::pRegistry() != nullptr ? CvxCore::Registry().Find(CvxString(ExecutorPaths::kRegister))
+                                        : nullptr);
     if (pPoint == nullptr)
         return iOpcode;
     CvxExecutorRecord record;
@@ -179,7 +181,8 @@ int32_t CvxModuleHXLCompiler::RegisterWithExecutor(const CvxConstantString& strN
 void CvxModuleHXLCompiler::RemoveFromExecutor(int32_t iOpcode)
 {
     auto* pPoint = dynamic_cast<CvxExecutorRemovePoint*>(
-        CvxCore::pRegistry() != nullptr ? CvxCore::Registry().Find(CvxString(ExecutorPaths::kRemove)) : nullptr);
+        CvxCore::pRegistry() != nullptr ? CvxCore::Registry().Find(CvxString(ExecutorPaths::kRemove))
+                                        : nullptr);
     if (pPoint == nullptr)
         return;
     int32_t iResult = 0;
@@ -207,7 +210,8 @@ EvxFunctor CvxModuleHXLCompiler::OnRegisterStruct(CvxCompilerStructRecord& recor
     CvxRegistryHXLScope* pScope = s_pInstance != nullptr ? s_pInstance->m_pNativeScope : nullptr;
     if (pScope == nullptr)
         return evxFunctorContinue;
-    pScope->AddDeclaration(new CvxParseDeclaration(record.m_strName, CvxTypeSig(record.m_strSignature), 0, 0));
+    pScope->AddDeclaration(
+        new CvxParseDeclaration(record.m_strName, CvxTypeSig(record.m_strSignature), 0, 0));
     iResult = 1;
     return evxFunctorStop;
 }
@@ -240,7 +244,8 @@ EvxFunctor CvxModuleHXLCompiler::HookWorldCreate(CvxWorld*& pWorld, int32_t&)
     CvxModuleHXLCompiler* pModule = s_pInstance;
     if (pModule == nullptr || pWorld == nullptr)
         return evxFunctorContinue;
-    auto* pFunctor = new CvxWorldFunctor(FindPoint<CvxWorld*>(u"POI/World/OnCreate", pWorld), &CompileWorldSources);
+    auto* pFunctor =
+        new CvxWorldFunctor(FindPoint<CvxWorld*>(u"POI/World/OnCreate", pWorld), &CompileWorldSources);
     if (auto* pPair = pModule->m_worldHooks.Find(pWorld))
         delete pPair->Value();
     pModule->m_worldHooks.Add(pWorld, pFunctor);
@@ -273,7 +278,8 @@ EvxFunctor CvxModuleHXLCompiler::CompileWorldSources(CvxWorld*& pWorld, int32_t&
             if (pEntity == nullptr)
                 continue;
             // The entity's first source and every further one chained below it.
-            auto* pFirst = dynamic_cast<CvxAttrHXLSource*>(pEntity->FindAttributeType(CvxAttrHXLSource::m_Type));
+            auto* pFirst =
+                dynamic_cast<CvxAttrHXLSource*>(pEntity->FindAttributeType(CvxAttrHXLSource::m_Type));
             if (pFirst == nullptr)
                 continue;
             CompileEntitySource(pFirst);

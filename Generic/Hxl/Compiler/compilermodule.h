@@ -54,8 +54,9 @@ private:
     static EvxFunctor CompileWorldSources(CvxWorld*& pWorld, int32_t& iResult);
     static void CompileEntitySource(CvxSourceInterface* pSource);
     // The executor's opcode for the function "name@signature", or -1 when no executor answers.
-    static int32_t RegisterWithExecutor(const CvxConstantString& strName, const CvxConstantString& strSignature,
-                                        PvxNativeFunction pfnHandler, CvxModule* pModule, CvxWorld* pWorld);
+    static int32_t RegisterWithExecutor(const CvxConstantString& strName,
+                                        const CvxConstantString& strSignature, PvxNativeFunction pfnHandler,
+                                        CvxModule* pModule, CvxWorld* pWorld);
     static void RemoveFromExecutor(int32_t iOpcode);
 
     static CvxModuleHXLCompiler* s_pInstance;

@@ -82,7 +82,7 @@ void CvxAttrHXLDebug::RegisterDescription()
         int32_t id;
     };
     const SvxField aSymbolFields[] = {
-        {u"Name", evxPropString, kPropName},   {u"Type", evxPropString, kPropType},
+        {u"Name", evxPropString, kPropName},    {u"Type", evxPropString, kPropType},
         {u"Storage", evxPropInt, kPropStorage}, {u"Offset", evxPropInt, kPropOffset},
         {u"Start", evxPropInt, kPropStart},     {u"End", evxPropInt, kPropEnd},
     };

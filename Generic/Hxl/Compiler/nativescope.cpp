@@ -24,7 +24,7 @@ CvxRegistrySymbol* CvxRegistryHXLScope::AddDeclaration(CvxParseDeclaration* pDec
 }
 
 CvxRegistryHXLSymbol* CvxRegistryHXLScope::FindSymbol(const CvxConstantString& strName,
-                                                     const CvxConstantString& strSignature)
+                                                      const CvxConstantString& strSignature)
 {
     return dynamic_cast<CvxRegistryHXLSymbol*>(CvxRegistrySymbol::Find(strName, strSignature, this));
 }

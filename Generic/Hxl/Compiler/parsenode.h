@@ -74,7 +74,8 @@ using CvxParseLiteralString = CvxParseLiteral<CvxString>;
 class CvxParseIDUnresolved : public CvxParseNode
 {
 public:
-    CvxParseIDUnresolved(const CvxConstantString& strName, int32_t iLine) : CvxParseNode(iLine), m_strName(strName)
+    CvxParseIDUnresolved(const CvxConstantString& strName, int32_t iLine)
+        : CvxParseNode(iLine), m_strName(strName)
     {
     }
     const CvxString& strName() const noexcept { return m_strName; }

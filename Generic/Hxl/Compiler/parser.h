@@ -67,7 +67,10 @@ public:
     static const char* TokenName(int32_t iToken);
 
     // The program that rule 1 built, or null (nothing parsed yet, or an empty program of rule 2).
-    CvxParseNode* pProgram() const noexcept { return m_root.Child() ? static_cast<CvxParseNode*>(m_root.Child()) : nullptr; }
+    CvxParseNode* pProgram() const noexcept
+    {
+        return m_root.Child() ? static_cast<CvxParseNode*>(m_root.Child()) : nullptr;
+    }
     int32_t cSyntaxErrors() const noexcept { return m_cErrors; }
 
 private:

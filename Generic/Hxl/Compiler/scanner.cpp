@@ -69,7 +69,7 @@ uint64_t ReadDigits(const char* p, const char* pEnd, uint32_t uBase, uint64_t uM
     for (; p < pEnd; ++p)
     {
         const char c = *p;
-        const uint32_t d = c >= '0' && c <= '9' ? uint32_t(c - '0')
+        const uint32_t d = c >= '0' && c <= '9'   ? uint32_t(c - '0')
                            : c >= 'a' && c <= 'f' ? uint32_t(c - 'a' + 10)
                                                   : uint32_t(c - 'A' + 10);
         u = u * uBase + d;
@@ -88,8 +88,8 @@ double ReadFloat(const char* p, const char* pEnd)
         // Too large a value is infinite, too small a one 0, as the C conversion gives them.
         const std::string_view text(p, static_cast<size_t>(pEnd - p));
         const size_t iExponent = text.find_first_of("eE");
-        const bool fSmall = iExponent != std::string_view::npos && iExponent + 1 < text.size() &&
-                            text[iExponent + 1] == '-';
+        const bool fSmall =
+            iExponent != std::string_view::npos && iExponent + 1 < text.size() && text[iExponent + 1] == '-';
         d = fSmall ? 0.0 : HUGE_VAL;
     }
     return d;
@@ -244,19 +244,20 @@ int32_t CvxHXLScanner::Literal(int32_t iRule)
     const char* pEnd = pText + hxlscan_get_leng(m_pState->pAutomaton);
     const CvxConstantString strText = TokenText();
     // The text between the quotes of a quoted token.
-    const CvxString strInner = strText.Length() >= 2 ? CvxString(strText, 1, strText.Length() - 2) : CvxString();
+    const CvxString strInner =
+        strText.Length() >= 2 ? CvxString(strText, 1, strText.Length() - 2) : CvxString();
     switch (iRule)
     {
     case ScanRules::evxOctal:
         return Give(tokINTLIT, new CvxParseLiteralInt(
                                    static_cast<int32_t>(ReadDigits(pText + 1, pEnd, 8, INT32_MAX)), m_iLine));
     case ScanRules::evxDecimal:
-        return Give(tokINTLIT,
-                    new CvxParseLiteralInt(static_cast<int32_t>(ReadDigits(pText, pEnd, 10, INT32_MAX)), m_iLine));
-    case ScanRules::evxHex:
         return Give(tokINTLIT, new CvxParseLiteralInt(
-                                   static_cast<int32_t>(static_cast<uint32_t>(ReadDigits(pText + 2, pEnd, 16, UINT32_MAX))),
-                                   m_iLine));
+                                   static_cast<int32_t>(ReadDigits(pText, pEnd, 10, INT32_MAX)), m_iLine));
+    case ScanRules::evxHex:
+        return Give(tokINTLIT, new CvxParseLiteralInt(static_cast<int32_t>(static_cast<uint32_t>(
+                                                          ReadDigits(pText + 2, pEnd, 16, UINT32_MAX))),
+                                                      m_iLine));
     case ScanRules::evxFloat:
         return Give(tokFLOATLIT, new CvxParseLiteralDouble(ReadFloat(pText, pEnd), m_iLine));
     case ScanRules::evxChar:

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cBytes)
         Fuzz::StartCore();
     auto* pEntity = new CvxEntity(Fuzz::g_pWorld->pentCreateSceneRoot(), CvxString(u"Thing"));
     auto* pSource = new CvxAttrHXLSource(pEntity);
-    pSource->SetText(CvxString::FromUTF8(std::string_view(reinterpret_cast<const char*>(pData), cBytes)), nullptr);
+    pSource->SetText(CvxString::FromUTF8(std::string_view(reinterpret_cast<const char*>(pData), cBytes)),
+                     nullptr);
     auto* pObject = new CvxAttrHXLObject(pEntity);
     auto* pDebug = new CvxAttrHXLDebug(pEntity);
     CvxErrorList errors;

@@ -68,7 +68,8 @@ inline std::vector<std::string> Errors()
 }
 
 // A source attribute holding the text on a new root entity of the world.
-inline CvxAttrHXLSource* NewSource(CvxWorld& world, const char16_t* pszText, const char16_t* pszEntity = u"Thing")
+inline CvxAttrHXLSource* NewSource(CvxWorld& world, const char16_t* pszText,
+                                   const char16_t* pszEntity = u"Thing")
 {
     auto* pSource = new CvxAttrHXLSource(new CvxEntity(world.pentCreateSceneRoot(), CvxString(pszEntity)));
     pSource->SetText(CvxString(pszText), nullptr);

@@ -58,7 +58,8 @@ TEST(CompileErrorArchive, PrintsTheSummaryAndEachMessage)
 TEST(CompileErrorArchive, WritesFollowTheOpenPositionCodeTextCloseOrder)
 {
     CvxHXLCompileErrorArchive archive;
-    archive << OpenList << 4 << 20010 << "one " << "text" << 99 << CloseList;
+    archive << OpenList << 4 << 20010 << "one "
+            << "text" << 99 << CloseList;
     EXPECT_EQ(archive.strDescription(0).UTF8(), "one text");
     EXPECT_EQ(archive.Position(0), 4);
     // A second close records the same message again.

@@ -26,8 +26,8 @@ bool InRegistry(const char16_t* pszPath)
 
 const CvxParseFunctionNative* Native(const char16_t* pszName, const char16_t* pszSignature)
 {
-    CvxRegistryHXLSymbol* pSymbol =
-        CvxModuleHXLCompiler::pInstance()->pNativeScope()->FindSymbol(CvxString(pszName), CvxString(pszSignature));
+    CvxRegistryHXLSymbol* pSymbol = CvxModuleHXLCompiler::pInstance()->pNativeScope()->FindSymbol(
+        CvxString(pszName), CvxString(pszSignature));
     return pSymbol != nullptr ? dynamic_cast<const CvxParseFunctionNative*>(pSymbol->pDeclaration()->pUsage())
                               : nullptr;
 }
@@ -77,8 +77,8 @@ TEST_F(ModuleTest, APublishedStructIsDeclaredInTheNativeScope)
         aMembers[aMembers.Count()].m_strName = CvxString(pszMember);
         aMembers[aMembers.Count() - 1].m_strSignature = CvxString(u"f");
     }
-    EXPECT_EQ(CvxExecutorState::RegisterStruct(nullptr, CvxString(u"Probe3"), CvxString(u"{&f,&f,&f}"), aMembers,
-                                               nullptr),
+    EXPECT_EQ(CvxExecutorState::RegisterStruct(nullptr, CvxString(u"Probe3"), CvxString(u"{&f,&f,&f}"),
+                                               aMembers, nullptr),
               1);
     EXPECT_TRUE(InRegistry(u"HXL/Compiler/Native_Scope/Probe3/{&f,&f,&f}"));
 }
@@ -121,7 +121,8 @@ TEST_F(ModuleTest, TheCompilePointReportsWhatItCannotCompile)
     EXPECT_EQ(pPoint->Raise(interfaces, iResult), evxFunctorStop);
     EXPECT_EQ(iResult, kCompileFatal);
     EXPECT_EQ(errors.ErrorCode(errors.cErrors() - 1), kCompileFatal);
-    EXPECT_EQ(errors.strDescription(errors.cErrors() - 1).UTF8(), "Unable to recover from previous syntax errors.");
+    EXPECT_EQ(errors.strDescription(errors.cErrors() - 1).UTF8(),
+              "Unable to recover from previous syntax errors.");
 
     // An empty source: rule 2's message, and the fatal result without a second message.
     CvxErrorList emptyErrors;

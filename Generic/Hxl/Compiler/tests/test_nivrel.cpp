@@ -49,7 +49,8 @@ TEST_F(NivrelCompiler, CheckPrintsTheErrorListAndExitsByIt)
         const char* pszOut;
     };
     const SvxCase aCases[] = {
-        {"public int f(int a) { return a + ; }", 1, "1 error(s)\nError   30001 ( 1): Syntax error in expression.\n"},
+        {"public int f(int a) { return a + ; }", 1,
+         "1 error(s)\nError   30001 ( 1): Syntax error in expression.\n"},
         {"", 1, "1 error(s)\nError   30004 ( 1): Cannot recover from previous syntax errors.\n"},
         {"int x;\nx = x + 1;\n", 0, "No errors.\n"},
     };
@@ -64,7 +65,8 @@ TEST_F(NivrelCompiler, CheckPrintsTheErrorListAndExitsByIt)
     EXPECT_NE(stray.strOut.find("Error   30004 ( 1): Unable to recover from previous syntax errors.\n"),
               std::string::npos)
         << stray.strOut;
-    EXPECT_EQ(stray.strOut.substr(stray.strOut.size() - 47), "Unable to recover from previous syntax errors.\n");
+    EXPECT_EQ(stray.strOut.substr(stray.strOut.size() - 47),
+              "Unable to recover from previous syntax errors.\n");
 }
 
 TEST_F(NivrelCompiler, CheckOfAFileThatCannotBeReadExitsTwo)
@@ -85,7 +87,8 @@ TEST_F(NivrelCompiler, TheRegistryListsTheCompilersEntries)
           "\nHXL/Executor/OpCodes/CameraInterface@NearClip@(T)f\n"})
         EXPECT_NE(run.strOut.find(pszLine), std::string::npos) << pszLine;
     // Announced on each entry, registered once.
-    EXPECT_NE(run.strErr.find("-- Initialising HXL Compiler module.\n-- Module registered at 0x"), std::string::npos)
+    EXPECT_NE(run.strErr.find("-- Initialising HXL Compiler module.\n-- Module registered at 0x"),
+              std::string::npos)
         << run.strErr;
 }
 

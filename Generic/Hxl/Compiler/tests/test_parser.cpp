@@ -60,8 +60,9 @@ TEST(Parser, AcceptsTheStatementsAndDefinitionsOfTheLanguage)
         const SvxParsed parsed = Parse(pszSource);
         EXPECT_EQ(parsed.iResult, 0) << CvxString(pszSource).UTF8();
         EXPECT_TRUE(parsed.fProgram) << CvxString(pszSource).UTF8();
-        EXPECT_TRUE(parsed.astrMessages.empty()) << CvxString(pszSource).UTF8() << ": "
-                                                 << (parsed.astrMessages.empty() ? "" : parsed.astrMessages[0]);
+        EXPECT_TRUE(parsed.astrMessages.empty())
+            << CvxString(pszSource).UTF8() << ": "
+            << (parsed.astrMessages.empty() ? "" : parsed.astrMessages[0]);
     }
 }
 
@@ -83,20 +84,22 @@ TEST(Parser, ErrorRulesReportOncePerLine)
     EXPECT_EQ(Parse(u"public int f(int a) { return a + ; }").astrMessages,
               (std::vector<std::string>{"30001 1 Syntax error in expression."}));
     EXPECT_EQ(Parse(u"a + ; b + ;\nc + ;").astrMessages,
-              (std::vector<std::string>{"30001 1 Syntax error in expression.", "30001 2 Syntax error in expression."}));
+              (std::vector<std::string>{"30001 1 Syntax error in expression.",
+                                        "30001 2 Syntax error in expression."}));
     EXPECT_EQ(Parse(u"struct S { int a; 3; };").astrMessages,
               (std::vector<std::string>{"30001 1 Syntax error in member list for structure declaration."}));
     EXPECT_EQ(Parse(u"for ( ) s;").astrMessages.front(), "30001 1 Syntax error in for statement.");
-    EXPECT_EQ(Parse(u"{ else\n}").astrMessages, (std::vector<std::string>{"30001 1 Syntax error in expression.",
-                                                                          "30001 2 Syntax error in compound statement."}));
+    EXPECT_EQ(Parse(u"{ else\n}").astrMessages,
+              (std::vector<std::string>{"30001 1 Syntax error in expression.",
+                                        "30001 2 Syntax error in compound statement."}));
     EXPECT_EQ(Parse(u"int (;) x;").astrMessages.front(),
               "30001 1 Syntax error in bracketed part of declaration expression.");
     EXPECT_EQ(Parse(u"int f(int a b) { }").astrMessages.front(),
               "30001 1 Syntax error in argument list of declaration.");
     // What the grammar does not have is a syntax error: sizeof, casts, goto, ->, :: and characters no rule
     // names.
-    for (const char16_t* pszSource :
-         {u"sizeof(x);", u"(int)x;", u"static_cast(x);", u"goto l;", u"a->b;", u"a::b;", u"a # b;", u"a $ b;"})
+    for (const char16_t* pszSource : {u"sizeof(x);", u"(int)x;", u"static_cast(x);", u"goto l;", u"a->b;",
+                                      u"a::b;", u"a # b;", u"a $ b;"})
     {
         const SvxParsed parsed = Parse(pszSource);
         ASSERT_FALSE(parsed.astrMessages.empty()) << CvxString(pszSource).UTF8();

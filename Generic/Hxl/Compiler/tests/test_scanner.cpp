@@ -71,12 +71,18 @@ TEST(Scanner, LineBreaksOfEveryKindCountOneLine)
 TEST(Scanner, NumbersAreConvertedAndSaturated)
 {
     const std::pair<const char16_t*, const char*> aCases[] = {
-        {u"0x7fffffff", "tokINTLIT=2147483647"}, {u"0xffffffff", "tokINTLIT=-1"},
-        {u"0x1ffffffff", "tokINTLIT=-1"},        {u"017", "tokINTLIT=15"},
-        {u"017.5", "tokFLOATLIT=17.5"},           {u"1.", "tokFLOATLIT=1"},
-        {u"99999999999", "tokINTLIT=2147483647"}, {u"08", "tokINTLIT=8"},
-        {u"010", "tokINTLIT=8"},                  {u"0", "tokINTLIT=0"},
-        {u"2.5e-3", "tokFLOATLIT=0.0025"},        {u"1.0e999", "tokFLOATLIT=inf"},
+        {u"0x7fffffff", "tokINTLIT=2147483647"},
+        {u"0xffffffff", "tokINTLIT=-1"},
+        {u"0x1ffffffff", "tokINTLIT=-1"},
+        {u"017", "tokINTLIT=15"},
+        {u"017.5", "tokFLOATLIT=17.5"},
+        {u"1.", "tokFLOATLIT=1"},
+        {u"99999999999", "tokINTLIT=2147483647"},
+        {u"08", "tokINTLIT=8"},
+        {u"010", "tokINTLIT=8"},
+        {u"0", "tokINTLIT=0"},
+        {u"2.5e-3", "tokFLOATLIT=0.0025"},
+        {u"1.0e999", "tokFLOATLIT=inf"},
         {u"\x0663\xFF13", "tokINTLIT=33"},
     };
     for (const auto& [pszText, pszToken] : aCases)
@@ -108,9 +114,8 @@ TEST(Scanner, KeywordsOperatorsAndNames)
 {
     EXPECT_EQ(Tokens(u"while While vector2d ignore goto"),
               (Tokens_t{"tokWHILE", "tokID:While", "tokVECTOR2D", "tokIGNORE", "tokGOTO"}));
-    EXPECT_EQ(Tokens(u"<<= ->* ... :: a=b"),
-              (Tokens_t{"tokLSHIFTASSIGN", "tokPOINTSTOSTAR", "tokELLIPSIS", "tokSCOPE", "tokID:a", "'='",
-                        "tokID:b"}));
+    EXPECT_EQ(Tokens(u"<<= ->* ... :: a=b"), (Tokens_t{"tokLSHIFTASSIGN", "tokPOINTSTOSTAR", "tokELLIPSIS",
+                                                       "tokSCOPE", "tokID:a", "'='", "tokID:b"}));
     // é is a character of its own, Ж and the digits of other scripts stand in names.
     const std::vector<std::string> aAccent = Tokens(u"ab\u00e9c");
     ASSERT_EQ(aAccent.size(), 3u);

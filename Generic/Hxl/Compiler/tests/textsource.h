@@ -36,7 +36,8 @@ private:
 // A scanner and a parser over one text, as a compile makes them.
 struct SvxParse
 {
-    explicit SvxParse(std::u16string text) : source(std::move(text)), scanner(source), parser(scanner, errors, nullptr)
+    explicit SvxParse(std::u16string text)
+        : source(std::move(text)), scanner(source), parser(scanner, errors, nullptr)
     {
         scanner.SetParser(&parser);
     }
