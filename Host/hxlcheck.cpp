@@ -3,8 +3,11 @@
 
 #include "bootstrap.h"
 #include "commands.h"
+#include "convert.h"
 #include "filefetch.h"
 
+#include "Core/io/archive.h"
+#include "Core/io/url.h"
 #include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
@@ -26,8 +29,10 @@ const char* const kHxlHelp =
     "With --check, compiles the HXL source FILE (UTF-8): the executor and the compiler are loaded, a world\n"
     "named after FILE's stem is made whose root entity of that name holds FILE as its HXL source, the "
     "world's\n"
-    "creation compiles it, and the error list is printed on standard output. Exit status: 0, 1 when an\n"
-    "error was reported, 2 when FILE cannot be read or the command line is wrong.\n";
+    "creation compiles it, and the error list is printed on standard output. A scene file (.qws, .qwb, "
+    ".qwr)\n"
+    "is read as convert reads it instead, and its world's creation compiles the sources it holds. Exit\n"
+    "status: 0, 1 when an error was reported, 2 when FILE cannot be read or the command line is wrong.\n";
 
 namespace
 {
@@ -54,8 +59,37 @@ CvxAttribute* CreateSource(CvxEntity* pEntity)
     return pDescription != nullptr ? pDescription->Create(pEntity) : nullptr;
 }
 
+// The error list on standard output; the exit status it gives.
+int PrintErrors()
+{
+    CvxErrorInterface& errors = CvxCore::arcError();
+    errors.Print(std::cout);
+    std::cout.flush();
+    return errors.cErrors() > 0 ? 1 : 0;
+}
+
+// A scene file: its world, as its reader makes it, compiles its sources when it is created.
+int CheckScene(const CvxArchiveDescriptionInput& reader, const std::string& strFile)
+{
+    CvxURL urlIn(CvxString::FromUTF8(strFile));
+    if (!PrepareSceneInput(urlIn, strFile))
+    {
+        PrintErrors();
+        return 2;
+    }
+    bool fLoaded = false;
+    CvxWorld* pWorld = LoadSceneWorld(reader, urlIn, strFile, &fLoaded);
+    if (pWorld != nullptr)
+        DeleteSceneWorld(pWorld, strFile);
+    const int iStatus = PrintErrors();
+    return pWorld == nullptr ? 2 : iStatus;
+}
+
 int Check(const std::string& strFile)
 {
+    if (const CvxArchiveDescriptionInput* pReader =
+            CvxArchiveDescriptionInput::FindByExtension(CvxString::FromUTF8(strFile)))
+        return CheckScene(*pReader, strFile);
     const std::string strProblem = ReadableFileProblem(strFile);
     std::ifstream file(strFile, std::ios::binary);
     if (!strProblem.empty() || !file)
@@ -90,11 +124,7 @@ int Check(const std::string& strFile)
     if (CvxWorld::CvxPoint* pPoint = pWorld->pOnCreate())
         pPoint->Raise(pCreated, iResult);
     CvxWorld::Delete(pWorld);
-
-    CvxErrorInterface& errors = CvxCore::arcError();
-    errors.Print(std::cout);
-    std::cout.flush();
-    return errors.cErrors() > 0 ? 1 : 0;
+    return PrintErrors();
 }
 
 } // namespace

@@ -35,6 +35,15 @@ CvxPointOfInterest<T, int32_t>* FindPoint(const char16_t* pszPath, const CvxWorl
     return dynamic_cast<CvxPointOfInterest<T, int32_t>*>(pEntry);
 }
 
+// The world hook for the core's system world, which exists before the module and is never announced to it.
+void ForSystemWorld(EvxFunctor (*pfnHook)(CvxWorld*&, int32_t&))
+{
+    CvxWorld* pSystem = CvxCore::pwldSystem();
+    int32_t iResult = 0;
+    if (pSystem != nullptr)
+        pfnHook(pSystem, iResult);
+}
+
 } // namespace
 
 CvxModuleHXLCompiler* CvxModuleHXLCompiler::s_pInstance = nullptr;
@@ -99,10 +108,7 @@ void CvxModuleHXLCompiler::AcquireResources()
         new CvxWorldFunctor(FindPoint<CvxWorld*>(SystemPoints::kOnWorldCreate), &HookWorldCreate);
     m_pOnWorldDestroy =
         new CvxWorldFunctor(FindPoint<CvxWorld*>(SystemPoints::kOnWorldDestroy), &UnhookWorldCreate);
-    CvxWorld* pSystem = CvxCore::pwldSystem();
-    int32_t iResult = 0;
-    if (pSystem != nullptr)
-        HookWorldCreate(pSystem, iResult);
+    ForSystemWorld(&HookWorldCreate);
 }
 
 void CvxModuleHXLCompiler::ReleaseResources()
@@ -112,10 +118,7 @@ void CvxModuleHXLCompiler::ReleaseResources()
     for (int32_t i = m_aOpcodes.Count() - 1; i >= 0; --i)
         RemoveFromExecutor(m_aOpcodes.At(i));
     m_aOpcodes.SetCount(0);
-    CvxWorld* pSystem = CvxCore::pwldSystem();
-    int32_t iResult = 0;
-    if (pSystem != nullptr)
-        UnhookWorldCreate(pSystem, iResult);
+    ForSystemWorld(&UnhookWorldCreate);
 }
 
 void CvxModuleHXLCompiler::FreeResources()

@@ -97,13 +97,8 @@ void CvxAttrHXLDebug::RegisterDescription()
 
 void CvxAttrHXLDebug::RemoveDescription()
 {
-    CvxRegistryWriteLock lock(CvxCore::pRegistry());
-    if (s_pImplementor != nullptr && s_pDescription != nullptr)
-        s_pDescription->RemoveInterface(s_pImplementor);
-    delete s_pImplementor;
-    s_pImplementor = nullptr;
-    delete s_pDescription;
-    s_pDescription = nullptr;
+    CvxAttributeDescription::Delete(s_pDescription,
+                                    std::span<CvxAttributeInterfaceBase*>(&s_pImplementor, 1));
 }
 
 CvxAttribute* CvxAttrHXLDebug::Duplicate(CvxRenumber& renumber) const

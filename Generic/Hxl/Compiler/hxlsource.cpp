@@ -75,16 +75,7 @@ void CvxAttrHXLSource::RegisterDescription()
 
 void CvxAttrHXLSource::RemoveDescription()
 {
-    CvxRegistryWriteLock lock(CvxCore::pRegistry());
-    for (CvxAttributeInterfaceBase*& pEntry : s_apImplementors)
-    {
-        if (pEntry != nullptr && s_pDescription != nullptr)
-            s_pDescription->RemoveInterface(pEntry);
-        delete pEntry;
-        pEntry = nullptr;
-    }
-    delete s_pDescription;
-    s_pDescription = nullptr;
+    CvxAttributeDescription::Delete(s_pDescription, s_apImplementors);
 }
 
 CvxAttribute* CvxAttrHXLSource::Duplicate(CvxRenumber& renumber) const

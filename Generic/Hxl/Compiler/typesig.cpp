@@ -390,18 +390,21 @@ int32_t CvxTypeSig::cElements() const
     return ReadNumber(p + 1, &iEnd);
 }
 
-void CvxTypeSig::MakeConst()
+void CvxTypeSig::SetCase(char16_t (*pfnCase)(char16_t))
 {
     const int32_t p = IsOneOf(At(0), "&@%~") ? 1 : 0;
     if (p < m_strText.Length())
-        m_strText[p] = ToUpper(At(p));
+        m_strText[p] = pfnCase(At(p));
+}
+
+void CvxTypeSig::MakeConst()
+{
+    SetCase(&ToUpper);
 }
 
 void CvxTypeSig::MakeMutable()
 {
-    const int32_t p = IsOneOf(At(0), "&@%~") ? 1 : 0;
-    if (p < m_strText.Length())
-        m_strText[p] = ToLower(At(p));
+    SetCase(&ToLower);
 }
 
 CvxTypeSig CvxTypeSig::Dereference() const

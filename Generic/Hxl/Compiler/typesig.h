@@ -73,6 +73,8 @@ public:
 private:
     char16_t At(int32_t i) const { return m_strText[i]; }
     void SetFlags();
+    // The letter MakeConst and MakeMutable change, in the case the function gives.
+    void SetCase(char16_t (*pfnCase)(char16_t));
     CvxTypeSig NextListType(char16_t cClose);
     // The decimal digits from pos; *piEnd is set past them.
     int32_t ReadNumber(int32_t iPos, int32_t* piEnd) const;

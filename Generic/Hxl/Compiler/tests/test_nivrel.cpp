@@ -92,7 +92,8 @@ TEST_F(NivrelCompiler, TheRegistryListsTheCompilersEntries)
         << run.strErr;
 }
 
-TEST_F(NivrelCompiler, ConvertKeepsTheSourceText)
+// A text scene file of one world whose entity holds the source, naming the executor and the compiler.
+std::string SceneWithSource(const CvxTempFolder& folder, const char16_t* pszSource)
 {
     CvxModuleSceneStore store(&CvxCore::wldSystem());
     store.RegisterResources();
@@ -102,20 +103,33 @@ TEST_F(NivrelCompiler, ConvertKeepsTheSourceText)
         for (const char16_t* pszModule : {u"executor", u"compiler"})
             CvxLoadModuleLibrary::Create(CvxString(pszModule), CvxString(pszModule))
                 ->LinkLastChild(pWorld->pmodLoadModuleRoot());
-        NewSource(*pWorld, u"int counter; counter = counter + 1;");
+        NewSource(*pWorld, pszSource);
         auto pStream = std::make_unique<CvxMemoryOutputStream>();
         CvxMemoryOutputStream* pOut = pStream.get();
         CvxArchiveStdOut writer(std::move(pStream));
         writer.Save(*pWorld);
-        ASSERT_TRUE(writer.Close());
+        EXPECT_TRUE(writer.Close());
         strText = pOut->Data();
     }
     store.FreeResources();
-    ASSERT_NE(strText.find("int counter; counter = counter + 1;"), std::string::npos) << strText;
-    const std::string strIn = m_folder.Write("scripted.qws", strText);
+    return folder.Write("scripted.qws", strText);
+}
+
+TEST_F(NivrelCompiler, ConvertKeepsTheSourceText)
+{
+    const std::string strIn = SceneWithSource(m_folder, u"int counter; counter = counter + 1;");
+    ASSERT_NE(ReadFile(strIn).find("int counter; counter = counter + 1;"), std::string::npos)
+        << ReadFile(strIn);
     const SvxRun run = Nivrel("convert " + Quote(strIn) + " -");
     EXPECT_EQ(run.iStatus, 0) << run.strErr;
     EXPECT_NE(run.strOut.find("int counter; counter = counter + 1;"), std::string::npos) << run.strOut;
+}
+
+TEST_F(NivrelCompiler, CheckOfASceneFileCompilesTheSourcesItHolds)
+{
+    const SvxRun run = Nivrel("hxl --check " + Quote(SceneWithSource(m_folder, u"x = ;")));
+    EXPECT_EQ(run.iStatus, 1) << run.strErr;
+    EXPECT_EQ(run.strOut, "1 error(s)\nError   30001 ( 1): Syntax error in expression.\n");
 }
 
 } // namespace
