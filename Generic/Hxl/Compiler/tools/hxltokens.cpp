@@ -2,8 +2,8 @@
 // compiler's scanner gives them to its parser.
 #include "Hxl/Compiler/parser.h"
 #include "Hxl/Compiler/scanner.h"
+#include "Hxl/Compiler/textsource.h"
 
-#include "Core/interfaces/procinterfaces.h"
 #include "Core/model/errorlist.h"
 
 #include "hxlparse.hpp"
@@ -13,33 +13,9 @@
 #include <iterator>
 #include <string>
 
-namespace
-{
-
-using namespace Quillomere;
-
-class CvxStringSource : public CvxSourceInterface
-{
-public:
-    explicit CvxStringSource(const CvxString& strText) : m_strText(strText) {}
-    void Rewind(CvxContextInterface*) override { m_i = 0; }
-    CvxSourceInterface& operator>>(char16_t& ch) override
-    {
-        ch = m_strText[m_i];
-        if (ch != 0)
-            ++m_i;
-        return *this;
-    }
-
-private:
-    CvxString m_strText;
-    int32_t m_i = 0;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
+    using namespace Quillomere;
     if (argc != 2)
     {
         std::cerr << "Usage: hxltokens FILE\n";
@@ -52,7 +28,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string strText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    CvxStringSource source(CvxString::FromUTF8(strText));
+    CvxHXLTextSource source(CvxString::FromUTF8(strText));
     CvxHXLScanner scanner(source);
     CvxErrorList errors;
     CvxHXLParser parser(scanner, errors, nullptr);
