@@ -192,10 +192,15 @@ void CvxModuleHXLCompiler::RemoveFromExecutor(int32_t iOpcode)
     pPoint->Raise(iOpcode, iResult);
 }
 
+CvxRegistryHXLScope* CvxModuleHXLCompiler::ActiveNativeScope() noexcept
+{
+    return s_pInstance != nullptr ? s_pInstance->m_pNativeScope : nullptr;
+}
+
 EvxFunctor CvxModuleHXLCompiler::OnRegisterFunction(CvxCompilerRecord& record, int32_t& iResult)
 {
     CvxCompilerLock lock;
-    CvxRegistryHXLScope* pScope = s_pInstance != nullptr ? s_pInstance->m_pNativeScope : nullptr;
+    CvxRegistryHXLScope* pScope = ActiveNativeScope();
     if (pScope == nullptr)
         return evxFunctorContinue;
     auto* pDeclaration = new CvxParseDeclaration(record.m_strName, CvxTypeSig(record.m_strSignature), 0, 0);
@@ -210,7 +215,7 @@ EvxFunctor CvxModuleHXLCompiler::OnRegisterFunction(CvxCompilerRecord& record, i
 EvxFunctor CvxModuleHXLCompiler::OnRegisterStruct(CvxCompilerStructRecord& record, int32_t& iResult)
 {
     CvxCompilerLock lock;
-    CvxRegistryHXLScope* pScope = s_pInstance != nullptr ? s_pInstance->m_pNativeScope : nullptr;
+    CvxRegistryHXLScope* pScope = ActiveNativeScope();
     if (pScope == nullptr)
         return evxFunctorContinue;
     pScope->AddDeclaration(
@@ -222,7 +227,7 @@ EvxFunctor CvxModuleHXLCompiler::OnRegisterStruct(CvxCompilerStructRecord& recor
 EvxFunctor CvxModuleHXLCompiler::OnRemoveFunctions(CvxCompilerRecord& record, int32_t& iResult)
 {
     CvxCompilerLock lock;
-    CvxRegistryHXLScope* pScope = s_pInstance != nullptr ? s_pInstance->m_pNativeScope : nullptr;
+    CvxRegistryHXLScope* pScope = ActiveNativeScope();
     if (pScope == nullptr)
         return evxFunctorContinue;
     CvxRegistryHXLSymbol* pSymbol = pScope->FindSymbol(record.m_strName, record.m_strSignature);

@@ -58,6 +58,9 @@ private:
                                         const CvxConstantString& strSignature, PvxNativeFunction pfnHandler,
                                         CvxModule* pModule, CvxWorld* pWorld);
     static void RemoveFromExecutor(int32_t iOpcode);
+    // The module's native scope between its registration and its release, else null: the bridge declares
+    // nothing without it.
+    static CvxRegistryHXLScope* ActiveNativeScope() noexcept;
 
     static CvxModuleHXLCompiler* s_pInstance;
 

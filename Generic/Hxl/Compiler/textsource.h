@@ -1,9 +1,14 @@
-// CvxHXLTextSource: a source interface over a text held in memory, for the tools, the benchmarks and the
-// tests that compile text they were given rather than an attribute's.
+// CvxHXLTextSource, a source interface over a text held in memory, and SvxHXLFrontEnd, a scanner and a parser
+// over such a text: for the tools, the benchmarks and the tests that scan text they were given rather than an
+// attribute's.
 #pragma once
+
+#include "Hxl/Compiler/parser.h"
+#include "Hxl/Compiler/scanner.h"
 
 #include "Core/base/ustring.h"
 #include "Core/interfaces/procinterfaces.h"
+#include "Core/model/errorlist.h"
 
 #include <cstdint>
 
@@ -28,6 +33,24 @@ public:
 private:
     CvxString m_strText;
     int32_t m_iRead = 0;
+};
+
+// A scanner and a parser over one text, as a compile makes them, with no world and an error list of their
+// own.
+struct SvxHXLFrontEnd
+{
+    explicit SvxHXLFrontEnd(const CvxConstantString& strText)
+        : source(strText), scanner(source), parser(scanner, errors, nullptr)
+    {
+        scanner.SetParser(&parser);
+    }
+    SvxHXLFrontEnd(const SvxHXLFrontEnd&) = delete;
+    SvxHXLFrontEnd& operator=(const SvxHXLFrontEnd&) = delete;
+
+    CvxHXLTextSource source;
+    CvxErrorList errors;
+    CvxHXLScanner scanner;
+    CvxHXLParser parser;
 };
 
 } // namespace Quillomere

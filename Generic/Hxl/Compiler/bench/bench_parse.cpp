@@ -1,9 +1,5 @@
 // The front end's speed: scanning a source into tokens, and parsing it, per statement of a long source.
-#include "Hxl/Compiler/parser.h"
-#include "Hxl/Compiler/scanner.h"
 #include "Hxl/Compiler/textsource.h"
-
-#include "Core/model/errorlist.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,13 +25,9 @@ void BM_Scan(benchmark::State& state)
     const CvxString strSource = Source(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
-        CvxHXLTextSource source(strSource);
-        CvxHXLScanner scanner(source);
-        CvxErrorList errors;
-        CvxHXLParser parser(scanner, errors, nullptr);
-        scanner.SetParser(&parser);
+        SvxHXLFrontEnd front(strSource);
         int64_t cTokens = 0;
-        while (scanner.Scan() != 0)
+        while (front.scanner.Scan() != 0)
             ++cTokens;
         benchmark::DoNotOptimize(cTokens);
     }
@@ -48,12 +40,8 @@ void BM_Parse(benchmark::State& state)
     const CvxString strSource = Source(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
-        CvxHXLTextSource source(strSource);
-        CvxHXLScanner scanner(source);
-        CvxErrorList errors;
-        CvxHXLParser parser(scanner, errors, nullptr);
-        scanner.SetParser(&parser);
-        benchmark::DoNotOptimize(parser.Parse());
+        SvxHXLFrontEnd front(strSource);
+        benchmark::DoNotOptimize(front.parser.Parse());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,10 +1,6 @@
 // hxltokens: the tokens of an HXL source (UTF-8), one a line as "line<TAB>token<TAB>text", the way the
 // compiler's scanner gives them to its parser.
-#include "Hxl/Compiler/parser.h"
-#include "Hxl/Compiler/scanner.h"
 #include "Hxl/Compiler/textsource.h"
-
-#include "Core/model/errorlist.h"
 
 #include "hxlparse.hpp"
 
@@ -28,11 +24,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string strText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    CvxHXLTextSource source(CvxString::FromUTF8(strText));
-    CvxHXLScanner scanner(source);
-    CvxErrorList errors;
-    CvxHXLParser parser(scanner, errors, nullptr);
-    scanner.SetParser(&parser);
+    SvxHXLFrontEnd front(CvxString::FromUTF8(strText));
+    CvxHXLScanner& scanner = front.scanner;
+    CvxHXLParser& parser = front.parser;
     for (int32_t iToken = scanner.Scan(); iToken != 0; iToken = scanner.Scan())
     {
         std::cout << parser.CurrentValue().iLine << '\t' << CvxHXLParser::TokenName(iToken);
