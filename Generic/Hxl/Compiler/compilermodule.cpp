@@ -247,8 +247,10 @@ EvxFunctor CvxModuleHXLCompiler::OnRemoveFunctions(CvxCompilerRecord& record, in
 
 // --- the compilation of new worlds -------------------------------------------------------------------------
 
+// Worlds are made on loader threads too: the hooks change under the compiler's lock.
 EvxFunctor CvxModuleHXLCompiler::HookWorldCreate(CvxWorld*& pWorld, int32_t&)
 {
+    CvxCompilerLock lock;
     CvxModuleHXLCompiler* pModule = s_pInstance;
     if (pModule == nullptr || pWorld == nullptr)
         return evxFunctorContinue;
@@ -262,6 +264,7 @@ EvxFunctor CvxModuleHXLCompiler::HookWorldCreate(CvxWorld*& pWorld, int32_t&)
 
 EvxFunctor CvxModuleHXLCompiler::UnhookWorldCreate(CvxWorld*& pWorld, int32_t&)
 {
+    CvxCompilerLock lock;
     CvxModuleHXLCompiler* pModule = s_pInstance;
     if (pModule == nullptr)
         return evxFunctorContinue;

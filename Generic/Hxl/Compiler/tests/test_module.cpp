@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace Quillomere::Test
 {
 namespace
@@ -50,6 +52,17 @@ TEST_F(ModuleTest, RegistersItsEntriesAndDeclaresTheCoresFunctions)
     const CvxParseFunctionNative* pNearClip = Native(u"CameraInterface@NearClip", u"(T)f");
     ASSERT_NE(pNearClip, nullptr);
     EXPECT_GE(pNearClip->OpCode(), 0);
+}
+
+TEST_F(ModuleTest, EachEntryAnnouncesTheModuleAndHandsOutTheOneObject)
+{
+    std::ostringstream diagnostics;
+    CvxCore::SetDiagnosticStream(&diagnostics);
+    CvxModule* pModule = nullptr;
+    ModuleEntryPoint(&CvxCore::wldSystem(), &pModule);
+    CvxCore::SetDiagnosticStream(nullptr);
+    EXPECT_EQ(pModule, CvxModuleHXLCompiler::pInstance());
+    EXPECT_EQ(diagnostics.str(), "-- Initialising HXL Compiler module.\n");
 }
 
 TEST_F(ModuleTest, APublishedFunctionGetsAnOpcodeAndIsWithdrawnWithIt)
