@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -124,12 +123,13 @@ TEST(Parser, TheAutomatonHasItsStatesAndNoUnexpectedConflicts)
 {
     std::ifstream report(NIVREL_PARSER_REPORT);
     ASSERT_TRUE(report.good());
-    const std::regex state("^State [0-9]+$");
     int cStates = 0;
     int cConflictStates = 0;
     for (std::string strLine; std::getline(report, strLine);)
     {
-        cStates += std::regex_match(strLine, state) ? 1 : 0;
+        // "State 12" heads each state's part of the report.
+        cStates += strLine.size() > 6 && strLine.rfind("State ", 0) == 0 &&
+                   strLine.find_first_not_of("0123456789", 6) == std::string::npos;
         cConflictStates += strLine.rfind("State ", 0) == 0 && strLine.find("conflicts:") != std::string::npos;
     }
     EXPECT_EQ(cStates, 310);
