@@ -151,8 +151,7 @@ void CvxBootstrapHost::StartUp()
     {
         m_strSceneStoreFailure = OneLine(x.strDescription().UTF8());
     }
-    for (const std::string& strName : m_options.astrModules)
-        LoadSystemModule(strName);
+    LoadSystemModules(m_options.astrModules);
     // Also without named modules: the system world's tree counts as loaded, and the core's own resources are
     // acquired with it.
     CvxWorld& system = CvxCore::wldSystem();
@@ -183,24 +182,41 @@ void CvxBootstrapHost::CreatePoints()
 
 bool CvxBootstrapHost::LoadSystemModule(const std::string& strName)
 {
+    return LoadSystemModules({strName});
+}
+
+bool CvxBootstrapHost::LoadSystemModules(const std::vector<std::string>& astrNames)
+{
     CvxWorld& system = CvxCore::wldSystem();
-    const CvxString strModule = FromUTF8(strName);
-    for (IvxChildrenUnique it(system.pmodLoadModuleRoot()); it.This() != nullptr; it.Next())
+    std::vector<CvxLoadModuleLibrary*> apAdded;
+    for (const std::string& strName : astrNames)
     {
-        const auto* pNode = dynamic_cast<const CvxLoadModuleLibrary*>(it.This());
-        if (pNode != nullptr && pNode->bLoaded() && pNode->strName() == strModule)
-            return false;
+        const CvxString strModule = FromUTF8(strName);
+        bool fPresent = false;
+        for (IvxChildrenUnique it(system.pmodLoadModuleRoot()); it.This() != nullptr && !fPresent; it.Next())
+        {
+            const auto* pNode = dynamic_cast<const CvxLoadModuleLibrary*>(it.This());
+            fPresent = pNode != nullptr && pNode->bLoaded() && pNode->strName() == strModule;
+        }
+        if (fPresent)
+            continue;
+        // A bare name, resolved inside the LibPath folder like every module location.
+        CvxLoadModuleLibrary* pNode = CvxLoadModuleLibrary::Create(strModule, strModule);
+        pNode->LinkLastChild(system.pmodLoadModuleRoot());
+        apAdded.push_back(pNode);
     }
-    // A bare name, resolved inside the LibPath folder like every module location.
-    CvxLoadModuleLibrary* pNode = CvxLoadModuleLibrary::Create(strModule, strModule);
-    pNode->LinkLastChild(system.pmodLoadModuleRoot());
+    if (apAdded.empty())
+        return false;
+    // All are loaded and registered before any acquires: a module that answers what others publish as they
+    // acquire (the compiler declaring the core's functions) hears it whatever its place in the list.
     try
     {
         system.LoadModules();
     }
     catch (...)
     {
-        delete pNode;
+        for (CvxLoadModuleLibrary* pNode : apAdded)
+            delete pNode;
         throw;
     }
     system.RegisterModulesResources();

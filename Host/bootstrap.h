@@ -51,6 +51,9 @@ public:
     // is loaded there already; true when this call loaded it. Throws XvxLoadModule when it cannot be loaded,
     // and then leaves nothing of it behind.
     bool LoadSystemModule(const std::string& strName);
+    // The same for several modules at once: all are loaded and registered before any acquires its
+    // resources. True when this call loaded any; when one cannot be loaded, none of them is left behind.
+    bool LoadSystemModules(const std::vector<std::string>& astrNames);
     // The name of the system world's module library that holds the module, or empty.
     static std::string SystemModuleName(const CvxModule* pModule);
 

@@ -3,6 +3,7 @@
 
 #include "bootstrap.h"
 #include "convert.h"
+#include "hxlcheck.h"
 
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
@@ -45,6 +46,7 @@ const SvxHostCommand kCommands[] = {
      &RunRegistry},
     {"convert", "convert a scene file to another form", "nivrel convert [options] IN OUT", kConvertHelp,
      &RunConvert},
+    {"hxl", "check an HXL source", "nivrel hxl --check [options] FILE", kHxlHelp, &RunHxl},
 };
 
 } // namespace

@@ -320,19 +320,8 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
         return 2;
 
     CvxURL urlIn(FromUTF8(strIn));
-    // A file of this machine is read where it is, once the host has seen that it can be; anything else is
-    // fetched through the host.
-    const std::string strLocal = urlIn.strLocalPath().UTF8();
-    if (!strLocal.empty())
-    {
-        const std::string strProblem = ReadableFileProblem(strLocal);
-        if (!strProblem.empty())
-        {
-            ReportFile(strIn, "cannot be read: " + strProblem);
-            return 2;
-        }
-        urlIn.SetstrCacheFile(FromUTF8(strLocal));
-    }
+    if (!PrepareSceneInput(urlIn, strIn))
+        return 2;
 
     // OUT's new version is made before IN is read: a conversion that could not be written is not begun.
     CvxReplacementFile fileOut;
@@ -348,24 +337,70 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
         }
     }
 
+    bool fLoaded = false;
+    CvxWorld* pWorld = LoadSceneWorld(*pDescription, urlIn, strIn, &fLoaded);
+    if (pWorld == nullptr)
+        return 2;
+    if (fLoaded)
+    {
+        try
+        {
+            GiveModules(*pWorld, astrWorldModules);
+        }
+        catch (...)
+        {
+            ReportCurrentException(strIn, "cannot be read");
+            fLoaded = false;
+        }
+    }
+
+    // IN is read and closed: OUT may be IN itself.
+    if (fLoaded)
+        WriteWorld(*pWorld, strOut, strWriterName, fStandardOutput ? nullptr : &fileOut);
+    DeleteSceneWorld(pWorld, strIn);
+
+    return CvxCore::arcError().cErrors() > 0 ? 1 : 0;
+}
+
+} // namespace
+
+bool PrepareSceneInput(CvxURL& urlIn, const std::string& strIn)
+{
+    // A file of this machine is read where it is, once the host has seen that it can be; anything else is
+    // fetched through the host.
+    const std::string strLocal = urlIn.strLocalPath().UTF8();
+    if (strLocal.empty())
+        return true;
+    const std::string strProblem = ReadableFileProblem(strLocal);
+    if (!strProblem.empty())
+    {
+        ReportFile(strIn, "cannot be read: " + strProblem);
+        return false;
+    }
+    urlIn.SetstrCacheFile(FromUTF8(strLocal));
+    return true;
+}
+
+CvxWorld* LoadSceneWorld(const CvxArchiveDescriptionInput& reader, CvxURL& urlIn, const std::string& strIn,
+                         bool* pfLoaded)
+{
+    *pfLoaded = false;
     std::unique_ptr<CvxArchiveInput> pReader;
     try
     {
-        pReader.reset(pDescription->Create(urlIn));
+        pReader.reset(reader.Create(urlIn));
     }
     catch (...)
     {
         ReportCurrentException(strIn, "cannot be read");
-        return 2;
+        return nullptr;
     }
     if (pReader == nullptr)
     {
         ReportFile(strIn, "cannot be read");
-        return 2;
+        return nullptr;
     }
-
     CvxWorld* pWorld = new CvxWorld(CvxString());
-    bool fLoaded = false;
     try
     {
         {
@@ -373,21 +408,19 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
             CvxWriteLock lock(&pWorld->Lock());
             pReader->Load(*pWorld);
         }
-        // The world is written whole: with its pictures and sub-worlds, once their loads have ended.
+        // The world is used whole: with its pictures and sub-worlds, once their loads have ended.
         WaitForWorldLoads(*pWorld);
-        GiveModules(*pWorld, astrWorldModules);
-        fLoaded = true;
+        *pfLoaded = true;
     }
     catch (...)
     {
         ReportCurrentException(strIn, "cannot be read");
     }
-    pReader.reset();
+    return pWorld;
+}
 
-    // IN is read and closed: OUT may be IN itself.
-    if (fLoaded)
-        WriteWorld(*pWorld, strOut, strWriterName, fStandardOutput ? nullptr : &fileOut);
-
+void DeleteSceneWorld(CvxWorld* pWorld, const std::string& strIn)
+{
     try
     {
         CvxWorld::Delete(pWorld);
@@ -396,9 +429,10 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
     {
         ReportCurrentException(strIn, "cannot be read");
     }
-
-    return CvxCore::arcError().cErrors() > 0 ? 1 : 0;
 }
+
+namespace
+{
 
 // The error list's entries, in its own print form, when there are any.
 void PrintErrors()

@@ -3,6 +3,8 @@
 
 #include "hostoptions.h"
 
+#include <string>
+
 namespace Quillomere
 {
 
@@ -14,5 +16,19 @@ int RunConvert(const SvxHostOptions& options);
 
 // The command's help text.
 extern const char* const kConvertHelp;
+
+class CvxArchiveDescriptionInput;
+class CvxURL;
+class CvxWorld;
+
+// The steps of reading a scene file that other commands share; failures go to the core's error list for
+// the file. Whether the file at IN's URL can be read (a local file is then read where it is).
+bool PrepareSceneInput(CvxURL& urlIn, const std::string& strIn);
+// A new world holding IN as the reader reads it, with its loads ended, or null when no reader could be made;
+// *pfLoaded says whether the whole file was read.
+CvxWorld* LoadSceneWorld(const CvxArchiveDescriptionInput& reader, CvxURL& urlIn, const std::string& strIn,
+                         bool* pfLoaded);
+// Deletes the world; a failure is reported for IN.
+void DeleteSceneWorld(CvxWorld* pWorld, const std::string& strIn);
 
 } // namespace Quillomere

@@ -19,6 +19,7 @@ enum class EvxOption
     FontPath,
     ClassPath,
     Module,
+    Check,
 };
 
 struct SvxOptionSpec
@@ -38,6 +39,7 @@ constexpr SvxOptionSpec kOptions[] = {
     {"--fontpath", nullptr, EvxOption::FontPath, true},
     {"--classpath", nullptr, EvxOption::ClassPath, true},
     {"--module", nullptr, EvxOption::Module, true},
+    {"--check", nullptr, EvxOption::Check, false},
 };
 
 void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& options)
@@ -68,6 +70,9 @@ void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& option
     case EvxOption::Module:
         options.astrModules.push_back(strValue);
         break;
+    case EvxOption::Check:
+        options.fCheck = true;
+        break;
     }
 }
 
@@ -87,6 +92,7 @@ const char* const kHostOptionsHelp =
     "                     default: $CLASSPATH, else share/nivrel/java beside bin)\n"
     "  --module NAME      load the module NAME from the LibPath folder into the\n"
     "                     system world (repeatable)\n"
+    "  --check            hxl: compile FILE and print its messages\n"
     "  -v, --verbose      show the \"-- \" diagnostic lines on standard error\n"
     "  -h, --help         show this help\n";
 

@@ -15,6 +15,8 @@ struct SvxHostOptions
     std::vector<std::string> astrArguments;
     bool fHelp = false;
     bool fVerbose = false;
+    // hxl: check the source (--check).
+    bool fCheck = false;
     // Macro values given on the command line; empty means the default.
     std::string strLibPath;
     std::string strURL;

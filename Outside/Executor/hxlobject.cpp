@@ -163,16 +163,7 @@ void CvxAttrHXLObject::RegisterDescription()
 
 void CvxAttrHXLObject::RemoveDescription()
 {
-    CvxRegistryWriteLock lock(CvxCore::pRegistry());
-    for (CvxAttributeInterfaceBase*& pEntry : s_apImplementors)
-    {
-        if (pEntry != nullptr && s_pDescription != nullptr)
-            s_pDescription->RemoveInterface(pEntry);
-        delete pEntry;
-        pEntry = nullptr;
-    }
-    delete s_pDescription;
-    s_pDescription = nullptr;
+    CvxAttributeDescription::Delete(s_pDescription, s_apImplementors);
 }
 
 // --- presence checks

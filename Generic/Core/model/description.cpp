@@ -2,8 +2,10 @@
 #include "Core/model/description.h"
 
 #include "Core/base/exception.h"
+#include "Core/model/core.h"
 #include "Core/model/interface.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registry.h"
 
 #include <limits>
 #include <stdexcept>
@@ -367,6 +369,21 @@ void CvxAttributeDescription::RemoveInterface(const CvxAttributeInterfaceBase* p
     for (int32_t i = 0; pEntry != nullptr && i < m_apInterfaces.Count(); ++i)
         if (m_apInterfaces.Data()[i] == pEntry)
             m_apInterfaces.Data()[i] = nullptr;
+}
+
+void CvxAttributeDescription::Delete(CvxAttributeDescription*& pDescription,
+                                     std::span<CvxAttributeInterfaceBase*> apEntries)
+{
+    CvxRegistryWriteLock lock(CvxCore::pRegistry());
+    for (CvxAttributeInterfaceBase*& pEntry : apEntries)
+    {
+        if (pEntry != nullptr && pDescription != nullptr)
+            pDescription->RemoveInterface(pEntry);
+        delete pEntry;
+        pEntry = nullptr;
+    }
+    delete pDescription;
+    pDescription = nullptr;
 }
 
 CvxAttribute* CvxAttributeDescription::Create(CvxEntity* pEntity) const

@@ -8,6 +8,7 @@
 #include "Core/model/regentry.h"
 
 #include <cstdint>
+#include <span>
 
 namespace Quillomere
 {
@@ -246,6 +247,10 @@ public:
     void AddInterface(CvxAttributeInterfaceBase* pEntry);
     // Clears the slot that holds the entry (for an entry that goes before the description does).
     void RemoveInterface(const CvxAttributeInterfaceBase* pEntry) noexcept;
+    // What an attribute class's RemoveDescription does, under the registry's write lock: each interface entry
+    // is taken out of the description and deleted, then the description; every pointer is left null.
+    static void Delete(CvxAttributeDescription*& pDescription,
+                       std::span<CvxAttributeInterfaceBase*> apEntries);
     // The implementor entry of that interface, or null.
     CvxAttributeInterfaceBase* FindInterface(int32_t idInterface) const noexcept
     {

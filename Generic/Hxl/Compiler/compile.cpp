@@ -1,0 +1,112 @@
+// CompileProgram: the scanner and the parser over one source, and what a compile reports when it cannot go
+// on.
+#include "Hxl/Compiler/compile.h"
+
+#include "Hxl/Compiler/parsenode.h"
+#include "Hxl/Compiler/parser.h"
+#include "Hxl/Compiler/scanner.h"
+
+#include "Core/interfaces/procinterfaces.h"
+#include "Core/model/entity.h"
+#include "Core/model/errorlist.h"
+
+#include <iostream>
+#include <mutex>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+// Compiles raised on different threads, and registrations meanwhile, wait for each other: the compile-wide
+// values of the node base and the native scope are shared. Recursive, since a compile may create a world
+// whose creation compiles.
+std::recursive_mutex& CompilerMutex()
+{
+    static std::recursive_mutex s_mutex;
+    return s_mutex;
+}
+
+// For the span of a compile the standard error stream (the scanner's fatal messages) writes to standard
+// output, where the compile's messages go.
+class CvxErrorToOutput
+{
+public:
+    CvxErrorToOutput() : m_pSaved(std::cerr.rdbuf(std::cout.rdbuf())) {}
+    CvxErrorToOutput(const CvxErrorToOutput&) = delete;
+    CvxErrorToOutput& operator=(const CvxErrorToOutput&) = delete;
+    ~CvxErrorToOutput() { std::cerr.rdbuf(m_pSaved); }
+
+private:
+    std::streambuf* m_pSaved;
+};
+
+void WriteFatal(CvxErrorInterface& errors, int32_t iLine, const char16_t* pszText)
+{
+    errors << OpenList << iLine << kCompileFatal << CvxString(pszText) << CloseList;
+}
+
+// The world of the entity whose attribute carries the executable, or null.
+CvxWorld* WorldOf(CvxExecutableInterface* pExecutable)
+{
+    auto* pAttribute = dynamic_cast<CvxAttribute*>(pExecutable);
+    CvxEntity* pEntity = pAttribute != nullptr ? pAttribute->Entity() : nullptr;
+    return pEntity != nullptr ? pEntity->World() : nullptr;
+}
+
+} // namespace
+
+CvxCompilerLock::CvxCompilerLock()
+{
+    CompilerMutex().lock();
+}
+
+CvxCompilerLock::~CvxCompilerLock()
+{
+    CompilerMutex().unlock();
+}
+
+EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
+{
+    CvxCompilerLock lock;
+    interfaces.pSource->Rewind(nullptr);
+    interfaces.pExecutable->Rewind(nullptr);
+    if (interfaces.pDebug != nullptr)
+        interfaces.pDebug->Rewind(nullptr);
+    CvxErrorInterface& errors = *interfaces.pErrors;
+
+    CvxWorld* pWorld = WorldOf(interfaces.pExecutable);
+    if (pWorld == nullptr)
+    {
+        WriteFatal(errors, 0, u"The compiled object belongs to no entity of a world.");
+        iResult = kCompileFatal;
+        return evxFunctorStop;
+    }
+
+    CvxHXLScanner scanner(*interfaces.pSource);
+    CvxHXLParser parser(scanner, errors, pWorld);
+    scanner.SetParser(&parser);
+    CvxErrorToOutput redirect;
+    CvxParseNode::m_pattDebug = interfaces.pDebug;
+
+    if (parser.Parse() != CvxHXLParser::evxParseAccepted)
+    {
+        WriteFatal(errors, scanner.Line(), u"Unable to recover from previous syntax errors.");
+        iResult = kCompileFatal;
+    }
+    else if (parser.pProgram() == nullptr)
+    {
+        // Rule 2 accepted an empty program and reported it; there is nothing to check or write.
+        iResult = kCompileFatal;
+    }
+    else
+    {
+        // The checking and output passes follow the parse; until they exist no code is written.
+        iResult = 0;
+    }
+    CvxParseNode::m_pattDebug = nullptr;
+    return evxFunctorStop;
+}
+
+} // namespace Quillomere

@@ -1,0 +1,50 @@
+// The compile driver: one HXL program from a source interface into an executable interface, through the
+// point "HXL/Compiler/Compile".
+#pragma once
+
+#include "Core/model/attribute.h"
+#include "Core/model/poi.h"
+
+#include <cstdint>
+
+namespace Quillomere
+{
+
+class CvxDebugInterface;
+class CvxErrorInterface;
+class CvxExecutableInterface;
+class CvxSourceInterface;
+
+inline constexpr const char16_t* kCompilePoint = u"HXL/Compiler/Compile";
+
+// What "HXL/Compiler/Compile" carries. Source, executable and errors must be given; the executable must be
+// carried by an attribute of an entity of a world. The debug sink may be null.
+struct SvxCompileInterfaces
+{
+    CvxSourceInterface* pSource = nullptr;
+    CvxExecutableInterface* pExecutable = nullptr;
+    CvxDebugInterface* pDebug = nullptr;
+    CvxErrorInterface* pErrors = nullptr;
+};
+
+using CvxCompilePoint = CvxPointOfInterest<SvxCompileInterfaces, int32_t>;
+
+// The fatal code of a compile that cannot go on.
+inline constexpr int32_t kCompileFatal = 30004;
+
+// Compiles the program; the result is the size of the code written, or 30004 when the source could not be
+// parsed or the executable belongs to no world. Compiles and registrations of the process take turns.
+// Always returns evxFunctorStop.
+EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult);
+
+// The one lock around everything that reads or changes the compiler's process-wide state.
+class CvxCompilerLock
+{
+public:
+    CvxCompilerLock();
+    CvxCompilerLock(const CvxCompilerLock&) = delete;
+    CvxCompilerLock& operator=(const CvxCompilerLock&) = delete;
+    ~CvxCompilerLock();
+};
+
+} // namespace Quillomere

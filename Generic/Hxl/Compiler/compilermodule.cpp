@@ -1,0 +1,334 @@
+// CvxModuleHXLCompiler: the compiler module's resource steps, the executor bridge, the world hooks, and the
+// library's entry points.
+#include "Hxl/Compiler/compilermodule.h"
+
+#include "Hxl/Compiler/hxldebug.h"
+#include "Hxl/Compiler/hxlsource.h"
+#include "Hxl/Compiler/nativescope.h"
+#include "Hxl/Compiler/parsenode.h"
+
+#include "Executor/executorpoints.h"
+#include "Executor/hxlobject.h"
+
+#include "Core/model/core.h"
+#include "Core/model/dagnode.h"
+#include "Core/model/entity.h"
+#include "Core/model/registry.h"
+#include "Core/model/world.h"
+
+#include <sstream>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+template <class T>
+CvxPointOfInterest<T, int32_t>* FindPoint(const char16_t* pszPath, const CvxWorld* pWorld = nullptr)
+{
+    CvxRegistry* pRegistry = CvxCore::pRegistry();
+    if (pRegistry == nullptr)
+        return nullptr;
+    CvxRegistryEntry* pEntry =
+        pWorld != nullptr ? pRegistry->Find(CvxString(pszPath), pWorld) : pRegistry->Find(CvxString(pszPath));
+    return dynamic_cast<CvxPointOfInterest<T, int32_t>*>(pEntry);
+}
+
+// The world hook for the core's system world, which exists before the module and is never announced to it.
+void ForSystemWorld(EvxFunctor (*pfnHook)(CvxWorld*&, int32_t&))
+{
+    CvxWorld* pSystem = CvxCore::pwldSystem();
+    int32_t iResult = 0;
+    if (pSystem != nullptr)
+        pfnHook(pSystem, iResult);
+}
+
+} // namespace
+
+CvxModuleHXLCompiler* CvxModuleHXLCompiler::s_pInstance = nullptr;
+
+CvxModuleHXLCompiler::CvxModuleHXLCompiler(CvxWorld* pWorld)
+    : CvxModule(pWorld, CvxString(u"Modules/HXLCompiler"), CvxString(u"Nivrel project"),
+                CvxString(u"HXL compiler module for NIVREL"), 1, 0)
+{
+    s_pInstance = this;
+}
+
+CvxModuleHXLCompiler::~CvxModuleHXLCompiler()
+{
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+}
+
+void CvxModuleHXLCompiler::Enter(CvxWorld* pWorld, CvxModule** ppModule)
+{
+    CvxCore::Diagnostic(CvxString(u"-- Initialising HXL Compiler module."));
+    if (s_pInstance == nullptr)
+    {
+        new CvxModuleHXLCompiler(pWorld);
+        std::ostringstream address;
+        address << static_cast<const void*>(s_pInstance);
+        CvxCore::Diagnostic(CvxString(u"-- Module registered at ") + CvxString(address.str().c_str()));
+    }
+    if (ppModule != nullptr)
+        *ppModule = s_pInstance;
+}
+
+void CvxModuleHXLCompiler::Exit()
+{
+    delete s_pInstance;
+}
+
+// A second run without a release would declare everything twice: it does nothing.
+void CvxModuleHXLCompiler::RegisterResources()
+{
+    if (m_pNativeScope != nullptr)
+        return;
+    CvxCompilerLock lock;
+    CvxAttrHXLSource::RegisterDescription();
+    CvxAttrHXLDebug::RegisterDescription();
+    m_pNativeScope = new CvxRegistryHXLScope(CvxString(kNativeScopePath), this, nullptr);
+    m_pCompilePoint = new CvxCompilePoint(CvxString(kCompilePoint), this, nullptr);
+    m_pCompileFunctor = new CvxFunctor<SvxCompileInterfaces, int32_t>(m_pCompilePoint, &CompileProgram);
+    // Each subscription goes first in its point's list: the compiler answers every raise.
+    m_pOnRegisterFunction = new CvxFunctor<CvxCompilerRecord, int32_t>(
+        FindPoint<CvxCompilerRecord>(kExecutorRegisterFunction), &OnRegisterFunction);
+    m_pOnRegisterStruct = new CvxFunctor<CvxCompilerStructRecord, int32_t>(
+        FindPoint<CvxCompilerStructRecord>(kExecutorRegisterStruct), &OnRegisterStruct);
+    m_pOnRemoveFunctions = new CvxFunctor<CvxCompilerRecord, int32_t>(
+        FindPoint<CvxCompilerRecord>(kExecutorRemove), &OnRemoveFunctions);
+}
+
+void CvxModuleHXLCompiler::AcquireResources()
+{
+    if (m_pNativeScope == nullptr || m_pOnWorldCreate != nullptr)
+        return;
+    m_pOnWorldCreate =
+        new CvxWorldFunctor(FindPoint<CvxWorld*>(SystemPoints::kOnWorldCreate), &HookWorldCreate);
+    m_pOnWorldDestroy =
+        new CvxWorldFunctor(FindPoint<CvxWorld*>(SystemPoints::kOnWorldDestroy), &UnhookWorldCreate);
+    ForSystemWorld(&HookWorldCreate);
+}
+
+void CvxModuleHXLCompiler::ReleaseResources()
+{
+    if (m_pOnWorldCreate == nullptr)
+        return;
+    for (int32_t i = m_aOpcodes.Count() - 1; i >= 0; --i)
+        RemoveFromExecutor(m_aOpcodes.At(i));
+    m_aOpcodes.SetCount(0);
+    ForSystemWorld(&UnhookWorldCreate);
+}
+
+void CvxModuleHXLCompiler::FreeResources()
+{
+    if (m_pNativeScope == nullptr)
+        return;
+    CvxCompilerLock lock;
+    CvxAttrHXLDebug::RemoveDescription();
+    CvxAttrHXLSource::RemoveDescription();
+    delete m_pOnRemoveFunctions;
+    delete m_pOnRegisterStruct;
+    delete m_pOnRegisterFunction;
+    delete m_pCompileFunctor;
+    m_pOnRemoveFunctions = nullptr;
+    m_pOnRegisterStruct = nullptr;
+    m_pOnRegisterFunction = nullptr;
+    m_pCompileFunctor = nullptr;
+    {
+        CvxRegistryWriteLock registryLock(CvxCore::pRegistry());
+        delete m_pCompilePoint;
+        m_pCompilePoint = nullptr;
+        m_pNativeScope->Destroy();
+        delete m_pNativeScope;
+        m_pNativeScope = nullptr;
+    }
+    // Worlds still hooked lose their functors with the module.
+    for (int32_t i = 0; i < decltype(m_worldHooks)::kBuckets; ++i)
+        for (auto* pPair = m_worldHooks.Bucket(i).First(); pPair != nullptr;
+             pPair = static_cast<decltype(pPair)>(pPair->Next()))
+            delete pPair->Value();
+    m_worldHooks.RemoveAll();
+    delete m_pOnWorldCreate;
+    delete m_pOnWorldDestroy;
+    m_pOnWorldCreate = nullptr;
+    m_pOnWorldDestroy = nullptr;
+}
+
+// --- the executor bridge -----------------------------------------------------------------------------------
+
+int32_t CvxModuleHXLCompiler::RegisterWithExecutor(const CvxConstantString& strName,
+                                                   const CvxConstantString& strSignature,
+                                                   PvxNativeFunction pfnHandler, CvxModule* pModule,
+                                                   CvxWorld* pWorld)
+{
+    int32_t iOpcode = -1;
+    // Looked up on every use: the executor may come and go while the compiler stays.
+    auto* pPoint = dynamic_cast<CvxExecutorRegisterPoint*>(
+        CvxCore::pRegistry() != nullptr ? CvxCore::Registry().Find(CvxString(ExecutorPaths::kRegister))
+                                        : nullptr);
+    if (pPoint == nullptr)
+        return iOpcode;
+    CvxExecutorRecord record;
+    record.m_strName = strName + CvxString(u"@") + strSignature;
+    record.m_pfnHandler = pfnHandler;
+    record.m_iReserved = 0;
+    record.m_pModule = pModule;
+    record.m_pWorld = pWorld;
+    record.m_iFlag = 1;
+    pPoint->Raise(record, iOpcode);
+    return iOpcode;
+}
+
+void CvxModuleHXLCompiler::RemoveFromExecutor(int32_t iOpcode)
+{
+    auto* pPoint = dynamic_cast<CvxExecutorRemovePoint*>(
+        CvxCore::pRegistry() != nullptr ? CvxCore::Registry().Find(CvxString(ExecutorPaths::kRemove))
+                                        : nullptr);
+    if (pPoint == nullptr)
+        return;
+    int32_t iResult = 0;
+    pPoint->Raise(iOpcode, iResult);
+}
+
+CvxRegistryHXLScope* CvxModuleHXLCompiler::ActiveNativeScope() noexcept
+{
+    return s_pInstance != nullptr ? s_pInstance->m_pNativeScope : nullptr;
+}
+
+EvxFunctor CvxModuleHXLCompiler::OnRegisterFunction(CvxCompilerRecord& record, int32_t& iResult)
+{
+    CvxCompilerLock lock;
+    CvxRegistryHXLScope* pScope = ActiveNativeScope();
+    if (pScope == nullptr)
+        return evxFunctorContinue;
+    auto* pDeclaration = new CvxParseDeclaration(record.m_strName, CvxTypeSig(record.m_strSignature), 0, 0);
+    pScope->AddDeclaration(pDeclaration);
+    const int32_t iOpcode = RegisterWithExecutor(record.m_strName, record.m_strSignature, record.m_pfnHandler,
+                                                 record.m_pModule, record.m_pWorld);
+    pDeclaration->SetUsage(new CvxParseFunctionNative(pDeclaration, iOpcode));
+    iResult = 1;
+    return evxFunctorStop;
+}
+
+EvxFunctor CvxModuleHXLCompiler::OnRegisterStruct(CvxCompilerStructRecord& record, int32_t& iResult)
+{
+    CvxCompilerLock lock;
+    CvxRegistryHXLScope* pScope = ActiveNativeScope();
+    if (pScope == nullptr)
+        return evxFunctorContinue;
+    pScope->AddDeclaration(
+        new CvxParseDeclaration(record.m_strName, CvxTypeSig(record.m_strSignature), 0, 0));
+    iResult = 1;
+    return evxFunctorStop;
+}
+
+EvxFunctor CvxModuleHXLCompiler::OnRemoveFunctions(CvxCompilerRecord& record, int32_t& iResult)
+{
+    CvxCompilerLock lock;
+    CvxRegistryHXLScope* pScope = ActiveNativeScope();
+    if (pScope == nullptr)
+        return evxFunctorContinue;
+    CvxRegistryHXLSymbol* pSymbol = pScope->FindSymbol(record.m_strName, record.m_strSignature);
+    if (pSymbol == nullptr)
+        return evxFunctorStop;
+    const auto* pNative = dynamic_cast<const CvxParseFunctionNative*>(pSymbol->pDeclaration()->pUsage());
+    if (pNative != nullptr && pNative->OpCode() >= 0)
+        RemoveFromExecutor(pNative->OpCode());
+    {
+        CvxRegistryWriteLock registryLock(CvxCore::pRegistry());
+        pSymbol->Destroy();
+        delete pSymbol;
+    }
+    iResult = 1;
+    return evxFunctorStop;
+}
+
+// --- the compilation of new worlds -------------------------------------------------------------------------
+
+// Worlds are made on loader threads too: the hooks change under the compiler's lock.
+EvxFunctor CvxModuleHXLCompiler::HookWorldCreate(CvxWorld*& pWorld, int32_t&)
+{
+    CvxCompilerLock lock;
+    CvxModuleHXLCompiler* pModule = s_pInstance;
+    if (pModule == nullptr || pWorld == nullptr)
+        return evxFunctorContinue;
+    auto* pFunctor =
+        new CvxWorldFunctor(FindPoint<CvxWorld*>(u"POI/World/OnCreate", pWorld), &CompileWorldSources);
+    if (auto* pPair = pModule->m_worldHooks.Find(pWorld))
+        delete pPair->Value();
+    pModule->m_worldHooks.Add(pWorld, pFunctor);
+    return evxFunctorContinue;
+}
+
+EvxFunctor CvxModuleHXLCompiler::UnhookWorldCreate(CvxWorld*& pWorld, int32_t&)
+{
+    CvxCompilerLock lock;
+    CvxModuleHXLCompiler* pModule = s_pInstance;
+    if (pModule == nullptr)
+        return evxFunctorContinue;
+    if (auto* pPair = pModule->m_worldHooks.Find(pWorld))
+    {
+        delete pPair->Value();
+        pModule->m_worldHooks.Remove(pWorld);
+    }
+    return evxFunctorContinue;
+}
+
+EvxFunctor CvxModuleHXLCompiler::CompileWorldSources(CvxWorld*& pWorld, int32_t&)
+{
+    if (pWorld == nullptr || CvxAttrHXLSource::m_Type == 0)
+        return evxFunctorContinue;
+    for (CvxChildIterator<CvxEntity> roots = pWorld->RootEntities(); roots.This() != nullptr; roots.Next())
+    {
+        IvxDepthFirstUnique walk(roots.This());
+        for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
+        {
+            auto* pEntity = dynamic_cast<CvxEntity*>(pNode);
+            if (pEntity == nullptr)
+                continue;
+            // The entity's first source and every further one chained below it.
+            auto* pFirst =
+                dynamic_cast<CvxAttrHXLSource*>(pEntity->FindAttributeType(CvxAttrHXLSource::m_Type));
+            if (pFirst == nullptr)
+                continue;
+            CompileEntitySource(pFirst);
+            for (CvxChildIterator<CvxDAGNode> more(pFirst); more.This() != nullptr; more.Next())
+                if (auto* pSource = dynamic_cast<CvxAttrHXLSource*>(more.This()))
+                    CompileEntitySource(pSource);
+        }
+    }
+    return evxFunctorContinue;
+}
+
+void CvxModuleHXLCompiler::CompileEntitySource(CvxSourceInterface* pSource)
+{
+    auto* pAttribute = dynamic_cast<CvxAttribute*>(pSource);
+    CvxEntity* pEntity = pAttribute != nullptr ? pAttribute->Entity() : nullptr;
+    // An entity that has its compiled object keeps it; of two sources only the first is compiled.
+    if (pEntity == nullptr || CvxAttrHXLObject::m_Type == 0 ||
+        pEntity->FindAttributeType(CvxAttrHXLObject::m_Type) != nullptr)
+        return;
+    auto* pObject = new CvxAttrHXLObject(pEntity);
+    auto* pDebug = new CvxAttrHXLDebug(pEntity);
+    SvxCompileInterfaces interfaces;
+    interfaces.pSource = pSource;
+    interfaces.pExecutable = pObject;
+    interfaces.pDebug = pDebug;
+    interfaces.pErrors = &CvxCore::arcError();
+    int32_t iResult = 0;
+    CompileProgram(interfaces, iResult);
+}
+
+} // namespace Quillomere
+
+extern "C" void ModuleEntryPoint(Quillomere::CvxWorld* pWorld, Quillomere::CvxModule** ppModule)
+{
+    Quillomere::CvxModuleHXLCompiler::Enter(pWorld, ppModule);
+}
+
+extern "C" void ModuleExitPoint()
+{
+    Quillomere::CvxModuleHXLCompiler::Exit();
+}

@@ -1,0 +1,628 @@
+/* The HXL grammar: its tokens with their numbers, the precedence of its operators, and its rules in order.
+   Until the parse tree is built, a rule keeps the value of its first symbol and drops the others; the error
+   rules report their syntax messages. */
+%require "3.8"
+%define api.pure full
+%define api.value.type {Quillomere::SvxParserLValue}
+%define parse.error verbose
+%define api.prefix {hxlparse_}
+%param {Quillomere::CvxHXLParser* pParser}
+
+%code requires {
+#include "Hxl/Compiler/parservalue.h"
+namespace Quillomere { class CvxHXLParser; }
+}
+
+%code {
+#include "Hxl/Compiler/parser.h"
+
+#include <array>
+#include <cstdio>
+
+using Quillomere::SvxParserLValue;
+
+namespace
+{
+int hxlparse_lex(SvxParserLValue* pValue, Quillomere::CvxHXLParser* pParser)
+{
+    const int iToken = pParser->Scan();
+    *pValue = pParser->TakeCurrentValue();
+    return iToken;
+}
+
+void hxlparse_error(Quillomere::CvxHXLParser* pParser, const char* pszText)
+{
+    pParser->GenericError(pszText);
+}
+} // namespace
+
+// The parser's stacks start at 200 entries and grow to at most 10000.
+#define YYINITDEPTH 200
+#define YYMAXDEPTH 10000
+// The generic messages in the parser's own words.
+#define YY_(text) Quillomere::CvxHXLParser::GenericText(text)
+}
+
+%destructor { pParser->DiscardValue(&$$); } <>
+
+%token tokASM 258
+%token tokAUTO 259
+%token tokBREAK 260
+%token tokCASE 261
+%token tokCATCH 262
+%token tokCHAR 263
+%token tokCLASS 264
+%token tokCONST 265
+%token tokCONTINUE 266
+%token tokDEFAULT 267
+%token tokDELETE 268
+%token tokDO 269
+%token tokDOUBLE 270
+%token tokELSE 271
+%token tokENUM 272
+%token tokEXTERN 273
+%token tokFLOAT 274
+%token tokFOR 275
+%token tokFRIEND 276
+%token tokGOTO 277
+%token tokIF 278
+%token tokINLINE 279
+%token tokINT 280
+%token tokLONG 281
+%token tokNEW 282
+%token tokOPERATOR 283
+%token tokPRIVATE 284
+%token tokPROTECTED 285
+%token tokPUBLIC 286
+%token tokREGISTER 287
+%token tokRETURN 288
+%token tokSHORT 289
+%token tokSIGNED 290
+%token tokSIZEOF 291
+%token tokSTATIC 292
+%token tokSTRUCT 293
+%token tokSWITCH 294
+%token tokTEMPLATE 295
+%token tokTHIS 296
+%token tokTHROW 297
+%token tokTRY 298
+%token tokTYPEDEF 299
+%token tokUNION 300
+%token tokUNSIGNED 301
+%token tokVIRTUAL 302
+%token tokVOID 303
+%token tokVOLATILE 304
+%token tokWHILE 305
+%token tokID 306
+%token tokINTLIT 307
+%token tokFLOATLIT 308
+%token tokCHARLIT 309
+%token tokSTRINGLIT 310
+%token tokFUNCTIONNAME 311
+%token tokVARIABLENAME 312
+%token tokTYPEDEFNAME 313
+%token tokSCOPENAME 314
+%token tokATTRTYPENAME 315
+%token tokATTRPROPNAME 316
+%token tokINTERFACENAME 317
+%token tokATTRNAME 318
+%token tokENTITYNAME 319
+%token tokPUBLICVARIABLENAME 320
+%token tokCOMPTYPENAME 321
+%token tokATTRIBUTE 322
+%token tokENTITY 323
+%token tokWORLD 324
+%token tokSTRING 325
+%token tokVECTOR 326
+%token tokVECTOR2D 327
+%token tokMATRIX 328
+%token tokCOLOR 329
+%token tokELLIPSIS 330
+%token tokIGNORE 331
+%token tokENDOFFILE 332
+%token tokASSIGN 333
+%token tokMULASSIGN 334
+%token tokDIVASSIGN 335
+%token tokMODASSIGN 336
+%token tokADDASSIGN 337
+%token tokSUBASSIGN 338
+%token tokLSHIFTASSIGN 339
+%token tokRSHIFTASSIGN 340
+%token tokANDASSIGN 341
+%token tokXORASSIGN 342
+%token tokORASSIGN 343
+%token tokOROR 344
+%token tokANDAND 345
+%token tokEQUALS 346
+%token tokNOTEQUALS 347
+%token tokLESSEQ 348
+%token tokGREATEQ 349
+%token tokLSHIFT 350
+%token tokRSHIFT 351
+%token tokMINUS 352
+%token tokPLUS 353
+%token tokMUL 354
+%token tokDIV 355
+%token tokMOD 356
+%token tokDOTSTAR 357
+%token tokPOINTSTOSTAR 358
+%token tokPLUSPLUS 359
+%token tokMINUSMINUS 360
+%token tokUMINUS 361
+%token tokUPLUS 362
+%token tokADDRESS 363
+%token tokDEREF 364
+%token tokREINTERPRETCAST 365
+%token tokSTATICCAST 366
+%token tokDYNAMICCAST 367
+%token tokCONSTCAST 368
+%token tokFUNCTION 369
+%token tokPOINTSTO 370
+%token tokSUBSCRIPT 371
+%token tokPTR_OPERATION 372
+%token tokSCOPE 373
+%token tokBRACKETED_EXPRESSION 374
+
+/* From the loosest-binding level to the tightest. Three conflicts remain, each resolved by shifting: an else
+   belongs to the nearest if, a [ after an interface name indexes the interface, and a ) after a bracketed
+   declarator name closes that bracket. */
+%right '=' tokMULASSIGN tokDIVASSIGN tokMODASSIGN tokADDASSIGN tokSUBASSIGN tokLSHIFTASSIGN tokRSHIFTASSIGN tokANDASSIGN tokORASSIGN tokXORASSIGN tokASSIGN
+%left '?' ':'
+%left tokOROR
+%left tokANDAND
+%left '|'
+%left '^'
+%left '&'
+%left tokEQUALS tokNOTEQUALS
+%left '<' '>' tokLESSEQ tokGREATEQ
+%left tokLSHIFT tokRSHIFT
+%left '+' '-' tokPLUS tokMINUS
+%left '*' '/' '%' tokMUL tokDIV tokMOD
+%right tokUMINUS tokUPLUS '~' '!' tokADDRESS tokDEREF
+%left tokPLUSPLUS tokMINUSMINUS '[' '.' tokFUNCTION tokSUBSCRIPT tokPTR_OPERATION tokPOINTSTO tokBRACKETED_EXPRESSION
+
+%expect 3
+%start program
+
+%%
+
+program
+    : slist tokENDOFFILE  /* 1 */
+        { $$ = SvxParserLValue{}; pParser->AcceptProgram(&$1, &$2); YYACCEPT; }
+    | error tokENDOFFILE  /* 2 */
+        { $$ = SvxParserLValue{$1.iLine, nullptr}; pParser->DiscardValue(&$2); pParser->SyntaxMessage(30004, u"Cannot recover from previous syntax errors."); }
+    ;
+
+slist
+    : stmt  /* 3 */
+    | slist stmt  /* 4 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+stmt
+    : label stmt  /* 5 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | expression_stmt  /* 6 */
+    | ignore_stmt  /* 7 */
+    | if_stmt  /* 8 */
+    | switch_stmt  /* 9 */
+    | while_stmt  /* 10 */
+    | for_stmt  /* 11 */
+    | compound_stmt  /* 12 */
+    | definition  /* 13 */
+    | tokBREAK ';'  /* 14 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | tokCONTINUE ';'  /* 15 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | tokRETURN ';'  /* 16 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | tokRETURN expr ';'  /* 17 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    ;
+
+label
+    : tokCASE expr ':'  /* 18 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | tokDEFAULT ':'  /* 19 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+expression_stmt
+    : expr ';'  /* 20 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | ';'  /* 21 */
+    ;
+
+ignore_stmt
+    : tokIGNORE '(' arg_list ')' ';'  /* 22 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+    ;
+
+if_stmt
+    : tokIF bracketed_expr stmt  /* 23 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | tokIF bracketed_expr stmt tokELSE stmt  /* 24 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+    ;
+
+switch_stmt
+    : tokSWITCH bracketed_expr stmt  /* 25 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    ;
+
+while_stmt
+    : tokWHILE bracketed_expr stmt  /* 26 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | tokDO stmt tokWHILE bracketed_expr ';'  /* 27 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+    ;
+
+for_stmt
+    : tokFOR '(' for_init expr ';' expr ')' stmt  /* 28 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->DiscardValue(&$6); pParser->DiscardValue(&$7); pParser->DiscardValue(&$8); }
+    | tokFOR '(' for_init ';' expr ')' stmt  /* 29 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->DiscardValue(&$6); pParser->DiscardValue(&$7); }
+    | tokFOR '(' for_init expr ';' ')' stmt  /* 30 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->DiscardValue(&$6); pParser->DiscardValue(&$7); }
+    | tokFOR '(' for_init ';' ')' stmt  /* 31 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->DiscardValue(&$6); }
+    | tokFOR '(' error ')' stmt  /* 32 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->SyntaxMessage(30001, u"Syntax error in for statement."); }
+    ;
+
+for_init
+    : expression_stmt  /* 33 */
+    | declaration '=' expr ';'  /* 34 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+    ;
+
+compound_stmt
+    : '{' slist '}'  /* 35 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | '{' '}'  /* 36 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | '{' error '}'  /* 37 */
+        { $$ = $1; pParser->DiscardValue(&$3); pParser->SyntaxMessage(30001, u"Syntax error in compound statement."); }
+    ;
+
+expr
+    : simple_expr  /* 38 */
+    | error  /* 39 */
+        { $$ = SvxParserLValue{$1.iLine, nullptr}; pParser->SyntaxMessage(30001, u"Syntax error in expression."); }
+    ;
+
+bracketed_expr
+    : '(' expr ')'  /* 40 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    ;
+
+simple_expr
+    : bracketed_expr  /* 41 */
+    | variable_name  /* 42 */
+    | attribute_property  /* 43 */
+    | tokATTRNAME  /* 44 */
+    | tokENTITYNAME  /* 45 */
+    | tokTHIS  /* 46 */
+    | tokINTLIT  /* 47 */
+    | tokCHARLIT  /* 48 */
+    | tokFLOATLIT  /* 49 */
+    | string_literal  /* 50 */
+    | attrtype_introducer tokATTRTYPENAME  /* 51 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | membership_qualifier tokATTRTYPENAME  /* 52 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | membership_qualifier tokINTERFACENAME  /* 53 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | membership_qualifier tokINTERFACENAME '[' expr ']'  /* 54 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+    | membership_qualifier tokCOMPTYPENAME  /* 55 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | expr '[' expr ']'  /* 56 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+    | function_name '(' arg_list ')'  /* 57 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+    | tokPLUSPLUS expr %prec tokUMINUS  /* 58 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | expr tokPLUSPLUS  /* 59 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | tokMINUSMINUS expr %prec tokUMINUS  /* 60 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | expr tokMINUSMINUS  /* 61 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | '~' expr %prec tokUMINUS  /* 62 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | '!' expr %prec tokUMINUS  /* 63 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | '-' expr %prec tokUMINUS  /* 64 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | '+' expr %prec tokUMINUS  /* 65 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | expr '*' expr  /* 66 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr '/' expr  /* 67 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr '%' expr  /* 68 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr '+' expr  /* 69 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr '-' expr  /* 70 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokLSHIFT expr  /* 71 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokRSHIFT expr  /* 72 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr '<' expr  /* 73 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr '>' expr  /* 74 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokLESSEQ expr  /* 75 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokGREATEQ expr  /* 76 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokEQUALS expr  /* 77 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokNOTEQUALS expr  /* 78 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr '&' expr  /* 79 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr '^' expr  /* 80 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr '|' expr  /* 81 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokANDAND expr  /* 82 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokOROR expr  /* 83 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr '?' expr ':' expr  /* 84 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+    | expr '=' expr  /* 85 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokMULASSIGN expr  /* 86 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokDIVASSIGN expr  /* 87 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokMODASSIGN expr  /* 88 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokADDASSIGN expr  /* 89 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokSUBASSIGN expr  /* 90 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokLSHIFTASSIGN expr  /* 91 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokRSHIFTASSIGN expr  /* 92 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokANDASSIGN expr  /* 93 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokORASSIGN expr  /* 94 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr tokXORASSIGN expr  /* 95 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | tokID  /* 96 */
+    | scope_qualifier tokID  /* 97 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | membership_qualifier tokID  /* 98 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+string_literal
+    : tokSTRINGLIT  /* 99 */
+    | string_literal tokSTRINGLIT  /* 100 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+attribute_property
+    : membership_qualifier tokATTRPROPNAME  /* 101 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+variable_name
+    : tokVARIABLENAME  /* 102 */
+    | scope_qualifier tokVARIABLENAME  /* 103 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | membership_qualifier tokVARIABLENAME  /* 104 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | membership_qualifier tokPUBLICVARIABLENAME  /* 105 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+function_name
+    : tokFUNCTIONNAME  /* 106 */
+    | scope_qualifier tokFUNCTIONNAME  /* 107 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | membership_qualifier tokFUNCTIONNAME  /* 108 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+arg_list
+    : arg_list ',' expr  /* 109 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | expr  /* 110 */
+    | %empty  /* 111 */
+        { $$ = SvxParserLValue{}; }
+    ;
+
+scope_qualifier
+    : function_name '.'  /* 112 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+attrtype_introducer
+    : '.'  /* 113 */
+    ;
+
+membership_qualifier
+    : expr '.'  /* 114 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+definition
+    : function_definition  /* 115 */
+    | function_declaration ';'  /* 116 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | declaration ';'  /* 117 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | declaration '=' expr ';'  /* 118 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+    ;
+
+function_definition
+    : function_declaration compound_stmt  /* 119 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+function_declaration
+    : decl_specifier simple_function  /* 120 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+declaration
+    : decl_specifier declarator  /* 121 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | tokTYPEDEF decl_specifier declarator  /* 122 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | tokSTRUCT tokID '{' member_decl_list '}'  /* 123 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+    | tokSTRUCT tokID '{' error '}'  /* 124 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$5); pParser->SyntaxMessage(30001, u"Syntax error in member list for structure declaration."); }
+    ;
+
+decl_specifier
+    : tokPUBLIC decl_specifier  /* 125 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | tokSTATIC decl_specifier  /* 126 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | tokCONST decl_specifier  /* 127 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | type_specifier  /* 128 */
+    ;
+
+type_specifier
+    : tokINT  /* 129 */
+    | tokFLOAT  /* 130 */
+    | tokDOUBLE  /* 131 */
+    | tokCHAR  /* 132 */
+    | tokVOID  /* 133 */
+    | tokWORLD  /* 134 */
+    | tokENTITY  /* 135 */
+    | tokATTRIBUTE  /* 136 */
+    | tokSTRING  /* 137 */
+    | tokVECTOR  /* 138 */
+    | tokVECTOR2D  /* 139 */
+    | tokMATRIX  /* 140 */
+    | tokCOLOR  /* 141 */
+    | tokTYPEDEFNAME  /* 142 */
+    | tokSCOPENAME  /* 143 */
+    ;
+
+declarator
+    : prefixed_name  /* 144 */
+    | complex_declarator  /* 145 */
+    ;
+
+complex_declarator
+    : '(' complex_declarator ')'  /* 146 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | '(' prefixed_name ')'  /* 147 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | '(' error ')'  /* 148 */
+        { $$ = $1; pParser->DiscardValue(&$3); pParser->SyntaxMessage(30001, u"Syntax error in bracketed part of declaration expression."); }
+    | complex_declarator '(' arg_decl_list ')'  /* 149 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+    | complex_declarator '(' error ')'  /* 150 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->SyntaxMessage(30001, u"Syntax error in argument list of declaration."); }
+    | complex_declarator '(' ')'  /* 151 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | complex_declarator '[' ']'  /* 152 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | prefixed_name '[' ']'  /* 153 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    | complex_declarator '[' tokELLIPSIS ']'  /* 154 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+    | prefixed_name '[' tokELLIPSIS ']'  /* 155 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+    | complex_declarator '[' expr ']'  /* 156 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+    | prefixed_name '[' expr ']'  /* 157 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+    ;
+
+simple_function
+    : prefixed_name '(' arg_decl_list ')'  /* 158 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+    | prefixed_name '(' error ')'  /* 159 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->SyntaxMessage(30001, u"Syntax error in argument list of declaration."); }
+    | prefixed_name '(' ')'  /* 160 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    ;
+
+prefixed_name
+    : dname  /* 161 */
+    | '(' dname ')'  /* 162 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    ;
+
+dname
+    : tokID  /* 163 */
+    | tokFUNCTIONNAME  /* 164 */
+    | tokTYPEDEFNAME  /* 165 */
+    | tokVARIABLENAME  /* 166 */
+    ;
+
+arg_decl_list
+    : arg_declaration  /* 167 */
+    | arg_decl_list ',' arg_declaration  /* 168 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    ;
+
+arg_declaration
+    : decl_specifier declarator  /* 169 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+member_decl_list
+    : member_declaration ';'  /* 170 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    | member_decl_list member_declaration ';'  /* 171 */
+        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+    ;
+
+member_declaration
+    : decl_specifier declarator  /* 172 */
+        { $$ = $1; pParser->DiscardValue(&$2); }
+    ;
+
+%%
+
+namespace Quillomere
+{
+
+int32_t CvxHXLParser::RunGrammar()
+{
+    return hxlparse_parse(this);
+}
+
+const char* CvxHXLParser::TokenName(int32_t iToken)
+{
+    // A character's own token, named as the grammar writes it ('+'); other characters by their code.
+    static const auto s_aCharacterNames = []
+    {
+        std::array<std::array<char, 12>, 256> a{};
+        for (int c = 1; c < 256; ++c)
+        {
+            if (c > ' ' && c < 127)
+                std::snprintf(a[c].data(), a[c].size(), "'%c'", c);
+            else
+                std::snprintf(a[c].data(), a[c].size(), "char %d", c);
+        }
+        return a;
+    }();
+    if (iToken == 0)
+        return "end of input";
+    if (iToken > 0 && iToken < 256)
+        return s_aCharacterNames[iToken].data();
+    if (iToken < 256 || iToken > 374)
+        return "$undefined";
+    return yysymbol_name(YYTRANSLATE(iToken));
+}
+
+} // namespace Quillomere

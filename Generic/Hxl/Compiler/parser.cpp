@@ -1,0 +1,117 @@
+// CvxHXLParser: the parse around the generated grammar tables, its values and its syntax messages.
+#include "Hxl/Compiler/parser.h"
+
+#include "Hxl/Compiler/scanner.h"
+
+#include "Core/model/errorlist.h"
+
+#include <cstring>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+// The parser generator's texts and ours; format texts keep their %s.
+struct SvxGenericText
+{
+    const char* pszGenerator;
+    const char* pszOurs;
+};
+
+constexpr SvxGenericText kGenericTexts[] = {
+    {"syntax error", "parse error"},
+    {"syntax error, unexpected %s", "parse error, unexpected %s"},
+    {"syntax error, unexpected %s, expecting %s", "parse error, unexpected %s, expecting %s"},
+    {"syntax error, unexpected %s, expecting %s or %s", "parse error, unexpected %s, expecting %s or %s"},
+    {"syntax error, unexpected %s, expecting %s or %s or %s",
+     "parse error, unexpected %s, expecting %s or %s or %s"},
+    {"syntax error, unexpected %s, expecting %s or %s or %s or %s",
+     "parse error, unexpected %s, expecting %s or %s or %s or %s"},
+    {"memory exhausted", "parser stack overflow"},
+};
+
+} // namespace
+
+CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, CvxWorld* pWorld)
+    : m_scanner(scanner), m_errors(errors), m_pWorld(pWorld)
+{
+}
+
+CvxHXLParser::~CvxHXLParser()
+{
+    DiscardValue(&m_valCurrent);
+}
+
+int32_t CvxHXLParser::Parse()
+{
+    return RunGrammar();
+}
+
+void CvxHXLParser::Error(CvxString) {}
+
+int32_t CvxHXLParser::Scan()
+{
+    return m_scanner.Scan();
+}
+
+void CvxHXLParser::DiscardValue(SvxParserLValue* pValue)
+{
+    delete pValue->pNode;
+    pValue->pNode = nullptr;
+}
+
+SvxParserLValue CvxHXLParser::TakeCurrentValue() noexcept
+{
+    const SvxParserLValue value = m_valCurrent;
+    m_valCurrent.pNode = nullptr;
+    return value;
+}
+
+CvxParseNode* CvxHXLParser::LookupScanName(const CvxConstantString&, int32_t)
+{
+    return nullptr;
+}
+
+void CvxHXLParser::AcceptProgram(SvxParserLValue* pStatements, SvxParserLValue* pEnd)
+{
+    auto* pProgram = new CvxParseNode(pStatements->iLine);
+    pProgram->LinkFirstChild(&m_root);
+    if (pStatements->pNode != nullptr)
+        pStatements->pNode->LinkLastChild(pProgram);
+    pStatements->pNode = nullptr;
+    DiscardValue(pEnd);
+}
+
+bool CvxHXLParser::IsNewErrorLine()
+{
+    const int32_t iLine = m_scanner.Line();
+    if (iLine == m_iLastErrorLine)
+        return false;
+    m_iLastErrorLine = iLine;
+    return true;
+}
+
+void CvxHXLParser::SyntaxMessage(int32_t iCode, const char16_t* pszText)
+{
+    if (!IsNewErrorLine())
+        return;
+    m_errors << OpenList << m_scanner.Line() << iCode << CvxString(pszText) << CloseList;
+}
+
+void CvxHXLParser::GenericError(const char* pszText)
+{
+    ++m_cErrors;
+    Error(CvxString(pszText));
+}
+
+const char* CvxHXLParser::GenericText(const char* pszText)
+{
+    for (const SvxGenericText& text : kGenericTexts)
+        if (std::strcmp(text.pszGenerator, pszText) == 0)
+            return text.pszOurs;
+    return pszText;
+}
+
+} // namespace Quillomere

@@ -1,0 +1,89 @@
+// CvxHXLParser, the LALR(1) parser of HXL: it pulls tokens from its scanner, applies the grammar and reports
+// the syntax messages of its error rules.
+#pragma once
+
+#include "Hxl/Compiler/parsenode.h"
+#include "Hxl/Compiler/parservalue.h"
+
+#include "Core/base/ustring.h"
+
+#include <cstdint>
+
+namespace Quillomere
+{
+
+class CvxErrorInterface;
+class CvxHXLScanner;
+class CvxWorld;
+
+class CvxHXLParser
+{
+public:
+    // Parse's answers.
+    enum EvxParseResult : int32_t
+    {
+        evxParseAccepted = 0,
+        // Error recovery reached the end of the tokens or the bottom of the stack.
+        evxParseAbandoned = 1,
+        // The stacks would exceed 10000 entries.
+        evxParseStackOverflow = 2,
+    };
+
+    CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, CvxWorld* pWorld);
+    CvxHXLParser(const CvxHXLParser&) = delete;
+    CvxHXLParser& operator=(const CvxHXLParser&) = delete;
+    virtual ~CvxHXLParser();
+
+    // Parses the whole source once.
+    int32_t Parse();
+
+    // Receives the generic syntax-error text; the messages users see come from the error rules.
+    virtual void Error(CvxString strText);
+    // The scanner's next token.
+    virtual int32_t Scan();
+    // Deletes the value's node and forgets it.
+    virtual void DiscardValue(SvxParserLValue* pValue);
+
+    // --- what the scanner uses ----------------------------------------------------------------------------
+    // The value of the token being returned; the scanner fills it and the grammar takes it.
+    SvxParserLValue& CurrentValue() noexcept { return m_valCurrent; }
+    SvxParserLValue TakeCurrentValue() noexcept;
+    // A new node for a name that a scope knows, stamped with the line, or null. No scopes exist yet: every
+    // name is unknown.
+    virtual CvxParseNode* LookupScanName(const CvxConstantString& strName, int32_t iLine);
+    CvxWorld* pWorld() const noexcept { return m_pWorld; }
+
+    // --- what the grammar uses ----------------------------------------------------------------------------
+    // Rule 1: the statement list becomes the program below the tree root; the end token's value is dropped.
+    void AcceptProgram(SvxParserLValue* pStatements, SvxParserLValue* pEnd);
+    // A syntax message at the scanner's line, unless one was given on that line already.
+    void SyntaxMessage(int32_t iCode, const char16_t* pszText);
+    // True, remembering the line, when the scanner's line differs from the last syntax message's.
+    bool IsNewErrorLine();
+    void GenericError(const char* pszText);
+    // The parser generator's own texts in the words of this parser ("parse error", "parser stack overflow").
+    static const char* GenericText(const char* pszText);
+    // The grammar's name of a token number ("tokID", "';'"); "$undefined" for the illegal terminal.
+    static const char* TokenName(int32_t iToken);
+
+    // The program that rule 1 built, or null (nothing parsed yet, or an empty program of rule 2).
+    CvxParseNode* pProgram() const noexcept
+    {
+        return m_root.Child() ? static_cast<CvxParseNode*>(m_root.Child()) : nullptr;
+    }
+    int32_t cSyntaxErrors() const noexcept { return m_cErrors; }
+
+private:
+    int32_t RunGrammar();
+
+    SvxParserLValue m_valCurrent;
+    int32_t m_cErrors = 0;
+    CvxHXLScanner& m_scanner;
+    CvxErrorInterface& m_errors;
+    CvxWorld* m_pWorld;
+    // The finished program hangs below it.
+    CvxParseNode m_root;
+    int32_t m_iLastErrorLine = 0;
+};
+
+} // namespace Quillomere

@@ -1,0 +1,94 @@
+// Test fixture for the compiler: a core started as the host starts it, with the executor and the compiler
+// loaded into the system world from the build's module folder before the core publishes its functions.
+#pragma once
+
+#include "Hxl/Compiler/compilermodule.h"
+#include "Hxl/Compiler/hxldebug.h"
+#include "Hxl/Compiler/hxlsource.h"
+
+#include "Executor/hxlobject.h"
+
+#include "Core/model/core.h"
+#include "Core/model/entity.h"
+#include "Core/model/errorlist.h"
+#include "Core/model/module.h"
+#include "Core/model/registry.h"
+#include "Core/model/world.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef NIVREL_MODULE_DIR
+#error "NIVREL_MODULE_DIR names the build's module folder"
+#endif
+
+namespace Quillomere::Test
+{
+
+class CvxCompilerEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        CvxCore::RegisterResources();
+        new CvxRegistryString(CvxString(u"Macros/LibPath"), CvxString(NIVREL_MODULE_DIR));
+        CvxWorld& system = CvxCore::wldSystem();
+        for (const char16_t* pszModule : {u"executor", u"compiler"})
+            CvxLoadModuleLibrary::Create(CvxString(pszModule), CvxString(pszModule))
+                ->LinkLastChild(system.pmodLoadModuleRoot());
+        system.LoadModules();
+        system.RegisterModulesResources();
+        system.AcquireModulesResources();
+    }
+    void TearDown() override { CvxCore::FreeResources(); }
+};
+
+inline ::testing::Environment* const g_pCompilerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CvxCompilerEnvironment);
+
+struct SvxWorldDeleter
+{
+    void operator()(CvxWorld* p) const { CvxWorld::Delete(p); }
+};
+using CvxWorldPtr = std::unique_ptr<CvxWorld, SvxWorldDeleter>;
+
+// The core's error list entries as "code line text".
+inline std::vector<std::string> Errors()
+{
+    std::vector<std::string> a;
+    CvxErrorInterface& errors = CvxCore::arcError();
+    const int32_t c = errors.cErrors() + errors.cWarnings();
+    for (int32_t i = 0; i < c; ++i)
+        a.push_back(std::to_string(errors.ErrorCode(i)) + " " + std::to_string(errors.Position(i)) + " " +
+                    errors.strDescription(i).UTF8());
+    return a;
+}
+
+// A source attribute holding the text on a new root entity of the world.
+inline CvxAttrHXLSource* NewSource(CvxWorld& world, const char16_t* pszText,
+                                   const char16_t* pszEntity = u"Thing")
+{
+    auto* pSource = new CvxAttrHXLSource(new CvxEntity(world.pentCreateSceneRoot(), CvxString(pszEntity)));
+    pSource->SetText(CvxString(pszText), nullptr);
+    return pSource;
+}
+
+// What a reader does once the world is built: its "POI/World/OnCreate", which compiles its sources.
+inline void AnnounceCreation(CvxWorld& world)
+{
+    CvxWorld* pWorld = &world;
+    int32_t iResult = 0;
+    if (CvxWorld::CvxPoint* pPoint = world.pOnCreate())
+        pPoint->Raise(pWorld, iResult);
+}
+
+class CompilerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { CvxCore::arcError().Reset(); }
+};
+
+} // namespace Quillomere::Test

@@ -1,0 +1,136 @@
+// nivrel with the compiler: hxl --check of sources, the registry with the compiler loaded, and a scene file
+// holding an HXL source converted by nivrel.
+#include "compilerfixture.h"
+
+#include "arcstdout.h"
+#include "scenestore.h"
+
+#include "Core/io/stream.h"
+
+#include "support/files.h"
+#include "support/programs.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#ifndef NIVREL_PROGRAM
+#error "NIVREL_PROGRAM names the nivrel program"
+#endif
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+SvxRun Nivrel(const std::string& strArguments)
+{
+    return RunCommand(Quote(NIVREL_PROGRAM) + " " + strArguments);
+}
+
+class NivrelCompiler : public CompilerTest
+{
+protected:
+    SvxRun Check(const std::string& strSource)
+    {
+        return Nivrel("hxl --check " + Quote(m_folder.Write("program.hxl", strSource)));
+    }
+
+    CvxTempFolder m_folder;
+};
+
+TEST_F(NivrelCompiler, CheckPrintsTheErrorListAndExitsByIt)
+{
+    struct SvxCase
+    {
+        const char* pszSource;
+        int iStatus;
+        const char* pszOut;
+    };
+    const SvxCase aCases[] = {
+        {"public int f(int a) { return a + ; }", 1,
+         "1 error(s)\nError   30001 ( 1): Syntax error in expression.\n"},
+        {"", 1, "1 error(s)\nError   30004 ( 1): Cannot recover from previous syntax errors.\n"},
+        {"int x;\nx = x + 1;\n", 0, "No errors.\n"},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        const SvxRun run = Check(c.pszSource);
+        EXPECT_EQ(run.iStatus, c.iStatus) << c.pszSource << "\n" << run.strErr;
+        EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource;
+    }
+    const SvxRun stray = Check("int x; }");
+    EXPECT_EQ(stray.iStatus, 1);
+    EXPECT_NE(stray.strOut.find("Error   30004 ( 1): Unable to recover from previous syntax errors.\n"),
+              std::string::npos)
+        << stray.strOut;
+    EXPECT_EQ(stray.strOut.substr(stray.strOut.size() - 47),
+              "Unable to recover from previous syntax errors.\n");
+}
+
+TEST_F(NivrelCompiler, CheckOfAFileThatCannotBeReadExitsTwo)
+{
+    const SvxRun run = Nivrel("hxl --check " + Quote(m_folder.File("missing.hxl")));
+    EXPECT_EQ(run.iStatus, 2);
+    EXPECT_NE(run.strErr.find("missing.hxl"), std::string::npos) << run.strErr;
+    EXPECT_EQ(Nivrel("hxl " + Quote(m_folder.Write("a.hxl", "int x;"))).iStatus, 2);
+}
+
+TEST_F(NivrelCompiler, TheRegistryListsTheCompilersEntries)
+{
+    const SvxRun run = Nivrel("-v registry --module executor --module compiler");
+    ASSERT_EQ(run.iStatus, 0) << run.strErr;
+    for (const char* pszLine :
+         {"\nModules/HXLCompiler\n", "\nHXL/Compiler/Compile\n", "\nAttributes/Source/HXLSource\n",
+          "\nAttributes/Debug/HXLDebug\n", "\nHXL/Compiler/Native_Scope/CameraInterface@NearClip/(T)f\n",
+          "\nHXL/Executor/OpCodes/CameraInterface@NearClip@(T)f\n"})
+        EXPECT_NE(run.strOut.find(pszLine), std::string::npos) << pszLine;
+    // Announced on each entry, registered once.
+    EXPECT_NE(run.strErr.find("-- Initialising HXL Compiler module.\n-- Module registered at 0x"),
+              std::string::npos)
+        << run.strErr;
+}
+
+// A text scene file of one world whose entity holds the source, naming the executor and the compiler.
+std::string SceneWithSource(const CvxTempFolder& folder, const char16_t* pszSource)
+{
+    CvxModuleSceneStore store(&CvxCore::wldSystem());
+    store.RegisterResources();
+    std::string strText;
+    {
+        CvxWorldPtr pWorld(new CvxWorld(CvxString(u"Scripted")));
+        for (const char16_t* pszModule : {u"executor", u"compiler"})
+            CvxLoadModuleLibrary::Create(CvxString(pszModule), CvxString(pszModule))
+                ->LinkLastChild(pWorld->pmodLoadModuleRoot());
+        NewSource(*pWorld, pszSource);
+        auto pStream = std::make_unique<CvxMemoryOutputStream>();
+        CvxMemoryOutputStream* pOut = pStream.get();
+        CvxArchiveStdOut writer(std::move(pStream));
+        writer.Save(*pWorld);
+        EXPECT_TRUE(writer.Close());
+        strText = pOut->Data();
+    }
+    store.FreeResources();
+    return folder.Write("scripted.qws", strText);
+}
+
+TEST_F(NivrelCompiler, ConvertKeepsTheSourceText)
+{
+    const std::string strIn = SceneWithSource(m_folder, u"int counter; counter = counter + 1;");
+    ASSERT_NE(ReadFile(strIn).find("int counter; counter = counter + 1;"), std::string::npos)
+        << ReadFile(strIn);
+    const SvxRun run = Nivrel("convert " + Quote(strIn) + " -");
+    EXPECT_EQ(run.iStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("int counter; counter = counter + 1;"), std::string::npos) << run.strOut;
+}
+
+TEST_F(NivrelCompiler, CheckOfASceneFileCompilesTheSourcesItHolds)
+{
+    const SvxRun run = Nivrel("hxl --check " + Quote(SceneWithSource(m_folder, u"x = ;")));
+    EXPECT_EQ(run.iStatus, 1) << run.strErr;
+    EXPECT_EQ(run.strOut, "1 error(s)\nError   30001 ( 1): Syntax error in expression.\n");
+}
+
+} // namespace
+} // namespace Quillomere::Test

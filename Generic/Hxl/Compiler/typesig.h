@@ -1,0 +1,95 @@
+// CvxTypeSig, an HXL type signature: its text, the flags read from it, its storage size, its text for
+// messages, and how well it accepts a value of another type.
+#pragma once
+
+#include "Core/base/ustring.h"
+
+#include <cstdint>
+
+namespace Quillomere
+{
+
+// One type written as prefixes and a base letter ("&i", "[10C", "(i,i)i", "{&f,&f,&f}", "oName{...}").
+// Positions are UTF-16 indices; reading outside the text gives 0, so a malformed text ends every scan at its
+// end.
+class CvxTypeSig
+{
+public:
+    // AcceptScore's answer for a value that cannot be taken.
+    static constexpr int32_t kRefused = 100000000;
+
+    CvxTypeSig();
+    explicit CvxTypeSig(const CvxConstantString& strText);
+
+    const CvxString& strText() const noexcept { return m_strText; }
+
+    bool IsEmpty() const noexcept { return m_fIsEmpty != 0; }
+    bool IsConstant() const noexcept { return m_fIsConstant != 0; }
+    bool IsEntity() const noexcept { return m_fIsEntity != 0; }
+    bool IsObject() const noexcept { return m_fIsObject != 0; }
+    bool IsUser() const noexcept { return m_fIsUser != 0; }
+    bool IsAttribute() const noexcept { return m_fIsAttribute != 0; }
+    bool IsBasic() const noexcept { return m_fIsBasic != 0; }
+    bool IsFunction() const { return !IsEmpty() && At(0) == u'('; }
+    bool IsAggregate() const { return !IsEmpty() && (At(0) == u'{' || At(0) == u'['); }
+
+    // For a function, what follows its closing parenthesis; otherwise a copy.
+    CvxTypeSig ReturnType() const;
+    // The arguments of "(A,B)R" at pos, one a call; an empty signature after the last.
+    CvxTypeSig FirstArgType(int32_t iPos);
+    CvxTypeSig NextArgType();
+    // The members of "{A,B}" at pos, likewise.
+    CvxTypeSig FirstMemberType(int32_t iPos);
+    CvxTypeSig NextMemberType();
+
+    // The struct name of a user object type, else empty.
+    CvxString TypeName() const;
+    // The type as messages print it: "const char[10]", "int attribute-property"; "void" when empty.
+    CvxString DeclStyle() const;
+    // Bytes of storage and their alignment; RefSize is what a value of the type occupies when passed.
+    int32_t Size(int32_t* piAlignment) const;
+    int32_t RefSize(int32_t* piAlignment) const;
+    // The element count of a fixed array (0 without digits), after an optional "&"; -1 otherwise.
+    int32_t cElements() const;
+
+    // The first character, or the second after "&", "@", "%" or "~", in upper / lower case. The flags stay.
+    void MakeConst();
+    void MakeMutable();
+    // A reference to what an array, reference or property holds ("&i"); of a function, its return type.
+    CvxTypeSig Dereference() const;
+
+    // How well this type, as a parameter or target, takes a value of the offered type: 0 exact, kRefused not
+    // at all.
+    int32_t AcceptScore(const CvxTypeSig& offered) const;
+    bool Accepts(const CvxTypeSig& offered) const { return AcceptScore(offered) < kRefused; }
+    // Whether two function signatures are too alike to overload one name.
+    bool Clashes(const CvxTypeSig& other) const;
+
+    // The position just past the one element that starts at pos.
+    int32_t SkipTypeSig(int32_t iPos) const;
+    // How the rest of this text from i matches the rest of the offered text from j.
+    int32_t TailScore(const CvxTypeSig& offered, int32_t i, int32_t j) const;
+
+private:
+    char16_t At(int32_t i) const { return m_strText[i]; }
+    void SetFlags();
+    // The letter MakeConst and MakeMutable change, in the case the function gives.
+    void SetCase(char16_t (*pfnCase)(char16_t));
+    CvxTypeSig NextListType(char16_t cClose);
+    // The decimal digits from pos; *piEnd is set past them.
+    int32_t ReadNumber(int32_t iPos, int32_t* piEnd) const;
+    // The text from pos to the end.
+    CvxTypeSig Tail(int32_t iPos) const;
+
+    CvxString m_strText;
+    int32_t m_iCursor = 0;
+    int32_t m_fIsAttribute = 0;
+    int32_t m_fIsBasic = 0;
+    int32_t m_fIsConstant = 0;
+    int32_t m_fIsEmpty = 1;
+    int32_t m_fIsEntity = 0;
+    int32_t m_fIsObject = 0;
+    int32_t m_fIsUser = 0;
+};
+
+} // namespace Quillomere
