@@ -31,7 +31,10 @@ protected:
     template <class F>
     void RunAgainstWalker(F fnStep)
     {
-        for (int32_t i = 0; i < 200 || m_cWalks.load() < 200; ++i)
+        // The walks that count are those after the first step, when the node shows one entity.
+        fnStep(0);
+        m_cWalks = 0;
+        for (int32_t i = 1; i < 200 || m_cWalks.load() < 200; ++i)
             fnStep(i);
     }
 
