@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Attributes/colourmaps.h"
-#include "Attributes/urlloads.h"
+#include "Core/io/urlloads.h"
 #include "Core/io/multiloader.h"
 #include "Core/io/url.h"
 #include "Core/model/poi.h"

@@ -16,7 +16,7 @@
 #include "Attributes/colourmaps.h"
 #include "Attributes/subworld.h"
 #include "Attributes/urlimage.h"
-#include "Attributes/urlloads.h"
+#include "Core/io/urlloads.h"
 #include "Core/io/archive.h"
 #include "Core/io/fetch.h"
 #include "Core/model/core.h"

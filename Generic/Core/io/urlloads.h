@@ -1,4 +1,4 @@
-// What the URL-loaded attributes (pictures and sub-worlds) share: the pending-load count of each world with a
+// What the URL-loaded attributes (pictures, sub-worlds, sound clips) share: the pending-load count of each world with a
 // wait that any number of threads may make, the per-attribute hold on one pending load, the book of loaded
 // worlds per URL that lets several attributes use one fetch, the URL a load is requested with, and the mark
 // of a request made on the current thread.
@@ -166,6 +166,8 @@ struct CvxURLText
     }
 };
 
+// The code of the core error list entry that every loading failure writes (at position 0).
+inline constexpr int32_t kLoadFailureCode = 10000;
 // One entry in the core's error list (position 0, code 10000), as every loading failure of these attributes
 // writes.
 void ReportLoadFailure(const CvxConstantString& strText);

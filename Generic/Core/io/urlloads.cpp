@@ -1,13 +1,12 @@
 // What the URL-loaded attributes share: pending-load counts per world, the per-attribute hold on one, the
 // book of loaded worlds per URL, the URL a load is requested with, and the mark of a request on this thread.
-#include "Attributes/urlloads.h"
+#include "Core/io/urlloads.h"
 
-#include "Attributes/attrpattern.h"
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
+#include "Core/model/errorlist.h"
 #include "Core/model/universe.h"
 #include "Core/model/world.h"
-#include "SceneStore/scenefileinfo.h"
 
 #include <chrono>
 #include <exception>
@@ -283,13 +282,14 @@ CvxString WorldFileURL(const CvxWorld* pWorld)
 {
     if (pWorld == nullptr)
         return CvxString();
-    const auto* pInfo = dynamic_cast<const CvxSceneFileInfo*>(pWorld->pFileInfo());
+    const CvxFileInfo* pInfo = pWorld->pFileInfo();
     return pInfo != nullptr ? pInfo->strURL() : CvxString();
 }
 
 void ReportLoadFailure(const CvxConstantString& strText)
 {
-    ReportWarning(strText);
+    if (CvxErrorInterface* pErrors = CvxCore::parcError())
+        pErrors->WriteError(0, kLoadFailureCode, strText);
 }
 
 CvxString NotSupportedText(const CvxConstantString& strURL)
