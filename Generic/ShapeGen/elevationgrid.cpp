@@ -1,15 +1,15 @@
 // CvxAttrElevationGrid: the height-field primitive.
 #include "ShapeGen/elevationgrid.h"
 
+#include "Core/model/arrayproperty.h"
 #include "Core/model/core.h"
 #include "Core/model/registry.h"
 #include "Core/model/renumber.h"
+#include "Core/model/sibling.h"
 #include "ShapeGen/smoothnormals.h"
 
 #include <algorithm>
 #include <string>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace Quillomere
@@ -38,122 +38,6 @@ constexpr SvxPrimitiveProperty kProperties[] = {
     {"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1, {}, "ElevationGrid@Evaluate"},
 };
 
-// A sibling attribute of the grid's entity that holds an array (normals, texture coordinates, colours),
-// reached by the property paths of its own description: the count, and element 0 of the array, whose index
-// is then varied. Without the description (the geometry module is not loaded), or when the description lacks
-// those properties, there is no sibling. Elements are written only to an attribute that is there, and only
-// when an element path was given (the colours are only counted).
-class CvxSibling
-{
-public:
-    CvxSibling(CvxEntity* pEntity, const char* pszPath, const char* pszCount, const char* pszElement)
-        : m_pEntity(pEntity)
-    {
-        CvxRegistry* pRegistry = CvxCore::pRegistry();
-        auto* pDescription = pRegistry != nullptr
-                                 ? dynamic_cast<CvxAttributeDescription*>(pRegistry->Find(CvxString(pszPath)))
-                                 : nullptr;
-        if (pDescription == nullptr || pEntity == nullptr)
-            return;
-        try
-        {
-            pDescription->GetPropertyValueID(m_aiCountPath, CvxString(pszCount));
-            if (pszElement != nullptr &&
-                (m_iElement = pDescription->GetPropertyValueID(m_aiElementPath, CvxString(pszElement))) < 0)
-                return;
-        }
-        catch (const XvxPropertyValueParse&)
-        {
-            return;
-        }
-        m_pDescription = pDescription;
-        m_pAttribute = pEntity->FindAttributeType(pDescription->ID());
-    }
-
-    CvxAttribute* pAttribute() const noexcept { return m_pAttribute; }
-    // Whether the entity has one or could be given one.
-    bool IsPossible() const noexcept { return m_pDescription != nullptr; }
-    // Gives the entity one when it has none.
-    CvxAttribute* CreateWhenMissing()
-    {
-        if (m_pAttribute == nullptr && m_pDescription != nullptr)
-            m_pAttribute = m_pDescription->Create(m_pEntity);
-        return m_pAttribute;
-    }
-    int32_t Count() const
-    {
-        if (m_pAttribute == nullptr)
-            return 0;
-        CvxPropertyValueInt value(0);
-        m_pAttribute->GetPropertyValue(m_aiCountPath.Data(), &value);
-        return value.Int();
-    }
-    // The count goes first: the attribute takes element writes below its count only.
-    void SetCount(int32_t n) { m_pAttribute->SetPropertyValue(m_aiCountPath.Data(), CvxPropertyValueInt(n)); }
-    void SetElement(int32_t n, const CvxVector3D& vec)
-    {
-        m_aiElementPath.Data()[m_iElement] = n;
-        m_value.SetVector3D(vec);
-        m_pAttribute->SetPropertyValue(m_aiElementPath.Data(), m_value);
-    }
-
-private:
-    CvxEntity* m_pEntity;
-    CvxAttributeDescription* m_pDescription = nullptr;
-    CvxAttribute* m_pAttribute = nullptr;
-    CvxContiguousArray<int32_t> m_aiCountPath;
-    CvxContiguousArray<int32_t> m_aiElementPath;
-    int32_t m_iElement = -1;
-    CvxPropertyValueVector3D m_value;
-};
-
-// The array resized to n elements, the new ones 0 (also those a shrink left behind in a block).
-template <class T>
-void ResizeZeroed(CvxDynArray<T, 5>& a, int32_t n)
-{
-    const int32_t cOld = a.Count();
-    a.SetCount(n);
-    for (int32_t i = cOld; i < a.Count(); ++i)
-        *a.pAt(i) = T();
-}
-
-// Reads a "Material" or "Height" element: the element inside, the count at -1, the int -1 elsewhere.
-template <class T>
-void GetElement(const CvxDynArray<T, 5>& a, int32_t i, CvxPropertyValue* pValue)
-{
-    if (const T* p = a.pAt(i))
-    {
-        if constexpr (std::is_same_v<T, float>)
-            pValue->SetFloat(*p);
-        else
-            pValue->SetInt(*p);
-    }
-    else
-        pValue->SetInt(i == -1 ? a.Count() : -1);
-}
-
-// Writes one: an element at or past the end grows the array to it; -1 sets the count; other negative indices
-// are ignored.
-template <class T>
-void SetElement(CvxDynArray<T, 5>& a, int32_t i, const CvxPropertyValue& value, int32_t idProperty,
-                int32_t idType)
-{
-    if (i == -1)
-    {
-        ResizeZeroed(a, CheckedCount(value.Int(), idProperty, idType));
-        return;
-    }
-    if (i < 0)
-        return;
-    CheckedIndex(i, idProperty, idType);
-    if (i >= a.Count())
-        ResizeZeroed(a, i + 1);
-    if constexpr (std::is_same_v<T, float>)
-        *a.pAt(i) = value.Float();
-    else
-        *a.pAt(i) = value.Int();
-}
-
 // The c steps from 0 to 1 as running sums of 1 / (c - 1); all 0 for a single step.
 std::vector<float> RunningSums(int32_t c)
 {
@@ -177,34 +61,6 @@ CvxString strRefused(int32_t cX, int32_t cZ)
 } // namespace
 
 const SvxPrimitiveTable CvxAttrElevationGrid::kTable{"ElevationGrid", kProperties};
-
-// ---- the generated siblings -------------------------------------------------------------------------------
-
-bool CvxAttrElevationGrid::SvxGenerated::IsOf(const CvxAttribute* pAttribute) const noexcept
-{
-    return pAttribute != nullptr && !fInherited && pAttribute->AttributeID() == id &&
-           pAttribute->LastChange() == uStamp;
-}
-
-void CvxAttrElevationGrid::SvxGenerated::Remember(const CvxAttribute& attribute) noexcept
-{
-    id = attribute.AttributeID();
-    uStamp = attribute.LastChange();
-    fInherited = false;
-}
-
-void CvxAttrElevationGrid::SvxGenerated::Renumber(const CvxRenumber& renumber)
-{
-    if (id.IsNull())
-        return;
-    id.Renumber(renumber);
-    if (!fInherited)
-        return;
-    // The copied sibling as the copying left it.
-    const CvxAttribute* pCopy = id.pAttribute();
-    uStamp = pCopy != nullptr ? pCopy->LastChange() : 0;
-    fInherited = false;
-}
 
 // ---- construction -----------------------------------------------------------------------------------------
 
@@ -239,13 +95,8 @@ CvxAttrElevationGrid::CvxAttrElevationGrid(const CvxAttrElevationGrid& a)
 {
     // What the original generated and still holds is generated for the copy too: the copy takes the copied
     // siblings' stamps when renumbering leads it to them.
-    for (auto [pMade, pOriginal] :
-         {std::pair{&m_normalsMade, &a.m_normalsMade}, std::pair{&m_texCoordsMade, &a.m_texCoordsMade}})
-        if (pOriginal->IsOf(pOriginal->id.pAttribute()))
-        {
-            *pMade = *pOriginal;
-            pMade->fInherited = true;
-        }
+    m_normalsMade = SvxGeneratedSibling::Inherit(a.m_normalsMade);
+    m_texCoordsMade = SvxGeneratedSibling::Inherit(a.m_texCoordsMade);
 }
 
 void CvxAttrElevationGrid::ScriptEvaluate(CvxExecutorState* pState)
@@ -295,9 +146,9 @@ void CvxAttrElevationGrid::GetPropertyValue(const int32_t* pPath, CvxPropertyVal
     if (Field(pPath[0]).Get(pValue))
         return;
     if (pPath[0] == kPropMaterial)
-        GetElement(m_aiMaterials, pPath[1], pValue);
+        GetArrayElement(m_aiMaterials, pPath[1], pValue);
     else if (pPath[0] == kPropHeight)
-        GetElement(m_afHeights, pPath[1], pValue);
+        GetArrayElement(m_afHeights, pPath[1], pValue);
     else if (pPath[0] == kPropNumHeights)
         pValue->SetInt(m_afHeights.Count());
     else if (pPath[0] == kPropNumMaterials)
@@ -312,9 +163,9 @@ void CvxAttrElevationGrid::SetPropertyValue(const int32_t* pPath, const CvxPrope
     if (Field(pPath[0]).Set(value))
         return;
     if (pPath[0] == kPropMaterial)
-        SetElement(m_aiMaterials, pPath[1], value, kPropMaterial, m_Type);
+        SetArrayElement(m_aiMaterials, pPath[1], value, kPropMaterial, m_Type);
     else if (pPath[0] == kPropHeight)
-        SetElement(m_afHeights, pPath[1], value, kPropHeight, m_Type);
+        SetArrayElement(m_afHeights, pPath[1], value, kPropHeight, m_Type);
     else if (pPath[0] == kPropNumHeights)
         ResizeZeroed(m_afHeights, CheckedCount(value.Int(), kPropNumHeights, m_Type));
     else if (pPath[0] == kPropNumMaterials)
@@ -339,11 +190,11 @@ struct CvxAttrElevationGrid::SvxBuild
     int32_t cSquares = 0;
     int32_t cTriangles = 0;
     // Normals: generated into the sibling (pNormals), or supplied by it (cNormals of them), or none at all.
-    CvxSibling* pNormals = nullptr;
+    CvxSiblingAttribute* pNormals = nullptr;
     int32_t cNormals = 0;
     // Texture coordinates, indexed like the vertices: generated into the sibling (pTexCoords), or cTexCoords
     // supplied, or none.
-    CvxSibling* pTexCoords = nullptr;
+    CvxSiblingAttribute* pTexCoords = nullptr;
     int32_t cTexCoords = 0;
     int32_t cColors = 0;
 };
@@ -353,9 +204,10 @@ void CvxAttrElevationGrid::Evaluate()
     if (m_cX < 1 || m_cZ < 1)
         return;
     CvxEntity* pEntity = Entity();
-    CvxSibling normals(pEntity, "Attributes/Geometry/Normals/Simple", "NumNormals", "Normal[0]");
-    CvxSibling texCoords(pEntity, "Attributes/Geometry/TexCoords/Simple", "NumCoordinates", "TexCoord[0]");
-    const CvxSibling colors(pEntity, "Attributes/Geometry/Colors/Standard", "NumColors", nullptr);
+    CvxSiblingAttribute normals(pEntity, "Attributes/Geometry/Normals/Simple", "NumNormals", "Normal[0]");
+    CvxSiblingAttribute texCoords(pEntity, "Attributes/Geometry/TexCoords/Simple", "NumCoordinates",
+                                  "TexCoord[0]");
+    const CvxSiblingAttribute colors(pEntity, "Attributes/Geometry/Colors/Standard", "NumColors", nullptr);
 
     SvxBuild build;
     const int64_t cVertices = int64_t(m_cX) * m_cZ;
@@ -473,10 +325,11 @@ void CvxAttrElevationGrid::BuildGeometry(SvxBuild& build)
         const float fLimit = CreaseLimit(m_fCreaseAngle);
         build.pNormals->SetCount(cNormals);
         for (int32_t n = cNormals - 1; n >= 0; --n)
-            build.pNormals->SetElement(n, fCrease ? SmoothNormal(n / 3, aiCorners[n], avecFacetNormals.data(),
-                                                                 triangles, fLimit,
-                                                                 EvxNeighbourOrder::evxLastFirst)
-                                                  : avecFacetNormals[n]);
+            build.pNormals->SetElement(
+                n, CvxPropertyValueVector3D(fCrease ? SmoothNormal(n / 3, aiCorners[n],
+                                                                   avecFacetNormals.data(), triangles, fLimit,
+                                                                   EvxNeighbourOrder::evxLastFirst)
+                                                    : avecFacetNormals[n]));
     }
 
     // Texture coordinates from (0, 0) at the first point to (1, 1) at the last, s along the rows and t down
@@ -486,7 +339,8 @@ void CvxAttrElevationGrid::BuildGeometry(SvxBuild& build)
         const std::vector<float> afS = RunningSums(cX), afT = RunningSums(cZ);
         build.pTexCoords->SetCount(build.cVertices);
         for (int32_t n = build.cVertices - 1; n >= 0; --n)
-            build.pTexCoords->SetElement(n, CvxVector3D(afS[n % cX], afT[n / cX], 0.0f));
+            build.pTexCoords->SetElement(
+                n, CvxPropertyValueVector3D(CvxVector3D(afS[n % cX], afT[n / cX], 0.0f)));
     }
 }
 

@@ -2,6 +2,7 @@
 // its normals and texture coordinates written into sibling attributes of its entity.
 #pragma once
 
+#include "Core/model/sibling.h"
 #include "ShapeGen/evaluated.h"
 #include "ShapeGen/primitive.h"
 
@@ -94,19 +95,6 @@ public:
     const CvxMaterials& aiMaterials() const noexcept { return m_aiMaterials; }
 
 private:
-    // A sibling attribute as an evaluation left it: its ID and change stamp. It is still the evaluation's own
-    // while both match; fInherited marks a copy's record, which takes the stamp of the copied sibling when
-    // the copy is renumbered.
-    struct SvxGenerated
-    {
-        CvxAttributeID id;
-        uint32_t uStamp = 0;
-        bool fInherited = false;
-
-        bool IsOf(const CvxAttribute* pAttribute) const noexcept;
-        void Remember(const CvxAttribute& attribute) noexcept;
-        void Renumber(const CvxRenumber& renumber);
-    };
     struct SvxBuild;
 
     // The scalar property of an ID (none for the other IDs).
@@ -127,8 +115,8 @@ private:
     int32_t m_fSolid;
     CvxMaterials m_aiMaterials;
     CvxHeights m_afHeights;
-    SvxGenerated m_normalsMade;
-    SvxGenerated m_texCoordsMade;
+    SvxGeneratedSibling m_normalsMade;
+    SvxGeneratedSibling m_texCoordsMade;
 };
 
 } // namespace Quillomere

@@ -287,6 +287,8 @@ CvxFileInputStream::CvxFileInputStream(const std::string& strFileName)
         SetOpenFailure(SystemError(iError));
         return;
     }
+    if (S_ISREG(info.st_mode))
+        m_cFileBytes = static_cast<int64_t>(info.st_size);
     m_pFile = gzdopen(fd, "rb");
     if (m_pFile == nullptr)
     {
@@ -302,6 +304,14 @@ CvxFileInputStream::~CvxFileInputStream()
 {
     if (m_pFile != nullptr)
         gzclose_r(m_pFile);
+}
+
+int64_t CvxFileInputStream::SourcePosition() const
+{
+    if (m_pFile == nullptr)
+        return 0;
+    const z_off_t iOffset = gzoffset(m_pFile);
+    return iOffset >= 0 ? static_cast<int64_t>(iOffset) : Position();
 }
 
 size_t CvxFileInputStream::Underflow(uint8_t* pBuffer, size_t cCapacity)
@@ -327,12 +337,14 @@ size_t CvxFileInputStream::Underflow(uint8_t* pBuffer, size_t cCapacity)
 // CvxMemoryInputStream
 
 CvxMemoryInputStream::CvxMemoryInputStream(const void* pData, size_t cBytes)
+    : m_cSourceBytes(pData != nullptr ? static_cast<int64_t>(cBytes) : 0)
 {
     const uint8_t* pBegin = static_cast<const uint8_t*>(pData);
     SetWindow(pBegin, pBegin == nullptr ? pBegin : pBegin + cBytes);
 }
 
-CvxMemoryInputStream::CvxMemoryInputStream(std::vector<uint8_t> data) : m_data(std::move(data))
+CvxMemoryInputStream::CvxMemoryInputStream(std::vector<uint8_t> data)
+    : m_data(std::move(data)), m_cSourceBytes(static_cast<int64_t>(m_data.size()))
 {
     SetWindow(m_data.data(), m_data.data() + m_data.size());
 }

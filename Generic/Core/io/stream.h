@@ -57,6 +57,11 @@ public:
     explicit operator bool() const noexcept { return !Fail(); }
     // The bytes taken so far (of the decompressed data, for a compressed file).
     int64_t Position() const noexcept { return m_iBase + (m_pNext - m_pBegin); }
+    // The size of the stream's source in bytes (of the file as stored, compressed or not), or -1 when the
+    // source does not know it; and how far into the source the stream has read (for a compressed file the
+    // compressed bytes taken, read-ahead included). Progress shown against a file uses these two.
+    virtual int64_t SourceSize() const { return -1; }
+    virtual int64_t SourcePosition() const { return Position(); }
     EvxStreamFailure Failure() const noexcept { return m_eFailure; }
     // Why the stream failed to open or to read, as a sentence that names the file ("Cannot open file 'a.qws'
     // for reading: No such file or directory"); empty otherwise.
@@ -132,11 +137,15 @@ public:
     explicit CvxFileInputStream(const std::string& strFileName);
     ~CvxFileInputStream() override;
 
+    int64_t SourceSize() const override { return m_cFileBytes; }
+    int64_t SourcePosition() const override;
+
 protected:
     size_t Underflow(uint8_t* pBuffer, size_t cCapacity) override;
 
 private:
     gzFile_s* m_pFile = nullptr;
+    int64_t m_cFileBytes = -1;
 };
 
 // A block of memory, either viewed (the caller keeps it alive and unchanged) or owned by the stream.
@@ -146,8 +155,11 @@ public:
     CvxMemoryInputStream(const void* pData, size_t cBytes);
     explicit CvxMemoryInputStream(std::vector<uint8_t> data);
 
+    int64_t SourceSize() const override { return m_cSourceBytes; }
+
 private:
     std::vector<uint8_t> m_data;
+    int64_t m_cSourceBytes;
 };
 
 // The writers' byte sink, buffered like the input side: Put is inline; the target receives the bytes in

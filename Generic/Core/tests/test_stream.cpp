@@ -240,6 +240,40 @@ TEST_F(StreamFiles, TheByteLimitCountsDecompressedBytes)
     }
 }
 
+// Progress is shown against the file as stored: a compressed file's size and the compressed bytes taken.
+TEST_F(StreamFiles, TheSourceSizeAndPositionAreTheStoredFiles)
+{
+    const std::string strData = NoiseBytes(3 * 65536 + 17, 11);
+    const std::string strPlain = WritePlain("plain.bin", strData);
+    const std::string strGzip = Path("zeros.gz");
+    {
+        CvxFileOutputStream out(strGzip, CvxFileOutputStream::evxGzip);
+        out.Write(std::string(1 << 20, '\0'));
+        ASSERT_TRUE(out.Close());
+    }
+    for (const std::string& strPath : {strPlain, strGzip})
+    {
+        SCOPED_TRACE(strPath);
+        CvxFileInputStream stream(strPath);
+        const int64_t cStored = static_cast<int64_t>(std::filesystem::file_size(strPath));
+        EXPECT_EQ(stream.SourceSize(), cStored);
+        EXPECT_EQ(stream.SourcePosition(), 0);
+        char acHalf[1000];
+        stream.Read(acHalf, sizeof acHalf);
+        EXPECT_GT(stream.SourcePosition(), 0);
+        EXPECT_LE(stream.SourcePosition(), cStored);
+        const int64_t cRead = static_cast<int64_t>(sizeof acHalf + ReadAll(stream, 4096).size());
+        EXPECT_EQ(stream.SourcePosition(), cStored);
+        EXPECT_EQ(cRead, strPath == strPlain ? cStored : int64_t(1) << 20);
+    }
+    CvxFileInputStream missing(Path("missing.bin"));
+    EXPECT_EQ(missing.SourceSize(), -1);
+    CvxMemoryInputStream memory(strData.data(), 100);
+    EXPECT_EQ(memory.SourceSize(), 100);
+    memory.Get();
+    EXPECT_EQ(memory.SourcePosition(), 1);
+}
+
 TEST_F(StreamFiles, GzipFromAnotherProgramIsDecompressed)
 {
     const std::string strPath = Path("fox.txt.gz");

@@ -1,6 +1,8 @@
 // The Anchor's stored lists: description, properties and copies.
 #include "VRMLNodes/anchor.h"
 
+#include "VRMLNodes/nodedescription.h"
+
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/renumber.h"
@@ -17,16 +19,20 @@ constexpr const char16_t* kPath = u"Attributes/Storage/Anchor/VRML";
 
 void CvxAttrVRMLAnchor::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription = NewNodeDescription(kPath, u"VRML Anchor", u"VRMLAnchor", &Create);
+    static constexpr SvxNodeProperty kProperties[] = {
+        kNodePropertyName,
+        kNodePropertyEntity,
+        {u"URL", kPropURL, evxPropString | evxPropArray, evxUsageAll, 0},
+        {u"Parameter", kPropParameter, evxPropString | evxPropArray, evxUsageAll, 0},
+    };
+    CvxAttributeDescription* pDescription =
+        RegisterNodeDescription(kPath, u"VRML Anchor", u"VRMLAnchor", &Create, kProperties);
     m_Type = pDescription->ID();
-    AddNameAndEntity(pDescription);
-    AddNodeProperty(pDescription, u"URL", evxPropString | evxPropArray, evxUsageAll, kPropURL, 0);
-    AddNodeProperty(pDescription, u"Parameter", evxPropString | evxPropArray, evxUsageAll, kPropParameter, 0);
 }
 
 void CvxAttrVRMLAnchor::RemoveDescription()
 {
-    RemoveNodeDescription(kPath);
+    RemoveNodeDescription(kPath, {});
 }
 
 CvxAttribute* CvxAttrVRMLAnchor::Create(CvxEntity* pEntity)
@@ -38,8 +44,6 @@ CvxAttrVRMLAnchor::CvxAttrVRMLAnchor(CvxEntity* pEntity) : CvxAttribute(pEntity)
 {
     if (pEntity != nullptr)
         pEntity->LinkAttribute(this);
-    m_astrURL.Resize(1, kPropURL, m_Type);
-    m_astrParameter.Resize(1, kPropParameter, m_Type);
 }
 
 CvxAttribute* CvxAttrVRMLAnchor::Duplicate(CvxRenumber& renumber) const

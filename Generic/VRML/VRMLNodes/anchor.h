@@ -12,8 +12,10 @@ namespace Quillomere
 {
 
 // Stores the two string lists and nothing else: the pointing-device code recognises an Anchor by its node
-// type and reads the lists through the properties. Each list holds one empty string when new; reading or
-// writing an element at or past the end grows the list to it with empty strings.
+// type and reads the lists through the properties. Both lists are empty when new, as VRML97's defaults are
+// (a list that starts with one empty string cannot come back from a scene file as it was, since an empty
+// list is not written, and an anchor to "" would open its own file again); reading or writing an element at
+// or past the end grows the list to it with empty strings.
 class CvxAttrVRMLAnchor : public CvxAttribute
 {
 public:

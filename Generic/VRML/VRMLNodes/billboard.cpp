@@ -1,6 +1,7 @@
 // The Billboard: its description and the rotation toward the viewer.
 #include "VRMLNodes/billboard.h"
 
+#include "VRMLNodes/nodedescription.h"
 #include "VRMLNodes/nodeparts.h"
 
 #include "Core/model/entity.h"
@@ -32,10 +33,12 @@ float AngleAbout(const CvxVector3D& vecAxis, const CvxVector3D& vecFrom, const C
 
 void CvxAttrBillBoard::RegisterDescription()
 {
+    static constexpr SvxNodeProperty kProperties[] = {
+        {u"AxisOfRotation", kPropAxisOfRotation, evxPropVector3D, evxUsageAll, 1},
+    };
     CvxAttributeDescription* pDescription =
-        NewNodeDescription(kPath, u"VRMLBillboard", u"VRMLBillboard", &Create);
+        RegisterNodeDescription(kPath, u"VRMLBillboard", u"VRMLBillboard", &Create, kProperties);
     m_Type = pDescription->ID();
-    AddNodeProperty(pDescription, u"AxisOfRotation", evxPropVector3D, evxUsageAll, kPropAxisOfRotation, 1);
     AddNodeInterface<CvxGlobalTfmInterface, CvxAttrBillBoard>(pDescription, kGlobalTfmPath);
     AddNodeInterface<CvxPreProcessInterface, CvxAttrBillBoard>(pDescription, kPreProcessPath);
 }

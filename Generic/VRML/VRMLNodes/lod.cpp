@@ -1,6 +1,8 @@
 // The LOD: its description, its levels and ranges, and the choice of a level for the viewer.
 #include "VRMLNodes/lod.h"
 
+#include "VRMLNodes/nodedescription.h"
+
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/renumber.h"
@@ -18,13 +20,16 @@ constexpr const char16_t* kPreProcessPath = u"AttrInterfaces/PreProcess/LOD/VRML
 
 void CvxAttrLOD::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription = NewNodeDescription(kPath, u"VRMLLOD", u"VRMLLOD", &Create);
+    static constexpr SvxNodeProperty kProperties[] = {
+        {u"NumLevels", kPropNumLevels, evxPropInt, evxUsageNotSaved, 1},
+        {u"Level", kPropLevel, evxPropEntityRef | evxPropArray, evxUsageAll, 0},
+        {u"NumRanges", kPropNumRanges, evxPropInt, evxUsageNotSaved, 1},
+        {u"Range", kPropRange, evxPropFloat | evxPropArray, evxUsageAll, 0},
+        {u"Center", kPropCenter, evxPropVector3D, evxUsageAll, 1},
+    };
+    CvxAttributeDescription* pDescription =
+        RegisterNodeDescription(kPath, u"VRMLLOD", u"VRMLLOD", &Create, kProperties);
     m_Type = pDescription->ID();
-    AddNodeProperty(pDescription, u"NumLevels", evxPropInt, evxUsageNotSaved, kPropNumLevels, 1);
-    AddNodeProperty(pDescription, u"Level", evxPropEntityRef | evxPropArray, evxUsageAll, kPropLevel, 0);
-    AddNodeProperty(pDescription, u"NumRanges", evxPropInt, evxUsageNotSaved, kPropNumRanges, 1);
-    AddNodeProperty(pDescription, u"Range", evxPropFloat | evxPropArray, evxUsageAll, kPropRange, 0);
-    AddNodeProperty(pDescription, u"Center", evxPropVector3D, evxUsageAll, kPropCenter, 1);
     AddNodeInterface<CvxPreProcessInterface, CvxAttrLOD>(pDescription, kPreProcessPath);
 }
 

@@ -32,35 +32,6 @@ bool UnitOf(const CvxVector3D& v, CvxVector3D& vUnit)
     return true;
 }
 
-// ---- registration -----------------------------------------------------------------------------------------
-
-CvxAttributeDescription* NewNodeDescription(const char16_t* pszPath, const char16_t* pszName,
-                                            const char16_t* pszTag, PvxAttributeFactory pfnFactory)
-{
-    return new CvxAttributeDescription(CvxString(pszPath), CvxString(pszName), CvxString(pszTag), pfnFactory,
-                                       pVRMLNodesModule(), nullptr);
-}
-
-void AddNodeProperty(CvxDescription* pDescription, const char16_t* pszName, int32_t type, int32_t usage,
-                     int32_t id, int32_t count)
-{
-    new CvxAttributeProperty(pDescription, CvxString(pszName), type, usage, id, count);
-}
-
-void AddNameAndEntity(CvxDescription* pDescription)
-{
-    AddNodeProperty(pDescription, u"Name", evxPropString, evxUsageNotSaved, kPropIDName, 1);
-    AddNodeProperty(pDescription, u"Entity", evxPropEntityRef | evxPropReadOnly, evxUsageNotSaved,
-                    kPropIDEntity, 1);
-}
-
-void RemoveNodeDescription(const char16_t* pszPath, std::initializer_list<const char16_t*> apszInterfaces)
-{
-    RemoveRegistryEntry<CvxAttributeDescription>(CvxString(pszPath));
-    for (const char16_t* pszInterface : apszInterfaces)
-        RemoveRegistryEntry<CvxAttributeInterfaceBase>(CvxString(pszInterface));
-}
-
 // ---- lists ------------------------------------------------------------------------------------------------
 
 void RenumberEntities(CvxNodeEntityList& aid, const CvxRenumber& renumber)

@@ -25,39 +25,11 @@ class CvxEntity;
 class CvxPropertyValue;
 class CvxRenumber;
 
-// Angles are radians inside and degrees in properties, converted with these single-precision factors.
-inline constexpr float kfNodeDegreesToRadians = 0.017453292f;
-inline constexpr float kfNodeRadiansToDegrees = 57.295776f;
-
 // The rotation by fAngle about vAxis; the identity for a zero axis, which gives no direction to turn about
 // (the core's constructor would fill the matrix with NaNs).
 CvxMatrix AxisRotation(float fAngle, const CvxVector3D& vAxis);
 // The unit vector of v, or false for a zero (or non-finite) v.
 bool UnitOf(const CvxVector3D& v, CvxVector3D& vUnit);
-
-// ---- registration -----------------------------------------------------------------------------------------
-
-// A new attribute description owned by the library's module, in no world.
-CvxAttributeDescription* NewNodeDescription(const char16_t* pszPath, const char16_t* pszName,
-                                            const char16_t* pszTag, PvxAttributeFactory pfnFactory);
-void AddNodeProperty(CvxDescription* pDescription, const char16_t* pszName, int32_t type, int32_t usage,
-                     int32_t id, int32_t count);
-// "Name" and "Entity", which the core's attribute part answers, as most node descriptions begin.
-void AddNameAndEntity(CvxDescription* pDescription);
-// The implementor entry of interface I for the attribute class C (whose type ID is C::m_Type), with its
-// ordering value, owned by the library's module.
-template <class I, class C>
-void AddNodeInterface(CvxAttributeDescription* pDescription, const char16_t* pszPath, int32_t iOrder = 0)
-{
-    auto* pEntry =
-        new CvxAttributeInterface<I>(CvxString(pszPath), pVRMLNodesModule(), nullptr, C::m_Type,
-                                     &CvxFunctorInterface<I, C>::Create, &TvxCastToInterface<I, C>);
-    pEntry->SetiOrder(iOrder);
-    pDescription->AddInterface(pEntry);
-}
-// Deletes the description and then the implementor entries at the paths, those that are there.
-void RemoveNodeDescription(const char16_t* pszPath,
-                           std::initializer_list<const char16_t*> apszInterfaces = {});
 
 // ---- lists ------------------------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // the viewer's movement against its box.
 #include "VRMLNodes/proximitysensor.h"
 
+#include "VRMLNodes/nodedescription.h"
 #include "VRMLNodes/nodeparts.h"
 #include "VRMLNodes/ownedsymbol.h"
 #include "VRMLNodes/vrmlvalues.h"
@@ -116,13 +117,16 @@ float SignOf(float f)
 
 void CvxAttrVRMLProximitySensor::RegisterDescription()
 {
+    static constexpr SvxNodeProperty kProperties[] = {
+        kNodePropertyName,
+        kNodePropertyEntity,
+        {u"Enabled", kPropEnabled, evxPropInt, evxUsageAll, 1},
+        {u"Center", kPropCenter, evxPropVector3D, evxUsageAll, 1},
+        {u"Size", kPropSize, evxPropVector3D, evxUsageAll, 1},
+    };
     CvxAttributeDescription* pDescription =
-        NewNodeDescription(kPath, u"VRML ProximitySensor", u"VRMLProximitySensor", &Create);
+        RegisterNodeDescription(kPath, u"VRML ProximitySensor", u"VRMLProximitySensor", &Create, kProperties);
     m_Type = pDescription->ID();
-    AddNameAndEntity(pDescription);
-    AddNodeProperty(pDescription, u"Enabled", evxPropInt, evxUsageAll, kPropEnabled, 1);
-    AddNodeProperty(pDescription, u"Center", evxPropVector3D, evxUsageAll, kPropCenter, 1);
-    AddNodeProperty(pDescription, u"Size", evxPropVector3D, evxUsageAll, kPropSize, 1);
     AddNodeInterface<CvxUpdatableInterface, CvxAttrVRMLProximitySensor>(pDescription, kUpdatablePath);
     for (CvxOwnedSymbol* pSymbol :
          {&s_isActive, &s_positionChanged, &s_orientationChanged, &s_enterTime, &s_exitTime})

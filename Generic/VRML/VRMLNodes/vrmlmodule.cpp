@@ -1,52 +1,140 @@
-// The vrmlnodes module object: its registration of the library's descriptions and the library's entry
-// points.
+// The vrmlnodes module object: the browser it owns, its registration of the library's descriptions, symbols
+// and HXL functions, and the library's entry points.
 #include "VRMLNodes/vrmlmodule.h"
 
+#include "VRMLNodes/anchor.h"
+#include "VRMLNodes/background.h"
+#include "VRMLNodes/billboard.h"
+#include "VRMLNodes/bindingstack.h"
+#include "VRMLNodes/browser.h"
+#include "VRMLNodes/browserhxl.h"
 #include "VRMLNodes/eventinfo.h"
+#include "VRMLNodes/indexedfaceset.h"
+#include "VRMLNodes/indexedlineset.h"
+#include "VRMLNodes/interpolators.h"
+#include "VRMLNodes/lod.h"
+#include "VRMLNodes/navigationinfo.h"
+#include "VRMLNodes/proximitysensor.h"
+#include "VRMLNodes/scriptnode.h"
+#include "VRMLNodes/timesensor.h"
+#include "VRMLNodes/vrmlcamera.h"
 #include "VRMLNodes/vrmlevents.h"
+#include "VRMLNodes/vrmlscale.h"
+#include "VRMLNodes/vrmlswitch.h"
 
 #include "Core/model/core.h"
+#include "Core/script/hxlfunction.h"
 
 #include <sstream>
 
 namespace Quillomere
 {
 
+namespace
+{
+
+// One step of the registration: what RegisterResources runs, and what FreeResources runs in its place.
+struct SvxRegistration
+{
+    void (*pfnRegister)();
+    void (*pfnRemove)();
+};
+
+template <class A>
+constexpr SvxRegistration Registration()
+{
+    return {&A::RegisterDescription, &A::RemoveDescription};
+}
+
+// The library's descriptions in the order they are registered and removed. The node attributes that are
+// not built yet (Sound, AudioClip) take their places where the comments stand, one line each.
+constexpr SvxRegistration kRegistrations[] = {
+    Registration<CvxAttrEventInfo>(),
+    Registration<CvxAttrVRMLScale>(),
+    Registration<CvxAttrVRMLTimeSensor>(),
+    Registration<CvxAttrVRMLProximitySensor>(),
+    Registration<CvxAttrScriptNode>(),
+    // The 80 event objects: fields, eventIns, eventOuts, exposedFields, each kind in type-code order.
+    {&RegisterVRMLEventDescriptions, &RemoveVRMLEventDescriptions},
+    Registration<CvxAttrVRMLCamera>(),
+    Registration<CvxAttrIndexedFaceSet>(),
+    Registration<CvxAttrIndexedLineSet>(),
+    Registration<CvxAttrPointSet>(),
+    // Sound.
+    // AudioClip.
+    Registration<CvxAttrScalarInterpolator>(),
+    Registration<CvxAttrOrientationInterpolator>(),
+    Registration<CvxAttrPositionInterpolator>(),
+    Registration<CvxAttrColorInterpolator>(),
+    Registration<CvxAttrCoordinateInterpolator>(),
+    Registration<CvxAttrNormalInterpolator>(),
+    Registration<CvxAttrVRMLAnchor>(),
+    Registration<CvxAttrVRMLBackground>(),
+    Registration<CvxAttrNavigationInfo>(),
+    Registration<CvxAttrSwitch>(),
+    Registration<CvxAttrBillBoard>(),
+    Registration<CvxAttrLOD>(),
+};
+
+} // namespace
+
 CvxModuleVRMLNodes::CvxModuleVRMLNodes(CvxWorld* pWorld)
     : CvxModule(pWorld, CvxString("Modules/VRMLNodes"), CvxString("The Nivrel project"),
                 CvxString("VRML attribute module for NIVREL"), 1, 0),
-      m_pWorld(pWorld)
+      m_pWorld(pWorld), m_pBrowser(nullptr)
 {
     SetpVRMLNodesModule(this);
+    m_pBrowser = new CvxVRMLBrowser(this);
 }
 
 CvxModuleVRMLNodes::~CvxModuleVRMLNodes()
 {
+    delete m_pBrowser;
+    m_pBrowser = nullptr;
     if (pVRMLNodesModule() == this)
         SetpVRMLNodesModule(nullptr);
 }
 
 void CvxModuleVRMLNodes::RegisterResources()
 {
-    CvxAttrEventInfo::RegisterDescription();
-    RegisterVRMLEventDescriptions();
+    for (const SvxRegistration& step : kRegistrations)
+        step.pfnRegister();
 }
 
 void CvxModuleVRMLNodes::FreeResources()
 {
-    CvxAttrEventInfo::RemoveDescription();
-    RemoveVRMLEventDescriptions();
+    for (const SvxRegistration& step : kRegistrations)
+        step.pfnRemove();
+}
+
+void CvxModuleVRMLNodes::AcquireResources()
+{
+    CvxNodeBindingStack::RegisterBindSymbols(this);
+    PublishHxlFunctions(BrowserHxlFunctions(), this);
+    CvxAttrScriptNode::AcquireSymbols();
+    RegisterIndexedFaceSetEvaluate();
+    RegisterIndexedLineSetEvaluate();
+    RegisterPointSetEvaluate();
+}
+
+void CvxModuleVRMLNodes::ReleaseResources()
+{
+    RemoveIndexedFaceSetEvaluate();
+    RemoveIndexedLineSetEvaluate();
+    RemovePointSetEvaluate();
+    WithdrawHxlFunctions(BrowserHxlFunctions(), this);
+    CvxNodeBindingStack::RemoveBindSymbols();
 }
 
 void CvxModuleVRMLNodes::Enter(CvxWorld* pWorld, CvxModule** ppModule)
 {
-    CvxCore::Diagnostic(CvxString("-- Initialising VRMLNodes module."));
+    CvxCore::Diagnostic(CvxString(u"-- Initialising VRMLNodes module."));
     if (pVRMLNodesModule() == nullptr)
     {
         auto* pModule = new CvxModuleVRMLNodes(pWorld);
         std::ostringstream address;
         address << static_cast<const void*>(pModule);
-        CvxCore::Diagnostic(CvxString("-- Module registered at ") + CvxString(address.str().c_str()));
+        CvxCore::Diagnostic(CvxString(u"-- Module registered at ") + CvxString(address.str().c_str()));
     }
     if (ppModule != nullptr)
         *ppModule = pVRMLNodesModule();

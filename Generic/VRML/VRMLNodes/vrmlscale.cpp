@@ -1,6 +1,7 @@
 // The VRML scale transform: its description, properties and matrices.
 #include "VRMLNodes/vrmlscale.h"
 
+#include "VRMLNodes/nodedescription.h"
 #include "VRMLNodes/nodeparts.h"
 
 #include "Core/model/entity.h"
@@ -25,18 +26,22 @@ float Reciprocal(float f) noexcept
 
 void CvxAttrVRMLScale::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription = NewNodeDescription(kPath, u"VRML Scale", u"VRMLScale", &Create);
+    static constexpr SvxNodeProperty kProperties[] = {
+        kNodePropertyName,
+        kNodePropertyEntity,
+        {u"x", kPropX, evxPropFloat, evxUsageNotSaved, 1},
+        {u"y", kPropY, evxPropFloat, evxUsageNotSaved, 1},
+        {u"z", kPropZ, evxPropFloat, evxUsageNotSaved, 1},
+        {u"Matrix", kPropMatrix, evxPropMatrix | evxPropReadOnly, evxUsageNotSaved, 1},
+        // "Current" is saved by every scene writer (mask -2), the scale-orientation pair as any saved
+        // property.
+        {u"Current", kPropCurrent, evxPropVector3D, -2, 1},
+        {u"Axis", kPropAxis, evxPropVector3D, evxUsageAll, 1},
+        {u"Angle", kPropAngle, evxPropFloat, evxUsageAll, 1},
+    };
+    CvxAttributeDescription* pDescription =
+        RegisterNodeDescription(kPath, u"VRML Scale", u"VRMLScale", &Create, kProperties);
     m_Type = pDescription->ID();
-    AddNameAndEntity(pDescription);
-    AddNodeProperty(pDescription, u"x", evxPropFloat, evxUsageNotSaved, kPropX, 1);
-    AddNodeProperty(pDescription, u"y", evxPropFloat, evxUsageNotSaved, kPropY, 1);
-    AddNodeProperty(pDescription, u"z", evxPropFloat, evxUsageNotSaved, kPropZ, 1);
-    AddNodeProperty(pDescription, u"Matrix", evxPropMatrix | evxPropReadOnly, evxUsageNotSaved, kPropMatrix,
-                    1);
-    // "Current" is saved by every scene writer (mask -2), the scale-orientation pair as any saved property.
-    AddNodeProperty(pDescription, u"Current", evxPropVector3D, -2, kPropCurrent, 1);
-    AddNodeProperty(pDescription, u"Axis", evxPropVector3D, evxUsageAll, kPropAxis, 1);
-    AddNodeProperty(pDescription, u"Angle", evxPropFloat, evxUsageAll, kPropAngle, 1);
     AddNodeInterface<CvxGlobalTfmInterface, CvxAttrVRMLScale>(pDescription, kGlobalTfmPath, kOrder);
 }
 
@@ -67,7 +72,7 @@ CvxMatrix CvxAttrVRMLScale::Compose(const CvxMatrix& mScale, const CvxMatrix& m)
 {
     // Products read right to left: R- first, then m, then the scale, then R+, so that the scale acts along
     // the axes the scale orientation turns to.
-    return AxisRotation(m_fAngle, m_vecAxis) * mScale * m * AxisRotation(-m_fAngle, m_vecAxis);
+    return AxisRotation(m_angle, m_vecAxis) * mScale * m * AxisRotation(-m_angle, m_vecAxis);
 }
 
 CvxMatrix CvxAttrVRMLScale::Matrix() const
@@ -111,7 +116,7 @@ void CvxAttrVRMLScale::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* 
         pValue->SetVector3D(m_vecAxis);
         return;
     case kPropAngle:
-        pValue->SetFloat(m_fAngle * kfNodeRadiansToDegrees);
+        pValue->SetFloat(m_angle.fDegrees());
         return;
     default:
         CvxAttribute::GetPropertyValue(pPath, pValue);
@@ -139,7 +144,7 @@ void CvxAttrVRMLScale::SetPropertyValue(const int32_t* pPath, const CvxPropertyV
         m_vecAxis = value.Vector3D();
         return;
     case kPropAngle:
-        m_fAngle = value.Float() * kfNodeDegreesToRadians;
+        m_angle = CvxAngle::FromDegrees(value.Float());
         return;
     default:
         CvxAttribute::SetPropertyValue(pPath, value);

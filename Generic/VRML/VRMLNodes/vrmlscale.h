@@ -1,6 +1,7 @@
 // "Attributes/Transform/Scale/VRML": the scale of a VRML Transform about its scale orientation.
 #pragma once
 
+#include "Core/base/angle.h"
 #include "Core/base/matrix.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/tfminterfaces.h"
@@ -32,7 +33,7 @@ public:
     const CvxVector3D& vecScale() const noexcept { return m_vecScale; }
     const CvxVector3D& vecAxis() const noexcept { return m_vecAxis; }
     // Radians.
-    float fAngle() const noexcept { return m_fAngle; }
+    float fAngle() const noexcept { return m_angle; }
     // R+ S R-.
     CvxMatrix Matrix() const;
 
@@ -51,7 +52,7 @@ private:
 
     CvxVector3D m_vecScale{1.0f, 1.0f, 1.0f};
     CvxVector3D m_vecAxis{0.0f, 0.0f, 1.0f};
-    float m_fAngle = 0.0f;
+    CvxAngle m_angle;
 };
 
 } // namespace Quillomere

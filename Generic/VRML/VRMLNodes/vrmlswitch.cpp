@@ -1,6 +1,8 @@
 // The Switch: its description, its choices and the relinking of the chosen one.
 #include "VRMLNodes/vrmlswitch.h"
 
+#include "VRMLNodes/nodedescription.h"
+
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/renumber.h"
@@ -17,16 +19,19 @@ constexpr const char16_t* kPath = u"Attributes/Switch/VRML";
 
 void CvxAttrSwitch::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription = NewNodeDescription(kPath, u"VRMLSwitch", u"VRMLSwitch", &Create);
+    static constexpr SvxNodeProperty kProperties[] = {
+        {u"NumChoices", kPropNumChoices, evxPropInt, evxUsageNotSaved, 1},
+        {u"Choice", kPropChoice, evxPropEntityRef | evxPropArray, evxUsageAll, 0},
+        {u"WhichChoice", kPropWhichChoice, evxPropInt, evxUsageAll, 1},
+    };
+    CvxAttributeDescription* pDescription =
+        RegisterNodeDescription(kPath, u"VRMLSwitch", u"VRMLSwitch", &Create, kProperties);
     m_Type = pDescription->ID();
-    AddNodeProperty(pDescription, u"NumChoices", evxPropInt, evxUsageNotSaved, kPropNumChoices, 1);
-    AddNodeProperty(pDescription, u"Choice", evxPropEntityRef | evxPropArray, evxUsageAll, kPropChoice, 0);
-    AddNodeProperty(pDescription, u"WhichChoice", evxPropInt, evxUsageAll, kPropWhichChoice, 1);
 }
 
 void CvxAttrSwitch::RemoveDescription()
 {
-    RemoveNodeDescription(kPath);
+    RemoveNodeDescription(kPath, {});
 }
 
 CvxAttribute* CvxAttrSwitch::Create(CvxEntity* pEntity)

@@ -313,7 +313,7 @@ TEST(PrototypeWorld, NativePropertiesHoldWhatTheEventsHold)
         if (f.pField->pszDefault != nullptr)
         {
             EXPECT_EQ(ValueText(*pNative, nativePath, f.pField->type),
-                      ValueText(*pEvent, {kPropIDValue}, f.pField->type));
+                      ValueText(*pEvent, {kPropIDValue, 0}, f.pField->type));
         }
         ++cWired;
     }
@@ -347,8 +347,10 @@ TEST(PrototypeWorld, TheReportListsExactlyTheDescriptionsThatAreNotRegistered)
                     nullptr);
             }
         }
-    // The event model's node behaviours come later; the geometry attributes and primitives are here.
-    EXPECT_EQ(missing.count(u"Attributes/Transform/Scale/VRML"), 1u);
+    // The sound nodes come later; the node behaviours built so far, the geometry attributes and the
+    // primitives are here.
+    EXPECT_EQ(missing.count(u"Attributes/SoundSource/Sound"), 1u);
+    EXPECT_EQ(missing.count(u"Attributes/Transform/Scale/VRML"), 0u);
     EXPECT_EQ(missing.count(u"Attributes/Transform/Position/Standard"), 0u);
     EXPECT_EQ(missing.count(u"Attributes/Geometry/Box"), 0u);
 }

@@ -110,15 +110,7 @@ void BM_ChainUpdate(benchmark::State& state)
         if (i == 0)
             pFirst = pField;
     }
-    const SvxVRMLSFVec3F value(new CvxObjectVector(1.0f, 2.0f, 3.0f));
-    double dTime = 1.0;
-    for (auto _ : state)
-    {
-        SvxVRMLSFVec3F sent(value);
-        pFirst->SetValue(&sent, 4, dTime, scene.m_pWorld, 1, 0);
-        scene.m_browser.Update(dTime);
-        dTime += 1.0;
-    }
+    RunChainFrames(state, pFirst, scene.m_pWorld, [&](double dTime) { scene.m_browser.Update(dTime); });
     state.SetItemsProcessed(state.iterations() * n);
 }
 

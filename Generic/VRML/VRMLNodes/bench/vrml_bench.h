@@ -8,6 +8,8 @@
 #include "Core/model/core.h"
 #include "Core/model/regentry.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 
 namespace Quillomere
@@ -25,6 +27,22 @@ inline int32_t BenchValueID()
         return CvxRegistrySymbol::Create(CvxString(u"value"), CvxString(u"(f)v"))->ID();
     }();
     return s_idValue;
+}
+
+// Sets a vector on the first exposedField of a chain once per iteration, queued at a rising time, and runs
+// the frame (a function of that time) that passes it down the chain.
+template <class F>
+void RunChainFrames(benchmark::State& state, CvxVRMLEvent* pFirst, CvxWorld* pWorld, F frame)
+{
+    const SvxVRMLSFVec3F value(new CvxObjectVector(1.0f, 2.0f, 3.0f));
+    double dTime = 1.0;
+    for (auto _ : state)
+    {
+        SvxVRMLSFVec3F sent(value);
+        pFirst->SetValue(&sent, 4, dTime, pWorld, 1, 0);
+        frame(dTime);
+        dTime += 1.0;
+    }
 }
 
 } // namespace Quillomere

@@ -234,8 +234,8 @@ protected:
 TEST_F(Anchor, KeepsTwoStringListsThatGrowToTheElement)
 {
     CvxAttrVRMLAnchor* pAnchor = NewAnchor();
-    EXPECT_EQ(Count(pAnchor, CvxAttrVRMLAnchor::kPropURL), 1);
-    EXPECT_EQ(Count(pAnchor, CvxAttrVRMLAnchor::kPropParameter), 1);
+    EXPECT_EQ(Count(pAnchor, CvxAttrVRMLAnchor::kPropURL), 0);
+    EXPECT_EQ(Count(pAnchor, CvxAttrVRMLAnchor::kPropParameter), 0);
     pAnchor->SetImmediatePropertyValue(CvxPropertyValueString(CvxString(u"b.wrl")),
                                        {CvxAttrVRMLAnchor::kPropURL, 3});
     EXPECT_EQ(Count(pAnchor, CvxAttrVRMLAnchor::kPropURL), 4);

@@ -1,0 +1,243 @@
+// What the VRML geometry nodes that build a facet list from index lists share (IndexedFaceSet,
+// IndexedLineSet, PointSet): their description and facet-interface entry, their script evaluation function,
+// the lazy build keyed on change stamps, the built facets with one material number per facet, the bounded
+// warnings of a build, and the sibling attributes of the node's entity that a build reads.
+#pragma once
+
+#include "Core/base/arrays.h"
+#include "Core/base/ustring.h"
+#include "Core/base/vector.h"
+#include "Core/interfaces/geominterfaces.h"
+#include "Core/model/attribute.h"
+#include "Core/model/description.h"
+#include "Core/model/entity.h"
+#include "Core/model/interface.h"
+#include "Core/model/polyfacet.h"
+#include "Core/script/executor.h"
+#include "ShapeGen/evaluated.h"
+#include "ShapeGen/primitive.h"
+
+#include <cstdint>
+#include <new>
+#include <span>
+
+namespace Quillomere
+{
+
+class CvxRenumber;
+
+// One property of a facet node's description after "Name" and "Entity": its name, ID, type code, usage mask
+// and array size. A method (type evxPropMethod) is bound to the node's evaluation function.
+struct SvxFacetNodeProperty
+{
+    const char* pszName;
+    int32_t id;
+    int32_t type;
+    int32_t usage;
+    int32_t count;
+};
+
+// A facet node's description. The word is its name and short name and the last part of its paths:
+// "Attributes/Geometry/" + word, "AttrInterfaces/Geometry/Facets/" + word, and its evaluation function
+// word + "@Evaluate" with the signature "(T)v".
+struct SvxFacetNodeTable
+{
+    const char* pszWord;
+    std::span<const SvxFacetNodeProperty> properties;
+};
+
+// The description with "Name", "Entity" and the table's properties, owned by the library's module object, in
+// the registry's global part, with the facet-interface entry added to it; the description's ID.
+int32_t RegisterFacetNodeDescription(const SvxFacetNodeTable& table, PvxAttributeFactory pfnFactory,
+                                     CvxAttributeInterface<CvxFacetInterface>::PvxFunctorFactory pfnFunctor,
+                                     CvxAttributeInterface<CvxFacetInterface>::PvxCast pfnCast);
+// Deletes the description and then the interface entry, each when it is there.
+void RemoveFacetNodeDescription(const SvxFacetNodeTable& table);
+// Publishes / withdraws word + "@Evaluate" ("(T)v") for the library's module object, in no world.
+void RegisterFacetNodeEvaluate(const SvxFacetNodeTable& table, PvxNativeFunction pfnEvaluate);
+void RemoveFacetNodeEvaluate(const SvxFacetNodeTable& table);
+
+// The warnings of one build, on the core's error list (position 0, the code below): one per dropped face,
+// polyline segment or point, up to a bound, then one that counts the rest, so that a damaged file of a
+// million faces does not fill the list.
+class CvxBuildWarnings
+{
+public:
+    static constexpr int32_t kCode = 10000;
+    static constexpr int32_t kMaxListed = 64;
+
+    explicit CvxBuildWarnings(const char* pszNode) noexcept : m_pszNode(pszNode) {}
+    CvxBuildWarnings(const CvxBuildWarnings&) = delete;
+    CvxBuildWarnings& operator=(const CvxBuildWarnings&) = delete;
+    // Writes the count of those not listed.
+    ~CvxBuildWarnings();
+
+    // "<node>: <what> <number>: <why>".
+    void Report(const char* pszWhat, int32_t iNumber, const char* pszWhy);
+    int32_t Count() const noexcept { return m_cReported; }
+
+private:
+    const char* m_pszNode;
+    int32_t m_cReported = 0;
+};
+
+// The positions of the node's vertex attribute ("Attributes/Geometry/Vertices/Simple"): as many as both its
+// "NumVertices" and its vertex array hold; none without the attribute.
+struct SvxNodeVertices
+{
+    const CvxVector3D* pavec = nullptr;
+    int32_t c = 0;
+
+    explicit SvxNodeVertices(CvxEntity* pEntity);
+    // Whether vertex i is one of them and has finite coordinates.
+    bool IsUsable(int32_t i) const noexcept;
+};
+
+// The property of an index list (-1 ends a face or a polyline): its elements (index -1: the count; any other
+// negative index reads -1 and writes nothing; a write past the end grows the list), or its count. Counts
+// beyond kMaxElements, and indices at or past it, are refused with XvxPropertyValueIndex.
+struct SvxIndexListProperty
+{
+    CvxDynArray<int32_t, 5>* pai = nullptr;
+    bool fCount = false;
+
+    // False when no list was named.
+    bool Get(const int32_t* pPath, CvxPropertyValue* pValue) const;
+    bool Set(const int32_t* pPath, const CvxPropertyValue& value, int32_t idType) const;
+};
+
+// One index list of a class C: the IDs of its elements and of its count, and the member that holds it.
+template <class C>
+struct TvxIndexListRow
+{
+    int32_t idList;
+    int32_t idCount;
+    CvxDynArray<int32_t, 5> C::*paiList;
+};
+
+// The list property of an ID among the rows, in an object of C (no list for any other ID).
+template <class C>
+SvxIndexListProperty FindIndexList(C& c, std::span<const TvxIndexListRow<C>> rows, int32_t id) noexcept
+{
+    for (const TvxIndexListRow<C>& row : rows)
+        if (id == row.idList || id == row.idCount)
+            return {&(c.*row.paiList), id == row.idCount};
+    return {};
+}
+
+// The paths and property names of the sibling attributes the builds read and write.
+namespace FacetSiblings
+{
+inline constexpr const char* kNormals = "Attributes/Geometry/Normals/Simple";
+inline constexpr const char* kTexCoords = "Attributes/Geometry/TexCoords/Simple";
+inline constexpr const char* kColors = "Attributes/Geometry/Colors/Standard";
+inline constexpr const char* kMaterials = "Attributes/Material/MaterialRef/Standard";
+} // namespace FacetSiblings
+
+class CvxSiblingAttribute;
+struct SvxGeneratedSibling;
+
+// The material table that stands for colours given per face, polyline or point: when the entity has colours
+// and either no table or the one that `made` records, the table is (re)made with one material per colour,
+// material i standing for colour i, and recorded. Whether it was made here.
+bool MakeColorMaterials(CvxSiblingAttribute& materials, const CvxSiblingAttribute& colors,
+                        SvxGeneratedSibling& made);
+
+// What every facet node class C shares. C gives
+//   static const SvxFacetNodeTable kTable;
+//   void Build ();                                  // the build itself
+//   bool ColorsPerVertex () const;                  // whether facets hand out colour lists
+// and may hide ScriptEvaluate with an evaluation function of its own.
+// The facet interface reads the facets of the last build; nothing there builds.
+template <class C>
+class TvxFacetNode : public CvxAttribute, public TvxOuterFacets<C>
+{
+public:
+    // The attribute type ID: 0 until RegisterDescription stores the ID its description received.
+    static inline int32_t m_Type = 0;
+    static int32_t TypeID() noexcept { return m_Type; }
+
+    // The description's factory: a new node attribute with the defaults, linked below the entity; null when
+    // memory runs out.
+    static CvxAttribute* Create(CvxEntity* pEntity) { return new (std::nothrow) C(pEntity); }
+    static void RegisterDescription()
+    {
+        m_Type = RegisterFacetNodeDescription(C::kTable, &Create,
+                                              &CvxFunctorInterface<CvxFacetInterface, C>::Create,
+                                              &TvxCastToInterface<CvxFacetInterface, C>);
+    }
+    static void RemoveDescription() { RemoveFacetNodeDescription(C::kTable); }
+    // The evaluation function: builds the node its argument names when that is a C that is behind; anything
+    // else is left alone.
+    static void ScriptEvaluate(CvxExecutorState* pState)
+    {
+        if (C* pNode = pScriptArgument<C>(pState))
+            pNode->BuildWhenBehind();
+    }
+    static void RegisterEvaluate() { RegisterFacetNodeEvaluate(C::kTable, &C::ScriptEvaluate); }
+    static void RemoveEvaluate() { RemoveFacetNodeEvaluate(C::kTable); }
+
+    int32_t Type() const override { return m_Type; }
+    // A copy by C's copy constructor (new ID, same entity, not linked, unbuilt), recorded as old -> new ID.
+    CvxAttribute* Duplicate(CvxRenumber& renumber) const override
+    {
+        C* pCopy = new C(static_cast<const C&>(*this));
+        RecordDuplicate(renumber, *pCopy);
+        return pCopy;
+    }
+    // World initialisation builds when a property changed since the last build.
+    void Initialize() override { BuildWhenBehind(); }
+    bool IsBehind() const noexcept { return ChangedSince(m_uBuilt); }
+    void BuildWhenBehind()
+    {
+        if (IsBehind())
+            static_cast<C*>(this)->Build();
+    }
+
+    // A facet's colour list only while the node's colours go per vertex (C::ColorsPerVertex ()).
+    const int32_t* OColors(int32_t h, CvxContextInterface* pContext) override
+    {
+        return static_cast<const C*>(this)->ColorsPerVertex() ? TvxOuterFacets<C>::OColors(h, pContext)
+                                                              : nullptr;
+    }
+
+    // ---- what the facet interface reads ---------------------------------------------------------------
+    const CvxContiguousArray<CvxFacet>& OuterFacets() const noexcept { return m_afacFacets; }
+    // The facet's entry of the material list, 0 past its entries.
+    int32_t FacetMaterial(int32_t h) const noexcept
+    {
+        const int32_t* p = m_aiFacetMaterials.pAt(h);
+        return p != nullptr ? *p : 0;
+    }
+    int32_t FacetTag(int32_t h) const noexcept { return h; }
+    const CvxDynArray<int32_t, 5>& aiFacetMaterials() const noexcept { return m_aiFacetMaterials; }
+
+protected:
+    // A fresh stamp, so that a new node is behind its (empty) build.
+    explicit TvxFacetNode(CvxEntity* pEntity) : CvxAttribute(pEntity) { Change(); }
+    // The attribute part only: no facets, no materials, unbuilt.
+    TvxFacetNode(const TvxFacetNode& a) : CvxAttribute(a), TvxOuterFacets<C>() { Change(); }
+
+    // Once the attribute is whole (linking reads its interfaces): the attribute goes below its entity.
+    void LinkToEntity()
+    {
+        if (CvxEntity* pEntity = Entity())
+            pEntity->LinkAttribute(this);
+    }
+    // The start of every build: a new stamp, which is also the build mark; no materials. The facets are left
+    // for the build to size and overwrite whole, so that a rebuild of the same size reuses their lists.
+    void BeginBuild()
+    {
+        Change();
+        m_uBuilt = LastChange();
+        m_aiFacetMaterials.SetCount(0);
+    }
+
+    CvxContiguousArray<CvxFacet> m_afacFacets;
+    CvxDynArray<int32_t, 5> m_aiFacetMaterials;
+
+private:
+    uint32_t m_uBuilt = 0;
+};
+
+} // namespace Quillomere

@@ -1,0 +1,159 @@
+// The description tables of the node attributes: their properties as data, registered in order below a
+// description the module owns; the implementor entries they add; the statics and copying every node
+// attribute class shares (TvxNodeAttribute); the element-index checks their array properties share.
+#pragma once
+
+#include "VRMLNodes/vrmlevent.h"
+
+#include "Core/base/arrays.h"
+#include "Core/model/attribute.h"
+#include "Core/model/description.h"
+#include "Core/model/entity.h"
+#include "Core/model/interface.h"
+#include "Core/model/propvalue.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <new>
+#include <span>
+
+namespace Quillomere
+{
+
+// One property of a node attribute's description: name, ID, type code (EvxPropertyType with its flags),
+// usage mask and array size (0 for an array whose length is a value), then its sub-properties in order.
+struct SvxNodeProperty
+{
+    const char16_t* pszName;
+    int32_t id;
+    int32_t type;
+    int32_t usage;
+    int32_t count;
+    std::span<const SvxNodeProperty> children = {};
+};
+
+// The two properties every node attribute's description begins with; the core's attribute part answers them.
+inline constexpr SvxNodeProperty kNodePropertyName{u"Name", kPropIDName, evxPropString, evxUsageNotSaved, 1};
+inline constexpr SvxNodeProperty kNodePropertyEntity{u"Entity", kPropIDEntity,
+                                                     evxPropEntityRef | evxPropReadOnly, evxUsageNotSaved, 1};
+
+// The description at the path with its user name, short name and factory, owned by the module object and in
+// no world, with the properties in order (sub-properties right after their parent).
+CvxAttributeDescription* RegisterNodeDescription(const char16_t* pszPath, const char16_t* pszName,
+                                                 const char16_t* pszTag, PvxAttributeFactory pfnFactory,
+                                                 std::span<const SvxNodeProperty> properties);
+
+// Adds to the description of attribute class C the implementor entry at the path for interface I, owned by
+// the module object, with C's functor factory and cast for I, and its ordering value (larger values come
+// first among an entity's implementations).
+template <class I, class C>
+void AddNodeInterface(CvxAttributeDescription* pDescription, const char16_t* pszPath, int32_t iOrder = 0)
+{
+    auto* pEntry =
+        new CvxAttributeInterface<I>(CvxString(pszPath), pVRMLNodesModule(), nullptr, pDescription->ID(),
+                                     &CvxFunctorInterface<I, C>::Create, &TvxCastToInterface<I, C>);
+    pEntry->SetiOrder(iOrder);
+    pDescription->AddInterface(pEntry);
+}
+
+// Deletes the description at the path, then each implementor entry at the given paths, those that are there.
+void RemoveNodeDescription(const char16_t* pszPath, std::initializer_list<const char16_t*> implementorPaths);
+
+// What every node attribute class C that implements the interfaces I... shares: its type ID, its factory,
+// its type and its duplicates. C's entity constructor ends with LinkToEntity (); its copy constructor copies
+// its own fields; its RegisterDescription calls RegisterType and then AddInterface for each interface.
+template <class C, class... I>
+class TvxNodeAttribute : public CvxAttribute, public I...
+{
+public:
+    // The attribute type ID: 0 until the description is registered.
+    static inline int32_t m_Type = 0;
+
+    // The description's factory: a new attribute on (and linked below) the entity; null when memory runs
+    // out.
+    static CvxAttribute* Create(CvxEntity* pEntity)
+    {
+        try
+        {
+            return new C(pEntity);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return nullptr;
+        }
+    }
+
+    int32_t Type() const override { return m_Type; }
+    // A copy by C's copy constructor (a new ID, the same entity, not linked), recorded as old -> new ID.
+    CvxAttribute* Duplicate(CvxRenumber& renumber) const override
+    {
+        C* pCopy = new C(static_cast<const C&>(*this));
+        RecordDuplicate(renumber, *pCopy);
+        return pCopy;
+    }
+
+protected:
+    explicit TvxNodeAttribute(CvxEntity* pEntity) : CvxAttribute(pEntity) {}
+    TvxNodeAttribute(const TvxNodeAttribute& a) : CvxAttribute(a), I(a)... {}
+
+    void LinkToEntity()
+    {
+        if (CvxEntity* pEntity = Entity())
+            pEntity->LinkAttribute(this);
+    }
+
+    // C's description with its properties, its ID kept as the type ID.
+    static CvxAttributeDescription* RegisterType(const char16_t* pszPath, const char16_t* pszName,
+                                                 const char16_t* pszTag,
+                                                 std::span<const SvxNodeProperty> properties)
+    {
+        CvxAttributeDescription* pDescription =
+            RegisterNodeDescription(pszPath, pszName, pszTag, &Create, properties);
+        m_Type = pDescription->ID();
+        return pDescription;
+    }
+    // The implementor entry of interface J (one of I...) at the path.
+    template <class J>
+    static void AddInterface(CvxAttributeDescription* pDescription, const char16_t* pszPath)
+    {
+        AddNodeInterface<J, C>(pDescription, pszPath);
+    }
+};
+
+// The element index of an array property's path as an index a write or a growing read may reach: the index
+// when it lies in 0 up to below kMaxElements; -1 (nothing to address) for a negative index; an index at or
+// past the cap is refused (XvxPropertyValueIndex with the property and the type).
+int32_t NodeElementIndex(int32_t i, int32_t idProperty, int32_t idType);
+
+// The array resized to n elements, the ones that come into being value-initialised (zero), whatever the
+// array held there before it shrank.
+template <class A>
+void ResizeZeroed(A& a, int32_t n)
+{
+    const int32_t cOld = a.Count();
+    a.SetCount(n);
+    for (int32_t i = cOld; i < a.Count(); ++i)
+        *a.pAt(i) = {};
+}
+
+// Element i of the array, grown to i + 1 (zero-filled) first when i is at or past the end; null for an index
+// outside 0 up to below kMaxElements. For the calls that answer a renderer, which refuse nothing.
+template <class T>
+T* GrownElementWithinCap(CvxContiguousArray<T>& a, int32_t i)
+{
+    if (i < 0 || i >= kMaxElements)
+        return nullptr;
+    if (i >= a.Count())
+        ResizeZeroed(a, i + 1);
+    return a.pAt(i);
+}
+
+// The same for a property's element index: null for a negative index, and an index at or past the cap is
+// refused as NodeElementIndex says.
+template <class T>
+T* GrownElement(CvxContiguousArray<T>& a, int32_t i, int32_t idProperty, int32_t idType)
+{
+    return GrownElementWithinCap(a, NodeElementIndex(i, idProperty, idType));
+}
+
+} // namespace Quillomere

@@ -1,0 +1,260 @@
+// The TimeSensor node's attribute: its description and symbols, its properties and its state machine.
+#include "VRMLNodes/timesensor.h"
+
+#include "VRMLNodes/nodeattribute.h"
+#include "VRMLNodes/ownedsymbol.h"
+#include "VRMLNodes/vrmlevent.h"
+
+#include "Core/model/core.h"
+#include "Core/model/description.h"
+#include "Core/model/entity.h"
+#include "Core/model/interface.h"
+#include "Core/model/propvalue.h"
+#include "Core/model/renumber.h"
+
+#include <cmath>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+constexpr const char16_t* kDescriptionPath = u"Attributes/Updatable/TimeSensor/VRML";
+constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Updatable/TimeSensor/VRML";
+
+constexpr SvxNodeAttrProperty kProperties[] = {
+    kNodeNameProperty,
+    kNodeEntityProperty,
+    {u"Interval", evxPropDouble, evxUsageAll, CvxAttrVRMLTimeSensor::kPropIDInterval, 1},
+    {u"StartTime", evxPropDouble, evxUsageAll, CvxAttrVRMLTimeSensor::kPropIDStartTime, 1},
+    {u"StopTime", evxPropDouble, evxUsageAll, CvxAttrVRMLTimeSensor::kPropIDStopTime, 1},
+    {u"Enabled", evxPropInt, evxUsageAll, CvxAttrVRMLTimeSensor::kPropIDEnabled, 1},
+    {u"Loop", evxPropInt, evxUsageAll, CvxAttrVRMLTimeSensor::kPropIDLoop, 1},
+};
+
+// The eventOuts, in the order their symbols are registered.
+enum EvxSensorEvent : int32_t
+{
+    evxCycleTime = 0,
+    evxFractionChanged = 1,
+    evxIsActive = 2,
+    evxTime = 3,
+};
+CvxOwnedSymbol s_aSymbols[] = {
+    {u"cycleTime", u"(d)v"},
+    {u"fraction_changed", u"(f)v"},
+    {u"isActive", u"(i)v"},
+    {u"time", u"(d)v"},
+};
+
+} // namespace
+
+int32_t CvxAttrVRMLTimeSensor::m_Type = 0;
+
+CvxAttrVRMLTimeSensor::CvxAttrVRMLTimeSensor(CvxEntity* pOwner) : CvxAttribute(pOwner)
+{
+    if (pOwner != nullptr)
+        pOwner->LinkAttribute(this);
+}
+
+CvxAttrVRMLTimeSensor::CvxAttrVRMLTimeSensor(const CvxAttrVRMLTimeSensor& a)
+    : CvxAttribute(a), CvxUpdatableInterface(a), m_dInterval(a.m_dInterval), m_dStartTime(a.m_dStartTime),
+      m_dStopTime(a.m_dStopTime), m_fEnabled(a.m_fEnabled), m_fLoop(a.m_fLoop),
+      m_dLastTime(CvxCore::GetSystemTime()), m_fUpdated(true)
+{
+}
+
+CvxAttribute* CvxAttrVRMLTimeSensor::Create(CvxEntity* pOwner)
+{
+    return NewNodeAttribute<CvxAttrVRMLTimeSensor>(pOwner);
+}
+
+void CvxAttrVRMLTimeSensor::RegisterDescription()
+{
+    CvxAttributeDescription* pDescription =
+        NewNodeAttrDescription(kDescriptionPath, u"VRML TimeSensor", u"VRMLTimeSensor", &Create, kProperties);
+    m_Type = pDescription->ID();
+    pDescription->AddInterface(new CvxAttributeInterface<CvxUpdatableInterface>(
+        CvxString(kImplementorPath), pVRMLNodesModule(), nullptr, m_Type,
+        &CvxFunctorInterface<CvxUpdatableInterface, CvxAttrVRMLTimeSensor>::Create,
+        &TvxCastToInterface<CvxUpdatableInterface, CvxAttrVRMLTimeSensor>));
+    for (CvxOwnedSymbol& symbol : s_aSymbols)
+        symbol.Acquire(pVRMLNodesModule());
+}
+
+void CvxAttrVRMLTimeSensor::RemoveDescription()
+{
+    for (CvxOwnedSymbol& symbol : s_aSymbols)
+        symbol.Release();
+    RemoveRegistryEntry<CvxAttributeDescription>(CvxString(kDescriptionPath));
+    RemoveRegistryEntry<CvxAttributeInterfaceBase>(CvxString(kImplementorPath));
+}
+
+CvxAttribute* CvxAttrVRMLTimeSensor::Duplicate(CvxRenumber& renumber) const
+{
+    auto* pCopy = new CvxAttrVRMLTimeSensor(*this);
+    RecordDuplicate(renumber, *pCopy);
+    return pCopy;
+}
+
+void CvxAttrVRMLTimeSensor::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
+{
+    switch (pPath[0])
+    {
+    case kPropIDInterval:
+        pValue->SetDouble(m_dInterval);
+        break;
+    case kPropIDStartTime:
+        pValue->SetDouble(m_dStartTime);
+        break;
+    case kPropIDStopTime:
+        pValue->SetDouble(m_dStopTime);
+        break;
+    case kPropIDEnabled:
+        pValue->SetInt(m_fEnabled);
+        break;
+    case kPropIDLoop:
+        pValue->SetInt(m_fLoop);
+        break;
+    default:
+        CvxAttribute::GetPropertyValue(pPath, pValue);
+        break;
+    }
+}
+
+void CvxAttrVRMLTimeSensor::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
+{
+    Change();
+    switch (pPath[0])
+    {
+    case kPropIDInterval:
+        m_dInterval = value.Double();
+        break;
+    case kPropIDStartTime:
+        m_dStartTime = value.Double();
+        break;
+    case kPropIDStopTime:
+        m_dStopTime = value.Double();
+        break;
+    case kPropIDEnabled:
+        m_fEnabled = value.Int();
+        break;
+    case kPropIDLoop:
+        m_fLoop = value.Int();
+        break;
+    default:
+        CvxAttribute::SetPropertyValue(pPath, value);
+        break;
+    }
+}
+
+// ---- the state machine ------------------------------------------------------------------------------------
+
+double CvxAttrVRMLTimeSensor::Cycles(double dTime) const
+{
+    return std::floor((dTime - m_dStartTime) / m_dInterval);
+}
+
+double CvxAttrVRMLTimeSensor::CycleStart(double dTime) const
+{
+    return Cycles(dTime) * m_dInterval + m_dStartTime;
+}
+
+float CvxAttrVRMLTimeSensor::Fraction(double dTime) const
+{
+    const double q = (dTime - m_dStartTime) / m_dInterval;
+    const float f = static_cast<float>(q - std::floor(q));
+    // The end of a cycle is its last moment, not the first of the next.
+    return f == 0.0f && dTime - m_dStartTime > 0.0 ? 1.0f : f;
+}
+
+void CvxAttrVRMLTimeSensor::Raise(int32_t iSymbol, const void* pData, int32_t cSize, double dTime)
+{
+    const CvxOwnedSymbol& symbol = s_aSymbols[iSymbol];
+    CvxEntity* pOwner = Entity();
+    if (pOwner != nullptr && symbol.IsKnown())
+        pOwner->ExecuteAll(symbol.ID(), const_cast<void*>(pData), cSize, dTime);
+}
+
+void CvxAttrVRMLTimeSensor::RaiseTimeAndFraction(double dNow, float fFraction, double dAt)
+{
+    Raise(evxTime, &dNow, sizeof(dNow), dAt);
+    Raise(evxFractionChanged, &fFraction, sizeof(fFraction), dAt);
+}
+
+void CvxAttrVRMLTimeSensor::RaiseActive(int32_t fActive, double dAt)
+{
+    m_fActive = fActive;
+    Raise(evxIsActive, &fActive, sizeof(fActive), dAt);
+}
+
+void CvxAttrVRMLTimeSensor::RaiseCycleTime(double dNow)
+{
+    const double dCycle = CycleStart(dNow);
+    Raise(evxCycleTime, &dCycle, sizeof(dCycle), dCycle);
+}
+
+bool CvxAttrVRMLTimeSensor::Start(double& dNow)
+{
+    const double dEnd = m_dStopTime > m_dStartTime ? m_dStopTime : m_dStartTime + m_dInterval;
+    const bool fForever = m_dStopTime <= m_dStartTime && m_fLoop != 0;
+    // A sensor whose first update this is has stepped over nothing: a span that ended before it is not
+    // played out in the past.
+    const bool fSteppedOver = m_fUpdated && m_dLastTime <= m_dStartTime;
+    if (!fForever && dNow > dEnd && !fSteppedOver)
+        return false;
+    RaiseActive(1, m_dStartTime);
+    m_dLastTime = dNow;
+    if (!fForever && dNow >= dEnd)
+    {
+        // The whole span lies behind: it is played from its start to its end, so that the end of a cycle
+        // that closes it is seen below.
+        dNow = dEnd;
+        m_dLastTime = m_dStartTime;
+    }
+    else
+        RaiseCycleTime(dNow);
+    return true;
+}
+
+void CvxAttrVRMLTimeSensor::Update(double dNow, CvxContextInterface*)
+{
+    const bool fUsable = m_fEnabled != 0 && m_dInterval > 0.0;
+    if (!fUsable)
+    {
+        // An interval of 0 or less has no fraction to report; the sensor only stops.
+        if (m_fActive != 0 && m_dInterval > 0.0)
+            RaiseTimeAndFraction(dNow, Fraction(dNow), dNow);
+        if (m_fActive != 0)
+            RaiseActive(0, dNow);
+    }
+    else if (dNow >= m_dStartTime && (m_fActive != 0 || Start(dNow)))
+    {
+        if (Cycles(m_dLastTime) != Cycles(dNow))
+        {
+            RaiseCycleTime(dNow);
+            if (m_fLoop == 0)
+            {
+                const double dCycle = CycleStart(dNow);
+                RaiseTimeAndFraction(dNow, 1.0f, dCycle);
+                RaiseActive(0, dCycle);
+                m_dLastTime = dNow;
+                m_fUpdated = true;
+                return;
+            }
+        }
+        if (dNow >= m_dStopTime && m_dStopTime > m_dStartTime)
+        {
+            // The sensor stops at its stop time, and says so with that time and the fraction there.
+            RaiseTimeAndFraction(m_dStopTime, Fraction(m_dStopTime), m_dStopTime);
+            RaiseActive(0, m_dStopTime);
+        }
+        else
+            RaiseTimeAndFraction(dNow, Fraction(dNow), dNow);
+    }
+    m_dLastTime = dNow;
+    m_fUpdated = true;
+}
+
+} // namespace Quillomere

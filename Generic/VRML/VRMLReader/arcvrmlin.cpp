@@ -1,0 +1,86 @@
+// The VRML97 input archive: opening the file, reading it through the scanner and the parser, the factories.
+#include "arcvrmlin.h"
+
+#include "scanner.h"
+#include "vrmlparse.h"
+#include "vrmlreader.h"
+
+#include "Core/io/stream.h"
+#include "Core/model/core.h"
+#include "Core/model/errorlist.h"
+#include "Core/model/world.h"
+
+#include <memory>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+constexpr int32_t kAdvisoryCode = 10000;
+
+// The world's record of the file it was read from.
+class CvxVRMLFileInfo : public CvxFileInfo
+{
+public:
+    explicit CvxVRMLFileInfo(const CvxConstantString& strURL) : m_strURL(strURL) {}
+    const CvxString& strURL() const noexcept override { return m_strURL; }
+
+private:
+    CvxString m_strURL;
+};
+
+void WriteAdvisory(CvxURL& url, const char16_t* pszAdvisory)
+{
+    if (CvxErrorInterface* pErrors = CvxCore::parcError())
+        pErrors->WriteError(0, kAdvisoryCode, url.strAbsoluteURL() + CvxString(pszAdvisory));
+}
+
+} // namespace
+
+CvxArchiveVRMLIn::CvxArchiveVRMLIn(CvxURL& url) : m_pStream(nullptr), m_url(url)
+{
+    std::unique_ptr<CvxInputStream> pStream(url.GetIStream());
+    if (pStream == nullptr || pStream->Fail())
+        throw XvxArchive(evxArcNoStream,
+                         CvxString(u"VRML File operation failed for file \"") + url.strAbsoluteURL() +
+                             CvxString(u"\""),
+                         0, "");
+    m_pStream = pStream.release();
+}
+
+CvxArchiveVRMLIn::~CvxArchiveVRMLIn()
+{
+    delete m_pStream;
+}
+
+void CvxArchiveVRMLIn::Load(CvxWorld& world)
+{
+    CvxLoadScope scope(*this, world.ID());
+    world.SetFileInfo(new CvxVRMLFileInfo(m_url.strAbsoluteURL()));
+    {
+        CvxVRMLScanner scanner(m_pStream);
+        ParseVRMLFile(scanner, pErrorList(), world, VRMLPrototypeWorld());
+    }
+    InitializeWorld(world);
+}
+
+CvxArchiveInput* CreateVRMLArchive(CvxURL& url)
+{
+    return new CvxArchiveVRMLIn(url);
+}
+
+CvxArchiveInput* CreateVRMLArchiveOldExtension(CvxURL& url)
+{
+    WriteAdvisory(url, kVRMLOldExtensionAdvisory);
+    return new CvxArchiveVRMLIn(url);
+}
+
+CvxArchiveInput* CreateVRMLArchiveOldMIMEType(CvxURL& url)
+{
+    WriteAdvisory(url, kVRMLOldMIMETypeAdvisory);
+    return new CvxArchiveVRMLIn(url);
+}
+
+} // namespace Quillomere

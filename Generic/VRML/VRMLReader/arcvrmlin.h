@@ -1,0 +1,46 @@
+// The VRML97 input archive CvxArchiveVRMLIn and the three factories of its descriptions.
+#pragma once
+
+#include "Core/io/archive.h"
+#include "Core/io/url.h"
+
+namespace Quillomere
+{
+
+class CvxInputStream;
+
+// Reads one VRML97 file into one world. The file is opened when the archive is made (through the core's gzip
+// stream, so compressed and plain files read alike); Load scans and parses it and initialises the world,
+// whatever the file holds.
+class CvxArchiveVRMLIn : public CvxArchiveInput
+{
+public:
+    // XvxArchive (code 0) "VRML File operation failed for file "<absolute URL>"" when the URL gives no
+    // readable stream.
+    explicit CvxArchiveVRMLIn(CvxURL& url);
+    ~CvxArchiveVRMLIn() override;
+
+    void Load(CvxWorld& world) override;
+
+private:
+    CvxInputStream* m_pStream;
+    CvxURL m_url;
+};
+
+// The factories of "Archives/Input/VRML97", "Archives/Input/VRML97FromOldExtension" and
+// "Archives/Input/VRML97FromOldMIMEType"; the two old forms first write their advisory (position 0, code
+// 10000) into the core's error list.
+CvxArchiveInput* CreateVRMLArchive(CvxURL& url);
+CvxArchiveInput* CreateVRMLArchiveOldExtension(CvxURL& url);
+CvxArchiveInput* CreateVRMLArchiveOldMIMEType(CvxURL& url);
+
+// The advisories' texts, which follow the file's absolute URL.
+inline constexpr const char16_t* kVRMLOldExtensionAdvisory =
+    u" - File extension for VRML files should be \".WRL\". (\".WRZ\" and \".WRL.GZ\" are supported for "
+    u"backward "
+    u"compatibility only.) [section 4.5.1]";
+inline constexpr const char16_t* kVRMLOldMIMETypeAdvisory =
+    u" - MIME type for VRML files should be \"model/vrml\". (\"x-world/x-vrml\" is supported for backward "
+    u"compatibility only.) [section 4.5.1]";
+
+} // namespace Quillomere
