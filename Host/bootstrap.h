@@ -49,7 +49,9 @@ public:
 
     // Loads the module NAME from the LibPath folder into the system world, registered and acquired, unless it
     // is loaded there already; true when this call loaded it. Throws XvxLoadModule when it cannot be loaded,
-    // and then leaves nothing of it behind.
+    // and then leaves nothing of it behind. The VRML nodes bring the sound-file reader with them, since their
+    // audio clips read sound files through it; a reader that cannot be loaded is reported in the error list
+    // and the nodes stay loaded.
     bool LoadSystemModule(const std::string& strName);
     // The name of the system world's module library that holds the module, or empty.
     static std::string SystemModuleName(const CvxModule* pModule);

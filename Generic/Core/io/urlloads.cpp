@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace Quillomere
@@ -295,6 +296,29 @@ void ReportLoadFailure(const CvxConstantString& strText)
 CvxString NotSupportedText(const CvxConstantString& strURL)
 {
     return CvxString(u"File \"") + strURL + CvxString(u"\" is not a supported format.");
+}
+
+CvxWorld* ReadFetchedWorld(CvxURL& url, const CvxString& strCacheFile)
+{
+    CvxWorld* pWorld = nullptr;
+    std::unique_ptr<CvxArchiveInput> pReader;
+    try
+    {
+        pWorld = new CvxWorld(CvxString());
+        pReader.reset(CvxArchiveDescriptionInput::CreateFromExtension(strCacheFile, url));
+        if (pReader == nullptr)
+            VX_THROW(XvxArchive, evxArcBadFormat, strCacheFile + CvxString(kArcTextNotRecognised));
+        pReader->Load(*pWorld);
+        return pWorld;
+    }
+    catch (...)
+    {
+        ReportLoadFailure(CurrentExceptionText());
+    }
+    pReader.reset();
+    if (pWorld != nullptr)
+        CvxLoadBook::DeleteWorlds({pWorld});
+    return nullptr;
 }
 
 CvxRequestScope::CvxRequestScope(const void* pObject) noexcept : m_pPrevious(t_pRequesting)
