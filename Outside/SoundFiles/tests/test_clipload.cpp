@@ -80,7 +80,8 @@ TEST_F(ClipLoad, TheSameURLAgainFetchesNothingAndAnotherClearsTheDataAndLoadsAga
 
 TEST_F(ClipLoad, ADamagedFileOrOneWithoutASoundLeavesTheClipWithoutFrames)
 {
-    CvxAttrVRMLAudioClip* pDamaged = NewClip(Write("damaged.wav", Riff(Chunk("fmt ", FormatBody(0, 22050, 16)))));
+    CvxAttrVRMLAudioClip* pDamaged =
+        NewClip(Write("damaged.wav", Riff(Chunk("fmt ", FormatBody(0, 22050, 16)))));
     ASSERT_TRUE(Settled());
     EXPECT_EQ(pDamaged->SampleCount(nullptr), 0);
     ASSERT_EQ(ErrorMessages().size(), 1u);
@@ -101,7 +102,8 @@ TEST_F(ClipLoad, ASoundNamingALoadedClipPlaysItsFrames)
     CvxAttrVRMLAudioClip* pClip = NewClip(Write("beep.wav", Beep()));
     auto* pSound = new CvxAttrVRMLSound(new CvxEntity(m_pWorld->pentCreateSceneRoot()));
     const int32_t path[] = {CvxAttrVRMLSound::kPropSource, 0};
-    pSound->SetPropertyValue(path, CvxPropertyValueEntityID(CvxEntityID(m_pWorld->ID(), pClip->Entity()->ID())));
+    pSound->SetPropertyValue(path,
+                             CvxPropertyValueEntityID(CvxEntityID(m_pWorld->ID(), pClip->Entity()->ID())));
     ASSERT_TRUE(Settled());
     CvxSoundDataInterface* pData = pSound->SoundData(nullptr);
     ASSERT_EQ(pData, static_cast<CvxSoundDataInterface*>(pClip));

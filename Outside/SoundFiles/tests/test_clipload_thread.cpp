@@ -29,19 +29,21 @@ TEST_F(ClipLoadThreads, ReadsWhileTheClipLoadsSeeWholeBuffers)
     std::atomic<bool> fStop{false};
     std::atomic<int32_t> cMixed{0};
     std::atomic<int32_t> cReads{0};
-    std::thread reader([&] {
-        std::vector<uint32_t> a(4000);
-        while (!fStop.load(std::memory_order_acquire))
+    std::thread reader(
+        [&]
         {
-            const int32_t c = pClip->GetSamples(a.data(), 0, int32_t(a.size()), nullptr);
-            for (int32_t i = 1; i < c; ++i)
-                if (a[size_t(i)] != a[0])
-                    cMixed.fetch_add(1);
-            pClip->SampleCount(nullptr);
-            pClip->Duration(nullptr);
-            cReads.fetch_add(1);
-        }
-    });
+            std::vector<uint32_t> a(4000);
+            while (!fStop.load(std::memory_order_acquire))
+            {
+                const int32_t c = pClip->GetSamples(a.data(), 0, int32_t(a.size()), nullptr);
+                for (int32_t i = 1; i < c; ++i)
+                    if (a[size_t(i)] != a[0])
+                        cMixed.fetch_add(1);
+                pClip->SampleCount(nullptr);
+                pClip->Duration(nullptr);
+                cReads.fetch_add(1);
+            }
+        });
     for (int32_t i = 0; i < 10; ++i)
     {
         SetURL(pClip, i % 2 == 0 ? strFirst : strSecond);

@@ -1,12 +1,12 @@
 // The host with the sound modules: the registry entries they add, the reader that comes with the VRML nodes,
 // a WAV file converted on its own, and scene files whose clip names a sound the host cannot have.
+#include "speaker_scene.h"
 #include "support/files.h"
 #include "support/programs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,16 +35,6 @@ bool Has(const std::vector<std::string>& a, const std::string& s)
     return std::find(a.begin(), a.end(), s) != a.end();
 }
 
-std::string Scene(const std::string& strURL)
-{
-    std::ifstream file(std::string(NIVREL_WORLDS_DIR) + "/speaker.qws");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string s = text.str();
-    s.replace(s.find("beep.wav"), 8, strURL);
-    return s;
-}
-
 TEST(SoundHost, TheRegistryListsTheSoundNodesAndTheReaderWhichComesWithTheNodes)
 {
     for (const char* pszModules : {"--module vrmlnodes --module soundfiles", "--module vrmlnodes"})
@@ -64,10 +54,11 @@ TEST(SoundHost, TheRegistryListsTheSoundNodesAndTheReaderWhichComesWithTheNodes)
 TEST(SoundHost, AWavFileConvertsToAWorldWithOneSound)
 {
     CvxTempFolder folder("sound-host");
-    std::string strWav("RIFF\x2A\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00\x22\x56\x00\x00"
-                       "\x01\x00\x08\x00"
-                       "data\x06\x00\x00\x00\x80\x81\x82\x83\x84\x85",
-                       50);
+    std::string strWav(
+        "RIFF\x2A\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00\x22\x56\x00\x00"
+        "\x01\x00\x08\x00"
+        "data\x06\x00\x00\x00\x80\x81\x82\x83\x84\x85",
+        50);
     folder.Write("beep.wav", strWav);
     const SvxRun run = Nivrel("convert beep.wav -", folder.Path());
     EXPECT_EQ(run.iStatus, 0) << run.strErr;
@@ -91,13 +82,12 @@ TEST(SoundHost, AClipNamingAnUnsupportedOrMissingFileIsAWarning)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pszURL);
-        folder.Write("speaker.qws", Scene(c.pszURL));
+        folder.Write("speaker.qws", SpeakerScene(c.pszURL));
         const SvxRun run = Nivrel("convert --module vrmlnodes speaker.qws out.qws", folder.Path());
         EXPECT_EQ(run.iStatus, 0) << run.strErr;
         const std::vector<std::string> astr = Lines(run.strErr);
-        const auto cMatching = std::count_if(astr.begin(), astr.end(), [&](const std::string& s) {
-            return s.rfind(c.strLine, 0) == 0;
-        });
+        const auto cMatching = std::count_if(
+            astr.begin(), astr.end(), [&](const std::string& s) { return s.rfind(c.strLine, 0) == 0; });
         EXPECT_EQ(cMatching, 1) << run.strErr;
         EXPECT_EQ(std::count_if(astr.begin(), astr.end(),
                                 [](const std::string& s) { return s.rfind("Warning", 0) == 0; }),

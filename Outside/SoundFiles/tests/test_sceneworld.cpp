@@ -5,36 +5,13 @@
 
 #include "VRMLNodes/sound.h"
 
-#include "scenestore.h"
-
-#include <fstream>
-#include <sstream>
+#include "speaker_scene.h"
+#include "support/scenestore_environment.h"
 
 namespace Quillomere::Test
 {
 namespace
 {
-
-class CvxSceneStoreEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_pModule = new CvxModuleSceneStore(&CvxCore::wldSystem());
-        m_pModule->RegisterResources();
-    }
-    void TearDown() override
-    {
-        m_pModule->FreeResources();
-        delete m_pModule;
-    }
-
-private:
-    CvxModuleSceneStore* m_pModule = nullptr;
-};
-
-::testing::Environment* const g_pSceneStoreEnvironment =
-    ::testing::AddGlobalTestEnvironment(new CvxSceneStoreEnvironment);
 
 class SceneWorld : public SoundTest
 {
@@ -42,16 +19,11 @@ protected:
     // The example scene with its clip's URL replaced, written beside a short sound.
     std::string Scene(const std::string& strURL)
     {
-        std::ifstream file(std::string(NIVREL_WORLDS_DIR) + "/speaker.qws");
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string s = text.str();
-        s.replace(s.find("beep.wav"), 8, strURL);
         std::string strData;
         for (int32_t i = 0; i < 50; ++i)
             Put16(strData, uint16_t(i));
         Write("beep.wav", Wav(1, 11025, 16, strData));
-        return Write("speaker.qws", s);
+        return Write("speaker.qws", SpeakerScene(strURL));
     }
     // The scene read into a world of its own and its loads waited for.
     CvxWorld* Read(const std::string& strFile)

@@ -27,7 +27,8 @@ std::vector<uint32_t> Frames(CvxSoundDataInterface& source)
 
 TEST_F(WavReader, TheReaderIsRegisteredForItsEndingAndTypes)
 {
-    auto* pReader = dynamic_cast<CvxArchiveDescriptionInput*>(CvxCore::Registry().Find(CvxString(u"Archives/Input/WAV")));
+    auto* pReader =
+        dynamic_cast<CvxArchiveDescriptionInput*>(CvxCore::Registry().Find(CvxString(u"Archives/Input/WAV")));
     ASSERT_NE(pReader, nullptr);
     EXPECT_EQ(pReader->Type(), evxArchiveSound);
     EXPECT_EQ(CvxArchiveDescriptionInput::FindByExtension(CvxString(u"a/beep.wav")), pReader);
@@ -54,16 +55,19 @@ TEST_F(WavReader, OurOwnBytesBecomeOneClipBelowTheSoundRoot)
     Put16(strExtensible, 1);
     strExtensible += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
     const Case cases[] = {
-        {"8-bit mono at 11025 Hz", Wav(1, 11025, 8, "\x80\x8A\x94\x9E"),
+        {"8-bit mono at 11025 Hz",
+         Wav(1, 11025, 8, "\x80\x8A\x94\x9E"),
          {Frame(0, 0), Frame(1280, 1280), Frame(2560, 2560), Frame(3840, 3840), Frame(5120, 5120),
           Frame(6400, 6400), Frame(7680, 7680), Frame(7680, 7680)}},
         {"16-bit stereo at 22050 Hz", Wav(2, 22050, 16, str16), {Frame(1, -1), Frame(300, -300)}},
-        {"16-bit mono with a trailing part frame", Wav(1, 22050, 16, str16 + "\x01"),
+        {"16-bit mono with a trailing part frame",
+         Wav(1, 22050, 16, str16 + "\x01"),
          {Frame(1, 1), Frame(-1, -1), Frame(300, 300), Frame(-300, -300)}},
         {"data before the format, an odd chunk skipped with its pad byte",
          Riff(Chunk("data", "\x80\xFF") + Chunk("LIST", "abc") + Chunk("fmt ", FormatBody(1, 22050, 8))),
          {Frame(0, 0), Frame(127 * 256, 127 * 256)}},
-        {"the extensible format with the PCM sub-format", Riff(Chunk("fmt ", strExtensible) + Chunk("data", str16)),
+        {"the extensible format with the PCM sub-format",
+         Riff(Chunk("fmt ", strExtensible) + Chunk("data", str16)),
          {Frame(1, -1), Frame(300, -300)}},
         {"an odd last chunk without its pad byte",
          Riff(strFormat + Chunk("data", std::string("\x80\x80")) + std::string("odd!\x01\x00\x00\x00z", 9)),
@@ -109,7 +113,8 @@ TEST_F(WavReader, DamagedAndUnsupportedFilesGiveOneClearEntry)
         {Riff(strFormat + Chunk("data", "", 1000)), "the data chunk runs past the end of the file"},
         {Riff(strFormat + Chunk("data", "", 0xFFFFFFFF)), "the data chunk runs past the end of the file"},
         {Riff(strFormat), "has no data chunk"},
-        {Riff(Chunk("fmt ", FormatBody(1, 22050, 16).substr(0, 14)) + Chunk("data", "ab")), "shorter than 16 bytes"},
+        {Riff(Chunk("fmt ", FormatBody(1, 22050, 16).substr(0, 14)) + Chunk("data", "ab")),
+         "shorter than 16 bytes"},
         {Riff(Chunk("fmt ", FormatBody(0, 22050, 16)) + Chunk("data", "ab")), "names no channels"},
         {Riff(Chunk("fmt ", FormatBody(1, 22050, 16, 1, 0)) + Chunk("data", "ab")), "block alignment"},
         {Riff(Chunk("fmt ", FormatBody(1, 0, 16)) + Chunk("data", "ab")), "sample rate is 0"},
@@ -140,8 +145,9 @@ TEST_F(WavReader, SoxFilesAt22050HzGiveExactlySoxsOwnSixteenBitStereoFrames)
     {
         SCOPED_TRACE(pszLayout);
         // A chirp with noise, so that neighbouring samples differ.
-        const SvxRun make = RunCommand("sox -n -r 22050 " + std::string(pszLayout) + " " + Quote(Path("sox.wav")) +
-                                       " synth 0.05 sine 200-3000 synth 0.05 whitenoise amod 0.3");
+        const SvxRun make =
+            RunCommand("sox -n -r 22050 " + std::string(pszLayout) + " " + Quote(Path("sox.wav")) +
+                       " synth 0.05 sine 200-3000 synth 0.05 whitenoise amod 0.3");
         ASSERT_EQ(make.iStatus, 0) << make.strErr;
         const SvxRun raw =
             RunCommand("sox " + Quote(Path("sox.wav")) + " -t raw -e signed-integer -b 16 -c 2 -");

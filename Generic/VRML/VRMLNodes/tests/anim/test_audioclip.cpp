@@ -104,7 +104,7 @@ TEST_F(AudioClip, WrittenSamplesBecomeStereo16At22050InEveryLayout)
         {"16-bit stereo at 44100 Hz: source frames 0, 2, 4, 6 unchanged",
          C::evxStereo16,
          44100,
-         {0, 0, 1, 0, 10, 0, 11, 0, 20, 0, 21, 0, 30, 0, 31, 0,
+         {0,  0, 1,  0, 10, 0, 11, 0, 20, 0, 21, 0, 30, 0, 31, 0,
           40, 0, 41, 0, 50, 0, 51, 0, 60, 0, 61, 0, 70, 0, 71, 0},
          8,
          {Frame(0, 1), Frame(20, 21), Frame(40, 41), Frame(60, 61)}},
@@ -135,8 +135,8 @@ TEST_F(AudioClip, UpsamplingInterpolatesBetweenSourceFramesAndAnyRateGivesTheFra
     EXPECT_EQ(pClip->SampleCount(nullptr), 8);
     // b = 0.36281 a frame: output frames 1 and 2 add b and 2b of the step 100 (36 and 72), frames 4 and 5 the
     // same shares of the step -200 (-72 and -145), and from source frame 2 on the last frame repeats.
-    EXPECT_EQ(Lefts(AllFrames(pClip)),
-              (std::vector<int32_t>{0, 36 * 256, 72 * 256, 100 * 256, 28 * 256, -45 * 256, -100 * 256, -100 * 256}));
+    EXPECT_EQ(Lefts(AllFrames(pClip)), (std::vector<int32_t>{0, 36 * 256, 72 * 256, 100 * 256, 28 * 256,
+                                                             -45 * 256, -100 * 256, -100 * 256}));
 
     struct Case
     {
@@ -173,13 +173,15 @@ TEST_F(AudioClip, AWriteWithoutARateFramesOrSamplesOrIntoAClipWithDataWritesNoth
 
 TEST_F(AudioClip, ReadCopiesWithinTheClipAndALoopingClipWrapsOnce)
 {
-    const auto Run = [](int32_t iFrom, int32_t iTo) {
+    const auto Run = [](int32_t iFrom, int32_t iTo)
+    {
         std::vector<int32_t> a;
         for (int32_t i = iFrom; i < iTo; ++i)
             a.push_back(i);
         return a;
     };
-    const auto Join = [](std::vector<int32_t> a, const std::vector<int32_t>& b) {
+    const auto Join = [](std::vector<int32_t> a, const std::vector<int32_t>& b)
+    {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
@@ -205,7 +207,8 @@ TEST_F(AudioClip, ReadCopiesWithinTheClipAndALoopingClipWrapsOnce)
     C* pClip = ClipOfFrames(100);
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.iLoop) + " " + std::to_string(c.iFirst) + " " + std::to_string(c.cFrames));
+        SCOPED_TRACE(std::to_string(c.iLoop) + " " + std::to_string(c.iFirst) + " " +
+                     std::to_string(c.cFrames));
         pClip->SetLoop(c.iLoop, nullptr);
         std::vector<uint32_t> a(300, 0xDEADBEEF);
         const int32_t cRead = pClip->GetSamples(a.data(), c.iFirst, c.cFrames, nullptr);
@@ -309,7 +312,8 @@ TEST_F(AudioClip, PropertiesReadBackEveryWriteStampsAndACopyKeepsSettingsWithout
     Set(pClip, 99, CvxPropertyValueInt(1));
     EXPECT_NE(pClip->LastChange(), uBefore);
 
-    const auto Get = [](C* p, int32_t id, CvxPropertyValue&& value) -> CvxPropertyValue&& {
+    const auto Get = [](C* p, int32_t id, CvxPropertyValue&& value) -> CvxPropertyValue&&
+    {
         const int32_t path[] = {id, 0};
         p->GetPropertyValue(path, &value);
         return std::move(value);

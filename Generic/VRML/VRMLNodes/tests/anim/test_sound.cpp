@@ -42,7 +42,8 @@ protected:
         Set(pSound, S::kPropMaxBack, CvxPropertyValueFloat(10.0f));
         Set(pSound, S::kPropMaxFront, CvxPropertyValueFloat(10.0f));
         Set(pSound, S::kPropIntensity, CvxPropertyValueFloat(0.8f));
-        Set(pSound, S::kPropSource, CvxPropertyValueEntityID(CvxEntityID(m_pWorld->ID(), m_pClipEntity->ID())));
+        Set(pSound, S::kPropSource,
+            CvxPropertyValueEntityID(CvxEntityID(m_pWorld->ID(), m_pClipEntity->ID())));
         return pSound;
     }
     static void Set(CvxAttribute* p, int32_t id, const CvxPropertyValue& value)
@@ -75,12 +76,9 @@ TEST_F(Sound, TheGainIsTheIntensityInsideFallsOffLinearlyBetweenAndIsZeroOutside
         float fGain;
     };
     const Case cases[] = {
-        {{0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.0f}, 0.8f},
-        {{0.0f, 0.0f, 5.5f}, {0.0f, 0.0f, 0.0f}, 0.4f},
-        {{0.0f, 0.0f, 9.99f}, {0.0f, 0.0f, 0.0f}, 0.01f},
-        {{0.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 0.0f}, 0.0f},
-        {{0.0f, 0.0f, -5.5f}, {0.0f, 0.0f, 0.0f}, 0.4f},
-        {{0.0f, 0.0f, 10.5f}, {0.0f, 0.0f, 10.0f}, 0.8f},
+        {{0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.0f}, 0.8f},   {{0.0f, 0.0f, 5.5f}, {0.0f, 0.0f, 0.0f}, 0.4f},
+        {{0.0f, 0.0f, 9.99f}, {0.0f, 0.0f, 0.0f}, 0.01f}, {{0.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 0.0f}, 0.0f},
+        {{0.0f, 0.0f, -5.5f}, {0.0f, 0.0f, 0.0f}, 0.4f},  {{0.0f, 0.0f, 10.5f}, {0.0f, 0.0f, 10.0f}, 0.8f},
     };
     S* pSound = NewSound();
     for (const Case& c : cases)
@@ -104,19 +102,16 @@ TEST_F(Sound, TheEllipsoidsFaceTheDirectionAndTheirFocusSitsAtTheSound)
         bool fHeard;
     };
     const Case cases[] = {
-        {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 5.0f}, true},
-        {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -5.0f}, false},
-        {{1.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, true},
-        {{1.0f, 0.0f, 0.0f}, {-5.0f, 0.0f, 0.0f}, false},
-        {{0.0f, 2.0f, 0.0f}, {0.0f, 5.0f, 0.0f}, true},
-        {{0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -5.0f}, true},
+        {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 5.0f}, true},   {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -5.0f}, false},
+        {{1.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, true},   {{1.0f, 0.0f, 0.0f}, {-5.0f, 0.0f, 0.0f}, false},
+        {{0.0f, 2.0f, 0.0f}, {0.0f, 5.0f, 0.0f}, true},   {{0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -5.0f}, true},
         {{0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 5.0f}, false},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(Number(c.vDirection.x()) + " " + Number(c.vDirection.y()) + " " + Number(c.vDirection.z()) +
-                     " / " + Number(c.vListener.x()) + " " + Number(c.vListener.y()) + " " +
-                     Number(c.vListener.z()));
+        SCOPED_TRACE(Number(c.vDirection.x()) + " " + Number(c.vDirection.y()) + " " +
+                     Number(c.vDirection.z()) + " / " + Number(c.vListener.x()) + " " +
+                     Number(c.vListener.y()) + " " + Number(c.vListener.z()));
         Set(pSound, S::kPropDirection, CvxPropertyValueVector3D(c.vDirection));
         Listen(c.vListener);
         EXPECT_EQ(pSound->Gain(m_pListener, nullptr) > 0.0f, c.fHeard);
@@ -170,7 +165,8 @@ TEST_F(Sound, WithoutSpatialisingListenerOrSoundDataTheAnswersAreFixed)
     EXPECT_EQ(pSound->SoundData(nullptr), static_cast<CvxSoundDataInterface*>(m_pClip));
 
     // A source without sound data, and none.
-    Set(pSound, S::kPropSource, CvxPropertyValueEntityID(CvxEntityID(m_pWorld->ID(), m_pListener->Entity()->ID())));
+    Set(pSound, S::kPropSource,
+        CvxPropertyValueEntityID(CvxEntityID(m_pWorld->ID(), m_pListener->Entity()->ID())));
     EXPECT_EQ(pSound->SoundData(nullptr), nullptr);
     EXPECT_EQ(pSound->Gain(m_pListener, nullptr), 0.0f);
     EXPECT_EQ(pSound->Pan(m_pListener, nullptr), 0.0f);
@@ -213,7 +209,8 @@ TEST_F(Sound, DegenerateEllipsoidsNeverDivideByZero)
 TEST_F(Sound, PropertiesReadBackAndACopyNamesTheCopyOfItsSource)
 {
     S* pSound = NewSound();
-    const auto GetFloat = [&](int32_t id) {
+    const auto GetFloat = [&](int32_t id)
+    {
         const int32_t path[] = {id, 0};
         CvxPropertyValueFloat value(0.0f);
         pSound->GetPropertyValue(path, &value);
