@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -91,7 +92,8 @@ inline std::string Wav(uint32_t cChannels, uint32_t uRate, uint32_t cBits, const
 
 // ---- the host ---------------------------------------------------------------------------------------------
 
-// Serves files in place by their absolute URL (a plain path), counting fetches per URL.
+// Serves files in place by their absolute URL (a plain path), counting fetches per URL; while held, a fetch
+// waits until it is let go.
 class CvxCountingHost
 {
 public:
@@ -99,8 +101,9 @@ public:
     {
         const std::string strURL = pURL->strAbsoluteURL().UTF8();
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             ++m_cFetches[strURL];
+            m_cvHeld.wait(lock, [this] { return !m_fHeld; });
         }
         if (std::filesystem::is_regular_file(strURL))
             pURL->SetstrCacheFile(CvxString::FromUTF8(strURL));
@@ -116,14 +119,23 @@ public:
             c += entry.second;
         return c;
     }
+    void Hold(bool fHeld)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fHeld = fHeld;
+        m_cvHeld.notify_all();
+    }
     void Reset()
     {
+        Hold(false);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_cFetches.clear();
     }
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_cvHeld;
+    bool m_fHeld = false;
     std::map<std::string, int32_t> m_cFetches;
 };
 

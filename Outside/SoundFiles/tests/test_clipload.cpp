@@ -29,9 +29,12 @@ TEST_F(ClipLoad, TwoClipsOfOneURLShareOneFetchAndTheLoadedWorldGoesAfterTheCopy)
 {
     const std::string strFile = Write("beep.wav", Beep());
     const int32_t cBefore = cWorlds();
+    // The fetch is held until both have asked, as when both are read from one scene before the file came.
+    Host().Hold(true);
     CvxAttrVRMLAudioClip* pFirst = NewClip(strFile);
     CvxAttrVRMLAudioClip* pSecond = NewClip(strFile);
     m_pWorld->Initialize();
+    Host().Hold(false);
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Host().cFetches(), 1);
     for (CvxAttrVRMLAudioClip* pClip : {pFirst, pSecond})
