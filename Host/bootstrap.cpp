@@ -1,11 +1,13 @@
 // The bootstrap host's start-up and shut-down, in the order the core and its modules rely on.
 #include "bootstrap.h"
 
+#include "commands.h"
 #include "filefetch.h"
 
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
 #include "Core/model/dagnode.h"
+#include "Core/model/errorlist.h"
 #include "Core/model/module.h"
 #include "Core/model/poi.h"
 #include "Core/model/regentry.h"
@@ -24,6 +26,18 @@ namespace
 {
 
 namespace fs = std::filesystem;
+
+// A module that the host loads whenever it loads another one, for what that one's worlds read.
+struct SvxCompanionModule
+{
+    const char* pszModule;
+    const char* pszCompanion;
+};
+constexpr SvxCompanionModule kCompanionModules[] = {
+    {"vrmlnodes", "soundfiles"},
+};
+// A warning: what the companion would read is refused as unsupported later on.
+constexpr int32_t kCompanionFailureCode = 10000;
 
 // A folder or file given on the command line, made absolute against the current folder.
 std::string Absolute(const std::string& strPath, const std::string& strCurrentFolder)
@@ -221,6 +235,22 @@ bool CvxBootstrapHost::LoadSystemModules(const std::vector<std::string>& astrNam
     }
     system.RegisterModulesResources();
     system.AcquireModulesResources();
+    for (const SvxCompanionModule& companion : kCompanionModules)
+    {
+        if (strName != companion.pszModule)
+            continue;
+        try
+        {
+            LoadSystemModule(companion.pszCompanion);
+        }
+        catch (...)
+        {
+            CvxCore::arcError().WriteError(0, kCompanionFailureCode,
+                                           FromUTF8(std::string(companion.pszCompanion) +
+                                                    " was not loaded with " + strName + ": " +
+                                                    CurrentExceptionLine("no reason given")));
+        }
+    }
     return true;
 }
 

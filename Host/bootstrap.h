@@ -49,7 +49,9 @@ public:
 
     // Loads the module NAME from the LibPath folder into the system world, registered and acquired, unless it
     // is loaded there already; true when this call loaded it. Throws XvxLoadModule when it cannot be loaded,
-    // and then leaves nothing of it behind.
+    // and then leaves nothing of it behind. The VRML nodes bring the sound-file reader with them, since their
+    // audio clips read sound files through it; a reader that cannot be loaded is reported in the error list
+    // and the nodes stay loaded.
     bool LoadSystemModule(const std::string& strName);
     // The same for several modules at once: all are loaded and registered before any acquires its
     // resources. True when this call loaded any; when one cannot be loaded, none of them is left behind.

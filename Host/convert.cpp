@@ -46,15 +46,19 @@ namespace
 constexpr int32_t kFileErrorCode = 30000;
 
 // The modules that hold readers, each with the module that the worlds its readers make need: a picture
-// becomes a colour map, and the colour-map attribute types are the geometry attributes'.
+// becomes a colour map, and the colour-map attribute types are the geometry attributes'; a sound becomes an
+// audio clip, one of the VRML nodes.
+// A module with the endings of the files it reads is tried only for a name with one of them.
 struct SvxReaderModule
 {
     const char* pszName;
     const char* pszNeeds;
     const char* pszReads;
+    const char16_t* pszEnding = nullptr;
 };
 constexpr SvxReaderModule kReaderModules[] = {
     {"rastercodecs", "geomdata", "pictures"},
+    {"soundfiles", "vrmlnodes", "sounds", u".WAV"},
 };
 
 // Endings that name the same format as an ending a reader knows, for files named so.
@@ -163,6 +167,8 @@ const CvxArchiveDescriptionInput* PrepareReader(CvxBootstrapHost& host, const st
     {
         if (pReader != nullptr)
             break;
+        if (module.pszEnding != nullptr && !EndsWithI(FromUTF8(strIn), CvxString(module.pszEnding)))
+            continue;
         try
         {
             if (host.LoadSystemModule(module.pszName))

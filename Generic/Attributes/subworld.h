@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Attributes/attrpattern.h"
-#include "Attributes/urlloads.h"
 #include "Core/io/multiloader.h"
 #include "Core/io/url.h"
+#include "Core/io/urlloads.h"
 #include "Core/model/poi.h"
 
 #include <array>

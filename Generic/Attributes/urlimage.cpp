@@ -10,9 +10,6 @@
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
 
-#include <exception>
-#include <vector>
-
 namespace Quillomere
 {
 
@@ -28,33 +25,6 @@ CvxCriticalSection& ImageReadingLock()
 {
     static CvxCriticalSection lock;
     return lock;
-}
-
-using CvxImageEntry = CvxAttributeInterface<CvxImageDataInterface>;
-
-// The implementor entries of the read interface among the leaves below "AttrInterfaces/ColorMap", in registry
-// order. They are collected first and used after the registry's lock is given up, since the copy then takes
-// a world's lock (the registry comes before a world in the lock order).
-std::vector<const CvxImageEntry*> ImageImplementors()
-{
-    std::vector<const CvxImageEntry*> apEntries;
-    CvxRegistry* pRegistry = CvxCore::pRegistry();
-    if (pRegistry == nullptr)
-        return apEntries;
-    CvxRegistryReadLock lock(pRegistry);
-    CvxRegistryEntry* pFolder = pRegistry->Find(CvxString(kColorMapInterfaces));
-    if (pFolder == nullptr)
-        return apEntries;
-    IvxDepthFirst walk(pFolder);
-    for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
-    {
-        if (pNode == pFolder || pNode->cChildren() > 0)
-            continue;
-        const auto* pEntry = dynamic_cast<const CvxImageEntry*>(pNode);
-        if (pEntry != nullptr && pEntry->InterfaceType() == CvxImageDataInterface::m_Type)
-            apEntries.push_back(pEntry);
-    }
-    return apEntries;
 }
 
 } // namespace
@@ -151,7 +121,7 @@ CvxAttrColorMapInline::CvxAttrColorMapInline(const CvxAttrColorMapInline& src)
 
 CvxAttrColorMapInline::~CvxAttrColorMapInline()
 {
-    GiveUp();
+    m_request.Withdraw(this, true);
 }
 
 CvxAttribute* CvxAttrColorMapInline::Duplicate(CvxRenumber& renumber) const
@@ -163,26 +133,7 @@ CvxAttribute* CvxAttrColorMapInline::Duplicate(CvxRenumber& renumber) const
 
 void CvxAttrColorMapInline::ShutDown()
 {
-    GiveUp();
-}
-
-void CvxAttrColorMapInline::EndLoad()
-{
-    if (m_fInBook.exchange(false, std::memory_order_acq_rel))
-        CvxLoadBook::DeleteWorlds(Book().Leave(m_strKey));
-    m_pending.Release(false);
-    Loader().Cancel(m_urlRequest, this);
-}
-
-void CvxAttrColorMapInline::GiveUp()
-{
-    // Cancelling waits for a callback of this attribute that runs on another thread, so nothing reaches the
-    // attribute after it.
-    if (m_fRequested.load(std::memory_order_acquire))
-        Loader().Cancel(m_urlRequest, this);
-    if (m_fInBook.exchange(false, std::memory_order_acq_rel))
-        CvxLoadBook::DeleteWorlds(Book().Leave(m_strKey));
-    m_pending.Release(true);
+    m_request.Withdraw(this, true);
 }
 
 void CvxAttrColorMapInline::Initialize()
@@ -199,25 +150,8 @@ void CvxAttrColorMapInline::Initialize()
         ReportLoadFailure(NotSupportedText(m_url.strURL()));
         return;
     }
-    const EvxArchiveType type = CvxArchiveDescriptionInput::TypeFromExtension(strPath);
-    m_urlRequest = RequestURLFor(m_url);
-    m_strKey = m_urlRequest.strURL().UTF8();
-    // Counted before the request: the load may end before Request returns.
-    if (CvxWorld* pWorld = World())
-        m_pending.Take(*pWorld);
-    Book().Enter(m_strKey);
-    m_fInBook.store(true, std::memory_order_release);
-    m_fRequested.store(true, std::memory_order_release);
-    try
-    {
-        CvxRequestScope scope(this);
-        Loader().Request(type, m_urlRequest, this, m_pFileReady.get(), m_pWorldReady.get());
-    }
-    catch (...)
-    {
-        ReportLoadFailure(CurrentExceptionText());
-        EndLoad();
-    }
+    m_request.Start(this, World(), CvxArchiveDescriptionInput::TypeFromExtension(strPath), m_url,
+                    m_pFileReady.get(), m_pWorldReady.get());
 }
 
 // ---- loading ----------------------------------------------------------------------------------------------
@@ -225,32 +159,12 @@ void CvxAttrColorMapInline::Initialize()
 CvxWorld* CvxAttrColorMapInline::ReadPicture(CvxURL& url, const CvxString& strCacheFile)
 {
     CvxEnterCriticalSection hold(&ImageReadingLock());
-    CvxWorld* pWorld = nullptr;
-    std::unique_ptr<CvxArchiveInput> pReader;
-    try
-    {
-        pWorld = new CvxWorld(CvxString());
-        // The local copy's name keeps the URL's ending, so it chooses the reader.
-        pReader.reset(CvxArchiveDescriptionInput::CreateFromExtension(strCacheFile, url));
-        if (pReader == nullptr)
-            VX_THROW(XvxArchive, evxArcBadFormat, strCacheFile + CvxString(kArcTextNotRecognised));
-        pReader->Load(*pWorld);
-        pReader.reset();
-        return pWorld;
-    }
-    catch (...)
-    {
-        ReportLoadFailure(CurrentExceptionText());
-    }
-    pReader.reset();
-    if (pWorld != nullptr)
-        CvxLoadBook::DeleteWorlds({pWorld});
-    return nullptr;
+    return ReadFetchedWorld(url, strCacheFile);
 }
 
 EvxFunctor CvxAttrColorMapInline::OnFileReady(SvxFileReady& ready, CvxWorld*& pWorld)
 {
-    return TvxOnFileReady(ready, pWorld, Book(), m_strKey, &CvxAttrColorMapInline::ReadPicture);
+    return TvxOnFileReady(ready, pWorld, Book(), m_request.Key(), &CvxAttrColorMapInline::ReadPicture);
 }
 
 CvxEntity* CvxAttrColorMapInline::ImageEntity(CvxWorld& world)
@@ -261,17 +175,9 @@ CvxEntity* CvxAttrColorMapInline::ImageEntity(CvxWorld& world)
 
 bool CvxAttrColorMapInline::CopyFromImage(CvxEntity& image, bool fLockWorld)
 {
-    for (const CvxImageEntry* pEntry : ImageImplementors())
-    {
-        for (CvxDAGNode* pNode = image.FindAttributeType(pEntry->AttributeType()); pNode != nullptr;
-             pNode = pNode->Child())
-        {
-            CvxImageDataInterface* pSource = pEntry->CastInterface(static_cast<CvxAttribute*>(pNode));
-            if (pSource != nullptr && CopyPixels(*pSource, fLockWorld) != 0)
-                return true;
-        }
-    }
-    return false;
+    return TvxCopyFromFirst<CvxImageDataInterface>(image, kColorMapInterfaces,
+                                                   [&](CvxImageDataInterface& source)
+                                                   { return CopyPixels(source, fLockWorld) != 0; });
 }
 
 int32_t CvxAttrColorMapInline::CopyPixels(CvxImageDataInterface& source, bool fLockWorld)
@@ -299,45 +205,21 @@ EvxFunctor CvxAttrColorMapInline::CopyImage(CvxWorld*& pWorld, int32_t&)
     // already, or nobody else sees it yet.
     const bool fLockWorld = !CvxRequestScope::fInside(this);
     bool fImage = false;
-    if (pWorld != nullptr)
-    {
-        if (Book().Pin(m_strKey, pWorld))
-        {
-            if (CvxEntity* pImage = ImageEntity(*pWorld))
-            {
-                fImage = true;
-                CopyFromImage(*pImage, fLockWorld);
-            }
-            CvxLoadBook::DeleteWorlds(Book().Unpin(m_strKey));
-        }
-        else
-        {
-            // The world read for this text is gone (every attribute that waited for it took its copy):
-            // the local file is read again instead of being fetched again.
-            CvxString strCacheFile;
-            Book().Find(m_strKey, nullptr, strCacheFile);
-            if (strCacheFile.Length() > 0)
-            {
-                CvxURL url(m_urlRequest);
-                url.SetstrCacheFile(strCacheFile);
-                if (CvxWorld* pCopy = ReadPicture(url, strCacheFile))
-                {
-                    if (CvxEntity* pImage = ImageEntity(*pCopy))
-                    {
-                        fImage = true;
-                        CopyFromImage(*pImage, fLockWorld);
-                    }
-                    CvxLoadBook::DeleteWorlds({pCopy});
-                }
-            }
-        }
-    }
+    TvxUseLoadedWorld(Book(), m_request.Key(), m_request.URL(), pWorld, &CvxAttrColorMapInline::ReadPicture,
+                      [&](CvxWorld& world)
+                      {
+                          if (CvxEntity* pImage = ImageEntity(world))
+                          {
+                              fImage = true;
+                              CopyFromImage(*pImage, fLockWorld);
+                          }
+                      });
     if (fImage)
     {
         m_iLoadState.store(2, std::memory_order_release);
         Change();
     }
-    EndLoad();
+    m_request.End(this);
     return evxFunctorStop;
 }
 

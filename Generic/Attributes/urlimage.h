@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Attributes/colourmaps.h"
-#include "Attributes/urlloads.h"
 #include "Core/io/multiloader.h"
 #include "Core/io/url.h"
+#include "Core/io/urlloads.h"
 #include "Core/model/poi.h"
 
 #include <atomic>
@@ -61,7 +61,7 @@ public:
     const CvxURL& URL() const noexcept { return m_url; }
     int32_t LoadState() const noexcept { return m_iLoadState.load(std::memory_order_acquire); }
     // The loader's key for this attribute's request (empty before it asked).
-    const std::string& RequestKey() const noexcept { return m_strKey; }
+    const std::string& RequestKey() const noexcept { return m_request.Key(); }
 
     // The callbacks the loader makes (on the loader thread, or at once inside the request for a file loaded
     // before).
@@ -87,20 +87,10 @@ private:
     // Reads the picture file into a new world under the image-reading lock; null after a failure, which is
     // reported.
     static CvxWorld* ReadPicture(CvxURL& url, const CvxString& strCacheFile);
-    // The end of the load, from this attribute's own callback: out of the book, the pending load given back,
-    // and the registration cancelled last (the attribute may be destroyed as soon as it is).
-    void EndLoad();
-    // The load given up because the attribute goes: the registration cancelled first (waiting for a callback
-    // running on another thread), then the rest.
-    void GiveUp();
 
     std::atomic<int32_t> m_iLoadState{0};
-    std::atomic<bool> m_fRequested{false};
     CvxURL m_url;
-    CvxURL m_urlRequest;
-    std::string m_strKey;
-    std::atomic<bool> m_fInBook{false};
-    CvxPendingLoad m_pending;
+    TvxURLRequest<CvxAttrColorMapInline> m_request;
     std::unique_ptr<CvxFileReady> m_pFileReady;
     std::unique_ptr<CvxWorldReady> m_pWorldReady;
 };

@@ -27,6 +27,7 @@ enum EvxArchiveType : int32_t
     evxArchiveDefault = 1, // reader objects of scene files and VRML97
     evxArchiveScene = 2,   // the descriptions of scene files and VRML97
     evxArchiveImage = 4,   // picture readers, their descriptions and their reader objects
+    evxArchiveSound = 8,   // sound-file readers, their descriptions and their reader objects
 };
 inline constexpr int32_t kArchiveTypeLimit = 32;
 

@@ -3,6 +3,7 @@
 #include "VRMLNodes/vrmlmodule.h"
 
 #include "VRMLNodes/anchor.h"
+#include "VRMLNodes/audioclip.h"
 #include "VRMLNodes/background.h"
 #include "VRMLNodes/billboard.h"
 #include "VRMLNodes/bindingstack.h"
@@ -16,6 +17,7 @@
 #include "VRMLNodes/navigationinfo.h"
 #include "VRMLNodes/proximitysensor.h"
 #include "VRMLNodes/scriptnode.h"
+#include "VRMLNodes/sound.h"
 #include "VRMLNodes/timesensor.h"
 #include "VRMLNodes/vrmlcamera.h"
 #include "VRMLNodes/vrmlevents.h"
@@ -46,8 +48,7 @@ constexpr SvxRegistration Registration()
     return {&A::RegisterDescription, &A::RemoveDescription};
 }
 
-// The library's descriptions in the order they are registered and removed. The node attributes that are
-// not built yet (Sound, AudioClip) take their places where the comments stand, one line each.
+// The library's descriptions in the order they are registered and removed.
 constexpr SvxRegistration kRegistrations[] = {
     Registration<CvxAttrEventInfo>(),
     Registration<CvxAttrVRMLScale>(),
@@ -60,8 +61,8 @@ constexpr SvxRegistration kRegistrations[] = {
     Registration<CvxAttrIndexedFaceSet>(),
     Registration<CvxAttrIndexedLineSet>(),
     Registration<CvxAttrPointSet>(),
-    // Sound.
-    // AudioClip.
+    Registration<CvxAttrVRMLSound>(),
+    Registration<CvxAttrVRMLAudioClip>(),
     Registration<CvxAttrScalarInterpolator>(),
     Registration<CvxAttrOrientationInterpolator>(),
     Registration<CvxAttrPositionInterpolator>(),

@@ -347,9 +347,9 @@ TEST(PrototypeWorld, TheReportListsExactlyTheDescriptionsThatAreNotRegistered)
                     nullptr);
             }
         }
-    // The sound nodes come later; the node behaviours built so far, the geometry attributes and the
-    // primitives are here.
-    EXPECT_EQ(missing.count(u"Attributes/SoundSource/Sound"), 1u);
+    // The node behaviours (the sound nodes among them), the geometry attributes and the primitives are here.
+    EXPECT_EQ(missing.count(u"Attributes/SoundSource/Sound"), 0u);
+    EXPECT_EQ(missing.count(u"Attributes/Updatable/AudioClip"), 0u);
     EXPECT_EQ(missing.count(u"Attributes/Transform/Scale/VRML"), 0u);
     EXPECT_EQ(missing.count(u"Attributes/Transform/Position/Standard"), 0u);
     EXPECT_EQ(missing.count(u"Attributes/Geometry/Box"), 0u);

@@ -3,7 +3,7 @@
 // as it was, and written again to the same bytes; a file written before events kept their values still reads.
 #include "vrml_fixture.h"
 
-#include "scenestore.h"
+#include "support/scenestore_environment.h"
 
 #include "Core/io/archive.h"
 #include "Core/io/url.h"
@@ -25,28 +25,6 @@ namespace Quillomere::Test
 {
 namespace
 {
-
-// The scene store's descriptions, after the VRML environment has started the core.
-class CvxSceneStoreEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_pModule = new CvxModuleSceneStore(&CvxCore::wldSystem());
-        m_pModule->RegisterResources();
-    }
-    void TearDown() override
-    {
-        m_pModule->FreeResources();
-        delete m_pModule;
-    }
-
-private:
-    CvxModuleSceneStore* m_pModule = nullptr;
-};
-
-::testing::Environment* const g_pSceneStoreEnvironment =
-    ::testing::AddGlobalTestEnvironment(new CvxSceneStoreEnvironment);
 
 // A folder of the test's own for its scene files, removed with everything in it.
 class CvxFolder

@@ -1,16 +1,16 @@
 // What the URL-loaded attributes share: pending-load counts per world, the per-attribute hold on one, the
 // book of loaded worlds per URL, the URL a load is requested with, and the mark of a request on this thread.
-#include "Attributes/urlloads.h"
+#include "Core/io/urlloads.h"
 
-#include "Attributes/attrpattern.h"
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
+#include "Core/model/errorlist.h"
 #include "Core/model/universe.h"
 #include "Core/model/world.h"
-#include "SceneStore/scenefileinfo.h"
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace Quillomere
@@ -283,18 +283,42 @@ CvxString WorldFileURL(const CvxWorld* pWorld)
 {
     if (pWorld == nullptr)
         return CvxString();
-    const auto* pInfo = dynamic_cast<const CvxSceneFileInfo*>(pWorld->pFileInfo());
+    const CvxFileInfo* pInfo = pWorld->pFileInfo();
     return pInfo != nullptr ? pInfo->strURL() : CvxString();
 }
 
 void ReportLoadFailure(const CvxConstantString& strText)
 {
-    ReportWarning(strText);
+    if (CvxErrorInterface* pErrors = CvxCore::parcError())
+        pErrors->WriteError(0, kLoadFailureCode, strText);
 }
 
 CvxString NotSupportedText(const CvxConstantString& strURL)
 {
     return CvxString(u"File \"") + strURL + CvxString(u"\" is not a supported format.");
+}
+
+CvxWorld* ReadFetchedWorld(CvxURL& url, const CvxString& strCacheFile)
+{
+    CvxWorld* pWorld = nullptr;
+    std::unique_ptr<CvxArchiveInput> pReader;
+    try
+    {
+        pWorld = new CvxWorld(CvxString());
+        pReader.reset(CvxArchiveDescriptionInput::CreateFromExtension(strCacheFile, url));
+        if (pReader == nullptr)
+            VX_THROW(XvxArchive, evxArcBadFormat, strCacheFile + CvxString(kArcTextNotRecognised));
+        pReader->Load(*pWorld);
+        return pWorld;
+    }
+    catch (...)
+    {
+        ReportLoadFailure(CurrentExceptionText());
+    }
+    pReader.reset();
+    if (pWorld != nullptr)
+        CvxLoadBook::DeleteWorlds({pWorld});
+    return nullptr;
 }
 
 CvxRequestScope::CvxRequestScope(const void* pObject) noexcept : m_pPrevious(t_pRequesting)

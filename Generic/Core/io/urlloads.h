@@ -1,13 +1,19 @@
-// What the URL-loaded attributes (pictures and sub-worlds) share: the pending-load count of each world with a
-// wait that any number of threads may make, the per-attribute hold on one pending load, the book of loaded
-// worlds per URL that lets several attributes use one fetch, the URL a load is requested with, and the mark
-// of a request made on the current thread.
+// What the URL-loaded attributes (pictures, sub-worlds, sound clips) share: the pending-load count of each
+// world with a wait that any number of threads may make, the per-attribute hold on one pending load, the book
+// of loaded worlds per URL that lets several attributes use one fetch, the URL a load is requested with, and
+// the mark of a request made on the current thread.
 #pragma once
 
+#include "Core/base/exception.h"
 #include "Core/base/ustring.h"
+#include "Core/io/archive.h"
 #include "Core/io/multiloader.h"
 #include "Core/io/url.h"
 #include "Core/model/attribute.h"
+#include "Core/model/core.h"
+#include "Core/model/entity.h"
+#include "Core/model/interface.h"
+#include "Core/model/registry.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -166,6 +172,8 @@ struct CvxURLText
     }
 };
 
+// The code of the core error list entry that every loading failure writes (at position 0).
+inline constexpr int32_t kLoadFailureCode = 10000;
 // One entry in the core's error list (position 0, code 10000), as every loading failure of these attributes
 // writes.
 void ReportLoadFailure(const CvxConstantString& strText);
@@ -202,6 +210,85 @@ EvxFunctor TvxOnFileReady(SvxFileReady& ready, CvxWorld*& pWorld, CvxLoadBook& b
 // "File "<text>" is not a supported format."
 CvxString NotSupportedText(const CvxConstantString& strURL);
 
+// The fetched file read into a new unnamed world by the input archive that the local copy's name picks (it
+// keeps the URL's ending); null after a failure, which is reported and leaves no world behind.
+CvxWorld* ReadFetchedWorld(CvxURL& url, const CvxString& strCacheFile);
+
+// The implementor entries of interface I among the leaves below the registry folder, in registry order. They
+// are collected first and used after the registry's lock is given up, since a copy from a loaded world then
+// takes a world's lock (the registry comes before a world in the lock order).
+template <class I>
+std::vector<const CvxAttributeInterface<I>*> TvxImplementorsBelow(const char16_t* pszFolder)
+{
+    std::vector<const CvxAttributeInterface<I>*> apEntries;
+    CvxRegistry* pRegistry = CvxCore::pRegistry();
+    if (pRegistry == nullptr)
+        return apEntries;
+    CvxRegistryReadLock lock(pRegistry);
+    CvxRegistryEntry* pFolder = pRegistry->Find(CvxString(pszFolder));
+    if (pFolder == nullptr)
+        return apEntries;
+    IvxDepthFirst walk(pFolder);
+    for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
+    {
+        if (pNode == pFolder || pNode->cChildren() > 0)
+            continue;
+        const auto* pEntry = dynamic_cast<const CvxAttributeInterface<I>*>(pNode);
+        if (pEntry != nullptr && pEntry->InterfaceType() == I::m_Type)
+            apEntries.push_back(pEntry);
+    }
+    return apEntries;
+}
+
+// Offers copy(source) each implementation of I on the entity that an implementor entry below the folder
+// serves, entry by entry in registry order and along each entry's attribute chain, until copy answers true;
+// whether one did.
+template <class I, class Copy>
+bool TvxCopyFromFirst(CvxEntity& entity, const char16_t* pszFolder, Copy copy)
+{
+    for (const CvxAttributeInterface<I>* pEntry : TvxImplementorsBelow<I>(pszFolder))
+    {
+        for (CvxDAGNode* pNode = entity.FindAttributeType(pEntry->AttributeType()); pNode != nullptr;
+             pNode = pNode->Child())
+        {
+            I* pSource = pEntry->CastInterface(static_cast<CvxAttribute*>(pNode));
+            if (pSource != nullptr && copy(*pSource))
+                return true;
+        }
+    }
+    return false;
+}
+
+// What a world handler does with the world the loader hands it for the key: while the book keeps that world
+// it is used in place (pinned); once the book gave it up (every earlier waiter took its copy), the local file
+// is read again with pfnRead into a world of the handler's own, used and deleted, so nothing is fetched
+// twice. use(world) runs once at most; false when there was no world to use.
+template <class Read, class Use>
+bool TvxUseLoadedWorld(CvxLoadBook& book, const std::string& strKey, const CvxURL& urlRequest,
+                       CvxWorld* pWorld, Read pfnRead, Use use)
+{
+    if (pWorld == nullptr)
+        return false;
+    if (book.Pin(strKey, pWorld))
+    {
+        use(*pWorld);
+        CvxLoadBook::DeleteWorlds(book.Unpin(strKey));
+        return true;
+    }
+    CvxString strCacheFile;
+    book.Find(strKey, nullptr, strCacheFile);
+    if (strCacheFile.Length() == 0)
+        return false;
+    CvxURL url(urlRequest);
+    url.SetstrCacheFile(strCacheFile);
+    CvxWorld* pCopy = pfnRead(url, strCacheFile);
+    if (pCopy == nullptr)
+        return false;
+    use(*pCopy);
+    CvxLoadBook::DeleteWorlds({pCopy});
+    return true;
+}
+
 // Marks, for the span of a request, that the calling thread is inside the request of that object, so that a
 // callback the loader makes at once on the same thread (for a file that was loaded before) knows it.
 class CvxRequestScope
@@ -217,6 +304,79 @@ public:
 
 private:
     const void* m_pPrevious;
+};
+
+// One attribute's request of its file from the multi-loader of its class T (T::Loader ()) with the book of
+// that class (T::Book ()): the URL it was requested with and the loader's key, its place in the book and its
+// hold on the world's pending loads. Start counts the load before it asks, since the load may end before the
+// request returns; the load then ends once, by End (from the attribute's own callback: out of the book, the
+// pending load given back, the registration cancelled last, as the attribute may be destroyed as soon as it
+// is) or by Withdraw (from outside the callbacks: the registration cancelled first, waiting for a callback
+// running on another thread, so that nothing reaches the attribute afterwards).
+template <class T>
+class TvxURLRequest
+{
+public:
+    TvxURLRequest() = default;
+    TvxURLRequest(const TvxURLRequest&) = delete;
+    TvxURLRequest& operator=(const TvxURLRequest&) = delete;
+
+    // Asks for the file of url (in its request form) for pObject; a failure to ask is reported and ends the
+    // load at once.
+    void Start(T* pObject, CvxWorld* pWorld, EvxArchiveType type, const CvxURL& url,
+               CvxFileReadyFunctor* pFileReady, CvxWorldReadyFunctor* pWorldReady)
+    {
+        m_urlRequest = RequestURLFor(url);
+        m_strKey = m_urlRequest.strURL().UTF8();
+        if (pWorld != nullptr)
+            m_pending.Take(*pWorld);
+        T::Book().Enter(m_strKey);
+        m_fInBook.store(true, std::memory_order_release);
+        m_fRequested.store(true, std::memory_order_release);
+        try
+        {
+            CvxRequestScope scope(pObject);
+            T::Loader().Request(type, m_urlRequest, pObject, pFileReady, pWorldReady);
+        }
+        catch (...)
+        {
+            ReportLoadFailure(CurrentExceptionText());
+            End(pObject);
+        }
+    }
+    void End(T* pObject)
+    {
+        LeaveBook();
+        m_pending.Release(false);
+        T::Loader().Cancel(m_urlRequest, pObject);
+    }
+    // fAbandoned: the load is given up because the attribute goes.
+    void Withdraw(T* pObject, bool fAbandoned)
+    {
+        if (m_fRequested.exchange(false, std::memory_order_acq_rel))
+            T::Loader().Cancel(m_urlRequest, pObject);
+        LeaveBook();
+        m_pending.Release(fAbandoned);
+    }
+
+    const CvxURL& URL() const noexcept { return m_urlRequest; }
+    // The loader's key (empty before the first request).
+    const std::string& Key() const noexcept { return m_strKey; }
+    // Whether the load still counts as pending for the world.
+    bool fPending() const noexcept { return m_pending.fHeld(); }
+
+private:
+    void LeaveBook()
+    {
+        if (m_fInBook.exchange(false, std::memory_order_acq_rel))
+            CvxLoadBook::DeleteWorlds(T::Book().Leave(m_strKey));
+    }
+
+    std::atomic<bool> m_fRequested{false};
+    CvxURL m_urlRequest;
+    std::string m_strKey;
+    std::atomic<bool> m_fInBook{false};
+    CvxPendingLoad m_pending;
 };
 
 } // namespace Quillomere
