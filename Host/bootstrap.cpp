@@ -235,6 +235,13 @@ bool CvxBootstrapHost::LoadSystemModules(const std::vector<std::string>& astrNam
     }
     system.RegisterModulesResources();
     system.AcquireModulesResources();
+    for (const std::string& strName : astrNames)
+        LoadCompanions(strName);
+    return true;
+}
+
+void CvxBootstrapHost::LoadCompanions(const std::string& strName)
+{
     for (const SvxCompanionModule& companion : kCompanionModules)
     {
         if (strName != companion.pszModule)
@@ -251,7 +258,6 @@ bool CvxBootstrapHost::LoadSystemModules(const std::vector<std::string>& astrNam
                                                     CurrentExceptionLine("no reason given")));
         }
     }
-    return true;
 }
 
 std::string CvxBootstrapHost::SystemModuleName(const CvxModule* pModule)

@@ -62,6 +62,8 @@ public:
 private:
     void CreateMacros();
     void CreatePoints();
+    // Loads the modules that come with the module NAME (see LoadSystemModule).
+    void LoadCompanions(const std::string& strName);
 
     SvxHostOptions m_options;
     std::unique_ptr<CvxCore> m_pCore;
