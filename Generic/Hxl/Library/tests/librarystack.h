@@ -138,7 +138,7 @@ class CvxTestHolder : public CvxAttribute
 {
 public:
     explicit CvxTestHolder(CvxEntity* pEntity) : CvxAttribute(pEntity) { pEntity->LinkAttribute(this); }
-    int32_t Type() const override { return -12345; }
+    int32_t Type() const override { return 9001; }
     CvxAttribute* Duplicate(CvxRenumber&) const override { return nullptr; }
     void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override
     {
