@@ -66,7 +66,10 @@ struct SvxElement<CvxObjectHandleBase>
 {
     static constexpr SvxSlot kSlot = kSlotWord;
     static CvxObjectHandleBase Take(CvxLibraryArguments& args) { return args.Handle(); }
-    static bool Equal(const CvxObjectHandleBase& a, const CvxObjectHandleBase& b) { return a.Get() == b.Get(); }
+    static bool Equal(const CvxObjectHandleBase& a, const CvxObjectHandleBase& b)
+    {
+        return a.Get() == b.Get();
+    }
 };
 
 // Sets the count to n and clears the elements it exposes (a buffer that keeps its capacity still holds what
@@ -132,7 +135,8 @@ void IndexList(CvxExecutorState* pState)
         Fail(pState, evxExecArrayBounds, __LINE__, kFamilyList);
     if (i >= pList->Count())
         GrowList(*pList, i + 1);
-    pState->PushReference(pState->MakeObjectReference(hList, static_cast<uint32_t>(i) * sizeof(E), sizeof(E)));
+    pState->PushReference(
+        pState->MakeObjectReference(hList, static_cast<uint32_t>(i) * sizeof(E), sizeof(E)));
 }
 
 // "(&!I,I)&!i" ...: the value appended; with kUnique ("|=") only when no equal element is there.

@@ -123,8 +123,9 @@ int32_t LoadInto(CvxURL& url, const CvxArchiveDescriptionInput* pDescription, co
     std::unique_ptr<CvxArchiveInput> pReader;
     try
     {
-        pReader.reset(pDescription != nullptr ? pDescription->Create(url)
-                                              : CvxArchiveDescriptionInput::CreateFromExtension(strName, url));
+        pReader.reset(pDescription != nullptr
+                          ? pDescription->Create(url)
+                          : CvxArchiveDescriptionInput::CreateFromExtension(strName, url));
         if (pReader == nullptr)
             return 0;
         pWorld = std::make_unique<CvxWorld>(CvxString());
@@ -151,8 +152,9 @@ void SaveWith(CvxExecutorState* pState, CvxWorld& world, CvxURL& url,
     std::unique_ptr<CvxArchiveOutput> pWriter;
     try
     {
-        pWriter.reset(pDescription != nullptr ? pDescription->Create(url)
-                                              : CvxArchiveDescriptionOutput::CreateFromExtension(strName, url));
+        pWriter.reset(pDescription != nullptr
+                          ? pDescription->Create(url)
+                          : CvxArchiveDescriptionOutput::CreateFromExtension(strName, url));
     }
     catch (const XvxException& x)
     {
@@ -273,7 +275,8 @@ void FindByName(CvxExecutorState* pState, bool fEntity)
     if (const CvxWorld* pWorld = FindWorldOf(idWorld))
     {
         const int32_t idObject = pWorld->FindID(TextOf(hName));
-        const CvxAttribute* pObject = fEntity ? pWorld->FindEntity(idObject) : pWorld->FindAttribute(idObject);
+        const CvxAttribute* pObject =
+            fEntity ? pWorld->FindEntity(idObject) : pWorld->FindAttribute(idObject);
         if (idObject != 0 && pObject != nullptr)
             id = pObject->AttributeID();
     }

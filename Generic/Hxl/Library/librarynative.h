@@ -59,7 +59,9 @@ constexpr int32_t BlockBytes(std::initializer_list<SvxSlot> slots)
 class CvxLibraryArguments
 {
 public:
-    CvxLibraryArguments(CvxExecutorState* pState, int32_t cBytes) : m_args(pState, cBytes), m_cBytes(cBytes) {}
+    CvxLibraryArguments(CvxExecutorState* pState, int32_t cBytes) : m_args(pState, cBytes), m_cBytes(cBytes)
+    {
+    }
 
     CvxExecutorState* pState() const noexcept { return m_args.pState(); }
     uint16_t Char()

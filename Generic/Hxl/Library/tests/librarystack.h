@@ -104,32 +104,70 @@ struct SvxTestProperties
     {
         switch (id)
         {
-        case 1: p->SetInt(i); return true;
-        case 2: p->SetFloat(f); return true;
-        case 3: p->SetDouble(d); return true;
-        case 4: p->SetWorldID(w); return true;
-        case 5: p->SetVector3D(j); return true;
-        case 6: p->SetVector2D(x); return true;
-        case 7: p->SetColor(g); return true;
-        case 8: p->SetMatrix(m); return true;
-        case 9: p->SetString(s); return true;
-        default: return false;
+        case 1:
+            p->SetInt(i);
+            return true;
+        case 2:
+            p->SetFloat(f);
+            return true;
+        case 3:
+            p->SetDouble(d);
+            return true;
+        case 4:
+            p->SetWorldID(w);
+            return true;
+        case 5:
+            p->SetVector3D(j);
+            return true;
+        case 6:
+            p->SetVector2D(x);
+            return true;
+        case 7:
+            p->SetColor(g);
+            return true;
+        case 8:
+            p->SetMatrix(m);
+            return true;
+        case 9:
+            p->SetString(s);
+            return true;
+        default:
+            return false;
         }
     }
     bool Set(int32_t id, const CvxPropertyValue& v)
     {
         switch (id)
         {
-        case 1: i = v.Int(); return true;
-        case 2: f = v.Float(); return true;
-        case 3: d = v.Double(); return true;
-        case 4: w = v.WorldID(); return true;
-        case 5: j = v.Vector3D(); return true;
-        case 6: x = v.Vector2D(); return true;
-        case 7: g = v.Color(); return true;
-        case 8: m = v.Matrix(); return true;
-        case 9: s = v.String(); return true;
-        default: return false;
+        case 1:
+            i = v.Int();
+            return true;
+        case 2:
+            f = v.Float();
+            return true;
+        case 3:
+            d = v.Double();
+            return true;
+        case 4:
+            w = v.WorldID();
+            return true;
+        case 5:
+            j = v.Vector3D();
+            return true;
+        case 6:
+            x = v.Vector2D();
+            return true;
+        case 7:
+            g = v.Color();
+            return true;
+        case 8:
+            m = v.Matrix();
+            return true;
+        case 9:
+            s = v.String();
+            return true;
+        default:
+            return false;
         }
     }
 };
@@ -157,7 +195,10 @@ class CvxTestPart : public CvxAttributeComponent
 {
 public:
     int32_t Type() const override { return -12346; }
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override { m_props.Get(pPath[0], pValue); }
+    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override
+    {
+        m_props.Get(pPath[0], pValue);
+    }
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override
     {
         m_props.Set(pPath[0], value);

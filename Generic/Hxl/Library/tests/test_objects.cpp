@@ -106,8 +106,9 @@ TEST_F(Objects, ConstructedArraysAndStructsStartEmpty)
 
 TEST_F(Objects, StringsSearchCutCompareAndConvert)
 {
-    const auto find = [&](const char16_t* pszName, const char16_t* pszText, const char16_t* pszSought,
-                          int32_t iStart) {
+    const auto find =
+        [&](const char16_t* pszName, const char16_t* pszText, const char16_t* pszSought, int32_t iStart)
+    {
         S().New(new CvxObjectString(pszText)).New(new CvxObjectString(pszSought)).Int(iStart);
         S().Call(pszName, u"(S,S,i)i");
         return S().Result<int32_t>();
@@ -118,7 +119,8 @@ TEST_F(Objects, StringsSearchCutCompareAndConvert)
     EXPECT_EQ(find(u"findfirst", u"hello world", u"", 2), 2);
     EXPECT_EQ(find(u"findfirst", u"hello world", u"", 11), -1);
 
-    const auto extract = [&](int32_t iFrom, int32_t iTo) {
+    const auto extract = [&](int32_t iFrom, int32_t iTo)
+    {
         S().New(new CvxObjectString(u"hello")).Int(iFrom).Int(iTo).Call(u"extract", u"(S,i,i)s");
         return TextOf(S().ResultHandle());
     };
@@ -130,7 +132,8 @@ TEST_F(Objects, StringsSearchCutCompareAndConvert)
     S().New(new CvxObjectString(u"hello")).Int(0).Call(u"left", u"(S,i)s");
     EXPECT_EQ(TextOf(S().ResultHandle()), "");
 
-    const auto less = [&](const char16_t* a, const char16_t* b) {
+    const auto less = [&](const char16_t* a, const char16_t* b)
+    {
         S().New(new CvxObjectString(a)).New(new CvxObjectString(b)).Call(u"operator<", u"(S,S)i");
         return S().Result<int32_t>();
     };
@@ -259,7 +262,8 @@ TEST_F(Objects, SceneGraphListsFollowTheLinks)
 {
     CvxEntity* pChild = new CvxEntity(m_pEntity, CvxString(u"Child"));
     CvxEntity* pGrandChild = new CvxEntity(pChild, CvxString(u"GrandChild"));
-    const auto relatives = [&](const char16_t* pszName, const CvxEntity* pEntity) {
+    const auto relatives = [&](const char16_t* pszName, const CvxEntity* pEntity)
+    {
         S().ID(pEntity->EntityID()).Call(pszName, u"(E)!e");
         return Elements<CvxEntityID>(S().ResultHandle());
     };

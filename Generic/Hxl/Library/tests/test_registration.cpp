@@ -103,9 +103,9 @@ EvxFunctor ForwardFunction(CvxCompilerRecord& record, int32_t& iResult)
 
 EvxFunctor ForwardRemove(CvxCompilerRecord& record, int32_t& iResult)
 {
-    const auto* pEntry = dynamic_cast<const CvxRegistryName*>(CvxCore::Registry().Find(CvxString(ExecutorPaths::kOpcodePrefix) +
-                                                              record.m_strName + CvxString(u"@") +
-                                                              record.m_strSignature));
+    const auto* pEntry = dynamic_cast<const CvxRegistryName*>(
+        CvxCore::Registry().Find(CvxString(ExecutorPaths::kOpcodePrefix) + record.m_strName +
+                                 CvxString(u"@") + record.m_strSignature));
     if (pEntry == nullptr)
         return evxFunctorContinue;
     int32_t iOpcode = pEntry->ID();
@@ -138,7 +138,8 @@ TEST(Registration, TheTableHas549RowsUnder135NamesFromTheFirstToTheLast)
                                                   u"reinterpret_cast<O>"};
     for (const SvxLibraryFunction& row : rows)
         if (bareResults.count(row.name) == 0)
-            EXPECT_TRUE(CvxSignature(CvxString(row.signature)).IsValid()) << CvxString(row.signature).Latin1();
+            EXPECT_TRUE(CvxSignature(CvxString(row.signature)).IsValid())
+                << CvxString(row.signature).Latin1();
     // Equal sizes share handlers: a world reference read is the int one, an attribute's the entity one.
     EXPECT_EQ(Handler(u"reinterpret_cast<W>", u"(&W)w"), Handler(u"reinterpret_cast<I>", u"(&I)i"));
     EXPECT_EQ(Handler(u"reinterpret_cast<T>", u"(&T)t"), Handler(u"reinterpret_cast<E>", u"(&E)e"));
@@ -159,14 +160,15 @@ TEST(Registration, TheModuleRegistersStructsThenFunctionsAndWithdrawsThemInRever
     ASSERT_NE(pModule, nullptr);
     EXPECT_EQ(pAgain, pModule);
     const std::string strLines = lines.str();
-    EXPECT_EQ(strLines.rfind("-- Initialising HXL Library module.\n-- Module registered at ", 0), 0u) << strLines;
+    EXPECT_EQ(strLines.rfind("-- Initialising HXL Library module.\n-- Module registered at ", 0), 0u)
+        << strLines;
     EXPECT_EQ(strLines.find("-- Module registered at "), strLines.rfind("-- Module registered at "));
     EXPECT_NE(strLines.find("\n-- Initialising HXL Library module.\n", 40), std::string::npos);
     EXPECT_EQ(CvxCore::Registry().Find(CvxString(u"Modules/HXLLibrary")), pModule);
 
     {
-        CvxFunctor<CvxCompilerRecord, int32_t> functions(
-            Point<CvxCompilerPoint>(kExecutorRegisterFunction), &OnFunction);
+        CvxFunctor<CvxCompilerRecord, int32_t> functions(Point<CvxCompilerPoint>(kExecutorRegisterFunction),
+                                                         &OnFunction);
         CvxFunctor<CvxCompilerStructRecord, int32_t> structs(
             Point<CvxCompilerStructPoint>(kExecutorRegisterStruct), &OnStruct);
         CvxFunctor<CvxCompilerRecord, int32_t> removals(Point<CvxCompilerPoint>(kExecutorRemove), &OnRemove);
@@ -177,7 +179,8 @@ TEST(Registration, TheModuleRegistersStructsThenFunctionsAndWithdrawsThemInRever
     EXPECT_EQ(CvxModuleHXLLibrary::pInstance(), nullptr);
 
     ASSERT_EQ(g_seen.aFunctions.size(), 549u);
-    EXPECT_EQ(g_seen.aFunctions.front(), std::make_pair(std::string("reinterpret_cast<I>"), std::string("(&I)i")));
+    EXPECT_EQ(g_seen.aFunctions.front(),
+              std::make_pair(std::string("reinterpret_cast<I>"), std::string("(&I)i")));
     EXPECT_EQ(g_seen.aFunctions.back(), std::make_pair(std::string("Attributes"), std::string("(!e,Y)!t")));
     EXPECT_EQ(g_seen.pModule, pModule);
     EXPECT_LT(g_seen.handlers.size(), 549u);
@@ -212,7 +215,8 @@ TEST(Registration, ForwardedRowsBecomeTheExecutorsOpcodesAndGoAgain)
     {
         CvxFunctor<CvxCompilerRecord, int32_t> forward(Point<CvxCompilerPoint>(kExecutorRegisterFunction),
                                                        &ForwardFunction);
-        CvxFunctor<CvxCompilerRecord, int32_t> withdraw(Point<CvxCompilerPoint>(kExecutorRemove), &ForwardRemove);
+        CvxFunctor<CvxCompilerRecord, int32_t> withdraw(Point<CvxCompilerPoint>(kExecutorRemove),
+                                                        &ForwardRemove);
         pModule->AcquireResources();
         EXPECT_TRUE(HasEntry(u"HXL/Executor/OpCodes/sin@(d)d"));
         EXPECT_TRUE(HasEntry(u"HXL/Executor/OpCodes/reinterpret_cast<D>@(@I)d"));

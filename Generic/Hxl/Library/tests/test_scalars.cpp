@@ -41,10 +41,10 @@ TEST_F(Scalars, CompoundAssignmentWrapsShiftsModulo32AndRefusesDivisionByZero)
         int32_t iNew;
     };
     const SvxCase cases[] = {
-        {u"operator>>=", -8, 1, -4},           {u"operator<<=", 1, 33, 2},
-        {u"operator>>=", 8, 33, 4},            {u"operator_div=", INT_MIN, -1, INT_MIN},
-        {u"operator%=", INT_MIN, -1, 0},       {u"operator%=", -7, 2, -1},
-        {u"operator*=", INT_MAX, 2, -2},       {u"operator+=", INT_MAX, 1, INT_MIN},
+        {u"operator>>=", -8, 1, -4},       {u"operator<<=", 1, 33, 2},
+        {u"operator>>=", 8, 33, 4},        {u"operator_div=", INT_MIN, -1, INT_MIN},
+        {u"operator%=", INT_MIN, -1, 0},   {u"operator%=", -7, 2, -1},
+        {u"operator*=", INT_MAX, 2, -2},   {u"operator+=", INT_MAX, 1, INT_MIN},
         {u"operator^=", 0x0f, 0xff, 0xf0},
     };
     for (const SvxCase& c : cases)

@@ -48,7 +48,9 @@ TEST_F(Values, ColoursCompositeAndScale)
     EXPECT_EQ(Channels(S().ResultValue<CvxObjectColor>()), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
     EXPECT_EQ(Channels(m_pHolder->m_props.g), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
     // A property of a missing attribute reads as opaque black.
-    S().ID(CvxAttributeID(m_pWorld->ID(), 999999)).Reference(S().Path(7)).Call(u"reinterpret_cast<G>", u"(@G)G");
+    S().ID(CvxAttributeID(m_pWorld->ID(), 999999))
+        .Reference(S().Path(7))
+        .Call(u"reinterpret_cast<G>", u"(@G)G");
     EXPECT_EQ(Channels(S().ResultValue<CvxObjectColor>()), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
 }
 
@@ -143,7 +145,9 @@ TEST_F(Values, MatricesKeepTheirTagsAndApplyTheRightOperandFirst)
     EXPECT_EQ(fromList.Element(3, 3), 0.0f);
 
     // A matrix property of a missing attribute is the identity.
-    S().ID(CvxAttributeID(m_pWorld->ID(), 999999)).Reference(S().Path(8)).Call(u"reinterpret_cast<M>", u"(@M)M");
+    S().ID(CvxAttributeID(m_pWorld->ID(), 999999))
+        .Reference(S().Path(8))
+        .Call(u"reinterpret_cast<M>", u"(@M)M");
     EXPECT_EQ(S().ResultValue<CvxObjectMatrix>().Type(), evxMatrixIdent);
 }
 
@@ -156,7 +160,8 @@ TEST_F(Values, PrintFormats)
     EXPECT_EQ(OutputOf([&] { S().Call(u"print", u"(X)v"); }), "(0.5, -2)\n");
     const CvxTransparentColor red(1.0f, 0.0f, 0.0f, 1.0f);
     S().New(New<CvxObjectColor>(red));
-    EXPECT_EQ(OutputOf([&] { S().Call(u"print", u"(G)v"); }), "(1, 0, 0, 1) '" + red.strName().Latin1() + "'\n");
+    EXPECT_EQ(OutputOf([&] { S().Call(u"print", u"(G)v"); }),
+              "(1, 0, 0, 1) '" + red.strName().Latin1() + "'\n");
 }
 
 TEST_F(Values, ConstructedArraysHoldOneDefaultValueEach)
