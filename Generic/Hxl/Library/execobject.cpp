@@ -31,27 +31,33 @@ void LoadHandle(CvxExecutorState* pState)
     pState->PushObjectHandle(h);
 }
 
-void AssignHandle(CvxExecutorState* pState)
+namespace
+{
+
+// The value argument's handle stored into the referenced variable (its reference passes to the variable);
+// error 8 for a null reference. The slot references the value before it lets its old handle go, so assigning
+// a variable to itself keeps the object.
+uint32_t StoreArgument(CvxExecutorState* pState)
 {
     CvxLibraryArguments args(pState, 8);
     const uint32_t uReference = args.Reference();
     const CvxObjectHandleBase hValue = args.Handle();
     if (uReference == 0)
         Fail(pState, evxExecArrayBounds, __LINE__, kFamilyObject);
-    // The slot references the value before it lets its old handle go, so assigning a variable to itself
-    // keeps the object.
     pState->SetReferencedHandle(uReference, hValue);
-    pState->PushReference(uReference);
+    return uReference;
+}
+
+} // namespace
+
+void AssignHandle(CvxExecutorState* pState)
+{
+    pState->PushReference(StoreArgument(pState));
 }
 
 void InitialiseHandle(CvxExecutorState* pState)
 {
-    CvxLibraryArguments args(pState, 8);
-    const uint32_t uReference = args.Reference();
-    const CvxObjectHandleBase hValue = args.Handle();
-    if (uReference == 0)
-        Fail(pState, evxExecArrayBounds, __LINE__, kFamilyObject);
-    pState->SetReferencedHandle(uReference, hValue);
+    StoreArgument(pState);
 }
 
 void DestroyHandle(CvxExecutorState* pState)

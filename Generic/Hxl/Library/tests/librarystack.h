@@ -14,6 +14,8 @@
 #include "Core/model/world.h"
 #include "Core/script/executor.h"
 
+#include "support/runtimeerror.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,26 +47,6 @@ inline PvxNativeFunction Handler(const char16_t* pszName, const char16_t* pszSig
             return row.handler;
     ADD_FAILURE() << "no row " << CvxString(pszName).Latin1() << " " << CvxString(pszSignature).Latin1();
     return nullptr;
-}
-
-// The code and source name of the run-time error fn throws; code -1 when it throws none.
-struct SvxRunTimeError
-{
-    int32_t iCode = -1;
-    std::string strFile;
-};
-
-inline SvxRunTimeError RunTimeErrorOf(const std::function<void()>& fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const XvxExecutorRunTime& x)
-    {
-        return {x.Error(), x.FileName().Latin1()};
-    }
-    return {};
 }
 
 // What fn writes to standard output.

@@ -138,8 +138,10 @@ TEST(Registration, TheTableHas549RowsUnder135NamesFromTheFirstToTheLast)
                                                   u"reinterpret_cast<O>"};
     for (const SvxLibraryFunction& row : rows)
         if (bareResults.count(row.name) == 0)
+        {
             EXPECT_TRUE(CvxSignature(CvxString(row.signature)).IsValid())
                 << CvxString(row.signature).Latin1();
+        }
     // Equal sizes share handlers: a world reference read is the int one, an attribute's the entity one.
     EXPECT_EQ(Handler(u"reinterpret_cast<W>", u"(&W)w"), Handler(u"reinterpret_cast<I>", u"(&I)i"));
     EXPECT_EQ(Handler(u"reinterpret_cast<T>", u"(&T)t"), Handler(u"reinterpret_cast<E>", u"(&E)e"));
