@@ -12,6 +12,8 @@
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
 
+#include "support/programs.h"
+
 #include <set>
 #include <utility>
 
@@ -227,6 +229,16 @@ TEST(Registration, ForwardedRowsBecomeTheExecutorsOpcodesAndGoAgain)
         EXPECT_FALSE(HasEntry(u"HXL/Executor/OpCodes/sin@(d)d"));
     }
     CvxModuleHXLLibrary::Exit();
+}
+
+TEST(Registration, TheHostLoadsTheModuleBesideTheExecutor)
+{
+    const SvxRun run = RunCommand(Quote(NIVREL_PROGRAM) + " registry -v --module executor --module library");
+    EXPECT_EQ(run.iStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("\nModules/HXLLibrary\n"), std::string::npos);
+    EXPECT_NE(run.strErr.find("-- Initialising HXL Library module.\n-- Module registered at "),
+              std::string::npos)
+        << run.strErr;
 }
 
 } // namespace Quillomere::Test
