@@ -264,7 +264,8 @@ public:
         ASSERT_NE(pfn, nullptr);
         std::vector<unsigned char> aBlock;
         aBlock.swap(m_aBlock);
-        std::memcpy(m_state.StackBase() + kArguments, aBlock.data(), aBlock.size());
+        if (!aBlock.empty())
+            std::memcpy(m_state.StackBase() + kArguments, aBlock.data(), aBlock.size());
         m_state.SetStackTop(kArguments + static_cast<uint32_t>(aBlock.size()));
         m_state.SetStackAdjustment(iAdjust);
         pfn(&m_state);
