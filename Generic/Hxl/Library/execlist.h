@@ -139,6 +139,27 @@ void IndexList(CvxExecutorState* pState)
         pState->MakeObjectReference(hList, static_cast<uint32_t>(i) * sizeof(E), sizeof(E)));
 }
 
+// The operands of the list-with-list operators (&!x,!x): the referenced variable's list (error 8 without
+// one) and the second list (null when the handle names no list of the kind), both held for the call.
+template <class E>
+struct SvxListOperands
+{
+    explicit SvxListOperands(CvxExecutorState* pState)
+    {
+        CvxLibraryArguments args(pState, 8);
+        uReference = args.Reference();
+        hOther = args.Handle();
+        pList = &ReferencedList<E>(pState, uReference, hList);
+        pOther = ListOf<E>(hOther);
+    }
+
+    uint32_t uReference = 0;
+    CvxObjectHandleBase hOther;
+    CvxObjectHandleBase hList;
+    CvxObjectList<E>* pList = nullptr;
+    const CvxObjectList<E>* pOther = nullptr;
+};
+
 // "(&!I,I)&!i" ...: the value appended; with kUnique ("|=") only when no equal element is there.
 template <class E, bool kUnique>
 void AppendValue(CvxExecutorState* pState)
@@ -158,12 +179,10 @@ void AppendValue(CvxExecutorState* pState)
 template <class E>
 void AppendList(CvxExecutorState* pState)
 {
-    CvxLibraryArguments args(pState, 8);
-    const uint32_t uReference = args.Reference();
-    const CvxObjectHandleBase hOther = args.Handle();
-    CvxObjectHandleBase hList;
-    CvxObjectList<E>& list = ReferencedList<E>(pState, uReference, hList);
-    const CvxObjectList<E>* pOther = ListOf<E>(hOther);
+    SvxListOperands<E> operands(pState);
+    CvxObjectList<E>& list = *operands.pList;
+    const CvxObjectList<E>* pOther = operands.pOther;
+    const uint32_t uReference = operands.uReference;
     const int32_t cOther = pOther != nullptr ? pOther->Count() : 0;
     const int32_t cList = list.Count();
     if (cOther > kMaxElements - cList)
@@ -182,12 +201,10 @@ void AppendList(CvxExecutorState* pState)
 template <class E>
 void UniteList(CvxExecutorState* pState)
 {
-    CvxLibraryArguments args(pState, 8);
-    const uint32_t uReference = args.Reference();
-    const CvxObjectHandleBase hOther = args.Handle();
-    CvxObjectHandleBase hList;
-    CvxObjectList<E>& list = ReferencedList<E>(pState, uReference, hList);
-    if (const CvxObjectList<E>* pOther = ListOf<E>(hOther))
+    SvxListOperands<E> operands(pState);
+    CvxObjectList<E>& list = *operands.pList;
+    const uint32_t uReference = operands.uReference;
+    if (const CvxObjectList<E>* pOther = operands.pOther)
     {
         const int32_t cOther = pOther->Count();
         for (int32_t j = 0; j < cOther; ++j)
@@ -205,14 +222,12 @@ void UniteList(CvxExecutorState* pState)
 template <class E>
 void IntersectList(CvxExecutorState* pState)
 {
-    CvxLibraryArguments args(pState, 8);
-    const uint32_t uReference = args.Reference();
-    const CvxObjectHandleBase hOther = args.Handle();
-    CvxObjectHandleBase hList;
-    const CvxObjectList<E>& list = ReferencedList<E>(pState, uReference, hList);
+    SvxListOperands<E> operands(pState);
+    const CvxObjectList<E>& list = *operands.pList;
+    const uint32_t uReference = operands.uReference;
     auto* pResult = new CvxObjectList<E>();
     CvxObjectHandleBase hResult(static_cast<CvxObject*>(pResult));
-    if (const CvxObjectList<E>* pOther = ListOf<E>(hOther))
+    if (const CvxObjectList<E>* pOther = operands.pOther)
         for (int32_t j = 0; j < pOther->Count(); ++j)
             for (int32_t i = 0; i < list.Count(); ++i)
                 if (SvxElement<E>::Equal(list.Data()[i], pOther->Data()[j]))

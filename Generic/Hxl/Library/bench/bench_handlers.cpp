@@ -60,24 +60,30 @@ void BM_IntCompoundAssignment(benchmark::State& bench)
 }
 BENCHMARK(BM_IntCompoundAssignment);
 
-void BM_StringConcatenation(benchmark::State& bench)
+// A handler of two handle arguments and a handle result, both arguments one object.
+void RunBinary(benchmark::State& bench, const char16_t* pszName, const char16_t* pszSignature,
+               CvxObject* pObject)
 {
     Start();
     CvxExecutorState state(nullptr, nullptr);
-    const PvxNativeFunction pfn = Handler(u"operator+", u"(S,S)s");
-    const CvxObjectHandleBase hA(static_cast<CvxObject*>(new CvxObjectString(u"hello ")));
-    const CvxObjectHandleBase hB(static_cast<CvxObject*>(new CvxObjectString(u"world")));
+    const PvxNativeFunction pfn = Handler(pszName, pszSignature);
+    const CvxObjectHandleBase hObject(pObject);
     for (auto _ : bench)
     {
-        CvxObjectHandleBase hCopyA(hA);
-        CvxObjectHandleBase hCopyB(hB);
-        const int32_t aiBlock[] = {hCopyA.Release(), hCopyB.Release()};
+        CvxObjectHandleBase hFirst(hObject);
+        CvxObjectHandleBase hSecond(hObject);
+        const int32_t aiBlock[] = {hFirst.Release(), hSecond.Release()};
         Lay(state, aiBlock, 2);
         pfn(&state);
         CvxObjectHandleBase hResult(state.PopObjectHandle());
         benchmark::DoNotOptimize(hResult.Get());
     }
     bench.SetItemsProcessed(bench.iterations());
+}
+
+void BM_StringConcatenation(benchmark::State& bench)
+{
+    RunBinary(bench, u"operator+", u"(S,S)s", new CvxObjectString(u"hello"));
 }
 BENCHMARK(BM_StringConcatenation);
 
@@ -105,21 +111,7 @@ BENCHMARK(BM_ListAppend);
 
 void BM_VectorSum(benchmark::State& bench)
 {
-    Start();
-    CvxExecutorState state(nullptr, nullptr);
-    const PvxNativeFunction pfn = Handler(u"operator+", u"(J,J)j");
-    const CvxObjectHandleBase hA(static_cast<CvxObject*>(new CvxObjectVector(1.0f, 2.0f, 3.0f)));
-    for (auto _ : bench)
-    {
-        CvxObjectHandleBase hCopyA(hA);
-        CvxObjectHandleBase hCopyB(hA);
-        const int32_t aiBlock[] = {hCopyA.Release(), hCopyB.Release()};
-        Lay(state, aiBlock, 2);
-        pfn(&state);
-        CvxObjectHandleBase hResult(state.PopObjectHandle());
-        benchmark::DoNotOptimize(hResult.Get());
-    }
-    bench.SetItemsProcessed(bench.iterations());
+    RunBinary(bench, u"operator+", u"(J,J)j", new CvxObjectVector(1.0f, 2.0f, 3.0f));
 }
 BENCHMARK(BM_VectorSum);
 
