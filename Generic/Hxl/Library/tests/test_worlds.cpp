@@ -3,7 +3,11 @@
 // kept from local files.
 #include "librarystack.h"
 
+#include "Core/model/poi.h"
+#include "Core/model/registry.h"
 #include "Core/model/universe.h"
+
+#include <memory>
 
 namespace Quillomere::Test
 {
@@ -23,9 +27,52 @@ public:
     CvxString m_strURL{u"http://example.com/worlds/remote.qws"};
 };
 
+// The points a new world raised, in order: every world made while a watch exists has its creation and
+// initialisation points watched.
+std::vector<std::string> g_aRaised;
+std::vector<std::unique_ptr<CvxFunctor<CvxWorld*, int32_t>>> g_aWorldWatches;
+
+EvxFunctor OnCreateRaised(CvxWorld*&, int32_t&)
+{
+    g_aRaised.push_back("OnCreate");
+    return evxFunctorContinue;
+}
+
+EvxFunctor OnInitRaised(CvxWorld*&, int32_t&)
+{
+    g_aRaised.push_back("OnInit");
+    return evxFunctorContinue;
+}
+
+EvxFunctor WatchNewWorld(CvxWorld*& pWorld, int32_t&)
+{
+    g_aWorldWatches.push_back(
+        std::make_unique<CvxFunctor<CvxWorld*, int32_t>>(pWorld->pOnCreate(), &OnCreateRaised));
+    g_aWorldWatches.push_back(
+        std::make_unique<CvxFunctor<CvxWorld*, int32_t>>(pWorld->pOnInit(), &OnInitRaised));
+    return evxFunctorContinue;
+}
+
 } // namespace
 
 using Worlds = LibraryWorld;
+
+TEST_F(Worlds, CreatingAWorldRaisesItsCreationThenItsInitialisation)
+{
+    g_aRaised.clear();
+    auto* pSystemPoint = dynamic_cast<CvxWorldPointOfInterest*>(
+        CvxCore::Registry().Find(CvxString(SystemPoints::kOnWorldCreate)));
+    ASSERT_NE(pSystemPoint, nullptr);
+    int32_t idWorld = 0;
+    {
+        CvxFunctor<CvxWorld*, int32_t> watch(pSystemPoint, &WatchNewWorld);
+        S().New(NewText(u"Raised")).Call(u"CreateWorld", u"(S)w");
+        idWorld = S().Result<int32_t>();
+    }
+    EXPECT_EQ(g_aRaised, (std::vector<std::string>{"OnCreate", "OnInit"}));
+    g_aWorldWatches.clear();
+    CvxWorld::Delete(CvxCore::Universe().FindWorld(idWorld));
+}
 
 TEST_F(Worlds, CreatedWorldsAreFoundByNameAndDestroyed)
 {
@@ -97,6 +144,25 @@ TEST_F(Worlds, RelinkingRefusesCyclesAndMovesSubtreesBetweenWorlds)
     EXPECT_EQ(m_pEntity->Parent(), pTarget);
     EXPECT_EQ(idMoved.pEntity(), m_pEntity);
     CvxWorld::Delete(pOther);
+}
+
+TEST_F(Worlds, DuplicatesCopyTheSubtreeUnderTheNewParent)
+{
+    CvxEntity* pSource = new CvxEntity(m_pEntity, CvxString(u"Source"));
+    CvxEntity* pInner = new CvxEntity(pSource, CvxString(u"Inner"));
+    CvxEntity* pTarget = new CvxEntity(m_pEntity, CvxString(u"Target"));
+    S().ID(pSource->EntityID()).ID(pInner->EntityID());
+    EXPECT_EQ(RunTimeErrorOf([&] { S().Call(u"DuplicateEntity", u"(e,e)e"); }).iCode,
+              evxExecRelinkDescendant);
+    S().ID(pSource->EntityID()).ID(pTarget->EntityID()).Call(u"DuplicateEntity", u"(e,e)e");
+    const CvxEntity* pCopy = S().Result<CvxEntityID>().pEntity();
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_NE(pCopy, pSource);
+    EXPECT_EQ(pCopy->Parent(), pTarget);
+    const auto* pCopiedInner = dynamic_cast<const CvxEntity*>(pCopy->Child());
+    ASSERT_NE(pCopiedInner, nullptr);
+    EXPECT_NE(pCopiedInner, pInner);
+    EXPECT_EQ(pInner->Parent(), pSource);
 }
 
 TEST_F(Worlds, LinksAndUnlinksCountParents)
