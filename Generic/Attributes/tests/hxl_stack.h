@@ -8,6 +8,8 @@
 #include "Core/script/executor.h"
 #include "Core/script/geomhxl.h"
 
+#include "support/runtimeerror.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,25 +29,6 @@ inline PvxNativeFunction FindHxlFunction(std::span<const SvxHxlFunction> table, 
         if (strName == f.pszName)
             return f.pfnHandler;
     return nullptr;
-}
-
-// The error code an XvxExecutorRunTime out of fn carries, with its source stem; -1 when fn throws nothing.
-struct SvxRunTimeError
-{
-    int32_t iCode = -1;
-    std::string strFile;
-};
-inline SvxRunTimeError RunTimeErrorOf(const std::function<void()>& fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const XvxExecutorRunTime& x)
-    {
-        return {x.Error(), x.FileName().Latin1()};
-    }
-    return {};
 }
 
 // A new shared array of new colour values.

@@ -1,0 +1,12 @@
+// The library's exported entry points.
+#include "Library/librarymodule.h"
+
+extern "C" void ModuleEntryPoint(Quillomere::CvxWorld* pWorld, Quillomere::CvxModule** ppModule)
+{
+    Quillomere::CvxModuleHXLLibrary::Enter(pWorld, ppModule);
+}
+
+extern "C" void ModuleExitPoint()
+{
+    Quillomere::CvxModuleHXLLibrary::Exit();
+}
