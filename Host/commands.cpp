@@ -45,6 +45,7 @@ const SvxHostCommand kCommands[] = {
      &RunRegistry},
     {"convert", "convert a scene file to another form", "nivrel convert [options] IN OUT", kConvertHelp,
      &RunConvert},
+    {"check", "read a file and print its error list", "nivrel check [options] FILE", kCheckHelp, &RunCheck},
 };
 
 } // namespace

@@ -33,11 +33,17 @@ const char* const kConvertHelp =
     "Reads the scene file IN into a new world and writes the world to OUT. The reader is chosen by IN's\n"
     "ending (.qws text, .qwb and .qwr binary, each also gzip-compressed), the writer by OUT's (.qws, .qwb,\n"
     ".qwr); OUT \"-\" writes the text form to standard output. A picture (GIF, JPEG, PNG, TIFF, BMP, PCX,\n"
-    "TGA) becomes a world holding one image entity; the modules that read it are loaded when no loaded\n"
-    "module reads IN. OUT is replaced only once it has been written whole; it must be a regular file or\n"
-    "a new one. Messages go to standard error in the error list's form. Exit status: 0 on success, 1 when\n"
-    "an error was reported (a damaged IN, a failed write), 2 when IN could not be read at all or the\n"
-    "command line is wrong.\n";
+    "TGA) becomes a world holding one image entity, a VRML97 world (.wrl, .wrz, .wrl.gz) the world of its\n"
+    "nodes; the modules that read them are loaded when no loaded module reads IN. OUT is replaced only once\n"
+    "it has been written whole; it must be a regular file or a new one. Messages go to standard error in\n"
+    "the error list's form. Exit status: 0 on success, 1 when an error was reported (a damaged IN, a failed\n"
+    "write), 2 when IN could not be read at all or the command line is wrong.\n";
+
+const char* const kCheckHelp =
+    "Reads FILE (any file convert reads as IN: a VRML97 world, a scene file, a picture) into a new world\n"
+    "and prints the error list to standard output in its own form: the line, the code and the text of each\n"
+    "entry. Exit status: 0 when nothing at error level was reported, 1 when something was, 2 when FILE\n"
+    "could not be read at all or the command line is wrong.\n";
 
 namespace
 {
@@ -46,7 +52,8 @@ namespace
 constexpr int32_t kFileErrorCode = 30000;
 
 // The modules that hold readers, each with the module that the worlds its readers make need: a picture
-// becomes a colour map, and the colour-map attribute types are the geometry attributes'.
+// becomes a colour map, and the colour-map attribute types are the geometry attributes'; a VRML97 world is
+// made of nodes whose event tables are the VRML node library's.
 struct SvxReaderModule
 {
     const char* pszName;
@@ -55,6 +62,7 @@ struct SvxReaderModule
 };
 constexpr SvxReaderModule kReaderModules[] = {
     {"rastercodecs", "geomdata", "pictures"},
+    {"vrmlreader", "vrmlnodes", "VRML97 worlds"},
 };
 
 // Endings that name the same format as an ending a reader knows, for files named so.
@@ -292,14 +300,16 @@ void WriteWorld(CvxWorld& world, const std::string& strOut, const CvxString& str
         ReportFile(strLabel, "cannot be written: " + strFailure);
 }
 
-// Reads IN and writes OUT with the core running; the status as RunConvert gives it.
+// Reads IN and writes OUT with the core running; the status as RunConvert gives it. An empty OUT only reads
+// IN (nivrel check).
 int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string& strOut,
             const std::vector<std::string>& astrModules)
 {
+    const bool fCheck = strOut.empty();
     const bool fStandardOutput = strOut == "-";
     // Text is what standard output gets; the name only picks the writer.
     const CvxString strWriterName = fStandardOutput ? CvxString(u"stdout.qws") : FromUTF8(strOut);
-    if (!CvxArchiveDescriptionOutput::HandleExtension(strWriterName))
+    if (!fCheck && !CvxArchiveDescriptionOutput::HandleExtension(strWriterName))
     {
         PrintFailure(strOut + " is not a recognised file format");
         return 2;
@@ -336,7 +346,7 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
 
     // OUT's new version is made before IN is read: a conversion that could not be written is not begun.
     CvxReplacementFile fileOut;
-    if (!fStandardOutput)
+    if (!fStandardOutput && !fCheck)
     {
         const std::string strPath = CvxURL(strWriterName).strLocalPath().UTF8();
         const std::string strProblem =
@@ -385,7 +395,7 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
     pReader.reset();
 
     // IN is read and closed: OUT may be IN itself.
-    if (fLoaded)
+    if (fLoaded && !fCheck)
         WriteWorld(*pWorld, strOut, strWriterName, fStandardOutput ? nullptr : &fileOut);
 
     try
@@ -401,13 +411,29 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
 }
 
 // The error list's entries, in its own print form, when there are any.
-void PrintErrors()
+void PrintErrors(std::ostream& os)
 {
     CvxErrorInterface* pErrors = CvxCore::parcError();
     if (pErrors == nullptr || pErrors->cErrors() + pErrors->cWarnings() == 0)
         return;
-    pErrors->Print(std::cerr);
-    std::cerr.flush();
+    pErrors->Print(os);
+    os.flush();
+}
+
+// Reads IN (OUT empty: only reads it) with the host running and prints the error list to the stream.
+int RunRead(const SvxHostOptions& options, const std::string& strOut, std::ostream& osErrors)
+{
+    return RunWithHost(options, 2,
+                       [&](CvxBootstrapHost& host)
+                       {
+                           int iStatus = 2;
+                           if (!host.SceneStoreFailure().empty())
+                               PrintFailure("the scene store is not available: " + host.SceneStoreFailure());
+                           else
+                               iStatus = Convert(host, options.astrArguments[0], strOut, options.astrModules);
+                           PrintErrors(osErrors);
+                           return iStatus;
+                       });
 }
 
 } // namespace
@@ -420,18 +446,17 @@ int RunConvert(const SvxHostOptions& options)
                      std::to_string(options.astrArguments.size()) + ")");
         return 2;
     }
-    return RunWithHost(options, 2,
-                       [&options](CvxBootstrapHost& host)
-                       {
-                           int iStatus = 2;
-                           if (!host.SceneStoreFailure().empty())
-                               PrintFailure("the scene store is not available: " + host.SceneStoreFailure());
-                           else
-                               iStatus = Convert(host, options.astrArguments[0], options.astrArguments[1],
-                                                 options.astrModules);
-                           PrintErrors();
-                           return iStatus;
-                       });
+    return RunRead(options, options.astrArguments[1], std::cerr);
+}
+
+int RunCheck(const SvxHostOptions& options)
+{
+    if (options.astrArguments.size() != 1)
+    {
+        PrintFailure("check takes one argument, FILE (got " + std::to_string(options.astrArguments.size()) + ")");
+        return 2;
+    }
+    return RunRead(options, std::string(), std::cout);
 }
 
 } // namespace Quillomere

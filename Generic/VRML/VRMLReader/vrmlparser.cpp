@@ -283,7 +283,9 @@ void CvxVRMLParser::SyntaxMessage(EvxParserMessage message)
 
 int32_t CvxVRMLParser::LookupIdentifier(const CvxConstantString& strText)
 {
-    CvxReadLock lock(&m_pwldTarget->Lock());
+    // The write side, which its holder may take again: a host that loads the world holds it around the whole
+    // read, and the read side would wait for that holder, this thread.
+    CvxWriteLock lock(&m_pwldTarget->Lock());
     const int32_t iLine = ScannerLine();
     SvxParserLValue& value = m_lvalToken;
     if (m_eLookupMode == evxLookupAll)
