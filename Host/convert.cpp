@@ -22,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -53,16 +54,18 @@ constexpr int32_t kFileErrorCode = 30000;
 
 // The modules that hold readers, each with the module that the worlds its readers make need: a picture
 // becomes a colour map, and the colour-map attribute types are the geometry attributes'; a VRML97 world is
-// made of nodes whose event tables are the VRML node library's.
+// made of nodes whose event tables are the VRML node library's. A module with endings is tried only for a
+// name with one of them (';'-separated); the others for any name.
 struct SvxReaderModule
 {
     const char* pszName;
     const char* pszNeeds;
     const char* pszReads;
+    const char16_t* pszEndings = nullptr;
 };
 constexpr SvxReaderModule kReaderModules[] = {
     {"rastercodecs", "geomdata", "pictures"},
-    {"vrmlreader", "vrmlnodes", "VRML97 worlds"},
+    {"vrmlreader", "vrmlnodes", "VRML97 worlds", u".WRL;.WRZ;.WRL.GZ"},
 };
 
 // Endings that name the same format as an ending a reader knows, for files named so.
@@ -158,6 +161,25 @@ std::string ReadableEndings()
     return strEndings;
 }
 
+// Whether the module is tried for the name.
+bool ReadsName(const SvxReaderModule& module, const CvxString& strName)
+{
+    if (module.pszEndings == nullptr)
+        return true;
+    std::u16string_view endings(module.pszEndings);
+    for (size_t iStart = 0; iStart <= endings.size();)
+    {
+        size_t iEnd = endings.find(u';', iStart);
+        if (iEnd == std::u16string_view::npos)
+            iEnd = endings.size();
+        const std::u16string strEnding(endings.substr(iStart, iEnd - iStart));
+        if (EndsWithI(strName, CvxConstantString(strEnding.c_str(), static_cast<int32_t>(strEnding.size()))))
+            return true;
+        iStart = iEnd + 1;
+    }
+    return false;
+}
+
 // The reader of IN, with the modules it needs loaded. When no loaded reader takes IN, the reader modules are
 // loaded until one does; the module that the worlds of the chosen reader's module need is loaded as well.
 // The names of the modules loaded here are added to astrLoaded. Null, with the reason said on standard
@@ -171,6 +193,8 @@ const CvxArchiveDescriptionInput* PrepareReader(CvxBootstrapHost& host, const st
     {
         if (pReader != nullptr)
             break;
+        if (!ReadsName(module, FromUTF8(strIn)))
+            continue;
         try
         {
             if (host.LoadSystemModule(module.pszName))

@@ -1063,7 +1063,6 @@ void CvxVRMLParser::SingleMF(SvxParserLValue& result, int32_t iType)
 
 void CvxVRMLParser::EmptyMF(SvxParserLValue& result, int32_t iType)
 {
-    CvxParseVRMLTreeNode empty(result.iLine);
     SvxParserLValue list = result;
     list.pNode = nullptr;
     if (iType == evxMFNode || iType == evxMFString)

@@ -139,6 +139,9 @@ TEST_F(VRMLReaderModule, DescriptionsComeWithRegisterAndGoWithRelease)
 TEST_F(VRMLReaderModule, OldExtensionsWarnOnceAndReadCompressedOrPlain)
 {
     const std::string strText = "#VRML V2.0 utf8\nGroup { }\n";
+    // The prototype world, so that the file's node is made and gives no message of its own.
+    CvxReaderEnvironment::SetProtos(NIVREL_PROTOS_FILE);
+    m_pModule->AcquireResources();
     for (const auto& [pszEnding, fGzip] : {std::pair{".WRZ", true}, std::pair{".wrl.gz", true},
                                            std::pair{".wrz", false}, std::pair{".wrl", false}})
     {

@@ -206,6 +206,16 @@ TEST_F(VRMLParserTest, AFileCutShortKeepsTheNodesBuiltAndPlacesNothing)
     EXPECT_EQ(parsed.pWorld->pentRoot(CvxString(u"SCENE_ROOT")), nullptr);
 }
 
+TEST_F(VRMLParserTest, NestingPastTheStackLimitStopsWithoutAMessage)
+{
+    std::string strDeep;
+    for (int i = 0; i < 4000; ++i)
+        strDeep += "Group { children ";
+    const SvxParsed parsed = Read(strDeep);
+    EXPECT_EQ(parsed.iResult, 2);
+    EXPECT_TRUE(parsed.messages.empty());
+}
+
 TEST_F(VRMLParserTest, AFileOfRoutesMakesNoSceneRoot)
 {
     const SvxParsed parsed = Read("ROUTE a.b TO c.d\n");
