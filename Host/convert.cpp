@@ -477,7 +477,8 @@ int RunCheck(const SvxHostOptions& options)
 {
     if (options.astrArguments.size() != 1)
     {
-        PrintFailure("check takes one argument, FILE (got " + std::to_string(options.astrArguments.size()) + ")");
+        PrintFailure("check takes one argument, FILE (got " + std::to_string(options.astrArguments.size()) +
+                     ")");
         return 2;
     }
     return RunRead(options, std::string(), std::cout);

@@ -12,8 +12,8 @@ namespace Quillomere
 // or the command line is wrong.
 int RunConvert(const SvxHostOptions& options);
 
-// "nivrel check FILE": reads FILE as convert reads IN and prints the error list (line, code, text) to standard
-// output; the exit status as convert gives it.
+// "nivrel check FILE": reads FILE as convert reads IN and prints the error list (line, code, text) to
+// standard output; the exit status as convert gives it.
 int RunCheck(const SvxHostOptions& options);
 
 // The commands' help texts.

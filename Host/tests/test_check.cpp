@@ -51,7 +51,8 @@ TEST(NivrelCheck, PrintsTheErrorListWithLinesAndCodes)
         std::vector<std::string> astrOut;
     } cases[] = {
         {"#VRML V2.0 utf8\nGroup { }\n", 0, {}},
-        {"#VRML V2.0 utf8\nGroup {\n  colour 1\n}\n", 1,
+        {"#VRML V2.0 utf8\nGroup {\n  colour 1\n}\n",
+         1,
          {"2 error(s)", "Error   20000 ( 3): \"colour\" is not a member of \"Group\"",
           "Error   20000 ( 4): Script properties on non-script node."}},
         {"#VRML V1.0 ascii\n", 1, {}},
@@ -67,7 +68,8 @@ TEST(NivrelCheck, PrintsTheErrorListWithLinesAndCodes)
         if (c.iStatus == 1 && c.astrOut.empty())
         {
             ASSERT_FALSE(run.astrOutLines.empty());
-            EXPECT_NE(run.strOut.find("identifies itself as a VRML 1.0 file."), std::string::npos) << run.strOut;
+            EXPECT_NE(run.strOut.find("identifies itself as a VRML 1.0 file."), std::string::npos)
+                << run.strOut;
         }
     }
     const SvxRun missing = RunNivrel({"check", "/tmp/nivrel-check-missing.wrl"});

@@ -60,6 +60,8 @@ CvxEntity* CvxParseVRMLNode::pEntity() const
 
 void CvxParseVRMLNode::CheckNodeCompliance(CvxDAGNode*, CvxErrorInterface*) {}
 
-void CvxParseVRMLNode::CheckCompliance(const CvxConstantString&, CvxParseValue*, CvxErrorInterface*, int32_t) {}
+void CvxParseVRMLNode::CheckCompliance(const CvxConstantString&, CvxParseValue*, CvxErrorInterface*, int32_t)
+{
+}
 
 } // namespace Quillomere

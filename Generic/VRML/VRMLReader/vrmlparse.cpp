@@ -7,7 +7,8 @@
 namespace Quillomere
 {
 
-void ParseVRMLFile(CvxVRMLScanner& scanner, CvxErrorInterface* pErrors, CvxWorld& world, CvxWorld* pPrototypes)
+void ParseVRMLFile(CvxVRMLScanner& scanner, CvxErrorInterface* pErrors, CvxWorld& world,
+                   CvxWorld* pPrototypes)
 {
     CvxVRMLParser parser(&scanner, pErrors, world, pPrototypes);
     scanner.SetParser(&parser);

@@ -59,8 +59,10 @@ const SvxMessage kMessages[] = {
     {kError, u"Expecting interface declaration."},
     {kError, u"EXTERNPROTO names must not contain quote characters [section A.3]."},
     {kError, u"Expecting a valid EXTERNPROTO name [section A.3]."},
-    {kError, u"Expecting valid field, eventIn, eventOut or exposedField declaration before IS [section 4.8.3]."},
-    {kError, u"Expecting valid PROTO field, eventIn, eventOut or exposedField name after IS [section 4.8.3]."},
+    {kError,
+     u"Expecting valid field, eventIn, eventOut or exposedField declaration before IS [section 4.8.3]."},
+    {kError,
+     u"Expecting valid PROTO field, eventIn, eventOut or exposedField name after IS [section 4.8.3]."},
 };
 
 CvxString Text(const char16_t* psz)
@@ -128,7 +130,8 @@ public:
     using CvxParseSFNodeValue::CvxParseSFNodeValue;
 };
 
-// ---- elements of numeric lists, from a value symbol's number slots -------------------------------------------
+// ---- elements of numeric lists, from a value symbol's number slots
+// -------------------------------------------
 
 float F(const SvxParserLValue& v, int i)
 {
@@ -200,7 +203,8 @@ void WithNumericElement(int32_t iType, F&& f)
 
 } // namespace
 
-// ---- construction and the driver's hooks ------------------------------------------------------------------------
+// ---- construction and the driver's hooks
+// ------------------------------------------------------------------------
 
 CvxVRMLParser::CvxVRMLParser(CvxVRMLScanner* pScanner, CvxErrorInterface* pErrors, CvxWorld& world,
                              CvxWorld* pProtos)
@@ -279,7 +283,8 @@ void CvxVRMLParser::SyntaxMessage(EvxParserMessage message)
     Write(ScannerLine(), kMessages[message].iCode, Text(kMessages[message].pszText));
 }
 
-// ---- identifier look-up ------------------------------------------------------------------------------------
+// ---- identifier look-up
+// ------------------------------------------------------------------------------------
 
 int32_t CvxVRMLParser::LookupIdentifier(const CvxConstantString& strText)
 {
@@ -329,7 +334,8 @@ int32_t CvxVRMLParser::LookupIdentifier(const CvxConstantString& strText)
     return evxTokIdentifier;
 }
 
-// ---- the world ----------------------------------------------------------------------------------------------
+// ---- the world
+// ----------------------------------------------------------------------------------------------
 
 CvxEntity* CvxVRMLParser::DuplicateEntity(CvxEntity* pSource)
 {
@@ -385,7 +391,8 @@ CvxEntity* CvxVRMLParser::pUserProtoRoot(bool fCreate)
     return pRoot;
 }
 
-// ---- lists and statements ----------------------------------------------------------------------------------
+// ---- lists and statements
+// ----------------------------------------------------------------------------------
 
 void CvxVRMLParser::NewList(SvxParserLValue& result, SvxParserLValue& element)
 {
@@ -417,8 +424,8 @@ void CvxVRMLParser::SceneStatement(SvxParserLValue& statements)
     }
     CvxEntity* pOldRoot = m_pwldTarget->pentRoot(Text(kSceneRootName));
     CvxEntity* pNewRoot = nullptr;
-    CvxEntity* pGroup = m_pwldProtos != nullptr ? m_pwldProtos->FindEntity(m_pwldProtos->FindID(Text(u"Group")))
-                                                : nullptr;
+    CvxEntity* pGroup =
+        m_pwldProtos != nullptr ? m_pwldProtos->FindEntity(m_pwldProtos->FindID(Text(u"Group"))) : nullptr;
     if (pGroup != nullptr)
         pNewRoot = DuplicateEntity(pGroup);
     {
@@ -448,7 +455,8 @@ void CvxVRMLParser::SceneStatement(SvxParserLValue& statements)
     delete pList;
 }
 
-// ---- DEF and USE -----------------------------------------------------------------------------------------------
+// ---- DEF and USE
+// -----------------------------------------------------------------------------------------------
 
 void CvxVRMLParser::DefName(SvxParserLValue& result, SvxParserLValue& name)
 {
@@ -516,7 +524,8 @@ void CvxVRMLParser::UseInvalid(SvxParserLValue& result, EvxParserMessage message
     Write(result.iLine, kError, Text(kMessages[message].pszText));
 }
 
-// ---- PROTO and EXTERNPROTO -------------------------------------------------------------------------------------
+// ---- PROTO and EXTERNPROTO
+// -------------------------------------------------------------------------------------
 
 void CvxVRMLParser::ProtoName(SvxParserLValue& result, SvxParserLValue& name)
 {
@@ -524,8 +533,8 @@ void CvxVRMLParser::ProtoName(SvxParserLValue& result, SvxParserLValue& name)
     result.pNode = nullptr;
     if (pName == nullptr)
         return;
-    std::unique_ptr<CvxParseVRMLNode> pUser(CvxParseVRMLNode::Create(Text(kUserProtoName), m_pwldProtos,
-                                                                     result.iLine));
+    std::unique_ptr<CvxParseVRMLNode> pUser(
+        CvxParseVRMLNode::Create(Text(kUserProtoName), m_pwldProtos, result.iLine));
     CvxEntity* pUserEntity = pUser != nullptr ? pUser->pEntity() : nullptr;
     if (pUserEntity == nullptr)
     {
@@ -646,7 +655,8 @@ void CvxVRMLParser::ExternProto(SvxParserLValue& result, SvxParserLValue* pInter
     m_aExternProtos.push_back(std::move(declaration));
 }
 
-// ---- declarations ----------------------------------------------------------------------------------------------
+// ---- declarations
+// ----------------------------------------------------------------------------------------------
 
 void CvxVRMLParser::Declared(SvxParserLValue& result, SvxParserLValue& name)
 {
@@ -658,7 +668,8 @@ void CvxVRMLParser::NamedField(SvxParserLValue& result, int32_t iType)
 {
     std::unique_ptr<CvxParseIdentifier> pName(Take<CvxParseIdentifier>(result));
     if (pName != nullptr)
-        result.pNode = new CvxParseVRMLNamedField(static_cast<EvxEventType>(iType), pName->strName(), result.iLine);
+        result.pNode =
+            new CvxParseVRMLNamedField(static_cast<EvxEventType>(iType), pName->strName(), result.iLine);
 }
 
 void CvxVRMLParser::NamedFieldWithValue(SvxParserLValue& result, int32_t iType, SvxParserLValue& value)
@@ -670,11 +681,12 @@ void CvxVRMLParser::NamedFieldWithValue(SvxParserLValue& result, int32_t iType, 
         delete pValue;
         return;
     }
-    result.pNode = new CvxParseVRMLNamedFieldWithValue(static_cast<EvxEventType>(iType), pName->strName(), pValue,
-                                                       result.iLine);
+    result.pNode = new CvxParseVRMLNamedFieldWithValue(static_cast<EvxEventType>(iType), pName->strName(),
+                                                       pValue, result.iLine);
 }
 
-void CvxVRMLParser::Interface(SvxParserLValue& result, SvxParserLValue& declaration, EvxVRMLInterfaceKind kind)
+void CvxVRMLParser::Interface(SvxParserLValue& result, SvxParserLValue& declaration,
+                              EvxVRMLInterfaceKind kind)
 {
     result.pNode = nullptr;
     CvxParseVRMLTreeNode* pNode = Take(declaration);
@@ -688,7 +700,8 @@ void CvxVRMLParser::Interface(SvxParserLValue& result, SvxParserLValue& declarat
     delete pNode;
 }
 
-CvxVRMLEvent* CvxVRMLParser::BuildInterfaceEvent(CvxAttrEventInfo& table, const CvxParseVRMLInterface& declaration)
+CvxVRMLEvent* CvxVRMLParser::BuildInterfaceEvent(CvxAttrEventInfo& table,
+                                                 const CvxParseVRMLInterface& declaration)
 {
     CvxVRMLEvent* pEvent = nullptr;
     const CvxConstantString* pSignature = &declaration.strInSignature();
@@ -718,7 +731,8 @@ CvxVRMLEvent* CvxVRMLParser::BuildInterfaceEvent(CvxAttrEventInfo& table, const 
     return pEvent;
 }
 
-// ---- ROUTE ---------------------------------------------------------------------------------------------------
+// ---- ROUTE
+// ---------------------------------------------------------------------------------------------------
 
 void CvxVRMLParser::Route(SvxParserLValue& result, SvxParserLValue& source, SvxParserLValue& sourceEvent,
                           SvxParserLValue& destination, SvxParserLValue& destinationEvent)
@@ -756,11 +770,14 @@ void CvxVRMLParser::ResolveRoutes()
             continue;
         CvxAttrEventInfo* pSourceTable = EventInfo(pSource);
         CvxAttrEventInfo* pDestinationTable = EventInfo(pDestination);
-        CvxVRMLEvent* pOut = pSourceTable != nullptr ? pSourceTable->FindEventOut(route.strSourceEvent) : nullptr;
-        CvxVRMLEvent* pIn =
-            pDestinationTable != nullptr ? pDestinationTable->FindEventIn(route.strDestinationEvent) : nullptr;
+        CvxVRMLEvent* pOut =
+            pSourceTable != nullptr ? pSourceTable->FindEventOut(route.strSourceEvent) : nullptr;
+        CvxVRMLEvent* pIn = pDestinationTable != nullptr
+                                ? pDestinationTable->FindEventIn(route.strDestinationEvent)
+                                : nullptr;
         if (pOut == nullptr)
-            Write(route.iLine, kError, Text(u"Invalid ROUTE source event ") + strQuoted(route.strSourceEvent));
+            Write(route.iLine, kError,
+                  Text(u"Invalid ROUTE source event ") + strQuoted(route.strSourceEvent));
         if (pIn == nullptr)
             Write(route.iLine, kError,
                   Text(u"Invalid ROUTE destination event ") + strQuoted(route.strDestinationEvent));
@@ -769,8 +786,9 @@ void CvxVRMLParser::ResolveRoutes()
         if (pOut->EventType() != pIn->EventType())
         {
             Write(route.iLine, kError,
-                  Text(u"Incompatible ROUTE events \"") + route.strSourceNode + Text(u".") + route.strSourceEvent +
-                      Text(u" -> ") + route.strDestinationNode + Text(u".") + route.strDestinationEvent);
+                  Text(u"Incompatible ROUTE events \"") + route.strSourceNode + Text(u".") +
+                      route.strSourceEvent + Text(u" -> ") + route.strDestinationNode + Text(u".") +
+                      route.strDestinationEvent);
             continue;
         }
         if (auto* pEventOut = dynamic_cast<CvxVRMLEventOutBase*>(pOut))
@@ -781,7 +799,8 @@ void CvxVRMLParser::ResolveRoutes()
     m_aRoutes.clear();
 }
 
-// ---- nodes ---------------------------------------------------------------------------------------------------
+// ---- nodes
+// ---------------------------------------------------------------------------------------------------
 
 void CvxVRMLParser::NodeTypeName(SvxParserLValue& result)
 {
@@ -850,8 +869,8 @@ void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxPa
             if (pEvent == nullptr)
                 continue;
             if (pDeclaration->Value() != nullptr)
-                pEvent->ForceSetValue(pDeclaration->Value()->Data(), pDeclaration->Value()->Size(), m_pwldTarget,
-                                      0);
+                pEvent->ForceSetValue(pDeclaration->Value()->Data(), pDeclaration->Value()->Size(),
+                                      m_pwldTarget, 0);
             if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pDeclaration->Child()))
                 ConnectIS(pEvent, pEntity->ID(), pField->Event(), true);
         }
@@ -937,11 +956,13 @@ void CvxVRMLParser::ScriptFieldWithoutValue(SvxParserLValue& result)
     std::unique_ptr<CvxParseVRMLInterface> pDeclaration(Take<CvxParseVRMLInterface>(result));
     if (pDeclaration != nullptr)
         Write(pDeclaration->Position(), kError,
-              strQuoted(pDeclaration->strName()) + Text(u" Script field declarations must have a default value."));
+              strQuoted(pDeclaration->strName()) +
+                  Text(u" Script field declarations must have a default value."));
     result.pNode = new CvxParseVRMLTreeNode(result.iLine);
 }
 
-// ---- values --------------------------------------------------------------------------------------------------
+// ---- values
+// --------------------------------------------------------------------------------------------------
 
 void CvxVRMLParser::FieldAssignment(SvxParserLValue& result, int32_t iType, SvxParserLValue& value)
 {
@@ -998,8 +1019,9 @@ void CvxVRMLParser::Numbers(SvxParserLValue& result, const SvxParserLValue& a, c
     result.aNumbers[3].f = F(d, 0);
 }
 
-void CvxVRMLParser::Image(SvxParserLValue& result, const SvxParserLValue& width, const SvxParserLValue& height,
-                          const SvxParserLValue& components, SvxParserLValue* pPixels)
+void CvxVRMLParser::Image(SvxParserLValue& result, const SvxParserLValue& width,
+                          const SvxParserLValue& height, const SvxParserLValue& components,
+                          SvxParserLValue* pPixels)
 {
     std::unique_ptr<CvxParseMultiValue<SvxVRMLSFInt32>> pList(
         pPixels != nullptr ? Take<CvxParseMultiValue<SvxVRMLSFInt32>>(*pPixels) : nullptr);
@@ -1007,9 +1029,9 @@ void CvxVRMLParser::Image(SvxParserLValue& result, const SvxParserLValue& width,
     if (pList != nullptr)
         for (int32_t i = 0; i < pList->Count(); ++i)
             pixels.push_back(pList->At(i).m_value);
-    result.pNode = CvxParseSFImageValue::Make(width.aNumbers[0].i, height.aNumbers[0].i, components.aNumbers[0].i,
-                                              pixels.data(), static_cast<int32_t>(pixels.size()), result.iLine,
-                                              m_pErrors);
+    result.pNode = CvxParseSFImageValue::Make(width.aNumbers[0].i, height.aNumbers[0].i,
+                                              components.aNumbers[0].i, pixels.data(),
+                                              static_cast<int32_t>(pixels.size()), result.iLine, m_pErrors);
 }
 
 void CvxVRMLParser::NodeValueLine(SvxParserLValue& result)
@@ -1050,10 +1072,11 @@ void CvxVRMLParser::SingleMF(SvxParserLValue& result, int32_t iType)
         if (pElement != nullptr)
             pElement->LinkLastChild(&list);
         if (iType == evxMFNode)
-            result.pNode = new CvxParseMFValue<SvxVRMLSFNode>(MakeListArray<CvxParseSFNodeValue>(list), result.iLine);
-        else
             result.pNode =
-                new CvxParseMFValue<SvxVRMLSFString>(MakeListArray<CvxParseSFStringValue>(list), result.iLine);
+                new CvxParseMFValue<SvxVRMLSFNode>(MakeListArray<CvxParseSFNodeValue>(list), result.iLine);
+        else
+            result.pNode = new CvxParseMFValue<SvxVRMLSFString>(MakeListArray<CvxParseSFStringValue>(list),
+                                                                result.iLine);
         return;
     }
     NewMulti(result, iType);
@@ -1090,7 +1113,8 @@ void CvxVRMLParser::CloseMF(SvxParserLValue& result, int32_t iType, SvxParserLVa
     if (iType == evxMFNode)
         result.pNode = new CvxParseMFValue<SvxVRMLSFNode>(MakeListArray<CvxParseSFNodeValue>(*pList), iLine);
     else if (iType == evxMFString)
-        result.pNode = new CvxParseMFValue<SvxVRMLSFString>(MakeListArray<CvxParseSFStringValue>(*pList), iLine);
+        result.pNode =
+            new CvxParseMFValue<SvxVRMLSFString>(MakeListArray<CvxParseSFStringValue>(*pList), iLine);
     else
         WithNumericElement(iType,
                            [&](auto sample)

@@ -1,6 +1,6 @@
-// CvxVRMLParser: turns the token stream of one VRML97 file into nodes of a core world. The table-driven driver
-// comes from the grammar (vrmlgrammar.y); the rule operations below are its actions: nodes copied from their
-// prototypes, DEF and USE, ROUTE, PROTO and EXTERNPROTO declarations and the scene root.
+// CvxVRMLParser: turns the token stream of one VRML97 file into nodes of a core world. The table-driven
+// driver comes from the grammar (vrmlgrammar.y); the rule operations below are its actions: nodes copied from
+// their prototypes, DEF and USE, ROUTE, PROTO and EXTERNPROTO declarations and the scene root.
 #pragma once
 
 #include "parservalue.h"
@@ -96,19 +96,22 @@ public:
     // Deletes the value's node with its subtree.
     virtual void DiscardValue(SvxParserLValue* pValue);
 
-    // --- the scanner's side ---------------------------------------------------------------------------------
+    // --- the scanner's side
+    // ---------------------------------------------------------------------------------
     SvxParserLValue& lvalToken() noexcept override { return m_lvalToken; }
     int32_t LookupIdentifier(const CvxConstantString& strText) override;
 
-    // --- the world's side ------------------------------------------------------------------------------------
-    // A copy of the entity (its subtree, renumbered) in the target world.
+    // --- the world's side
+    // ------------------------------------------------------------------------------------ A copy of the
+    // entity (its subtree, renumbered) in the target world.
     CvxEntity* DuplicateEntity(CvxEntity* pSource);
     void PushNodeType(CvxParseVRMLNode* pNode);
     // Installs the collected routes, last first, and forgets them.
     void ResolveRoutes();
     const std::vector<SvxExternProtoDeclaration>& ExternProtos() const noexcept { return m_aExternProtos; }
 
-    // --- the driver's side (the grammar's actions) ------------------------------------------------------------
+    // --- the driver's side (the grammar's actions)
+    // ------------------------------------------------------------
     int32_t NextToken(SvxParserLValue& value);
     void SetLookupMode(EvxLookupMode mode) noexcept { m_eLookupMode = mode; }
     void FileMessage(EvxParserMessage message);

@@ -45,7 +45,8 @@ std::string SmallModel(uint32_t uSeed, size_t cBytes)
         s += "      ] }\n      coordIndex [\n";
         for (int i = 0; i < 20; ++i)
         {
-            std::snprintf(line, sizeof line, "        %u, %u, %u, -1,\n", next() % 24, next() % 24, next() % 24);
+            std::snprintf(line, sizeof line, "        %u, %u, %u, -1,\n", next() % 24, next() % 24,
+                          next() % 24);
             s += line;
         }
         s += "      ]\n    }\n  }\n}\n";

@@ -1,5 +1,5 @@
-// Fuzz target: the whole VRML97 reader on arbitrary bytes, from the file's bytes to a world of nodes built from
-// the prototypes, with every message written into an error list; the world is deleted afterwards.
+// Fuzz target: the whole VRML97 reader on arbitrary bytes, from the file's bytes to a world of nodes built
+// from the prototypes, with every message written into an error list; the world is deleted afterwards.
 #include "../tests/reader_process.h"
 
 #include "Core/model/errorlist.h"

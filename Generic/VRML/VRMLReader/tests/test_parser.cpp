@@ -51,7 +51,8 @@ std::vector<CvxEntity*> SceneNodes(const SvxParsed& parsed)
     return Children(parsed.pWorld->pentRoot(CvxString(u"SCENE_ROOT")));
 }
 
-// ---- every message of the grammar and the actions, with the snippet that causes it -------------------------
+// ---- every message of the grammar and the actions, with the snippet that causes it
+// -------------------------
 
 struct SvxMessageCase
 {
@@ -76,66 +77,115 @@ TEST_P(VRMLParserMessages, GiveTheirTextLineAndCode)
 }
 
 const SvxMessageCase kMessageCases[] = {
-    {"HeaderOnly", kHeader, 1, {{2, kSyntax, "Syntax error in file \"Unknown file\"- no further information."}}},
-    {"VRML1Header", "#VRML V1.0 ascii\nSeparator { }\n", 1,
+    {"HeaderOnly",
+     kHeader,
+     1,
+     {{2, kSyntax, "Syntax error in file \"Unknown file\"- no further information."}}},
+    {"VRML1Header",
+     "#VRML V1.0 ascii\nSeparator { }\n",
+     1,
      {{2, kSyntax, "\"Unknown file\" identifies itself as a VRML 1.0 file."}}},
-    {"OtherHeader", "Group { }\n", 1, {{1, kSyntax, "\"Unknown file\" does not have a valid VRML97 header comment."}}},
+    {"OtherHeader",
+     "Group { }\n",
+     1,
+     {{1, kSyntax, "\"Unknown file\" does not have a valid VRML97 header comment."}}},
     {"EmptyFile", "", 1, {{1, kSyntax, "\"Unknown file\" is an empty file."}}},
     {"CutInsideANode", kHeader + "Transform {", 1, {{2, kError, "Expecting interface declaration."}}},
-    {"StrayTokenAtTopLevel", kHeader + "Group { }\n\\\nGroup { }\n", 0,
+    {"StrayTokenAtTopLevel",
+     kHeader + "Group { }\n\\\nGroup { }\n",
+     0,
      {{3, kSyntax, "Expecting node, PROTO or ROUTE declaration."},
       {3, kSyntax, "Expecting node, PROTO or ROUTE declaration."}}},
-    {"MissingNumber", kHeader + "Transform { translation 1 2 }\n", 0,
+    {"MissingNumber",
+     kHeader + "Transform { translation 1 2 }\n",
+     0,
      {{2, kError, "Expecting interface declaration."}}},
-    {"QuotedDEFName", kHeader + "DEF \"a\" Transform { }\n", 0,
+    {"QuotedDEFName",
+     kHeader + "DEF \"a\" Transform { }\n",
+     0,
      {{2, kError, "DEFed node names may not include quote characters [section A.3]."}}},
-    {"InvalidDEFName", kHeader + "DEF [ Group { }\nGroup { }\n", 0,
+    {"InvalidDEFName",
+     kHeader + "DEF [ Group { }\nGroup { }\n",
+     0,
      {{2, kError, "DEFed node name is invalid [section A.3]."},
       {2, kSyntax, "Expecting node, PROTO or ROUTE declaration."}}},
-    {"QuotedUSEName", kHeader + "Group { children USE \"a\" }\n", 0,
+    {"QuotedUSEName",
+     kHeader + "Group { children USE \"a\" }\n",
+     0,
      {{2, kError, "USEd node names may not include quote characters [section A.3]."}}},
-    {"USEOfAPROTOName", kHeader + "PROTO P [ ] { Group { } }\nGroup { children USE P }\n", 0,
+    {"USEOfAPROTOName",
+     kHeader + "PROTO P [ ] { Group { } }\nGroup { children USE P }\n",
+     0,
      // The PROTO name then starts a node that lacks its braces.
-     {{3, kError, "USEd node name is invalid [section A.3]."}, {3, kError, "Expecting interface declaration."}}},
-    {"USEUndefined", kHeader + "Group { children USE nothing }\n", 0,
+     {{3, kError, "USEd node name is invalid [section A.3]."},
+      {3, kError, "Expecting interface declaration."}}},
+    {"USEUndefined",
+     kHeader + "Group { children USE nothing }\n",
+     0,
      {{2, kError, "\"nothing\" has not been DEFined."}}},
-    {"QuotedPROTOName", kHeader + "PROTO \"P\" [ ] { Group { } }\nGroup { }\n", 0,
+    {"QuotedPROTOName",
+     kHeader + "PROTO \"P\" [ ] { Group { } }\nGroup { }\n",
+     0,
      {{2, kError, "PROTO names must not contain quote characters [section A.3]."}}},
-    {"QuotedEXTERNPROTOName", kHeader + "EXTERNPROTO \"E\" [ ] \"e.wrl\"\nGroup { }\n", 0,
+    {"QuotedEXTERNPROTOName",
+     kHeader + "EXTERNPROTO \"E\" [ ] \"e.wrl\"\nGroup { }\n",
+     0,
      {{2, kError, "EXTERNPROTO names must not contain quote characters [section A.3]."}}},
     {"UnknownNodeType", kHeader + "Gruop { }\n", 0, {{2, kError, "Unrecognised node type \"Gruop\""}}},
-    {"NotAMember", kHeader + "Transform {\n  colour 1\n}\n", 0,
+    {"NotAMember",
+     kHeader + "Transform {\n  colour 1\n}\n",
+     0,
      {{3, kError, "\"colour\" is not a member of \"Transform\""},
       {4, kError, "Script properties on non-script node."}}},
-    {"NotAMemberOfAScript", kHeader + "Script { colour 1 }\n", 0,
+    {"NotAMemberOfAScript",
+     kHeader + "Script { colour 1 }\n",
+     0,
      {{2, kError, "\"colour\" is not a member of \"Script\""}}},
-    {"InterfaceInANode", kHeader + "Group { eventIn SFBool go }\n", 0,
+    {"InterfaceInANode",
+     kHeader + "Group { eventIn SFBool go }\n",
+     0,
      {{2, kError, "Script properties on non-script node."}}},
-    {"ScriptFieldWithoutValue", kHeader + "Script { field SFFloat f }\n", 0,
+    {"ScriptFieldWithoutValue",
+     kHeader + "Script { field SFFloat f }\n",
+     0,
      {{2, kError, "\"f\" Script field declarations must have a default value."}}},
-    {"RouteInsideNodeBrackets", kHeader + "Group { children [ Group { } ROUTE a.b TO c.d ] }\n", 0,
+    {"RouteInsideNodeBrackets",
+     kHeader + "Group { children [ Group { } ROUTE a.b TO c.d ] }\n",
+     0,
      {{2, kWarning, "This is not a valid location for a ROUTE."},
       {2, kError, "Invalid ROUTE source node \"a\""},
       {2, kError, "Invalid ROUTE destination node \"c\""}}},
-    {"RouteBeforeItsDestination", kHeader + "DEF a TimeSensor { }\nROUTE a.fraction_changed TO b.set_fraction\n"
-                                          "Group { }\nDEF b ScalarInterpolator { }\n",
-     0, {{3, kError, "Invalid ROUTE destination node \"b\""}}},
-    {"RouteToAMissingEvent", kHeader + "DEF a TimeSensor { }\nDEF b Group { }\n"
-                                       "ROUTE a.nothing TO b.set_nothing\nGroup { }\n",
+    {"RouteBeforeItsDestination",
+     kHeader + "DEF a TimeSensor { }\nROUTE a.fraction_changed TO b.set_fraction\n"
+               "Group { }\nDEF b ScalarInterpolator { }\n",
+     0,
+     {{3, kError, "Invalid ROUTE destination node \"b\""}}},
+    {"RouteToAMissingEvent",
+     kHeader + "DEF a TimeSensor { }\nDEF b Group { }\n"
+               "ROUTE a.nothing TO b.set_nothing\nGroup { }\n",
      0,
      {{4, kError, "Invalid ROUTE source event \"nothing\""},
       {4, kError, "Invalid ROUTE destination event \"set_nothing\""}}},
-    {"IncompatibleRoute", kHeader + "DEF s ScalarInterpolator { }\nDEF t TimeSensor { }\n"
-                                    "ROUTE s.value_changed TO t.set_startTime\nGroup { }\n",
-     0, {{4, kError, "Incompatible ROUTE events \"s.value_changed -> t.set_startTime"}}},
-    {"ISBeforeNoDeclaration", kHeader + "PROTO P [ field SFFloat f 1 ] { Script { 1 IS f } }\n", 0,
+    {"IncompatibleRoute",
+     kHeader + "DEF s ScalarInterpolator { }\nDEF t TimeSensor { }\n"
+               "ROUTE s.value_changed TO t.set_startTime\nGroup { }\n",
+     0,
+     {{4, kError, "Incompatible ROUTE events \"s.value_changed -> t.set_startTime"}}},
+    {"ISBeforeNoDeclaration",
+     kHeader + "PROTO P [ field SFFloat f 1 ] { Script { 1 IS f } }\n",
+     0,
      {{2, kError, "Expecting interface declaration."},
-      {2, kError, "Expecting valid field, eventIn, eventOut or exposedField declaration before IS [section 4.8.3]."}}},
-    {"ISWithoutPROTOField", kHeader + "PROTO P [ ] { Script { eventIn SFFloat f IS g } }\n", 0,
+      {2, kError,
+       "Expecting valid field, eventIn, eventOut or exposedField declaration before IS [section 4.8.3]."}}},
+    {"ISWithoutPROTOField",
+     kHeader + "PROTO P [ ] { Script { eventIn SFFloat f IS g } }\n",
+     0,
      {{2, kError,
        "Expecting valid PROTO field, eventIn, eventOut or exposedField name after IS [section 4.8.3]."},
       {2, kError, "Expecting interface declaration."}}},
-    {"DEFOfNoNode", kHeader + "DEF a Gruop { }\n", 0,
+    {"DEFOfNoNode",
+     kHeader + "DEF a Gruop { }\n",
+     0,
      {{2, kError, "Unrecognised node type \"Gruop\""},
       {2, kError, "DEFed node \"a\" is invalid and cannot be USEd."}}},
 };
@@ -143,7 +193,8 @@ const SvxMessageCase kMessageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, VRMLParserMessages, ::testing::ValuesIn(kMessageCases),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
-// ---- nodes, DEF and USE ------------------------------------------------------------------------------------
+// ---- nodes, DEF and USE
+// ------------------------------------------------------------------------------------
 
 TEST_F(VRMLParserTest, ASecondDEFRenamesTheFirstHolderAndUSEFindsTheLatest)
 {
@@ -237,14 +288,16 @@ TEST_F(VRMLParserTest, ARouteConnectsTheTwoEvents)
     EXPECT_EQ(pOut->Route(0).EntityID(), parsed.Find(u"i")->ID());
 }
 
-// ---- PROTO and EXTERNPROTO -------------------------------------------------------------------------------------
+// ---- PROTO and EXTERNPROTO
+// -------------------------------------------------------------------------------------
 
 TEST_F(VRMLParserTest, APROTOLivesBelowTheUserRootWithItsInterfaceAndBody)
 {
     const SvxParsed parsed = Read("PROTO A [ field SFFloat f 1 ] { Transform { } }\n");
     ASSERT_EQ(parsed.iResult, 0);
     EXPECT_TRUE(parsed.messages.empty());
-    const std::vector<CvxEntity*> protos = Children(parsed.pWorld->pentRoot(CvxString(u"VRML_USER_PROTO_ROOT")));
+    const std::vector<CvxEntity*> protos =
+        Children(parsed.pWorld->pentRoot(CvxString(u"VRML_USER_PROTO_ROOT")));
     ASSERT_EQ(protos.size(), 1u);
     EXPECT_EQ(protos[0]->strName(), CvxString(u"A"));
     CvxAttrEventInfo* pTable = EventsOf(protos[0]);
@@ -259,8 +312,9 @@ TEST_F(VRMLParserTest, APROTOLivesBelowTheUserRootWithItsInterfaceAndBody)
 
 TEST_F(VRMLParserTest, InstancesAreIndependentCopiesAndISReachesTheirBodies)
 {
-    const SvxParsed parsed = Read("PROTO A [ field SFVec3f where 1 2 3 ] { Transform { translation IS where } }\n"
-                                  "DEF x A { where 4 5 6 }\nDEF y A { }\n");
+    const SvxParsed parsed =
+        Read("PROTO A [ field SFVec3f where 1 2 3 ] { Transform { translation IS where } }\n"
+             "DEF x A { where 4 5 6 }\nDEF y A { }\n");
     ASSERT_EQ(parsed.iResult, 0);
     EXPECT_TRUE(parsed.messages.empty());
     CvxEntity* pX = parsed.Find(u"x");
@@ -321,7 +375,28 @@ TEST_F(VRMLParserTest, AnEXTERNPROTOMakesAStubAndRecordsItsInstances)
     EXPECT_EQ(parsed.externs[0].aInstances[0].ID(), parsed.Find(u"e")->ID());
 }
 
-// ---- the node factory table ----------------------------------------------------------------------------------
+// Every cut of a world that uses most of the grammar reads to an end: recovery never loops or crashes, and
+// the parse ends with a result.
+TEST_F(VRMLParserTest, EveryCutOfAWorldEndsTheParse)
+{
+    const std::string strWorld =
+        "PROTO A [ field SFFloat f 1 exposedField MFVec3f p [ 0 0 0 ] eventIn SFBool on ] {\n"
+        " PROTO B [ ] { Group { } } B { }\n"
+        " Transform { scale 1 1 1 children DEF S Script { field SFNode me USE S eventIn SFFloat x IS f } }\n"
+        "}\nDEF a A { f 2 p [ 1 2 3, 4 5 6 ] }\nEXTERNPROTO E [ eventIn SFBool set_on ] [ \"e.wrl#E\" ]\n"
+        "Shape { geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0 ] } coordIndex [ 0 1 -1 ] "
+        "} }\n"
+        "PixelTexture { image 2 1 3 0xFF0000 0x00FF00 } WorldInfo { info [ \"a\" \"b\" ] }\n"
+        "ROUTE a.f TO a.p\nGroup { children [ NULL USE a ROUTE x.y TO z.w ] }\n";
+    for (size_t cBytes = 0; cBytes <= strWorld.size(); cBytes += 3)
+    {
+        const SvxParsed parsed = Read(strWorld.substr(0, cBytes));
+        EXPECT_TRUE(parsed.iResult == 0 || parsed.iResult == 1) << cBytes;
+    }
+}
+
+// ---- the node factory table
+// ----------------------------------------------------------------------------------
 
 TEST(VRMLNodeFactory, FollowsTheNodeTableAndMatchesNamesExactly)
 {
