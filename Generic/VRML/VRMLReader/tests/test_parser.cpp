@@ -211,6 +211,28 @@ TEST_F(VRMLParserTest, ASecondDEFRenamesTheFirstHolderAndUSEFindsTheLatest)
     EXPECT_EQ(used.pObject()->At(0).ID(), nodes[1]->ID());
 }
 
+TEST_F(VRMLParserTest, ANodeGivenToANonFieldIsDeletedUnlessItCameThroughUSE)
+{
+    const SvxParsed parsed = Read("DEF kept Group { }\nGroup { junk DEF made Group { } }\n"
+                                  "Group { junk [ USE kept DEF made2 Group { } ] }\n");
+    EXPECT_EQ(parsed.iResult, 0);
+    EXPECT_NE(parsed.Find(u"kept"), nullptr);
+    EXPECT_EQ(parsed.Find(u"made"), nullptr);
+    EXPECT_EQ(parsed.Find(u"made2"), nullptr);
+}
+
+TEST_F(VRMLParserTest, AScriptThatUSEsItsOwnDEFNamesItself)
+{
+    const SvxParsed parsed = Read("DEF me Script { field SFNode self USE me }\n");
+    ASSERT_EQ(parsed.iResult, 0);
+    EXPECT_TRUE(parsed.messages.empty());
+    CvxEntity* pScript = parsed.Find(u"me");
+    ASSERT_NE(pScript, nullptr);
+    ASSERT_EQ(SceneNodes(parsed).size(), 1u);
+    EXPECT_EQ(SceneNodes(parsed)[0], pScript);
+    EXPECT_EQ(ValueOf<SvxVRMLSFNode>(pScript, u"self").ID(), pScript->ID());
+}
+
 TEST_F(VRMLParserTest, ValuesReachTheNodesFields)
 {
     const SvxParsed parsed = Read("DEF t Transform { translation 1 2.5 -3 scale 2 2 2 }\n"
