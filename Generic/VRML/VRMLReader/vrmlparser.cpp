@@ -1058,8 +1058,9 @@ void CvxVRMLParser::AppendMulti(SvxParserLValue& result, int32_t iType, const Sv
                        [&](auto sample)
                        {
                            using S = decltype(sample);
-                           if (auto* pList = Peek<CvxParseMultiValue<S>>(result))
-                               pList->Append(Element<S>(element));
+                           // The list symbol's value is always the list its first element made.
+                           if (result.pNode != nullptr)
+                               static_cast<CvxParseMultiValue<S>*>(result.pNode)->Append(Element<S>(element));
                        });
 }
 
