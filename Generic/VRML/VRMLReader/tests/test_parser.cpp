@@ -62,6 +62,11 @@ struct SvxMessageCase
     std::vector<SvxMessageEntry> messages;
 };
 
+void PrintTo(const SvxMessageCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
 const std::string kHeader = "#VRML V2.0 utf8\n";
 
 class VRMLParserMessages : public VRMLParserTest, public ::testing::WithParamInterface<SvxMessageCase>
