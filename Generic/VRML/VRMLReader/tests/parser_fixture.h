@@ -70,14 +70,16 @@ protected:
 
     // The text after the VRML97 header line, read into a new world.
     static SvxParsed Read(const std::string& strBody) { return ReadFile("#VRML V2.0 utf8\n" + strBody); }
-    static SvxParsed ReadFile(const std::string& strText)
+    // The whole file, read with the prototype world (or with pProtos when fOwnProtos).
+    static SvxParsed ReadFile(const std::string& strText, bool fOwnProtos = false,
+                              CvxWorld* pProtos = nullptr)
     {
         SvxParsed parsed;
         parsed.pWorld = NewWorld();
         CvxErrorList errors;
         CvxMemoryInputStream stream(strText.data(), strText.size());
         CvxVRMLScanner scanner(&stream);
-        CvxVRMLParser parser(&scanner, &errors, *parsed.pWorld, VRMLPrototypeWorld());
+        CvxVRMLParser parser(&scanner, &errors, *parsed.pWorld, fOwnProtos ? pProtos : VRMLPrototypeWorld());
         scanner.SetParser(&parser);
         parsed.iResult = parser.Parse();
         scanner.SetParser(nullptr);
