@@ -213,6 +213,22 @@ const SvxMessageCase kMessageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, VRMLParserMessages, ::testing::ValuesIn(kMessageCases),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
+// Without a prototype world a PROTO makes no entity (its body is still read) and a built-in node makes no
+// node.
+TEST_F(VRMLParserTest, WithoutPrototypesNothingIsMadeAndEachStatementSaysWhy)
+{
+    const SvxParsed parsed =
+        ReadFile(kHeader + "PROTO P [ field SFFloat f 1 ] { Group { } }\nGroup { }\n", true, nullptr);
+    EXPECT_EQ(parsed.iResult, 0);
+    EXPECT_EQ(parsed.messages,
+              (std::vector<SvxMessageEntry>{
+                  {2, kError, "Cannot create a new User PROTO (No system UserPROTO found) : P"},
+                  {2, kError, "Unrecognised node type \"Group\""},
+                  {3, kError, "Unrecognised node type \"Group\""},
+              }));
+    EXPECT_EQ(parsed.pWorld->pentRoot(CvxString(u"VRML_USER_PROTO_ROOT")), nullptr);
+}
+
 // ---- nodes, DEF and USE
 // ------------------------------------------------------------------------------------
 
