@@ -47,6 +47,7 @@ const SvxHostCommand kCommands[] = {
     {"convert", "convert a scene file to another form", "nivrel convert [options] IN OUT", kConvertHelp,
      &RunConvert},
     {"hxl", "check an HXL source", "nivrel hxl --check [options] FILE", kHxlHelp, &RunHxl},
+    {"check", "read a file and print its error list", "nivrel check [options] FILE", kCheckHelp, &RunCheck},
 };
 
 } // namespace

@@ -47,18 +47,19 @@ constexpr int32_t kFileErrorCode = 30000;
 
 // The modules that hold readers, each with the module that the worlds its readers make need: a picture
 // becomes a colour map, and the colour-map attribute types are the geometry attributes'; a sound becomes an
-// audio clip, one of the VRML nodes.
-// A module with the endings of the files it reads is tried only for a name with one of them.
+// audio clip and a VRML97 world is made of nodes, both the VRML node library's. A module with endings is
+// tried only for a name with one of them (';'-separated); the others for any name.
 struct SvxReaderModule
 {
     const char* pszName;
     const char* pszNeeds;
     const char* pszReads;
-    const char16_t* pszEnding = nullptr;
+    const char16_t* pszEndings = nullptr;
 };
 constexpr SvxReaderModule kReaderModules[] = {
     {"rastercodecs", "geomdata", "pictures"},
     {"soundfiles", "vrmlnodes", "sounds", u".WAV"},
+    {"vrmlreader", "vrmlnodes", "VRML97 worlds", u".WRL;.WRZ;.WRL.GZ"},
 };
 
 // Endings that name the same format as an ending a reader knows, for files named so.
@@ -154,6 +155,25 @@ std::string ReadableEndings()
     return strEndings;
 }
 
+// Whether the module is tried for the name.
+bool ReadsName(const SvxReaderModule& module, const CvxString& strName)
+{
+    if (module.pszEndings == nullptr)
+        return true;
+    std::u16string_view endings(module.pszEndings);
+    for (size_t iStart = 0; iStart <= endings.size();)
+    {
+        size_t iEnd = endings.find(u';', iStart);
+        if (iEnd == std::u16string_view::npos)
+            iEnd = endings.size();
+        const std::u16string strEnding(endings.substr(iStart, iEnd - iStart));
+        if (EndsWithI(strName, CvxConstantString(strEnding.c_str(), static_cast<int32_t>(strEnding.size()))))
+            return true;
+        iStart = iEnd + 1;
+    }
+    return false;
+}
+
 // The reader of IN, with the modules it needs loaded. When no loaded reader takes IN, the reader modules are
 // loaded until one does; the module that the worlds of the chosen reader's module need is loaded as well.
 // The names of the modules loaded here are added to astrLoaded. Null, with the reason said on standard
@@ -167,7 +187,7 @@ const CvxArchiveDescriptionInput* PrepareReader(CvxBootstrapHost& host, const st
     {
         if (pReader != nullptr)
             break;
-        if (module.pszEnding != nullptr && !EndsWithI(FromUTF8(strIn), CvxString(module.pszEnding)))
+        if (!ReadsName(module, FromUTF8(strIn)))
             continue;
         try
         {
@@ -298,14 +318,15 @@ void WriteWorld(CvxWorld& world, const std::string& strOut, const CvxString& str
         ReportFile(strLabel, "cannot be written: " + strFailure);
 }
 
-// Reads IN and writes OUT with the core running; the status as RunConvert gives it.
+// Reads IN and writes OUT (OUT empty: only reads IN) with the core running; the status as RunConvert gives it.
 int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string& strOut,
             const std::vector<std::string>& astrModules)
 {
+    const bool fCheck = strOut.empty();
     const bool fStandardOutput = strOut == "-";
     // Text is what standard output gets; the name only picks the writer.
     const CvxString strWriterName = fStandardOutput ? CvxString(u"stdout.qws") : FromUTF8(strOut);
-    if (!CvxArchiveDescriptionOutput::HandleExtension(strWriterName))
+    if (!fCheck && !CvxArchiveDescriptionOutput::HandleExtension(strWriterName))
     {
         PrintFailure(strOut + " is not a recognised file format");
         return 2;
@@ -331,7 +352,7 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
 
     // OUT's new version is made before IN is read: a conversion that could not be written is not begun.
     CvxReplacementFile fileOut;
-    if (!fStandardOutput)
+    if (!fStandardOutput && !fCheck)
     {
         const std::string strPath = CvxURL(strWriterName).strLocalPath().UTF8();
         const std::string strProblem =
@@ -361,7 +382,7 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
     }
 
     // IN is read and closed: OUT may be IN itself.
-    if (fLoaded)
+    if (fLoaded && !fCheck)
         WriteWorld(*pWorld, strOut, strWriterName, fStandardOutput ? nullptr : &fileOut);
     DeleteSceneWorld(pWorld, strIn);
 
@@ -441,13 +462,29 @@ namespace
 {
 
 // The error list's entries, in its own print form, when there are any.
-void PrintErrors()
+void PrintErrors(std::ostream& os)
 {
     CvxErrorInterface* pErrors = CvxCore::parcError();
     if (pErrors == nullptr || pErrors->cErrors() + pErrors->cWarnings() == 0)
         return;
-    pErrors->Print(std::cerr);
-    std::cerr.flush();
+    pErrors->Print(os);
+    os.flush();
+}
+
+// Reads IN (OUT empty: only reads it) with the host running and prints the error list to the stream.
+int RunRead(const SvxHostOptions& options, const std::string& strOut, std::ostream& osErrors)
+{
+    return RunWithHost(options, 2,
+                       [&](CvxBootstrapHost& host)
+                       {
+                           int iStatus = 2;
+                           if (!host.SceneStoreFailure().empty())
+                               PrintFailure("the scene store is not available: " + host.SceneStoreFailure());
+                           else
+                               iStatus = Convert(host, options.astrArguments[0], strOut, options.astrModules);
+                           PrintErrors(osErrors);
+                           return iStatus;
+                       });
 }
 
 } // namespace
@@ -460,18 +497,18 @@ int RunConvert(const SvxHostOptions& options)
                      std::to_string(options.astrArguments.size()) + ")");
         return 2;
     }
-    return RunWithHost(options, 2,
-                       [&options](CvxBootstrapHost& host)
-                       {
-                           int iStatus = 2;
-                           if (!host.SceneStoreFailure().empty())
-                               PrintFailure("the scene store is not available: " + host.SceneStoreFailure());
-                           else
-                               iStatus = Convert(host, options.astrArguments[0], options.astrArguments[1],
-                                                 options.astrModules);
-                           PrintErrors();
-                           return iStatus;
-                       });
+    return RunRead(options, options.astrArguments[1], std::cerr);
+}
+
+int RunCheck(const SvxHostOptions& options)
+{
+    if (options.astrArguments.size() != 1)
+    {
+        PrintFailure("check takes one argument, FILE (got " + std::to_string(options.astrArguments.size()) +
+                     ")");
+        return 2;
+    }
+    return RunRead(options, std::string(), std::cout);
 }
 
 } // namespace Quillomere

@@ -14,8 +14,13 @@ namespace Quillomere
 // or the command line is wrong.
 int RunConvert(const SvxHostOptions& options);
 
-// The command's help text.
+// "nivrel check FILE": reads FILE as convert reads IN and prints the error list (line, code, text) to
+// standard output; the exit status as convert gives it.
+int RunCheck(const SvxHostOptions& options);
+
+// The commands' help texts.
 extern const char* const kConvertHelp;
+extern const char* const kCheckHelp;
 
 class CvxArchiveDescriptionInput;
 class CvxURL;

@@ -190,6 +190,13 @@ void CvxWorld::TearDown() noexcept
             w->m_pentRoot = nullptr;
             w->m_fDeletingEntities = true;
             delete pRoot;
+            // Entities below no parent (nodes a reader made and never placed, say) are the world's as well.
+            for (int32_t id = w->m_apAttributes.Count() - 1; id > 0; --id)
+            {
+                CvxEntity* pEntity = id < w->m_apAttributes.Count() ? w->FindEntity(id) : nullptr;
+                if (pEntity != nullptr && pEntity->cParents() == 0)
+                    delete pEntity;
+            }
             w->m_fDeletingEntities = false;
         });
     Attempt([](CvxWorld* w) { DestroyEntry(w->m_prentAttrNames); });

@@ -209,6 +209,31 @@ TEST_F(WorldTest, AWorldIsAnnouncedCompleteAndTakenDownInOrder)
     EXPECT_EQ(CvxCore::Registry().Find(CvxString(u"World/W")), nullptr);
 }
 
+// An entity that says when it goes.
+class CvxCountedEntity : public CvxEntity
+{
+public:
+    CvxCountedEntity(CvxWorld* pWorld, int* pcDeleted) : CvxEntity(pWorld), m_pcDeleted(pcDeleted) {}
+    CvxCountedEntity(CvxEntity* pParent, int* pcDeleted) : CvxEntity(pParent), m_pcDeleted(pcDeleted) {}
+    ~CvxCountedEntity() override { ++*m_pcDeleted; }
+
+private:
+    int* m_pcDeleted;
+};
+
+TEST_F(WorldTest, EntitiesBelowNoParentGoWithTheirWorld)
+{
+    int cDeleted = 0;
+    CvxWorld* pWorld = Make(u"W");
+    auto* pPlaced = new CvxCountedEntity(pWorld, &cDeleted);
+    pWorld->AddRoot(pPlaced);
+    auto* pOrphan = new CvxCountedEntity(pWorld, &cDeleted);
+    new CvxCountedEntity(pOrphan, &cDeleted);
+    new CvxCountedEntity(pWorld, &cDeleted);
+    delete pWorld;
+    EXPECT_EQ(cDeleted, 4);
+}
+
 EvxFunctor RefuseWorld(CvxWorld*& pWorld, int32_t&)
 {
     if (pWorld->strName() == CvxString(u"Refused"))

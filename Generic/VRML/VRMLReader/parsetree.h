@@ -10,6 +10,8 @@
 #include "Core/model/dagnode.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Quillomere
 {
@@ -293,27 +295,34 @@ public:
     }
 };
 
-// The elements of a bracketed list of numeric values, collected in pages of 256 so that appending never moves
-// the earlier ones. Closing the list makes the array, sized once.
+// The elements of a bracketed list of numeric values, in reading order. Appending moves no element's object
+// (handles move, their objects stay), and nothing is made for elements not yet read. Closing the list makes
+// the array, sized once.
 template <class T>
-class CvxParseMultiValue : public CvxParseVRMLTreeNode, public CvxDynArray<T, 8>
+class CvxParseMultiValue : public CvxParseVRMLTreeNode
 {
 public:
     explicit CvxParseMultiValue(int32_t iLine) noexcept : CvxParseVRMLTreeNode(iLine) {}
 
-    void Append(const T& element) { (*this)[this->Count()] = element; }
+    void Append(T element) { m_elements.push_back(std::move(element)); }
+    int32_t Count() const noexcept { return static_cast<int32_t>(m_elements.size()); }
+    const T& At(int32_t i) const { return m_elements.at(static_cast<size_t>(i)); }
 
-    // A new array holding the elements in order (handle elements shared).
-    CvxVRMLMFValue<T> MakeArray() const
+    // A new array holding the elements in order; the list hands its elements over and is empty afterwards.
+    CvxVRMLMFValue<T> MakeArray()
     {
         auto* pArray = new CvxObjectDynArray<T>();
         CvxVRMLMFValue<T> value(pArray);
-        const int32_t c = this->Count();
+        const int32_t c = Count();
         pArray->SetCount(c);
         for (int32_t i = c - 1; i >= 0; --i)
-            (*pArray)[i] = this->At(i);
+            (*pArray)[i] = std::move(m_elements[static_cast<size_t>(i)]);
+        m_elements.clear();
         return value;
     }
+
+private:
+    std::vector<T> m_elements;
 };
 
 // The array of a closed list of strings or nodes: the children of the list that are values of the class V, in

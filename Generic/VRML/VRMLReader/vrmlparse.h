@@ -8,9 +8,9 @@ class CvxErrorInterface;
 class CvxVRMLScanner;
 class CvxWorld;
 
-// Reads the scanner's file to its end into the world, building its nodes from the prototype world (null when
-// none is loaded); messages go to the error list (null: nowhere). Whatever the file holds, the scanner is at
-// its end afterwards.
+// Reads the scanner's file into the world, building its nodes from the prototype world (null when
+// none is loaded); messages go to the error list (null: nowhere). The scanner is read up to
+// the end of the parse (a header other than VRML97 or an unrecoverable error may stop it early).
 void ParseVRMLFile(CvxVRMLScanner& scanner, CvxErrorInterface* pErrors, CvxWorld& world,
                    CvxWorld* pPrototypes);
 

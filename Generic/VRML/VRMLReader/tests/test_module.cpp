@@ -4,6 +4,8 @@
 #include "arcvrmlin.h"
 #include "vrmlreader.h"
 
+#include "reader_environment.h"
+
 #include "filefetch.h"
 #include "support/errors.h"
 #include "support/scenes.h"
@@ -37,45 +39,6 @@ namespace Quillomere::Test
 {
 namespace
 {
-
-// The scene store and the event model, and the host's file fetching, which the prototype world's URL needs.
-class CvxReaderEnvironment : public CvxSceneStoreEnvironment
-{
-public:
-    CvxReaderEnvironment()
-        : CvxSceneStoreEnvironment(NIVREL_MODULE_DIR, u"VRMLNodes", u"%LibPath%\\vrmlnodes.dll")
-    {
-    }
-    void SetUp() override
-    {
-        CvxSceneStoreEnvironment::SetUp();
-        m_pGetFile = new BootStrap::CvxGetFilePoint(CvxString(BootStrap::kGetFile));
-        m_pAnswer = new CvxFunctor<CvxURL*, int32_t>(m_pGetFile, &AnswerGetFile);
-        m_pProtos = new CvxRegistryString(CvxString(u"Macros/VRMLProtos"), CvxString());
-    }
-    void TearDown() override
-    {
-        delete m_pProtos;
-        delete m_pAnswer;
-        delete m_pGetFile;
-        CvxSceneStoreEnvironment::TearDown();
-    }
-
-    static void SetProtos(const std::string& strFile)
-    {
-        s_pThis->m_pProtos->SetstrString(CvxString::FromUTF8(strFile));
-    }
-    static CvxReaderEnvironment* s_pThis;
-
-private:
-    BootStrap::CvxGetFilePoint* m_pGetFile = nullptr;
-    CvxFunctor<CvxURL*, int32_t>* m_pAnswer = nullptr;
-    CvxRegistryString* m_pProtos = nullptr;
-};
-CvxReaderEnvironment* CvxReaderEnvironment::s_pThis = nullptr;
-
-::testing::Environment* const g_pEnvironment =
-    ::testing::AddGlobalTestEnvironment(CvxReaderEnvironment::s_pThis = new CvxReaderEnvironment);
 
 const char16_t* const kDescriptions[] = {
     u"Archives/Input/VRML97",
@@ -176,6 +139,9 @@ TEST_F(VRMLReaderModule, DescriptionsComeWithRegisterAndGoWithRelease)
 TEST_F(VRMLReaderModule, OldExtensionsWarnOnceAndReadCompressedOrPlain)
 {
     const std::string strText = "#VRML V2.0 utf8\nGroup { }\n";
+    // The prototype world, so that the file's node is made and gives no message of its own.
+    CvxReaderEnvironment::SetProtos(NIVREL_PROTOS_FILE);
+    m_pModule->AcquireResources();
     for (const auto& [pszEnding, fGzip] : {std::pair{".WRZ", true}, std::pair{".wrl.gz", true},
                                            std::pair{".wrz", false}, std::pair{".wrl", false}})
     {

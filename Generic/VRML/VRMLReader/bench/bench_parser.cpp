@@ -1,0 +1,101 @@
+// The whole reader, bytes to a world of nodes: a generated 13 MB IndexedFaceSet model, and a set of 1,000
+// small models of about 10 kB each (a few shapes with their appearances, transforms and short face sets).
+#include "ifsfile.h"
+
+#include "../tests/reader_process.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace Quillomere
+{
+namespace
+{
+
+// One small model: transforms of shapes with materials and short face sets, about cBytes long.
+std::string SmallModel(uint32_t uSeed, size_t cBytes)
+{
+    std::string s = "#VRML V2.0 utf8\n";
+    char line[128];
+    uint32_t uState = uSeed;
+    auto next = [&uState]
+    {
+        uState = uState * 1664525u + 1013904223u;
+        return uState >> 8;
+    };
+    for (int iPart = 0; s.size() < cBytes; ++iPart)
+    {
+        std::snprintf(line, sizeof line,
+                      "DEF Part%d Transform {\n  translation %.4g %.4g %.4g\n  children Shape {\n", iPart,
+                      (next() % 1000) / 10.0, (next() % 1000) / 10.0, (next() % 1000) / 10.0);
+        s += line;
+        std::snprintf(line, sizeof line,
+                      "    appearance Appearance { material Material { diffuseColor %.3g %.3g %.3g } }\n",
+                      (next() % 100) / 100.0, (next() % 100) / 100.0, (next() % 100) / 100.0);
+        s += line;
+        s += "    geometry IndexedFaceSet {\n      coord Coordinate { point [\n";
+        for (int i = 0; i < 24; ++i)
+        {
+            std::snprintf(line, sizeof line, "        %.5g %.5g %.5g,\n", (next() % 20000) / 100.0 - 100.0,
+                          (next() % 20000) / 100.0 - 100.0, (next() % 20000) / 100.0 - 100.0);
+            s += line;
+        }
+        s += "      ] }\n      coordIndex [\n";
+        for (int i = 0; i < 20; ++i)
+        {
+            std::snprintf(line, sizeof line, "        %u, %u, %u, -1,\n", next() % 24, next() % 24,
+                          next() % 24);
+            s += line;
+        }
+        s += "      ]\n    }\n  }\n}\n";
+    }
+    return s;
+}
+
+// Reads every file into its own world per iteration; the worlds are deleted outside the timing.
+void ReadFiles(benchmark::State& state, const std::vector<std::string>& files)
+{
+    Test::ReaderPrototypes();
+    int64_t cBytes = 0;
+    for (const std::string& file : files)
+        cBytes += static_cast<int64_t>(file.size());
+    std::vector<CvxWorld*> worlds(files.size());
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < files.size(); ++i)
+        {
+            worlds[i] = new CvxWorld(CvxString());
+            Test::ReadVRMLBytes(files[i].data(), files[i].size(), *worlds[i], nullptr);
+        }
+        state.PauseTiming();
+        for (CvxWorld* pWorld : worlds)
+            CvxWorld::Delete(pWorld);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * cBytes);
+}
+
+void ReadLargeModel(benchmark::State& state)
+{
+    static const std::vector<std::string> s_files{IndexedFaceSetFile(13u << 20)};
+    ReadFiles(state, s_files);
+}
+BENCHMARK(ReadLargeModel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void ReadSmallModels(benchmark::State& state)
+{
+    static const std::vector<std::string> s_files = []
+    {
+        std::vector<std::string> files;
+        for (uint32_t i = 0; i < 1000; ++i)
+            files.push_back(SmallModel(i + 1, 10 * 1024));
+        return files;
+    }();
+    ReadFiles(state, s_files);
+}
+BENCHMARK(ReadSmallModels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+} // namespace Quillomere

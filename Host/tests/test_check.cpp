@@ -1,0 +1,99 @@
+// Tests of "nivrel check" and of VRML97 worlds read by nivrel: the error list printed with lines and codes,
+// the exit statuses, and a bundled world converted to a scene file.
+#include "nivrel_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#ifndef NIVREL_EXAMPLES_DIR
+#error "NIVREL_EXAMPLES_DIR names the examples folder"
+#endif
+
+namespace
+{
+
+using NivrelTesting::SvxRun;
+
+SvxRun RunNivrel(const std::vector<std::string>& astrArgs)
+{
+    return NivrelTesting::RunNivrelIn("/", astrArgs);
+}
+
+// A file of the test, removed at the end.
+class CvxWorldFile
+{
+public:
+    CvxWorldFile(const std::string& strEnding, const std::string& strText)
+        : m_strPath("/tmp/nivrel-check-" + std::to_string(::getpid()) + "-" + std::to_string(++s_iNext) +
+                    strEnding)
+    {
+        std::ofstream(m_strPath, std::ios::binary) << strText;
+    }
+    ~CvxWorldFile() { std::remove(m_strPath.c_str()); }
+    const std::string& strPath() const { return m_strPath; }
+
+private:
+    static inline int s_iNext = 0;
+    std::string m_strPath;
+};
+
+TEST(NivrelCheck, PrintsTheErrorListWithLinesAndCodes)
+{
+    const struct
+    {
+        const char* pszText;
+        int iStatus;
+        std::vector<std::string> astrOut;
+    } cases[] = {
+        {"#VRML V2.0 utf8\nGroup { }\n", 0, {}},
+        {"#VRML V2.0 utf8\nGroup {\n  colour 1\n}\n",
+         1,
+         {"2 error(s)", "Error   20000 ( 3): \"colour\" is not a member of \"Group\"",
+          "Error   20000 ( 4): Script properties on non-script node."}},
+        {"#VRML V1.0 ascii\n", 1, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszText);
+        const CvxWorldFile file(".wrl", c.pszText);
+        const SvxRun run = RunNivrel({"check", file.strPath()});
+        EXPECT_EQ(run.iStatus, c.iStatus) << run.strErr;
+        if (!c.astrOut.empty())
+            EXPECT_EQ(run.astrOutLines, c.astrOut);
+        if (c.iStatus == 1 && c.astrOut.empty())
+        {
+            ASSERT_FALSE(run.astrOutLines.empty());
+            EXPECT_NE(run.strOut.find("identifies itself as a VRML 1.0 file."), std::string::npos)
+                << run.strOut;
+        }
+    }
+    const SvxRun missing = RunNivrel({"check", "/tmp/nivrel-check-missing.wrl"});
+    EXPECT_EQ(missing.iStatus, 2);
+    EXPECT_EQ(RunNivrel({"check"}).iStatus, 2);
+}
+
+TEST(NivrelCheck, TheBundledWorldIsCleanAndConvertsToASceneFile)
+{
+    const std::string strWorld = std::string(NIVREL_EXAMPLES_DIR) + "/lamp.wrl";
+    const SvxRun check = RunNivrel({"check", strWorld});
+    EXPECT_EQ(check.iStatus, 0) << check.strOut << check.strErr;
+    EXPECT_TRUE(check.astrOutLines.empty()) << check.strOut;
+
+    const std::string strOut = "/tmp/nivrel-check-" + std::to_string(::getpid()) + "-lamp.qws";
+    const SvxRun convert = RunNivrel({"convert", strWorld, strOut});
+    EXPECT_EQ(convert.iStatus, 0) << convert.strErr;
+    std::ifstream in(strOut, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const char* pszName : {"Name: \"Base\"", "Name: \"Clock\"", "Name: \"SCENE_ROOT\"",
+                                "Name: \"VRML_USER_PROTO_ROOT\"", "Name: \"Bulb\""})
+        EXPECT_NE(text.str().find(pszName), std::string::npos) << pszName;
+    std::remove(strOut.c_str());
+}
+
+} // namespace
