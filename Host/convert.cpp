@@ -22,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -33,11 +34,17 @@ const char* const kConvertHelp =
     "Reads the scene file IN into a new world and writes the world to OUT. The reader is chosen by IN's\n"
     "ending (.qws text, .qwb and .qwr binary, each also gzip-compressed), the writer by OUT's (.qws, .qwb,\n"
     ".qwr); OUT \"-\" writes the text form to standard output. A picture (GIF, JPEG, PNG, TIFF, BMP, PCX,\n"
-    "TGA) becomes a world holding one image entity; the modules that read it are loaded when no loaded\n"
-    "module reads IN. OUT is replaced only once it has been written whole; it must be a regular file or\n"
-    "a new one. Messages go to standard error in the error list's form. Exit status: 0 on success, 1 when\n"
-    "an error was reported (a damaged IN, a failed write), 2 when IN could not be read at all or the\n"
-    "command line is wrong.\n";
+    "TGA) becomes a world holding one image entity, a VRML97 world (.wrl, .wrz, .wrl.gz) the world of its\n"
+    "nodes; the modules that read them are loaded when no loaded module reads IN. OUT is replaced only once\n"
+    "it has been written whole; it must be a regular file or a new one. Messages go to standard error in\n"
+    "the error list's form. Exit status: 0 on success, 1 when an error was reported (a damaged IN, a failed\n"
+    "write), 2 when IN could not be read at all or the command line is wrong.\n";
+
+const char* const kCheckHelp =
+    "Reads FILE (any file convert reads as IN: a VRML97 world, a scene file, a picture) into a new world\n"
+    "and prints the error list to standard output in its own form: the line, the code and the text of each\n"
+    "entry. Exit status: 0 when nothing at error level was reported, 1 when something was, 2 when FILE\n"
+    "could not be read at all or the command line is wrong.\n";
 
 namespace
 {
@@ -318,7 +325,8 @@ void WriteWorld(CvxWorld& world, const std::string& strOut, const CvxString& str
         ReportFile(strLabel, "cannot be written: " + strFailure);
 }
 
-// Reads IN and writes OUT (OUT empty: only reads IN) with the core running; the status as RunConvert gives it.
+// Reads IN and writes OUT (OUT empty: only reads IN) with the core running; the status as RunConvert gives
+// it.
 int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string& strOut,
             const std::vector<std::string>& astrModules)
 {
