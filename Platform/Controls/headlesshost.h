@@ -81,6 +81,8 @@ public:
     void SetDialogBaseUnits(uint32_t uUnits) noexcept { m_uDialogBaseUnits = uUnits; }
     void SetScreen(const SvxRect& rcScreen, const SvxRect& rcWorkArea) noexcept;
     void SetDialogResult(int32_t iResult) noexcept { m_iDialogResult = iResult; }
+    // The capture is taken away from its holder, as when another program grabs the pointer.
+    void LoseCapture();
     // The watch on presses and the menu filter cannot be installed.
     void SetHooksFail(bool fFail) noexcept { m_fHooksFail = fFail; }
 
@@ -135,6 +137,9 @@ protected:
     void ForgetCapture(CvxWindow& window) override;
 
 private:
+    // Makes the window (or none) the capture holder and tells the one before that lost it.
+    void MoveCapture(CvxWindow* pWindow);
+
     bool m_afKeys[2] = {false, false};
     uint32_t m_uButtonFace;
     uint32_t m_uDialogBaseUnits = 0x00100008; // 8 wide, 16 high

@@ -84,6 +84,7 @@ public:
     virtual SvxRect WorkArea() = 0;
 
     // The window that receives every mouse message until the capture is released; null when none does.
+    // The window that loses the capture hears of it (evxWmCaptureChanged), whatever took it away.
     virtual void SetCapture(CvxWindow& window) = 0;
     virtual void ReleaseCapture() = 0;
     virtual CvxWindow* GetCapture() = 0;

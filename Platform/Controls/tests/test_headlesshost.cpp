@@ -88,6 +88,28 @@ TEST(HeadlessHost, OwnsTheCaptureAndForgetsADestroyedHolder)
               (std::vector<CvxWindow*>{&a, &b, nullptr}));
 }
 
+TEST(HeadlessHost, TellsTheHolderThatLosesTheCaptureWhoHasItNow)
+{
+    CvxHeadlessHost host;
+    CvxMessageLogWindow a(host), b(host);
+    a.Create(nullptr, {0, 0, 10, 10}, true);
+    b.Create(nullptr, {0, 0, 10, 10}, true);
+    host.SetCapture(a);
+    host.SetCapture(a);
+    EXPECT_TRUE(a.Messages().empty()) << "taking it again loses nothing";
+    host.SetCapture(b);
+    host.ReleaseCapture();
+    host.LoseCapture();
+    EXPECT_EQ(std::vector<uint32_t>(a.Messages().begin(), a.Messages().end()),
+              (std::vector<uint32_t>{evxWmCaptureChanged}));
+    EXPECT_EQ(std::vector<uint32_t>(b.Messages().begin(), b.Messages().end()),
+              (std::vector<uint32_t>{evxWmCaptureChanged}));
+    host.SetCapture(b);
+    host.LoseCapture();
+    EXPECT_EQ(b.Messages().size(), 2u);
+    EXPECT_EQ(host.GetCapture(), nullptr);
+}
+
 struct CvxPressLog : CvxPressWatcher, CvxMenuLoopFilter
 {
     void OnPress(uint32_t uMessage, CvxWindow* pTarget) override { aPresses.push_back({uMessage, pTarget}); }

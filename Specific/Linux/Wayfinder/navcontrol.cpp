@@ -59,6 +59,12 @@ void FireNavSetCapture(CvxWindow* pWindow)
         pControl->FireEvent(kNavEventSetCapture, {});
 }
 
+void FireNavReleaseCapture(CvxWindow* pWindow)
+{
+    if (CvxControl* pControl = NavControlOf(pWindow))
+        pControl->FireEvent(kNavEventReleaseCapture, {});
+}
+
 void NavTakeMouse(CvxWindow* pWindow, CNavItem* pItem)
 {
     if (pWindow)

@@ -48,6 +48,7 @@ CvxControl* NavControlOf(CvxWindow* pWindow) noexcept;
 void FireNavButtonPressed(CvxWindow* pWindow, int32_t iId);
 void FireNavMenuSelected(CvxWindow* pWindow, int32_t iId, int32_t xScreen, int32_t yScreen);
 void FireNavSetCapture(CvxWindow* pWindow);
+void FireNavReleaseCapture(CvxWindow* pWindow);
 
 // The messages an item sends to its window, synchronously: taking the mouse, letting it go, and holding the
 // window visible or releasing the hold.

@@ -7,6 +7,7 @@
 #include "Wayfinder/navcontainers.h"
 #include "Wayfinder/navcontrol.h"
 #include "Wayfinder/navimage.h"
+#include "Wayfinder/navoptionspopup.h"
 #include "Wayfinder/navresources.h"
 
 #include "Controls/host.h"
@@ -114,7 +115,8 @@ const SvxTypeLibrary& WayfinderTypeLibrary() noexcept
 // ---- construction ----------------------------------------------------------------------------------------
 
 CWayfinderCtrl::CWayfinderCtrl(CvxControlHost& host)
-    : CvxControl(host, WayfinderDispatchInterface(), NavEventInterface())
+    : CvxControl(host, WayfinderDispatchInterface(), NavEventInterface()),
+      m_pPopup(std::make_unique<CIrregularWin>(*this))
 {
 }
 
@@ -297,6 +299,11 @@ void CWayfinderCtrl::WriteMovementValue(int32_t iAxisCode, int32_t iValue)
 {
     if (iAxisCode >= 1 && iAxisCode <= kcAxes)
         m_aiMovement[size_t(iAxisCode - 1)] = Saturated(iValue);
+}
+
+CNavOptionsPopupLink* CWayfinderCtrl::OptionsPopup() noexcept
+{
+    return m_pPopup.get();
 }
 
 CNavHelpCountdown& CWayfinderCtrl::HelpCountdown()

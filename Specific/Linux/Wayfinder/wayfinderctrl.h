@@ -5,6 +5,7 @@
 // takes and gives back the mouse. Each control has its own item trees, which fire through it alone.
 #pragma once
 
+#include "Wayfinder/navbuttons.h"
 #include "Wayfinder/navdragarea.h"
 #include "Wayfinder/navlayouts.h"
 
@@ -19,6 +20,7 @@
 namespace Quillomere
 {
 
+class CIrregularWin;
 class CNavItem;
 class CNavItemGroup;
 
@@ -49,7 +51,7 @@ const SvxTypeLibrary& WayfinderTypeLibrary() noexcept;
 const SvxDispInterface& WayfinderDispatchInterface() noexcept;
 const SvxCoClass& WayfinderCoClass() noexcept;
 
-class CWayfinderCtrl : public CvxControl, public CNavMovementTarget
+class CWayfinderCtrl : public CvxControl, public CNavMovementTarget, public CNavOptionsPopupOwner
 {
 public:
     static constexpr SvxSize kInitialSize{640, 60};
@@ -122,6 +124,10 @@ public:
     std::array<uint8_t, 4> SaveState() const noexcept;
     bool LoadState(std::span<const uint8_t> abState) noexcept;
 
+    // The control's own options popup.
+    CIrregularWin& Popup() noexcept { return *m_pPopup; }
+    CNavOptionsPopupLink* OptionsPopup() noexcept override;
+
     // CNavMovementTarget.
     void WriteMovementValue(int32_t iAxisCode, int32_t iValue) override;
     CNavHelpCountdown& HelpCountdown() override;
@@ -182,6 +188,8 @@ private:
     } m_axes;
     bool m_fModified = false;
     std::unique_ptr<CNavLayoutStore> m_pLayouts;
+    // Goes before the bar's trees, whose options buttons it serves.
+    std::unique_ptr<CIrregularWin> m_pPopup;
 };
 
 } // namespace Quillomere
