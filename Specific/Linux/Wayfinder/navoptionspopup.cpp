@@ -33,22 +33,22 @@ constexpr SvxShapePoint R(int32_t dx, int32_t y) noexcept
     return {true, dx, y};
 }
 
-constexpr SvxShapePoint kShapeType1Large[] = {
-    L(20, 0),  L(21, 0),  L(10, 9),  L(3, 22),  L(1, 32),  L(0, 33),  L(0, 48), L(2, 51), L(4, 53),
-    R(4, 53),  R(2, 51),  R(0, 48),  R(0, 33),  R(1, 32),  R(3, 22),  R(10, 9), R(21, 0), R(20, 0)};
-constexpr SvxShapePoint kShapeType1Small[] = {
-    L(20, 0), L(12, 8), L(7, 17), L(4, 28), L(3, 29), L(3, 40), L(5, 43), L(7, 45),
-    R(7, 45), R(5, 43), R(3, 40), R(3, 29), R(4, 28), R(7, 17), R(12, 8), R(20, 0)};
-constexpr SvxShapePoint kShapeType0Large[] = {
-    L(24, 0), L(20, 3), L(13, 10), L(6, 22), L(2, 33), L(0, 41), L(0, 48), L(4, 53),
-    R(4, 53), R(0, 48), R(0, 41),  R(2, 33), R(6, 22), R(13, 10), R(20, 3), R(24, 0)};
-constexpr SvxShapePoint kShapeType0Small[] = {
-    L(21, 0), L(20, 0),  L(10, 10), L(5, 19), L(3, 25), L(1, 31), L(0, 32), L(0, 42), L(3, 45),
-    R(5, 45), R(2, 42),  R(2, 32),  R(3, 31), R(5, 25), R(7, 19), R(12, 10), R(22, 0), R(23, 0)};
+constexpr SvxShapePoint kShapeType1Large[] = {L(20, 0), L(21, 0), L(10, 9), L(3, 22), L(1, 32), L(0, 33),
+                                              L(0, 48), L(2, 51), L(4, 53), R(4, 53), R(2, 51), R(0, 48),
+                                              R(0, 33), R(1, 32), R(3, 22), R(10, 9), R(21, 0), R(20, 0)};
+constexpr SvxShapePoint kShapeType1Small[] = {L(20, 0), L(12, 8), L(7, 17), L(4, 28), L(3, 29), L(3, 40),
+                                              L(5, 43), L(7, 45), R(7, 45), R(5, 43), R(3, 40), R(3, 29),
+                                              R(4, 28), R(7, 17), R(12, 8), R(20, 0)};
+constexpr SvxShapePoint kShapeType0Large[] = {L(24, 0), L(20, 3),  L(13, 10), L(6, 22), L(2, 33), L(0, 41),
+                                              L(0, 48), L(4, 53),  R(4, 53),  R(0, 48), R(0, 41), R(2, 33),
+                                              R(6, 22), R(13, 10), R(20, 3),  R(24, 0)};
+constexpr SvxShapePoint kShapeType0Small[] = {L(21, 0), L(20, 0), L(10, 10), L(5, 19),  L(3, 25), L(1, 31),
+                                              L(0, 32), L(0, 42), L(3, 45),  R(5, 45),  R(2, 42), R(2, 32),
+                                              R(3, 31), R(5, 25), R(7, 19),  R(12, 10), R(22, 0), R(23, 0)};
 
 // The window messages that press a mouse button, which end the watch.
-constexpr uint32_t kPressMessages[] = {evxWmLButtonDown, evxWmNcLButtonDown, evxWmMButtonDown,
-                                       evxWmNcMButtonDown, evxWmRButtonDown, evxWmNcRButtonDown};
+constexpr uint32_t kPressMessages[] = {evxWmLButtonDown,   evxWmNcLButtonDown, evxWmMButtonDown,
+                                       evxWmNcMButtonDown, evxWmRButtonDown,   evxWmNcRButtonDown};
 
 // Where a press that cannot finish is released: outside every item.
 constexpr SvxPoint kOutsideEveryItem{-512, -512};
@@ -110,7 +110,8 @@ CNavItemGroup& CIrregularWin::GetOptionsBarLayout()
     const SvxNavColours foreground{m_control.ForegroundHue(), m_control.ForegroundGammaSat(),
                                    m_control.ForegroundGammaVal()};
     if (!m_pLayouts)
-        m_pLayouts = std::make_unique<CNavLayoutStore>(*this, background, foreground, EvxNavTrees::OptionsBar);
+        m_pLayouts =
+            std::make_unique<CNavLayoutStore>(*this, background, foreground, EvxNavTrees::OptionsBar);
     m_pLayouts->ApplyColours(background, foreground);
     EvxNavSizeSet eSet = evxNavLarge;
     const bool fKnownSize = ChosenSizeSet(m_control, eSet);
@@ -198,7 +199,8 @@ void CIrregularWin::ShowOptionsBar(CNavOptionsButton& button, uint32_t, int32_t,
 
 void CIrregularWin::OnDragFromButton(CNavOptionsButton& button, uint32_t, int32_t x, int32_t y)
 {
-    if (m_control.ActiveItem() != &button || !HoldsWindow(Host().WindowFromPoint(m_control.ClientToScreen({x, y}))))
+    if (m_control.ActiveItem() != &button ||
+        !HoldsWindow(Host().WindowFromPoint(m_control.ClientToScreen({x, y}))))
         return;
     button.Unhighlight();
     m_control.Send(NAVM_CLEARACTIVEITEM, reinterpret_cast<uintptr_t>(&button), 0);
@@ -244,8 +246,8 @@ intptr_t CIrregularWin::OnHoldVisible(uintptr_t wHold, intptr_t lPin)
 
 void CIrregularWin::OnPress(uint32_t uMessage, CvxWindow* pTarget)
 {
-    const bool fPress = std::find(std::begin(kPressMessages), std::end(kPressMessages), uMessage) !=
-                        std::end(kPressMessages);
+    const bool fPress =
+        std::find(std::begin(kPressMessages), std::end(kPressMessages), uMessage) != std::end(kPressMessages);
     if (fPress)
     {
         StopWatching();
@@ -365,7 +367,8 @@ void CIrregularWin::OnLButtonUp(uintptr_t uFlags, SvxPoint pt)
         // The window goes where the outline went: the outline's box less the shape's own offset in it.
         const SvxPoint ptBox = m_dragFrame.Outline().Bounds().TopLeft();
         const SvxPoint ptShape = m_shape.Bounds().TopLeft();
-        Move(SvxRect::FromSize({ptBox.x - ptShape.x, ptBox.y - ptShape.y}, GetOptionsBarLayout().GetRect().Size()));
+        Move(SvxRect::FromSize({ptBox.x - ptShape.x, ptBox.y - ptShape.y},
+                               GetOptionsBarLayout().GetRect().Size()));
         m_dragFrame.End();
     }
     else if (m_pActive)

@@ -78,8 +78,8 @@ protected:
 
     CNavRadioButton& ModeButton(int32_t iChild)
     {
-        auto& group = static_cast<CNavRadioGroup&>(
-            Popup().Layouts()->Row(evxNavLarge, EvxNavRow::FullModeGroup));
+        auto& group =
+            static_cast<CNavRadioGroup&>(Popup().Layouts()->Row(evxNavLarge, EvxNavRow::FullModeGroup));
         return *static_cast<CNavRadioButton*>(group.Child(iChild));
     }
 
@@ -116,8 +116,8 @@ TEST_F(NavPopup, EachControlHasItsOwnPopupWhoseItemsFireThroughIt)
     EXPECT_EQ(other.ctrl.Popup().OwningControl(), &other.ctrl);
     OpenPinned();
     Click(Popup(), PopupPointOf(evxNavLevel));
-    EXPECT_EQ(Log().DispIds(), (std::vector<int32_t>{kNavEventSetCapture, kNavEventButtonPressed,
-                                                     kNavEventReleaseCapture}));
+    EXPECT_EQ(Log().DispIds(),
+              (std::vector<int32_t>{kNavEventSetCapture, kNavEventButtonPressed, kNavEventReleaseCapture}));
     EXPECT_TRUE(other.log.aEvents.empty());
 }
 
@@ -322,7 +322,8 @@ TEST_F(NavPopup, EachSizeSetHoldsTheOptionsBarsObjects)
     Popup().GetOptionsBarLayout();
     for (EvxNavSizeSet eSet : {evxNavLarge, evxNavSmall})
     {
-        EXPECT_EQ(Popup().Layouts()->Counts(eSet), (SvxNavLayoutCounts{43, 42, 18, 0, 0, 17, 4, 2, 1})) << eSet;
+        EXPECT_EQ(Popup().Layouts()->Counts(eSet), (SvxNavLayoutCounts{43, 42, 18, 0, 0, 17, 4, 2, 1}))
+            << eSet;
         EXPECT_TRUE(Popup().Layouts()->FixedLayerImages(eSet).empty());
     }
 }
@@ -353,8 +354,8 @@ TEST_F(NavPopup, TheSettingsChooseTheTreeAndAFullTreeShowsTheMode)
     Ctrl().SetGeneralSize(2);
     Ctrl().SetBarType(0);
     Popup().GetOptionsBarLayout();
-    EXPECT_EQ(std::vector<bool>({ModeButton(0).IsSelected(), ModeButton(1).IsSelected(),
-                                 ModeButton(2).IsSelected()}),
+    EXPECT_EQ(std::vector<bool>(
+                  {ModeButton(0).IsSelected(), ModeButton(1).IsSelected(), ModeButton(2).IsSelected()}),
               (std::vector<bool>{false, true, false}));
     EXPECT_EQ(ModeButton(1).GetID(), evxNavFlyMode);
     // A compact tree leaves the selection as it was.
