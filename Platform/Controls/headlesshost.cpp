@@ -116,9 +116,14 @@ void CvxHeadlessHost::ForgetCapture(CvxWindow&)
     m_apCaptures.push_back(nullptr);
 }
 
-int32_t CvxHeadlessHost::RunModalDialog(uint16_t wTemplate, CvxWindow*)
+int32_t CvxHeadlessHost::RunModalDialog(const SvxDialogTemplate& dialog, CvxWindow*)
 {
-    m_awDialogs.push_back(wTemplate);
+    m_awDialogs.push_back(dialog.wId);
+    m_pLastDialog = &dialog;
+    for (const SvxDialogItem& item : dialog.aItems)
+        if (item.eKind == EvxDialogItemKind::Animation &&
+            (!dialog.pResources || dialog.pResources->cClipFrames(item.wResource) == 0))
+            return 0;
     return m_iDialogResult;
 }
 

@@ -97,7 +97,9 @@ public:
     void ClearDraws() { m_aDraws.clear(); }
     // The windows that took the capture, in order (null for each release).
     std::span<CvxWindow* const> CaptureChanges() const noexcept { return m_apCaptures; }
+    // The template ids of the dialogs run, in order, and the last one run.
     std::span<const uint16_t> Dialogs() const noexcept { return m_awDialogs; }
+    const SvxDialogTemplate* LastDialog() const noexcept { return m_pLastDialog; }
     const SvxToolTipCounts& ToolTips() const noexcept { return m_toolTips; }
     bool ToolTipsActive() const noexcept { return m_fToolTipsActive; }
     bool HasPressWatcher() const noexcept { return m_pWatcher != nullptr; }
@@ -120,7 +122,7 @@ public:
     void SetCapture(CvxWindow& window) override;
     void ReleaseCapture() override;
     CvxWindow* GetCapture() override { return m_pCapture; }
-    int32_t RunModalDialog(uint16_t wTemplate, CvxWindow* pOwner) override;
+    int32_t RunModalDialog(const SvxDialogTemplate& dialog, CvxWindow* pOwner) override;
     bool InstallPressWatcher(CvxPressWatcher& watcher) override;
     void RemovePressWatcher() override { m_pWatcher = nullptr; }
     bool InstallMenuLoopFilter(CvxMenuLoopFilter& filter) override;
@@ -152,6 +154,7 @@ private:
     CvxWindow* m_pCapture = nullptr;
     std::vector<CvxWindow*> m_apCaptures;
     std::vector<uint16_t> m_awDialogs;
+    const SvxDialogTemplate* m_pLastDialog = nullptr;
     SvxToolTipCounts m_toolTips;
     bool m_fToolTipsActive = true;
     CvxPressWatcher* m_pWatcher = nullptr;

@@ -6,6 +6,7 @@
 // screen.
 #pragma once
 
+#include "Controls/dialog.h"
 #include "Controls/geometry.h"
 #include "Controls/region.h"
 
@@ -89,8 +90,8 @@ public:
     virtual void ReleaseCapture() = 0;
     virtual CvxWindow* GetCapture() = 0;
 
-    // Runs the dialog of that template modally over the owner (null: none) and returns its result.
-    virtual int32_t RunModalDialog(uint16_t wTemplate, CvxWindow* pOwner) = 0;
+    // Runs the dialog modally over the owner (null: none) and returns its result.
+    virtual int32_t RunModalDialog(const SvxDialogTemplate& dialog, CvxWindow* pOwner) = 0;
 
     // Watching presses anywhere; false when the watch cannot be installed.
     virtual bool InstallPressWatcher(CvxPressWatcher& watcher) = 0;

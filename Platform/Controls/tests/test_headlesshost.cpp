@@ -25,9 +25,11 @@ TEST(HeadlessHost, AnswersWithTheValuesSet)
     host.SetScreen({0, 0, 800, 600}, {0, 0, 800, 570});
     EXPECT_EQ(host.WorkArea(), (SvxRect{0, 0, 800, 570}));
     host.SetDialogResult(7);
-    EXPECT_EQ(host.RunModalDialog(1617, nullptr), 7);
+    const SvxDialogTemplate help{1617, u"Help", false, {0, 0, 186, 112}, u"MS Sans Serif", 8, {}};
+    EXPECT_EQ(host.RunModalDialog(help, nullptr), 7);
     EXPECT_EQ(std::vector<uint16_t>(host.Dialogs().begin(), host.Dialogs().end()),
               (std::vector<uint16_t>{1617}));
+    EXPECT_EQ(host.LastDialog(), &help);
     CvxWindow window(host);
     host.RelayToolTipMessage(window, evxWmMouseMove, 0, 0);
     host.HideToolTip();

@@ -9,6 +9,7 @@
 #include "Wayfinder/navimage.h"
 #include "Wayfinder/navoptionspopup.h"
 #include "Wayfinder/navresources.h"
+#include "Wayfinder/wayfinderids.h"
 
 #include "Controls/host.h"
 
@@ -89,7 +90,7 @@ const SvxDispInterface& WayfinderDispatchInterface() noexcept
 
 const SvxCoClass& WayfinderCoClass() noexcept
 {
-    static const SvxCoClass coclass{*SvxClassId::Parse("{1F1613B4-98B7-416E-9B51-29AB68ADEA82}"),
+    static const SvxCoClass coclass{*SvxClassId::Parse(kWayfinderControlClassId),
                                     u"QuillomereTembraxWayfinderControl", kControlName,
                                     &WayfinderDispatchInterface(), &NavEventInterface()};
     return coclass;
@@ -100,7 +101,7 @@ const SvxTypeLibrary& WayfinderTypeLibrary() noexcept
     static const SvxDispInterface* const apInterfaces[] = {&WayfinderDispatchInterface(),
                                                            &NavEventInterface()};
     static const SvxCoClass* const apCoClasses[] = {&WayfinderCoClass()};
-    static const SvxTypeLibrary library{*SvxClassId::Parse("{6FEFC908-B033-41EF-AE76-52884FC20B6D}"),
+    static const SvxTypeLibrary library{*SvxClassId::Parse(kWayfinderTypeLibraryId),
                                         u"QuillomereTembraxWayfinderControlLib",
                                         1,
                                         0,
@@ -285,7 +286,7 @@ void CWayfinderCtrl::ApplyMovementAxes()
 
 void CWayfinderCtrl::AboutBox()
 {
-    Host().RunModalDialog(kAboutDialog, nullptr);
+    Host().RunModalDialog(*NavDialog(kAboutDialog), nullptr);
 }
 
 // ---- movement --------------------------------------------------------------------------------------------
@@ -313,7 +314,7 @@ CNavHelpCountdown& CWayfinderCtrl::HelpCountdown()
 
 void CWayfinderCtrl::ShowDragHelp()
 {
-    Host().RunModalDialog(kHelpDialog, nullptr);
+    Host().RunModalDialog(*NavDialog(kHelpDialog), nullptr);
 }
 
 void CWayfinderCtrl::OnAbsoluteModeChanged()

@@ -6,8 +6,10 @@
 #pragma once
 
 #include "Wayfinder/navbuttons.h"
+#include "Wayfinder/navdialogs.h"
 #include "Wayfinder/navdragarea.h"
 #include "Wayfinder/navlayouts.h"
+#include "Wayfinder/navserver.h"
 
 #include "Controls/control.h"
 #include "Controls/dispatch.h"
@@ -58,8 +60,8 @@ public:
     // The version the saved state holds, 1.0.
     static constexpr uint32_t kStateVersion = 0x10000;
     // The dialog templates the control runs through its host.
-    static constexpr uint16_t kAboutDialog = 1;
-    static constexpr uint16_t kHelpDialog = 1617;
+    static constexpr uint16_t kAboutDialog = kNavAboutDialog;
+    static constexpr uint16_t kHelpDialog = kNavHelpDialog;
 
     explicit CWayfinderCtrl(CvxControlHost& host);
     ~CWayfinderCtrl() override;
@@ -190,6 +192,7 @@ private:
     std::unique_ptr<CNavLayoutStore> m_pLayouts;
     // Goes before the bar's trees, whose options buttons it serves.
     std::unique_ptr<CIrregularWin> m_pPopup;
+    CNavLiveObject m_live;
 };
 
 } // namespace Quillomere
