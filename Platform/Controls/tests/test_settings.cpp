@@ -3,6 +3,8 @@
 #include "Controls/factory.h"
 #include "Controls/settings.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,22 +21,14 @@ namespace fs = std::filesystem;
 class Settings : public testing::Test
 {
 protected:
-    Settings()
-        : m_root(fs::temp_directory_path() /
-                 ("nivrel-settings-" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name())))
-    {
-        fs::remove_all(m_root);
-    }
-    ~Settings() override { fs::remove_all(m_root); }
-
     void WriteFile(const std::string& strKeyFolder, const std::string& strText)
     {
         fs::create_directories(m_root / strKeyFolder);
         std::ofstream(m_root / strKeyFolder / "values", std::ios::binary) << strText;
     }
 
-    fs::path m_root;
+    Quillomere::Test::CvxTempFolder m_folder{"nivrel-settings"};
+    fs::path m_root = fs::path(m_folder.Path()) / "store";
     CvxSettingsStore store{m_root.string()};
 };
 

@@ -278,30 +278,13 @@ bool CIrregularWin::HoldsWindow(const CvxWindow* pWindow) const noexcept
 
 intptr_t CIrregularWin::OnMessage(uint32_t uMessage, uintptr_t wParam, intptr_t lParam)
 {
+    if (NavDispatchMouseMessage(*this, uMessage, wParam, lParam) ||
+        NavHandleActiveItemMessage(uMessage, wParam, m_pActive))
+        return 0;
     switch (uMessage)
     {
-    case evxWmLButtonDown:
-        OnLButtonDown(wParam, PointOfParam(lParam));
-        return 0;
-    case evxWmLButtonUp:
-        OnLButtonUp(wParam, PointOfParam(lParam));
-        return 0;
-    case evxWmMouseMove:
-        OnMouseMove(wParam, PointOfParam(lParam));
-        return 0;
-    case evxWmCancelMode:
-        OnCancelMode();
-        return 0;
     case evxWmCaptureChanged:
         OnCaptureLost();
-        return 0;
-    case NAVM_SETACTIVEITEM:
-        if (m_pActive)
-            m_pActive->Unhighlight();
-        m_pActive = reinterpret_cast<CNavItem*>(wParam);
-        return 0;
-    case NAVM_CLEARACTIVEITEM:
-        m_pActive = nullptr;
         return 0;
     case NAVM_HOLDVISIBLE:
         return OnHoldVisible(wParam, lParam);

@@ -29,6 +29,7 @@ class CWayfinderCtrl;
 class CIrregularWin : public CvxWindow,
                       public CNavControlWindow,
                       public CNavOptionsPopupLink,
+                      private CNavMouseHandler,
                       private CvxPressWatcher
 {
 public:
@@ -85,11 +86,12 @@ private:
     void OnPress(uint32_t uMessage, CvxWindow* pTarget) override;
 
     intptr_t OnHoldVisible(uintptr_t wHold, intptr_t lPin);
-    void OnLButtonDown(uintptr_t uFlags, SvxPoint pt);
-    void OnLButtonUp(uintptr_t uFlags, SvxPoint pt);
-    void OnMouseMove(uintptr_t uFlags, SvxPoint pt);
+    // CNavMouseHandler.
+    void OnLButtonDown(uintptr_t uFlags, SvxPoint pt) override;
+    void OnLButtonUp(uintptr_t uFlags, SvxPoint pt) override;
+    void OnMouseMove(uintptr_t uFlags, SvxPoint pt) override;
+    void OnCancelMode() override;
     void HoverAt(SvxPoint pt);
-    void OnCancelMode();
     // The capture went elsewhere while the popup had it.
     void OnCaptureLost();
     // Ends a press that cannot finish: the outline is erased and ended, the item that had the press is

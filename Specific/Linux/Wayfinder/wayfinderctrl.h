@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Wayfinder/navbuttons.h"
+#include "Wayfinder/navcontrol.h"
 #include "Wayfinder/navdialogs.h"
 #include "Wayfinder/navdragarea.h"
 #include "Wayfinder/navlayouts.h"
@@ -53,7 +54,10 @@ const SvxTypeLibrary& WayfinderTypeLibrary() noexcept;
 const SvxDispInterface& WayfinderDispatchInterface() noexcept;
 const SvxCoClass& WayfinderCoClass() noexcept;
 
-class CWayfinderCtrl : public CvxControl, public CNavMovementTarget, public CNavOptionsPopupOwner
+class CWayfinderCtrl : public CvxControl,
+                       public CNavMovementTarget,
+                       public CNavOptionsPopupOwner,
+                       private CNavMouseHandler
 {
 public:
     static constexpr SvxSize kInitialSize{640, 60};
@@ -147,10 +151,11 @@ protected:
     CvxVariant OnInvoke(int32_t iDispId, std::span<const CvxVariant> aArgs) override;
 
 private:
-    void OnLButtonDown(uintptr_t uFlags, SvxPoint pt);
-    void OnLButtonUp(uintptr_t uFlags, SvxPoint pt);
-    void OnMouseMove(uintptr_t uFlags, SvxPoint pt);
-    void OnCancelMode();
+    // CNavMouseHandler.
+    void OnLButtonDown(uintptr_t uFlags, SvxPoint pt) override;
+    void OnLButtonUp(uintptr_t uFlags, SvxPoint pt) override;
+    void OnMouseMove(uintptr_t uFlags, SvxPoint pt) override;
+    void OnCancelMode() override;
     void OnSysColourChange();
     void OnAbsoluteModeChanged();
     void OnColourChanged();

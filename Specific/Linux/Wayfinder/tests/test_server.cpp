@@ -13,6 +13,8 @@
 #include "Controls/factory.h"
 #include "Controls/settings.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -44,26 +46,20 @@ class CvxConfigFolder
 {
 public:
     CvxConfigFolder()
-        : m_path(fs::temp_directory_path() /
-                 ("nivrel-wayfinder-" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name())))
     {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
         if (const char* pszBefore = std::getenv("XDG_CONFIG_HOME"))
             m_strBefore = pszBefore;
-        setenv("XDG_CONFIG_HOME", m_path.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
     }
     ~CvxConfigFolder()
     {
         m_strBefore ? setenv("XDG_CONFIG_HOME", m_strBefore->c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(m_path);
     }
     CvxConfigFolder(const CvxConfigFolder&) = delete;
     CvxConfigFolder& operator=(const CvxConfigFolder&) = delete;
 
 private:
-    fs::path m_path;
+    Quillomere::Test::CvxTempFolder m_folder{"nivrel-wayfinder"};
     std::optional<std::string> m_strBefore;
 };
 
