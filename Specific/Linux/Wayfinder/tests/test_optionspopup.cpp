@@ -313,6 +313,9 @@ TEST(NavPopupMenu, AMoveOntoTheBarOutsideTheMenuButtonCancelsTheHostsMenuAndTheB
               (std::vector<uint32_t>{evxWmCancelMode}));
     EXPECT_EQ(host.GetCapture(), &popup);
     EXPECT_FALSE(host.HasMenuLoopFilter());
+    // The popup gives back the capture as the control goes, while its sinks still listen.
+    ctrl.Destroy();
+    EXPECT_EQ(log.DispIds().back(), kNavEventReleaseCapture);
 }
 
 // ---- trees -----------------------------------------------------------------------------------------------
