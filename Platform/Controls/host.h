@@ -40,7 +40,9 @@ public:
     virtual void WaitForPulse(uint32_t uPeriodMs, uint32_t uLimitMs) = 0;
 };
 
-// Told about every mouse-button press anywhere on the screen while it is installed.
+// Told about every mouse-button press anywhere on the screen while it is installed, before the press is
+// delivered. Watching stays inside the host's process: a host that sees presses only through a pointer grab
+// reports the loss of its grab, or of its focus, as a left-button press outside its windows.
 class CvxPressWatcher
 {
 public:
