@@ -164,6 +164,12 @@ void CIrregularWin::Open(CvxWindow*)
 
 void CIrregularWin::Close()
 {
+    // A press going on when the popup goes ends while its items are still active.
+    if (m_cShapeReferences == 1 && m_fCaptured && Host().GetCapture() == this)
+    {
+        AbandonPress();
+        ReleaseOwnCapture();
+    }
     ReleaseShape();
     if (m_cShapeReferences == 0)
         Destroy();
@@ -310,7 +316,8 @@ void CIrregularWin::OnDestroy()
     m_pActive = nullptr;
     m_pHovered = nullptr;
     m_pHoveredRadio = nullptr;
-    m_cHolds = 0;
+    // The holds stay: what is left of them belongs to a keep-open toggle that is still on, and holds the
+    // popup open again when it comes back.
     m_fPinned = false;
     m_fVisible = false;
 }

@@ -176,6 +176,19 @@ TEST_F(NavPopup, TheKeepOpenToggleHoldsThePopupWhichItsBackgroundThenDrags)
     EXPECT_TRUE(Popup().IsWindowVisible());
 }
 
+TEST_F(NavPopup, AToggleLeftOnHoldsThePopupOpenAfterTheBarChangesItsLayout)
+{
+    OpenPinned();
+    Click(Popup(), PopupPointOf(evxNavKeepOpen));
+    Ctrl().SetNavigationMode(1); // the bar's root changes: the popup goes and comes back
+    EXPECT_FALSE(Popup().IsWindowVisible());
+    OpenPinned();
+    Click(Popup(), PopupPointOf(evxNavLevel));
+    EXPECT_TRUE(Popup().IsWindowVisible());
+    Click(Popup(), PopupPointOf(evxNavKeepOpen));
+    EXPECT_FALSE(Popup().IsWindowVisible()) << "the toggle switched off lets it close";
+}
+
 TEST_F(NavPopup, TheOutlineDragEndsOnEveryWayOut)
 {
     struct SvxWayOut
