@@ -1,12 +1,16 @@
 // Creating controls by class id: the registry of classes a host knows, and the control libraries that add
 // theirs when loaded. A control library is a shared object that exports the registration entry below with
-// C linkage; its classes stay registered while it is loaded.
+// C linkage; its classes stay registered while it is loaded. A control library is also a server: it enters
+// its classes in the user's settings store and hands out their class factories, so that a host finds the
+// library of a class id through the store.
 #pragma once
 
 #include "Controls/classid.h"
+#include "Controls/dialog.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +20,8 @@ namespace Quillomere
 
 class CvxControl;
 class CvxControlHost;
+class CvxDispatch;
+class CvxSettingsStore;
 
 using PfnCreateControl = std::unique_ptr<CvxControl> (*)(CvxControlHost& host);
 
@@ -72,6 +78,87 @@ private:
     void* m_pHandle = nullptr;
     CvxClassRegistry* m_pRegistry = nullptr;
     std::vector<SvxClassId> m_aClassIds;
+};
+
+// A property page: a child dialog that edits properties of the objects it is given.
+class CvxPropertyPage
+{
+public:
+    virtual ~CvxPropertyPage() = default;
+    virtual const SvxDialogTemplate& Dialog() const noexcept = 0;
+    virtual std::u16string_view Caption() const = 0;
+    // Writes what the page's controls hold to the objects' properties.
+    virtual void Apply(std::span<CvxDispatch* const> apObjects) = 0;
+};
+
+// What a server hands out for each of its classes: a factory of objects, each made anew per request. A
+// class makes controls or property pages; the other call gives null.
+class CvxClassFactory
+{
+public:
+    virtual ~CvxClassFactory() = default;
+    virtual std::unique_ptr<CvxControl> CreateControl(CvxControlHost& host) = 0;
+    virtual std::unique_ptr<CvxPropertyPage> CreatePropertyPage() = 0;
+};
+
+// The results of the server entries.
+inline constexpr int32_t kSOk = 0;
+inline constexpr int32_t kSFalse = 1;
+inline constexpr int32_t kSelfRegTypeLibFailed = int32_t(0x80040200u);
+inline constexpr int32_t kSelfRegClassFailed = int32_t(0x80040201u);
+inline constexpr int32_t kClassNotAvailable = int32_t(0x80040111u);
+
+// The server entries a control library exports with C linkage: registering and unregistering its classes
+// in the user's store, its factory of a class id (kClassNotAvailable for a class it does not serve), and
+// whether none of its objects lives (kSOk) or some do (kSFalse).
+inline constexpr char kDllRegisterServer[] = "DllRegisterServer";
+inline constexpr char kDllUnregisterServer[] = "DllUnregisterServer";
+inline constexpr char kDllGetClassObject[] = "DllGetClassObject";
+inline constexpr char kDllCanUnloadNow[] = "DllCanUnloadNow";
+using PfnDllRegisterServer = int32_t (*)();
+using PfnDllGetClassObject = int32_t (*)(const SvxClassId* pClsid, CvxClassFactory** ppFactory);
+using PfnDllCanUnloadNow = int32_t (*)();
+
+// The key of the class's entry in the store, whose default value names the server library.
+std::string ClassServerKey(const SvxClassId& clsid);
+// The name is a bare library file name: not empty, no folder, not "." or "..". Entries naming anything else
+// are refused, so that the store cannot make a host load code from elsewhere.
+bool IsBareLibraryName(std::string_view strName) noexcept;
+
+// A server library a host loaded to create objects of its classes.
+class CvxServerLibrary
+{
+public:
+    CvxServerLibrary() = default;
+    ~CvxServerLibrary();
+    CvxServerLibrary(const CvxServerLibrary&) = delete;
+    CvxServerLibrary& operator=(const CvxServerLibrary&) = delete;
+
+    // Loads the library that the class's entry in the store names, from the host's library folder; false
+    // with a one-line reason for a missing entry, one that is no bare name, a library that cannot be loaded
+    // or one without the server entries.
+    bool LoadForClass(const CvxSettingsStore& store, const std::string& strLibraryFolder,
+                      const SvxClassId& clsid, std::string& strError);
+    // Loads the library at that path.
+    bool Load(const std::string& strPath, std::string& strError);
+    bool IsLoaded() const noexcept { return m_pHandle != nullptr; }
+
+    int32_t RegisterServer() const;
+    int32_t UnregisterServer() const;
+    // The library's factory of the class; null when it serves no such class.
+    CvxClassFactory* GetClassObject(const SvxClassId& clsid) const;
+    // A new control of the class on the host; null when the class makes no controls.
+    std::unique_ptr<CvxControl> CreateControl(const SvxClassId& clsid, CvxControlHost& host) const;
+    bool CanUnloadNow() const;
+    // Unloads the library unless objects of it still live; false then, and it stays loaded.
+    bool Unload();
+
+private:
+    void* m_pHandle = nullptr;
+    PfnDllRegisterServer m_pfnRegister = nullptr;
+    PfnDllRegisterServer m_pfnUnregister = nullptr;
+    PfnDllGetClassObject m_pfnGetClassObject = nullptr;
+    PfnDllCanUnloadNow m_pfnCanUnloadNow = nullptr;
 };
 
 } // namespace Quillomere

@@ -84,26 +84,46 @@ void CvxHeadlessHost::ActivateToolTips(bool fActive)
     m_fToolTipsActive = fActive;
 }
 
+void CvxHeadlessHost::MoveCapture(CvxWindow* pWindow)
+{
+    CvxWindow* pLoser = m_pCapture;
+    m_pCapture = pWindow;
+    m_apCaptures.push_back(pWindow);
+    if (pLoser && pLoser != pWindow)
+        pLoser->Send(evxWmCaptureChanged, 0, reinterpret_cast<intptr_t>(pWindow));
+}
+
 void CvxHeadlessHost::SetCapture(CvxWindow& window)
 {
-    m_pCapture = &window;
-    m_apCaptures.push_back(&window);
+    MoveCapture(&window);
 }
 
 void CvxHeadlessHost::ReleaseCapture()
 {
-    m_pCapture = nullptr;
-    m_apCaptures.push_back(nullptr);
+    MoveCapture(nullptr);
+}
+
+void CvxHeadlessHost::LoseCapture()
+{
+    if (m_pCapture)
+        MoveCapture(nullptr);
 }
 
 void CvxHeadlessHost::ForgetCapture(CvxWindow&)
 {
-    ReleaseCapture();
+    // The holder is going: it is told nothing more.
+    m_pCapture = nullptr;
+    m_apCaptures.push_back(nullptr);
 }
 
-int32_t CvxHeadlessHost::RunModalDialog(uint16_t wTemplate, CvxWindow*)
+int32_t CvxHeadlessHost::RunModalDialog(const SvxDialogTemplate& dialog, CvxWindow*)
 {
-    m_awDialogs.push_back(wTemplate);
+    m_awDialogs.push_back(dialog.wId);
+    m_pLastDialog = &dialog;
+    for (const SvxDialogItem& item : dialog.aItems)
+        if (item.eKind == EvxDialogItemKind::Animation &&
+            (!dialog.pResources || dialog.pResources->cClipFrames(item.wResource) == 0))
+            return 0;
     return m_iDialogResult;
 }
 

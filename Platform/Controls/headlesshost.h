@@ -81,6 +81,8 @@ public:
     void SetDialogBaseUnits(uint32_t uUnits) noexcept { m_uDialogBaseUnits = uUnits; }
     void SetScreen(const SvxRect& rcScreen, const SvxRect& rcWorkArea) noexcept;
     void SetDialogResult(int32_t iResult) noexcept { m_iDialogResult = iResult; }
+    // The capture is taken away from its holder, as when another program grabs the pointer.
+    void LoseCapture();
     // The watch on presses and the menu filter cannot be installed.
     void SetHooksFail(bool fFail) noexcept { m_fHooksFail = fFail; }
 
@@ -95,7 +97,9 @@ public:
     void ClearDraws() { m_aDraws.clear(); }
     // The windows that took the capture, in order (null for each release).
     std::span<CvxWindow* const> CaptureChanges() const noexcept { return m_apCaptures; }
+    // The template ids of the dialogs run, in order, and the last one run.
     std::span<const uint16_t> Dialogs() const noexcept { return m_awDialogs; }
+    const SvxDialogTemplate* LastDialog() const noexcept { return m_pLastDialog; }
     const SvxToolTipCounts& ToolTips() const noexcept { return m_toolTips; }
     bool ToolTipsActive() const noexcept { return m_fToolTipsActive; }
     bool HasPressWatcher() const noexcept { return m_pWatcher != nullptr; }
@@ -118,7 +122,7 @@ public:
     void SetCapture(CvxWindow& window) override;
     void ReleaseCapture() override;
     CvxWindow* GetCapture() override { return m_pCapture; }
-    int32_t RunModalDialog(uint16_t wTemplate, CvxWindow* pOwner) override;
+    int32_t RunModalDialog(const SvxDialogTemplate& dialog, CvxWindow* pOwner) override;
     bool InstallPressWatcher(CvxPressWatcher& watcher) override;
     void RemovePressWatcher() override { m_pWatcher = nullptr; }
     bool InstallMenuLoopFilter(CvxMenuLoopFilter& filter) override;
@@ -135,6 +139,9 @@ protected:
     void ForgetCapture(CvxWindow& window) override;
 
 private:
+    // Makes the window (or none) the capture holder and tells the one before that lost it.
+    void MoveCapture(CvxWindow* pWindow);
+
     bool m_afKeys[2] = {false, false};
     uint32_t m_uButtonFace;
     uint32_t m_uDialogBaseUnits = 0x00100008; // 8 wide, 16 high
@@ -147,6 +154,7 @@ private:
     CvxWindow* m_pCapture = nullptr;
     std::vector<CvxWindow*> m_apCaptures;
     std::vector<uint16_t> m_awDialogs;
+    const SvxDialogTemplate* m_pLastDialog = nullptr;
     SvxToolTipCounts m_toolTips;
     bool m_fToolTipsActive = true;
     CvxPressWatcher* m_pWatcher = nullptr;

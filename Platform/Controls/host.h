@@ -6,6 +6,7 @@
 // screen.
 #pragma once
 
+#include "Controls/dialog.h"
 #include "Controls/geometry.h"
 #include "Controls/region.h"
 
@@ -39,7 +40,9 @@ public:
     virtual void WaitForPulse(uint32_t uPeriodMs, uint32_t uLimitMs) = 0;
 };
 
-// Told about every mouse-button press anywhere on the screen while it is installed.
+// Told about every mouse-button press anywhere on the screen while it is installed, before the press is
+// delivered. Watching stays inside the host's process: a host that sees presses only through a pointer grab
+// reports the loss of its grab, or of its focus, as a left-button press outside its windows.
 class CvxPressWatcher
 {
 public:
@@ -84,12 +87,13 @@ public:
     virtual SvxRect WorkArea() = 0;
 
     // The window that receives every mouse message until the capture is released; null when none does.
+    // The window that loses the capture hears of it (evxWmCaptureChanged), whatever took it away.
     virtual void SetCapture(CvxWindow& window) = 0;
     virtual void ReleaseCapture() = 0;
     virtual CvxWindow* GetCapture() = 0;
 
-    // Runs the dialog of that template modally over the owner (null: none) and returns its result.
-    virtual int32_t RunModalDialog(uint16_t wTemplate, CvxWindow* pOwner) = 0;
+    // Runs the dialog modally over the owner (null: none) and returns its result.
+    virtual int32_t RunModalDialog(const SvxDialogTemplate& dialog, CvxWindow* pOwner) = 0;
 
     // Watching presses anywhere; false when the watch cannot be installed.
     virtual bool InstallPressWatcher(CvxPressWatcher& watcher) = 0;

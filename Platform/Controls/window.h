@@ -34,6 +34,9 @@ enum EvxWindowMessage : uint32_t
     evxWmLButtonUp = 0x0202,
     evxWmRButtonDown = 0x0204,
     evxWmMButtonDown = 0x0207,
+    // To the window that loses the capture (another took it, it was released, or the host took it away);
+    // lParam: the window that has it now, or 0.
+    evxWmCaptureChanged = 0x0215,
 };
 
 // The key flag of a mouse message's wParam that says the left button is down.

@@ -25,9 +25,11 @@ TEST(HeadlessHost, AnswersWithTheValuesSet)
     host.SetScreen({0, 0, 800, 600}, {0, 0, 800, 570});
     EXPECT_EQ(host.WorkArea(), (SvxRect{0, 0, 800, 570}));
     host.SetDialogResult(7);
-    EXPECT_EQ(host.RunModalDialog(1617, nullptr), 7);
+    const SvxDialogTemplate help{1617, u"Help", false, {0, 0, 186, 112}, u"MS Sans Serif", 8, {}};
+    EXPECT_EQ(host.RunModalDialog(help, nullptr), 7);
     EXPECT_EQ(std::vector<uint16_t>(host.Dialogs().begin(), host.Dialogs().end()),
               (std::vector<uint16_t>{1617}));
+    EXPECT_EQ(host.LastDialog(), &help);
     CvxWindow window(host);
     host.RelayToolTipMessage(window, evxWmMouseMove, 0, 0);
     host.HideToolTip();
@@ -86,6 +88,28 @@ TEST(HeadlessHost, OwnsTheCaptureAndForgetsADestroyedHolder)
     EXPECT_EQ(host.GetCapture(), nullptr);
     EXPECT_EQ(std::vector<CvxWindow*>(host.CaptureChanges().begin(), host.CaptureChanges().end()),
               (std::vector<CvxWindow*>{&a, &b, nullptr}));
+}
+
+TEST(HeadlessHost, TellsTheHolderThatLosesTheCaptureWhoHasItNow)
+{
+    CvxHeadlessHost host;
+    CvxMessageLogWindow a(host), b(host);
+    a.Create(nullptr, {0, 0, 10, 10}, true);
+    b.Create(nullptr, {0, 0, 10, 10}, true);
+    host.SetCapture(a);
+    host.SetCapture(a);
+    EXPECT_TRUE(a.Messages().empty()) << "taking it again loses nothing";
+    host.SetCapture(b);
+    host.ReleaseCapture();
+    host.LoseCapture();
+    EXPECT_EQ(std::vector<uint32_t>(a.Messages().begin(), a.Messages().end()),
+              (std::vector<uint32_t>{evxWmCaptureChanged}));
+    EXPECT_EQ(std::vector<uint32_t>(b.Messages().begin(), b.Messages().end()),
+              (std::vector<uint32_t>{evxWmCaptureChanged}));
+    host.SetCapture(b);
+    host.LoseCapture();
+    EXPECT_EQ(b.Messages().size(), 2u);
+    EXPECT_EQ(host.GetCapture(), nullptr);
 }
 
 struct CvxPressLog : CvxPressWatcher, CvxMenuLoopFilter

@@ -37,8 +37,6 @@ CNavImage* FirstFrame(CNavAnimation* pAnimation)
     return pAnimation ? pAnimation->GetFrame(0) : nullptr;
 }
 
-CNavOptionsPopupLink* g_pOptionsPopup = nullptr;
-
 } // namespace
 
 // ---- push button -----------------------------------------------------------------------------------------
@@ -314,14 +312,10 @@ void CNavRadioButton::SetSelected(bool fSelected)
 
 // ---- options button --------------------------------------------------------------------------------------
 
-CNavOptionsPopupLink* NavOptionsPopup() noexcept
+CNavOptionsPopupLink* NavOptionsPopupOf(CvxWindow* pWindow) noexcept
 {
-    return g_pOptionsPopup;
-}
-
-void SetNavOptionsPopup(CNavOptionsPopupLink* pLink) noexcept
-{
-    g_pOptionsPopup = pLink;
+    auto* pOwner = dynamic_cast<CNavOptionsPopupOwner*>(NavControlOf(pWindow));
+    return pOwner ? pOwner->OptionsPopup() : nullptr;
 }
 
 CNavOptionsButton::CNavOptionsButton(int32_t iId, CvxWindow* pWindow, uint16_t wMaskId, CNavImage* pImage,
@@ -332,8 +326,8 @@ CNavOptionsButton::CNavOptionsButton(int32_t iId, CvxWindow* pWindow, uint16_t w
 
 void CNavOptionsButton::Activate(bool fActive)
 {
-    if (g_pOptionsPopup)
-        fActive ? g_pOptionsPopup->Open(m_pPopupParent) : g_pOptionsPopup->Close();
+    if (CNavOptionsPopupLink* pPopup = NavOptionsPopupOf(m_pPopupParent))
+        fActive ? pPopup->Open(m_pPopupParent) : pPopup->Close();
     if (m_pPress)
         fActive ? m_pPress->Acquire() : m_pPress->Release();
     CNavInputItem::Activate(fActive);
@@ -341,15 +335,15 @@ void CNavOptionsButton::Activate(bool fActive)
 
 void CNavOptionsButton::Draw(CvxDC& dc)
 {
-    if (g_pOptionsPopup)
-        g_pOptionsPopup->InvalidateIfOpen();
+    if (CNavOptionsPopupLink* pPopup = NavOptionsPopupOf(m_pPopupParent))
+        pPopup->InvalidateIfOpen();
     CNavInputItem::Draw(dc);
 }
 
 void CNavOptionsButton::OnLButtonDown(uint32_t uFlags, int32_t x, int32_t y)
 {
-    if (g_pOptionsPopup)
-        g_pOptionsPopup->ShowOptionsBar(*this, uFlags, x, y);
+    if (CNavOptionsPopupLink* pPopup = NavOptionsPopupOf(m_pPopupParent))
+        pPopup->ShowOptionsBar(*this, uFlags, x, y);
 }
 
 void CNavOptionsButton::OnLButtonUp(uint32_t, int32_t, int32_t)
@@ -360,8 +354,8 @@ void CNavOptionsButton::OnLButtonUp(uint32_t, int32_t, int32_t)
 
 void CNavOptionsButton::OnMouseMove(uint32_t uFlags, int32_t x, int32_t y)
 {
-    if (g_pOptionsPopup)
-        g_pOptionsPopup->OnDragFromButton(*this, uFlags, x, y);
+    if (CNavOptionsPopupLink* pPopup = NavOptionsPopupOf(m_pPopupParent))
+        pPopup->OnDragFromButton(*this, uFlags, x, y);
 }
 
 void CNavOptionsButton::Highlight()

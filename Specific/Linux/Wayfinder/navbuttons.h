@@ -132,9 +132,17 @@ public:
     virtual void OnDragFromButton(CNavOptionsButton& button, uint32_t uFlags, int32_t x, int32_t y) = 0;
 };
 
-// The options popup in use; null (the default) leaves the options button without a popup.
-CNavOptionsPopupLink* NavOptionsPopup() noexcept;
-void SetNavOptionsPopup(CNavOptionsPopupLink* pLink) noexcept;
+// A control that has an options popup of its own.
+class CNavOptionsPopupOwner
+{
+public:
+    virtual ~CNavOptionsPopupOwner() = default;
+    virtual CNavOptionsPopupLink* OptionsPopup() noexcept = 0;
+};
+
+// The options popup of the control the window's items fire through; null when that control has none, which
+// leaves its options buttons without a popup.
+CNavOptionsPopupLink* NavOptionsPopupOf(CvxWindow* pWindow) noexcept;
 
 class CNavOptionsButton : public CNavInputItem
 {

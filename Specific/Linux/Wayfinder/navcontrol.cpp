@@ -1,6 +1,8 @@
 // The control pointer, the event interface and the item messages.
 #include "Wayfinder/navcontrol.h"
 
+#include "Wayfinder/navitem.h"
+
 namespace Quillomere
 {
 namespace
@@ -59,10 +61,54 @@ void FireNavSetCapture(CvxWindow* pWindow)
         pControl->FireEvent(kNavEventSetCapture, {});
 }
 
+void FireNavReleaseCapture(CvxWindow* pWindow)
+{
+    if (CvxControl* pControl = NavControlOf(pWindow))
+        pControl->FireEvent(kNavEventReleaseCapture, {});
+}
+
 void NavTakeMouse(CvxWindow* pWindow, CNavItem* pItem)
 {
     if (pWindow)
         pWindow->Send(NAVM_SETACTIVEITEM, reinterpret_cast<uintptr_t>(pItem), 0);
+}
+
+bool NavDispatchMouseMessage(CNavMouseHandler& handler, uint32_t uMessage, uintptr_t wParam, intptr_t lParam)
+{
+    switch (uMessage)
+    {
+    case evxWmLButtonDown:
+        handler.OnLButtonDown(wParam, PointOfParam(lParam));
+        return true;
+    case evxWmLButtonUp:
+        handler.OnLButtonUp(wParam, PointOfParam(lParam));
+        return true;
+    case evxWmMouseMove:
+        handler.OnMouseMove(wParam, PointOfParam(lParam));
+        return true;
+    case evxWmCancelMode:
+        handler.OnCancelMode();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NavHandleActiveItemMessage(uint32_t uMessage, uintptr_t wParam, CNavItem*& pActive)
+{
+    if (uMessage == NAVM_SETACTIVEITEM)
+    {
+        if (pActive)
+            pActive->Unhighlight();
+        pActive = reinterpret_cast<CNavItem*>(wParam);
+        return true;
+    }
+    if (uMessage == NAVM_CLEARACTIVEITEM)
+    {
+        pActive = nullptr;
+        return true;
+    }
+    return false;
 }
 
 void NavLetGo(CvxWindow* pWindow)

@@ -48,10 +48,29 @@ CvxControl* NavControlOf(CvxWindow* pWindow) noexcept;
 void FireNavButtonPressed(CvxWindow* pWindow, int32_t iId);
 void FireNavMenuSelected(CvxWindow* pWindow, int32_t iId, int32_t xScreen, int32_t yScreen);
 void FireNavSetCapture(CvxWindow* pWindow);
+void FireNavReleaseCapture(CvxWindow* pWindow);
 
 // The messages an item sends to its window, synchronously: taking the mouse, letting it go, and holding the
 // window visible or releasing the hold.
 void NavTakeMouse(CvxWindow* pWindow, CNavItem* pItem);
+// The mouse messages of a window that shows items, as its handlers take them.
+class CNavMouseHandler
+{
+public:
+    virtual void OnLButtonDown(uintptr_t uFlags, SvxPoint pt) = 0;
+    virtual void OnLButtonUp(uintptr_t uFlags, SvxPoint pt) = 0;
+    virtual void OnMouseMove(uintptr_t uFlags, SvxPoint pt) = 0;
+    virtual void OnCancelMode() = 0;
+
+protected:
+    ~CNavMouseHandler() = default;
+};
+
+// Hands a button press, release, move or cancel mode to the handler; false for any other message.
+bool NavDispatchMouseMessage(CNavMouseHandler& handler, uint32_t uMessage, uintptr_t wParam, intptr_t lParam);
+// What a window that shows items does with NAVM_SETACTIVEITEM and NAVM_CLEARACTIVEITEM, on its active item;
+// false for any other message.
+bool NavHandleActiveItemMessage(uint32_t uMessage, uintptr_t wParam, CNavItem*& pActive);
 void NavLetGo(CvxWindow* pWindow);
 void NavHold(CvxWindow* pWindow, bool fHold);
 

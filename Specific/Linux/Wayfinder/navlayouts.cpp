@@ -15,9 +15,14 @@ namespace Quillomere
 namespace
 {
 
-// The bar's leaf items are the first of the table, its rows the first of the row table.
+// The bar's leaf items are the first of the table, its rows the first of the row table; the options bar's
+// follow them.
 constexpr int32_t kcBarItems = int32_t(EvxNavItem::LoneOptions) + 1;
 constexpr int32_t kcBarRows = int32_t(EvxNavRow::RightRowOfBarType1) + 1;
+constexpr int32_t kcBarRoots = kcNavBarTypes * kcNavModes;
+// The options roots' places among a set's roots.
+constexpr size_t kOptionsFullRoot = 0;
+constexpr size_t kOptionsCompactRoot = 1;
 
 constexpr std::array<EvxNavItem, kcNavMovementAreas> kMovementAreas = {
     EvxNavItem::StrafePad,     EvxNavItem::WalkPad,          EvxNavItem::WalkLookPad,
@@ -71,12 +76,15 @@ struct CNavLayoutStore::SvxSizeSet
     std::vector<CNavImage*> apPlain;
     std::vector<CNavImage*> apForeground;
     std::vector<CNavImage*> apFixed;
-    std::array<CNavItem*, kcBarItems> apLeaves{};
-    std::array<CNavItem*, kcBarRows> apRows{};
-    std::array<CNavItemGroup*, kcNavBarTypes * kcNavModes> apRoots{};
+    std::array<CNavItem*, kcNavItems> apLeaves{};
+    std::array<CNavItem*, kcNavRows> apRows{};
+    std::array<CNavItemGroup*, kcBarRoots> apRoots{};
     TvxNavMovementAreas apMovementAreas{};
     int32_t cPads = 0;
     int32_t cButtons = 0;
+    int32_t cRows = 0;
+    int32_t cRadioGroups = 0;
+    int32_t cRoots = 0;
 };
 
 // Makes one size set. Within one item, equal pictures are one image, equal direction pictures one
@@ -90,22 +98,37 @@ public:
     {
     }
 
-    void Build()
+    void BuildBar()
     {
-        const SvxNavBackground& tile = NavBarRoot().aBackground[size_t(m_eSet)];
-        CNavImage* pBackground = Plain(tile.wBitmap);
-        for (int32_t i = 0; i < kcBarItems; ++i)
-            m_set.apLeaves[size_t(i)] = Leaf(NavItem(EvxNavItem(i)));
-        for (int32_t i = 0; i < kcBarRows; ++i)
-            m_set.apRows[size_t(i)] = Row(NavRow(EvxNavRow(i)));
+        CNavImage* pBackground = Plain(NavBarRoot().aBackground[size_t(m_eSet)].wBitmap);
+        BuildLeavesAndRows(0, kcBarItems, 0, kcBarRows);
         for (int32_t iBarType = 0; iBarType < kcNavBarTypes; ++iBarType)
             for (int32_t iMode = 0; iMode < kcNavModes; ++iMode)
-                m_set.apRoots[size_t(iBarType * kcNavModes + iMode)] = Root(pBackground, iBarType, iMode);
+                m_set.apRoots[size_t(iBarType * kcNavModes + iMode)] =
+                    Root(NavBarRoot(), pBackground, iBarType, iMode);
         for (size_t i = 0; i < kMovementAreas.size(); ++i)
             m_set.apMovementAreas[i] = static_cast<CNavDragArea*>(m_set.apLeaves[size_t(kMovementAreas[i])]);
     }
 
+    // The full and the compact tree share only their background.
+    void BuildOptionsBar()
+    {
+        CNavImage* pBackground = Plain(NavOptionsFullRoot().aBackground[size_t(m_eSet)].wBitmap);
+        BuildLeavesAndRows(kcBarItems, kcNavItems, kcBarRows, kcNavRows);
+        m_set.apRoots[kOptionsFullRoot] = Root(NavOptionsFullRoot(), pBackground, 0, 0);
+        m_set.apRoots[kOptionsCompactRoot] = Root(NavOptionsCompactRoot(), pBackground, 1, 0);
+    }
+
 private:
+    // Rows come after the items they hold, and inner rows before outer ones in the table.
+    void BuildLeavesAndRows(int32_t iFirstItem, int32_t iEndItem, int32_t iFirstRow, int32_t iEndRow)
+    {
+        for (int32_t i = iFirstItem; i < iEndItem; ++i)
+            m_set.apLeaves[size_t(i)] = Leaf(NavItem(EvxNavItem(i)));
+        for (int32_t i = iFirstRow; i < iEndRow; ++i)
+            m_set.apRows[size_t(i)] = Row(NavRow(EvxNavRow(i)));
+    }
+
     template <typename T>
     T* Keep(std::vector<std::unique_ptr<T>>& ap, std::unique_ptr<T> p)
     {
@@ -217,6 +240,13 @@ private:
         case EvxNavItemClass::MenuButton:
             ++m_set.cButtons;
             return std::make_unique<CNavMenuButton>(item.iId, b.wHitMask, pWindow, Frames(b));
+        case EvxNavItemClass::ToggleButton:
+            ++m_set.cButtons;
+            return std::make_unique<CNavToggleButton>(item.iId, b.wHitMask, pWindow, Frames(b));
+        case EvxNavItemClass::RadioButton:
+            ++m_set.cButtons;
+            return std::make_unique<CNavRadioButton>(item.iId, b.wHitMask, pWindow, Frames(b),
+                                                     Picture(b.selected));
         case EvxNavItemClass::OptionsButton:
             ++m_set.cButtons;
             return std::make_unique<CNavOptionsButton>(item.iId, pWindow, b.wHitMask, Picture(b.aFrames[0]),
@@ -256,14 +286,27 @@ private:
         std::array<CNavItem*, kcNavMaxChildren> ap{};
         for (size_t i = 0; i < row.aChildren.size() && i < ap.size(); ++i)
             ap[i] = Node(row.aChildren[i], 0, 0);
+        if (row.fRadioGroup)
+        {
+            ++m_set.cRadioGroups;
+            std::array<CNavRadioButton*, kcNavMaxChildren> apButtons{};
+            for (size_t i = 0; i < ap.size(); ++i)
+                apButtons[i] = dynamic_cast<CNavRadioButton*>(ap[i]);
+            return Keep(m_set.apItems, std::unique_ptr<CNavItem>(std::make_unique<CNavRadioGroup>(
+                                           row.iId, &m_window,
+                                           std::initializer_list<CNavRadioButton*>{
+                                               apButtons[0], apButtons[1], apButtons[2], apButtons[3],
+                                               apButtons[4], apButtons[5], apButtons[6], apButtons[7]})));
+        }
+        ++m_set.cRows;
         return Keep(m_set.apItems,
                     std::unique_ptr<CNavItem>(std::make_unique<CNavItemRow>(std::initializer_list<CNavItem*>{
                         ap[0], ap[1], ap[2], ap[3], ap[4], ap[5], ap[6], ap[7]})));
     }
 
-    CNavItemGroup* Root(CNavImage* pBackground, int32_t iBarType, int32_t iMode)
+    CNavItemGroup* Root(const SvxNavRootEntry& root, CNavImage* pBackground, int32_t iBarType, int32_t iMode)
     {
-        const SvxNavRootEntry& root = NavBarRoot();
+        ++m_set.cRoots;
         std::array<SvxNavGroupChild, kcNavMaxChildren> aChildren{};
         size_t c = 0;
         for (const SvxNavRootChild& child : root.aChildren)
@@ -290,13 +333,14 @@ private:
 };
 
 CNavLayoutStore::CNavLayoutStore(CvxWindow& window, const SvxNavColours& background,
-                                 const SvxNavColours& foreground)
-    : m_lastBackground(background), m_lastForeground(foreground)
+                                 const SvxNavColours& foreground, EvxNavTrees eTrees)
+    : m_eTrees(eTrees), m_lastBackground(background), m_lastForeground(foreground)
 {
     for (int32_t i = 0; i < kcNavSizeSets; ++i)
     {
         m_apSets[size_t(i)] = std::make_unique<SvxSizeSet>();
-        CvxSetBuilder(*m_apSets[size_t(i)], EvxNavSizeSet(i), window, background, foreground).Build();
+        CvxSetBuilder builder(*m_apSets[size_t(i)], EvxNavSizeSet(i), window, background, foreground);
+        eTrees == EvxNavTrees::Bar ? builder.BuildBar() : builder.BuildOptionsBar();
     }
 }
 
@@ -316,9 +360,19 @@ const TvxNavMovementAreas& CNavLayoutStore::MovementAreas(EvxNavSizeSet eSet) co
     return m_apSets[size_t(eSet)]->apMovementAreas;
 }
 
+CNavItemGroup& CNavLayoutStore::OptionsRoot(EvxNavSizeSet eSet, bool fFull) noexcept
+{
+    return *m_apSets[size_t(eSet)]->apRoots[fFull ? kOptionsFullRoot : kOptionsCompactRoot];
+}
+
 CNavItem& CNavLayoutStore::Item(EvxNavSizeSet eSet, EvxNavItem eItem) const noexcept
 {
     return *m_apSets[size_t(eSet)]->apLeaves[size_t(eItem)];
+}
+
+CNavItem& CNavLayoutStore::Row(EvxNavSizeSet eSet, EvxNavRow eRow) const noexcept
+{
+    return *m_apSets[size_t(eSet)]->apRows[size_t(eRow)];
 }
 
 void CNavLayoutStore::ApplyColours(const SvxNavColours& background, const SvxNavColours& foreground)
@@ -351,8 +405,9 @@ SvxNavLayoutCounts CNavLayoutStore::Counts(EvxNavSizeSet eSet) const noexcept
             int32_t(set.apDirectionSets.size()),
             set.cPads,
             set.cButtons,
-            int32_t(set.apRows.size()),
-            int32_t(set.apRoots.size())};
+            set.cRows,
+            set.cRoots,
+            set.cRadioGroups};
 }
 
 std::span<CNavImage* const> CNavLayoutStore::PlainImages(EvxNavSizeSet eSet) const noexcept

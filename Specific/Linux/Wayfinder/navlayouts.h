@@ -1,8 +1,8 @@
-// The bar's item trees of one control, built from the layout table: per size set the images, animations,
-// direction sets, pads, buttons and rows, and the nine roots (three bar types times three navigation modes)
-// that share them; the pads the control moves with; the colours last applied to the images; and the help
-// countdown of the control's pads. Every item draws into and fires through the control the store was built
-// for, and everything goes with the store.
+// The item trees of one control, built from the layout table: per size set the images, animations,
+// direction sets, pads, buttons and rows, and either the bar's nine roots (three bar types times three
+// navigation modes) that share them or the options bar's full and compact roots; the pads the control moves
+// with; the colours last applied to the images; and the help countdown of the control's pads. Every item
+// draws into and fires through the window the store was built for, and everything goes with the store.
 #pragma once
 
 #include "Wayfinder/navdragarea.h"
@@ -40,16 +40,25 @@ struct SvxNavLayoutCounts
     int32_t cButtons = 0;
     int32_t cRows = 0;
     int32_t cRoots = 0;
+    int32_t cRadioGroups = 0;
 
     friend bool operator==(const SvxNavLayoutCounts&, const SvxNavLayoutCounts&) = default;
+};
+
+// Which trees a store holds: the navigation bar's, or the options bar's.
+enum class EvxNavTrees : int32_t
+{
+    Bar,
+    OptionsBar,
 };
 
 class CNavLayoutStore
 {
 public:
-    // Builds both size sets for the window (the control), plain images in the background colours and masked
-    // ones in the foreground colours, which become the last applied colours.
-    CNavLayoutStore(CvxWindow& window, const SvxNavColours& background, const SvxNavColours& foreground);
+    // Builds both size sets for the window (the control, or the options popup), plain images in the
+    // background colours and masked ones in the foreground colours, which become the last applied colours.
+    CNavLayoutStore(CvxWindow& window, const SvxNavColours& background, const SvxNavColours& foreground,
+                    EvxNavTrees eTrees = EvxNavTrees::Bar);
     ~CNavLayoutStore();
     CNavLayoutStore(const CNavLayoutStore&) = delete;
     CNavLayoutStore& operator=(const CNavLayoutStore&) = delete;
@@ -57,8 +66,13 @@ public:
     // The root of the bar type (0 to 2) and navigation mode (0 to 2), which the caller has checked.
     CNavItemGroup& Root(EvxNavSizeSet eSet, int32_t iBarType, int32_t iMode) noexcept;
     const TvxNavMovementAreas& MovementAreas(EvxNavSizeSet eSet) const noexcept;
-    // A leaf item of the bar (one of the first sixteen items of the table).
+    // The options bar's full tree (bar type 0) or compact tree, of an options-bar store.
+    CNavItemGroup& OptionsRoot(EvxNavSizeSet eSet, bool fFull) noexcept;
+    // A leaf item or a row of the store's trees.
     CNavItem& Item(EvxNavSizeSet eSet, EvxNavItem eItem) const noexcept;
+    CNavItem& Row(EvxNavSizeSet eSet, EvxNavRow eRow) const noexcept;
+
+    EvxNavTrees Trees() const noexcept { return m_eTrees; }
 
     // Gives the plain images of both sets the background colours when any of the three differs from the
     // last applied ones, and the masked images with the foreground colours likewise (the fixed layers keep
@@ -79,6 +93,7 @@ private:
     struct SvxSizeSet;
     class CvxSetBuilder;
 
+    EvxNavTrees m_eTrees;
     std::array<std::unique_ptr<SvxSizeSet>, kcNavSizeSets> m_apSets;
     SvxNavColours m_lastBackground;
     SvxNavColours m_lastForeground;

@@ -1,5 +1,7 @@
-// The module's resource table and its strings.
+// The module's resource table: its bitmaps, strings, icon and clip.
 #include "Wayfinder/navresources.h"
+
+#include "Wayfinder/navpictures.h"
 
 #include <algorithm>
 
@@ -51,6 +53,16 @@ public:
         const auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), wId,
                                          [](const SvxStringResource& r, uint16_t w) { return r.wId < w; });
         return it != std::end(kStrings) && it->wId == wId ? it->str : std::u16string_view();
+    }
+
+    CvxCanvas Picture(uint16_t wId) const override
+    {
+        return wId == kNavIcon ? NavIconPicture() : CvxCanvas();
+    }
+    int32_t cClipFrames(uint16_t wId) const override { return wId == kNavHelpClip ? kcNavHelpClipFrames : 0; }
+    CvxCanvas ClipFrame(uint16_t wId, int32_t i) const override
+    {
+        return wId == kNavHelpClip ? NavHelpClipFrame(i) : CvxCanvas();
     }
 };
 

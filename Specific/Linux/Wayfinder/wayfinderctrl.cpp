@@ -7,7 +7,9 @@
 #include "Wayfinder/navcontainers.h"
 #include "Wayfinder/navcontrol.h"
 #include "Wayfinder/navimage.h"
+#include "Wayfinder/navoptionspopup.h"
 #include "Wayfinder/navresources.h"
+#include "Wayfinder/wayfinderids.h"
 
 #include "Controls/host.h"
 
@@ -88,7 +90,7 @@ const SvxDispInterface& WayfinderDispatchInterface() noexcept
 
 const SvxCoClass& WayfinderCoClass() noexcept
 {
-    static const SvxCoClass coclass{*SvxClassId::Parse("{1F1613B4-98B7-416E-9B51-29AB68ADEA82}"),
+    static const SvxCoClass coclass{*SvxClassId::Parse(kWayfinderControlClassId),
                                     u"QuillomereTembraxWayfinderControl", kControlName,
                                     &WayfinderDispatchInterface(), &NavEventInterface()};
     return coclass;
@@ -99,7 +101,7 @@ const SvxTypeLibrary& WayfinderTypeLibrary() noexcept
     static const SvxDispInterface* const apInterfaces[] = {&WayfinderDispatchInterface(),
                                                            &NavEventInterface()};
     static const SvxCoClass* const apCoClasses[] = {&WayfinderCoClass()};
-    static const SvxTypeLibrary library{*SvxClassId::Parse("{6FEFC908-B033-41EF-AE76-52884FC20B6D}"),
+    static const SvxTypeLibrary library{*SvxClassId::Parse(kWayfinderTypeLibraryId),
                                         u"QuillomereTembraxWayfinderControlLib",
                                         1,
                                         0,
@@ -114,7 +116,8 @@ const SvxTypeLibrary& WayfinderTypeLibrary() noexcept
 // ---- construction ----------------------------------------------------------------------------------------
 
 CWayfinderCtrl::CWayfinderCtrl(CvxControlHost& host)
-    : CvxControl(host, WayfinderDispatchInterface(), NavEventInterface())
+    : CvxControl(host, WayfinderDispatchInterface(), NavEventInterface()),
+      m_pPopup(std::make_unique<CIrregularWin>(*this))
 {
 }
 
@@ -283,7 +286,7 @@ void CWayfinderCtrl::ApplyMovementAxes()
 
 void CWayfinderCtrl::AboutBox()
 {
-    Host().RunModalDialog(kAboutDialog, nullptr);
+    Host().RunModalDialog(*NavDialog(kAboutDialog), nullptr);
 }
 
 // ---- movement --------------------------------------------------------------------------------------------
@@ -299,6 +302,11 @@ void CWayfinderCtrl::WriteMovementValue(int32_t iAxisCode, int32_t iValue)
         m_aiMovement[size_t(iAxisCode - 1)] = Saturated(iValue);
 }
 
+CNavOptionsPopupLink* CWayfinderCtrl::OptionsPopup() noexcept
+{
+    return m_pPopup.get();
+}
+
 CNavHelpCountdown& CWayfinderCtrl::HelpCountdown()
 {
     return EnsureLayouts().HelpCountdown();
@@ -306,7 +314,7 @@ CNavHelpCountdown& CWayfinderCtrl::HelpCountdown()
 
 void CWayfinderCtrl::ShowDragHelp()
 {
-    Host().RunModalDialog(kHelpDialog, nullptr);
+    Host().RunModalDialog(*NavDialog(kHelpDialog), nullptr);
 }
 
 void CWayfinderCtrl::OnAbsoluteModeChanged()
@@ -375,30 +383,13 @@ bool CWayfinderCtrl::LoadState(std::span<const uint8_t> abState) noexcept
 
 intptr_t CWayfinderCtrl::OnMessage(uint32_t uMessage, uintptr_t wParam, intptr_t lParam)
 {
+    if (NavDispatchMouseMessage(*this, uMessage, wParam, lParam) ||
+        NavHandleActiveItemMessage(uMessage, wParam, m_pActive))
+        return 0;
     switch (uMessage)
     {
-    case evxWmLButtonDown:
-        OnLButtonDown(wParam, PointOfParam(lParam));
-        return 0;
-    case evxWmLButtonUp:
-        OnLButtonUp(wParam, PointOfParam(lParam));
-        return 0;
-    case evxWmMouseMove:
-        OnMouseMove(wParam, PointOfParam(lParam));
-        return 0;
-    case evxWmCancelMode:
-        OnCancelMode();
-        return 0;
     case evxWmSysColorChange:
         OnSysColourChange();
-        return 0;
-    case NAVM_SETACTIVEITEM:
-        if (m_pActive)
-            m_pActive->Unhighlight();
-        m_pActive = reinterpret_cast<CNavItem*>(wParam);
-        return 0;
-    case NAVM_CLEARACTIVEITEM:
-        m_pActive = nullptr;
         return 0;
     default:
         return CvxControl::OnMessage(uMessage, wParam, lParam);

@@ -5,8 +5,12 @@
 // takes and gives back the mouse. Each control has its own item trees, which fire through it alone.
 #pragma once
 
+#include "Wayfinder/navbuttons.h"
+#include "Wayfinder/navcontrol.h"
+#include "Wayfinder/navdialogs.h"
 #include "Wayfinder/navdragarea.h"
 #include "Wayfinder/navlayouts.h"
+#include "Wayfinder/navserver.h"
 
 #include "Controls/control.h"
 #include "Controls/dispatch.h"
@@ -19,6 +23,7 @@
 namespace Quillomere
 {
 
+class CIrregularWin;
 class CNavItem;
 class CNavItemGroup;
 
@@ -49,15 +54,18 @@ const SvxTypeLibrary& WayfinderTypeLibrary() noexcept;
 const SvxDispInterface& WayfinderDispatchInterface() noexcept;
 const SvxCoClass& WayfinderCoClass() noexcept;
 
-class CWayfinderCtrl : public CvxControl, public CNavMovementTarget
+class CWayfinderCtrl : public CvxControl,
+                       public CNavMovementTarget,
+                       public CNavOptionsPopupOwner,
+                       private CNavMouseHandler
 {
 public:
     static constexpr SvxSize kInitialSize{640, 60};
     // The version the saved state holds, 1.0.
     static constexpr uint32_t kStateVersion = 0x10000;
     // The dialog templates the control runs through its host.
-    static constexpr uint16_t kAboutDialog = 1;
-    static constexpr uint16_t kHelpDialog = 1617;
+    static constexpr uint16_t kAboutDialog = kNavAboutDialog;
+    static constexpr uint16_t kHelpDialog = kNavHelpDialog;
 
     explicit CWayfinderCtrl(CvxControlHost& host);
     ~CWayfinderCtrl() override;
@@ -122,6 +130,10 @@ public:
     std::array<uint8_t, 4> SaveState() const noexcept;
     bool LoadState(std::span<const uint8_t> abState) noexcept;
 
+    // The control's own options popup.
+    CIrregularWin& Popup() noexcept { return *m_pPopup; }
+    CNavOptionsPopupLink* OptionsPopup() noexcept override;
+
     // CNavMovementTarget.
     void WriteMovementValue(int32_t iAxisCode, int32_t iValue) override;
     CNavHelpCountdown& HelpCountdown() override;
@@ -139,10 +151,11 @@ protected:
     CvxVariant OnInvoke(int32_t iDispId, std::span<const CvxVariant> aArgs) override;
 
 private:
-    void OnLButtonDown(uintptr_t uFlags, SvxPoint pt);
-    void OnLButtonUp(uintptr_t uFlags, SvxPoint pt);
-    void OnMouseMove(uintptr_t uFlags, SvxPoint pt);
-    void OnCancelMode();
+    // CNavMouseHandler.
+    void OnLButtonDown(uintptr_t uFlags, SvxPoint pt) override;
+    void OnLButtonUp(uintptr_t uFlags, SvxPoint pt) override;
+    void OnMouseMove(uintptr_t uFlags, SvxPoint pt) override;
+    void OnCancelMode() override;
     void OnSysColourChange();
     void OnAbsoluteModeChanged();
     void OnColourChanged();
@@ -182,6 +195,9 @@ private:
     } m_axes;
     bool m_fModified = false;
     std::unique_ptr<CNavLayoutStore> m_pLayouts;
+    // Goes before the bar's trees, whose options buttons it serves.
+    std::unique_ptr<CIrregularWin> m_pPopup;
+    CNavLiveObject m_live;
 };
 
 } // namespace Quillomere

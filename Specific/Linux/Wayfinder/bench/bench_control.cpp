@@ -1,7 +1,9 @@
 // Benchmarks of the control: building its 18 layouts (the first fetch), fetching the layout afterwards (which
 // every paint, mouse message and tool tip does), laying the bar out at a new width, a drag's mouse move,
-// and painting the whole bar.
+// painting the whole bar, and the options popup: fetching its tree and opening and closing it.
+#include "Wayfinder/navbuttons.h"
 #include "Wayfinder/navcontainers.h"
+#include "Wayfinder/navoptionspopup.h"
 #include "Wayfinder/wayfinderctrl.h"
 
 #include "Controls/headlesshost.h"
@@ -82,5 +84,28 @@ void PaintTheWholeBar(benchmark::State& state)
     }
 }
 BENCHMARK(PaintTheWholeBar);
+
+void FetchTheOptionsBarLayout(benchmark::State& state)
+{
+    SvxBar bar;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(&bar.ctrl.Popup().GetOptionsBarLayout());
+}
+BENCHMARK(FetchTheOptionsBarLayout);
+
+// The options button opens the popup pinned; a press elsewhere closes it.
+void OpenAndCloseThePopup(benchmark::State& state)
+{
+    SvxBar bar;
+    auto& button =
+        static_cast<CNavOptionsButton&>(bar.ctrl.Layouts()->Item(evxNavLarge, EvxNavItem::RowOptions));
+    for (auto _ : state)
+    {
+        bar.ctrl.Popup().ShowOptionsBar(button, 0, 0, 0);
+        bar.ctrl.Send(NAVM_CLEARACTIVEITEM);
+        bar.host.Press(evxWmLButtonDown, {0, 0});
+    }
+}
+BENCHMARK(OpenAndCloseThePopup)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -48,7 +48,7 @@ std::vector<int32_t> ChildIds(CNavItem& item)
 TEST_F(NavLayouts, EachSizeSetHoldsTheObjectsOfTheTable)
 {
     for (EvxNavSizeSet eSet : {evxNavLarge, evxNavSmall})
-        EXPECT_EQ(Store().Counts(eSet), (SvxNavLayoutCounts{90, 89, 50, 13, 7, 9, 6, 9})) << eSet;
+        EXPECT_EQ(Store().Counts(eSet), (SvxNavLayoutCounts{90, 89, 50, 13, 7, 9, 6, 9, 0})) << eSet;
     EXPECT_EQ(Store().ForegroundImages(evxNavLarge).size(), 81u);
     EXPECT_EQ(Store().FixedLayerImages(evxNavLarge).size(), 8u);
 }

@@ -57,6 +57,8 @@ struct SvxNavControl
         ctrl.Events().Advise(log);
         ctrl.Create(nullptr, SvxRect::FromSize(ptScreen, ctrl.InitialSize()), true);
     }
+    // The control's last events (a popup giving back the capture) reach the log while it still exists.
+    ~SvxNavControl() { ctrl.Destroy(); }
 
     CWayfinderCtrl ctrl;
     CNavEventLog log;
