@@ -2,6 +2,7 @@
 // their depth keys.
 #include "Renderer/deferred.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -32,6 +33,8 @@ void CvxDeferredList::Free() noexcept
     m_pBuffer = nullptr;
     m_cBytes = 0;
     m_iCursor = 0;
+    m_aiOrder.clear();
+    m_iDirection = 0;
 }
 
 void CvxDeferredList::Reset() noexcept
@@ -42,6 +45,8 @@ void CvxDeferredList::Reset() noexcept
     Write(4, 0);
     SetKey(0, 0.0f);
     m_iCursor = kNodeBytes;
+    m_aiOrder.clear();
+    m_iDirection = 0;
 }
 
 bool CvxDeferredList::Reserve(int64_t cBytes) noexcept
@@ -98,21 +103,31 @@ void CvxDeferredList::SetKey(int32_t iNode, float fKey) noexcept
     std::memcpy(m_pBuffer + iNode + 8, &fKey, sizeof(fKey));
 }
 
-void CvxDeferredList::Insert(int32_t iNode, bool fAscending) noexcept
+void CvxDeferredList::Insert(int32_t iNode, bool fAscending)
 {
     const float fKey = Key(iNode);
-    int32_t iPrevious = 0;
-    int32_t iCurrent = Next(0);
-    while (iCurrent != 0)
+    const int32_t iDirection = fAscending ? 1 : -1;
+    if (m_iDirection == 0)
+        m_iDirection = iDirection;
+    else if (m_iDirection != iDirection)
+        m_iDirection = 2;
+    // Whether the new node goes before a node of that key.
+    auto goesBefore = [fAscending, fKey](float fOther) { return fAscending ? fOther > fKey : fOther < fKey; };
+    size_t iAt;
+    if (m_iDirection == iDirection)
+        iAt = static_cast<size_t>(std::upper_bound(m_aiOrder.begin(), m_aiOrder.end(), fKey,
+                                                   [&](float, int32_t iOther)
+                                                   { return goesBefore(Key(iOther)); }) -
+                                  m_aiOrder.begin());
+    else
     {
-        const float fOther = Key(iCurrent);
-        if (fAscending ? fOther > fKey : fOther < fKey)
-            break;
-        iPrevious = iCurrent;
-        iCurrent = Next(iCurrent);
+        iAt = 0;
+        while (iAt < m_aiOrder.size() && !goesBefore(Key(m_aiOrder[iAt])))
+            ++iAt;
     }
-    SetNext(iNode, iCurrent);
-    SetNext(iPrevious, iNode);
+    SetNext(iNode, iAt < m_aiOrder.size() ? m_aiOrder[iAt] : 0);
+    SetNext(iAt > 0 ? m_aiOrder[iAt - 1] : 0, iNode);
+    m_aiOrder.insert(m_aiOrder.begin() + static_cast<std::ptrdiff_t>(iAt), iNode);
 }
 
 } // namespace Quillomere

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace Quillomere
 {
@@ -60,7 +61,9 @@ public:
 
     // Links the node into the drawing order: ascending before the first node whose key is greater, descending
     // before the first whose key is smaller, else last; nodes with equal keys keep the order they came in.
-    void Insert(int32_t iNode, bool fAscending) noexcept;
+    // While every node goes in the same direction the place is found by binary search. The keys of linked
+    // nodes are not to change.
+    void Insert(int32_t iNode, bool fAscending);
 
     // Calls f (point count, flags, stride, material, points) for every record, node by node in drawing
     // order and in buffer order within a node.
@@ -109,6 +112,10 @@ private:
     uint8_t* m_pBuffer = nullptr;
     int32_t m_cBytes = 0;
     int32_t m_iCursor = 0;
+    // The linked nodes in drawing order, and the direction they were inserted in: 0 none yet, 1 ascending,
+    // -1 descending, 2 both (the order is then not sorted by either, and places are found one by one).
+    std::vector<int32_t> m_aiOrder;
+    int32_t m_iDirection = 0;
 };
 
 } // namespace Quillomere

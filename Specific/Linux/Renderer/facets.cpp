@@ -1,12 +1,488 @@
-// The polygon pipeline of CvxMultiRenderer: one facet list of the top state's entity to device points.
+// The polygon pipeline of CvxMultiRenderer: one facet list of the top state's entity to device points,
+// through outcode rejection, facing, materials, per-point attributes, lighting, clipping, projection and
+// packing, drawn at once or written to a deferred list.
+#include "Core/interfaces/geominterfaces.h"
+#include "Core/interfaces/lightinterfaces.h"
+#include "Core/interfaces/tfminterfaces.h"
+#include "Core/model/polyfacet.h"
+#include "Core/model/world.h"
+#include "Renderer/firstinterface.h"
+#include "Renderer/materials.h"
 #include "Renderer/multirend.h"
+
+#include <cstring>
 
 namespace Quillomere
 {
 
-// The scene walk calls this with the entity's state on top of the stack, for its first facet list before its
-// children and its second after them. Facets are not turned into polygons yet: the walk, its states and the
-// deferred lists around it are complete, the transformation, clipping and packing of points are not.
-void CvxMultiRenderer::DrawFacets(CvxFacetInterface*, int32_t) {}
+namespace
+{
+
+using namespace VertexContents;
+
+#ifdef NIVREL_HWRENDER
+constexpr int32_t kDeferredPointBytes = 36;
+constexpr float kOpenNodeKey = 0.0f;
+#else
+constexpr int32_t kDeferredPointBytes = 56;
+constexpr float kOpenNodeKey = 2147483648.0f;
+#endif
+
+CvxVector3D EyeOf(const CvxTransformedVertex& v) noexcept
+{
+    return CvxVector3D(v.vecEye.x(), v.vecEye.y(), v.vecEye.z());
+}
+
+// The leading bytes of a point: a copy of a known size costs a few moves rather than a string copy.
+void CopyPoint(uint8_t* pOut, const SvxFacetPoint& point, int32_t cStride) noexcept
+{
+    switch (cStride)
+    {
+#ifndef NIVREL_HWRENDER
+    case kPointStrideUntextured:
+        std::memcpy(pOut, &point, kPointStrideUntextured);
+        return;
+    case kPointStrideTextured:
+        std::memcpy(pOut, &point, kPointStrideTextured);
+        return;
+#endif
+    default:
+        std::memcpy(pOut, &point, sizeof(point));
+        return;
+    }
+}
+
+// Advances a validity mark; when it wraps every entry is made stale again.
+void NextMark(uint32_t& uMark, std::vector<uint32_t>& auMarks)
+{
+    if (++uMark == 0)
+    {
+        std::fill(auMarks.begin(), auMarks.end(), 0u);
+        uMark = 1;
+    }
+}
+
+} // namespace
+
+void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
+{
+    if (m_fReady == 0 || pFacets == nullptr || pFacets->NumFacets(iKind, nullptr) <= 0)
+        return;
+#ifndef NIVREL_HWRENDER
+    // The Direct3D path packs its own vertices; it has no device to draw on here.
+    if (m_fHardwareMode != 0)
+        return;
+#endif
+    const SvxDDrawRendererState& state = m_stack.Top();
+    if (state.pVertices != m_caches.pVertexSource)
+    {
+        m_caches.pVertexSource = state.pVertices;
+        m_caches.pavecVertices = state.pVertices != nullptr ? &state.pVertices->Vertices(this) : nullptr;
+    }
+    const CvxContiguousArray<CvxVector3D>* pavecVertices = m_caches.pavecVertices;
+    const int32_t cVertices = pavecVertices != nullptr ? pavecVertices->Count() : 0;
+    if (cVertices <= 0)
+        return;
+
+    m_mModelView = state.mEye * state.mLocal;
+    if (m_aVertices.size() < size_t(cVertices))
+        m_aVertices.resize(size_t(cVertices));
+    uint32_t uAnd = ~0u, uOr = 0;
+    const CvxVector3D* pavec = pavecVertices->Data();
+    for (int32_t i = cVertices - 1; i >= 0; --i)
+    {
+        const uint32_t u =
+            m_aVertices[size_t(i)].Transform(pavec[i], m_mModelView, m_mProjection, m_fFarClipping);
+        uAnd &= u;
+        uOr |= u;
+    }
+    if (uAnd != 0)
+        return;
+
+    if (state.pColors != m_caches.pColorSource)
+    {
+        m_caches.pColorSource = state.pColors;
+        m_caches.pacolColors = state.pColors != nullptr ? &state.pColors->Colors(this) : nullptr;
+    }
+    if (state.pNormals != m_caches.pNormalSource)
+    {
+        m_caches.pNormalSource = state.pNormals;
+        m_caches.pavecNormals =
+            state.pNormals != nullptr ? &state.pNormals->Normals(*pavecVertices, this) : nullptr;
+    }
+    NextMark(m_uNormalMark, m_auNormalMarks);
+    m_iNormalState = 0;
+
+    for (int32_t i = 0; i < RendererLibrary::kDeferredLists; ++i)
+    {
+        CvxDeferredList& list = m_aLists[i];
+        m_aiOpenNodes[i] = list.Reserve(CvxDeferredList::kNodeBytes) ? list.OpenNode(kOpenNodeKey) : 0;
+    }
+
+    m_iPreviousMaterial = -1;
+    m_fMaterialFlags = 0;
+    uint32_t fBase = m_uFlags & kPolygonFlagMask;
+    if (m_fDrawingBackground != 0)
+        fBase &= ~kBackgroundFlagsCleared;
+    const CvxContiguousArray<CvxFacet>& afacFacets = pFacets->Facets(iKind, nullptr);
+    const int32_t cFacets = afacFacets.Count();
+    for (int32_t i = 0; i < cFacets; ++i)
+    {
+        const CvxFacet& facet = afacFacets.Data()[i];
+        const int32_t iMaterial = pFacets->MaterialRef(i, iKind, nullptr);
+        if (iMaterial < 0 ||
+            (iMaterial == m_iPreviousMaterial && (m_fMaterialFlags & kMaterialInvisible) != 0))
+            continue;
+        const int32_t cPoints = facet.cVertices();
+        const int32_t* paiVertices = facet.paiVertexList();
+        if (cPoints <= 0 || paiVertices == nullptr)
+            continue;
+        uint32_t uFacetAnd = ~0u, uFacetOr = 0;
+        bool fInside = true;
+        for (int32_t k = 0; k < cPoints && fInside; ++k)
+        {
+            const int32_t iVertex = paiVertices[k];
+            fInside = iVertex >= 0 && iVertex < cVertices;
+            // With every vertex of the list inside the view, only the indices need looking at.
+            if (fInside && uOr != 0)
+            {
+                uFacetAnd &= m_aVertices[size_t(iVertex)].uOutcodes;
+                uFacetOr |= m_aVertices[size_t(iVertex)].uOutcodes;
+            }
+        }
+        if (uOr == 0)
+            uFacetAnd = 0;
+        if (!fInside || uFacetAnd != 0 || (uFacetOr & Outcodes::kNotFinite) != 0)
+            continue;
+        uint32_t fFlags = fBase;
+        bool fReversed = false;
+        if (ClassifyPolygon(cPoints, paiVertices, m_aVertices.data()) == 0)
+        {
+            if ((facet.fFlags() & 1) == 0)
+                continue;
+            fReversed = true;
+            fFlags |= RenderFlags::kReversed;
+        }
+        if (iMaterial != m_iPreviousMaterial && !SelectMaterial(iMaterial, fBase))
+            continue;
+        fFlags = (fFlags & ~kMaterialPolygonFlags) | m_fMaterialPart;
+        DrawFacet(facet, fFlags, fReversed, uFacetOr != 0);
+    }
+
+    for (int32_t i = 0; i < RendererLibrary::kDeferredLists; ++i)
+        if (m_aiOpenNodes[i] > 0 && m_aLists[i].cRecords(m_aiOpenNodes[i]) > 0)
+            m_aLists[i].Insert(m_aiOpenNodes[i], !RendererLibrary::kHardware && i == 1);
+}
+
+bool CvxMultiRenderer::SelectMaterial(int32_t iMaterial, uint32_t fFlags)
+{
+    m_iPreviousMaterial = iMaterial;
+    ++m_uMaterialSerial;
+    const SvxDDrawRendererState& state = m_stack.Top();
+    CvxMtlReferenceInterface* pReference = state.pMtlReference;
+    const bool fEntry = pReference != nullptr && iMaterial < pReference->NumMaterials(this);
+    CvxMultiMaterial* pMaterial = nullptr;
+    if (fEntry)
+    {
+        int32_t idMaterial = pReference->Material(iMaterial, this);
+        // An entry without a material entity takes the one the table above names first.
+        CvxMtlReferenceInterface* pInherited = state.pInheritedMtlReference;
+        if (idMaterial <= 0 && pInherited != nullptr && pInherited->NumMaterials(this) > 0)
+            idMaterial = pInherited->Material(0, this);
+        if (idMaterial > 0)
+        {
+            pMaterial = MaterialFor(idMaterial);
+            if (pMaterial == nullptr && m_pwldRoot != nullptr)
+                if (CvxEntity* pEntity = m_pwldRoot->FindEntity(idMaterial))
+                {
+                    BuildMaterials(pEntity);
+                    pMaterial = MaterialFor(idMaterial);
+                }
+            if (pMaterial != nullptr)
+                pMaterial->Update(m_pwldRoot);
+        }
+    }
+    if (pMaterial == nullptr)
+    {
+        pMaterial = m_pDefaultMaterial.get();
+        fFlags &= ~(RenderFlags::kLit | RenderFlags::kPerPixelLit);
+    }
+    m_pCurrentMaterial = pMaterial;
+    const CvxContiguousArray<CvxTransparentColor>* pacolShape = m_caches.pacolColors;
+    const int32_t iBase = fEntry && pacolShape != nullptr ? pReference->BaseColor(iMaterial, this) : -1;
+    pMaterial->SetBaseColour(iBase, pacolShape);
+    m_fBaseFromShape = pacolShape != nullptr && iBase >= 0 && iBase < pacolShape->Count();
+    m_fMaterialFlags = pMaterial->fFlags;
+    if ((m_fMaterialFlags & kMaterialInvisible) != 0)
+        return false;
+    m_device.SetMaterial(pMaterial);
+    const CvxTransparentColor& colSpecular = pMaterial->colSpecular;
+    if (colSpecular.Red() == 0.0f && colSpecular.Green() == 0.0f && colSpecular.Blue() == 0.0f)
+        fFlags &= ~RenderFlags::kSpecular;
+    fFlags &= ~(RenderFlags::kBilinear | RenderFlags::kTextured | kTextureWrapU | kTextureWrapV);
+    if (pMaterial->fTexture != 0)
+    {
+        fFlags |= RenderFlags::kTextured | kTextureWrapU | kTextureWrapV;
+        if (pMaterial->fClampX != 0)
+            fFlags &= ~kTextureWrapU;
+        if (pMaterial->fClampY != 0)
+            fFlags &= ~kTextureWrapV;
+        if (pMaterial->fFiltered != 0 && (m_uFlags & RenderFlags::kBilinear) != 0)
+        {
+            fFlags |= RenderFlags::kBilinear;
+            // Filtering blends fully transparent texels into their neighbours.
+            if ((m_fMaterialFlags & kMaterialTransparentTexels) != 0)
+                m_fMaterialFlags |= kMaterialPartialTexels;
+        }
+    }
+    m_fMaterialPart = fFlags & kMaterialPolygonFlags;
+    SelectTextureMatrix();
+    return true;
+}
+
+void CvxMultiRenderer::SelectTextureMatrix()
+{
+    const SvxDDrawRendererState& state = m_stack.Top();
+    m_mTexture = state.mTexture;
+    if (state.fOwnTexture != 0 || m_pCurrentMaterial == nullptr || m_pwldRoot == nullptr ||
+        m_pCurrentMaterial->idEntity <= 0)
+        return;
+    CvxEntity* pMaterialEntity = m_pwldRoot->FindEntity(m_pCurrentMaterial->idEntity);
+    if (pMaterialEntity == nullptr)
+        return;
+    if (const SvxInterfaceIndexCount* pTextures =
+            pMaterialEntity->FindInterfaceType(CvxTextureTfmInterface::Type()))
+        for (int32_t i = 0; i < pTextures->n; ++i)
+            pTextures->Interface<CvxTextureTfmInterface>(i)->TransformToParent(m_mTexture, nullptr);
+}
+
+void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fReversed, bool fClip)
+{
+    const int32_t cPoints = facet.cVertices();
+    const int32_t* paiVertices = facet.paiVertexList();
+    const int32_t* paiNormals = facet.paiNormalList();
+    const int32_t* paiColours = facet.paiColorList();
+    const int32_t* paiTexCoords = nullptr;
+    CvxMultiMaterial* pMaterial = m_pCurrentMaterial;
+    if ((fFlags & RenderFlags::kTextured) != 0)
+    {
+        paiTexCoords = facet.paiTexCoordList();
+        if (paiTexCoords == nullptr)
+            fFlags &= ~RenderFlags::kTextured;
+        else
+        {
+            const SvxDDrawRendererState& state = m_stack.Top();
+            if (state.pTexCoords != m_caches.pTexCoordSource)
+            {
+                m_caches.pTexCoordSource = state.pTexCoords;
+                m_caches.pavecTexCoords =
+                    state.pTexCoords != nullptr ? &state.pTexCoords->Coordinates(this) : nullptr;
+            }
+            NextMark(m_uTexCoordMark, m_auTexCoordMarks);
+            const bool fMapModulated = pMaterial->pMap != nullptr && pMaterial->pMap->fModulated != 0;
+            if (m_fBaseFromShape && pMaterial->fModulated == 0 && !fMapModulated)
+            {
+                pMaterial->SetBaseColour(-1, nullptr);
+                m_fBaseFromShape = false;
+                ++m_uMaterialSerial;
+            }
+        }
+    }
+    const bool fTranslucent =
+        (fFlags & RenderFlags::kDepth) == 0 || (m_fMaterialFlags & kMaterialTranslucent) != 0 ||
+        ((fFlags & RenderFlags::kTextured) != 0 && (m_fMaterialFlags & kMaterialPartialTexels) != 0);
+    m_uLitKey =
+        m_uMaterialSerial << 2 | (fReversed ? 1u : 0u) | ((fFlags & RenderFlags::kTextured) != 0 ? 2u : 0u);
+
+    const bool fLighting = (fFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0;
+    const bool fPerPixel = (m_uFlags & RenderFlags::kPerPixelLit) != 0;
+    const CvxContiguousArray<CvxTransparentColor>* pacolColours =
+        paiColours != nullptr ? m_caches.pacolColors : nullptr;
+    const int32_t cColours = pacolColours != nullptr ? pacolColours->Count() : 0;
+    if (m_apPolygon.size() < size_t(cPoints) + 6)
+        m_apPolygon.resize(size_t(cPoints) + 6);
+    for (int32_t k = 0; k < cPoints; ++k)
+    {
+        const int32_t p = fReversed ? cPoints - 1 - k : k;
+        CvxTransformedVertex& vertex = m_aVertices[size_t(paiVertices[p])];
+        if (vertex.uLitKey != m_uLitKey)
+        {
+            vertex.fContents &= ~kLighting;
+            vertex.uLitKey = m_uLitKey;
+        }
+        vertex.fContents &= ~(kNormal | kTexCoord | kColour | kSpecular);
+        if (fLighting)
+            vertex.SetNormalFrom(TransformNormal(nullptr, paiNormals, p, &m_mModelView));
+        const int32_t iColour = pacolColours != nullptr ? paiColours[p] : -1;
+        if (iColour >= 0 && iColour < cColours)
+            vertex.SetColourFrom(pacolColours->Data()[iColour]);
+        else if ((vertex.fContents & kColourFromSource) != 0)
+        {
+            // The colour the lit colour was made from is gone.
+            vertex.fContents &= ~(kColourFromSource | kLit);
+            vertex.pColourSource = nullptr;
+        }
+        if (paiTexCoords != nullptr)
+            vertex.SetTexCoordFrom(TransformTexCoord(paiTexCoords, p, &m_mTexture));
+        if (!fPerPixel)
+            LightVertex(vertex, fFlags);
+        else if ((vertex.fContents & kColour) == 0)
+            vertex.SetColourFrom(pMaterial->colDiffuse);
+        m_apPolygon[size_t(k)] = &vertex;
+    }
+
+    int32_t cOut = cPoints;
+    if (fClip)
+    {
+        if (m_aClip.size() < size_t(cPoints) + 6)
+        {
+            m_aClip.resize(size_t(cPoints) + 6);
+            m_aClipScratch.resize(size_t(cPoints) + 6);
+        }
+        for (int32_t k = 0; k < cPoints; ++k)
+            m_aClip[size_t(k)] = *m_apPolygon[size_t(k)];
+        for (int32_t iPlane = 0; iPlane < 6 && cOut > 0; ++iPlane)
+            cOut = ClipPolygon(cOut, m_aClip.data(), iPlane);
+        if (cOut <= 0)
+            return;
+        for (int32_t k = 0; k < cOut; ++k)
+            m_apPolygon[size_t(k)] = &m_aClip[size_t(k)];
+    }
+    OutputPolygon(m_apPolygon.data(), cOut, fFlags, fTranslucent);
+}
+
+bool CvxMultiRenderer::ReserveDeferred(CvxDeferredList& list, int32_t cPoints) noexcept
+{
+    return list.Reserve((int64_t(cPoints) + 10) * kDeferredPointBytes);
+}
+
+void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, int32_t cPoints,
+                                     uint32_t fFlags, bool fTranslucent)
+{
+    int32_t iList = 0;
+    bool fDefer = m_fDrawingBackground == 0;
+    if constexpr (RendererLibrary::kHardware)
+        fDefer = fDefer && fTranslucent;
+    else
+        iList = fTranslucent ? 1 : 0;
+    const int32_t iNode = m_aiOpenNodes[iList];
+    CvxDeferredList& list = m_aLists[iList];
+    fDefer = fDefer && iNode > 0 && ReserveDeferred(list, cPoints);
+
+    int32_t cStride = static_cast<int32_t>(sizeof(SvxFacetPoint));
+#ifndef NIVREL_HWRENDER
+    if (fDefer && (m_uFlags & RenderFlags::kPerPixelLit) == 0)
+        cStride = (fFlags & RenderFlags::kTextured) != 0 ? kPointStrideTextured : kPointStrideUntextured;
+#endif
+    uint8_t* pOut;
+    if (fDefer)
+        pOut = list.AddPolygon(iNode, cPoints, fFlags, cStride, m_pCurrentMaterial);
+    else
+    {
+        if (m_aScratchPoints.size() < size_t(cPoints))
+            m_aScratchPoints.resize(size_t(cPoints));
+        pOut = reinterpret_cast<uint8_t*>(m_aScratchPoints.data());
+    }
+    float fKey = fDefer ? list.Key(iNode) : 0.0f;
+    for (int32_t k = 0; k < cPoints; ++k)
+    {
+        CvxTransformedVertex& vertex = *ppVertices[k];
+        SvxFacetPoint point;
+#ifdef NIVREL_HWRENDER
+        vertex.ProjectHardware();
+        vertex.Pack(&point);
+        if (point.w > fKey)
+            fKey = point.w;
+#else
+        vertex.ProjectSoftware(m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY, m_fK1, m_fK2);
+        vertex.PackSoftware(&point, m_uFlags, cStride);
+        if (point.fDepth < fKey)
+            fKey = point.fDepth;
+#endif
+        CopyPoint(pOut + size_t(k) * size_t(cStride), point, cStride);
+    }
+    if (fDefer)
+        list.SetKey(iNode, fKey);
+    else
+        m_device.DrawPolygon(cPoints, m_aScratchPoints.data(), fFlags, cStride);
+}
+
+int32_t CvxMultiRenderer::ClassifyPolygon(int32_t cPoints, const int32_t* paiVertices,
+                                          const CvxTransformedVertex* pVertices)
+{
+    m_fFaceNormalValid = 0;
+    if (cPoints <= 0)
+        return 0;
+    if (cPoints == 1)
+    {
+        m_vecFaceNormal = CvxVector3D(0.0f, 0.0f, 1.0f);
+        m_fFaceNormalValid = 1;
+        m_fFaceNormalUnit = true;
+        return 1;
+    }
+    CvxVector3D vecNormal;
+    int32_t fFront = 1;
+    if (cPoints == 2)
+    {
+        const CvxVector3D a = EyeOf(pVertices[paiVertices[0]]), b = EyeOf(pVertices[paiVertices[1]]);
+        const CvxVector3D vecD = a - b;
+        vecNormal = vecD % (b % a);
+    }
+    else
+    {
+        const CvxVector3D a = EyeOf(pVertices[paiVertices[0]]), b = EyeOf(pVertices[paiVertices[1]]);
+        const CvxVector3D vecAB = a - b;
+        int32_t iC = 2;
+        vecNormal = vecAB % (EyeOf(pVertices[paiVertices[iC]]) - b);
+        while (vecNormal * vecNormal < 0.00001f && iC + 1 < cPoints)
+            vecNormal = vecAB % (EyeOf(pVertices[paiVertices[++iC]]) - b);
+        fFront = vecNormal * b > 0.0f ? 1 : 0;
+    }
+    const float fLength2 = vecNormal * vecNormal;
+    // Without a normal of non-zero length the polygon has no face normal and does not face the eye.
+    if (!(fLength2 > 0.0f) || !std::isfinite(fLength2))
+        return 0;
+    // Made unit length when the lighting first asks for it.
+    m_vecFaceNormal = -vecNormal;
+    m_fFaceNormalValid = 1;
+    m_fFaceNormalUnit = false;
+    return fFront;
+}
+
+const CvxVector3D& CvxMultiRenderer::FaceNormal() noexcept
+{
+    if (!m_fFaceNormalUnit)
+    {
+        m_vecFaceNormal /= m_vecFaceNormal.Magnitude();
+        m_fFaceNormalUnit = true;
+    }
+    return m_vecFaceNormal;
+}
+
+const CvxVector3D* CvxMultiRenderer::TransformTexCoord(const int32_t* paiList, int32_t p,
+                                                       const CvxMatrix* pmTexture)
+{
+    const CvxContiguousArray<CvxVector3D>* pavec = m_caches.pavecTexCoords;
+    if (paiList == nullptr || pavec == nullptr || pmTexture == nullptr)
+        return nullptr;
+    const int32_t i = paiList[p];
+    if (i < 0 || i >= pavec->Count())
+        return nullptr;
+    if (m_auTexCoordMarks.size() < size_t(pavec->Count()))
+    {
+        m_auTexCoordMarks.resize(size_t(pavec->Count()), 0u);
+        m_avecTexCoords.resize(size_t(pavec->Count()));
+    }
+    CvxVector3D& vecOut = m_avecTexCoords[size_t(i)];
+    if (m_auTexCoordMarks[size_t(i)] != m_uTexCoordMark)
+    {
+        const CvxVector3D& vec = pavec->Data()[i];
+        const CvxMatrix& T = *pmTexture;
+        vecOut = CvxVector3D(vec.x() * T.Element(0, 0) + vec.y() * T.Element(1, 0) + T.Element(3, 0),
+                             vec.x() * T.Element(0, 1) + vec.y() * T.Element(1, 1) + T.Element(3, 1), 0.0f);
+        m_auTexCoordMarks[size_t(i)] = m_uTexCoordMark;
+    }
+    return &vecOut;
+}
 
 } // namespace Quillomere

@@ -11,6 +11,7 @@
 #include "Core/model/interface.h"
 #include "Core/model/registry.h"
 #include "Renderer/ancestorwalk.h"
+#include "Renderer/firstinterface.h"
 #include "Renderer/framelock.h"
 #include "Renderer/materials.h"
 
@@ -19,14 +20,6 @@ namespace Quillomere
 
 namespace
 {
-
-// The first implementation of the interface I on the entity, or null.
-template <class I>
-I* FirstInterface(const CvxEntity* pEntity)
-{
-    const SvxInterfaceIndexCount* pCount = pEntity->FindInterfaceType(I::Type());
-    return pCount != nullptr ? pCount->Interface<I>(0) : nullptr;
-}
 
 #ifndef NIVREL_HWRENDER
 // 2^31: the software depth of a point at the near distance.
@@ -217,7 +210,21 @@ void CvxMultiRenderer::PushEntityState(CvxEntity* pEntity)
 {
     m_stack.Push();
     SvxDDrawRendererState& state = m_stack.Top();
+    // The copy of the parent's state still holds its material tables.
+    CvxMtlReferenceInterface* pParentReference = state.pMtlReference;
+    CvxMtlReferenceInterface* pParentInherited = state.pInheritedMtlReference;
     state.ResetBelowEye();
+    // A state without a material table of its own draws with its parent's.
+    if (CvxMtlReferenceInterface* pOwn = FirstInterface<CvxMtlReferenceInterface>(pEntity))
+    {
+        state.pMtlReference = pOwn;
+        state.pInheritedMtlReference = pParentReference;
+    }
+    else
+    {
+        state.pMtlReference = pParentReference;
+        state.pInheritedMtlReference = pParentInherited;
+    }
     state.pEntity = pEntity;
     state.iEntity = pEntity->EntityID().ID();
     state.mEye *= pEntity->TransformEntityToParent(nullptr);
@@ -283,12 +290,14 @@ bool CvxMultiRenderer::EnterEntity(CvxEntity* pEntity)
             top.pVertices = pVertices;
             if (const SvxInterfaceIndexCount* pTextures =
                     pEntity->FindInterfaceType(CvxTextureTfmInterface::Type()))
+            {
                 for (int32_t i = 0; i < pTextures->n; ++i)
                     pTextures->Interface<CvxTextureTfmInterface>(i)->TransformToParent(top.mTexture, nullptr);
+                top.fOwnTexture = pTextures->n > 0 ? 1 : 0;
+            }
             top.pTexCoords = FirstInterface<CvxTexCoordInterface>(pEntity);
             top.pNormals = FirstInterface<CvxNormalInterface>(pEntity);
             top.pColors = FirstInterface<CvxColorInterface>(pEntity);
-            top.pMtlReference = FirstInterface<CvxMtlReferenceInterface>(pEntity);
             DrawFacets(pFacets, CvxFacetInterface::kIFacets);
         }
     m_aWalk.push_back(SvxWalkFrame{pFacets, IvxChildren(pEntity), false});

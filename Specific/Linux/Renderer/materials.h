@@ -2,15 +2,23 @@
 // (CvxMultiMap): the values the lighting and the devices read, with the marks that keep them current.
 #pragma once
 
+#include "Core/base/arrays.h"
 #include "Core/base/color.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Quillomere
 {
 
+class CvxColorInterface;
+class CvxImageDataInterface;
+class CvxMtlMapInterface;
+class CvxMtlSurfaceInterface;
 class CvxMultiDevice;
 class CvxMultiRenderer;
+class CvxWorld;
+struct SvxFacetPoint;
 
 // Material flags.
 inline constexpr uint32_t kMaterialTranslucent = 0x1;
@@ -22,10 +30,27 @@ inline constexpr uint32_t kMaterialPartialTexels = 0x8;
 class CvxMultiMap
 {
 public:
-    CvxMultiMap(CvxMultiRenderer* pRenderer, CvxMultiDevice* pDevice, int32_t idEntity) noexcept
-        : idEntity(idEntity), pRenderer(pRenderer), pDevice(pDevice)
-    {
-    }
+    // The largest side of level 0: a larger image is resampled down to it.
+    static constexpr int32_t kMaxSide = 4096;
+
+    // Takes a stamp of the core's change counter.
+    CvxMultiMap(CvxMultiRenderer* pRenderer, CvxMultiDevice* pDevice, int32_t idEntity) noexcept;
+
+    // Reloads the pixels when the image entity's data changed since the stamp; once a frame.
+    void Update(CvxWorld* pWorld);
+    // Reads the whole image as RGBA bytes and sets it.
+    void Load(CvxImageDataInterface* pImage);
+    // The texel flags and, in blitrender, level 0 (a power of two a side, 8 to kMaxSide) and its mip chain;
+    // without a size or pixels the map has none.
+    void SetImage(int32_t w, int32_t h, const uint8_t* pPixels);
+    // Gives back the device texture (there is none to give yet); with fRelease also the pixels.
+    void ReleaseTexture(int32_t fRelease) noexcept;
+    void Release() noexcept { ReleaseTexture(1); }
+    // Chooses the level the software rasteriser samples for one polygon of cPoints points.
+    void SelectMipLevel(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fPolygonFlags,
+                        int32_t cStride);
+    // Level n's pixels and size; level 0 for a level it does not have.
+    const uint8_t* GetLevel(int32_t n, int32_t& w, int32_t& h) const noexcept;
 
     int32_t idEntity;
     // The core's change number when the map was last brought up to date.
@@ -40,18 +65,43 @@ public:
     int32_t fModulated = 0;
     // Frames since the device last loaded the texture; -1 after a failed load.
     int32_t iAge = 0;
+    int32_t cLevels = 0;
+    // Level 0's size.
+    int32_t cWidth = 0;
+    int32_t cHeight = 0;
+    // The RGBA value of the last texel found with alpha 0.
+    uint32_t uColourKey = 0;
+    // The level SelectMipLevel chose, with the position of the highest set bit of its width and height.
+    int32_t cSelectedWidth = 0;
+    int32_t cSelectedHeight = 0;
+    const uint8_t* pSelectedPixels = nullptr;
+    int32_t cSelectedWidthBits = 0;
+    int32_t cSelectedHeightBits = 0;
     CvxMultiRenderer* pRenderer;
     CvxMultiDevice* pDevice;
+
+    // Every level's RGBA bytes one after another, level 0 first.
+    const uint8_t* Pixels() const noexcept { return m_abPixels.empty() ? nullptr : m_abPixels.data(); }
+
+private:
+    std::vector<uint8_t> m_abPixels;
 };
 
 // One material entity of the scene's "MATERIAL_ROOT" tree, or the renderer's default material (entity 0).
 class CvxMultiMaterial
 {
 public:
-    CvxMultiMaterial(CvxMultiRenderer* pRenderer, CvxMultiDevice* pDevice, int32_t idEntity) noexcept
-        : idEntity(idEntity), pRenderer(pRenderer), pDevice(pDevice)
-    {
-    }
+    // Takes a stamp of the core's change counter.
+    CvxMultiMaterial(CvxMultiRenderer* pRenderer, CvxMultiDevice* pDevice, int32_t idEntity) noexcept;
+
+    // Brings the copy up to date with the material entity of the world; once a frame.
+    void Update(CvxWorld* pWorld);
+    void SetColors(CvxColorInterface* pColors);
+    void ApplySurface(CvxMtlSurfaceInterface* pSurface);
+    void ApplyMaps(CvxMtlMapInterface* pMaps);
+    // Diffuse and ambient from colours[iIndex]; with a negative index, an index past the colours or no
+    // colours, from the material entity's own colour 0, else white. The alphas stay.
+    void SetBaseColour(int32_t iIndex, const CvxContiguousArray<CvxTransparentColor>* pacolColors) noexcept;
 
     // The material entity's ID in the root world.
     int32_t idEntity;
@@ -60,8 +110,8 @@ public:
     uint32_t uStamp = 0;
     int32_t fUpdated = 0;
     int32_t fDirty = 1;
-    const CvxTransparentColor* pColors = nullptr;
-    int32_t cColors = 0;
+    // The material entity's colours as its colour interface hands them out; the surface's colours index them.
+    const CvxContiguousArray<CvxTransparentColor>* pacolColors = nullptr;
     CvxTransparentColor colEmissive{0.0f, 0.0f, 0.0f, 1.0f};
     CvxTransparentColor colAmbient{0.16f, 0.16f, 0.16f, 1.0f};
     // Red, green and blue are the base colour; alpha is the opacity.

@@ -77,6 +77,8 @@ void SvxDDrawRendererState::ResetBelowEye() noexcept
     pNormals = nullptr;
     pColors = nullptr;
     pMtlReference = nullptr;
+    pInheritedMtlReference = nullptr;
+    fOwnTexture = 0;
 }
 
 // ---- construction and destruction -------------------------------------------------------------------------

@@ -12,10 +12,13 @@
 #include "Core/model/dagnode.h"
 #include "Renderer/deferred.h"
 #include "Renderer/edition.h"
+#include "Renderer/lightinfo.h"
 #include "Renderer/multidevice.h"
+#include "Renderer/transformedvertex.h"
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Quillomere
@@ -27,8 +30,10 @@ class CvxCameraInterface;
 class CvxColorInterface;
 class CvxDeviceContext;
 class CvxEntity;
+class CvxFacet;
 class CvxFacetInterface;
 class CvxGlobalTfmInterface;
+class CvxLightInterface;
 class CvxHostViewWindow;
 class CvxMtlReferenceInterface;
 class CvxMultiMap;
@@ -93,7 +98,12 @@ struct SvxDDrawRendererState
     CvxTexCoordInterface* pTexCoords = nullptr;
     CvxNormalInterface* pNormals = nullptr;
     CvxColorInterface* pColors = nullptr;
+    // The entity's material table, or the nearest ancestor's when it has none.
     CvxMtlReferenceInterface* pMtlReference = nullptr;
+    // The table above the one in pMtlReference: its entry 0 is the material of an entry that names none.
+    CvxMtlReferenceInterface* pInheritedMtlReference = nullptr;
+    // 1 when mTexture came from the entity's own texture transforms.
+    int32_t fOwnTexture = 0;
 
     // Everything but the eye matrix as a fresh state has it.
     void ResetBelowEye() noexcept;
@@ -113,6 +123,19 @@ struct SvxGeometryCaches
 
     void Reset() noexcept { *this = SvxGeometryCaches(); }
 };
+
+// Internal flags that a polygon never carries: bits 27 to 31 (the reversal bit is set per facet).
+inline constexpr uint32_t kPolygonFlagMask = 0x07FFFFFF;
+// What the background's polygons lose besides: depth, points, lines, lighting and fog.
+inline constexpr uint32_t kBackgroundFlagsCleared = 0x1 | 0x100 | 0x200 | 0x400 | 0x800 | 0x3000;
+// Polygon flags the material of a facet decides: lighting, highlights, texturing, filtering and wrapping.
+inline constexpr uint32_t kTextureWrapU = 0x10000000;
+inline constexpr uint32_t kTextureWrapV = 0x20000000;
+inline constexpr uint32_t kMaterialPolygonFlags = RenderFlags::kLit | RenderFlags::kPerPixelLit |
+                                                  RenderFlags::kSpecular | RenderFlags::kTextured |
+                                                  RenderFlags::kBilinear | kTextureWrapU | kTextureWrapV;
+// The internal flags of a fogged frame.
+inline constexpr uint32_t kFogFlags = 0x3000;
 
 class CvxMultiRenderer : public CvxProcessor, public CvxRendererInterface, public CvxContextInterface
 {
@@ -174,6 +197,28 @@ public:
     // ---- the polygon pipeline, lights, fog and materials ------------------------------------------------
     // Draws or defers the facets of one list (1 the first, 2 the second) of the top state's entity.
     void DrawFacets(CvxFacetInterface* pFacets, int32_t iKind);
+    // 1 when the polygon of these eye positions faces the eye (counter-clockwise as seen from it); sets the
+    // face normal, which is valid unless the points give no normal of non-zero length (then 0).
+    int32_t ClassifyPolygon(int32_t cPoints, const int32_t* paiVertices,
+                            const CvxTransformedVertex* pVertices);
+    // The texture coordinate the list names at p through the matrix, or null; once per coordinate and facet.
+    const CvxVector3D* TransformTexCoord(const int32_t* paiList, int32_t p, const CvxMatrix* pmTexture);
+    // An explicit normal transformed in place, or the normal the list names at p (once per facet list), into
+    // eye space with the modelview; null without one, or for a singular modelview.
+    const CvxVector3D* TransformNormal(CvxVector3D* pvecExplicit, const int32_t* paiList, int32_t p,
+                                       const CvxMatrix* pmModelView);
+    // The lit colour of the vertex with the current material and the lights that are on.
+    void LightVertex(CvxTransformedVertex& vertex, uint32_t fPolygonFlags);
+    // Clips the polygon against one plane (0 near, 1 far, 2 left, 3 right, 4 top, 5 bottom); the output
+    // replaces the points, which must have room for one more. The new point count.
+    int32_t ClipPolygon(int32_t cPoints, CvxTransformedVertex* pPoints, int32_t iPlane);
+    // The unit face normal of the last classified polygon (when valid).
+    const CvxVector3D& FaceNormal() noexcept;
+    int32_t fFaceNormalValid() const noexcept { return m_fFaceNormalValid; }
+    const CvxContiguousArray<CvxLightInfo>& Lights() const noexcept { return m_aLights; }
+    int32_t cLightsOn() const noexcept { return m_cLightsOn; }
+    // A light of the top state's entity, in the eye's space.
+    void AddLight(CvxLightInterface* pLight);
     // The light records of an eye: emptied, the headlight, and the lights of the scene below the entity.
     void ClearLights();
     void AddHeadlight();
@@ -189,6 +234,10 @@ public:
     void ReleaseMaterials(int32_t fRelease);
     // Lets every map give back what the device made for it, before the device's surfaces go.
     void ReleaseDeviceTextures();
+    // The material of that entity, or null.
+    CvxMultiMaterial* MaterialFor(int32_t idEntity) const noexcept;
+    // The map of that image entity, made when there is none yet.
+    CvxMultiMap* MapFor(int32_t idEntity);
 
     // ---- what the device reads --------------------------------------------------------------------------
     CvxHostViewWindow* pWindow() const noexcept { return m_pWindow; }
@@ -256,6 +305,21 @@ private:
     void LeaveEntity();
     void ReleaseDC() noexcept;
 
+    // ---- the polygon pipeline ----
+    // The facet's material, its polygon flags and its base colour, when its index differs from the last
+    // facet's. False when the facet is not drawn.
+    bool SelectMaterial(int32_t iMaterial, uint32_t fFlags);
+    // The facet's points, lit, clipped, projected and packed, drawn or written to a deferred list.
+    void DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fReversed, bool fClip);
+    // The texture matrix of the facet list: the entity's own, else the current material entity's.
+    void SelectTextureMatrix();
+    // Projects, packs and hands on (or defers) the points.
+    void OutputPolygon(CvxTransformedVertex* const* ppVertices, int32_t cPoints, uint32_t fFlags,
+                       bool fTranslucent);
+    // Room for a polygon of cPoints points in the list, false when the buffer cannot grow.
+    bool ReserveDeferred(CvxDeferredList& list, int32_t cPoints) noexcept;
+    void CollectEntityLights(CvxEntity* pEntity);
+
     // One entity whose children the walk is going through.
     struct SvxWalkFrame
     {
@@ -279,6 +343,8 @@ private:
     std::vector<SvxWalkFrame> m_aWalk;
     SvxGeometryCaches m_caches;
     CvxContiguousArray<CvxMultiMaterial*> m_apMaterials;
+    // The materials by entity ID: the pipeline looks one up at every change of material.
+    std::unordered_map<int32_t, CvxMultiMaterial*> m_mapMaterials;
     CvxContiguousArray<CvxMultiMap*> m_apMaps;
     int32_t m_cWidth = 0;
     int32_t m_cHeight = 0;
@@ -306,6 +372,42 @@ private:
     CvxMultiDevice m_device;
     int32_t m_fHardwareMode = RendererLibrary::kHardware ? 1 : 0;
     CvxDeferredList m_aLists[RendererLibrary::kDeferredLists];
+    // The node each list opened for the facet list being drawn.
+    int32_t m_aiOpenNodes[RendererLibrary::kDeferredLists] = {};
+
+    // ---- polygon pipeline state (private working arrays) ----
+    std::vector<CvxTransformedVertex> m_aVertices;
+    // The clipper's two working arrays: n + 6 points each.
+    std::vector<CvxTransformedVertex> m_aClip;
+    std::vector<CvxTransformedVertex> m_aClipScratch;
+    std::vector<CvxTransformedVertex*> m_apPolygon;
+    // A polygon drawn at once.
+    std::vector<SvxFacetPoint> m_aScratchPoints;
+    // Transformed normals and texture coordinates, valid while their mark equals the current one.
+    std::vector<CvxVector3D> m_avecNormals;
+    std::vector<uint32_t> m_auNormalMarks;
+    uint32_t m_uNormalMark = 0;
+    std::vector<CvxVector3D> m_avecTexCoords;
+    std::vector<uint32_t> m_auTexCoordMarks;
+    uint32_t m_uTexCoordMark = 0;
+    // The modelview and the texture matrix of the facet list.
+    CvxMatrix m_mModelView;
+    CvxMatrix m_mTexture;
+    // Normal matrix: 0 not computed, 1 singular, 2 ready.
+    CvxMatrix m_mNormal;
+    int32_t m_iNormalState = 0;
+    CvxVector3D m_vecFaceNormal;
+    int32_t m_fFaceNormalValid = 0;
+    bool m_fFaceNormalUnit = false;
+    // The material state of the facet being drawn: a lit colour computed under another is stale.
+    uint32_t m_uLitKey = 0;
+    uint32_t m_uMaterialSerial = 0;
+    int32_t m_iPreviousMaterial = -1;
+    uint32_t m_fMaterialPart = 0;
+    uint32_t m_fMaterialFlags = 0;
+    bool m_fBaseFromShape = false;
+    CvxContiguousArray<CvxLightInfo> m_aLights;
+    int32_t m_cLightsOn = 0;
 };
 
 } // namespace Quillomere

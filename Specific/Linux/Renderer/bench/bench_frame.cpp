@@ -2,19 +2,15 @@
 // turned, bounded by a sphere and holding a box, drawn by blitrender's DirectDraw device into a headless
 // 640 x 480 view, with every entity in view and with half of them culled behind the eye; and the same frame
 // shown (Present, whose headless copy into the window's RGBA8 frame costs the same for every scene).
-#include "Attributes/attrmodule.h"
+#include "benchview.h"
+
 #include "Attributes/camera.h"
 #include "Attributes/cullhints.h"
 #include "Attributes/transforms.h"
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/world.h"
-#include "Platform/display.h"
-#include "Platform/viewwindow.h"
-#include "Renderer/multirend.h"
-#include "Renderer/rendermodule.h"
 #include "ShapeGen/box.h"
-#include "ShapeGen/shapegen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,29 +20,6 @@ namespace
 {
 
 using namespace Quillomere;
-
-// The core and the three modules, for the program's whole run.
-class CvxModules
-{
-public:
-    CvxModules()
-    {
-        CvxCore::RegisterResources();
-        CvxModule* pModule = nullptr;
-        CvxModuleAttributes::Enter(&CvxCore::wldSystem(), &pModule);
-        pModule->RegisterResources();
-        CvxModuleShapeGen::Enter(&CvxCore::wldSystem(), &pModule);
-        pModule->RegisterResources();
-        CvxModuleRenderer::Enter(&CvxCore::wldSystem(), &pModule);
-        pModule->RegisterResources();
-    }
-};
-
-CvxMultiRendererDescription& Description()
-{
-    static CvxModules s_modules;
-    return *CvxModuleRenderer::pSingleton()->pDescription();
-}
 
 // Rows of groups of eight boxes below the scene root, in front of the eye or, for every second group when
 // asked, behind it.
@@ -80,18 +53,10 @@ CvxWorld* Scene(int32_t cEntities, bool fHalfBehind, CvxAttrCamera*& pCamera)
 void Frame(benchmark::State& state, bool fHalfBehind, bool fPresent)
 {
     const int32_t cEntities = static_cast<int32_t>(state.range(0));
-    CvxMultiRendererDescription& description = Description();
-    CvxDisplay display(32);
-    CvxHeadlessViewWindow window(display, 640, 480);
-    CvxSystemInfo info;
-    info.pwldSystem = &CvxCore::wldSystem();
-    info.uFlags = 0x20F24;
-    info.pwndView = &window;
-    CvxProcessor* pProcessor = description.CreateProcessor(&info);
-    auto& renderer = *static_cast<CvxMultiRenderer*>(pProcessor);
+    Bench::CvxBenchView view;
+    CvxMultiRenderer& renderer = view.Renderer();
     CvxAttrCamera* pCamera = nullptr;
     CvxWorld* pWorld = Scene(cEntities, fHalfBehind, pCamera);
-    renderer.SetViewport(0, 0, 640, 480);
     renderer.SetRoot(pWorld->pentSceneRoot()->EntityID());
     renderer.SetCameraAttribute(pCamera->AttributeID());
     for (auto _ : state)
@@ -102,7 +67,6 @@ void Frame(benchmark::State& state, bool fHalfBehind, bool fPresent)
     }
     state.SetItemsProcessed(state.iterations() * cEntities);
     state.counters["entities"] = cEntities;
-    description.DestroyProcessor(pProcessor);
     delete pWorld;
 }
 

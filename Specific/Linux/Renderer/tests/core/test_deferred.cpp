@@ -1,11 +1,13 @@
-// Tests of the deferred list: drawing order by key in both directions with equal keys kept in order, nodes
-// left unlinked, growth that moves nothing the list holds, and growth that cannot happen.
+// Tests of the deferred list: drawing order by key in both directions with equal keys kept in order, many
+// nodes and mixed directions, nodes left unlinked, growth that moves nothing the list holds, and growth that
+// cannot happen.
 #include "Renderer/deferred.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace Quillomere
@@ -40,6 +42,37 @@ TEST(DeferredList, NodesAreLinkedByKeyAndEqualKeysStayInTheOrderTheyCameIn)
     EXPECT_EQ(DrawingOrder({3.0f, 1.0f, 2.0f}, false), (std::vector<uint32_t>{0, 2, 1}));
     EXPECT_EQ(DrawingOrder({2.0f, 2.0f, 1.0f, 2.0f, 3.0f}, true), (std::vector<uint32_t>{2, 0, 1, 3, 4}));
     EXPECT_EQ(DrawingOrder({2.0f, 2.0f, 1.0f, 2.0f, 3.0f}, false), (std::vector<uint32_t>{4, 0, 1, 3, 2}));
+}
+
+// Many nodes, some keys repeated, and a list that takes nodes in both directions: each node goes before the
+// first node already linked that it is to precede, as the rule reads, whatever way the place is found.
+TEST(DeferredList, ManyNodesAndMixedDirectionsFollowTheRuleNodeByNode)
+{
+    for (const int32_t iMixedFrom : {1000, 150})
+    {
+        CvxDeferredList list;
+        list.Allocate();
+        std::vector<std::pair<float, uint32_t>> aExpected;
+        for (uint32_t i = 0; i < 300; ++i)
+        {
+            const float fKey = static_cast<float>((i * 37u) % 23u);
+            const bool fAscending = static_cast<int32_t>(i) < iMixedFrom || i % 2 == 0;
+            ASSERT_TRUE(list.Reserve(CvxDeferredList::kNodeBytes + CvxDeferredList::kPolygonBytes));
+            const int32_t iNode = list.OpenNode(fKey);
+            list.AddPolygon(iNode, 0, i, 20, nullptr);
+            list.Insert(iNode, fAscending);
+            auto it = aExpected.begin();
+            while (it != aExpected.end() && !(fAscending ? it->first > fKey : it->first < fKey))
+                ++it;
+            aExpected.insert(it, {fKey, i});
+        }
+        std::vector<uint32_t> aSeen, aWanted;
+        list.ForEachPolygon([&](int32_t, uint32_t fFlags, int32_t, CvxMultiMaterial*, const uint8_t*)
+                            { aSeen.push_back(fFlags); });
+        for (const auto& entry : aExpected)
+            aWanted.push_back(entry.second);
+        EXPECT_EQ(aSeen, aWanted) << iMixedFrom;
+    }
 }
 
 TEST(DeferredList, ANodeKeepsItsRecordsInBufferOrderAndAnUnlinkedNodeIsNotDrawn)

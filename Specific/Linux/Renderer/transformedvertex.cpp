@@ -1,0 +1,220 @@
+// CvxTransformedVertex: transformation to clip space with outcodes, the per-point attributes, and the
+// projection and packing into the device's point format.
+#include "Renderer/transformedvertex.h"
+
+#include <cmath>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+#ifndef NIVREL_HWRENDER
+// Rounds to the nearest integer, halves to even (the default rounding mode), within what an int32 holds.
+int32_t RoundToInt(float f) noexcept
+{
+    constexpr float kLimit = 2147483520.0f;
+    if (!(f > -kLimit))
+        return f != f ? 0 : -static_cast<int32_t>(kLimit);
+    if (f >= kLimit)
+        return static_cast<int32_t>(kLimit);
+    return static_cast<int32_t>(std::nearbyint(f));
+}
+#endif
+
+bool IsFinite(const CvxVector4D& v) noexcept
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()) && std::isfinite(v.h());
+}
+
+} // namespace
+
+uint8_t ColourByte(float f) noexcept
+{
+    if (!(f > 0.0f))
+        return 0;
+    if (f >= 1.0f)
+        return 255;
+    return static_cast<uint8_t>(std::nearbyint(f * 255.0f));
+}
+
+uint32_t OutcodesOf(const CvxVector4D& vecClip, int32_t fFarClipping) noexcept
+{
+    if (!IsFinite(vecClip))
+        return Outcodes::kNotFinite;
+    const float x = vecClip.x(), y = vecClip.y(), z = vecClip.z(), w = vecClip.h();
+    uint32_t u = 0;
+    if (z < -w)
+        u |= Outcodes::kNear;
+    if (fFarClipping != 0 && z > w)
+        u |= Outcodes::kFar;
+    if (x < -w)
+        u |= Outcodes::kLeft;
+    if (x > w)
+        u |= Outcodes::kRight;
+    if (y > w)
+        u |= Outcodes::kTop;
+    if (y < -w)
+        u |= Outcodes::kBottom;
+    return u;
+}
+
+uint32_t CvxTransformedVertex::Transform(const CvxVector3D& vec, const CvxMatrix& mModelView,
+                                         const CvxMatrix& mProjection, int32_t fFarClipping) noexcept
+{
+    vecEye = mModelView * CvxVector4D(vec.x(), vec.y(), vec.z(), 1.0f);
+    vecClip = mProjection * CvxVector4D(vecEye.x(), vecEye.y(), vecEye.z(), 1.0f);
+    uOutcodes = OutcodesOf(vecClip, fFarClipping);
+    fContents = VertexContents::kEye | VertexContents::kClip;
+    pColourSource = nullptr;
+    pNormalSource = nullptr;
+    return uOutcodes;
+}
+
+void CvxTransformedVertex::SetNormalFrom(const CvxVector3D* pNormal) noexcept
+{
+    using namespace VertexContents;
+    if (pNormal == nullptr)
+    {
+        if ((fContents & kNormalFromSource) != 0)
+            fContents &= ~(kNormalFromSource | kLighting);
+        pNormalSource = nullptr;
+        fContents &= ~kNormal;
+        return;
+    }
+    if ((fContents & kNormalFromSource) == 0 || pNormalSource != pNormal)
+    {
+        vecNormal = *pNormal;
+        pNormalSource = pNormal;
+        fContents = (fContents & ~kLighting) | kNormalFromSource;
+    }
+    fContents |= kNormal;
+}
+
+void CvxTransformedVertex::SetTexCoordFrom(const CvxVector3D* pTexCoord) noexcept
+{
+    if (pTexCoord == nullptr)
+    {
+        fContents &= ~VertexContents::kTexCoord;
+        return;
+    }
+    vecTexCoord = *pTexCoord;
+    fContents |= VertexContents::kTexCoord;
+}
+
+void CvxTransformedVertex::SetColourFrom(const CvxTransparentColor& colSource) noexcept
+{
+    using namespace VertexContents;
+    if ((fContents & kColourFromSource) == 0 || pColourSource != &colSource)
+    {
+        colColour = colSource;
+        pColourSource = &colSource;
+        fContents = (fContents & ~kLit) | kColourFromSource;
+    }
+    fContents |= kColour;
+}
+
+#ifdef NIVREL_HWRENDER
+
+void CvxTransformedVertex::ProjectHardware() noexcept
+{
+    if ((fContents & VertexContents::kProjected) != 0)
+        return;
+    afProjected[0] = vecClip.x();
+    afProjected[1] = vecClip.y();
+    afProjected[2] = vecClip.z();
+    afProjected[3] = vecClip.h();
+    fContents |= VertexContents::kProjected;
+}
+
+SvxFacetPoint* CvxTransformedVertex::Pack(SvxFacetPoint* pPoint) const noexcept
+{
+    using namespace VertexContents;
+    SvxFacetPoint& point = *pPoint;
+    point.fContents = fContents & (kTexCoord | kColour | kSpecular);
+    point.x = afProjected[0];
+    point.y = afProjected[1];
+    point.z = afProjected[2];
+    point.w = afProjected[3];
+    point.r = ColourByte(colColour.Red());
+    point.g = ColourByte(colColour.Green());
+    point.b = ColourByte(colColour.Blue());
+    point.a = ColourByte(colColour.Alpha());
+    const bool fSpecular = (fContents & kSpecular) != 0;
+    point.sr = fSpecular ? ColourByte(colSpecular.Red()) : 0;
+    point.sg = fSpecular ? ColourByte(colSpecular.Green()) : 0;
+    point.sb = fSpecular ? ColourByte(colSpecular.Blue()) : 0;
+    point.sa = point.a;
+    point.u = vecTexCoord.x();
+    point.v = vecTexCoord.y();
+    return pPoint;
+}
+
+#else
+
+int32_t CvxTransformedVertex::ProjectSoftware(float fCentreX, float fScaleX, float fCentreY, float fScaleY,
+                                              float fK1, float fK2) noexcept
+{
+    if ((fContents & VertexContents::kProjected) != 0)
+        return 1;
+    const float w = vecClip.h();
+    float x, y;
+    if (w == 1.0f)
+    {
+        x = (fCentreX + vecClip.x() * fScaleX) * 256.0f;
+        y = (fCentreY - vecClip.y() * fScaleY) * 256.0f;
+    }
+    else
+    {
+        x = (fCentreX + vecClip.x() * fScaleX / w) * 256.0f;
+        y = (fCentreY - vecClip.y() * fScaleY / w) * 256.0f;
+    }
+    iScreenX = RoundToInt(x);
+    iScreenY = RoundToInt(y);
+    const float fNearness = fK1 / w - fK2;
+    fDepth = fNearness > 0.0f ? fNearness : 0.0f;
+    fContents |= VertexContents::kProjected;
+    return 1;
+}
+
+SvxFacetPoint* CvxTransformedVertex::PackSoftware(SvxFacetPoint* pPoint, uint32_t uInternalFlags,
+                                                  int32_t cStride) const noexcept
+{
+    using namespace VertexContents;
+    constexpr float kTexelScale = 1048575.0f;
+    SvxFacetPoint& point = *pPoint;
+    point.fContents = fContents & (kTexCoord | kColour | kSpecular);
+    if ((uInternalFlags & 0x800) != 0)
+        point.fContents |= fContents & (kEye | kNormal);
+    point.x = iScreenX;
+    point.y = iScreenY;
+    point.fDepth = fDepth;
+    point.r = ColourByte(colColour.Red());
+    point.g = ColourByte(colColour.Green());
+    point.b = ColourByte(colColour.Blue());
+    point.a = ColourByte(colColour.Alpha());
+    // The device reads no further than the stride: what lies beyond it is not worked out.
+    if (cStride <= kPointStrideUntextured)
+        return pPoint;
+    const bool fSpecular = (fContents & kSpecular) != 0;
+    point.sr = fSpecular ? ColourByte(colSpecular.Red()) : 0;
+    point.sg = fSpecular ? ColourByte(colSpecular.Green()) : 0;
+    point.sb = fSpecular ? ColourByte(colSpecular.Blue()) : 0;
+    point.uPad = 0;
+    point.u = RoundToInt(vecTexCoord.x() * kTexelScale);
+    point.v = RoundToInt(vecTexCoord.y() * kTexelScale);
+    if (cStride <= kPointStrideTextured)
+        return pPoint;
+    point.fViewX = vecEye.x();
+    point.fViewY = vecEye.y();
+    point.fViewZ = vecEye.z();
+    point.fNormalX = vecNormal.x();
+    point.fNormalY = vecNormal.y();
+    point.fNormalZ = vecNormal.z();
+    return pPoint;
+}
+
+#endif
+
+} // namespace Quillomere
