@@ -3,6 +3,7 @@
 
 #include "bootstrap.h"
 #include "convert.h"
+#include "render.h"
 
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
@@ -45,6 +46,8 @@ const SvxHostCommand kCommands[] = {
      &RunRegistry},
     {"convert", "convert a scene file to another form", "nivrel convert [options] IN OUT", kConvertHelp,
      &RunConvert},
+    {"render", "draw one frame of a world into a PNG file", "nivrel render [options] FILE -o OUT.png", kRenderHelp,
+     &RunRender},
 };
 
 } // namespace

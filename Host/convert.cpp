@@ -292,6 +292,108 @@ void WriteWorld(CvxWorld& world, const std::string& strOut, const CvxString& str
         ReportFile(strLabel, "cannot be written: " + strFailure);
 }
 
+} // namespace
+
+std::unique_ptr<CvxArchiveInput> OpenInput(CvxBootstrapHost& host, const std::string& strIn,
+                                           std::vector<std::string>& astrModules)
+{
+    const CvxArchiveDescriptionInput* pDescription = nullptr;
+    try
+    {
+        pDescription = PrepareReader(host, strIn, astrModules);
+    }
+    catch (...)
+    {
+        ReportCurrentException(strIn, "cannot be read");
+        return nullptr;
+    }
+    if (pDescription == nullptr)
+        return nullptr;
+
+    CvxURL urlIn(FromUTF8(strIn));
+    // A file of this machine is read where it is, once the host has seen that it can be; anything else is
+    // fetched through the host.
+    const std::string strLocal = urlIn.strLocalPath().UTF8();
+    if (!strLocal.empty())
+    {
+        const std::string strProblem = ReadableFileProblem(strLocal);
+        if (!strProblem.empty())
+        {
+            ReportFile(strIn, "cannot be read: " + strProblem);
+            return nullptr;
+        }
+        urlIn.SetstrCacheFile(FromUTF8(strLocal));
+    }
+    std::unique_ptr<CvxArchiveInput> pReader;
+    try
+    {
+        pReader.reset(pDescription->Create(urlIn));
+    }
+    catch (...)
+    {
+        ReportCurrentException(strIn, "cannot be read");
+        return nullptr;
+    }
+    if (pReader == nullptr)
+        ReportFile(strIn, "cannot be read");
+    return pReader;
+}
+
+CvxWorld* LoadWorld(std::unique_ptr<CvxArchiveInput> pReader, const std::string& strIn,
+                    const std::vector<std::string>& astrModules)
+{
+    CvxWorld* pWorld = new CvxWorld(CvxString());
+    bool fLoaded = false;
+    try
+    {
+        {
+            // Loader threads merge into the world as their files arrive: none may touch it while it is read.
+            CvxWriteLock lock(&pWorld->Lock());
+            pReader->Load(*pWorld);
+        }
+        // The world is used whole: with its pictures and sub-worlds, once their loads have ended.
+        WaitForWorldLoads(*pWorld);
+        GiveModules(*pWorld, astrModules);
+        fLoaded = true;
+    }
+    catch (...)
+    {
+        ReportCurrentException(strIn, "cannot be read");
+    }
+    // IN is read and closed: OUT may be IN itself.
+    pReader.reset();
+    if (!fLoaded)
+    {
+        DeleteWorld(pWorld, strIn);
+        return nullptr;
+    }
+    return pWorld;
+}
+
+void DeleteWorld(CvxWorld* pWorld, const std::string& strIn)
+{
+    try
+    {
+        CvxWorld::Delete(pWorld);
+    }
+    catch (...)
+    {
+        ReportCurrentException(strIn, "cannot be read");
+    }
+}
+
+void PrintErrors()
+{
+    CvxErrorInterface* pErrors = CvxCore::parcError();
+    if (pErrors == nullptr || pErrors->cErrors() + pErrors->cWarnings() == 0)
+        return;
+    pErrors->Print(std::cerr);
+    std::cerr.flush();
+}
+
+namespace
+{
+
 // Reads IN and writes OUT with the core running; the status as RunConvert gives it.
 int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string& strOut,
             const std::vector<std::string>& astrModules)
@@ -306,33 +408,9 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
     }
 
     std::vector<std::string> astrWorldModules = astrModules;
-    const CvxArchiveDescriptionInput* pDescription = nullptr;
-    try
-    {
-        pDescription = PrepareReader(host, strIn, astrWorldModules);
-    }
-    catch (...)
-    {
-        ReportCurrentException(strIn, "cannot be read");
+    std::unique_ptr<CvxArchiveInput> pReader = OpenInput(host, strIn, astrWorldModules);
+    if (pReader == nullptr)
         return 2;
-    }
-    if (pDescription == nullptr)
-        return 2;
-
-    CvxURL urlIn(FromUTF8(strIn));
-    // A file of this machine is read where it is, once the host has seen that it can be; anything else is
-    // fetched through the host.
-    const std::string strLocal = urlIn.strLocalPath().UTF8();
-    if (!strLocal.empty())
-    {
-        const std::string strProblem = ReadableFileProblem(strLocal);
-        if (!strProblem.empty())
-        {
-            ReportFile(strIn, "cannot be read: " + strProblem);
-            return 2;
-        }
-        urlIn.SetstrCacheFile(FromUTF8(strLocal));
-    }
 
     // OUT's new version is made before IN is read: a conversion that could not be written is not begun.
     CvxReplacementFile fileOut;
@@ -348,66 +426,13 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
         }
     }
 
-    std::unique_ptr<CvxArchiveInput> pReader;
-    try
+    CvxWorld* pWorld = LoadWorld(std::move(pReader), strIn, astrWorldModules);
+    if (pWorld != nullptr)
     {
-        pReader.reset(pDescription->Create(urlIn));
-    }
-    catch (...)
-    {
-        ReportCurrentException(strIn, "cannot be read");
-        return 2;
-    }
-    if (pReader == nullptr)
-    {
-        ReportFile(strIn, "cannot be read");
-        return 2;
-    }
-
-    CvxWorld* pWorld = new CvxWorld(CvxString());
-    bool fLoaded = false;
-    try
-    {
-        {
-            // Loader threads merge into the world as their files arrive: none may touch it while it is read.
-            CvxWriteLock lock(&pWorld->Lock());
-            pReader->Load(*pWorld);
-        }
-        // The world is written whole: with its pictures and sub-worlds, once their loads have ended.
-        WaitForWorldLoads(*pWorld);
-        GiveModules(*pWorld, astrWorldModules);
-        fLoaded = true;
-    }
-    catch (...)
-    {
-        ReportCurrentException(strIn, "cannot be read");
-    }
-    pReader.reset();
-
-    // IN is read and closed: OUT may be IN itself.
-    if (fLoaded)
         WriteWorld(*pWorld, strOut, strWriterName, fStandardOutput ? nullptr : &fileOut);
-
-    try
-    {
-        CvxWorld::Delete(pWorld);
+        DeleteWorld(pWorld, strIn);
     }
-    catch (...)
-    {
-        ReportCurrentException(strIn, "cannot be read");
-    }
-
     return CvxCore::arcError().cErrors() > 0 ? 1 : 0;
-}
-
-// The error list's entries, in its own print form, when there are any.
-void PrintErrors()
-{
-    CvxErrorInterface* pErrors = CvxCore::parcError();
-    if (pErrors == nullptr || pErrors->cErrors() + pErrors->cWarnings() == 0)
-        return;
-    pErrors->Print(std::cerr);
-    std::cerr.flush();
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 
 #include "hostoptions.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace Quillomere
 {
 
@@ -11,6 +15,23 @@ namespace Quillomere
 // anything at error level was reported (a damaged IN, a failed write); 2 when IN could not be read at all
 // or the command line is wrong.
 int RunConvert(const SvxHostOptions& options);
+
+class CvxArchiveInput;
+class CvxBootstrapHost;
+class CvxWorld;
+
+// The reader of IN chosen by its name, the reader modules it needs loaded (their names added to
+// astrModules); null, with the reason on standard error or in the error list, when IN cannot be read.
+std::unique_ptr<CvxArchiveInput> OpenInput(CvxBootstrapHost& host, const std::string& strIn,
+                                           std::vector<std::string>& astrModules);
+// A new world read by the reader, with its loads ended and the modules given; null, with the reason in the
+// error list, when reading failed.
+CvxWorld* LoadWorld(std::unique_ptr<CvxArchiveInput> pReader, const std::string& strIn,
+                    const std::vector<std::string>& astrModules);
+// Deletes a world read from IN; a failure is reported for IN.
+void DeleteWorld(CvxWorld* pWorld, const std::string& strIn);
+// The error list's entries, in its own print form, when there are any, on standard error.
+void PrintErrors();
 
 // The command's help text.
 extern const char* const kConvertHelp;

@@ -19,6 +19,12 @@ enum class EvxOption
     FontPath,
     ClassPath,
     Module,
+    Output,
+    Size,
+    Renderer,
+    Time,
+    Depth,
+    Flags,
 };
 
 struct SvxOptionSpec
@@ -38,6 +44,12 @@ constexpr SvxOptionSpec kOptions[] = {
     {"--fontpath", nullptr, EvxOption::FontPath, true},
     {"--classpath", nullptr, EvxOption::ClassPath, true},
     {"--module", nullptr, EvxOption::Module, true},
+    {"--output", "-o", EvxOption::Output, true},
+    {"--size", nullptr, EvxOption::Size, true},
+    {"--renderer", nullptr, EvxOption::Renderer, true},
+    {"--time", nullptr, EvxOption::Time, true},
+    {"--depth", nullptr, EvxOption::Depth, true},
+    {"--flags", nullptr, EvxOption::Flags, true},
 };
 
 void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& options)
@@ -67,6 +79,24 @@ void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& option
         break;
     case EvxOption::Module:
         options.astrModules.push_back(strValue);
+        break;
+    case EvxOption::Output:
+        options.strOutput = strValue;
+        break;
+    case EvxOption::Size:
+        options.strSize = strValue;
+        break;
+    case EvxOption::Renderer:
+        options.strRenderer = strValue;
+        break;
+    case EvxOption::Time:
+        options.strTime = strValue;
+        break;
+    case EvxOption::Depth:
+        options.strDepth = strValue;
+        break;
+    case EvxOption::Flags:
+        options.strFlags = strValue;
         break;
     }
 }
