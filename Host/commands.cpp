@@ -46,8 +46,8 @@ const SvxHostCommand kCommands[] = {
      &RunRegistry},
     {"convert", "convert a scene file to another form", "nivrel convert [options] IN OUT", kConvertHelp,
      &RunConvert},
-    {"render", "draw one frame of a world into a PNG file", "nivrel render [options] FILE -o OUT.png", kRenderHelp,
-     &RunRender},
+    {"render", "draw one frame of a world into a PNG file", "nivrel render [options] FILE -o OUT.png",
+     kRenderHelp, &RunRender},
 };
 
 } // namespace

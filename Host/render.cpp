@@ -7,11 +7,11 @@
 
 #include "Core/interfaces/renderer.h"
 #include "Core/io/archive.h"
-#include "Core/model/interface.h"
-#include "Core/model/regentry.h"
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
+#include "Core/model/interface.h"
+#include "Core/model/regentry.h"
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
 #include "Core/runtime/framestep.h"
@@ -28,8 +28,10 @@ namespace Quillomere
 {
 
 const char* const kRenderHelp =
-    "Reads FILE into a new world as convert does and draws one frame of its scene headless, written to OUT as\n"
-    "an 8-bit RGB PNG. The clock reads 0 while FILE loads and SECONDS at the frame, so a picture is the same on\n"
+    "Reads FILE into a new world as convert does and draws one frame of its scene headless, written to OUT "
+    "as\n"
+    "an 8-bit RGB PNG. The clock reads 0 while FILE loads and SECONDS at the frame, so a picture is the same "
+    "on\n"
     "every run. The camera is the first camera below the scene root, depth first, else the renderer's own.\n"
     "  -o, --output OUT       the PNG file to write (required)\n"
     "  --size WxH             the picture's size (default 640x480)\n"
@@ -91,7 +93,8 @@ std::string ParseSettings(const SvxHostOptions& options, SvxRenderSettings& sett
     {
         char* pEnd = nullptr;
         settings.dTime = std::strtod(options.strTime.c_str(), &pEnd);
-        if (pEnd == options.strTime.c_str() || *pEnd != 0 || !(settings.dTime >= 0.0 && settings.dTime < 1.0e9))
+        if (pEnd == options.strTime.c_str() || *pEnd != 0 ||
+            !(settings.dTime >= 0.0 && settings.dTime < 1.0e9))
             return "--time takes the seconds at the frame, 0 or more (got '" + options.strTime + "')";
     }
     if (!options.strDepth.empty())
@@ -141,7 +144,8 @@ CvxAttribute* FirstCamera(CvxEntity* pRoot)
 // The frame of the world's scene into the window; the one-line reason nothing could be drawn.
 std::string DrawFrame(CvxWorld& world, const SvxRenderSettings& settings, CvxHeadlessViewWindow& window)
 {
-    const char* pszPath = settings.fSoftware ? "Processors/Renderer/DirectDraw" : "Processors/Renderer/OpenGL";
+    const char* pszPath =
+        settings.fSoftware ? "Processors/Renderer/DirectDraw" : "Processors/Renderer/OpenGL";
     CvxRendererDescription* pDescription = nullptr;
     {
         CvxRegistry& registry = CvxCore::Registry();
@@ -155,7 +159,8 @@ std::string DrawFrame(CvxWorld& world, const SvxRenderSettings& settings, CvxHea
     info.uFlags = settings.uFlags;
     info.pwndView = &window;
     CvxProcessor* pProcessor = pDescription->CreateProcessor(&info);
-    auto* pRenderer = pProcessor != nullptr ? dynamic_cast<CvxRendererInterface*>(pProcessor->pInterface()) : nullptr;
+    auto* pRenderer =
+        pProcessor != nullptr ? dynamic_cast<CvxRendererInterface*>(pProcessor->pInterface()) : nullptr;
     std::string strProblem;
     if (pRenderer == nullptr)
         strProblem = "the renderer could not be made";
@@ -239,7 +244,8 @@ int RunRender(const SvxHostOptions& options)
 {
     if (options.astrArguments.size() != 1)
     {
-        PrintFailure("render takes one argument, FILE (got " + std::to_string(options.astrArguments.size()) + ")");
+        PrintFailure("render takes one argument, FILE (got " + std::to_string(options.astrArguments.size()) +
+                     ")");
         return 2;
     }
     SvxRenderSettings settings;
@@ -252,19 +258,18 @@ int RunRender(const SvxHostOptions& options)
     // The clock reads 0 while the world loads.
     g_dClock.store(0.0, std::memory_order_relaxed);
     CvxCore::SetClock(&RenderClock);
-    const int iStatus = RunWithHost(options, 2,
-                                    [&](CvxBootstrapHost& host)
-                                    {
-                                        int iResult = 2;
-                                        if (!host.SceneStoreFailure().empty())
-                                            PrintFailure("the scene store is not available: " +
-                                                         host.SceneStoreFailure());
-                                        else
-                                            iResult = Render(host, options.astrArguments[0], settings,
-                                                             options.astrModules);
-                                        PrintErrorLines();
-                                        return iResult;
-                                    });
+    const int iStatus =
+        RunWithHost(options, 2,
+                    [&](CvxBootstrapHost& host)
+                    {
+                        int iResult = 2;
+                        if (!host.SceneStoreFailure().empty())
+                            PrintFailure("the scene store is not available: " + host.SceneStoreFailure());
+                        else
+                            iResult = Render(host, options.astrArguments[0], settings, options.astrModules);
+                        PrintErrorLines();
+                        return iResult;
+                    });
     CvxCore::SetClock(nullptr);
     return iStatus;
 }

@@ -19,8 +19,10 @@ void DrawFan(RasterCanvas& canvas, int32_t iSeed)
         const float x = static_cast<float>((i * 7 + iSeed * 13) % 50) + 2.0f;
         const float y = static_cast<float>((i * 11 + iSeed * 5) % 36) + 2.0f;
         const SvxRGBA8 a{uint8_t(i * 3), uint8_t(iSeed * 40), 200, 255}, b{10, uint8_t(i), 90, 255};
-        const uint32_t fFlags = kDepth | (i % 3 == 0 ? kTexture | kRepeatU | kRepeatV : 0) | (i % 5 == 0 ? kFog : 0);
-        canvas.Draw({TexPoint(x, y, 0, 0, a, 1.0e8f + float(i)), TexPoint(x, y + 9.5f, 0x80000, 0x300000, b, 2.0e8f),
+        const uint32_t fFlags =
+            kDepth | (i % 3 == 0 ? kTexture | kRepeatU | kRepeatV : 0) | (i % 5 == 0 ? kFog : 0);
+        canvas.Draw({TexPoint(x, y, 0, 0, a, 1.0e8f + float(i)),
+                     TexPoint(x, y + 9.5f, 0x80000, 0x300000, b, 2.0e8f),
                      TexPoint(x + 11.25f, y + 4.0f, 0x200000, 0, a, 3.0e8f)},
                     fFlags);
     }
