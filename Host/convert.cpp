@@ -294,40 +294,44 @@ void WriteWorld(CvxWorld& world, const std::string& strOut, const CvxString& str
 
 } // namespace
 
-std::unique_ptr<CvxArchiveInput> OpenInput(CvxBootstrapHost& host, const std::string& strIn,
-                                           std::vector<std::string>& astrModules)
+bool FindInput(CvxBootstrapHost& host, const std::string& strIn, std::vector<std::string>& astrModules,
+               SvxInput& input)
 {
-    const CvxArchiveDescriptionInput* pDescription = nullptr;
     try
     {
-        pDescription = PrepareReader(host, strIn, astrModules);
+        input.pDescription = PrepareReader(host, strIn, astrModules);
     }
     catch (...)
     {
         ReportCurrentException(strIn, "cannot be read");
-        return nullptr;
+        return false;
     }
-    if (pDescription == nullptr)
-        return nullptr;
+    if (input.pDescription == nullptr)
+        return false;
 
-    CvxURL urlIn(FromUTF8(strIn));
+    input.url = CvxURL(FromUTF8(strIn));
     // A file of this machine is read where it is, once the host has seen that it can be; anything else is
     // fetched through the host.
-    const std::string strLocal = urlIn.strLocalPath().UTF8();
+    const std::string strLocal = input.url.strLocalPath().UTF8();
     if (!strLocal.empty())
     {
         const std::string strProblem = ReadableFileProblem(strLocal);
         if (!strProblem.empty())
         {
             ReportFile(strIn, "cannot be read: " + strProblem);
-            return nullptr;
+            return false;
         }
-        urlIn.SetstrCacheFile(FromUTF8(strLocal));
+        input.url.SetstrCacheFile(FromUTF8(strLocal));
     }
+    return true;
+}
+
+CvxWorld* LoadWorld(SvxInput& input, const std::string& strIn, const std::vector<std::string>& astrModules)
+{
     std::unique_ptr<CvxArchiveInput> pReader;
     try
     {
-        pReader.reset(pDescription->Create(urlIn));
+        pReader.reset(input.pDescription->Create(input.url));
     }
     catch (...)
     {
@@ -335,13 +339,10 @@ std::unique_ptr<CvxArchiveInput> OpenInput(CvxBootstrapHost& host, const std::st
         return nullptr;
     }
     if (pReader == nullptr)
+    {
         ReportFile(strIn, "cannot be read");
-    return pReader;
-}
-
-CvxWorld* LoadWorld(std::unique_ptr<CvxArchiveInput> pReader, const std::string& strIn,
-                    const std::vector<std::string>& astrModules)
-{
+        return nullptr;
+    }
     CvxWorld* pWorld = new CvxWorld(CvxString());
     bool fLoaded = false;
     try
@@ -408,8 +409,8 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
     }
 
     std::vector<std::string> astrWorldModules = astrModules;
-    std::unique_ptr<CvxArchiveInput> pReader = OpenInput(host, strIn, astrWorldModules);
-    if (pReader == nullptr)
+    SvxInput input;
+    if (!FindInput(host, strIn, astrWorldModules, input))
         return 2;
 
     // OUT's new version is made before IN is read: a conversion that could not be written is not begun.
@@ -426,7 +427,7 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
         }
     }
 
-    CvxWorld* pWorld = LoadWorld(std::move(pReader), strIn, astrWorldModules);
+    CvxWorld* pWorld = LoadWorld(input, strIn, astrWorldModules);
     if (pWorld != nullptr)
     {
         WriteWorld(*pWorld, strOut, strWriterName, fStandardOutput ? nullptr : &fileOut);

@@ -3,7 +3,8 @@
 
 #include "hostoptions.h"
 
-#include <memory>
+#include "Core/io/url.h"
+
 #include <string>
 #include <vector>
 
@@ -16,18 +17,24 @@ namespace Quillomere
 // or the command line is wrong.
 int RunConvert(const SvxHostOptions& options);
 
-class CvxArchiveInput;
+class CvxArchiveDescriptionInput;
 class CvxBootstrapHost;
 class CvxWorld;
 
-// The reader of IN chosen by its name, the reader modules it needs loaded (their names added to
-// astrModules); null, with the reason on standard error or in the error list, when IN cannot be read.
-std::unique_ptr<CvxArchiveInput> OpenInput(CvxBootstrapHost& host, const std::string& strIn,
-                                           std::vector<std::string>& astrModules);
-// A new world read by the reader, with its loads ended and the modules given; null, with the reason in the
+// IN with the reader its name chooses, found and checked but not yet read.
+struct SvxInput
+{
+    const CvxArchiveDescriptionInput* pDescription = nullptr;
+    CvxURL url;
+};
+
+// Finds the reader of IN, loading the reader modules it needs (their names added to astrModules), and checks
+// that a local IN can be read; false, with the reason on standard error or in the error list, when not.
+bool FindInput(CvxBootstrapHost& host, const std::string& strIn, std::vector<std::string>& astrModules,
+               SvxInput& input);
+// A new world read from the input, with its loads ended and the modules given; null, with the reason in the
 // error list, when reading failed.
-CvxWorld* LoadWorld(std::unique_ptr<CvxArchiveInput> pReader, const std::string& strIn,
-                    const std::vector<std::string>& astrModules);
+CvxWorld* LoadWorld(SvxInput& input, const std::string& strIn, const std::vector<std::string>& astrModules);
 // Deletes a world read from IN; a failure is reported for IN.
 void DeleteWorld(CvxWorld* pWorld, const std::string& strIn);
 // The error list's entries, in its own print form, when there are any, on standard error.

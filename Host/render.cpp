@@ -204,10 +204,10 @@ int Render(CvxBootstrapHost& host, const std::string& strIn, const SvxRenderSett
     for (const char* pszModule : {settings.fSoftware ? "blitrender" : "hwrender", "geomdata"})
         if (host.LoadSystemModule(pszModule))
             astrWorldModules.push_back(pszModule);
-    std::unique_ptr<CvxArchiveInput> pReader = OpenInput(host, strIn, astrWorldModules);
-    if (pReader == nullptr)
+    SvxInput input;
+    if (!FindInput(host, strIn, astrWorldModules, input))
         return 2;
-    CvxWorld* pWorld = LoadWorld(std::move(pReader), strIn, astrWorldModules);
+    CvxWorld* pWorld = LoadWorld(input, strIn, astrWorldModules);
     if (pWorld == nullptr)
         return 2;
 
