@@ -4,6 +4,7 @@
 
 #include "Renderer/materials.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -76,13 +77,15 @@ void SetupSpan(const CvxMultiDevice& device, const SvxRasterState& s, SvxSpanSte
     const int32_t w = s.xEnd - s.xFirst;
     st.d = l.d;
     st.dd = w > 1 ? (r.d - l.d) / static_cast<float>(w) : 0.0f;
+    // A span of one pixel never steps: most spans of small polygons divide nothing.
+    const bool fSteps = w > 1;
     for (int32_t c = 0; c < 3; ++c)
     {
         st.c[c] = (s.fFlags & kColourVaries) != 0 ? l.c[c] : s.aiFlat[c];
-        st.dc[c] = (s.fFlags & kColourVaries) != 0 ? (r.c[c] - l.c[c]) / w : 0;
+        st.dc[c] = (s.fFlags & kColourVaries) != 0 && fSteps ? (r.c[c] - l.c[c]) / w : 0;
         const bool fVaries = (s.fFlags & kSpecularVaries) != 0;
         st.s[c] = (s.fFlags & kSpecular) == 0 ? 0 : fVaries ? l.s[c] : s.aiFlatSpecular[c];
-        st.ds[c] = (s.fFlags & kSpecular) != 0 && fVaries ? (r.s[c] - l.s[c]) / w : 0;
+        st.ds[c] = (s.fFlags & kSpecular) != 0 && fVaries && fSteps ? (r.s[c] - l.s[c]) / w : 0;
     }
     st.iPerspective = 0;
     st.u = l.u, st.v = l.v;
@@ -99,8 +102,8 @@ void SetupSpan(const CvxMultiDevice& device, const SvxRasterState& s, SvxSpanSte
             st.dvdz = static_cast<float>(r.v - l.v) / (zr - zl);
         }
     }
-    st.du = (r.u - l.u) / w;
-    st.dv = (r.v - l.v) / w;
+    st.du = fSteps ? (r.u - l.u) / w : 0;
+    st.dv = fSteps ? (r.v - l.v) / w : 0;
 }
 
 void PerspectiveAt(const CvxMultiDevice& device, const SvxSpanSteps& st, float d, int32_t& u,
@@ -175,6 +178,9 @@ void PrepareShading(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoi
     s.aiFlat[0] = p0.r * iScale, s.aiFlat[1] = p0.g * iScale, s.aiFlat[2] = p0.b * iScale;
     s.fFlags = fFlags;
 
+    // Only the flat members of the two families read the pattern.
+    if (s.iFamily == 0 || (fFlags & kColourVaries) != 0)
+        return;
     const bool fDither = (fFlags & kDither) != 0;
     const int32_t ac[3] = {s.aiFlat[0] >> 8, s.aiFlat[1] >> 8, s.aiFlat[2] >> 8};
     for (int32_t p = 0; p < 4; ++p)
@@ -193,13 +199,18 @@ void SetupEdge(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e
 {
     const int64_t dt = std::max<int64_t>(std::abs(int64_t(t1) - t0), 1);
     const int64_t h = t1 >= t0 ? 255 - (t0 & 255) : (t0 & 255);
+    // Set-up runs once per edge of every small polygon: a 32-bit division where the values allow it.
+    auto quotient = [dt](int64_t n) {
+        return n > INT32_MIN && n <= INT32_MAX && dt <= INT32_MAX ? int32_t(n) / int32_t(dt)
+                                                                  : int32_t(n / dt);
+    };
     auto linear = [&](int64_t a0, int64_t a1, int64_t iScale, int32_t& start, int32_t& step)
     {
-        step = static_cast<int32_t>(((a1 - a0) * iScale) / dt);
+        step = quotient((a1 - a0) * iScale);
         start = static_cast<int32_t>(a0 * (iScale / 256) + (h * step) / 256);
     };
     const int64_t dx = int64_t(iMinor1) - iMinor0;
-    e.dx = static_cast<int32_t>((dx * 256) / dt);
+    e.dx = quotient(dx * 256);
     e.x = static_cast<int32_t>(iMinor0 + (h * e.dx) / 256);
     const uint32_t f = s.fFlags;
     const uint8_t ac0[3] = {p0.r, p0.g, p0.b}, ac1[3] = {p1.r, p1.g, p1.b};
@@ -287,7 +298,9 @@ bool AdvanceChain(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge
         if (cEdges >= cPoints)
             return false;
         ++cEdges;
-        const int32_t j = (chain.i + chain.iStep + cPoints) % cPoints;
+        const int32_t j = chain.i + chain.iStep < 0          ? cPoints - 1
+                          : chain.i + chain.iStep >= cPoints ? 0
+                                                             : chain.i + chain.iStep;
         const SvxFacetPoint& p0 = pPoints[chain.i];
         const SvxFacetPoint& p1 = pPoints[j];
         chain.i = j;

@@ -169,13 +169,23 @@ void SpanGeneral(CvxMultiDevice& device)
 void WritePixelGeneral(CvxMultiDevice& device, uint8_t* pPixel, int32_t r, int32_t g, int32_t b)
 {
     const int32_t cBits = device.PixelFormat().dwRGBBitCount;
-    const int32_t p = cBits < 24 ? device.Raster().iPosition : kNoDither;
     const int32_t ac[3] = {Clamp255(r), Clamp255(g), Clamp255(b)};
     uint32_t u = 0;
-    for (int32_t c = 0; c < 3; ++c)
-        u |= uint32_t(ChannelLevel(ac[c], device.Loss(c), device.Maximum(c), p)) << device.Shift(c);
-    for (int32_t i = 0; i < BytesPerPixel(device) && i < 4; ++i, u >>= 8)
-        pPixel[i] = static_cast<uint8_t>(u);
+    if (cBits >= 24)
+    {
+        // Channels of 8 bits keep the value as it is and never dither.
+        for (int32_t c = 0; c < 3; ++c)
+            u |= uint32_t(ac[c] >> device.Loss(c)) << device.Shift(c);
+    }
+    else
+        for (int32_t c = 0; c < 3; ++c)
+            u |= uint32_t(ChannelLevel(ac[c], device.Loss(c), device.Maximum(c), device.Raster().iPosition))
+                 << device.Shift(c);
+    if (cBits == 32)
+        std::memcpy(pPixel, &u, 4);
+    else
+        for (int32_t i = 0; i < BytesPerPixel(device) && i < 4; ++i, u >>= 8)
+            pPixel[i] = static_cast<uint8_t>(u);
 }
 
 void WritePixel555(CvxMultiDevice& device, uint8_t* pPixel, int32_t r, int32_t g, int32_t b)
