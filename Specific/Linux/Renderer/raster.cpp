@@ -120,14 +120,6 @@ void PerspectiveAt(const CvxMultiDevice& device, const SvxSpanSteps& st, float d
 namespace
 {
 
-// A point of the list, read only as far as its stride reaches.
-SvxFacetPoint ReadPoint(const uint8_t* pBytes, int32_t i, int32_t cStride) noexcept
-{
-    SvxFacetPoint p{};
-    std::memcpy(&p, pBytes + size_t(i) * size_t(cStride), std::min<size_t>(size_t(cStride), sizeof(p)));
-    return p;
-}
-
 bool SameColour(const SvxFacetPoint& a, const SvxFacetPoint& b) noexcept
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -323,16 +315,22 @@ void CvxMultiDevice::RasterisePolygon(int32_t cPoints, const SvxFacetPoint* pPoi
         fFlags &= ~kTexture;
     if (cStride < kPointStridePerPixel)
         fFlags &= ~kPerPixelLight;
-    // Only what the stride covers is read.
-    std::vector<SvxFacetPoint>& aPoints = s.aPoints;
-    aPoints.resize(size_t(cPoints));
-    const auto* pBytes = reinterpret_cast<const uint8_t*>(pPoints);
-    if (cStride == int32_t(sizeof(SvxFacetPoint)))
-        std::memcpy(aPoints.data(), pPoints, size_t(cPoints) * sizeof(SvxFacetPoint));
-    else
+    // Points packed at the record's own size are read where they lie; shorter records are copied as far as
+    // their stride reaches, and the flags above keep the rasteriser from reading past it.
+    const SvxFacetPoint* p = pPoints;
+    if (cStride != int32_t(sizeof(SvxFacetPoint)))
+    {
+        if (s.cPointCapacity < size_t(cPoints))
+        {
+            s.pPoints.reset(new SvxFacetPoint[size_t(cPoints)]);
+            s.cPointCapacity = size_t(cPoints);
+        }
+        const auto* pBytes = reinterpret_cast<const uint8_t*>(pPoints);
+        const size_t cCopy = std::min<size_t>(size_t(cStride), sizeof(SvxFacetPoint));
         for (int32_t i = 0; i < cPoints; ++i)
-            aPoints[size_t(i)] = ReadPoint(pBytes, i, cStride);
-    const SvxFacetPoint* p = aPoints.data();
+            std::memcpy(&s.pPoints[size_t(i)], pBytes + size_t(i) * size_t(cStride), cCopy);
+        p = s.pPoints.get();
+    }
 
     if ((fFlags & kTexture) != 0)
     {

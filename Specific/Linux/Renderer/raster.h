@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace Quillomere
 {
@@ -123,8 +123,9 @@ struct SvxRasterState
     int32_t aiFlatSpecular[3] = {};
     uint32_t auPattern[4] = {};
     SvxTextureLevel texture;
-    // The polygon's points, unpacked.
-    std::vector<SvxFacetPoint> aPoints;
+    // The polygon's points, unpacked when their stride is shorter than the record.
+    std::unique_ptr<SvxFacetPoint[]> pPoints;
+    size_t cPointCapacity = 0;
 
     // ---- per-pixel state of the general routine -------------------------------------------------------
     int32_t iPosition = kNoDither;
