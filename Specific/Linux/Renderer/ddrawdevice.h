@@ -121,6 +121,8 @@ public:
     int32_t fFrameOpen() const noexcept { return m_fFrameOpen; }
     int32_t fReinitialise() const noexcept { return m_fReinitialise; }
     int32_t ProcessorInfo() const noexcept { return m_iProcessor; }
+    // The renderer whose lighting per-pixel lighting calls; null before Initialise.
+    CvxMultiRenderer* Renderer() const noexcept { return m_pRenderer; }
     // The rasteriser's tables, edges, scan and per-pixel state: each device draws on its own.
     SvxRasterState& Raster() noexcept { return *m_pRaster; }
 

@@ -87,6 +87,19 @@ void SetupSpan(const CvxMultiDevice& device, const SvxRasterState& s, SvxSpanSte
         st.s[c] = (s.fFlags & kSpecular) == 0 ? 0 : fVaries ? l.s[c] : s.aiFlatSpecular[c];
         st.ds[c] = (s.fFlags & kSpecular) != 0 && fVaries && fSteps ? (r.s[c] - l.s[c]) / w : 0;
     }
+    if ((s.fFlags & kPerPixelLight) != 0)
+    {
+        const float zl = device.K1() / (device.K2() + l.d), zr = device.K1() / (device.K2() + r.d);
+        st.fLightInPixels = zl == zr || !fSteps;
+        for (int32_t i = 0; i < kLightValues; ++i)
+        {
+            st.aLight[i] = l.aLight[i];
+            st.aLightStep[i] = !fSteps             ? 0.0f
+                               : st.fLightInPixels ? (r.aLight[i] - l.aLight[i]) / static_cast<float>(w)
+                                                   : (r.aLight[i] - l.aLight[i]) / (zr - zl);
+        }
+        st.zl = zl;
+    }
     st.iPerspective = 0;
     st.u = l.u, st.v = l.v;
     if ((s.fFlags & kTexture) == 0)
@@ -225,9 +238,27 @@ void SetupEdge(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e
         e.d = p0.fDepth + e.dd * static_cast<float>(h) / 256.0f;
     }
     e.fPerspective = false;
-    if ((f & kTexture) == 0)
+    if ((f & (kPerPixelLight | kTexture)) == 0)
         return;
     const float z0 = device.K1() / (device.K2() + p0.fDepth), z1 = device.K1() / (device.K2() + p1.fDepth);
+    if ((f & kPerPixelLight) != 0)
+    {
+        const float a0[kLightValues] = {p0.fViewX,   p0.fViewY,   p0.fViewZ,
+                                        p0.fNormalX, p0.fNormalY, p0.fNormalZ};
+        const float a1[kLightValues] = {p1.fViewX,   p1.fViewY,   p1.fViewZ,
+                                        p1.fNormalX, p1.fNormalY, p1.fNormalZ};
+        e.fLightInRows = z0 == z1;
+        e.z0 = z0;
+        for (int32_t i = 0; i < kLightValues; ++i)
+        {
+            e.aLightStart[i] = a0[i];
+            e.aLightStep[i] = e.fLightInRows ? (a1[i] - a0[i]) * 256.0f / static_cast<float>(dt)
+                                             : (a1[i] - a0[i]) / (z1 - z0);
+        }
+        SetLightValues(device, e, static_cast<float>(h) / 256.0f);
+    }
+    if ((f & kTexture) == 0)
+        return;
     const float fExtent = static_cast<float>(std::max<int64_t>(dt >> 8, std::abs(dx) >> 8));
     if ((f & kPerspective) == 0 || z0 == z1 ||
         std::max(z0, z1) / std::min(z0, z1) - 1.0f <= 0.0002f * fExtent)
@@ -247,6 +278,20 @@ void SetupEdge(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e
     e.v = p0.v + static_cast<int32_t>(std::lrint(z * e.dvdz));
 }
 
+void SetLightValues(const CvxMultiDevice& device, SvxEdge& e, float fRows) noexcept
+{
+    if (e.fLightInRows)
+    {
+        for (int32_t i = 0; i < kLightValues; ++i)
+            e.aLight[i] = e.aLightStart[i] + e.aLightStep[i] * fRows;
+        return;
+    }
+    const float z = device.K1() / (device.K2() + e.d);
+    for (int32_t i = 0; i < kLightValues; ++i)
+        e.aLight[i] = e.aLightStart[i] + e.aLightStep[i] * (z - e.z0);
+    e.aLight[2] = -z;
+}
+
 void StepEdge(const CvxMultiDevice& device, uint32_t f, SvxEdge& e) noexcept
 {
     e.x += e.dx;
@@ -258,6 +303,14 @@ void StepEdge(const CvxMultiDevice& device, uint32_t f, SvxEdge& e) noexcept
             e.s[c] += e.ds[c];
     if ((f & kNeedsDepth) != 0)
         e.d += e.dd;
+    if ((f & kPerPixelLight) != 0)
+    {
+        if (e.fLightInRows)
+            for (int32_t i = 0; i < kLightValues; ++i)
+                e.aLight[i] += e.aLightStep[i];
+        else
+            SetLightValues(device, e, 0.0f);
+    }
     if ((f & kTexture) == 0)
         return;
     if (!e.fPerspective)

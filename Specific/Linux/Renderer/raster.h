@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Renderer/ddrawdevice.h"
+#include "Renderer/transformedvertex.h"
 
 #include <algorithm>
 #include <bit>
@@ -68,6 +69,9 @@ inline int32_t DitherPosition(int32_t x, int32_t y, bool fDither) noexcept
     return fDither ? 2 * (y & 1) + (x & 1) : kNoDither;
 }
 
+// The values per-pixel lighting interpolates: eye-space x, y and z, and the normal.
+inline constexpr int32_t kLightValues = 6;
+
 // One edge of the polygon (or a line's run along its major axis), stepped row by row.
 struct SvxEdge
 {
@@ -81,6 +85,10 @@ struct SvxEdge
     bool fPerspective = false;
     float dudz = 0.0f, dvdz = 0.0f, z0 = 0.0f;
     int32_t u0 = 0, v0 = 0;
+    // Per-pixel lighting: eye-space x, y, z and the normal, linear in rows or in the eye distance.
+    float aLight[kLightValues] = {};
+    float aLightStart[kLightValues] = {}, aLightStep[kLightValues] = {};
+    bool fLightInRows = false;
 };
 
 // The texture level of the current polygon: RGBA texels, a power of two a side.
@@ -98,6 +106,7 @@ struct SvxPixelValues
     int32_t s[3] = {};
     float d = 0.0f;
     int32_t u = 0, v = 0;
+    float aLight[kLightValues] = {};
 };
 
 // Everything the rasteriser keeps while it draws, and the tables the surfaces' format gives.
@@ -129,6 +138,8 @@ struct SvxRasterState
 
     // ---- per-pixel state of the general routine -------------------------------------------------------
     int32_t iPosition = kNoDither;
+    // The vertex per-pixel lighting lights.
+    CvxTransformedVertex scratch;
 };
 
 // ---- texels -------------------------------------------------------------------------------------------
@@ -255,6 +266,9 @@ struct SvxSpanSteps
     // 0 linear, 1 sub-spans of 16, 2 division at every pixel.
     int32_t iPerspective;
     float zl, dudz, dvdz;
+    // Per-pixel lighting: the left values and their steps per pixel, or per unit of eye distance.
+    float aLight[kLightValues], aLightStep[kLightValues];
+    bool fLightInPixels;
 };
 
 // The span set-up the members and the general routine share; fSubSpans false divides at every pixel
@@ -274,6 +288,8 @@ void PrepareShading(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoi
 void SetupEdge(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e, const SvxFacetPoint& p0,
                const SvxFacetPoint& p1, int32_t t0, int32_t t1, int32_t iMinor0, int32_t iMinor1) noexcept;
 void StepEdge(const CvxMultiDevice& device, uint32_t fFlags, SvxEdge& e) noexcept;
+// The edge's lighting values fRows rows past its start, or at its current eye distance.
+void SetLightValues(const CvxMultiDevice& device, SvxEdge& e, float fRows) noexcept;
 // A line from a to b (a point when both are one pixel), drawn through the general routine's shading.
 void DrawLine(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoint& a, const SvxFacetPoint& b,
               uint32_t fFlags);

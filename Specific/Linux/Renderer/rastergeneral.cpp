@@ -2,6 +2,8 @@
 // pixel writers, and points and lines, which are drawn through the same shading.
 #include "Renderer/raster.h"
 
+#include "Renderer/multirend.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +64,20 @@ void ShadePixel(CvxMultiDevice& device, SvxRasterState& s, const SvxPixelValues&
     }
     int32_t ac[3];
     int32_t ta = 255;
+    const bool fLight = (f & kPerPixelLight) != 0 && device.Renderer() != nullptr;
+    CvxTransformedVertex& vertex = s.scratch;
+    if (fLight)
+    {
+        vertex.fContents &= ~(VertexContents::kLighting | VertexContents::kNormal);
+        vertex.vecEye = CvxVector4D(v.aLight[0], v.aLight[1], v.aLight[2], 1.0f);
+        if ((f & kNormals) != 0)
+        {
+            vertex.vecNormal = CvxVector3D(v.aLight[3], v.aLight[4], v.aLight[5]);
+            vertex.fContents |= VertexContents::kNormal;
+        }
+        vertex.pNormalSource = nullptr;
+        vertex.pColourSource = nullptr;
+    }
     if ((f & kTexture) != 0)
     {
         const SvxTexel t = SampleTexel(s.texture, WrapCoordinate(v.u, (f & kRepeatU) != 0),
@@ -76,13 +92,27 @@ void ShadePixel(CvxMultiDevice& device, SvxRasterState& s, const SvxPixelValues&
             const uint32_t uColour = (f & kColourVaries) != 0 ? uint32_t(v.c[c]) : 65536u;
             ac[c] = ta == 255 ? int32_t((uint32_t(at[c]) * uColour) >> 16)
                               : int32_t((uint64_t(ta) * uint32_t(at[c]) * uColour) >> 24);
-            if ((f & kSpecular) != 0)
+            if ((f & kSpecular) != 0 && !fLight)
                 ac[c] += v.s[c] >> 8;
         }
+        if (fLight)
+            vertex.colColour = CvxTransparentColor(float(ac[0]) / 255.0f, float(ac[1]) / 255.0f,
+                                                   float(ac[2]) / 255.0f, 1.0f);
     }
+    else if (fLight)
+        vertex.colColour = CvxTransparentColor(float(v.c[0]) / 65536.0f, float(v.c[1]) / 65536.0f,
+                                               float(v.c[2]) / 65536.0f, 1.0f);
     else
         for (int32_t c = 0; c < 3; ++c)
             ac[c] = (v.c[c] + v.s[c]) >> 8;
+    if (fLight)
+    {
+        vertex.fContents |= VertexContents::kColour;
+        device.Renderer()->LightVertex(vertex, f);
+        const float afLit[3] = {vertex.colColour.Red(), vertex.colColour.Green(), vertex.colColour.Blue()};
+        for (int32_t c = 0; c < 3; ++c)
+            ac[c] = static_cast<int32_t>(std::clamp(afLit[c], 0.0f, 1.0f) * 255.0f);
+    }
     for (int32_t c = 0; c < 3; ++c)
         ac[c] = Clamp255(ac[c]);
     if ((f & kFog) != 0)
@@ -116,6 +146,7 @@ SvxPixelValues ValuesOf(const SvxRasterState& s, const SvxEdge& e) noexcept
         v.s[c] = (s.fFlags & kSpecular) == 0 ? 0 : fSpecularVaries ? e.s[c] : s.aiFlatSpecular[c];
     }
     v.d = e.d, v.u = e.u, v.v = e.v;
+    std::copy(std::begin(e.aLight), std::end(e.aLight), v.aLight);
     return v;
 }
 
@@ -131,6 +162,22 @@ void ShadeAt(CvxMultiDevice& device, SvxRasterState& s, const SvxPixelValues& v,
         device.SurfaceMemory() + int64_t(y) * device.Pitch() + int64_t(x) * BytesPerPixel(device);
     uint16_t* pDepth = const_cast<uint16_t*>(device.DepthBuffer()) + int64_t(y) * device.Width() + x;
     ShadePixel(device, s, v, DitherPosition(x, y, (s.fFlags & kDither) != 0), pPixel, pDepth);
+}
+
+// The lighting values at pixel i of the span: linear in pixels, or in the eye distance at the pixel's depth.
+void LightValuesAt(const CvxMultiDevice& device, const SvxSpanSteps& st, int32_t i,
+                   SvxPixelValues& v) noexcept
+{
+    if (st.fLightInPixels)
+    {
+        for (int32_t k = 0; k < kLightValues; ++k)
+            v.aLight[k] = st.aLight[k] + st.aLightStep[k] * static_cast<float>(i);
+        return;
+    }
+    const float z = device.K1() / (device.K2() + v.d);
+    for (int32_t k = 0; k < kLightValues; ++k)
+        v.aLight[k] = st.aLight[k] + st.aLightStep[k] * (z - st.zl);
+    v.aLight[2] = -z;
 }
 
 } // namespace
@@ -155,6 +202,8 @@ void SpanGeneral(CvxMultiDevice& device)
             PerspectiveAt(device, st, v.d, v.u, v.v);
         else
             v.u = u, v.v = w;
+        if ((s.fFlags & kPerPixelLight) != 0)
+            LightValuesAt(device, st, x - s.xFirst, v);
         ShadePixel(device, s, v, DitherPosition(x, s.iRow, fDither), pPixel, pDepth);
         for (int32_t c = 0; c < 3; ++c)
             v.c[c] += st.dc[c], v.s[c] += st.ds[c];
@@ -229,6 +278,12 @@ void DrawLine(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoint& a,
         e.c[0] = a.r * iScale, e.c[1] = a.g * iScale, e.c[2] = a.b * iScale;
         e.s[0] = a.sr * 256, e.s[1] = a.sg * 256, e.s[2] = a.sb * 256;
         e.d = a.fDepth;
+        if ((s.fFlags & kPerPixelLight) != 0)
+        {
+            const float aLight[kLightValues] = {a.fViewX,   a.fViewY,   a.fViewZ,
+                                                a.fNormalX, a.fNormalY, a.fNormalZ};
+            std::copy(std::begin(aLight), std::end(aLight), e.aLight);
+        }
         // Texture coordinates lie beyond the stride of an untextured point.
         if ((s.fFlags & kTexture) != 0)
             e.u = a.u, e.v = a.v;

@@ -284,6 +284,38 @@ TEST_F(Rasteriser, FogAtTheNearPlaneReadsTheLastEntry)
     EXPECT_EQ(canvas.Colour(3, 3), (SvxRGBA8{128, 0, 126, 255}));
 }
 
+TEST_F(Rasteriser, PerPixelLightingLightsTheScratchVertexThroughTheRenderer)
+{
+    RasterCanvas canvas(32);
+    std::vector<SvxFacetPoint> aQuad = Quad(4, 4, 20, 20, SvxRGBA8{200, 100, 50, 255});
+    for (SvxFacetPoint& p : aQuad)
+    {
+        p.fContents |= kPointViewPosition | kPointNormal;
+        p.fViewX = 1.0f, p.fViewY = 2.0f, p.fViewZ = -5.0f;
+        p.fNormalX = 0.0f, p.fNormalY = 0.6f, p.fNormalZ = 0.8f;
+    }
+    // The headlight, as at the start of an eye: it shines along -z onto the normal.
+    canvas.Renderer().ClearLights();
+    canvas.Renderer().AddHeadlight();
+    canvas.Draw(aQuad, kPerPixelLight | kDepth);
+    const uint32_t fFlags = canvas.Device().Raster().fFlags;
+    EXPECT_EQ(fFlags & (kSpecular | kNormals), kSpecular | kNormals);
+
+    CvxTransformedVertex vertex;
+    vertex.vecEye = CvxVector4D(1.0f, 2.0f, -5.0f, 1.0f);
+    vertex.vecNormal = CvxVector3D(0.0f, 0.6f, 0.8f);
+    vertex.colColour = CvxTransparentColor(200.0f / 256.0f, 100.0f / 256.0f, 50.0f / 256.0f, 1.0f);
+    vertex.fContents = VertexContents::kNormal | VertexContents::kColour;
+    canvas.Renderer().LightVertex(vertex, fFlags);
+    auto level = [](float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f); };
+    const SvxRGBA8 lit{level(vertex.colColour.Red()), level(vertex.colColour.Green()),
+                       level(vertex.colColour.Blue()), 255};
+    ASSERT_NE(lit, (SvxRGBA8{200, 100, 50, 255})) << "lighting changes the colour";
+    EXPECT_EQ(canvas.Colour(4, 4), lit);
+    EXPECT_EQ(canvas.Colour(19, 19), lit);
+    EXPECT_EQ(canvas.Count(lit), 16 * 16);
+}
+
 // ---- every member against the general routine
 // ---------------------------------------------------------------
 
