@@ -1,6 +1,6 @@
 // CvxMultiRenderer: the renderer processor of both renderer libraries, with its renderer interface, the
-// traversal context over its state stack, the translation of the caller's flags, and the frame: camera,
-// scene walk, background and deferred lists.
+// traversal context over its state stack, the translation of the caller's flags, the frame (camera, scene
+// walk, background and deferred lists) and the polygon pipeline with its lights, fog and materials.
 #pragma once
 
 #include "Core/base/arrays.h"

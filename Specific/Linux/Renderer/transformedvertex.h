@@ -12,16 +12,16 @@
 namespace Quillomere
 {
 
-// Content flags of a transformed vertex.
+// Content flags of a transformed vertex. Those a point carries too are the point's own: packing copies them.
 namespace VertexContents
 {
-inline constexpr uint32_t kEye = 0x2;
+inline constexpr uint32_t kEye = kPointViewPosition;
 inline constexpr uint32_t kClip = 0x4;
 inline constexpr uint32_t kProjected = 0x8;
-inline constexpr uint32_t kNormal = 0x10;
-inline constexpr uint32_t kTexCoord = 0x20;
-inline constexpr uint32_t kColour = 0x40;
-inline constexpr uint32_t kSpecular = 0x80;
+inline constexpr uint32_t kNormal = kPointNormal;
+inline constexpr uint32_t kTexCoord = kPointTexCoord;
+inline constexpr uint32_t kColour = kPointColour;
+inline constexpr uint32_t kSpecular = kPointSpecular;
 inline constexpr uint32_t kNormalFromSource = 0x100;
 inline constexpr uint32_t kColourFromSource = 0x200;
 inline constexpr uint32_t kLit = 0x400;

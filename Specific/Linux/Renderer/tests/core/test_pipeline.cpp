@@ -147,6 +147,13 @@ protected:
     PipelineUnlit() : Pipeline(kNoHeadlight) {}
 };
 
+// Shading 0x40: per-pixel lighting in blitrender, lighting per vertex in hwrender.
+class PipelinePerPixel : public Pipeline
+{
+protected:
+    PipelinePerPixel() : Pipeline(0x20F44) {}
+};
+
 // ---- facing and point order -------------------------------------------------------------------------------
 
 TEST_F(Pipeline, ACounterClockwiseTriangleIsDrawnInIndexOrderAndAClockwiseOneOnlyWhenTwoSided)
@@ -219,6 +226,18 @@ TEST_F(Pipeline, TheNearPlaneCutsOneVertexToFourPointsAndTwoToThreeAndNothingNea
 #endif
         }
         delete p->Entity();
+    }
+}
+
+// A camera whose far distance is not beyond its near one clips nothing far away.
+TEST_F(Pipeline, BeyondTheFarDistanceIsDrawnOnlyWithoutFarClipping)
+{
+    Triangle(m_pRoot, -5000.0f);
+    for (const float fFar : {1000.0f, 0.5f})
+    {
+        Renderer().SetCameraAttribute(Camera(1.0f, fFar)->AttributeID());
+        EXPECT_EQ(Frame().size(), fFar > 1.0f ? 0u : 1u) << fFar;
+        EXPECT_EQ(Renderer().fFarClipping(), fFar > 1.0f ? 1 : 0);
     }
 }
 
@@ -410,6 +429,31 @@ TEST_F(Pipeline, StridesFollowTexturingAndTheLibrary)
             << i;
         delete p->Entity();
         ++i;
+    }
+}
+
+// Per-pixel points carry their eye position and normal, and the material's colour as their own.
+TEST_F(PipelinePerPixel, PerPixelPointsCarryEyePositionAndNormalWithAStrideOf56)
+{
+    CvxEntity* pMaterial = MattMaterial("grey", CvxColor(0.4f, 0.4f, 0.4f));
+    CvxTestGeometry* p = Triangle(m_pRoot, -10.0f);
+    Table(p->Entity(), {{Id(pMaterial), -1}});
+    const std::vector<SvxRecordedPolygon>& a = Frame();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].cStride, kHardware ? 36 : 56);
+    const SvxFacetPoint& point = a[0].aPoints[0];
+    if (kHardware)
+    {
+        EXPECT_EQ(point.fContents, kPointColour);
+    }
+    else
+    {
+        EXPECT_EQ(point.fContents, kPointColour | kPointViewPosition | kPointNormal);
+#ifndef NIVREL_HWRENDER
+        EXPECT_FLOAT_EQ(point.fViewZ, -10.0f);
+        EXPECT_FLOAT_EQ(point.fNormalZ, 1.0f);
+        EXPECT_EQ(point.r, ColourByte(0.4f));
+#endif
     }
 }
 
