@@ -4,6 +4,7 @@
 #include "bootstrap.h"
 #include "convert.h"
 #include "hxlcheck.h"
+#include "render.h"
 
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
@@ -48,6 +49,8 @@ const SvxHostCommand kCommands[] = {
      &RunConvert},
     {"hxl", "check an HXL source", "nivrel hxl --check [options] FILE", kHxlHelp, &RunHxl},
     {"check", "read a file and print its error list", "nivrel check [options] FILE", kCheckHelp, &RunCheck},
+    {"render", "draw one frame of a world into a PNG file", "nivrel render [options] FILE -o OUT.png",
+     kRenderHelp, &RunRender},
 };
 
 } // namespace

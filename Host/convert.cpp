@@ -466,6 +466,44 @@ void DeleteSceneWorld(CvxWorld* pWorld, const std::string& strIn)
     }
 }
 
+CvxWorld* ReadSceneWorld(CvxBootstrapHost& host, const std::string& strIn,
+                         std::vector<std::string>& astrModules)
+{
+    const CvxArchiveDescriptionInput* pDescription = nullptr;
+    try
+    {
+        pDescription = PrepareReader(host, strIn, astrModules);
+    }
+    catch (...)
+    {
+        ReportCurrentException(strIn, "cannot be read");
+        return nullptr;
+    }
+    CvxURL urlIn(FromUTF8(strIn));
+    if (pDescription == nullptr || !PrepareSceneInput(urlIn, strIn))
+        return nullptr;
+    bool fLoaded = false;
+    CvxWorld* pWorld = LoadSceneWorld(*pDescription, urlIn, strIn, &fLoaded);
+    if (pWorld == nullptr)
+        return nullptr;
+    if (fLoaded)
+    {
+        try
+        {
+            GiveModules(*pWorld, astrModules);
+        }
+        catch (...)
+        {
+            ReportCurrentException(strIn, "cannot be read");
+            fLoaded = false;
+        }
+    }
+    if (fLoaded)
+        return pWorld;
+    DeleteSceneWorld(pWorld, strIn);
+    return nullptr;
+}
+
 namespace
 {
 

@@ -4,6 +4,7 @@
 #include "hostoptions.h"
 
 #include <string>
+#include <vector>
 
 namespace Quillomere
 {
@@ -23,6 +24,7 @@ extern const char* const kConvertHelp;
 extern const char* const kCheckHelp;
 
 class CvxArchiveDescriptionInput;
+class CvxBootstrapHost;
 class CvxURL;
 class CvxWorld;
 
@@ -35,5 +37,10 @@ CvxWorld* LoadSceneWorld(const CvxArchiveDescriptionInput& reader, CvxURL& urlIn
                          bool* pfLoaded);
 // Deletes the world; a failure is reported for IN.
 void DeleteSceneWorld(CvxWorld* pWorld, const std::string& strIn);
+// IN read into a new world for a command that uses the world whole: its reader found (the reader modules it
+// needs loaded, their names added to astrModules), the file checked, read with its loads ended and the
+// modules given to it; null, with the reason said, when any step failed.
+CvxWorld* ReadSceneWorld(CvxBootstrapHost& host, const std::string& strIn,
+                         std::vector<std::string>& astrModules);
 
 } // namespace Quillomere

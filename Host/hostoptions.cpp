@@ -20,6 +20,12 @@ enum class EvxOption
     ClassPath,
     Module,
     Check,
+    Output,
+    Size,
+    Renderer,
+    Time,
+    Depth,
+    Flags,
 };
 
 struct SvxOptionSpec
@@ -40,6 +46,12 @@ constexpr SvxOptionSpec kOptions[] = {
     {"--classpath", nullptr, EvxOption::ClassPath, true},
     {"--module", nullptr, EvxOption::Module, true},
     {"--check", nullptr, EvxOption::Check, false},
+    {"--output", "-o", EvxOption::Output, true},
+    {"--size", nullptr, EvxOption::Size, true},
+    {"--renderer", nullptr, EvxOption::Renderer, true},
+    {"--time", nullptr, EvxOption::Time, true},
+    {"--depth", nullptr, EvxOption::Depth, true},
+    {"--flags", nullptr, EvxOption::Flags, true},
 };
 
 void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& options)
@@ -72,6 +84,24 @@ void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& option
         break;
     case EvxOption::Check:
         options.fCheck = true;
+        break;
+    case EvxOption::Output:
+        options.strOutput = strValue;
+        break;
+    case EvxOption::Size:
+        options.strSize = strValue;
+        break;
+    case EvxOption::Renderer:
+        options.strRenderer = strValue;
+        break;
+    case EvxOption::Time:
+        options.strTime = strValue;
+        break;
+    case EvxOption::Depth:
+        options.strDepth = strValue;
+        break;
+    case EvxOption::Flags:
+        options.strFlags = strValue;
         break;
     }
 }

@@ -25,6 +25,13 @@ struct SvxHostOptions
     std::string strClassPath;
     // Modules to load into the system world, in order (--module NAME, repeatable).
     std::vector<std::string> astrModules;
+    // The options of render, as given; the command checks them.
+    std::string strOutput;
+    std::string strSize;
+    std::string strRenderer;
+    std::string strTime;
+    std::string strDepth;
+    std::string strFlags;
 };
 
 // Options may come before or after the subcommand; "--" ends them. Values are given as "--opt VALUE" or

@@ -88,6 +88,8 @@ void CvxCore::SetDiagnosticStream(std::ostream* pStream)
 
 double CvxCore::GetSystemTime()
 {
+    if (const PvxClock pfnClock = m_pfnClock.load(std::memory_order_acquire))
+        return pfnClock();
     const int64_t iMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                       std::chrono::system_clock::now().time_since_epoch())
                                       .count();
@@ -96,6 +98,8 @@ double CvxCore::GetSystemTime()
 
 double CvxCore::GetElapsedTime()
 {
+    if (const PvxClock pfnClock = m_pfnClock.load(std::memory_order_acquire))
+        return pfnClock();
     return GetSystemTime() - m_StartTime;
 }
 

@@ -68,10 +68,18 @@ public:
         m_parcError.store(p, std::memory_order_release);
     }
 
-    // Seconds since 1 January 1970 with a millisecond fraction.
+    // Seconds since 1 January 1970 with a millisecond fraction; the injected clock's reading when there is
+    // one.
     static double GetSystemTime();
-    // GetSystemTime minus the start time.
+    // GetSystemTime minus the start time; with an injected clock, its reading (its start is 0).
     static double GetElapsedTime();
+    // A clock that replaces the system's for both readings, so that a headless frame comes out the same on
+    // every run; null gives the system's back.
+    using PvxClock = double (*)();
+    static void SetClock(PvxClock pfnClock) noexcept
+    {
+        m_pfnClock.store(pfnClock, std::memory_order_release);
+    }
     // The change counter: NextChange increments it and returns the new value (the first call returns 1).
     static uint32_t CurrentChange() noexcept { return m_ChangeNumber.load(std::memory_order_relaxed); }
     static uint32_t NextChange() noexcept
@@ -92,6 +100,7 @@ private:
     static std::atomic<CvxWorld*> m_pwldSystem;
     static CvxLoadModule* m_plmodSceneStore;
     static double m_StartTime;
+    static inline std::atomic<PvxClock> m_pfnClock{nullptr};
     // Atomic so that loader threads may stamp changes too; an increment costs the same.
     static std::atomic<uint32_t> m_ChangeNumber;
 };

@@ -9,6 +9,7 @@
 #include "Renderer/logo.h"
 #include "Renderer/materials.h"
 #include "Renderer/multirend.h"
+#include "Renderer/raster.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,7 +19,7 @@
 namespace Quillomere
 {
 
-CvxMultiDevice::CvxMultiDevice() : m_paiFog(new int32_t[kFogEntries]())
+CvxMultiDevice::CvxMultiDevice() : m_paiFog(new int32_t[kFogEntries]()), m_pRaster(new SvxRasterState)
 {
     SetIdentityRemap();
 }
@@ -176,11 +177,10 @@ int32_t CvxMultiDevice::CreateSurfacesFor(int32_t cWidth, int32_t cHeight, int32
     m_pBack->Unlock(locked.lpSurface);
     m_fPaletteIndexed = m_format.IsPaletteIndexed() ? 1 : 0;
 
-    std::fill(std::begin(m_apfnSpans), std::end(m_apfnSpans), &SpanGeneral);
-    m_pfnWriter = &WritePixelGeneral;
     SetupChannels();
     if (m_fPaletteIndexed != 0)
         SetupPalette();
+    SetupRasterTables(*this, *m_pRaster, m_apfnSpans, m_pfnWriter);
     SetupLogoColours();
 
     // Direct3D modes draw through a Direct3D device, which this device cannot make: they fall back to mode 1.

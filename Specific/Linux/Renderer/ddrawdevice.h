@@ -26,6 +26,7 @@ class CvxMultiMaterial;
 class CvxMultiRenderer;
 class CvxPalette;
 class CvxPlatformLibrary;
+struct SvxRasterState;
 
 // A span routine draws the current span of the device's scan state; a pixel writer stores one colour.
 using PvxSpanRoutine = void (*)(CvxMultiDevice& device);
@@ -120,6 +121,10 @@ public:
     int32_t fFrameOpen() const noexcept { return m_fFrameOpen; }
     int32_t fReinitialise() const noexcept { return m_fReinitialise; }
     int32_t ProcessorInfo() const noexcept { return m_iProcessor; }
+    // The renderer whose lighting per-pixel lighting calls; null before Initialise.
+    CvxMultiRenderer* Renderer() const noexcept { return m_pRenderer; }
+    // The rasteriser's tables, edges, scan and per-pixel state: each device draws on its own.
+    SvxRasterState& Raster() noexcept { return *m_pRaster; }
 
 private:
     // The creation for the requested mode, then, when that was not already a DirectDraw mode, for mode 1.
@@ -189,6 +194,7 @@ private:
     SvxPaletteEntry m_aPalette[kPaletteSize];
     int32_t m_aiRemap[kPaletteSize] = {};
     uint32_t m_auLogo[2] = {};
+    std::unique_ptr<SvxRasterState> m_pRaster;
     PvxSpanRoutine m_apfnSpans[kSpanEntries] = {};
     PvxPixelWriter m_pfnWriter = nullptr;
     // Records 0 and 1 are the two DirectDraw modes drawn by the software rasteriser. Each device keeps its

@@ -1,19 +1,10 @@
-// The software rasteriser of the DirectDraw device: the polygon set-up that hands spans to the span table,
-// and the general span routine and pixel writer every table entry starts with.
+// The Direct3D drawing path of the DirectDraw device, which has no Direct3D device to draw through.
 #include "Renderer/ddrawdevice.h"
 
 namespace Quillomere
 {
 
-// Scan conversion is not part of the device yet: the back buffer, its depth buffer, the tables and the
-// frame's marks are kept as the rasteriser needs them, but polygons leave no pixels.
-void CvxMultiDevice::RasterisePolygon(int32_t, const SvxFacetPoint*, uint32_t, int32_t) {}
-
-void SpanGeneral(CvxMultiDevice&) {}
-
-void WritePixelGeneral(CvxMultiDevice&, uint8_t*, int32_t, int32_t, int32_t) {}
-
-// The Direct3D path draws through a Direct3D device, which this device has none of: no mode selects it.
+// No mode selects the Direct3D path: the device falls back to its software modes.
 void CvxMultiDevice::DrawPolygonDirect3D(int32_t, const D3DTLVERTEX*, uint32_t) {}
 
 } // namespace Quillomere

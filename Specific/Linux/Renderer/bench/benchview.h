@@ -35,12 +35,13 @@ inline CvxMultiRendererDescription& Description()
     return *CvxModuleRenderer::pSingleton()->pDescription();
 }
 
-// A 640 x 480 view drawn with the caller flags given, through blitrender's DirectDraw device.
+// A 640 x 480 view drawn with the caller flags given, through blitrender's DirectDraw device at the colour
+// depth.
 class CvxBenchView
 {
 public:
-    explicit CvxBenchView(uint32_t uFlags = 0x20F24)
-        : m_description(Description()), m_display(32), m_window(m_display, 640, 480)
+    explicit CvxBenchView(uint32_t uFlags = 0x20F24, int32_t iDepth = 32)
+        : m_description(Description()), m_display(iDepth), m_window(m_display, 640, 480)
     {
         m_info.pwldSystem = &CvxCore::wldSystem();
         m_info.uFlags = uFlags;

@@ -6,6 +6,7 @@
 #include "Core/base/exception.h"
 #include "Platform/ddraw.h"
 #include "Renderer/logo.h"
+#include "Renderer/raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,9 +166,18 @@ TEST_F(DirectDraw, EachDisplayDepthGivesItsPixelLayoutAndLogoColours)
         EXPECT_EQ(device.LogoColour(2), c.uLogoRed);
         EXPECT_EQ(device.fPaletteIndexed(), c.iDepth == 8 ? 1 : 0);
         EXPECT_EQ(device.ColourDepth(), c.iDepth == 15 ? 16 : c.iDepth);
-        for (int32_t i = 0; i < CvxMultiDevice::kSpanEntries; ++i)
-            EXPECT_EQ(device.Span(i), &SpanGeneral) << i;
-        EXPECT_EQ(device.PixelWriter(), &WritePixelGeneral);
+        // 16-bit and 8-bit back buffers draw through their span families, every other one through the
+        // general routine; fog and per-pixel lighting always take the general routine.
+        for (int32_t i = 0; i < CvxMultiDevice::kSpanEntries - 1; ++i)
+            EXPECT_EQ(device.Span(i), c.iDepth == 8    ? SpanMember8(i)
+                                      : c.iDepth <= 16 ? SpanMember16(i)
+                                                       : &SpanGeneral)
+                << i;
+        EXPECT_EQ(device.Span(CvxMultiDevice::kSpanEntries - 1), &SpanGeneral);
+        EXPECT_EQ(device.PixelWriter(), c.iDepth == 8    ? &WritePixel8
+                                        : c.iLayout == 1 ? &WritePixel555
+                                        : c.iLayout == 2 ? &WritePixel565
+                                                         : &WritePixelGeneral);
     }
 }
 

@@ -1,0 +1,151 @@
+// Tests of nivrel render: the example world drawn at each family of colour depths, the same bytes on every
+// run, an empty world black, and the failures' exit status and single line.
+#include "nivrel_run.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace NivrelTesting
+{
+namespace
+{
+
+const std::string kExamples = NIVREL_EXAMPLES;
+
+struct SvxPicture
+{
+    int32_t cWidth = 0, cHeight = 0;
+    // Red, green, blue per pixel.
+    std::vector<uint8_t> abPixels;
+};
+
+SvxPicture ReadPicture(const std::string& strPath)
+{
+    SvxPicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, strPath.c_str()) == 0)
+        return picture;
+    EXPECT_EQ(image.format, unsigned(PNG_FORMAT_RGB)) << "an 8-bit RGB picture";
+    image.format = PNG_FORMAT_RGB;
+    picture.abPixels.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.abPixels.data(), 0, nullptr) == 0)
+        return SvxPicture{};
+    picture.cWidth = int32_t(image.width), picture.cHeight = int32_t(image.height);
+    return picture;
+}
+
+std::string FileBytes(const std::string& strPath)
+{
+    std::ifstream is(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
+}
+
+class Render : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("nivrel_render_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    SvxRun Run(const std::vector<std::string>& astrArgs) { return RunNivrelIn(m_folder.string(), astrArgs); }
+    std::string Out(const char* pszName) { return (m_folder / pszName).string(); }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(Render, TheExampleWorldRendersTheSameOnEveryRun)
+{
+    const std::string strWorld = kExamples + "/shapes.qws";
+    const SvxRun first = Run({"render", strWorld, "-o", "s.png", "--size", "128x96"});
+    ASSERT_EQ(first.iStatus, 0) << first.strErr;
+    EXPECT_EQ(first.strErr, "");
+    const SvxPicture picture = ReadPicture(Out("s.png"));
+    ASSERT_EQ(picture.cWidth, 128);
+    ASSERT_EQ(picture.cHeight, 96);
+    int32_t cLit = 0;
+    for (size_t i = 0; i < picture.abPixels.size(); i += 3)
+        cLit += picture.abPixels[i] + picture.abPixels[i + 1] + picture.abPixels[i + 2] != 0 ? 1 : 0;
+    EXPECT_GT(cLit, 128 * 96 / 10) << "the floor, the cube and the pyramid show";
+    ASSERT_EQ(Run({"render", strWorld, "-o", "again.png", "--size", "128x96"}).iStatus, 0);
+    EXPECT_EQ(FileBytes(Out("s.png")), FileBytes(Out("again.png")));
+}
+
+TEST_F(Render, LowerDepthsDrawThroughTheirOwnFamilies)
+{
+    const std::string strWorld = kExamples + "/shapes.qws";
+    // 16 bits keep 5 bits of red and blue and 6 of green; 8 bits take the colours of the 6-level cube.
+    struct Case
+    {
+        const char* pszDepth;
+        bool (*fnKept)(uint8_t r, uint8_t g, uint8_t b);
+    };
+    const Case aCases[] = {
+        {"16", [](uint8_t r, uint8_t g, uint8_t b) { return r % 8 == 0 && g % 4 == 0 && b % 8 == 0; }},
+        {"8", [](uint8_t r, uint8_t g, uint8_t b) { return r % 51 == 0 && g % 51 == 0 && b % 51 == 0; }},
+    };
+    for (const Case& c : aCases)
+    {
+        const SvxRun run = Run({"render", strWorld, "-o", "d.png", "--size", "96x72", "--depth", c.pszDepth});
+        ASSERT_EQ(run.iStatus, 0) << c.pszDepth << ": " << run.strErr;
+        const SvxPicture picture = ReadPicture(Out("d.png"));
+        ASSERT_EQ(picture.cWidth, 96) << c.pszDepth;
+        int32_t cLit = 0, cOther = 0;
+        for (size_t i = 0; i < picture.abPixels.size(); i += 3)
+        {
+            const uint8_t r = picture.abPixels[i], g = picture.abPixels[i + 1], b = picture.abPixels[i + 2];
+            cLit += r + g + b != 0 ? 1 : 0;
+            cOther += c.fnKept(r, g, b) ? 0 : 1;
+        }
+        EXPECT_GT(cLit, 96 * 72 / 10) << c.pszDepth;
+        EXPECT_EQ(cOther, 0) << c.pszDepth;
+    }
+}
+
+TEST_F(Render, AnEmptyWorldIsBlack)
+{
+    const SvxRun run = Run({"render", kExamples + "/demo.qws", "-o", "e.png", "--size", "64x48"});
+    ASSERT_EQ(run.iStatus, 0) << run.strErr;
+    const SvxPicture picture = ReadPicture(Out("e.png"));
+    ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
+    EXPECT_EQ(picture.abPixels, std::vector<uint8_t>(64 * 48 * 3, 0));
+}
+
+TEST_F(Render, FailuresExitWithOneLine)
+{
+    struct Case
+    {
+        std::vector<std::string> astrArgs;
+        int iStatus;
+    };
+    const std::vector<Case> aCases = {
+        {{"render", "missing.qws", "-o", "m.png"}, 2},
+        {{"render", kExamples + "/demo.qws"}, 2},
+        {{"render", kExamples + "/demo.qws", "-o", "m.png", "--size", "64"}, 2},
+        {{"render", kExamples + "/demo.qws", "-o", "m.png", "--depth", "12"}, 2},
+        {{"render", kExamples + "/demo.qws", "-o", "m.png", "--renderer", "magic"}, 2},
+        {{"render", kExamples + "/demo.qws", "-o", "no-folder/m.png", "--size", "8x8"}, 1},
+    };
+    for (const Case& c : aCases)
+    {
+        const SvxRun run = Run(c.astrArgs);
+        EXPECT_EQ(run.iStatus, c.iStatus) << c.astrArgs[1] << " " << run.strErr;
+        EXPECT_EQ(run.astrErrLines.size(), 1u) << c.astrArgs[1] << " " << run.strErr;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Out("m.png")));
+}
+
+} // namespace
+} // namespace NivrelTesting

@@ -1,0 +1,470 @@
+// The software rasteriser's polygon path: the tables of the surfaces' format, the preparation and set-up of a
+// polygon, the edge records and the row walk that hands each row's span to the span table.
+#include "Renderer/raster.h"
+
+#include "Renderer/materials.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+using namespace PolygonFlags;
+
+// The 8-bit cube's level and fraction of a channel value; 255 is level 5 exactly, so white stays white.
+int32_t CubeLevel(int32_t v) noexcept
+{
+    return v == 255 ? 5 : v / 51;
+}
+
+int32_t CubeFraction(int32_t v) noexcept
+{
+    return v == 255 ? 0 : (v % 51) / 13;
+}
+
+} // namespace
+
+// ---- tables
+// -------------------------------------------------------------------------------------------------
+
+void SetupRasterTables(CvxMultiDevice& device, SvxRasterState& s, PvxSpanRoutine (&apfnSpans)[17],
+                       PvxPixelWriter& pfnWriter)
+{
+    const int32_t cBits = device.PixelFormat().dwRGBBitCount;
+    s.iFamily = device.fPaletteIndexed() != 0 ? 8 : cBits == 16 ? 16 : 0;
+    for (int32_t c = 0; c < 3 && s.iFamily == 16; ++c)
+    {
+        const int32_t iLoss = device.Loss(c), iMax = device.Maximum(c), iShift = device.Shift(c);
+        for (int32_t v = 0; v < 256; ++v)
+            for (int32_t p = 0; p < 4; ++p)
+            {
+                const int32_t q = v >> iLoss;
+                const int32_t iFraction = iLoss >= 2 ? (v >> (iLoss - 2)) & 3 : (v << (2 - iLoss)) & 3;
+                s.aChannel[c][v * 4 + p] =
+                    static_cast<uint16_t>((q < iMax ? q + kDitherTable[p][iFraction] : q) << iShift);
+            }
+    }
+    constexpr int32_t aiCubeWeight[3] = {36, 6, 1};
+    for (int32_t c = 0; c < 3; ++c)
+        for (int32_t v = 0; v < 256; ++v)
+            for (int32_t p = 0; p < 4; ++p)
+                s.aCube[c][v * 4 + p] = static_cast<uint8_t>(
+                    aiCubeWeight[c] * std::min(CubeLevel(v) + kDitherTable[p][CubeFraction(v)], 5));
+
+    for (int32_t i = 0; i < kSpanGeneral; ++i)
+        apfnSpans[i] = s.iFamily == 16 ? SpanMember16(i) : s.iFamily == 8 ? SpanMember8(i) : &SpanGeneral;
+    apfnSpans[kSpanGeneral] = &SpanGeneral;
+    pfnWriter = s.iFamily == 8              ? &WritePixel8
+                : device.PixelLayout() == 1 ? &WritePixel555
+                : device.PixelLayout() == 2 ? &WritePixel565
+                                            : &WritePixelGeneral;
+}
+
+// ---- spans
+// --------------------------------------------------------------------------------------------------
+
+void SetupSpan(const CvxMultiDevice& device, const SvxRasterState& s, SvxSpanSteps& st,
+               bool fSubSpans) noexcept
+{
+    const SvxEdge& l = s.left;
+    const SvxEdge& r = s.right;
+    const int32_t w = s.xEnd - s.xFirst;
+    st.d = l.d;
+    st.dd = w > 1 ? (r.d - l.d) / static_cast<float>(w) : 0.0f;
+    // A span of one pixel never steps: most spans of small polygons divide nothing.
+    const bool fSteps = w > 1;
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        st.c[c] = (s.fFlags & kColourVaries) != 0 ? l.c[c] : s.aiFlat[c];
+        st.dc[c] = (s.fFlags & kColourVaries) != 0 && fSteps ? (r.c[c] - l.c[c]) / w : 0;
+        const bool fVaries = (s.fFlags & kSpecularVaries) != 0;
+        st.s[c] = (s.fFlags & kSpecular) == 0 ? 0 : fVaries ? l.s[c] : s.aiFlatSpecular[c];
+        st.ds[c] = (s.fFlags & kSpecular) != 0 && fVaries && fSteps ? (r.s[c] - l.s[c]) / w : 0;
+    }
+    if ((s.fFlags & kPerPixelLight) != 0)
+    {
+        const float zl = device.K1() / (device.K2() + l.d), zr = device.K1() / (device.K2() + r.d);
+        st.fLightInPixels = zl == zr || !fSteps;
+        for (int32_t i = 0; i < kLightValues; ++i)
+        {
+            st.aLight[i] = l.aLight[i];
+            st.aLightStep[i] = !fSteps             ? 0.0f
+                               : st.fLightInPixels ? (r.aLight[i] - l.aLight[i]) / static_cast<float>(w)
+                                                   : (r.aLight[i] - l.aLight[i]) / (zr - zl);
+        }
+        st.zl = zl;
+    }
+    st.iPerspective = 0;
+    st.u = l.u, st.v = l.v;
+    if ((s.fFlags & kTexture) == 0)
+        return;
+    if ((s.fFlags & kPerspective) != 0 && w > 1)
+    {
+        const float zl = device.K1() / (device.K2() + l.d), zr = device.K1() / (device.K2() + r.d);
+        if (std::max(zl, zr) / std::min(zl, zr) - 1.0f > 0.0002f * static_cast<float>(w) && zl != zr)
+        {
+            st.iPerspective = fSubSpans && (s.fFlags & kDividePerPixel) == 0 ? 1 : 2;
+            st.zl = zl;
+            st.dudz = static_cast<float>(r.u - l.u) / (zr - zl);
+            st.dvdz = static_cast<float>(r.v - l.v) / (zr - zl);
+        }
+    }
+    st.du = fSteps ? (r.u - l.u) / w : 0;
+    st.dv = fSteps ? (r.v - l.v) / w : 0;
+}
+
+void PerspectiveAt(const CvxMultiDevice& device, const SvxSpanSteps& st, float d, int32_t& u,
+                   int32_t& v) noexcept
+{
+    const float z = device.K1() / (device.K2() + d) - st.zl;
+    u = st.u + static_cast<int32_t>(std::lrint(z * st.dudz));
+    v = st.v + static_cast<int32_t>(std::lrint(z * st.dvdz));
+}
+
+// ---- polygon set-up
+// -----------------------------------------------------------------------------------------
+
+namespace
+{
+
+bool SameColour(const SvxFacetPoint& a, const SvxFacetPoint& b) noexcept
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool SameSpecular(const SvxFacetPoint& a, const SvxFacetPoint& b) noexcept
+{
+    return a.sr == b.sr && a.sg == b.sg && a.sb == b.sb;
+}
+
+} // namespace
+
+// Colour, specular, alpha and flat pattern of a polygon or line over its points (set-up steps 1 to 7).
+void PrepareShading(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoint* pPoints, int32_t cPoints,
+                    uint32_t fFlags, int32_t iAlphaOpaque) noexcept
+{
+    const SvxFacetPoint& p0 = pPoints[0];
+    if ((fFlags & (kTexture | kPerPixelLight)) == 0)
+        fFlags &= ~kSpecular;
+    bool fVaries = false, fSpecularVaries = false;
+    for (int32_t i = 1; i < cPoints; ++i)
+    {
+        fVaries = fVaries || !SameColour(pPoints[i], p0);
+        fSpecularVaries = fSpecularVaries || !SameSpecular(pPoints[i], p0);
+    }
+    if (fVaries)
+        fFlags |= kColourVaries;
+    if ((fFlags & kSpecular) != 0 && (p0.fContents & kPointSpecular) != 0)
+    {
+        if (fSpecularVaries)
+            fFlags |= kSpecularVaries | kColourVaries;
+        else if (p0.sr == 0 && p0.sg == 0 && p0.sb == 0)
+            fFlags &= ~kSpecular;
+        s.aiFlatSpecular[0] = p0.sr * 256, s.aiFlatSpecular[1] = p0.sg * 256,
+        s.aiFlatSpecular[2] = p0.sb * 256;
+    }
+    else
+        fFlags &= ~kSpecular;
+    if ((fFlags & (kTexture | kColourVaries)) == kTexture &&
+        ((fFlags & kSpecular) != 0 || p0.r < 255 || p0.g < 255 || p0.b < 255))
+        fFlags |= kColourVaries;
+    if ((fFlags & kPerPixelLight) != 0)
+        fFlags |= kSpecular | ((p0.fContents & kPointNormal) != 0 ? kNormals : 0);
+    s.iAlpha = p0.a == 255 ? iAlphaOpaque : p0.a;
+    if (p0.a < 255)
+        fFlags |= kBlend;
+    const int32_t iScale = (fFlags & kBlend) != 0 ? s.iAlpha : 256;
+    s.aiFlat[0] = p0.r * iScale, s.aiFlat[1] = p0.g * iScale, s.aiFlat[2] = p0.b * iScale;
+    s.fFlags = fFlags;
+
+    // Only the flat members of the two families read the pattern.
+    if (s.iFamily == 0 || (fFlags & kColourVaries) != 0)
+        return;
+    const bool fDither = (fFlags & kDither) != 0;
+    const int32_t ac[3] = {s.aiFlat[0] >> 8, s.aiFlat[1] >> 8, s.aiFlat[2] >> 8};
+    for (int32_t p = 0; p < 4; ++p)
+    {
+        const int32_t q = fDither ? p : kNoDither;
+        s.auPattern[p] = s.iFamily == 8
+                             ? uint32_t(device.Remap(int32_t(CubeIndex(s, ac[0], ac[1], ac[2], q))))
+                             : PackChannels16(s, ac[0], ac[1], ac[2], q);
+    }
+}
+
+// An edge from P0 down to P1 along t (y for polygon edges and steep lines, x for flat ones), with the row
+// prestep h.
+void SetupEdge(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e, const SvxFacetPoint& p0,
+               const SvxFacetPoint& p1, int32_t t0, int32_t t1, int32_t iMinor0, int32_t iMinor1) noexcept
+{
+    const int64_t dt = std::max<int64_t>(std::abs(int64_t(t1) - t0), 1);
+    const int64_t h = t1 >= t0 ? 255 - (t0 & 255) : (t0 & 255);
+    // Set-up runs once per edge of every small polygon: a 32-bit division where the values allow it.
+    auto quotient = [dt](int64_t n) {
+        return n > INT32_MIN && n <= INT32_MAX && dt <= INT32_MAX ? int32_t(n) / int32_t(dt)
+                                                                  : int32_t(n / dt);
+    };
+    auto linear = [&](int64_t a0, int64_t a1, int64_t iScale, int32_t& start, int32_t& step)
+    {
+        step = quotient((a1 - a0) * iScale);
+        start = static_cast<int32_t>(a0 * (iScale / 256) + (h * step) / 256);
+    };
+    const int64_t dx = int64_t(iMinor1) - iMinor0;
+    e.dx = quotient(dx * 256);
+    e.x = static_cast<int32_t>(iMinor0 + (h * e.dx) / 256);
+    const uint32_t f = s.fFlags;
+    const uint8_t ac0[3] = {p0.r, p0.g, p0.b}, ac1[3] = {p1.r, p1.g, p1.b};
+    const uint8_t as0[3] = {p0.sr, p0.sg, p0.sb}, as1[3] = {p1.sr, p1.sg, p1.sb};
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        if ((f & kColourVaries) != 0)
+        {
+            if ((f & kBlend) != 0)
+                linear(ac0[c], ac1[c], int64_t(s.iAlpha) * 256, e.c[c], e.dc[c]);
+            else
+                linear(ac0[c], ac1[c], 65536, e.c[c], e.dc[c]);
+        }
+        if ((f & kSpecularVaries) != 0)
+            linear(as0[c], as1[c], 65536, e.s[c], e.ds[c]);
+    }
+    if ((f & kNeedsDepth) != 0)
+    {
+        e.dd = (p1.fDepth - p0.fDepth) / (static_cast<float>(dt) / 256.0f);
+        e.d = p0.fDepth + e.dd * static_cast<float>(h) / 256.0f;
+    }
+    e.fPerspective = false;
+    if ((f & (kPerPixelLight | kTexture)) == 0)
+        return;
+    const float z0 = device.K1() / (device.K2() + p0.fDepth), z1 = device.K1() / (device.K2() + p1.fDepth);
+    if ((f & kPerPixelLight) != 0)
+    {
+        const float a0[kLightValues] = {p0.fViewX,   p0.fViewY,   p0.fViewZ,
+                                        p0.fNormalX, p0.fNormalY, p0.fNormalZ};
+        const float a1[kLightValues] = {p1.fViewX,   p1.fViewY,   p1.fViewZ,
+                                        p1.fNormalX, p1.fNormalY, p1.fNormalZ};
+        e.fLightInRows = z0 == z1;
+        e.z0 = z0;
+        for (int32_t i = 0; i < kLightValues; ++i)
+        {
+            e.aLightStart[i] = a0[i];
+            e.aLightStep[i] = e.fLightInRows ? (a1[i] - a0[i]) * 256.0f / static_cast<float>(dt)
+                                             : (a1[i] - a0[i]) / (z1 - z0);
+        }
+        SetLightValues(device, e, static_cast<float>(h) / 256.0f);
+    }
+    if ((f & kTexture) == 0)
+        return;
+    const float fExtent = static_cast<float>(std::max<int64_t>(dt >> 8, std::abs(dx) >> 8));
+    if ((f & kPerspective) == 0 || z0 == z1 ||
+        std::max(z0, z1) / std::min(z0, z1) - 1.0f <= 0.0002f * fExtent)
+    {
+        e.du = static_cast<int32_t>((int64_t(p1.u) - p0.u) * 256 / dt);
+        e.dv = static_cast<int32_t>((int64_t(p1.v) - p0.v) * 256 / dt);
+        e.u = static_cast<int32_t>(p0.u + (h * e.du) / 256);
+        e.v = static_cast<int32_t>(p0.v + (h * e.dv) / 256);
+        return;
+    }
+    e.fPerspective = true;
+    e.dudz = static_cast<float>(int64_t(p1.u) - p0.u) / (z1 - z0);
+    e.dvdz = static_cast<float>(int64_t(p1.v) - p0.v) / (z1 - z0);
+    e.z0 = z0, e.u0 = p0.u, e.v0 = p0.v;
+    const float z = device.K1() / (device.K2() + e.d) - z0;
+    e.u = p0.u + static_cast<int32_t>(std::lrint(z * e.dudz));
+    e.v = p0.v + static_cast<int32_t>(std::lrint(z * e.dvdz));
+}
+
+void SetLightValues(const CvxMultiDevice& device, SvxEdge& e, float fRows) noexcept
+{
+    if (e.fLightInRows)
+    {
+        for (int32_t i = 0; i < kLightValues; ++i)
+            e.aLight[i] = e.aLightStart[i] + e.aLightStep[i] * fRows;
+        return;
+    }
+    const float z = device.K1() / (device.K2() + e.d);
+    for (int32_t i = 0; i < kLightValues; ++i)
+        e.aLight[i] = e.aLightStart[i] + e.aLightStep[i] * (z - e.z0);
+    e.aLight[2] = -z;
+}
+
+void StepEdge(const CvxMultiDevice& device, uint32_t f, SvxEdge& e) noexcept
+{
+    e.x += e.dx;
+    if ((f & kColourVaries) != 0)
+        for (int32_t c = 0; c < 3; ++c)
+            e.c[c] += e.dc[c];
+    if ((f & kSpecularVaries) != 0)
+        for (int32_t c = 0; c < 3; ++c)
+            e.s[c] += e.ds[c];
+    if ((f & kNeedsDepth) != 0)
+        e.d += e.dd;
+    if ((f & kPerPixelLight) != 0)
+    {
+        if (e.fLightInRows)
+            for (int32_t i = 0; i < kLightValues; ++i)
+                e.aLight[i] += e.aLightStep[i];
+        else
+            SetLightValues(device, e, 0.0f);
+    }
+    if ((f & kTexture) == 0)
+        return;
+    if (!e.fPerspective)
+    {
+        e.u += e.du, e.v += e.dv;
+        return;
+    }
+    const float z = device.K1() / (device.K2() + e.d) - e.z0;
+    e.u = e.u0 + static_cast<int32_t>(std::lrint(z * e.dudz));
+    e.v = e.v0 + static_cast<int32_t>(std::lrint(z * e.dvdz));
+}
+
+namespace
+{
+
+// One chain of edges from the top point, forwards (left) or backwards (right) through the list.
+struct SvxChain
+{
+    int32_t i = 0;
+    int32_t iStep = 1;
+    int32_t iEndRow = 0;
+};
+
+// Advances the chain past every edge that ends at or above the row; false when no edge is left.
+bool AdvanceChain(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e, SvxChain& chain,
+                  const SvxFacetPoint* pPoints, int32_t cPoints, int32_t iRow, int32_t& cEdges) noexcept
+{
+    while (chain.iEndRow <= iRow)
+    {
+        if (cEdges >= cPoints)
+            return false;
+        ++cEdges;
+        const int32_t j = chain.i + chain.iStep < 0          ? cPoints - 1
+                          : chain.i + chain.iStep >= cPoints ? 0
+                                                             : chain.i + chain.iStep;
+        const SvxFacetPoint& p0 = pPoints[chain.i];
+        const SvxFacetPoint& p1 = pPoints[j];
+        chain.i = j;
+        chain.iEndRow = p1.y >> 8;
+        if ((p0.y >> 8) != chain.iEndRow)
+            SetupEdge(device, s, e, p0, p1, p0.y, p1.y, p0.x, p1.x);
+    }
+    return true;
+}
+
+} // namespace
+
+void CvxMultiDevice::RasterisePolygon(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fFlags,
+                                      int32_t cStride)
+{
+    SvxRasterState& s = *m_pRaster;
+    if (cStride < kPointStrideUntextured)
+        return;
+    if (cStride < kPointStrideTextured)
+        fFlags &= ~kTexture;
+    if (cStride < kPointStridePerPixel)
+        fFlags &= ~kPerPixelLight;
+    // Points packed at the record's own size are read where they lie; shorter records are copied as far as
+    // their stride reaches, and the flags above keep the rasteriser from reading past it.
+    const SvxFacetPoint* p = pPoints;
+    if (cStride != int32_t(sizeof(SvxFacetPoint)))
+    {
+        if (s.cPointCapacity < size_t(cPoints))
+        {
+            s.pPoints.reset(new SvxFacetPoint[size_t(cPoints)]);
+            s.cPointCapacity = size_t(cPoints);
+        }
+        const auto* pBytes = reinterpret_cast<const uint8_t*>(pPoints);
+        const size_t cCopy = std::min<size_t>(size_t(cStride), sizeof(SvxFacetPoint));
+        for (int32_t i = 0; i < cPoints; ++i)
+            std::memcpy(&s.pPoints[size_t(i)], pBytes + size_t(i) * size_t(cStride), cCopy);
+        p = s.pPoints.get();
+    }
+
+    if ((fFlags & kTexture) != 0)
+    {
+        CvxMultiMap* pMap = m_pMap;
+        if (pMap != nullptr)
+            pMap->SelectMipLevel(cPoints, pPoints, fFlags, cStride);
+        if (pMap == nullptr || pMap->pSelectedPixels == nullptr || pMap->cSelectedWidth <= 0 ||
+            pMap->cSelectedHeight <= 0)
+            fFlags &= ~kTexture;
+        else
+        {
+            s.texture = SvxTextureLevel{pMap->pSelectedPixels, pMap->cSelectedWidth, pMap->cSelectedHeight,
+                                        pMap->cSelectedWidthBits, pMap->cSelectedHeightBits};
+            if ((pMap->fFlags & kMaterialPartialTexels) != 0 ||
+                ((fFlags & kBilinear) != 0 && (pMap->fFlags & kMaterialTransparentTexels) != 0))
+                fFlags |= kBlend;
+        }
+    }
+
+    const uint32_t uMode = fFlags & kOutlineMask;
+    if (cPoints == 2 && uMode != kPoints)
+        return DrawLine(*this, s, p[0], p[1], fFlags);
+    if (cPoints == 1 || uMode == kPoints)
+    {
+        for (int32_t i = 0; i < cPoints; ++i)
+            DrawLine(*this, s, p[i], p[i], fFlags);
+        return;
+    }
+    if (uMode == kLines)
+    {
+        for (int32_t i = 0; i < cPoints; ++i)
+            DrawLine(*this, s, p[i], p[(i + 1) % cPoints], fFlags);
+        return;
+    }
+
+    PrepareShading(*this, s, p, cPoints, fFlags, 256);
+    if ((s.fFlags & (kTexture | kPerspective | kDividePerPixel)) == (kTexture | kPerspective))
+    {
+        int32_t x0 = p[0].x, x1 = p[0].x;
+        float d0 = p[0].fDepth, d1 = p[0].fDepth;
+        for (int32_t i = 1; i < cPoints; ++i)
+        {
+            x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
+            d0 = std::min(d0, p[i].fDepth), d1 = std::max(d1, p[i].fDepth);
+        }
+        if ((d1 + m_fK2) / ((d0 + m_fK2) * static_cast<float>(x1 - x0)) > 0.000390625f)
+            s.fFlags |= kDividePerPixel;
+    }
+
+    int32_t iTop = 0, yMax = p[0].y;
+    for (int32_t i = 1; i < cPoints; ++i)
+    {
+        if (p[i].y < p[iTop].y)
+            iTop = i;
+        yMax = std::max(yMax, p[i].y);
+    }
+    const int32_t iLastRow = yMax >> 8;
+    int32_t iRow = p[iTop].y >> 8;
+    SvxChain left{iTop, 1, iRow}, right{iTop, -1, iRow};
+    int32_t cEdges = 0;
+    const PvxSpanRoutine pfnSpan =
+        m_apfnSpans[(s.fFlags & kGeneral) != 0 ? kSpanGeneral : s.fFlags & kSpanBits];
+    s.pRow = m_pSurfaceMemory + int64_t(iRow) * m_lPitch;
+    s.pDepthRow = m_pDepth.get() + int64_t(iRow) * m_cWidth;
+    for (; iRow < iLastRow && iRow < m_cHeight && iRow >= 0; ++iRow)
+    {
+        if (!AdvanceChain(*this, s, s.left, left, p, cPoints, iRow, cEdges) ||
+            !AdvanceChain(*this, s, s.right, right, p, cPoints, iRow, cEdges))
+            return;
+        s.xFirst = s.left.x >> 8;
+        s.xEnd = s.right.x >> 8;
+        if (s.xEnd < s.xFirst || s.xFirst < 0 || s.xEnd > m_cWidth)
+            return;
+        s.iRow = iRow;
+        if (s.xEnd > s.xFirst)
+            pfnSpan(*this);
+        StepEdge(*this, s.fFlags, s.left);
+        StepEdge(*this, s.fFlags, s.right);
+        s.pRow += m_lPitch;
+        s.pDepthRow += m_cWidth;
+    }
+}
+
+} // namespace Quillomere
