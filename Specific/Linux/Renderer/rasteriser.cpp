@@ -13,7 +13,4 @@ void SpanGeneral(CvxMultiDevice&) {}
 
 void WritePixelGeneral(CvxMultiDevice&, uint8_t*, int32_t, int32_t, int32_t) {}
 
-// The Direct3D path draws through a Direct3D device, which this device has none of: no mode selects it.
-void CvxMultiDevice::DrawPolygonDirect3D(int32_t, const D3DTLVERTEX*, uint32_t) {}
-
 } // namespace Quillomere
