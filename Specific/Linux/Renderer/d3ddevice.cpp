@@ -34,8 +34,11 @@ constexpr uint32_t kSpecular = 0x10000;
 constexpr uint32_t kPerspective = 0x20000;
 constexpr uint32_t kBilinear = 0x40000;
 constexpr uint32_t kMipmapping = 0x80000;
-// The states the fixed set-up leaves on: depth, Gouraud shading, dither, perspective texturing.
-constexpr uint32_t kInitialStates = kDepth | kColourVaries | kDither | kPerspective;
+constexpr uint32_t kLit = 0x400;
+// The flags the fixed states are cached as: depth, dither and perspective texturing on, and lighting, as most
+// polygons are drawn. Shading starts Gouraud with the colour-varies bit clear, so the first polygon of one
+// colour leaves it Gouraud, which draws it the same.
+constexpr uint32_t kInitialStates = kDepth | kLit | kDither | kPerspective;
 constexpr uint32_t kPrimitiveFlags = D3DDP_DONOTCLIP | D3DDP_DONOTUPDATEEXTENTS;
 
 // The DDBD flag of a colour depth; 0 for a depth no device renders at.
