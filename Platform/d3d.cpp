@@ -377,8 +377,15 @@ int32_t CvxDirect3D::CreateDevice(const SvxGuid& guid, CvxDirectDrawSurface* pTa
         {
             if ((info.uFailures & evxFailCreateDevice) != 0)
                 return D3DERR_GENERIC;
+            auto* pDevice = new CvxDirect3DDevice(info, *pTarget);
+            // A drawing device that cannot start its drawer is no device.
+            if (info.pfnDrawer != nullptr && pDevice->m_pDrawer == nullptr)
+            {
+                pDevice->Release();
+                return D3DERR_GENERIC;
+            }
             m_uFailures = info.uFailures;
-            *ppDevice = new CvxDirect3DDevice(info, *pTarget);
+            *ppDevice = pDevice;
             return DD_OK;
         }
     return DDERR_INVALIDPARAMS;
