@@ -71,7 +71,9 @@ TEST_F(TLDevice, VideoMemoryIsTakenBySurfacesAndGivenBackWhenTheyGo)
     EXPECT_NE(desc.ddsCaps & DDSCAPS_VIDEOMEMORY, 0u);
     EXPECT_EQ(Texture(16, 16, 2, DDSCAPS_ALLOCONLOAD), nullptr);
     EXPECT_EQ(m_iResult, DDERR_OUTOFVIDEOMEMORY);
-    EXPECT_NE(Texture(16, 16, 2), nullptr) << "system memory has no such limit";
+    CvxDirectDrawSurface* pSystem = Texture(16, 16, 2);
+    ASSERT_NE(pSystem, nullptr) << "system memory has no such limit";
+    pSystem->Release();
     pVideo->Release();
     CvxDirectDrawSurface* pAgain = Texture(16, 16, 2, DDSCAPS_ALLOCONLOAD);
     EXPECT_NE(pAgain, nullptr) << "the first chain's memory came back";

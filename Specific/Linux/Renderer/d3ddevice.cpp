@@ -345,17 +345,16 @@ void CvxMultiDevice::DrawPolygonDirect3D(int32_t cVertices, const D3DTLVERTEX* p
         }
     // Direct3D's fog mixes by the specular alpha, which the fog table gives; the caller's vertices (a
     // deferred record may be drawn again) keep theirs.
-    std::vector<D3DTLVERTEX> aFogged;
     if ((fFlags & kFog) != 0)
     {
-        aFogged.assign(pVertices, pVertices + cVertices);
-        for (D3DTLVERTEX& vertex : aFogged)
+        m_aFogged.assign(pVertices, pVertices + cVertices);
+        for (D3DTLVERTEX& vertex : m_aFogged)
         {
             const float fNear = 1.0f - std::clamp(vertex.sz, 0.0f, 1.0f);
             const int32_t iEntry = static_cast<int32_t>(std::lround(fNear * float(kFogEntries - 1)));
             vertex.specular = (vertex.specular & 0x00FFFFFFu) | uint32_t(255 - FogAmount(iEntry)) << 24;
         }
-        pVertices = aFogged.data();
+        pVertices = m_aFogged.data();
     }
     if ((fFlags & kTexturedOrPerPixel) == 0)
         fFlags &= ~kSpecular;

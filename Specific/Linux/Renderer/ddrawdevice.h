@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Quillomere
 {
@@ -239,6 +240,8 @@ private:
     int32_t m_fAlphaTest = 0;
     uint32_t m_hLastTexture = 0;
     uint32_t m_fLastStates = 0;
+    // The fogged copy of a polygon's vertices, kept to save an allocation per polygon.
+    std::vector<D3DTLVERTEX> m_aFogged;
 };
 
 // The software rasteriser's general routines, which every span-table entry and the pixel writer start with.
