@@ -271,13 +271,22 @@ public:
         if (!MakeCurrent())
             return;
         const int32_t w = m_target.Width(), h = m_target.Height();
-        std::vector<uint8_t> ab(size_t(w) * size_t(h) * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, ab.data());
         SvxSurfaceDesc locked;
         if (m_target.Lock(nullptr, locked, 0) != DD_OK)
             return;
         const SvxPixelFormat& format = locked.ddpfPixelFormat;
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        if (format == SvxPixelFormat::ForDepth(32))
+        {
+            // The display's own 8-8-8 layout with red at bit 16 is OpenGL's BGRA: rows are read straight in.
+            for (int32_t y = 0; y < h; ++y)
+                glReadPixels(0, h - 1 - y, w, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                             static_cast<uint8_t*>(locked.lpSurface) + int64_t(y) * locked.lPitch);
+            m_target.Unlock(locked.lpSurface);
+            return;
+        }
+        std::vector<uint8_t> ab(size_t(w) * size_t(h) * 4);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, ab.data());
         for (int32_t y = 0; y < h; ++y)
         {
             // OpenGL's rows run upwards.
