@@ -8,40 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 namespace
 {
 
 using namespace Quillomere;
-
-// A view whose display offers the Mesa device, in mode 2.
-class CvxMesaView
-{
-public:
-    CvxMesaView() : m_description(Bench::Description()), m_display(32), m_window(m_display, 640, 480)
-    {
-        m_display.AddTLDevice(MesaTLDevice());
-        m_info.pwldSystem = &CvxCore::wldSystem();
-        m_info.uFlags = 0x02020F24;
-        m_info.pwndView = &m_window;
-        m_pRenderer = static_cast<CvxMultiRenderer*>(m_description.CreateProcessor(&m_info));
-    }
-    CvxMesaView(const CvxMesaView&) = delete;
-    CvxMesaView& operator=(const CvxMesaView&) = delete;
-    ~CvxMesaView() { m_description.DestroyProcessor(m_pRenderer); }
-
-    CvxMultiRenderer& Renderer() { return *m_pRenderer; }
-    CvxMultiDevice& Device() { return m_pRenderer->Device(); }
-
-private:
-    CvxMultiRendererDescription& m_description;
-    CvxDisplay m_display;
-    CvxHeadlessViewWindow m_window;
-    CvxSystemInfo m_info;
-    CvxMultiRenderer* m_pRenderer = nullptr;
-};
 
 void BM_MesaFrameOfTriangles(benchmark::State& state)
 {
@@ -50,8 +22,9 @@ void BM_MesaFrameOfTriangles(benchmark::State& state)
         state.SkipWithError("no EGL display with pbuffers");
         return;
     }
-    CvxMesaView view;
-    CvxMultiDevice& device = view.Device();
+    const SvxTLDeviceInfo mesa = MesaTLDevice();
+    Bench::CvxBenchView view(0x02020F24, &mesa);
+    CvxMultiDevice& device = view.Renderer().Device();
     CvxMultiMap& map = *view.Renderer().MapFor(1);
     std::vector<uint8_t> ab(64 * 64 * 4, 200);
     map.SetImage(64, 64, ab.data());
