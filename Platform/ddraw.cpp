@@ -2,10 +2,12 @@
 // fills, converting blits, a lost state and restore, and the clipper.
 #include "Platform/ddraw.h"
 
+#include "Platform/d3d.h"
 #include "Platform/display.h"
 #include "Platform/viewwindow.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <strings.h>
@@ -71,12 +73,19 @@ CvxDirectDrawSurface::CvxDirectDrawSurface(CvxDisplay& display, const SvxSurface
       m_pClipper(nullptr)
 {
     m_desc.lpSurface = nullptr;
-    m_desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
+    m_desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT |
+                     (desc.dwFlags & DDSD_CKSRCBLT) | (desc.dwMipMapCount > 0 ? DDSD_MIPMAPCOUNT : 0) |
+                     (desc.dwZBufferBitDepth > 0 ? DDSD_ZBUFFERBITDEPTH : 0);
     display.EnterSurface(this);
 }
 
 CvxDirectDrawSurface::~CvxDirectDrawSurface()
 {
+    if (m_pTexture != nullptr)
+        m_pTexture->Release();
+    if (m_pNextLevel != nullptr)
+        m_pNextLevel->Release();
+    m_display.GiveVideoMemory(m_cVideoBytes);
     m_display.LeaveSurface(this);
 }
 
@@ -130,6 +139,52 @@ int32_t CvxDirectDrawSurface::SetClipper(CvxDirectDrawClipper* pClipper)
         return DDERR_GENERIC;
     m_pClipper = pClipper;
     return DD_OK;
+}
+
+int32_t CvxDirectDrawSurface::AddAttachedSurface(CvxDirectDrawSurface* pSurface)
+{
+    if (pSurface == nullptr || (pSurface->m_desc.ddsCaps & DDSCAPS_ZBUFFER) == 0 ||
+        pSurface->Width() < Width() || pSurface->Height() < Height())
+        return DDERR_INVALIDPARAMS;
+    m_pDepth = pSurface;
+    return DD_OK;
+}
+
+int32_t CvxDirectDrawSurface::GetAttachedSurface(uint32_t uCaps, CvxDirectDrawSurface** ppSurface)
+{
+    if (ppSurface == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *ppSurface = nullptr;
+    if (uCaps != (DDSCAPS_TEXTURE | DDSCAPS_MIPMAP) || m_pNextLevel == nullptr)
+        return DDERR_GENERIC;
+    *ppSurface = m_pNextLevel;
+    return DD_OK;
+}
+
+int32_t CvxDirectDrawSurface::SetColorKey(uint32_t dwFlags, uint32_t uKey)
+{
+    if (dwFlags != DDCKEY_SRCBLT)
+        return DDERR_INVALIDPARAMS;
+    m_desc.dwFlags |= DDSD_CKSRCBLT;
+    m_desc.dwColorKey = uKey;
+    return DD_OK;
+}
+
+int32_t CvxDirectDrawSurface::SetPalette(CvxDirectDrawPalette* pPalette)
+{
+    if (!PixelFormat().IsPaletteIndexed() || pPalette == nullptr)
+        return DDERR_INVALIDPARAMS;
+    if (m_pPalette == nullptr)
+        m_pPalette.reset(new SvxPaletteEntry[kPaletteSize]);
+    std::copy_n(pPalette->Entries(), kPaletteSize, m_pPalette.get());
+    return DD_OK;
+}
+
+CvxDirect3DTexture* CvxDirectDrawSurface::Texture()
+{
+    if (m_pTexture == nullptr && (m_desc.ddsCaps & DDSCAPS_TEXTURE) != 0)
+        m_pTexture = CvxDirect3DTexture::QueryFrom(this);
+    return m_pTexture;
 }
 
 void CvxDirectDrawSurface::Release()
@@ -260,7 +315,7 @@ int32_t CvxDirectDraw::CreateSurface(const SvxSurfaceDesc& desc, CvxDirectDrawSu
     if (ppSurface == nullptr)
         return DDERR_INVALIDPARAMS;
     *ppSurface = nullptr;
-    if ((desc.dwFlags & DDSD_CAPS) == 0 || (desc.ddsCaps & DDSCAPS_ZBUFFER) != 0)
+    if ((desc.dwFlags & DDSD_CAPS) == 0)
         return DDERR_INVALIDCAPS;
     SvxSurfaceDesc made;
     made.ddsCaps = desc.ddsCaps;
@@ -278,28 +333,108 @@ int32_t CvxDirectDraw::CreateSurface(const SvxSurfaceDesc& desc, CvxDirectDrawSu
         return DDERR_INVALIDPARAMS;
     if (desc.dwWidth > kMaxSide || desc.dwHeight > kMaxSide)
         return DDERR_OUTOFMEMORY;
-    if ((desc.dwFlags & DDSD_PIXELFORMAT) != 0)
+    int32_t cLevels = 1;
+    if ((desc.ddsCaps & DDSCAPS_ZBUFFER) != 0)
+    {
+        // A depth surface without its depth is no surface this library knows how to make.
+        const int32_t cBits = desc.dwZBufferBitDepth;
+        if ((desc.dwFlags & DDSD_ZBUFFERBITDEPTH) == 0)
+            return DDERR_INVALIDCAPS;
+        if (cBits != 8 && cBits != 16 && cBits != 24 && cBits != 32)
+            return DDERR_INVALIDPARAMS;
+        made.ddpfPixelFormat = SvxPixelFormat{0, cBits, 0, 0, 0};
+        made.dwZBufferBitDepth = cBits;
+    }
+    else if ((desc.dwFlags & DDSD_PIXELFORMAT) != 0)
     {
         if (!IsValidFormat(desc.ddpfPixelFormat))
             return DDERR_INVALIDPARAMS;
         made.ddpfPixelFormat = desc.ddpfPixelFormat;
     }
+    if ((desc.ddsCaps & (DDSCAPS_TEXTURE | DDSCAPS_MIPMAP | DDSCAPS_COMPLEX)) ==
+            (DDSCAPS_TEXTURE | DDSCAPS_MIPMAP | DDSCAPS_COMPLEX) &&
+        (desc.dwFlags & DDSD_MIPMAPCOUNT) != 0)
+    {
+        // Each level halves the last; a chain cannot go below one pixel.
+        const int32_t cMost = std::bit_width(uint32_t(std::max(desc.dwWidth, desc.dwHeight)));
+        if (desc.dwMipMapCount < 1 || desc.dwMipMapCount > cMost)
+            return DDERR_INVALIDPARAMS;
+        cLevels = desc.dwMipMapCount;
+        made.dwMipMapCount = cLevels;
+    }
+    if ((desc.dwFlags & DDSD_CKSRCBLT) != 0)
+        made.dwColorKey = desc.dwColorKey;
+    uint32_t uCaps = desc.ddsCaps;
+    if ((uCaps & DDSCAPS_ALLOCONLOAD) != 0)
+        uCaps = (uCaps & ~(DDSCAPS_SYSTEMMEMORY | DDSCAPS_NONLOCALVIDMEM)) | DDSCAPS_VIDEOMEMORY;
     EvxDisplayFailure failure;
-    const uint32_t uMemory = MemoryCaps(desc.ddsCaps, failure);
+    const uint32_t uMemory = MemoryCaps(uCaps, failure);
     if (m_display.Fails(failure))
         return failure == evxFailSystemMemory ? DDERR_OUTOFMEMORY : DDERR_OUTOFVIDEOMEMORY;
-    made.ddsCaps =
-        (desc.ddsCaps & ~(DDSCAPS_VIDEOMEMORY | DDSCAPS_NONLOCALVIDMEM | DDSCAPS_SYSTEMMEMORY)) | uMemory;
-    made.dwWidth = desc.dwWidth;
-    made.dwHeight = desc.dwHeight;
-    const int64_t cRowBytes = int64_t(desc.dwWidth) * made.ddpfPixelFormat.BytesPerPixel();
-    made.lPitch = static_cast<int32_t>((cRowBytes + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment);
-    std::unique_ptr<uint8_t[]> pMemory(new (std::nothrow) uint8_t[size_t(made.lPitch) * made.dwHeight]());
+    made.ddsCaps = (uCaps & ~(DDSCAPS_VIDEOMEMORY | DDSCAPS_NONLOCALVIDMEM | DDSCAPS_SYSTEMMEMORY)) | uMemory;
+    made.dwFlags = desc.dwFlags & DDSD_CKSRCBLT;
+
+    CvxDirectDrawSurface* pHead = nullptr;
+    CvxDirectDrawSurface** ppLink = &pHead;
+    for (int32_t i = 0; i < cLevels; ++i)
+    {
+        made.dwWidth = std::max(desc.dwWidth >> i, 1);
+        made.dwHeight = std::max(desc.dwHeight >> i, 1);
+        const int32_t iResult = MakeOffscreen(made, uMemory == DDSCAPS_VIDEOMEMORY, ppLink);
+        if (iResult != DD_OK)
+        {
+            if (pHead != nullptr)
+                pHead->Release();
+            return iResult;
+        }
+        ppLink = &(*ppLink)->m_pNextLevel;
+    }
+    *ppSurface = pHead;
+    return DD_OK;
+}
+
+int32_t CvxDirectDraw::MakeOffscreen(const SvxSurfaceDesc& made, bool fLocalVideo,
+                                     CvxDirectDrawSurface** ppSurface)
+{
+    SvxSurfaceDesc desc = made;
+    const int64_t cRowBytes = int64_t(desc.dwWidth) * desc.ddpfPixelFormat.BytesPerPixel();
+    desc.lPitch = static_cast<int32_t>((cRowBytes + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment);
+    const int64_t cBytes = int64_t(desc.lPitch) * desc.dwHeight;
+    if (fLocalVideo && !m_display.TakeVideoMemory(cBytes))
+        return DDERR_OUTOFVIDEOMEMORY;
+    std::unique_ptr<uint8_t[]> pMemory(new (std::nothrow) uint8_t[size_t(cBytes)]());
     if (pMemory == nullptr)
+    {
+        if (fLocalVideo)
+            m_display.GiveVideoMemory(cBytes);
         return DDERR_OUTOFMEMORY;
-    auto* pSurface = new CvxDirectDrawSurface(m_display, made);
+    }
+    auto* pSurface = new CvxDirectDrawSurface(m_display, desc);
     pSurface->m_pMemory = std::move(pMemory);
+    pSurface->m_cVideoBytes = fLocalVideo ? cBytes : 0;
     *ppSurface = pSurface;
+    return DD_OK;
+}
+
+int32_t CvxDirectDraw::CreatePalette(uint32_t dwFlags, const SvxPaletteEntry* pEntries,
+                                     CvxDirectDrawPalette** ppPalette, void*)
+{
+    if (ppPalette == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *ppPalette = nullptr;
+    if ((dwFlags & DDPCAPS_8BIT) == 0 || pEntries == nullptr)
+        return DDERR_INVALIDPARAMS;
+    auto* pPalette = new CvxDirectDrawPalette();
+    std::copy_n(pEntries, kPaletteSize, pPalette->m_aEntries);
+    *ppPalette = pPalette;
+    return DD_OK;
+}
+
+int32_t CvxDirectDraw::QueryDirect3D(CvxDirect3D** ppDirect3D)
+{
+    if (ppDirect3D == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *ppDirect3D = new CvxDirect3D(m_display);
     return DD_OK;
 }
 

@@ -37,15 +37,26 @@ inline constexpr uint32_t DDSD_PITCH = 0x8;
 inline constexpr uint32_t DDSD_ZBUFFERBITDEPTH = 0x40;
 inline constexpr uint32_t DDSD_LPSURFACE = 0x800;
 inline constexpr uint32_t DDSD_PIXELFORMAT = 0x1000;
+inline constexpr uint32_t DDSD_CKSRCBLT = 0x10000;
+inline constexpr uint32_t DDSD_MIPMAPCOUNT = 0x20000;
 
 // Surface capabilities.
+inline constexpr uint32_t DDSCAPS_COMPLEX = 0x8;
 inline constexpr uint32_t DDSCAPS_OFFSCREENPLAIN = 0x40;
 inline constexpr uint32_t DDSCAPS_PRIMARYSURFACE = 0x200;
 inline constexpr uint32_t DDSCAPS_SYSTEMMEMORY = 0x800;
+inline constexpr uint32_t DDSCAPS_TEXTURE = 0x1000;
 inline constexpr uint32_t DDSCAPS_3DDEVICE = 0x2000;
 inline constexpr uint32_t DDSCAPS_VIDEOMEMORY = 0x4000;
 inline constexpr uint32_t DDSCAPS_ZBUFFER = 0x20000;
+inline constexpr uint32_t DDSCAPS_MIPMAP = 0x400000;
+inline constexpr uint32_t DDSCAPS_ALLOCONLOAD = 0x4000000;
 inline constexpr uint32_t DDSCAPS_NONLOCALVIDMEM = 0x20000000;
+
+inline constexpr uint32_t DDCKEY_SRCBLT = 0x8;
+inline constexpr uint32_t DDPCAPS_8BIT = 0x4;
+inline constexpr uint32_t DDPCAPS_INITIALIZE = 0x8;
+inline constexpr uint32_t DDPCAPS_ALLOW256 = 0x400;
 
 inline constexpr uint32_t DDBLT_COLORFILL = 0x400;
 inline constexpr uint32_t DDBLT_WAIT = 0x1000000;
@@ -61,6 +72,10 @@ struct SvxSurfaceDesc
     SvxPixelFormat ddpfPixelFormat;
     uint32_t ddsCaps = 0;
     int32_t dwZBufferBitDepth = 0;
+    // Levels of a mipmap chain (DDSD_MIPMAPCOUNT), this one included.
+    int32_t dwMipMapCount = 0;
+    // The source colour key (DDSD_CKSRCBLT): a pixel value of the surface's format.
+    uint32_t dwColorKey = 0;
 };
 
 // DDBLTFX: the fill colour of a colour-fill blit, a pixel value of the destination's format.
@@ -70,6 +85,24 @@ struct SvxBltFX
 };
 
 class CvxDirectDrawClipper;
+class CvxDirect3D;
+class CvxDirect3DTexture;
+
+// An 8-bit palette of 256 entries that a texture surface carries.
+class CvxDirectDrawPalette
+{
+public:
+    CvxDirectDrawPalette(const CvxDirectDrawPalette&) = delete;
+    CvxDirectDrawPalette& operator=(const CvxDirectDrawPalette&) = delete;
+    const SvxPaletteEntry* Entries() const noexcept { return m_aEntries; }
+    void Release() { delete this; }
+
+private:
+    friend class CvxDirectDraw;
+    CvxDirectDrawPalette() = default;
+    ~CvxDirectDrawPalette() = default;
+    SvxPaletteEntry m_aEntries[kPaletteSize];
+};
 
 // A surface. Off-screen surfaces hold their pixels in memory that stays where it is for the surface's whole
 // life, so a drawer may keep the address that Lock gave it; the primary surface stands for the screen and
@@ -98,7 +131,20 @@ public:
     // display changed its mode since the surface was made.
     int32_t Restore();
     int32_t SetClipper(CvxDirectDrawClipper* pClipper);
-    // Deletes the surface.
+    // A depth surface attached to a back surface.
+    int32_t AddAttachedSurface(CvxDirectDrawSurface* pSurface);
+    CvxDirectDrawSurface* AttachedDepth() const noexcept { return m_pDepth; }
+    // The next level of a mipmap chain (caps DDSCAPS_TEXTURE | DDSCAPS_MIPMAP); it stays the chain's.
+    int32_t GetAttachedSurface(uint32_t uCaps, CvxDirectDrawSurface** ppSurface);
+    int32_t SetColorKey(uint32_t dwFlags, uint32_t uKey);
+    // The surface keeps a copy of the palette's entries; the palette stays the caller's to release.
+    int32_t SetPalette(CvxDirectDrawPalette* pPalette);
+    // The entries of the palette set last; null before one is set.
+    const SvxPaletteEntry* Palette() const noexcept { return m_pPalette.get(); }
+    // The texture of a texture surface (IID_IDirect3DTexture2), made on first query; released with the
+    // surface unless released before it.
+    CvxDirect3DTexture* Texture();
+    // Deletes the surface (with the rest of its mipmap chain).
     void Release();
 
     int32_t Width() const noexcept { return m_desc.dwWidth; }
@@ -116,6 +162,7 @@ public:
 
 private:
     friend class CvxDirectDraw;
+    friend class CvxDirect3DTexture;
     CvxDirectDrawSurface(CvxDisplay& display, const SvxSurfaceDesc& desc);
     ~CvxDirectDrawSurface();
 
@@ -136,6 +183,12 @@ private:
     std::atomic<bool> m_fLost;
     int32_t m_cLocks;
     CvxDirectDrawClipper* m_pClipper;
+    // Bytes taken from the display's video memory.
+    int64_t m_cVideoBytes = 0;
+    CvxDirectDrawSurface* m_pDepth = nullptr;
+    CvxDirectDrawSurface* m_pNextLevel = nullptr;
+    std::unique_ptr<SvxPaletteEntry[]> m_pPalette;
+    CvxDirect3DTexture* m_pTexture = nullptr;
 };
 
 // Ties a window to the primary surface it is attached to.
@@ -168,9 +221,17 @@ public:
     int32_t SetCooperativeLevel(CvxHostViewWindow* pWindow, uint32_t dwFlags);
     // A primary surface (DDSCAPS_PRIMARYSURFACE), or an off-screen one of the given size in the display's
     // pixel format, in video memory (DDSCAPS_VIDEOMEMORY, with DDSCAPS_NONLOCALVIDMEM for the non-local kind)
-    // or, by default or with DDSCAPS_SYSTEMMEMORY, in system memory.
+    // or, by default or with DDSCAPS_SYSTEMMEMORY, in system memory. Also a depth surface (DDSCAPS_ZBUFFER
+    // with DDSD_ZBUFFERBITDEPTH 16 or 32) and a texture (DDSCAPS_TEXTURE, with DDSD_MIPMAPCOUNT levels when
+    // DDSCAPS_MIPMAP | DDSCAPS_COMPLEX; DDSCAPS_ALLOCONLOAD puts it into local video memory). Local video
+    // memory is taken from the display's, and refused as DDERR_OUTOFVIDEOMEMORY when that runs out.
     int32_t CreateSurface(const SvxSurfaceDesc& desc, CvxDirectDrawSurface** ppSurface, void* pOuter);
     int32_t CreateClipper(uint32_t dwFlags, CvxDirectDrawClipper** ppClipper, void* pOuter);
+    // DDPCAPS_8BIT with 256 entries.
+    int32_t CreatePalette(uint32_t dwFlags, const SvxPaletteEntry* pEntries, CvxDirectDrawPalette** ppPalette,
+                          void* pOuter);
+    // QueryInterface (IID_IDirect3D2): the Direct3D object of the display.
+    int32_t QueryDirect3D(CvxDirect3D** ppDirect3D);
     CvxDisplay& Display() const noexcept { return m_display; }
     void Release();
 
@@ -181,6 +242,8 @@ private:
     friend int32_t DirectDrawCreate(CvxDisplay* pDisplay, CvxDirectDraw** ppDirectDraw, void* pOuter);
     explicit CvxDirectDraw(CvxDisplay& display) : m_display(display) {}
     ~CvxDirectDraw() = default;
+    // One off-screen surface of the finished description, its memory taken from video memory when local.
+    int32_t MakeOffscreen(const SvxSurfaceDesc& made, bool fLocalVideo, CvxDirectDrawSurface** ppSurface);
 
     CvxDisplay& m_display;
 };

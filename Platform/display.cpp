@@ -2,11 +2,13 @@
 // the failures that tests make its graphics library report.
 #include "Platform/display.h"
 
+#include "Platform/d3d.h"
 #include "Platform/ddraw.h"
 
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace Quillomere
 {
@@ -45,6 +47,8 @@ struct CvxDisplay::SvxState
     uint32_t uFailures = 0;
     SvxPaletteEntry aSystemPalette[kPaletteSize];
     std::set<CvxDirectDrawSurface*> surfaces;
+    int64_t cVideoMemory = -1;
+    std::vector<SvxTLDeviceInfo> aTLDevices;
 };
 
 CvxDisplay::CvxDisplay(int32_t iDepth, bool fRedAtBit0) : m_pState(std::make_unique<SvxState>())
@@ -123,6 +127,51 @@ bool CvxDisplay::Fails(EvxDisplayFailure failure) const
 {
     std::lock_guard lock(m_pState->mutex);
     return (m_pState->uFailures & failure) != 0;
+}
+
+void CvxDisplay::SetVideoMemory(int64_t cBytes)
+{
+    std::lock_guard lock(m_pState->mutex);
+    m_pState->cVideoMemory = cBytes;
+}
+
+bool CvxDisplay::TakeVideoMemory(int64_t cBytes)
+{
+    std::lock_guard lock(m_pState->mutex);
+    if (m_pState->cVideoMemory < 0)
+        return true;
+    if (cBytes > m_pState->cVideoMemory)
+        return false;
+    m_pState->cVideoMemory -= cBytes;
+    return true;
+}
+
+void CvxDisplay::GiveVideoMemory(int64_t cBytes)
+{
+    std::lock_guard lock(m_pState->mutex);
+    if (m_pState->cVideoMemory >= 0)
+        m_pState->cVideoMemory += cBytes;
+}
+
+void CvxDisplay::AddTLDevice(const SvxTLDeviceInfo& info)
+{
+    std::lock_guard lock(m_pState->mutex);
+    m_pState->aTLDevices.push_back(info);
+}
+
+int32_t CvxDisplay::TLDeviceCount() const
+{
+    std::lock_guard lock(m_pState->mutex);
+    return static_cast<int32_t>(m_pState->aTLDevices.size());
+}
+
+bool CvxDisplay::GetTLDevice(int32_t i, SvxTLDeviceInfo& info) const
+{
+    std::lock_guard lock(m_pState->mutex);
+    if (i < 0 || size_t(i) >= m_pState->aTLDevices.size())
+        return false;
+    info = m_pState->aTLDevices[size_t(i)];
+    return true;
 }
 
 void CvxDisplay::EnterSurface(CvxDirectDrawSurface* pSurface)

@@ -11,6 +11,7 @@ namespace Quillomere
 {
 
 class CvxDirectDrawSurface;
+struct SvxTLDeviceInfo;
 
 // What the graphics library of a display can be made to refuse, one bit each. The library's own names:
 // "DDRAW.DLL" with the entries "DirectDrawCreate" and "DirectDrawEnumerateA".
@@ -63,6 +64,17 @@ public:
     // The failures (EvxDisplayFailure bits) that the display's graphics library reports from now on.
     void SetFailures(uint32_t uFailures);
     bool Fails(EvxDisplayFailure failure) const;
+
+    // Bytes of local video memory, taken by surfaces while they live; below 0 (at first) without a limit.
+    void SetVideoMemory(int64_t cBytes);
+    bool TakeVideoMemory(int64_t cBytes);
+    void GiveVideoMemory(int64_t cBytes);
+
+    // The TL devices of the display's Direct3D object, in the order of their enumeration (none at first).
+    void AddTLDevice(const SvxTLDeviceInfo& info);
+    int32_t TLDeviceCount() const;
+    // False for a number that names no device.
+    bool GetTLDevice(int32_t i, SvxTLDeviceInfo& info) const;
 
     // A surface enters itself while it lives; LoseSurfaces and SetMode reach it through here.
     void EnterSurface(CvxDirectDrawSurface* pSurface);

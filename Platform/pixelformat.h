@@ -50,8 +50,13 @@ struct SvxRGBA8
     bool operator==(const SvxRGBA8&) const = default;
 };
 
+inline constexpr uint32_t DDPF_ALPHAPIXELS = 0x1;
+inline constexpr uint32_t DDPF_PALETTEINDEXED4 = 0x8;
+inline constexpr uint32_t DDPF_PALETTEINDEXEDTO8 = 0x10;
 inline constexpr uint32_t DDPF_PALETTEINDEXED8 = 0x20;
 inline constexpr uint32_t DDPF_RGB = 0x40;
+inline constexpr uint32_t DDPF_PALETTEINDEXED1 = 0x800;
+inline constexpr uint32_t DDPF_PALETTEINDEXED2 = 0x1000;
 
 // DDPIXELFORMAT: direct colour through three channel masks, or 8-bit indices into a palette.
 struct SvxPixelFormat
@@ -61,6 +66,8 @@ struct SvxPixelFormat
     uint32_t dwRBitMask = 0x00FF0000;
     uint32_t dwGBitMask = 0x0000FF00;
     uint32_t dwBBitMask = 0x000000FF;
+    // With DDPF_ALPHAPIXELS.
+    uint32_t dwRGBAlphaBitMask = 0;
 
     // The display formats by colour depth: 8 palette indices, 15 5-5-5 and 16 5-6-5 (both in 16-bit pixels),
     // 24 and 32 8-8-8 with red at bit 16, or at bit 0 when asked. Any other depth gives the 32-bit format.

@@ -3,6 +3,7 @@
 #include "Renderer/ddrawdevice.h"
 
 #include "Core/model/core.h"
+#include "Platform/d3d.h"
 #include "Platform/ddraw.h"
 #include "Platform/display.h"
 #include "Platform/viewwindow.h"
@@ -68,6 +69,8 @@ int32_t CvxMultiDevice::Initialise(CvxMultiRenderer* pRenderer, int32_t iMode)
     SetMode(m_aModes[1], "DirectDraw", kModeSoftware);
     m_cModes = 2;
     m_iColourDepth = m_pDC->GetDeviceCaps(BITSPIXEL);
+    if (m_iColourDepth != 8 && m_pDirectDraw->QueryDirect3D(&m_pDirect3D) == DD_OK)
+        EnumerateDirect3D();
     if (m_pDirectDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL) != DD_OK)
     {
         CvxCore::Diagnostic(CvxString("-- DirectDraw set cooperative level failed."));
@@ -91,6 +94,9 @@ int32_t CvxMultiDevice::Shutdown()
 
 void CvxMultiDevice::ReleaseLibrary()
 {
+    if (m_pDirect3D != nullptr)
+        m_pDirect3D->Release();
+    m_pDirect3D = nullptr;
     if (m_pDirectDraw != nullptr)
         m_pDirectDraw->Release();
     m_pDirectDraw = nullptr;
@@ -183,12 +189,15 @@ int32_t CvxMultiDevice::CreateSurfacesFor(int32_t cWidth, int32_t cHeight, int32
     SetupRasterTables(*this, *m_pRaster, m_apfnSpans, m_pfnWriter);
     SetupLogoColours();
 
-    // Direct3D modes draw through a Direct3D device, which this device cannot make: they fall back to mode 1.
-    if ((CurrentModeFlags() & kModeDirect3D) != 0)
+    // A Direct3D mode's failures say nothing: the fallback to mode 1 follows.
+    if ((CurrentModeFlags() & kModeDirect3D) != 0 && CreateDirect3D() == 0)
         return FailCreation(nullptr);
-    m_pDepth.reset(new (std::nothrow) uint16_t[size_t(m_cWidth) * m_cHeight]);
-    if (m_pDepth == nullptr)
-        return FailCreation(nullptr);
+    if ((CurrentModeFlags() & kModeSoftware) != 0)
+    {
+        m_pDepth.reset(new (std::nothrow) uint16_t[size_t(m_cWidth) * m_cHeight]);
+        if (m_pDepth == nullptr)
+            return FailCreation(nullptr);
+    }
 
     m_fDepthClean = 0;
     Clear(1);
@@ -268,6 +277,7 @@ void CvxMultiDevice::ReleaseSurfaces(bool fRenderer)
     EndFrame();
     if (fRenderer && m_pRenderer != nullptr)
         m_pRenderer->ReleaseDeviceTextures();
+    ReleaseDirect3D();
     for (CvxDirectDrawSurface** ppSurface : {&m_pFront, &m_pBack})
     {
         if (*ppSurface != nullptr)
@@ -322,6 +332,19 @@ int32_t CvxMultiDevice::Resize(int32_t iLeft, int32_t iTop, int32_t iRight, int3
 
 int32_t CvxMultiDevice::Clear(int32_t fColour)
 {
+    if ((CurrentModeFlags() & kModeDirect3D) != 0)
+    {
+        uint32_t dwFlags = m_pBack != nullptr && fColour != 0 ? D3DCLEAR_TARGET : 0;
+        if (m_pDepthSurface != nullptr && m_fDepthClean == 0)
+        {
+            dwFlags |= D3DCLEAR_ZBUFFER;
+            m_fDepthClean = 1;
+        }
+        const SvxRect rcInclusive{0, 0, m_cWidth - 1, m_cHeight - 1};
+        if (m_pViewport != nullptr && dwFlags != 0)
+            m_pViewport->Clear(1, &rcInclusive, dwFlags);
+        return 1;
+    }
     if (m_pBack != nullptr && fColour != 0)
     {
         if (m_fBackInVideo != 0)
@@ -363,7 +386,11 @@ void CvxMultiDevice::DrawPolygon(int32_t cPoints, const SvxFacetPoint* pPoints, 
     RasterisePolygon(cPoints, pPoints, fFlags, cStride);
 }
 
-void CvxMultiDevice::SetDepthWrite(int32_t) {}
+void CvxMultiDevice::SetDepthWrite(int32_t fOn)
+{
+    if (m_pD3DDevice != nullptr)
+        m_pD3DDevice->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, fOn != 0 ? 1 : 0);
+}
 
 void CvxMultiDevice::SetDepthConstants(float fK1, float fK2)
 {
@@ -373,6 +400,8 @@ void CvxMultiDevice::SetDepthConstants(float fK1, float fK2)
 
 void CvxMultiDevice::EndFrame()
 {
+    if (m_pD3DDevice != nullptr && m_fFrameOpen != 0)
+        m_pD3DDevice->EndScene();
     m_fFrameOpen = 0;
 }
 

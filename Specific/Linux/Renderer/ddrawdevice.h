@@ -11,11 +11,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Quillomere
 {
 
 class CvxDeviceContext;
+class CvxDirect3D;
+class CvxDirect3DDevice;
+class CvxDirect3DMaterial;
+class CvxDirect3DViewport;
 class CvxDirectDraw;
 class CvxDirectDrawClipper;
 class CvxDirectDrawSurface;
@@ -88,6 +93,7 @@ public:
     const SvxDeviceMode& Mode(int32_t i) const noexcept { return m_aModes[i]; }
     // The flags of the current mode; 0 when there is no mode.
     uint32_t CurrentModeFlags() const noexcept;
+    const SvxDeviceMode& CurrentMode() const noexcept { return m_aModes[m_iCurrentMode]; }
     int32_t Width() const noexcept { return m_cWidth; }
     int32_t Height() const noexcept { return m_cHeight; }
     const SvxRect& ScreenRect() const noexcept { return m_rcScreen; }
@@ -126,6 +132,20 @@ public:
     // The rasteriser's tables, edges, scan and per-pixel state: each device draws on its own.
     SvxRasterState& Raster() noexcept { return *m_pRaster; }
 
+    // ---- the Direct3D path ------------------------------------------------------------------------------
+    CvxDirect3DDevice* Direct3DDevice() const noexcept { return m_pD3DDevice; }
+    CvxDirectDrawSurface* DepthSurface() const noexcept { return m_pDepthSurface; }
+    const SvxPixelFormat& TextureFormat() const noexcept { return m_textureFormat; }
+    int32_t fAlphaTestUsable() const noexcept { return m_fAlphaTest; }
+    // The map's Direct3D handle, loading its texture (evicting others' when memory runs out); 0 for none.
+    uint32_t LoadTexture(CvxMultiMap& map);
+    // The handle of a map whose image changed no longer stands for it.
+    void ForgetTexture(uint32_t hTexture) noexcept;
+    // One level's texels into a palette-indexed level of pitch lPitch: entries in order of first appearance
+    // from 1 (0 black, for alpha below 128), or the colour cube when 255 entries do not suffice.
+    static void QuantiseTexture(const uint8_t* pTexels, int32_t cWidth, int32_t cHeight, uint8_t* pOut,
+                                int32_t lPitch, SvxPaletteEntry* pPalette);
+
 private:
     // The creation for the requested mode, then, when that was not already a DirectDraw mode, for mode 1.
     int32_t CreateSurfaces(int32_t cWidth, int32_t cHeight);
@@ -143,6 +163,18 @@ private:
     void SetScreenRect();
     void SetIdentityRemap();
     void BuildFogTable(float fStart, float fLimit, int32_t iType);
+    // The Direct3D devices of the display into mode records 2 to 9.
+    void EnumerateDirect3D();
+    // The Direct3D step of a surface creation: depth surface, device, texture format, viewport; 0 failed.
+    int32_t CreateDirect3D();
+    int32_t ChooseTextureFormat();
+    int32_t CreateViewport();
+    void ReleaseDirect3D();
+    // The render states of the flag bits that changed since the cached ones.
+    void ApplyStates(uint32_t fFlags);
+    uint32_t CreateTexture(CvxMultiMap& map);
+    int32_t CreateSystemTexture(CvxMultiMap& map);
+    int32_t FillLevel(CvxDirectDrawSurface& level, const CvxMultiMap& map, int32_t iLevel);
     // The software rasteriser's polygon set-up, which hands the polygon's spans to the span table.
     void RasterisePolygon(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fFlags, int32_t cStride);
 
@@ -201,6 +233,21 @@ private:
     // own table, so a new view never empties another's.
     SvxDeviceMode m_aModes[kMaxModes];
     int32_t m_cModes = 0;
+    // The Direct3D path: the Direct3D object (while DirectDraw is loaded) and, in Direct3D modes, the device,
+    // its depth surface, viewport, the background and working materials, the texture format and the caches of
+    // the last texture handle and polygon flags given to the device.
+    CvxDirect3D* m_pDirect3D = nullptr;
+    CvxDirect3DDevice* m_pD3DDevice = nullptr;
+    CvxDirectDrawSurface* m_pDepthSurface = nullptr;
+    CvxDirect3DViewport* m_pViewport = nullptr;
+    CvxDirect3DMaterial* m_apD3DMaterials[2] = {};
+    uint32_t m_ahD3DMaterials[2] = {};
+    SvxPixelFormat m_textureFormat;
+    int32_t m_fAlphaTest = 0;
+    uint32_t m_hLastTexture = 0;
+    uint32_t m_fLastStates = 0;
+    // The fogged copy of a polygon's vertices, kept to save an allocation per polygon.
+    std::vector<D3DTLVERTEX> m_aFogged;
 };
 
 // The software rasteriser's general routines, which every span-table entry and the pixel writer start with.

@@ -3,6 +3,7 @@
 
 #include "Core/base/arrays.h"
 #include "Core/base/ustring.h"
+#include "Platform/d3d.h"
 
 #include <cstdint>
 
@@ -19,6 +20,10 @@ struct SvxDeviceMode
 {
     char szName[30] = {};
     char szDescription[50] = {};
+    // A Direct3D device's capabilities: the hardware ones when they report a colour model, else the emulation
+    // ones.
+    D3DDEVICEDESC desc;
+    SvxGuid guid;
     // Bits of the depth buffer a Direct3D device draws with.
     int32_t cDepthBits = 0;
     uint32_t fFlags = 0;
@@ -26,6 +31,8 @@ struct SvxDeviceMode
 
 // A record with the name (cut to fit) and the flags.
 void SetMode(SvxDeviceMode& mode, const char* pszName, uint32_t fFlags);
+// Level 0's size of a texture of W x H within a Direct3D mode's limits (minimum, maximum, square-only).
+void LimitTextureSize(const SvxDeviceMode& mode, int32_t& W, int32_t& H) noexcept;
 // The names of the modes in mode order; their count.
 int32_t ModeNames(const SvxDeviceMode* pModes, int32_t cModes, CvxContiguousArray<CvxString>& astrNames);
 

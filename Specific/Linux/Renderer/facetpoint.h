@@ -4,6 +4,11 @@
 
 #include "Renderer/edition.h"
 
+#ifndef NIVREL_HWRENDER
+// The Direct3D path's TL vertex, D3DTLVERTEX.
+#include "Platform/d3d.h"
+#endif
+
 #include <cstdint>
 
 namespace Quillomere
@@ -56,16 +61,6 @@ static_assert(sizeof(SvxFacetPoint) == 56);
 inline constexpr int32_t kPointStrideUntextured = 20;
 inline constexpr int32_t kPointStrideTextured = 32;
 inline constexpr int32_t kPointStridePerPixel = 56;
-
-// D3DTLVERTEX: a transformed and lit vertex of the Direct3D path (screen x, y, z, reciprocal w, colour and
-// specular as 0xAARRGGBB, u, v).
-struct D3DTLVERTEX
-{
-    float sx, sy, sz, rhw;
-    uint32_t color, specular;
-    float tu, tv;
-};
-static_assert(sizeof(D3DTLVERTEX) == 32);
 
 #endif
 

@@ -68,11 +68,6 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
 {
     if (m_fReady == 0 || pFacets == nullptr || pFacets->NumFacets(iKind, nullptr) <= 0)
         return;
-#ifndef NIVREL_HWRENDER
-    // The Direct3D path packs its own vertices; it has no device to draw on here.
-    if (m_fHardwareMode != 0)
-        return;
-#endif
     const SvxDDrawRendererState& state = m_stack.Top();
     if (state.pVertices != m_caches.pVertexSource)
     {
@@ -365,6 +360,14 @@ void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, in
         fDefer = fDefer && fTranslucent;
     else
         iList = fTranslucent ? 1 : 0;
+#ifndef NIVREL_HWRENDER
+    // Direct3D sorts opaque polygons by its depth buffer: only translucent ones wait, in list B.
+    if (m_fHardwareMode != 0)
+    {
+        OutputDirect3D(ppVertices, cPoints, fFlags, fDefer && fTranslucent);
+        return;
+    }
+#endif
     const int32_t iNode = m_aiOpenNodes[iList];
     CvxDeferredList& list = m_aLists[iList];
     fDefer = fDefer && iNode > 0 && ReserveDeferred(list, cPoints);
@@ -406,6 +409,43 @@ void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, in
     else
         m_device.DrawPolygon(cPoints, m_aScratchPoints.data(), fFlags, cStride);
 }
+
+#ifndef NIVREL_HWRENDER
+void CvxMultiRenderer::OutputDirect3D(CvxTransformedVertex* const* ppVertices, int32_t cPoints,
+                                      uint32_t fFlags, bool fDefer)
+{
+    constexpr int32_t cStride = int32_t(sizeof(D3DTLVERTEX));
+    const int32_t iNode = m_aiOpenNodes[1];
+    CvxDeferredList& list = m_aLists[1];
+    fDefer = fDefer && iNode > 0 && ReserveDeferred(list, cPoints);
+    D3DTLVERTEX* pOut;
+    if (fDefer)
+        pOut = reinterpret_cast<D3DTLVERTEX*>(
+            list.AddPolygon(iNode, cPoints, fFlags, cStride, m_pCurrentMaterial));
+    else
+    {
+        if (m_aScratchPoints.size() * sizeof(SvxFacetPoint) < size_t(cPoints) * sizeof(D3DTLVERTEX))
+            m_aScratchPoints.resize(size_t(cPoints));
+        pOut = reinterpret_cast<D3DTLVERTEX*>(m_aScratchPoints.data());
+    }
+    float fKey = fDefer ? list.Key(iNode) : 0.0f;
+    // From the last slot backwards: the device receives the points in reverse order.
+    for (int32_t k = 0; k < cPoints; ++k)
+    {
+        CvxTransformedVertex& vertex = *ppVertices[k];
+        vertex.ProjectDirect3D(m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY);
+        D3DTLVERTEX& out = pOut[cPoints - 1 - k];
+        vertex.PackDirect3D(&out);
+        const float fNearness = (1.0f - out.sz) * 2147483648.0f;
+        if (fNearness < fKey)
+            fKey = fNearness;
+    }
+    if (fDefer)
+        list.SetKey(iNode, fKey);
+    else
+        m_device.DrawPolygonDirect3D(cPoints, pOut, fFlags);
+}
+#endif
 
 int32_t CvxMultiRenderer::ClassifyPolygon(int32_t cPoints, const int32_t* paiVertices,
                                           const CvxTransformedVertex* pVertices)

@@ -2,6 +2,8 @@
 // drawing paths read.
 #include "Renderer/ddrawdevice.h"
 
+#include "Platform/d3d.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,9 +43,20 @@ float FogAmountAt(float z, float fStart, float fLimit, int32_t iType)
 void CvxMultiDevice::SetFog(const float* pafColour, float fStart, float fLimit, int32_t iType)
 {
     if (pafColour != nullptr)
+    {
+        int32_t aiColour[3];
         for (int32_t c = 0; c < 3; ++c)
-            m_aiFogColour[c] =
-                static_cast<int32_t>(std::lround(std::clamp(pafColour[c], 0.0f, 1.0f) * 255.0f));
+            aiColour[c] = static_cast<int32_t>(std::lround(std::clamp(pafColour[c], 0.0f, 1.0f) * 255.0f));
+        if ((CurrentModeFlags() & kModeDirect3D) != 0)
+        {
+            if (m_pD3DDevice != nullptr)
+                m_pD3DDevice->SetRenderState(D3DRENDERSTATE_FOGCOLOR, uint32_t(aiColour[0]) << 16 |
+                                                                          uint32_t(aiColour[1]) << 8 |
+                                                                          uint32_t(aiColour[2]));
+        }
+        else
+            std::copy(aiColour, aiColour + 3, m_aiFogColour);
+    }
     if (fStart == m_fFogStart && fLimit == m_fFogLimit && iType == m_iFogType)
         return;
     if (fLimit == 0.0f)

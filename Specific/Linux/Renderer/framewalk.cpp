@@ -81,7 +81,8 @@ void CvxMultiRenderer::BeginFrame()
     {
         CvxMultiMap* pMap = m_apMaps.Data()[i];
         pMap->fUpdated = 0;
-        if constexpr (!RendererLibrary::kHardware)
+        // A map whose texture failed to load keeps its mark until its image changes.
+        if (!RendererLibrary::kHardware && pMap->iAge >= 0)
             ++pMap->iAge;
     }
 }

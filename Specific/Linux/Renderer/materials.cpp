@@ -217,6 +217,11 @@ void CvxMultiMap::Load(CvxImageDataInterface* pImage)
 
 void CvxMultiMap::SetImage(int32_t w, int32_t h, const uint8_t* pPixels)
 {
+#ifndef NIVREL_HWRENDER
+    // The handle is about to go: the device must not take a later handle of the same number for this one.
+    if (pDevice != nullptr)
+        pDevice->ForgetTexture(hTexture);
+#endif
     m_abPixels.clear();
     m_abPixels.shrink_to_fit();
     fFlags &= ~(kMaterialTransparentTexels | kMaterialPartialTexels);
@@ -249,7 +254,11 @@ void CvxMultiMap::SetImage(int32_t w, int32_t h, const uint8_t* pPixels)
         fReady = 1;
         return;
     }
-    const int32_t W = LevelZeroSide(w), H = LevelZeroSide(h);
+    int32_t W = LevelZeroSide(w), H = LevelZeroSide(h);
+#ifndef NIVREL_HWRENDER
+    if (pDevice != nullptr)
+        LimitTextureSize(pDevice->CurrentMode(), W, H);
+#endif
     m_abPixels.resize(size_t(W) * size_t(H) * 4 * 4 / 3 + 1000);
     if (W == w && H == h)
         std::memcpy(m_abPixels.data(), pPixels, cTexels * 4);
@@ -266,12 +275,49 @@ void CvxMultiMap::SetImage(int32_t w, int32_t h, const uint8_t* pPixels)
         pLevel = pNext;
         ++cLevels;
     }
-    iAge = 0;
+    ReleaseTexture(0);
     fReady = 1;
+}
+
+void CvxMultiMap::SetDeviceTexture(CvxDirectDrawSurface* pSystem, CvxDirect3DTexture* pSystemTex,
+                                   CvxDirectDrawSurface* pVideo, CvxDirect3DTexture* pVideoTex,
+                                   uint32_t hHandle) noexcept
+{
+    pSystemSurface = pSystem;
+    pSystemTexture = pSystemTex;
+    pVideoSurface = pVideo;
+    pVideoTexture = pVideoTex;
+    hTexture = hHandle;
+}
+
+namespace
+{
+
+// A texture goes before its surface, which would take it along.
+void ReleasePair(CvxDirectDrawSurface*& pSurface, CvxDirect3DTexture*& pTexture) noexcept
+{
+    if (pTexture != nullptr)
+        pTexture->Release();
+    if (pSurface != nullptr)
+        pSurface->Release();
+    pTexture = nullptr;
+    pSurface = nullptr;
+}
+
+} // namespace
+
+void CvxMultiMap::ReleaseDeviceTexture() noexcept
+{
+    ReleasePair(pVideoSurface, pVideoTexture);
+    hTexture = 0;
+    iAge = 0;
 }
 
 void CvxMultiMap::ReleaseTexture(int32_t fRelease) noexcept
 {
+    ReleasePair(pVideoSurface, pVideoTexture);
+    ReleasePair(pSystemSurface, pSystemTexture);
+    hTexture = 0;
     iAge = 0;
     if (fRelease == 0)
         return;

@@ -12,6 +12,8 @@ namespace Quillomere
 {
 
 class CvxColorInterface;
+class CvxDirect3DTexture;
+class CvxDirectDrawSurface;
 class CvxImageDataInterface;
 class CvxMtlMapInterface;
 class CvxMtlSurfaceInterface;
@@ -43,7 +45,7 @@ public:
     // The texel flags and, in blitrender, level 0 (a power of two a side, 8 to kMaxSide) and its mip chain;
     // without a size or pixels the map has none.
     void SetImage(int32_t w, int32_t h, const uint8_t* pPixels);
-    // Gives back the device texture (there is none to give yet); with fRelease also the pixels.
+    // Gives back the device's texture objects; with fRelease also the pixels.
     void ReleaseTexture(int32_t fRelease) noexcept;
     void Release() noexcept { ReleaseTexture(1); }
     // Chooses the level the software rasteriser samples for one polygon of cPoints points.
@@ -51,6 +53,12 @@ public:
                         int32_t cStride);
     // Level n's pixels and size; level 0 for a level it does not have.
     const uint8_t* GetLevel(int32_t n, int32_t& w, int32_t& h) const noexcept;
+    // The Direct3D objects the device made for the map, and the handle it draws with.
+    void SetDeviceTexture(CvxDirectDrawSurface* pSystem, CvxDirect3DTexture* pSystemTexture,
+                          CvxDirectDrawSurface* pVideo, CvxDirect3DTexture* pVideoTexture,
+                          uint32_t hHandle) noexcept;
+    // Eviction: the video-memory copy goes, with the handle; the system-memory copy stays for the next load.
+    void ReleaseDeviceTexture() noexcept;
 
     int32_t idEntity;
     // The core's change number when the map was last brought up to date.
@@ -65,6 +73,13 @@ public:
     int32_t fModulated = 0;
     // Frames since the device last loaded the texture; -1 after a failed load.
     int32_t iAge = 0;
+    // The Direct3D texture: a system-memory surface with its texture and, on hardware devices, a video-memory
+    // copy with its texture; the handle the device draws with, 0 for none.
+    CvxDirectDrawSurface* pSystemSurface = nullptr;
+    CvxDirect3DTexture* pSystemTexture = nullptr;
+    CvxDirectDrawSurface* pVideoSurface = nullptr;
+    CvxDirect3DTexture* pVideoTexture = nullptr;
+    uint32_t hTexture = 0;
     int32_t cLevels = 0;
     // Level 0's size.
     int32_t cWidth = 0;

@@ -316,6 +316,11 @@ private:
     // Projects, packs and hands on (or defers) the points.
     void OutputPolygon(CvxTransformedVertex* const* ppVertices, int32_t cPoints, uint32_t fFlags,
                        bool fTranslucent);
+#ifndef NIVREL_HWRENDER
+    // The Direct3D path's output: TL vertices drawn at once, or deferred to list B.
+    void OutputDirect3D(CvxTransformedVertex* const* ppVertices, int32_t cPoints, uint32_t fFlags,
+                        bool fDefer);
+#endif
     // Room for a polygon of cPoints points in the list, false when the buffer cannot grow.
     bool ReserveDeferred(CvxDeferredList& list, int32_t cPoints) noexcept;
     void CollectEntityLights(CvxEntity* pEntity);

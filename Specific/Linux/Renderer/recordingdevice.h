@@ -102,6 +102,12 @@ public:
     {
         return m_aModes[m_iCurrentMode].fFlags;
     }
+    const SvxDeviceMode& CurrentMode() const noexcept
+    {
+        return m_aModes[m_iCurrentMode];
+    }
+    // Records no texture handles, so has none to forget.
+    void ForgetTexture(uint32_t) noexcept {}
     CvxMultiMaterial* CurrentMaterial() const noexcept
     {
         return m_pMaterial;

@@ -215,6 +215,42 @@ SvxFacetPoint* CvxTransformedVertex::PackSoftware(SvxFacetPoint* pPoint, uint32_
     return pPoint;
 }
 
+int32_t CvxTransformedVertex::ProjectDirect3D(float fCentreX, float fScaleX, float fCentreY,
+                                              float fScaleY) noexcept
+{
+    if ((fContents & VertexContents::kProjected) != 0)
+        return 1;
+    const float w = vecClip.h();
+    const float x = fCentreX + vecClip.x() * fScaleX / w;
+    const float y = fCentreY - vecClip.y() * fScaleY / w;
+    const float z = (vecClip.z() / w + 1.0f) * 0.5f;
+    afDirect3D[0] = x > 0.0f ? x : 0.0f;
+    afDirect3D[1] = y > 0.0f ? y : 0.0f;
+    afDirect3D[2] = z < 1.0f ? z : 1.0f;
+    afDirect3D[3] = -1.0f / vecEye.z();
+    fContents |= VertexContents::kProjected;
+    return 1;
+}
+
+D3DTLVERTEX* CvxTransformedVertex::PackDirect3D(D3DTLVERTEX* pVertex) const noexcept
+{
+    D3DTLVERTEX& vertex = *pVertex;
+    vertex.sx = afDirect3D[0];
+    vertex.sy = afDirect3D[1];
+    vertex.sz = afDirect3D[2];
+    vertex.rhw = afDirect3D[3];
+    vertex.color = uint32_t(ColourByte(colColour.Alpha())) << 24 |
+                   uint32_t(ColourByte(colColour.Red())) << 16 |
+                   uint32_t(ColourByte(colColour.Green())) << 8 | ColourByte(colColour.Blue());
+    vertex.specular = 0;
+    if ((fContents & VertexContents::kSpecular) != 0)
+        vertex.specular = uint32_t(ColourByte(colSpecular.Red())) << 16 |
+                          uint32_t(ColourByte(colSpecular.Green())) << 8 | ColourByte(colSpecular.Blue());
+    vertex.tu = vecTexCoord.x();
+    vertex.tv = vecTexCoord.y();
+    return pVertex;
+}
+
 #endif
 
 } // namespace Quillomere

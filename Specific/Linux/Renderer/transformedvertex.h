@@ -63,6 +63,8 @@ struct CvxTransformedVertex
     int32_t iScreenX = 0;
     int32_t iScreenY = 0;
     float fDepth = 0.0f;
+    // Screen x and y, screen z (0 near to 1 far) and the reciprocal eye distance of the Direct3D path.
+    float afDirect3D[4] = {};
 #endif
     uint32_t fContents = 0;
     CvxTransparentColor colColour;
@@ -95,6 +97,10 @@ struct CvxTransformedVertex
     // The software point's leading cStride bytes (the per-pixel contents only with internal flag 0x800).
     SvxFacetPoint* PackSoftware(SvxFacetPoint* pPoint, uint32_t uInternalFlags,
                                 int32_t cStride = kPointStridePerPixel) const noexcept;
+    // The Direct3D position; nothing when already projected. 1.
+    int32_t ProjectDirect3D(float fCentreX, float fScaleX, float fCentreY, float fScaleY) noexcept;
+    // The TL vertex: the Direct3D position, colour 0xAARRGGBB, specular 0x00RRGGBB (0 without one), u, v.
+    D3DTLVERTEX* PackDirect3D(D3DTLVERTEX* pVertex) const noexcept;
 #endif
 };
 

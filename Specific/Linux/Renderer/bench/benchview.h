@@ -6,6 +6,7 @@
 #include "Attributes/attrmodule.h"
 #include "Core/interfaces/renderer.h"
 #include "Core/model/core.h"
+#include "Platform/d3d.h"
 #include "Platform/display.h"
 #include "Platform/viewwindow.h"
 #include "Renderer/multirend.h"
@@ -40,9 +41,13 @@ inline CvxMultiRendererDescription& Description()
 class CvxBenchView
 {
 public:
-    explicit CvxBenchView(uint32_t uFlags = 0x20F24, int32_t iDepth = 32)
+    // A display of the depth that offers the TL device as well, when one is given.
+    explicit CvxBenchView(uint32_t uFlags = 0x20F24, int32_t iDepth = 32,
+                          const SvxTLDeviceInfo* pTLDevice = nullptr)
         : m_description(Description()), m_display(iDepth), m_window(m_display, 640, 480)
     {
+        if (pTLDevice != nullptr)
+            m_display.AddTLDevice(*pTLDevice);
         m_info.pwldSystem = &CvxCore::wldSystem();
         m_info.uFlags = uFlags;
         m_info.pwndView = &m_window;

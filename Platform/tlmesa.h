@@ -1,0 +1,17 @@
+// The TL device that draws for real: Mesa's OpenGL into an EGL pbuffer the size of its render target, copied
+// into the target in the target's pixel format at the end of every scene.
+#pragma once
+
+#include "Platform/d3d.h"
+
+namespace Quillomere
+{
+
+// The one emulated device, "Emulated TL device (Mesa GL)", with the drawer below; a display offers it once
+// added (CvxDisplay::AddTLDevice).
+SvxTLDeviceInfo MesaTLDevice();
+
+// Whether an EGL display with a pbuffer-capable OpenGL configuration can be had on this machine.
+bool MesaTLAvailable();
+
+} // namespace Quillomere
