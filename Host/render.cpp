@@ -17,6 +17,7 @@
 #include "Core/runtime/framestep.h"
 #include "Platform/display.h"
 #include "Platform/pngwriter.h"
+#include "Platform/tlmesa.h"
 #include "Platform/viewwindow.h"
 
 #include <atomic>
@@ -209,6 +210,8 @@ int Render(CvxBootstrapHost& host, const std::string& strIn, const SvxRenderSett
         return 2;
 
     CvxDisplay display(settings.iDepth);
+    // The one TL device that draws, for the Direct3D path (mode 2 of the caller's flags).
+    display.AddTLDevice(MesaTLDevice());
     CvxHeadlessViewWindow window(display, settings.cWidth, settings.cHeight);
     std::string strProblem = DrawFrame(*pWorld, settings, window);
     DeleteSceneWorld(pWorld, strIn);

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,6 +113,46 @@ TEST_F(Render, LowerDepthsDrawThroughTheirOwnFamilies)
         EXPECT_GT(cLit, 96 * 72 / 10) << c.pszDepth;
         EXPECT_EQ(cOther, 0) << c.pszDepth;
     }
+}
+
+TEST_F(Render, TheDirect3DPathAgreesWithTheSoftwarePicture)
+{
+    const std::string strWorld = kExamples + "/shapes.qws";
+    ASSERT_EQ(Run({"render", strWorld, "-o", "sw.png", "--size", "128x96"}).iStatus, 0);
+    // Mode 2 of the flags: the Direct3D path over the TL device that draws with Mesa.
+    const SvxRun run =
+        Run({"render", strWorld, "-o", "d3d.png", "--size", "128x96", "--flags", "0x02020F24"});
+    ASSERT_EQ(run.iStatus, 0) << run.strErr;
+    const SvxPicture software = ReadPicture(Out("sw.png"));
+    const SvxPicture direct3d = ReadPicture(Out("d3d.png"));
+    ASSERT_EQ(direct3d.cWidth, software.cWidth);
+    ASSERT_EQ(direct3d.cHeight, software.cHeight);
+    // Inside the eroded coverage (a pixel whose neighbours are all drawn in both pictures) the two agree
+    // within what their texture sampling and shading interpolation give apart (OpenGL's against the software
+    // spans'; the checkered floor's texels differ most).
+    const auto lit = [&](const SvxPicture& p, int32_t x, int32_t y)
+    {
+        const size_t i = (size_t(y) * size_t(p.cWidth) + size_t(x)) * 3;
+        return p.abPixels[i] + p.abPixels[i + 1] + p.abPixels[i + 2] != 0;
+    };
+    int64_t cInside = 0, iDifference = 0;
+    for (int32_t y = 1; y + 1 < software.cHeight; ++y)
+        for (int32_t x = 1; x + 1 < software.cWidth; ++x)
+        {
+            bool fInside = true;
+            for (int32_t dy = -1; dy <= 1 && fInside; ++dy)
+                for (int32_t dx = -1; dx <= 1 && fInside; ++dx)
+                    fInside = lit(software, x + dx, y + dy) && lit(direct3d, x + dx, y + dy);
+            if (!fInside)
+                continue;
+            ++cInside;
+            const size_t i = (size_t(y) * size_t(software.cWidth) + size_t(x)) * 3;
+            for (size_t c = 0; c < 3; ++c)
+                iDifference +=
+                    std::abs(int32_t(software.abPixels[i + c]) - int32_t(direct3d.abPixels[i + c]));
+        }
+    ASSERT_GT(cInside, 128 * 96 / 10);
+    EXPECT_LE(double(iDifference) / double(cInside * 3), 12.0) << "mean difference per channel";
 }
 
 TEST_F(Render, AnEmptyWorldIsBlack)
