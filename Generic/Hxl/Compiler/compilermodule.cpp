@@ -104,6 +104,7 @@ void CvxModuleHXLCompiler::AcquireResources()
 {
     if (m_pNativeScope == nullptr || m_pOnWorldCreate != nullptr)
         return;
+    CvxParseNode::InitOpCodes();
     m_pOnWorldCreate =
         new CvxWorldFunctor(FindPoint<CvxWorld*>(SystemPoints::kOnWorldCreate), &HookWorldCreate);
     m_pOnWorldDestroy =

@@ -54,6 +54,33 @@ TEST_F(ModuleTest, RegistersItsEntriesAndDeclaresTheCoresFunctions)
     EXPECT_GE(pNearClip->OpCode(), 0);
 }
 
+int32_t RegisteredOpcode(const char16_t* pszName)
+{
+    const auto* pEntry = dynamic_cast<const CvxRegistryName*>(
+        CvxCore::Registry().Find(CvxString(u"HXL/Executor/OpCodes/") + CvxString(pszName)));
+    return pEntry != nullptr ? pEntry->ID() : -1;
+}
+
+TEST_F(ModuleTest, TheFixedOpcodesComeFromTheExecutorsEntries)
+{
+    EXPECT_EQ(CvxParseNode::m_OpCodeDrop, RegisteredOpcode(u"drop"));
+    EXPECT_EQ(CvxParseNode::m_OpCodeLiteralIntN1, RegisteredOpcode(u"push_-1"));
+    EXPECT_EQ(CvxParseNode::m_OpCodeGetTM, RegisteredOpcode(u"gettm"));
+    EXPECT_NE(CvxParseNode::m_OpCodeDrop, CvxParseNode::m_OpCodeGetTM);
+    EXPECT_NE(CvxParseNode::m_OpCodeGetTM, -1);
+
+    // An entry the executor lacks leaves its opcode illegal and the others as they were.
+    auto* pEntry = CvxCore::Registry().Find(CvxString(u"HXL/Executor/OpCodes/gettm"));
+    ASSERT_NE(pEntry, nullptr);
+    pEntry->SetstrName(CvxString(u"gettm_withdrawn"));
+    CvxParseNode::InitOpCodes();
+    EXPECT_EQ(CvxParseNode::m_OpCodeGetTM, CvxParseNode::m_OpCodeIllegal);
+    EXPECT_EQ(CvxParseNode::m_OpCodeGetEM, RegisteredOpcode(u"getem"));
+    pEntry->SetstrName(CvxString(u"gettm"));
+    CvxParseNode::InitOpCodes();
+    EXPECT_EQ(CvxParseNode::m_OpCodeGetTM, RegisteredOpcode(u"gettm"));
+}
+
 TEST_F(ModuleTest, EachEntryAnnouncesTheModuleAndHandsOutTheOneObject)
 {
     std::ostringstream diagnostics;
