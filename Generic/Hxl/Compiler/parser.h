@@ -8,12 +8,14 @@
 #include "Core/base/ustring.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Quillomere
 {
 
 class CvxErrorInterface;
 class CvxHXLScanner;
+class CvxParseScopeDefinition;
 class CvxWorld;
 
 class CvxHXLParser
@@ -48,9 +50,14 @@ public:
     // The value of the token being returned; the scanner fills it and the grammar takes it.
     SvxParserLValue& CurrentValue() noexcept { return m_valCurrent; }
     SvxParserLValue TakeCurrentValue() noexcept;
-    // A new node for a name that a scope knows, stamped with the line, or null. No scopes exist yet: every
-    // name is unknown.
+    // A new node for the name found through the next-name scope, stamped with the line, or null; the
+    // next-name scope is emptied by every look-up.
     virtual CvxParseNode* LookupScanName(const CvxConstantString& strName, int32_t iLine);
+    // The scope the single name after a qualifier is looked up in.
+    void SetNextNameScope(const CvxScopePtr& scope) noexcept { m_nextNameScope = scope; }
+    // Receives every declaration the source makes until a block, function, struct or the program takes it;
+    // the innermost scope of look-up meanwhile.
+    CvxParseScopeDefinition* pPendingScope() const noexcept { return m_pPending.get(); }
     CvxWorld* pWorld() const noexcept { return m_pWorld; }
 
     // --- what the grammar uses ----------------------------------------------------------------------------
@@ -83,6 +90,8 @@ private:
     CvxWorld* m_pWorld;
     // The finished program hangs below it.
     CvxParseNode m_root;
+    std::unique_ptr<CvxParseScopeDefinition> m_pPending;
+    CvxScopePtr m_nextNameScope;
     int32_t m_iLastErrorLine = 0;
 };
 
