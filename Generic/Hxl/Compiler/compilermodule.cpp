@@ -4,6 +4,7 @@
 
 #include "Hxl/Compiler/hxldebug.h"
 #include "Hxl/Compiler/hxlsource.h"
+#include "Hxl/Compiler/nativeops.h"
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/parsenode.h"
 
@@ -105,6 +106,7 @@ void CvxModuleHXLCompiler::AcquireResources()
     if (m_pNativeScope == nullptr || m_pOnWorldCreate != nullptr)
         return;
     CvxParseNode::InitOpCodes();
+    DeclareBuiltins();
     m_pOnWorldCreate =
         new CvxWorldFunctor(FindPoint<CvxWorld*>(SystemPoints::kOnWorldCreate), &HookWorldCreate);
     m_pOnWorldDestroy =
@@ -191,6 +193,53 @@ void CvxModuleHXLCompiler::RemoveFromExecutor(int32_t iOpcode)
         return;
     int32_t iResult = 0;
     pPoint->Raise(iOpcode, iResult);
+}
+
+void CvxModuleHXLCompiler::DeclareBuiltins()
+{
+    int32_t cOperators = 0;
+    const SvxNativeOperator* pOperators = NativeOperators(&cOperators);
+    for (int32_t i = 0; i < cOperators; ++i)
+    {
+        const CvxString strName(pOperators[i].pszName);
+        const CvxString strSignature(pOperators[i].pszSignature);
+        const int32_t iOpcode =
+            RegisterWithExecutor(strName, strSignature, pOperators[i].pfnHandler, this, nullptr);
+        m_aOpcodes[m_aOpcodes.Count()] = iOpcode;
+        // A release withdrew the opcodes but left the declarations: they take the new numbers.
+        CvxParseDeclaration* pDeclaration = nullptr;
+        if (CvxRegistryHXLSymbol* pSymbol = m_pNativeScope->FindSymbol(strName, strSignature))
+            pDeclaration = pSymbol->pDeclaration();
+        else
+        {
+            pDeclaration = new CvxParseDeclaration(strName, CvxTypeSig(strSignature), 0, 0);
+            m_pNativeScope->AddDeclaration(pDeclaration);
+        }
+        pDeclaration->SetUsage(new CvxParseFunctionNative(pDeclaration, iOpcode));
+    }
+
+    struct SvxConstant
+    {
+        const char16_t* pszName;
+        const char16_t* pszSignature;
+        CvxParseIDResolved* (*pfnUsage)();
+    };
+    const SvxConstant aConstants[] = {
+        {u"true", u"I", []() -> CvxParseIDResolved* { return new CvxParseLiteralInt(1, 0); }},
+        {u"false", u"I", []() -> CvxParseIDResolved* { return new CvxParseLiteralInt(0, 0); }},
+        {u"pi", u"D",
+         []() -> CvxParseIDResolved* { return new CvxParseLiteralDouble(3.141592653589793, 0); }},
+    };
+    for (const SvxConstant& constant : aConstants)
+    {
+        const CvxString strName(constant.pszName);
+        const CvxString strSignature(constant.pszSignature);
+        if (m_pNativeScope->FindSymbol(strName, strSignature) != nullptr)
+            continue;
+        auto* pDeclaration = new CvxParseDeclaration(strName, CvxTypeSig(strSignature), 0, 0);
+        m_pNativeScope->AddDeclaration(pDeclaration);
+        pDeclaration->SetUsage(constant.pfnUsage());
+    }
 }
 
 CvxRegistryHXLScope* CvxModuleHXLCompiler::ActiveNativeScope() noexcept
