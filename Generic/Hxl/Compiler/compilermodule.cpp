@@ -7,6 +7,7 @@
 #include "Hxl/Compiler/nativeops.h"
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/parsenode.h"
+#include "Hxl/Compiler/refnodes.h"
 
 #include "Executor/executorpoints.h"
 #include "Executor/hxlobject.h"
@@ -197,6 +198,33 @@ void CvxModuleHXLCompiler::RemoveFromExecutor(int32_t iOpcode)
 
 void CvxModuleHXLCompiler::DeclareBuiltins()
 {
+    // The hooks that statements and declarations call; the value-discarding one takes any value.
+    struct SvxHook
+    {
+        const char16_t* pszName;
+        const char16_t* pszSignature;
+        bool fDrops;
+    };
+    static constexpr SvxHook kHooks[] = {
+        {u"@drop", u"()v", true},         {u"@drop", u"(C)v", true},      {u"@drop", u"(I)v", true},
+        {u"@drop", u"(F)v", true},        {u"@drop", u"(D)v", true},      {u"@drop", u"(&*)v", true},
+        {u"@drop", u"([*)v", true},       {u"@drop", u"(*)v", true},      {u"@construct", u"()v", false},
+        {u"@construct", u"(&?)v", false}, {u"@destroy", u"(&?)v", false},
+    };
+    for (const SvxHook& hook : kHooks)
+    {
+        const CvxString strName(hook.pszName);
+        const CvxString strSignature(hook.pszSignature);
+        if (m_pNativeScope->FindSymbol(strName, strSignature) != nullptr)
+            continue;
+        auto* pDeclaration = new CvxParseDeclaration(strName, CvxTypeSig(strSignature), 0, 0);
+        m_pNativeScope->AddDeclaration(pDeclaration);
+        if (hook.fDrops)
+            pDeclaration->SetUsage(new CvxParseFunctionDrop(pDeclaration, 0));
+        else
+            pDeclaration->SetUsage(new CvxParseFunctionNull(pDeclaration, 0));
+    }
+
     int32_t cOperators = 0;
     const SvxNativeOperator* pOperators = NativeOperators(&cOperators);
     for (int32_t i = 0; i < cOperators; ++i)

@@ -159,6 +159,14 @@ class CvxParseIDUnresolved : public CvxParseID
 public:
     using CvxParseID::CvxParseID;
     int32_t IsResolved() const override { return 0; }
+    // The type that declarators build up around the name, and that an unknown name takes so that checking
+    // goes on.
+    CvxTypeSig Type() override { return m_sig; }
+    void AppendType(const CvxConstantString& strText) { m_sig = CvxTypeSig(m_sig.strText() + strText); }
+    void PrependType(const CvxConstantString& strText) { m_sig = CvxTypeSig(strText + m_sig.strText()); }
+
+private:
+    CvxTypeSig m_sig;
 };
 
 // A name that stands for something a scope knows; scopes hand out clones of a declaration's usage node.

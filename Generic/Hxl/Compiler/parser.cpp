@@ -114,6 +114,52 @@ void CvxHXLParser::AcceptProgram(SvxParserLValue* pStatements, SvxParserLValue* 
     DiscardValue(pEnd);
 }
 
+SvxParserLValue CvxHXLParser::NewValue(CvxParseNode* pNode, int32_t iLine)
+{
+    return SvxParserLValue{iLine, pNode};
+}
+
+void CvxHXLParser::AdoptLast(SvxParserLValue* pParent, SvxParserLValue* pChild)
+{
+    if (pChild->pNode == nullptr)
+        return;
+    if (pParent->pNode == nullptr)
+    {
+        delete pChild->pNode;
+        pChild->pNode = nullptr;
+        return;
+    }
+    pChild->pNode->LinkLastChild(pParent->pNode);
+    pChild->pNode = nullptr;
+}
+
+void CvxHXLParser::ApplyArguments(SvxParserLValue* pFunction, SvxParserLValue* pHolder)
+{
+    if (pHolder->pNode != nullptr)
+        while (CvxParseNode* pArgument = pHolder->pNode->Child())
+        {
+            pArgument->UnLink(pHolder->pNode);
+            if (pFunction->pNode != nullptr)
+                pArgument->LinkLastChild(pFunction->pNode);
+            else
+                delete pArgument;
+        }
+    DiscardValue(pHolder);
+}
+
+void CvxHXLParser::JoinStrings(SvxParserLValue* pFirst, SvxParserLValue* pSecond)
+{
+    const auto* pLeft = dynamic_cast<const CvxParseLiteralString*>(pFirst->pNode);
+    const auto* pRight = dynamic_cast<const CvxParseLiteralString*>(pSecond->pNode);
+    if (pLeft != nullptr && pRight != nullptr)
+    {
+        auto* pJoined = new CvxParseLiteralString(pLeft->Value() + pRight->Value(), pLeft->Position());
+        DiscardValue(pFirst);
+        pFirst->pNode = pJoined;
+    }
+    DiscardValue(pSecond);
+}
+
 bool CvxHXLParser::IsNewErrorLine()
 {
     const int32_t iLine = m_scanner.Line();

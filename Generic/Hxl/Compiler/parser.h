@@ -8,6 +8,7 @@
 #include "Core/base/ustring.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 namespace Quillomere
@@ -63,6 +64,24 @@ public:
     // --- what the grammar uses ----------------------------------------------------------------------------
     // Rule 1: the statement list becomes the program below the tree root; the end token's value is dropped.
     void AcceptProgram(SvxParserLValue* pStatements, SvxParserLValue* pEnd);
+    // The value of a new node stamped with the line.
+    static SvxParserLValue NewValue(CvxParseNode* pNode, int32_t iLine);
+    // The child value's node becomes the parent's last child; the child value is emptied. A child without a
+    // node (a token) adds nothing.
+    static void AdoptLast(SvxParserLValue* pParent, SvxParserLValue* pChild);
+    // A new node of class T at the line, with the values' nodes as its children in order.
+    template <class T>
+    SvxParserLValue Construct(int32_t iLine, std::initializer_list<SvxParserLValue*> children)
+    {
+        SvxParserLValue value = NewValue(new T(iLine), iLine);
+        for (SvxParserLValue* pChild : children)
+            AdoptLast(&value, pChild);
+        return value;
+    }
+    // The arguments in the holder become the function reference's children; the holder is dropped.
+    void ApplyArguments(SvxParserLValue* pFunction, SvxParserLValue* pHolder);
+    // Rule 100: adjacent string literals become one.
+    void JoinStrings(SvxParserLValue* pFirst, SvxParserLValue* pSecond);
     // A syntax message at the scanner's line, unless one was given on that line already.
     void SyntaxMessage(int32_t iCode, const char16_t* pszText);
     // True, remembering the line, when the scanner's line differs from the last syntax message's.

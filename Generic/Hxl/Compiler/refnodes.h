@@ -83,6 +83,30 @@ public:
     virtual void ReCheckType(CvxErrorInterface*) {}
 };
 
+// A built-in function without code of its own: "@drop" discards its argument's value, "@construct" and
+// "@destroy" emit nothing for the basic types.
+template <bool kDrops>
+class CvxParseFunctionHook : public CvxParseFunctionRef
+{
+public:
+    CvxParseFunctionHook(CvxParseDeclaration* pDeclaration, int32_t iPosition)
+        : CvxParseFunctionRef(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration)
+    {
+    }
+    CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
+    CvxTypeSig Type() override { return m_pDeclaration->Sig(); }
+    CvxParseIDResolved* Clone() const override
+    {
+        return new CvxParseFunctionHook(m_pDeclaration, Position());
+    }
+
+private:
+    CvxParseDeclaration* m_pDeclaration;
+};
+
+using CvxParseFunctionDrop = CvxParseFunctionHook<true>;
+using CvxParseFunctionNull = CvxParseFunctionHook<false>;
+
 // A public function of another entity, called directly (fThroughAttribute 0) or through an attribute.
 class CvxParseFunctionPublicBase : public CvxParseFunctionRef
 {

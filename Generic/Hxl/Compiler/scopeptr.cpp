@@ -85,7 +85,10 @@ void FindInParseScope(const CvxParseScopeDefinition* pScope, CvxLookup& lookup,
             lookup.Declaration(it.This());
 }
 
-void FindInRegistryScope(const CvxRegistryEntry* pScope, CvxLookup& lookup, const CvxConstantString& strName)
+// Each symbol of the name below the scope, in child order, while the look-up is open.
+template <class S, class F>
+void ForEachSymbol(const CvxRegistryEntry* pScope, CvxLookup& lookup, const CvxConstantString& strName,
+                   F take)
 {
     CvxRegistry* pRegistry = Registry();
     if (pScope == nullptr || pRegistry == nullptr)
@@ -95,33 +98,31 @@ void FindInRegistryScope(const CvxRegistryEntry* pScope, CvxLookup& lookup, cons
     if (pNameNode == nullptr)
         return;
     for (CvxChildIterator<CvxRegistryEntry> it(pNameNode); it.This() != nullptr && lookup.IsOpen(); it.Next())
-        if (auto* pSymbol = dynamic_cast<CvxRegistryHXLSymbol*>(it.This()))
-            lookup.Declaration(pSymbol->pDeclaration());
+        if (auto* pSymbol = dynamic_cast<S*>(it.This()))
+            take(pSymbol);
+}
+
+void FindInRegistryScope(const CvxRegistryEntry* pScope, CvxLookup& lookup, const CvxConstantString& strName)
+{
+    ForEachSymbol<CvxRegistryHXLSymbol>(pScope, lookup, strName,
+                                        [&](CvxRegistryHXLSymbol* pSymbol)
+                                        { lookup.Declaration(pSymbol->pDeclaration()); });
 }
 
 void FindInPublicSymbols(const CvxRegistryEntry* pPublicSymbols, CvxLookup& lookup,
                          const CvxConstantString& strName)
 {
-    CvxRegistry* pRegistry = Registry();
-    if (pPublicSymbols == nullptr || pRegistry == nullptr)
-        return;
-    CvxRegistryReadLock lock(pRegistry);
-    CvxRegistryEntry* pNameNode = pRegistry->FindChild(pPublicSymbols, strName);
-    if (pNameNode == nullptr)
-        return;
-    for (CvxChildIterator<CvxRegistryEntry> it(pNameNode); it.This() != nullptr && lookup.IsOpen(); it.Next())
-    {
-        auto* pSymbol = dynamic_cast<CvxRegistrySymbol*>(it.This());
-        if (pSymbol == nullptr)
-            continue;
-        if (CvxTypeSig(pSymbol->strName()).IsFunction())
-        {
-            lookup.Function(new CvxParseFunctionPublic(pSymbol, 0));
-            lookup.Function(new CvxParseFunctionPublicAttr(pSymbol, 0));
-        }
-        else
-            lookup.Other(new CvxParseVariableRefPublic(pSymbol, 0));
-    }
+    ForEachSymbol<CvxRegistrySymbol>(pPublicSymbols, lookup, strName,
+                                     [&](CvxRegistrySymbol* pSymbol)
+                                     {
+                                         if (CvxTypeSig(pSymbol->strName()).IsFunction())
+                                         {
+                                             lookup.Function(new CvxParseFunctionPublic(pSymbol, 0));
+                                             lookup.Function(new CvxParseFunctionPublicAttr(pSymbol, 0));
+                                         }
+                                         else
+                                             lookup.Other(new CvxParseVariableRefPublic(pSymbol, 0));
+                                     });
 }
 
 // The first leaf entry of that name below the start that is a description, depth first.
