@@ -223,7 +223,10 @@ private:
     int32_t m_idType;
 };
 
-// A declared name with its type; it owns the node that stands for what it declares (its usage).
+class CvxParseDefinition;
+
+// A declared name with its type and storage flags; it owns the node that stands for what it declares (its
+// usage). Its definition is the node that gives it storage, data or code.
 class CvxParseDeclaration : public CvxParseNode
 {
 public:
@@ -234,15 +237,35 @@ public:
     const CvxString& strName() const noexcept { return m_strName; }
     const CvxTypeSig& Sig() const noexcept { return m_sig; }
     int32_t ID() const noexcept { return m_id; }
+    void SetID(int32_t id) noexcept { m_id = id; }
     CvxParseNode* pUsage() const noexcept { return m_pUsage; }
     // Takes the node; the one held before is deleted.
     void SetUsage(CvxParseNode* pUsage);
+    CvxParseDefinition* pDefinition() const noexcept { return m_pDefinition; }
+    void SetDefinition(CvxParseDefinition* pDefinition) noexcept { m_pDefinition = pDefinition; }
+    CvxParseNode* pConstructor() const noexcept { return m_pConstructor; }
+    void SetConstructor(CvxParseNode* pConstructor) noexcept { m_pConstructor = pConstructor; }
+
+    bool IsStatic() const noexcept { return m_fStatic; }
+    void MakeStatic() noexcept { m_fStatic = true; }
+    bool IsPublic() const noexcept { return m_fPublic; }
+    void MakePublic() noexcept { m_fPublic = true; }
+    bool IsReferenced() const noexcept { return m_fReferenced; }
+    void MakeReferenced() noexcept { m_fReferenced = true; }
+    bool IsArg() const noexcept { return m_fArg; }
+    void MakeArg() noexcept { m_fArg = true; }
 
 private:
     CvxString m_strName;
     CvxTypeSig m_sig;
     int32_t m_id;
     CvxParseNode* m_pUsage = nullptr;
+    CvxParseDefinition* m_pDefinition = nullptr;
+    CvxParseNode* m_pConstructor = nullptr;
+    bool m_fStatic = false;
+    bool m_fPublic = false;
+    bool m_fReferenced = false;
+    bool m_fArg = false;
 };
 
 // A function that a module registered: its declaration and the executor's opcode for it (-1: none).

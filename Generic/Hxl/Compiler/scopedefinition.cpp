@@ -4,6 +4,127 @@
 namespace Quillomere
 {
 
+namespace
+{
+
+int32_t Align(int32_t iOffset, int32_t iAlignment)
+{
+    if (iAlignment <= 1)
+        return iOffset;
+    return iOffset + (iAlignment - iOffset % iAlignment) % iAlignment;
+}
+
+// The size of what the declaration stores, and its alignment (at least 1).
+int32_t StorageSize(const CvxParseDeclaration* pDeclaration, int32_t* piAlignment)
+{
+    *piAlignment = 1;
+    const int32_t cBytes = pDeclaration->Sig().Size(piAlignment);
+    if (*piAlignment < 1)
+        *piAlignment = 1;
+    return cBytes;
+}
+
+} // namespace
+
+CvxParseDefinition::CvxParseDefinition(CvxParseDeclaration* pDeclaration, int32_t iPosition)
+    : CvxParseNode(iPosition), m_pDeclaration(pDeclaration)
+{
+    if (pDeclaration != nullptr)
+        pDeclaration->SetDefinition(this);
+}
+
+// A declaration that outlives its definition no longer names it.
+CvxParseDefinition::~CvxParseDefinition()
+{
+    if (m_pDeclaration != nullptr && m_pDeclaration->pDefinition() == this)
+        m_pDeclaration->SetDefinition(nullptr);
+}
+
+int32_t CvxParseVariableDefinition::AssignAutoOffsets(int32_t iOffset)
+{
+    const CvxParseDeclaration* pDeclaration = this->pDeclaration();
+    if (pDeclaration == nullptr || pDeclaration->IsStatic() || pDeclaration->IsArg())
+        return iOffset;
+    int32_t iAlignment = 1;
+    const int32_t cBytes = StorageSize(pDeclaration, &iAlignment);
+    m_iOffset = Align(iOffset, iAlignment);
+    return m_iOffset + cBytes;
+}
+
+int32_t CvxParseVariableDefinition::AssignStaticOffsets(int32_t iOffset)
+{
+    CvxParseDeclaration* pDeclaration = this->pDeclaration();
+    if (pDeclaration == nullptr || !pDeclaration->IsStatic())
+        return iOffset;
+    int32_t iAlignment = 1;
+    const int32_t cBytes = StorageSize(pDeclaration, &iAlignment);
+    m_iOffset = Align(iOffset, iAlignment);
+    pDeclaration->SetID(m_iOffset);
+    return m_iOffset + cBytes;
+}
+
+int32_t CvxParseVariableDefinition::AssignArgumentOffsets(CvxParseNode* pArguments)
+{
+    int32_t iTotal = 0;
+    for (CvxChildIterator<CvxParseNode> it(pArguments); it.This() != nullptr; it.Next())
+        if (auto* pArgument = dynamic_cast<CvxParseVariableDefinition*>(it.This()))
+        {
+            int32_t iAlignment = 1;
+            const int32_t cBytes = pArgument->pDeclaration() != nullptr
+                                       ? StorageSize(pArgument->pDeclaration(), &iAlignment)
+                                       : 0;
+            if (cBytes != 0)
+                iTotal = Align(iTotal, iAlignment) + cBytes;
+        }
+    const int32_t cBlock = Align(iTotal, 4);
+    int32_t iPlace = 0;
+    for (CvxChildIterator<CvxParseNode> it(pArguments); it.This() != nullptr; it.Next())
+        if (auto* pArgument = dynamic_cast<CvxParseVariableDefinition*>(it.This()))
+        {
+            int32_t iAlignment = 1;
+            const int32_t cBytes = pArgument->pDeclaration() != nullptr
+                                       ? StorageSize(pArgument->pDeclaration(), &iAlignment)
+                                       : 0;
+            iPlace = Align(iPlace, iAlignment);
+            pArgument->SetOffset(iPlace - (cBlock + 20));
+            iPlace += cBytes;
+        }
+    return cBlock;
+}
+
+CvxParseDeclaration* CvxParseScopeDefinition::AddFunctionDeclaration(CvxParseDeclaration* pDeclaration)
+{
+    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+    {
+        CvxParseDeclaration* pPrototype = it.This();
+        if (pPrototype->pDefinition() == nullptr && pPrototype->strName() == pDeclaration->strName() &&
+            pPrototype->Sig().strText() == pDeclaration->Sig().strText())
+        {
+            pPrototype->SetPosition(pDeclaration->Position());
+            delete pDeclaration;
+            return pPrototype;
+        }
+    }
+    AddDeclaration(pDeclaration);
+    return pDeclaration;
+}
+
+int32_t CvxParseScopeDefinition::AssignAutoOffsets(int32_t iOffset)
+{
+    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+        if (CvxParseDefinition* pDefinition = it.This()->pDefinition())
+            iOffset = pDefinition->AssignAutoOffsets(iOffset);
+    return iOffset;
+}
+
+int32_t CvxParseScopeDefinition::AssignStaticOffsets(int32_t iOffset)
+{
+    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+        if (CvxParseDefinition* pDefinition = it.This()->pDefinition())
+            iOffset = pDefinition->AssignStaticOffsets(iOffset);
+    return iOffset;
+}
+
 CvxParseScopeDefinition::~CvxParseScopeDefinition()
 {
     // The declarations outlive the scope: the nodes that refer to them may live longer.

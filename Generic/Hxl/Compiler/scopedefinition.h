@@ -9,17 +9,40 @@
 namespace Quillomere
 {
 
+// The node that gives a declaration its storage, data or code; it becomes the declaration's definition.
 class CvxParseDefinition : public CvxParseNode
 {
 public:
-    CvxParseDefinition(CvxParseDeclaration* pDeclaration, int32_t iPosition)
-        : CvxParseNode(iPosition), m_pDeclaration(pDeclaration)
-    {
-    }
+    CvxParseDefinition(CvxParseDeclaration* pDeclaration, int32_t iPosition);
+    ~CvxParseDefinition() override;
     CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
+    CvxTypeSig Type() override { return m_pDeclaration != nullptr ? m_pDeclaration->Sig() : CvxTypeSig(); }
+
+    // Lay out the frame and the static data: each takes the next free offset and returns the one after what
+    // the definition takes.
+    virtual int32_t AssignAutoOffsets(int32_t iOffset) { return iOffset; }
+    virtual int32_t AssignStaticOffsets(int32_t iOffset) { return iOffset; }
 
 private:
     CvxParseDeclaration* m_pDeclaration;
+};
+
+// A variable, an argument or a static: its offset in the frame (arguments below 0) or in the static data.
+class CvxParseVariableDefinition : public CvxParseDefinition
+{
+public:
+    using CvxParseDefinition::CvxParseDefinition;
+    int32_t Offset() const noexcept { return m_iOffset; }
+    void SetOffset(int32_t iOffset) noexcept { m_iOffset = iOffset; }
+    int32_t AssignAutoOffsets(int32_t iOffset) override;
+    int32_t AssignStaticOffsets(int32_t iOffset) override;
+
+    // The argument definitions among the children, in order, take their places in the argument block,
+    // which ends 20 bytes below the frame; returns the block's size (a multiple of 4).
+    static int32_t AssignArgumentOffsets(CvxParseNode* pArguments);
+
+private:
+    int32_t m_iOffset = 0;
 };
 
 // The declaration list is a tree of its own beside the scope's node children; look-up walks it first to last,
@@ -31,6 +54,13 @@ public:
     ~CvxParseScopeDefinition() override;
 
     void AddDeclaration(CvxParseDeclaration* pDeclaration) { pDeclaration->LinkFirstChild(&m_declarations); }
+    // An earlier prototype of the same function takes the line of this declaration, which is deleted; the
+    // prototype is returned. Otherwise the declaration is added and returned.
+    CvxParseDeclaration* AddFunctionDeclaration(CvxParseDeclaration* pDeclaration);
+    // A nested scope lays its declarations out in place: the frame and the static data are each one sequence
+    // in declaration order, depth first.
+    int32_t AssignAutoOffsets(int32_t iOffset) override;
+    int32_t AssignStaticOffsets(int32_t iOffset) override;
     CvxChildIterator<CvxParseDeclaration> pDeclarations() const noexcept
     {
         return CvxChildIterator<CvxParseDeclaration>(&m_declarations);
