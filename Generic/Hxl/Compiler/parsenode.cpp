@@ -160,8 +160,10 @@ int32_t CvxParseNode::IsDescendedFrom(CvxParseNode* pNode) const
 {
     if (pNode == nullptr)
         return 1;
-    for (IvxAncestors it(this); it.This() != nullptr; it.Next())
-        if (it.This() == pNode)
+    // A tree node has one parent; the chain is climbed to its top, since the scope asked about may be the
+    // root of its tree (the core's ancestor walk leaves the root out).
+    for (const CvxDAGNode* p = this; p != nullptr; p = p->Parent())
+        if (p == pNode)
             return 1;
     return 0;
 }
@@ -248,6 +250,14 @@ CvxParseDeclaration::CvxParseDeclaration(const CvxConstantString& strName, const
 CvxParseDeclaration::~CvxParseDeclaration()
 {
     delete m_pUsage;
+}
+
+void CvxParseDeclaration::TypeCheck(CvxErrorInterface* pErrors)
+{
+    CvxParseNode::TypeCheck(pErrors);
+    if (m_pDefinition == nullptr && pErrors != nullptr)
+        BeginMessage(*pErrors, Position(), kErrorNoDefinition)
+            << CvxString(u"Declaration of \"") + m_strName + CvxString(u"\" has no definition.") << CloseList;
 }
 
 void CvxParseDeclaration::SetUsage(CvxParseNode* pUsage)

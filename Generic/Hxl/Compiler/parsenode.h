@@ -234,6 +234,10 @@ public:
                         int32_t iPosition);
     ~CvxParseDeclaration() override;
 
+    // The children's checks; a declaration that nothing defines is reported (20008).
+    void TypeCheck(CvxErrorInterface* pErrors) override;
+    static constexpr int32_t kErrorNoDefinition = 20008;
+
     const CvxString& strName() const noexcept { return m_strName; }
     const CvxTypeSig& Sig() const noexcept { return m_sig; }
     int32_t ID() const noexcept { return m_id; }

@@ -1,6 +1,8 @@
 // CvxParseScopeDefinition: the declaration list beside the scope's children.
 #include "Hxl/Compiler/scopedefinition.h"
 
+#include "Core/model/errorlist.h"
+
 namespace Quillomere
 {
 
@@ -107,6 +109,92 @@ CvxParseDeclaration* CvxParseScopeDefinition::AddFunctionDeclaration(CvxParseDec
     }
     AddDeclaration(pDeclaration);
     return pDeclaration;
+}
+
+void CvxParseScopeDefinition::CheckNewName(const CvxParseDeclaration* pDeclaration,
+                                           CvxErrorInterface& errors) const
+{
+    const CvxTypeSig& sig = pDeclaration->Sig();
+    const int32_t iPosition = pDeclaration->pDefinition()->Position();
+    const CvxString strQuoted = CvxString(u"\"") + pDeclaration->strName() + CvxString(u"\"");
+    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+    {
+        const CvxParseDeclaration* pExisting = it.This();
+        if (pExisting->strName() != pDeclaration->strName())
+            continue;
+        if (!sig.IsFunction())
+        {
+            // Anonymous scopes all share the empty name.
+            if (sig.strText() != CvxString(u"Z"))
+                BeginMessage(errors, iPosition, kErrorSameNameAsExisting)
+                    << CvxString(u"Variable ") + strQuoted +
+                           CvxString(u" has the same name as an existing variable or function.")
+                    << CloseList;
+        }
+        else if (!pExisting->Sig().IsFunction())
+            BeginMessage(errors, iPosition, kErrorFunctionNamesVariable)
+                << CvxString(u"Function ") + strQuoted +
+                       CvxString(u" has the same name as an existing variable.")
+                << CloseList;
+        else if (pExisting->Sig().Clashes(sig))
+            BeginMessage(errors, iPosition, kErrorFunctionTooSimilar)
+                << CvxString(u"Function ") + strQuoted +
+                       CvxString(u" is too similar to a previous definition.")
+                << CloseList;
+    }
+}
+
+void CvxParseScopeDefinition::TransferFrom(CvxParseScopeDefinition* pSource, CvxErrorInterface* pErrors)
+{
+    for (auto it = pSource->pDeclarations(); it.This() != nullptr;)
+    {
+        CvxParseDeclaration* pDeclaration = it.This();
+        it.Next();
+        CvxParseDefinition* pDefinition = pDeclaration->pDefinition();
+        if (pDefinition == nullptr || pDefinition->IsDescendedFrom(this) == 0)
+            continue;
+        if (pErrors != nullptr)
+            CheckNewName(pDeclaration, *pErrors);
+        pDeclaration->UnLink(&pSource->m_declarations);
+        AddDeclaration(pDeclaration);
+        if (pDeclaration->Sig().IsFunction())
+            continue;
+        // The construction call stays where the declaration stood in the statements.
+        if (CvxParseNode* pConstructor = pDeclaration->pConstructor();
+            pConstructor != nullptr && pDefinition->Parent() != nullptr)
+        {
+            pConstructor->UnLink();
+            pConstructor->LinkAfterChild(pDefinition);
+        }
+        pDefinition->UnLink();
+        pDefinition->LinkFirstChild(this);
+    }
+}
+
+void CvxParseScopeDefinition::SweepStatics(CvxParseScopeDefinition* pTarget)
+{
+    for (auto it = pDeclarations(); it.This() != nullptr;)
+    {
+        CvxParseDeclaration* pDeclaration = it.This();
+        it.Next();
+        CvxParseDefinition* pDefinition = pDeclaration->pDefinition();
+        if (pDeclaration->IsStatic())
+        {
+            pDeclaration->UnLink(&m_declarations);
+            pDeclaration->LinkLastChild(&pTarget->m_declarations);
+            if (pDefinition == nullptr)
+                continue;
+            pDefinition->UnLink();
+            pDefinition->LinkLastChild(pTarget);
+            if (CvxParseNode* pConstructor = pDeclaration->pConstructor())
+            {
+                pConstructor->UnLink();
+                pConstructor->LinkFirstChild(pDefinition);
+            }
+        }
+        else if (auto* pScope = dynamic_cast<CvxParseScopeDefinition*>(pDefinition))
+            pScope->SweepStatics(pTarget);
+    }
 }
 
 int32_t CvxParseScopeDefinition::AssignAutoOffsets(int32_t iOffset)

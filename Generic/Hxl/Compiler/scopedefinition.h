@@ -65,8 +65,22 @@ public:
     {
         return CvxChildIterator<CvxParseDeclaration>(&m_declarations);
     }
+    // Takes, in the source's list order, each declaration whose definition lies inside this scope: it goes
+    // first in this list, and a variable's definition becomes this scope's first child, its construction
+    // call left in its place. Names that clash with this scope's are reported (20010, 20009, 20005).
+    virtual void TransferFrom(CvxParseScopeDefinition* pSource, CvxErrorInterface* pErrors);
+    // Moves every static declaration of this scope and its nested scopes to the end of the target's list,
+    // its definition to the target's last child, with its construction call as the definition's first child.
+    void SweepStatics(CvxParseScopeDefinition* pTarget);
+
+    static constexpr int32_t kErrorSameNameAsExisting = 20010;
+    static constexpr int32_t kErrorFunctionNamesVariable = 20009;
+    static constexpr int32_t kErrorFunctionTooSimilar = 20005;
 
 private:
+    // Reports the clashes of a declaration about to join this scope.
+    void CheckNewName(const CvxParseDeclaration* pDeclaration, CvxErrorInterface& errors) const;
+
     CvxTree<CvxParseDeclaration> m_declarations;
 };
 

@@ -2,7 +2,11 @@
 // argument block below the frame, statics in the static data, and a prototype taken over by its definition.
 #include "Hxl/Compiler/scopedefinition.h"
 
+#include "Core/model/errorlist.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <memory>
 #include <vector>
@@ -123,6 +127,114 @@ TEST_F(DefinitionTest, ADefinitionTakesOverItsPrototype)
     for (auto it = scope.pDeclarations(); it.This() != nullptr; it.Next())
         ++cDeclarations;
     EXPECT_EQ(cDeclarations, 3);
+}
+
+std::vector<std::string> Messages(CvxErrorList& errors)
+{
+    std::vector<std::string> a;
+    for (int32_t i = 0; i < errors.cErrors() + errors.cWarnings(); ++i)
+        a.push_back(std::to_string(errors.ErrorCode(i)) + " " + std::to_string(errors.Position(i)) + " " +
+                    errors.strDescription(i).UTF8());
+    return a;
+}
+
+std::vector<std::string> Names(const CvxParseScopeDefinition& scope)
+{
+    std::vector<std::string> a;
+    for (auto it = scope.pDeclarations(); it.This() != nullptr; it.Next())
+        a.push_back(it.This()->strName().UTF8());
+    return a;
+}
+
+TEST_F(DefinitionTest, AScopeTakesTheDeclarationsDefinedInsideIt)
+{
+    CvxParseScopeDefinition pending(nullptr, 0);
+    CvxParseScopeDefinition block(Declare(u"", u"Z"), 0);
+    auto* pStatements = new CvxParseNode(1);
+    pStatements->LinkLastChild(&block);
+    auto* pA = Variable(u"a", u"&i", pStatements);
+    auto* pConstruct = new CvxParseNode(1);
+    pConstruct->LinkLastChild(pA);
+    pA->pDeclaration()->SetConstructor(pConstruct);
+    auto* pB = Variable(u"b", u"&i", pStatements);
+    CvxParseNode elsewhere;
+    auto* pOutside = Variable(u"outside", u"&i", &elsewhere);
+    // The pending list is newest first.
+    pending.AddDeclaration(pA->pDeclaration());
+    pending.AddDeclaration(pOutside->pDeclaration());
+    pending.AddDeclaration(pB->pDeclaration());
+
+    block.TransferFrom(&pending, nullptr);
+    EXPECT_EQ(Names(block), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Names(pending), std::vector<std::string>{"outside"});
+    // The definitions lead the scope's children; the construction call stands where a was.
+    EXPECT_EQ(block.Child(0), pA);
+    EXPECT_EQ(block.Child(1), pB);
+    EXPECT_EQ(pStatements->Child(), pConstruct);
+    EXPECT_EQ(pA->cChildren(), 0);
+}
+
+TEST_F(DefinitionTest, TheDeclarationMessagesNameTheClash)
+{
+    struct SvxCase
+    {
+        const char16_t* pszExistingSignature;
+        const char16_t* pszNewSignature;
+        const char* pszMessage;
+    };
+    const SvxCase aCases[] = {
+        {u"&i", u"&f", "20010 7 Variable \"n\" has the same name as an existing variable or function."},
+        {u"(i)i", u"&f", "20010 7 Variable \"n\" has the same name as an existing variable or function."},
+        {u"&i", u"(i)i", "20009 7 Function \"n\" has the same name as an existing variable."},
+        {u"(i)i", u"(i)i", "20005 7 Function \"n\" is too similar to a previous definition."},
+        {u"Z", u"Z", nullptr},
+        {u"(i)i", u"(f)i", nullptr},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        CvxParseScopeDefinition pending(nullptr, 0);
+        CvxParseScopeDefinition scope(nullptr, 0);
+        scope.AddDeclaration(Declare(u"n", c.pszExistingSignature));
+        auto* pNew = new CvxParseDefinition(Declare(u"n", c.pszNewSignature), 7);
+        pNew->LinkLastChild(&scope);
+        pending.AddDeclaration(pNew->pDeclaration());
+        CvxErrorList errors;
+        scope.TransferFrom(&pending, &errors);
+        EXPECT_EQ(Messages(errors), c.pszMessage != nullptr ? std::vector<std::string>{c.pszMessage}
+                                                            : std::vector<std::string>{})
+            << CvxString(c.pszNewSignature).UTF8();
+        EXPECT_EQ(Names(scope).size(), 2u);
+    }
+
+    CvxErrorList errors;
+    Declare(u"g", u"(i)i", 9)->TypeCheck(&errors);
+    EXPECT_EQ(Messages(errors), std::vector<std::string>{"20008 9 Declaration of \"g\" has no definition."});
+}
+
+TEST_F(DefinitionTest, StaticsAreSweptIntoOneScopeInTheOrderMet)
+{
+    CvxParseScopeDefinition program(nullptr, 0);
+    CvxParseScopeDefinition body(nullptr, 0);
+    auto* pInner = new CvxParseScopeDefinition(Declare(u"", u"Z"), 0);
+    pInner->LinkLastChild(&body);
+    auto* pA = Variable(u"a", u"&s", &body);
+    auto* pLocal = Variable(u"local", u"&i", &body);
+    auto* pB = Variable(u"b", u"&s", pInner);
+    auto* pC = Variable(u"c", u"&s", &body);
+    for (CvxParseVariableDefinition* p : {pA, pB, pC})
+        p->pDeclaration()->MakeStatic();
+    auto* pConstruct = new CvxParseNode(2);
+    pConstruct->LinkAfterChild(pB);
+    pB->pDeclaration()->SetConstructor(pConstruct);
+    List(*pInner, {pB});
+    List(body, {pA, pLocal, pInner, pC});
+
+    body.SweepStatics(&program);
+    EXPECT_EQ(Names(program), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Names(body), (std::vector<std::string>{"local", ""}));
+    EXPECT_EQ(program.cChildren(), 3);
+    EXPECT_EQ(program.Child(1), pB);
+    EXPECT_EQ(pB->Child(), pConstruct);
 }
 
 } // namespace

@@ -153,6 +153,7 @@ TEST(ParseNode, IsDescendedFromWalksTheAncestors)
     EXPECT_EQ(pLeaf->IsDescendedFrom(pLeaf), 1);
     EXPECT_EQ(pLeaf->IsDescendedFrom(pMiddle), 1);
     EXPECT_EQ(pLeaf->IsDescendedFrom(pTop), 1);
+    EXPECT_EQ(pLeaf->IsDescendedFrom(&root), 1);
     EXPECT_EQ(pLeaf->IsDescendedFrom(pOther), 0);
     EXPECT_EQ(pMiddle->IsDescendedFrom(pLeaf), 0);
 }
