@@ -8,6 +8,7 @@
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/parsenode.h"
 #include "Hxl/Compiler/refnodes.h"
+#include "Hxl/Compiler/scopedefinition.h"
 
 #include "Executor/executorpoints.h"
 #include "Executor/hxlobject.h"
@@ -296,8 +297,27 @@ EvxFunctor CvxModuleHXLCompiler::OnRegisterStruct(CvxCompilerStructRecord& recor
     CvxRegistryHXLScope* pScope = ActiveNativeScope();
     if (pScope == nullptr)
         return evxFunctorContinue;
-    pScope->AddDeclaration(
-        new CvxParseDeclaration(record.m_strName, CvxTypeSig(record.m_strSignature), 0, 0));
+    auto* pDeclaration = new CvxParseDeclaration(record.m_strName, CvxTypeSig(record.m_strSignature), 0, 0);
+    pDeclaration->SetUsage(new CvxParseStructRef(pDeclaration, 0));
+    // The declaration holds its definition as its child, and the definition its members.
+    auto* pStruct = new CvxParseStructDefinition(pDeclaration, 0);
+    pStruct->OwnDeclarations();
+    pStruct->LinkLastChild(pDeclaration);
+    const int32_t cMembers = record.m_pMembers != nullptr ? record.m_pMembers->Count() : 0;
+    for (int32_t i = cMembers - 1; i >= 0; --i)
+    {
+        const CvxCompilerRecord& member = record.m_pMembers->At(i);
+        auto* pMember = new CvxParseDeclaration(member.m_strName,
+                                                CvxTypeSig(CvxString(u"&") + member.m_strSignature), 0, 0);
+        auto* pVariable = new CvxParseVariableDefinition(pMember, 0);
+        pMember->SetUsage(new CvxParseVariableRef(pMember, 0));
+        pMember->MakePublic();
+        pMember->MakeReferenced();
+        pStruct->AddDeclaration(pMember);
+        pVariable->LinkFirstChild(pStruct);
+    }
+    pStruct->AssignAutoOffsets(0);
+    pScope->AddDeclaration(pDeclaration);
     iResult = 1;
     return evxFunctorStop;
 }

@@ -250,6 +250,9 @@ CvxParseDeclaration::CvxParseDeclaration(const CvxConstantString& strName, const
 CvxParseDeclaration::~CvxParseDeclaration()
 {
     delete m_pUsage;
+    // A definition held below the declaration goes while the declaration is whole: it refers to it.
+    while (CvxDAGNode* pChild = Child())
+        delete pChild;
 }
 
 void CvxParseDeclaration::TypeCheck(CvxErrorInterface* pErrors)

@@ -67,30 +67,35 @@ int32_t CvxParseVariableDefinition::AssignStaticOffsets(int32_t iOffset)
 
 int32_t CvxParseVariableDefinition::AssignArgumentOffsets(CvxParseNode* pArguments)
 {
+    // Each argument definition with the size and alignment of what it stores.
+    const auto ForEachArgument = [pArguments](auto take)
+    {
+        for (CvxChildIterator<CvxParseNode> it(pArguments); it.This() != nullptr; it.Next())
+            if (auto* pArgument = dynamic_cast<CvxParseVariableDefinition*>(it.This()))
+            {
+                int32_t iAlignment = 1;
+                const int32_t cBytes = pArgument->pDeclaration() != nullptr
+                                           ? StorageSize(pArgument->pDeclaration(), &iAlignment)
+                                           : 0;
+                take(pArgument, cBytes, iAlignment);
+            }
+    };
     int32_t iTotal = 0;
-    for (CvxChildIterator<CvxParseNode> it(pArguments); it.This() != nullptr; it.Next())
-        if (auto* pArgument = dynamic_cast<CvxParseVariableDefinition*>(it.This()))
+    ForEachArgument(
+        [&](CvxParseVariableDefinition*, int32_t cBytes, int32_t iAlignment)
         {
-            int32_t iAlignment = 1;
-            const int32_t cBytes = pArgument->pDeclaration() != nullptr
-                                       ? StorageSize(pArgument->pDeclaration(), &iAlignment)
-                                       : 0;
             if (cBytes != 0)
                 iTotal = Align(iTotal, iAlignment) + cBytes;
-        }
+        });
     const int32_t cBlock = Align(iTotal, 4);
     int32_t iPlace = 0;
-    for (CvxChildIterator<CvxParseNode> it(pArguments); it.This() != nullptr; it.Next())
-        if (auto* pArgument = dynamic_cast<CvxParseVariableDefinition*>(it.This()))
+    ForEachArgument(
+        [&](CvxParseVariableDefinition* pArgument, int32_t cBytes, int32_t iAlignment)
         {
-            int32_t iAlignment = 1;
-            const int32_t cBytes = pArgument->pDeclaration() != nullptr
-                                       ? StorageSize(pArgument->pDeclaration(), &iAlignment)
-                                       : 0;
             iPlace = Align(iPlace, iAlignment);
             pArgument->SetOffset(iPlace - (cBlock + 20));
             iPlace += cBytes;
-        }
+        });
     return cBlock;
 }
 
@@ -205,6 +210,12 @@ int32_t CvxParseScopeDefinition::AssignAutoOffsets(int32_t iOffset)
     return iOffset;
 }
 
+int32_t CvxParseStructDefinition::AssignAutoOffsets(int32_t iOffset)
+{
+    CvxParseScopeDefinition::AssignAutoOffsets(0);
+    return iOffset;
+}
+
 int32_t CvxParseScopeDefinition::AssignStaticOffsets(int32_t iOffset)
 {
     for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
@@ -215,9 +226,17 @@ int32_t CvxParseScopeDefinition::AssignStaticOffsets(int32_t iOffset)
 
 CvxParseScopeDefinition::~CvxParseScopeDefinition()
 {
+    // The nodes that refer to owned declarations go before them.
+    if (m_fOwnsDeclarations)
+        while (CvxDAGNode* pChild = Child())
+            delete pChild;
     // The declarations outlive the scope: the nodes that refer to them may live longer.
     while (CvxTreeNode* pDeclaration = static_cast<CvxTreeNode*>(m_declarations.Child()))
+    {
         pDeclaration->UnLink(&m_declarations);
+        if (m_fOwnsDeclarations)
+            delete pDeclaration;
+    }
 }
 
 } // namespace Quillomere

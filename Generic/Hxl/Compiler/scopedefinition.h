@@ -82,6 +82,21 @@ private:
     void CheckNewName(const CvxParseDeclaration* pDeclaration, CvxErrorInterface& errors) const;
 
     CvxTree<CvxParseDeclaration> m_declarations;
+
+protected:
+    // Set for scopes that no program holds (a published struct): its declarations go with it.
+    bool m_fOwnsDeclarations = false;
+};
+
+// A struct: its members are its declarations, laid out from 0; it takes no frame space where it is declared.
+class CvxParseStructDefinition : public CvxParseScopeDefinition
+{
+public:
+    using CvxParseScopeDefinition::CvxParseScopeDefinition;
+    int32_t AssignAutoOffsets(int32_t iOffset) override;
+    // The member declarations are deleted with the struct: a published struct is held by its declaration
+    // in the native scope, not by a program.
+    void OwnDeclarations() noexcept { m_fOwnsDeclarations = true; }
 };
 
 } // namespace Quillomere

@@ -2,6 +2,8 @@
 // argument block below the frame, statics in the static data, and a prototype taken over by its definition.
 #include "Hxl/Compiler/scopedefinition.h"
 
+#include "messages.h"
+
 #include "Core/model/errorlist.h"
 
 #include <gtest/gtest.h>
@@ -129,14 +131,7 @@ TEST_F(DefinitionTest, ADefinitionTakesOverItsPrototype)
     EXPECT_EQ(cDeclarations, 3);
 }
 
-std::vector<std::string> Messages(CvxErrorList& errors)
-{
-    std::vector<std::string> a;
-    for (int32_t i = 0; i < errors.cErrors() + errors.cWarnings(); ++i)
-        a.push_back(std::to_string(errors.ErrorCode(i)) + " " + std::to_string(errors.Position(i)) + " " +
-                    errors.strDescription(i).UTF8());
-    return a;
-}
+using Test::Messages;
 
 std::vector<std::string> Names(const CvxParseScopeDefinition& scope)
 {

@@ -5,6 +5,8 @@
 #include "Hxl/Compiler/compile.h"
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/parsenode.h"
+#include "Hxl/Compiler/refnodes.h"
+#include "Hxl/Compiler/scopedefinition.h"
 
 #include "Executor/executorpoints.h"
 
@@ -12,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace Quillomere::Test
 {
@@ -121,6 +126,39 @@ TEST_F(ModuleTest, APublishedStructIsDeclaredInTheNativeScope)
                                                aMembers, nullptr),
               1);
     EXPECT_TRUE(InRegistry(u"HXL/Compiler/Native_Scope/Probe3/{&f,&f,&f}"));
+}
+
+TEST_F(ModuleTest, APublishedStructsMembersAreReferencesLaidOutInOrder)
+{
+    CvxCompilerMembers aMembers;
+    for (const auto& [pszMember, pszSignature] : {std::pair{u"c", u"c"}, {u"d", u"d"}, {u"i", u"i"}})
+    {
+        aMembers[aMembers.Count()].m_strName = CvxString(pszMember);
+        aMembers[aMembers.Count() - 1].m_strSignature = CvxString(pszSignature);
+    }
+    ASSERT_EQ(CvxExecutorState::RegisterStruct(nullptr, CvxString(u"ProbeMixed"), CvxString(u"{&c,&d,&i}"),
+                                               aMembers, nullptr),
+              1);
+    CvxRegistryHXLSymbol* pSymbol = CvxModuleHXLCompiler::pInstance()->pNativeScope()->FindSymbol(
+        CvxString(u"ProbeMixed"), CvxString(u"{&c,&d,&i}"));
+    ASSERT_NE(pSymbol, nullptr);
+    CvxParseDeclaration* pStruct = pSymbol->pDeclaration();
+    EXPECT_NE(dynamic_cast<CvxParseStructRef*>(pStruct->pUsage()), nullptr);
+    auto* pDefinition = dynamic_cast<CvxParseStructDefinition*>(pStruct->pDefinition());
+    ASSERT_NE(pDefinition, nullptr);
+
+    std::vector<std::string> aLayout;
+    for (CvxChildIterator<CvxParseVariableDefinition> it(pDefinition); it.This() != nullptr; it.Next())
+    {
+        const CvxParseDeclaration* pMember = it.This()->pDeclaration();
+        EXPECT_TRUE(pMember->IsPublic() && pMember->IsReferenced());
+        aLayout.push_back(pMember->strName().UTF8() + " " + pMember->Sig().strText().UTF8() + " " +
+                          std::to_string(it.This()->Offset()));
+    }
+    EXPECT_EQ(aLayout, (std::vector<std::string>{"c &c 0", "d &d 8", "i &i 16"}));
+    // Look-up in the struct's scope finds a member.
+    std::unique_ptr<CvxParseIDResolved> pFound(CvxScopePtr(pDefinition).Find(CvxString(u"d")));
+    EXPECT_NE(dynamic_cast<CvxParseVariableRef*>(pFound.get()), nullptr);
 }
 
 TEST_F(ModuleTest, ANewWorldCompilesEachEntitysFirstSourceOnce)

@@ -2,6 +2,8 @@
 // warning, ancestry and the scoring of call arguments against parameters.
 #include "Hxl/Compiler/parsenode.h"
 
+#include "messages.h"
+
 #include "Core/model/errorlist.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +32,7 @@ private:
     CvxTypeSig m_sig;
 };
 
-std::vector<std::string> Messages(CvxErrorList& errors)
-{
-    std::vector<std::string> a;
-    for (int32_t i = 0; i < errors.cErrors() + errors.cWarnings(); ++i)
-        a.push_back(std::to_string(errors.ErrorCode(i)) + " " + std::to_string(errors.Position(i)) + " " +
-                    errors.strDescription(i).UTF8());
-    return a;
-}
+using Test::Messages;
 
 TEST(ParseNode, TheInstructionWordCarriesTheAdjustInItsTopByte)
 {
