@@ -102,7 +102,8 @@ EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
     }
     else
     {
-        // The checking and output passes follow the parse; until they exist no code is written.
+        // Checking follows the parse; until the nodes write code, nothing is written.
+        parser.pProgram()->TypeCheck(&errors);
         iResult = 0;
     }
     CvxParseNode::m_pattDebug = nullptr;

@@ -4,8 +4,11 @@
 
 #include "Hxl/Compiler/hxldebug.h"
 #include "Hxl/Compiler/hxlsource.h"
+#include "Hxl/Compiler/nativeops.h"
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/parsenode.h"
+#include "Hxl/Compiler/refnodes.h"
+#include "Hxl/Compiler/scopedefinition.h"
 
 #include "Executor/executorpoints.h"
 #include "Executor/hxlobject.h"
@@ -104,6 +107,8 @@ void CvxModuleHXLCompiler::AcquireResources()
 {
     if (m_pNativeScope == nullptr || m_pOnWorldCreate != nullptr)
         return;
+    CvxParseNode::InitOpCodes();
+    DeclareBuiltins();
     m_pOnWorldCreate =
         new CvxWorldFunctor(FindPoint<CvxWorld*>(SystemPoints::kOnWorldCreate), &HookWorldCreate);
     m_pOnWorldDestroy =
@@ -192,6 +197,80 @@ void CvxModuleHXLCompiler::RemoveFromExecutor(int32_t iOpcode)
     pPoint->Raise(iOpcode, iResult);
 }
 
+void CvxModuleHXLCompiler::DeclareBuiltins()
+{
+    // The hooks that statements and declarations call; the value-discarding one takes any value.
+    struct SvxHook
+    {
+        const char16_t* pszName;
+        const char16_t* pszSignature;
+        bool fDrops;
+    };
+    static constexpr SvxHook kHooks[] = {
+        {u"@drop", u"()v", true},         {u"@drop", u"(C)v", true},      {u"@drop", u"(I)v", true},
+        {u"@drop", u"(F)v", true},        {u"@drop", u"(D)v", true},      {u"@drop", u"(&*)v", true},
+        {u"@drop", u"([*)v", true},       {u"@drop", u"(*)v", true},      {u"@construct", u"()v", false},
+        {u"@construct", u"(&?)v", false}, {u"@destroy", u"(&?)v", false},
+    };
+    for (const SvxHook& hook : kHooks)
+    {
+        const CvxString strName(hook.pszName);
+        const CvxString strSignature(hook.pszSignature);
+        if (m_pNativeScope->FindSymbol(strName, strSignature) != nullptr)
+            continue;
+        auto* pDeclaration = new CvxParseDeclaration(strName, CvxTypeSig(strSignature), 0, 0);
+        m_pNativeScope->AddDeclaration(pDeclaration);
+        if (hook.fDrops)
+            pDeclaration->SetUsage(new CvxParseFunctionDrop(pDeclaration, 0));
+        else
+            pDeclaration->SetUsage(new CvxParseFunctionNull(pDeclaration, 0));
+    }
+
+    int32_t cOperators = 0;
+    const SvxNativeOperator* pOperators = NativeOperators(&cOperators);
+    for (int32_t i = 0; i < cOperators; ++i)
+    {
+        const CvxString strName(pOperators[i].pszName);
+        const CvxString strSignature(pOperators[i].pszSignature);
+        const int32_t iOpcode =
+            RegisterWithExecutor(strName, strSignature, pOperators[i].pfnHandler, this, nullptr);
+        m_aOpcodes[m_aOpcodes.Count()] = iOpcode;
+        // A release withdrew the opcodes but left the declarations: they take the new numbers.
+        CvxParseDeclaration* pDeclaration = nullptr;
+        if (CvxRegistryHXLSymbol* pSymbol = m_pNativeScope->FindSymbol(strName, strSignature))
+            pDeclaration = pSymbol->pDeclaration();
+        else
+        {
+            pDeclaration = new CvxParseDeclaration(strName, CvxTypeSig(strSignature), 0, 0);
+            m_pNativeScope->AddDeclaration(pDeclaration);
+        }
+        pDeclaration->SetUsage(new CvxParseFunctionNative(pDeclaration, iOpcode));
+    }
+
+    struct SvxConstant
+    {
+        const char16_t* pszName;
+        const char16_t* pszSignature;
+        CvxParseIDResolved* (*pfnUsage)();
+    };
+    const SvxConstant aConstants[] = {
+        {u"true", u"I", []() -> CvxParseIDResolved* { return new CvxParseLiteralInt(1, 0); }},
+        {u"false", u"I", []() -> CvxParseIDResolved* { return new CvxParseLiteralInt(0, 0); }},
+        {u"pi", u"D",
+         []() -> CvxParseIDResolved* { return new CvxParseLiteralDouble(3.141592653589793, 0); }},
+    };
+    for (const SvxConstant& constant : aConstants)
+    {
+        const CvxString strName(constant.pszName);
+        const CvxString strSignature(constant.pszSignature);
+        if (m_pNativeScope->FindSymbol(strName, strSignature) != nullptr)
+            continue;
+        auto* pDeclaration = new CvxParseDeclaration(strName, CvxTypeSig(strSignature), 0, 0);
+        m_pNativeScope->AddDeclaration(pDeclaration);
+        pDeclaration->SetUsage(constant.pfnUsage());
+    }
+}
+
 CvxRegistryHXLScope* CvxModuleHXLCompiler::ActiveNativeScope() noexcept
 {
     return s_pInstance != nullptr ? s_pInstance->m_pNativeScope : nullptr;
@@ -218,8 +297,27 @@ EvxFunctor CvxModuleHXLCompiler::OnRegisterStruct(CvxCompilerStructRecord& recor
     CvxRegistryHXLScope* pScope = ActiveNativeScope();
     if (pScope == nullptr)
         return evxFunctorContinue;
-    pScope->AddDeclaration(
-        new CvxParseDeclaration(record.m_strName, CvxTypeSig(record.m_strSignature), 0, 0));
+    auto* pDeclaration = new CvxParseDeclaration(record.m_strName, CvxTypeSig(record.m_strSignature), 0, 0);
+    pDeclaration->SetUsage(new CvxParseStructRef(pDeclaration, 0));
+    // The declaration holds its definition as its child, and the definition its members.
+    auto* pStruct = new CvxParseStructDefinition(pDeclaration, 0);
+    pStruct->OwnDeclarations();
+    pStruct->LinkLastChild(pDeclaration);
+    const int32_t cMembers = record.m_pMembers != nullptr ? record.m_pMembers->Count() : 0;
+    for (int32_t i = cMembers - 1; i >= 0; --i)
+    {
+        const CvxCompilerRecord& member = record.m_pMembers->At(i);
+        auto* pMember = new CvxParseDeclaration(member.m_strName,
+                                                CvxTypeSig(CvxString(u"&") + member.m_strSignature), 0, 0);
+        auto* pVariable = new CvxParseVariableDefinition(pMember, 0);
+        pMember->SetUsage(new CvxParseVariableRef(pMember, 0));
+        pMember->MakePublic();
+        pMember->MakeReferenced();
+        pStruct->AddDeclaration(pMember);
+        pVariable->LinkFirstChild(pStruct);
+    }
+    pStruct->AssignAutoOffsets(0);
+    pScope->AddDeclaration(pDeclaration);
     iResult = 1;
     return evxFunctorStop;
 }

@@ -58,6 +58,9 @@ private:
                                         const CvxConstantString& strSignature, PvxNativeFunction pfnHandler,
                                         CvxModule* pModule, CvxWorld* pWorld);
     static void RemoveFromExecutor(int32_t iOpcode);
+    // The built-in operators and constants in the native scope; the operators with a handler (again)
+    // registered with the executor, their opcodes kept for the release.
+    void DeclareBuiltins();
     // The module's native scope between its registration and its release, else null: the bridge declares
     // nothing without it.
     static CvxRegistryHXLScope* ActiveNativeScope() noexcept;

@@ -1,6 +1,7 @@
-/* The HXL grammar: its tokens with their numbers, the precedence of its operators, and its rules in order.
-   Until the parse tree is built, a rule keeps the value of its first symbol and drops the others; the error
-   rules report their syntax messages. */
+/* The HXL grammar: its tokens with their numbers, the precedence of its operators, and its rules in order,
+   each with the action that builds its part of the parse tree. A rule without an action keeps the value of
+   its first symbol; a rule whose action is not written yet keeps its first symbol's value and drops the
+   others. The error rules report their syntax messages. */
 %require "3.8"
 %define api.pure full
 %define api.value.type {Quillomere::SvxParserLValue}
@@ -15,6 +16,7 @@ namespace Quillomere { class CvxHXLParser; }
 
 %code {
 #include "Hxl/Compiler/parser.h"
+#include "Hxl/Compiler/statements.h"
 
 #include <array>
 #include <cstdio>
@@ -195,13 +197,14 @@ program
 
 slist
     : stmt  /* 3 */
+        { $$ = pParser->Construct<Quillomere::CvxParseNode>($1.iLine, {&$1}); }
     | slist stmt  /* 4 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $1; pParser->AdoptLast(&$$, &$2); }
     ;
 
 stmt
     : label stmt  /* 5 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->Construct<Quillomere::CvxParseNode>(0, {&$1, &$2}); }
     | expression_stmt  /* 6 */
     | ignore_stmt  /* 7 */
     | if_stmt  /* 8 */
@@ -211,50 +214,51 @@ stmt
     | compound_stmt  /* 12 */
     | definition  /* 13 */
     | tokBREAK ';'  /* 14 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructBreak>($1.iLine, {}); pParser->DiscardValue(&$2); }
     | tokCONTINUE ';'  /* 15 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructContinue>($1.iLine, {}); pParser->DiscardValue(&$2); }
     | tokRETURN ';'  /* 16 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructReturn>($1.iLine, {}); pParser->DiscardValue(&$2); }
     | tokRETURN expr ';'  /* 17 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructReturn>($1.iLine, {&$2}); pParser->DiscardValue(&$3); }
     ;
 
 label
     : tokCASE expr ':'  /* 18 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructCase>($1.iLine, {&$2}); pParser->DiscardValue(&$3); }
     | tokDEFAULT ':'  /* 19 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructDefault>($1.iLine, {}); pParser->DiscardValue(&$2); }
     ;
 
 expression_stmt
     : expr ';'  /* 20 */
         { $$ = $1; pParser->DiscardValue(&$2); }
     | ';'  /* 21 */
+        { $$ = pParser->Construct<Quillomere::CvxParseNode>($1.iLine, {}); }
     ;
 
 ignore_stmt
     : tokIGNORE '(' arg_list ')' ';'  /* 22 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+        { $$ = pParser->Construct<Quillomere::CvxParseNode>($1.iLine, {}); pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
     ;
 
 if_stmt
     : tokIF bracketed_expr stmt  /* 23 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructIf>($1.iLine, {&$2, &$3}); }
     | tokIF bracketed_expr stmt tokELSE stmt  /* 24 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructIf>($1.iLine, {&$2, &$3, &$5}); pParser->DiscardValue(&$4); }
     ;
 
 switch_stmt
     : tokSWITCH bracketed_expr stmt  /* 25 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructSwitch>($1.iLine, {&$2, &$3}); }
     ;
 
 while_stmt
     : tokWHILE bracketed_expr stmt  /* 26 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructWhile>($1.iLine, {&$2, &$3}); }
     | tokDO stmt tokWHILE bracketed_expr ';'  /* 27 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructDo>($1.iLine, {&$4, &$2}); pParser->DiscardValue(&$3); pParser->DiscardValue(&$5); }
     ;
 
 for_stmt
@@ -267,7 +271,7 @@ for_stmt
     | tokFOR '(' for_init ';' ')' stmt  /* 31 */
         { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->DiscardValue(&$6); }
     | tokFOR '(' error ')' stmt  /* 32 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->SyntaxMessage(30001, u"Syntax error in for statement."); }
+        { $$ = pParser->Construct<Quillomere::CvxParseNode>(0, {}); pParser->DiscardValue(&$1); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->SyntaxMessage(30001, u"Syntax error in for statement."); }
     ;
 
 for_init
@@ -278,22 +282,22 @@ for_init
 
 compound_stmt
     : '{' slist '}'  /* 35 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $2; if ($$.pNode != nullptr) $$.pNode->SetPosition($3.iLine); $$.iLine = $3.iLine; pParser->DiscardValue(&$1); pParser->DiscardValue(&$3); }
     | '{' '}'  /* 36 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->Construct<Quillomere::CvxParseNode>($2.iLine, {}); pParser->DiscardValue(&$1); pParser->DiscardValue(&$2); }
     | '{' error '}'  /* 37 */
-        { $$ = $1; pParser->DiscardValue(&$3); pParser->SyntaxMessage(30001, u"Syntax error in compound statement."); }
+        { $$ = pParser->Construct<Quillomere::CvxParseNode>(0, {}); pParser->DiscardValue(&$1); pParser->DiscardValue(&$3); pParser->SyntaxMessage(30001, u"Syntax error in compound statement."); }
     ;
 
 expr
     : simple_expr  /* 38 */
     | error  /* 39 */
-        { $$ = SvxParserLValue{$1.iLine, nullptr}; pParser->SyntaxMessage(30001, u"Syntax error in expression."); }
+        { $$ = SvxParserLValue{0, new Quillomere::CvxParseLiteralInt(0, 0)}; pParser->SyntaxMessage(30001, u"Syntax error in expression."); }
     ;
 
 bracketed_expr
     : '(' expr ')'  /* 40 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $2; pParser->DiscardValue(&$1); pParser->DiscardValue(&$3); }
     ;
 
 simple_expr
@@ -320,7 +324,7 @@ simple_expr
     | expr '[' expr ']'  /* 56 */
         { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
     | function_name '(' arg_list ')'  /* 57 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+        { $$ = $1; pParser->ApplyArguments(&$$, &$3); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); }
     | tokPLUSPLUS expr %prec tokUMINUS  /* 58 */
         { $$ = $1; pParser->DiscardValue(&$2); }
     | expr tokPLUSPLUS  /* 59 */
@@ -336,7 +340,7 @@ simple_expr
     | '-' expr %prec tokUMINUS  /* 64 */
         { $$ = $1; pParser->DiscardValue(&$2); }
     | '+' expr %prec tokUMINUS  /* 65 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $2; pParser->DiscardValue(&$1); }
     | expr '*' expr  /* 66 */
         { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
     | expr '/' expr  /* 67 */
@@ -374,7 +378,7 @@ simple_expr
     | expr tokOROR expr  /* 83 */
         { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
     | expr '?' expr ':' expr  /* 84 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+        { $$ = pParser->Construct<Quillomere::CvxParseConstructConditional>($2.iLine, {&$1, &$3, &$5}); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); }
     | expr '=' expr  /* 85 */
         { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
     | expr tokMULASSIGN expr  /* 86 */
@@ -407,7 +411,7 @@ simple_expr
 string_literal
     : tokSTRINGLIT  /* 99 */
     | string_literal tokSTRINGLIT  /* 100 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $1; pParser->JoinStrings(&$$, &$2); }
     ;
 
 attribute_property
@@ -435,10 +439,11 @@ function_name
 
 arg_list
     : arg_list ',' expr  /* 109 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $1; pParser->AdoptLast(&$$, &$3); pParser->DiscardValue(&$2); }
     | expr  /* 110 */
+        { $$ = pParser->Construct<Quillomere::CvxParseNode>(0, {&$1}); }
     | %empty  /* 111 */
-        { $$ = SvxParserLValue{}; }
+        { $$ = pParser->Construct<Quillomere::CvxParseNode>(0, {}); }
     ;
 
 scope_qualifier

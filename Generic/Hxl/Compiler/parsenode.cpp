@@ -1,20 +1,266 @@
-// CvxParseNode's compile-wide values and the declaration's ownership of its usage node.
+// CvxParseNode: the compile-wide values, the default passes, stack accounting, argument matching and the
+// fixed opcodes; and the declaration's ownership of its usage node.
 #include "Hxl/Compiler/parsenode.h"
+
+#include "Hxl/Compiler/hxldebug.h"
+
+#include "Core/interfaces/procinterfaces.h"
+#include "Core/model/core.h"
+#include "Core/model/errorlist.h"
+#include "Core/model/registry.h"
+
+#include <typeinfo>
 
 namespace Quillomere
 {
 
+CvxScopePtr CvxParseNode::m_pNativeScope;
+CvxParseScopeDefinition* CvxParseNode::m_pProgramScope = nullptr;
+CvxWorld* CvxParseNode::m_pwldBelongs = nullptr;
+CvxParseProgram* CvxParseNode::m_pProgBelongs = nullptr;
 CvxDebugInterface* CvxParseNode::m_pattDebug = nullptr;
+const int32_t CvxParseNode::m_OpCodeIllegal = -1;
+
+#define VX_HXL_DEFINE_OPCODE(name, member) int32_t CvxParseNode::member = -1;
+VX_HXL_FIXED_OPCODES(VX_HXL_DEFINE_OPCODE)
+#undef VX_HXL_DEFINE_OPCODE
+
+namespace
+{
+
+struct SvxFixedOpcode
+{
+    const char* pszName;
+    int32_t* piOpcode;
+};
+
+#define VX_HXL_OPCODE_ENTRY(name, member) {name, &CvxParseNode::member},
+const SvxFixedOpcode kFixedOpcodes[] = {VX_HXL_FIXED_OPCODES(VX_HXL_OPCODE_ENTRY)};
+#undef VX_HXL_OPCODE_ENTRY
+
+int32_t RoundUp(int32_t iValue, int32_t iAlignment) noexcept
+{
+    return iAlignment <= 1 ? iValue : (iValue + iAlignment - 1) / iAlignment * iAlignment;
+}
+
+// What a node leaves on the stack: the size and alignment of its type's return type.
+int32_t ValueSize(CvxParseNode* pNode, int32_t* piAlignment)
+{
+    *piAlignment = 1;
+    return pNode->Type().ReturnType().RefSize(piAlignment);
+}
+
+CvxString Quoted(const CvxTypeSig& sig)
+{
+    return CvxString(u"\"") + sig.DeclStyle() + CvxString(u"\"");
+}
+
+} // namespace
+
+CvxParseNode::CvxParseNode(const CvxParseID&, int32_t iPosition) noexcept : m_iPosition(iPosition) {}
+
+CvxTypeSig CvxParseNode::Type()
+{
+    return CvxTypeSig();
+}
+
+void CvxParseNode::StackUse(int32_t& iCurrent, int32_t& iMaximum)
+{
+    int32_t iLargestAlignment = 1;
+    int32_t iTotal = 0;
+    for (IvxChildren it(this); it.This() != nullptr; it.Next())
+    {
+        int32_t iAlignment = 1;
+        const int32_t cBytes = ValueSize(static_cast<CvxParseNode*>(it.This()), &iAlignment);
+        if (cBytes == 0)
+            continue;
+        if (iAlignment > iLargestAlignment)
+            iLargestAlignment = iAlignment;
+        iTotal = RoundUp(iTotal, iAlignment) + cBytes;
+    }
+
+    int32_t iPlace = RoundUp(iCurrent, iLargestAlignment);
+    for (IvxChildren it(this); it.This() != nullptr; it.Next())
+    {
+        auto* pChild = static_cast<CvxParseNode*>(it.This());
+        int32_t iAlignment = 1;
+        const int32_t cBytes = ValueSize(pChild, &iAlignment);
+        iPlace = RoundUp(iPlace, cBytes == 0 ? 1 : iAlignment);
+        pChild->StackUse(iCurrent, iMaximum);
+        const int32_t iAdjust = iPlace - iCurrent;
+        pChild->SetAdjust(iAdjust);
+        iPlace += cBytes;
+        iCurrent += iAdjust + cBytes;
+        if (iMaximum < iCurrent)
+            iMaximum = iCurrent;
+    }
+    iCurrent -= iTotal;
+}
+
+void CvxParseNode::TypeCheck(CvxErrorInterface* pErrors)
+{
+    // The iterator steps first: a child may replace or delete itself in its own pass.
+    for (IvxChildren it(this); it.This() != nullptr;)
+    {
+        auto* pChild = static_cast<CvxParseNode*>(it.This());
+        it.Next();
+        pChild->TypeCheck(pErrors);
+    }
+}
+
+int32_t CvxParseNode::Optimise(CvxErrorInterface* pErrors)
+{
+    for (IvxChildren it(this); it.This() != nullptr;)
+    {
+        auto* pChild = static_cast<CvxParseNode*>(it.This());
+        it.Next();
+        pChild->Optimise(pErrors);
+    }
+    return 1;
+}
+
+int32_t CvxParseNode::CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags)
+{
+    // Plain nodes only group others; the first real construct of an unreachable run is the one reported.
+    if (typeid(*this) != typeid(CvxParseNode) && (fFlags & evxFlowUnreachable) != 0 &&
+        (fFlags & evxFlowReported) == 0 && pErrors != nullptr)
+    {
+        BeginMessage(*pErrors, m_iPosition, kWarnUnreachable) << "Code may be unreachable." << CloseList;
+        fFlags |= evxFlowReported;
+    }
+    for (IvxChildren it(this); it.This() != nullptr;)
+    {
+        auto* pChild = static_cast<CvxParseNode*>(it.This());
+        it.Next();
+        fFlags = pChild->CheckFlow(pErrors, fFlags);
+    }
+    return fFlags;
+}
+
+int32_t CvxParseNode::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset)
+{
+    int32_t cWords = 0;
+    for (IvxChildren it(this); it.This() != nullptr;)
+    {
+        auto* pChild = static_cast<CvxParseNode*>(it.This());
+        it.Next();
+        cWords += pChild->Output(pExecutable, pErrors, iOffset + cWords);
+    }
+    return cWords;
+}
+
+int32_t CvxParseNode::Adjust(int32_t iOpcode) const noexcept
+{
+    const uint32_t uWord =
+        (static_cast<uint32_t>(iOpcode) & 0xFFFFFFu) | (static_cast<uint32_t>(m_iAdjust) << 24);
+    return static_cast<int32_t>(uWord);
+}
+
+int32_t CvxParseNode::IsDescendedFrom(CvxParseNode* pNode) const
+{
+    if (pNode == nullptr)
+        return 1;
+    // A tree node has one parent; the chain is climbed to its top, since the scope asked about may be the
+    // root of its tree (the core's ancestor walk leaves the root out).
+    for (const CvxDAGNode* p = this; p != nullptr; p = p->Parent())
+        if (p == pNode)
+            return 1;
+    return 0;
+}
+
+int32_t CvxParseNode::TypeScore(IvxChildren children, CvxErrorInterface* pErrors, int32_t iPosition)
+{
+    CvxTypeSig sig = Type();
+    CvxTypeSig parameter = sig.FirstArgType(0);
+    int32_t iTotal = 0;
+    int32_t iArgument = 0;
+    for (; children.This() != nullptr; children.Next())
+    {
+        ++iArgument;
+        const CvxTypeSig argument = static_cast<CvxParseNode*>(children.This())->Type().ReturnType();
+        const int32_t iScore = parameter.AcceptScore(argument);
+        // A refused argument decides the answer; the sum stays clear of overflow.
+        iTotal = iScore >= CvxTypeSig::kRefused || iTotal >= CvxTypeSig::kRefused - iScore
+                     ? CvxTypeSig::kRefused
+                     : iTotal + iScore;
+        if (pErrors != nullptr && iScore >= CvxTypeSig::kRefused)
+            BeginMessage(*pErrors, iPosition, kErrorConversion)
+                << CvxString(u"Cannot convert argument ") + Decimal(iArgument) + CvxString(u" from type ") +
+                       Quoted(argument) + CvxString(u" to type ") + Quoted(parameter) + CvxString(u".")
+                << CloseList;
+        else if (pErrors != nullptr && iScore >= 1000000)
+            BeginMessage(*pErrors, iPosition, kWarnConversionLoss)
+                << CvxString(u"Conversion of argument ") + Decimal(iArgument) + CvxString(u" from type ") +
+                       Quoted(argument) + CvxString(u" to type ") + Quoted(parameter) +
+                       CvxString(u" may result in loss of data.")
+                << CloseList;
+        parameter = sig.NextArgType();
+    }
+    return iTotal < CvxTypeSig::kRefused && parameter.IsEmpty() ? iTotal : CvxTypeSig::kRefused;
+}
+
+void CvxParseNode::DebugLine(int32_t iOffset) const
+{
+    if (m_pattDebug == nullptr)
+        return;
+    SvxDebugPosition position;
+    position.Offset = iOffset;
+    position.Line = m_iPosition;
+    m_pattDebug->AddPosition(position, nullptr);
+}
+
+CvxErrorInterface& CvxParseNode::BeginMessage(CvxErrorInterface& errors, int32_t iPosition, int32_t iCode)
+{
+    return errors << OpenList << iPosition << iCode;
+}
+
+void CvxParseNode::InitOpCodes()
+{
+    CvxString strMissing;
+    for (const SvxFixedOpcode& opcode : kFixedOpcodes)
+    {
+        const CvxString strName(opcode.pszName);
+        *opcode.piOpcode = OpCode(strName);
+        if (*opcode.piOpcode == m_OpCodeIllegal)
+            strMissing += ((strMissing.Length() == 0) ? CvxString() : CvxString(u", ")) + strName;
+    }
+    // The executor registers every fixed instruction before the compiler starts; without one, code that
+    // needs it is written with the illegal opcode, which the executor refuses to run.
+    if (!(strMissing.Length() == 0))
+        CvxCore::Diagnostic(CvxString(u"-- HXL compiler: the executor has no opcode for ") + strMissing +
+                            u".");
+}
+
+int32_t CvxParseNode::OpCode(const CvxConstantString& strName)
+{
+    CvxRegistry* pRegistry = CvxCore::pRegistry();
+    if (pRegistry == nullptr)
+        return m_OpCodeIllegal;
+    const auto* pEntry =
+        dynamic_cast<const CvxRegistryName*>(pRegistry->Find(CvxString(u"HXL/Executor/OpCodes/") + strName));
+    return pEntry != nullptr ? pEntry->ID() : m_OpCodeIllegal;
+}
 
 CvxParseDeclaration::CvxParseDeclaration(const CvxConstantString& strName, const CvxTypeSig& sig, int32_t id,
-                                         int32_t iLine)
-    : m_strName(strName), m_sig(sig), m_id(id), m_iLine(iLine)
+                                         int32_t iPosition)
+    : CvxParseNode(iPosition), m_strName(strName), m_sig(sig), m_id(id)
 {
 }
 
 CvxParseDeclaration::~CvxParseDeclaration()
 {
     delete m_pUsage;
+    // A definition held below the declaration goes while the declaration is whole: it refers to it.
+    while (CvxDAGNode* pChild = Child())
+        delete pChild;
+}
+
+void CvxParseDeclaration::TypeCheck(CvxErrorInterface* pErrors)
+{
+    CvxParseNode::TypeCheck(pErrors);
+    if (m_pDefinition == nullptr && pErrors != nullptr)
+        BeginMessage(*pErrors, Position(), kErrorNoDefinition)
+            << CvxString(u"Declaration of \"") + m_strName + CvxString(u"\" has no definition.") << CloseList;
 }
 
 void CvxParseDeclaration::SetUsage(CvxParseNode* pUsage)

@@ -2,6 +2,8 @@
 // unresolved names, attribute references, declarations and native functions.
 #pragma once
 
+#include "Hxl/Compiler/fixedopcodes.h"
+#include "Hxl/Compiler/scopeptr.h"
 #include "Hxl/Compiler/typesig.h"
 
 #include "Core/base/ustring.h"
@@ -13,9 +15,15 @@ namespace Quillomere
 {
 
 class CvxDebugInterface;
+class CvxErrorInterface;
+class CvxExecutableInterface;
+class CvxParseID;
+class CvxParseProgram;
+class CvxParseScopeDefinition;
+class CvxWorld;
 
 // A node of the parse tree, stamped with the source line it stands for. Deleting a node deletes the subtree
-// still linked below it.
+// still linked below it. The passes of a compile walk the tree through the virtual operations below.
 class CvxParseNode : public CvxTreeNode
 {
 public:
@@ -35,30 +43,154 @@ public:
         evxTokInterface = 10,
     };
 
-    explicit CvxParseNode(int32_t iLine = 0) noexcept : m_iLine(iLine) {}
+    // The flow bits that CheckFlow passes down and returns.
+    enum EvxFlow : int32_t
+    {
+        evxFlowReturned = 1,
+        evxFlowReturnedValue = 2,
+        evxFlowUnreachable = 4,
+        evxFlowReported = 8,
+    };
+
+    // Message codes of the passes of this class.
+    static constexpr int32_t kWarnUnreachable = 10003;
+    static constexpr int32_t kWarnConversionLoss = 10001;
+    static constexpr int32_t kErrorConversion = 20001;
+
+    explicit CvxParseNode(int32_t iPosition = 0) noexcept : m_iPosition(iPosition) {}
+    CvxParseNode(const CvxParseID& id, int32_t iPosition) noexcept;
     CvxParseNode(const CvxParseNode&) = delete;
     CvxParseNode& operator=(const CvxParseNode&) = delete;
     ~CvxParseNode() override = default;
 
-    int32_t Line() const noexcept { return m_iLine; }
-    void SetLine(int32_t iLine) noexcept { m_iLine = iLine; }
-    virtual int32_t tokType() const { return evxTokPlain; }
+    int32_t Position() const noexcept { return m_iPosition; }
+    void SetPosition(int32_t iPosition) noexcept { m_iPosition = iPosition; }
+    int32_t AdjustBytes() const noexcept { return m_iAdjust; }
+    const CvxScopePtr& Scope() const noexcept { return m_scope; }
+    void SetScope(const CvxScopePtr& scope) noexcept { m_scope = scope; }
 
+    CvxParseNode* Child() const noexcept { return static_cast<CvxParseNode*>(CvxTreeNode::Child()); }
+    CvxParseNode* Child(int32_t i) const noexcept
+    {
+        return static_cast<CvxParseNode*>(CvxTreeNode::Child(i));
+    }
+    CvxParseNode* Parent() const noexcept { return static_cast<CvxParseNode*>(CvxTreeNode::Parent()); }
+    CvxParseNode* Parent(int32_t i) const noexcept
+    {
+        return static_cast<CvxParseNode*>(CvxTreeNode::Parent(i));
+    }
+
+    // --- the passes ------------------------------------------------------------------------------------
+    // What the node leaves on the stack (void for a plain node).
+    virtual CvxTypeSig Type();
+    virtual int32_t tokType() const { return evxTokPlain; }
+    // Counts the evaluation stack in bytes: current is the depth before the node runs, maximum the deepest
+    // point so far; places each child's value on its alignment and sets the child's adjust.
+    virtual void StackUse(int32_t& iCurrent, int32_t& iMaximum);
+    virtual void SetAdjust(int32_t iAdjust) { m_iAdjust = iAdjust; }
+    virtual void TypeCheck(CvxErrorInterface* pErrors);
+    virtual int32_t Optimise(CvxErrorInterface* pErrors);
+    virtual int32_t CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags);
+    // The size written in words.
+    virtual int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset);
+
+    // The instruction word: the opcode in the low 24 bits and this node's adjust in the top 8.
+    int32_t Adjust(int32_t iOpcode) const noexcept;
+    // 1 when pNode is null or an ancestor of this node, else 0.
+    int32_t IsDescendedFrom(CvxParseNode* pNode) const;
+    // For a function reference: how well the children from the iterator's current one fit the parameters of
+    // Type (the sum of the scores, or CvxTypeSig::kRefused); writes 20001 and 10001 when errors are given.
+    int32_t TypeScore(IvxChildren children, CvxErrorInterface* pErrors, int32_t iPosition);
+    // Inserts a conversion call above each argument child that its parameter does not take as it is.
+    void TypeMatch(CvxErrorInterface* pErrors);
+    // Records (code offset, position) in the debug attribute, when one is wanted.
+    void DebugLine(int32_t iOffset) const;
+
+    // --- the compile-wide values -----------------------------------------------------------------------
+    static void SetProgramScope(CvxParseScopeDefinition* pScope) noexcept { m_pProgramScope = pScope; }
+    static void SetWorld(CvxWorld* pWorld) noexcept { m_pwldBelongs = pWorld; }
+    static void SetDebugInterface(CvxDebugInterface* pDebug) noexcept { m_pattDebug = pDebug; }
+
+    // Reads every fixed opcode from "HXL/Executor/OpCodes/"; a missing one stays -1 and is reported once.
+    static void InitOpCodes();
+
+    static CvxScopePtr m_pNativeScope;
+    static CvxParseScopeDefinition* m_pProgramScope;
+    static CvxWorld* m_pwldBelongs;
+    static CvxParseProgram* m_pProgBelongs;
     // The compile's debug sink, or null: set by each compile for the nodes that record positions and symbols.
     static CvxDebugInterface* m_pattDebug;
 
+#define VX_HXL_DECLARE_OPCODE(name, member) static int32_t member;
+    VX_HXL_FIXED_OPCODES(VX_HXL_DECLARE_OPCODE)
+#undef VX_HXL_DECLARE_OPCODE
+    static const int32_t m_OpCodeIllegal;
+
+protected:
+    // Writes the message's frame and position and code; the caller writes the texts and CloseList.
+    static CvxErrorInterface& BeginMessage(CvxErrorInterface& errors, int32_t iPosition, int32_t iCode);
+
 private:
-    int32_t m_iLine;
+    static int32_t OpCode(const CvxConstantString& strName);
+
+    int32_t m_iPosition;
+    int32_t m_iAdjust = 0;
+    CvxScopePtr m_scope;
+};
+
+// A name: unresolved as written, or resolved to what a scope found.
+class CvxParseID : public CvxParseNode
+{
+public:
+    CvxParseID(const CvxConstantString& strName, int32_t iPosition)
+        : CvxParseNode(iPosition), m_strName(strName)
+    {
+    }
+    virtual const CvxString& Name() const { return m_strName; }
+    virtual int32_t IsResolved() const = 0;
+
+private:
+    CvxString m_strName;
+};
+
+// A name that no scope knows, with its text as written (a quoted name keeps its quotes).
+class CvxParseIDUnresolved : public CvxParseID
+{
+public:
+    using CvxParseID::CvxParseID;
+    int32_t IsResolved() const override { return 0; }
+    // The type that declarators build up around the name, and that an unknown name takes so that checking
+    // goes on.
+    CvxTypeSig Type() override { return m_sig; }
+    void AppendType(const CvxConstantString& strText) { m_sig = CvxTypeSig(m_sig.strText() + strText); }
+    void PrependType(const CvxConstantString& strText) { m_sig = CvxTypeSig(strText + m_sig.strText()); }
+
+private:
+    CvxTypeSig m_sig;
+};
+
+// A name that stands for something a scope knows; scopes hand out clones of a declaration's usage node.
+class CvxParseIDResolved : public CvxParseID
+{
+public:
+    using CvxParseID::CvxParseID;
+    int32_t IsResolved() const override { return 1; }
+    // A new unparented node for the same thing, without children.
+    virtual CvxParseIDResolved* Clone() const = 0;
 };
 
 // A literal of the source; its token kind is that of a variable.
 template <class T>
-class CvxParseLiteral : public CvxParseNode
+class CvxParseLiteral : public CvxParseIDResolved
 {
 public:
-    CvxParseLiteral(const T& value, int32_t iLine) : CvxParseNode(iLine), m_value(value) {}
+    CvxParseLiteral(const T& value, int32_t iPosition)
+        : CvxParseIDResolved(CvxString(), iPosition), m_value(value)
+    {
+    }
     const T& Value() const noexcept { return m_value; }
     int32_t tokType() const override { return evxTokVariable; }
+    CvxParseIDResolved* Clone() const override { return new CvxParseLiteral(m_value, Position()); }
 
 private:
     T m_value;
@@ -70,27 +202,17 @@ using CvxParseLiteralDouble = CvxParseLiteral<double>;
 using CvxParseLiteralChar = CvxParseLiteral<int32_t>;
 using CvxParseLiteralString = CvxParseLiteral<CvxString>;
 
-// A name that no scope knows, with its text as written (a quoted name keeps its quotes).
-class CvxParseIDUnresolved : public CvxParseNode
+// A quoted name of the world: an entity (type 0) or an attribute of that type.
+class CvxParseAttributeRef : public CvxParseIDResolved
 {
 public:
-    CvxParseIDUnresolved(const CvxConstantString& strName, int32_t iLine)
-        : CvxParseNode(iLine), m_strName(strName)
+    CvxParseAttributeRef(int32_t idAttribute, int32_t idType, int32_t iPosition)
+        : CvxParseIDResolved(CvxString(), iPosition), m_idAttribute(idAttribute), m_idType(idType)
     {
     }
-    const CvxString& strName() const noexcept { return m_strName; }
-
-private:
-    CvxString m_strName;
-};
-
-// A quoted name of the world: an entity (type 0) or an attribute of that type.
-class CvxParseAttributeRef : public CvxParseNode
-{
-public:
-    CvxParseAttributeRef(int32_t idAttribute, int32_t idType, int32_t iLine)
-        : CvxParseNode(iLine), m_idAttribute(idAttribute), m_idType(idType)
+    CvxParseIDResolved* Clone() const override
     {
+        return new CvxParseAttributeRef(m_idAttribute, m_idType, Position());
     }
     int32_t AttributeID() const noexcept { return m_idAttribute; }
     int32_t AttributeType() const noexcept { return m_idType; }
@@ -101,38 +223,68 @@ private:
     int32_t m_idType;
 };
 
-// A declared name with its type; it owns the node that stands for what it declares (its usage).
-class CvxParseDeclaration
+class CvxParseDefinition;
+
+// A declared name with its type and storage flags; it owns the node that stands for what it declares (its
+// usage). Its definition is the node that gives it storage, data or code.
+class CvxParseDeclaration : public CvxParseNode
 {
 public:
-    CvxParseDeclaration(const CvxConstantString& strName, const CvxTypeSig& sig, int32_t id, int32_t iLine);
-    CvxParseDeclaration(const CvxParseDeclaration&) = delete;
-    CvxParseDeclaration& operator=(const CvxParseDeclaration&) = delete;
-    ~CvxParseDeclaration();
+    CvxParseDeclaration(const CvxConstantString& strName, const CvxTypeSig& sig, int32_t id,
+                        int32_t iPosition);
+    ~CvxParseDeclaration() override;
+
+    // The children's checks; a declaration that nothing defines is reported (20008).
+    void TypeCheck(CvxErrorInterface* pErrors) override;
+    static constexpr int32_t kErrorNoDefinition = 20008;
 
     const CvxString& strName() const noexcept { return m_strName; }
     const CvxTypeSig& Sig() const noexcept { return m_sig; }
     int32_t ID() const noexcept { return m_id; }
-    int32_t Line() const noexcept { return m_iLine; }
+    void SetID(int32_t id) noexcept { m_id = id; }
     CvxParseNode* pUsage() const noexcept { return m_pUsage; }
     // Takes the node; the one held before is deleted.
     void SetUsage(CvxParseNode* pUsage);
+    CvxParseDefinition* pDefinition() const noexcept { return m_pDefinition; }
+    void SetDefinition(CvxParseDefinition* pDefinition) noexcept { m_pDefinition = pDefinition; }
+    CvxParseNode* pConstructor() const noexcept { return m_pConstructor; }
+    void SetConstructor(CvxParseNode* pConstructor) noexcept { m_pConstructor = pConstructor; }
+
+    bool IsStatic() const noexcept { return m_fStatic; }
+    void MakeStatic() noexcept { m_fStatic = true; }
+    bool IsPublic() const noexcept { return m_fPublic; }
+    void MakePublic() noexcept { m_fPublic = true; }
+    bool IsReferenced() const noexcept { return m_fReferenced; }
+    void MakeReferenced() noexcept { m_fReferenced = true; }
+    bool IsArg() const noexcept { return m_fArg; }
+    void MakeArg() noexcept { m_fArg = true; }
 
 private:
     CvxString m_strName;
     CvxTypeSig m_sig;
     int32_t m_id;
-    int32_t m_iLine;
     CvxParseNode* m_pUsage = nullptr;
+    CvxParseDefinition* m_pDefinition = nullptr;
+    CvxParseNode* m_pConstructor = nullptr;
+    bool m_fStatic = false;
+    bool m_fPublic = false;
+    bool m_fReferenced = false;
+    bool m_fArg = false;
 };
 
 // A function that a module registered: its declaration and the executor's opcode for it (-1: none).
-class CvxParseFunctionNative : public CvxParseNode
+class CvxParseFunctionNative : public CvxParseIDResolved
 {
 public:
-    CvxParseFunctionNative(const CvxParseDeclaration* pDeclaration, int32_t iOpcode) noexcept
-        : m_pDeclaration(pDeclaration), m_iOpcode(iOpcode)
+    CvxParseFunctionNative(const CvxParseDeclaration* pDeclaration, int32_t iOpcode, int32_t iPosition = 0)
+        : CvxParseIDResolved(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration),
+          m_iOpcode(iOpcode)
     {
+    }
+    CvxTypeSig Type() override { return m_pDeclaration->Sig(); }
+    CvxParseIDResolved* Clone() const override
+    {
+        return new CvxParseFunctionNative(m_pDeclaration, m_iOpcode, Position());
     }
     const CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     int32_t OpCode() const noexcept { return m_iOpcode; }

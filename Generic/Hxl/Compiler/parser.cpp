@@ -1,7 +1,12 @@
 // CvxHXLParser: the parse around the generated grammar tables, its values and its syntax messages.
 #include "Hxl/Compiler/parser.h"
 
+#include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/scanner.h"
+#include "Hxl/Compiler/scopedefinition.h"
+
+#include "Core/model/core.h"
+#include "Core/model/registry.h"
 
 #include "Core/model/errorlist.h"
 
@@ -34,14 +39,34 @@ constexpr SvxGenericText kGenericTexts[] = {
 
 } // namespace
 
-CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, CvxWorld* pWorld)
-    : m_scanner(scanner), m_errors(errors), m_pWorld(pWorld)
+namespace
 {
+
+CvxRegistryEntry* RegistryEntry(const char16_t* pszPath)
+{
+    CvxRegistry* pRegistry = CvxCore::pRegistry();
+    return pRegistry != nullptr ? pRegistry->Find(CvxString(pszPath)) : nullptr;
+}
+
+} // namespace
+
+CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, CvxWorld* pWorld)
+    : m_scanner(scanner), m_errors(errors), m_pWorld(pWorld),
+      m_pPending(std::make_unique<CvxParseScopeDefinition>(nullptr, 0))
+{
+    auto* pNative = dynamic_cast<CvxRegistryHXLScope*>(RegistryEntry(u"HXL/Compiler/Native_Scope"));
+    CvxScopePtr::SetStaticScopes(m_pPending.get(), pNative, RegistryEntry(u"PublicSymbols"),
+                                 RegistryEntry(u"Interfaces"));
+    CvxParseNode::m_pNativeScope = pNative != nullptr ? CvxScopePtr(pNative) : CvxScopePtr();
+    CvxParseNode::SetWorld(pWorld);
 }
 
 CvxHXLParser::~CvxHXLParser()
 {
     DiscardValue(&m_valCurrent);
+    // Look-ups after the parse must not reach its scopes.
+    if (CvxScopePtr::pLocalScope() == m_pPending.get())
+        CvxScopePtr::SetStaticScopes(nullptr, nullptr, nullptr, nullptr);
 }
 
 int32_t CvxHXLParser::Parse()
@@ -69,9 +94,14 @@ SvxParserLValue CvxHXLParser::TakeCurrentValue() noexcept
     return value;
 }
 
-CvxParseNode* CvxHXLParser::LookupScanName(const CvxConstantString&, int32_t)
+CvxParseNode* CvxHXLParser::LookupScanName(const CvxConstantString& strName, int32_t iLine)
 {
-    return nullptr;
+    const CvxScopePtr scope = m_nextNameScope;
+    m_nextNameScope = CvxScopePtr();
+    CvxParseIDResolved* pFound = scope.Find(strName);
+    if (pFound != nullptr)
+        pFound->SetPosition(iLine);
+    return pFound;
 }
 
 void CvxHXLParser::AcceptProgram(SvxParserLValue* pStatements, SvxParserLValue* pEnd)
@@ -82,6 +112,52 @@ void CvxHXLParser::AcceptProgram(SvxParserLValue* pStatements, SvxParserLValue* 
         pStatements->pNode->LinkLastChild(pProgram);
     pStatements->pNode = nullptr;
     DiscardValue(pEnd);
+}
+
+SvxParserLValue CvxHXLParser::NewValue(CvxParseNode* pNode, int32_t iLine)
+{
+    return SvxParserLValue{iLine, pNode};
+}
+
+void CvxHXLParser::AdoptLast(SvxParserLValue* pParent, SvxParserLValue* pChild)
+{
+    if (pChild->pNode == nullptr)
+        return;
+    if (pParent->pNode == nullptr)
+    {
+        delete pChild->pNode;
+        pChild->pNode = nullptr;
+        return;
+    }
+    pChild->pNode->LinkLastChild(pParent->pNode);
+    pChild->pNode = nullptr;
+}
+
+void CvxHXLParser::ApplyArguments(SvxParserLValue* pFunction, SvxParserLValue* pHolder)
+{
+    if (pHolder->pNode != nullptr)
+        while (CvxParseNode* pArgument = pHolder->pNode->Child())
+        {
+            pArgument->UnLink(pHolder->pNode);
+            if (pFunction->pNode != nullptr)
+                pArgument->LinkLastChild(pFunction->pNode);
+            else
+                delete pArgument;
+        }
+    DiscardValue(pHolder);
+}
+
+void CvxHXLParser::JoinStrings(SvxParserLValue* pFirst, SvxParserLValue* pSecond)
+{
+    const auto* pLeft = dynamic_cast<const CvxParseLiteralString*>(pFirst->pNode);
+    const auto* pRight = dynamic_cast<const CvxParseLiteralString*>(pSecond->pNode);
+    if (pLeft != nullptr && pRight != nullptr)
+    {
+        auto* pJoined = new CvxParseLiteralString(pLeft->Value() + pRight->Value(), pLeft->Position());
+        DiscardValue(pFirst);
+        pFirst->pNode = pJoined;
+    }
+    DiscardValue(pSecond);
 }
 
 bool CvxHXLParser::IsNewErrorLine()

@@ -8,12 +8,15 @@
 #include "Core/base/ustring.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 
 namespace Quillomere
 {
 
 class CvxErrorInterface;
 class CvxHXLScanner;
+class CvxParseScopeDefinition;
 class CvxWorld;
 
 class CvxHXLParser
@@ -48,14 +51,37 @@ public:
     // The value of the token being returned; the scanner fills it and the grammar takes it.
     SvxParserLValue& CurrentValue() noexcept { return m_valCurrent; }
     SvxParserLValue TakeCurrentValue() noexcept;
-    // A new node for a name that a scope knows, stamped with the line, or null. No scopes exist yet: every
-    // name is unknown.
+    // A new node for the name found through the next-name scope, stamped with the line, or null; the
+    // next-name scope is emptied by every look-up.
     virtual CvxParseNode* LookupScanName(const CvxConstantString& strName, int32_t iLine);
+    // The scope the single name after a qualifier is looked up in.
+    void SetNextNameScope(const CvxScopePtr& scope) noexcept { m_nextNameScope = scope; }
+    // Receives every declaration the source makes until a block, function, struct or the program takes it;
+    // the innermost scope of look-up meanwhile.
+    CvxParseScopeDefinition* pPendingScope() const noexcept { return m_pPending.get(); }
     CvxWorld* pWorld() const noexcept { return m_pWorld; }
 
     // --- what the grammar uses ----------------------------------------------------------------------------
     // Rule 1: the statement list becomes the program below the tree root; the end token's value is dropped.
     void AcceptProgram(SvxParserLValue* pStatements, SvxParserLValue* pEnd);
+    // The value of a new node stamped with the line.
+    static SvxParserLValue NewValue(CvxParseNode* pNode, int32_t iLine);
+    // The child value's node becomes the parent's last child; the child value is emptied. A child without a
+    // node (a token) adds nothing.
+    static void AdoptLast(SvxParserLValue* pParent, SvxParserLValue* pChild);
+    // A new node of class T at the line, with the values' nodes as its children in order.
+    template <class T>
+    SvxParserLValue Construct(int32_t iLine, std::initializer_list<SvxParserLValue*> children)
+    {
+        SvxParserLValue value = NewValue(new T(iLine), iLine);
+        for (SvxParserLValue* pChild : children)
+            AdoptLast(&value, pChild);
+        return value;
+    }
+    // The arguments in the holder become the function reference's children; the holder is dropped.
+    void ApplyArguments(SvxParserLValue* pFunction, SvxParserLValue* pHolder);
+    // Rule 100: adjacent string literals become one.
+    void JoinStrings(SvxParserLValue* pFirst, SvxParserLValue* pSecond);
     // A syntax message at the scanner's line, unless one was given on that line already.
     void SyntaxMessage(int32_t iCode, const char16_t* pszText);
     // True, remembering the line, when the scanner's line differs from the last syntax message's.
@@ -83,6 +109,8 @@ private:
     CvxWorld* m_pWorld;
     // The finished program hangs below it.
     CvxParseNode m_root;
+    std::unique_ptr<CvxParseScopeDefinition> m_pPending;
+    CvxScopePtr m_nextNameScope;
     int32_t m_iLastErrorLine = 0;
 };
 

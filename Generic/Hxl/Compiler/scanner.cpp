@@ -281,7 +281,7 @@ int32_t CvxHXLScanner::Name()
     const CvxConstantString strText = TokenText();
     if (CvxParseNode* pNode = m_pParser->LookupScanName(strText, m_iLine))
     {
-        pNode->SetLine(m_iLine);
+        pNode->SetPosition(m_iLine);
         return Give(NameToken(pNode->tokType()), pNode);
     }
     return Give(tokID, new CvxParseIDUnresolved(strText, m_iLine));

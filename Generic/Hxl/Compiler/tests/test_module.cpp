@@ -5,6 +5,8 @@
 #include "Hxl/Compiler/compile.h"
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/parsenode.h"
+#include "Hxl/Compiler/refnodes.h"
+#include "Hxl/Compiler/scopedefinition.h"
 
 #include "Executor/executorpoints.h"
 
@@ -12,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace Quillomere::Test
 {
@@ -52,6 +57,33 @@ TEST_F(ModuleTest, RegistersItsEntriesAndDeclaresTheCoresFunctions)
     const CvxParseFunctionNative* pNearClip = Native(u"CameraInterface@NearClip", u"(T)f");
     ASSERT_NE(pNearClip, nullptr);
     EXPECT_GE(pNearClip->OpCode(), 0);
+}
+
+int32_t RegisteredOpcode(const char16_t* pszName)
+{
+    const auto* pEntry = dynamic_cast<const CvxRegistryName*>(
+        CvxCore::Registry().Find(CvxString(u"HXL/Executor/OpCodes/") + CvxString(pszName)));
+    return pEntry != nullptr ? pEntry->ID() : -1;
+}
+
+TEST_F(ModuleTest, TheFixedOpcodesComeFromTheExecutorsEntries)
+{
+    EXPECT_EQ(CvxParseNode::m_OpCodeDrop, RegisteredOpcode(u"drop"));
+    EXPECT_EQ(CvxParseNode::m_OpCodeLiteralIntN1, RegisteredOpcode(u"push_-1"));
+    EXPECT_EQ(CvxParseNode::m_OpCodeGetTM, RegisteredOpcode(u"gettm"));
+    EXPECT_NE(CvxParseNode::m_OpCodeDrop, CvxParseNode::m_OpCodeGetTM);
+    EXPECT_NE(CvxParseNode::m_OpCodeGetTM, -1);
+
+    // An entry the executor lacks leaves its opcode illegal and the others as they were.
+    auto* pEntry = CvxCore::Registry().Find(CvxString(u"HXL/Executor/OpCodes/gettm"));
+    ASSERT_NE(pEntry, nullptr);
+    pEntry->SetstrName(CvxString(u"gettm_withdrawn"));
+    CvxParseNode::InitOpCodes();
+    EXPECT_EQ(CvxParseNode::m_OpCodeGetTM, CvxParseNode::m_OpCodeIllegal);
+    EXPECT_EQ(CvxParseNode::m_OpCodeGetEM, RegisteredOpcode(u"getem"));
+    pEntry->SetstrName(CvxString(u"gettm"));
+    CvxParseNode::InitOpCodes();
+    EXPECT_EQ(CvxParseNode::m_OpCodeGetTM, RegisteredOpcode(u"gettm"));
 }
 
 TEST_F(ModuleTest, EachEntryAnnouncesTheModuleAndHandsOutTheOneObject)
@@ -94,6 +126,39 @@ TEST_F(ModuleTest, APublishedStructIsDeclaredInTheNativeScope)
                                                aMembers, nullptr),
               1);
     EXPECT_TRUE(InRegistry(u"HXL/Compiler/Native_Scope/Probe3/{&f,&f,&f}"));
+}
+
+TEST_F(ModuleTest, APublishedStructsMembersAreReferencesLaidOutInOrder)
+{
+    CvxCompilerMembers aMembers;
+    for (const auto& [pszMember, pszSignature] : {std::pair{u"c", u"c"}, {u"d", u"d"}, {u"i", u"i"}})
+    {
+        aMembers[aMembers.Count()].m_strName = CvxString(pszMember);
+        aMembers[aMembers.Count() - 1].m_strSignature = CvxString(pszSignature);
+    }
+    ASSERT_EQ(CvxExecutorState::RegisterStruct(nullptr, CvxString(u"ProbeMixed"), CvxString(u"{&c,&d,&i}"),
+                                               aMembers, nullptr),
+              1);
+    CvxRegistryHXLSymbol* pSymbol = CvxModuleHXLCompiler::pInstance()->pNativeScope()->FindSymbol(
+        CvxString(u"ProbeMixed"), CvxString(u"{&c,&d,&i}"));
+    ASSERT_NE(pSymbol, nullptr);
+    CvxParseDeclaration* pStruct = pSymbol->pDeclaration();
+    EXPECT_NE(dynamic_cast<CvxParseStructRef*>(pStruct->pUsage()), nullptr);
+    auto* pDefinition = dynamic_cast<CvxParseStructDefinition*>(pStruct->pDefinition());
+    ASSERT_NE(pDefinition, nullptr);
+
+    std::vector<std::string> aLayout;
+    for (CvxChildIterator<CvxParseVariableDefinition> it(pDefinition); it.This() != nullptr; it.Next())
+    {
+        const CvxParseDeclaration* pMember = it.This()->pDeclaration();
+        EXPECT_TRUE(pMember->IsPublic() && pMember->IsReferenced());
+        aLayout.push_back(pMember->strName().UTF8() + " " + pMember->Sig().strText().UTF8() + " " +
+                          std::to_string(it.This()->Offset()));
+    }
+    EXPECT_EQ(aLayout, (std::vector<std::string>{"c &c 0", "d &d 8", "i &i 16"}));
+    // Look-up in the struct's scope finds a member.
+    std::unique_ptr<CvxParseIDResolved> pFound(CvxScopePtr(pDefinition).Find(CvxString(u"d")));
+    EXPECT_NE(dynamic_cast<CvxParseVariableRef*>(pFound.get()), nullptr);
 }
 
 TEST_F(ModuleTest, ANewWorldCompilesEachEntitysFirstSourceOnce)

@@ -31,7 +31,7 @@ std::string Describe(int32_t iToken, const SvxParserLValue& value)
     else if (const auto* p = dynamic_cast<const CvxParseLiteralString*>(pNode))
         os << '=' << p->Value().UTF8();
     else if (const auto* p = dynamic_cast<const CvxParseIDUnresolved*>(pNode))
-        os << ':' << p->strName().UTF8();
+        os << ':' << p->Name().UTF8();
     return os.str();
 }
 

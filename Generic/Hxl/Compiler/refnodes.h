@@ -1,0 +1,232 @@
+// The resolved names that scopes hand out: overload sets, references to declared types, variables and scopes,
+// public symbols of other entities, and the registry's attribute types, component types, interfaces and
+// attribute properties.
+#pragma once
+
+#include "Hxl/Compiler/parsenode.h"
+
+#include <cstdint>
+
+namespace Quillomere
+{
+
+class CvxAttributeProperty;
+class CvxDescription;
+class CvxRegistrySymbol;
+
+// A name that stands for a declaration of the program or of the native scope; the declaration outlives it.
+template <int32_t kTokType>
+class CvxParseDeclarationRef : public CvxParseIDResolved
+{
+public:
+    CvxParseDeclarationRef(CvxParseDeclaration* pDeclaration, int32_t iPosition)
+        : CvxParseIDResolved(pDeclaration != nullptr ? pDeclaration->strName() : CvxString(), iPosition),
+          m_pDeclaration(pDeclaration)
+    {
+    }
+    CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
+    CvxTypeSig Type() override { return m_pDeclaration != nullptr ? m_pDeclaration->Sig() : CvxTypeSig(); }
+    int32_t tokType() const override { return kTokType; }
+
+private:
+    CvxParseDeclaration* m_pDeclaration;
+};
+
+class CvxParseTypeRef : public CvxParseDeclarationRef<CvxParseNode::evxTokType>
+{
+public:
+    using CvxParseDeclarationRef::CvxParseDeclarationRef;
+    CvxParseIDResolved* Clone() const override { return new CvxParseTypeRef(pDeclaration(), Position()); }
+};
+
+class CvxParseVariableRef : public CvxParseDeclarationRef<CvxParseNode::evxTokVariable>
+{
+public:
+    using CvxParseDeclarationRef::CvxParseDeclarationRef;
+    CvxParseIDResolved* Clone() const override { return new CvxParseVariableRef(pDeclaration(), Position()); }
+};
+
+// A scope; without a declaration it stands for the scope a qualifier chose.
+class CvxParseScopeRef : public CvxParseDeclarationRef<CvxParseNode::evxTokScope>
+{
+public:
+    using CvxParseDeclarationRef::CvxParseDeclarationRef;
+    CvxParseIDResolved* Clone() const override
+    {
+        return CopyScope(new CvxParseScopeRef(pDeclaration(), Position()));
+    }
+
+protected:
+    CvxParseIDResolved* CopyScope(CvxParseIDResolved* pCopy) const
+    {
+        pCopy->SetScope(Scope());
+        return pCopy;
+    }
+};
+
+class CvxParseStructRef : public CvxParseScopeRef
+{
+public:
+    using CvxParseScopeRef::CvxParseScopeRef;
+    CvxParseIDResolved* Clone() const override
+    {
+        return CopyScope(new CvxParseStructRef(pDeclaration(), Position()));
+    }
+};
+
+// A call target; the call classes derive from it.
+class CvxParseFunctionRef : public CvxParseIDResolved
+{
+public:
+    using CvxParseIDResolved::CvxParseIDResolved;
+    int32_t tokType() const override { return evxTokFunction; }
+    virtual void ReCheckType(CvxErrorInterface*) {}
+};
+
+// A built-in function without code of its own: "@drop" discards its argument's value, "@construct" and
+// "@destroy" emit nothing for the basic types.
+template <bool kDrops>
+class CvxParseFunctionHook : public CvxParseFunctionRef
+{
+public:
+    CvxParseFunctionHook(CvxParseDeclaration* pDeclaration, int32_t iPosition)
+        : CvxParseFunctionRef(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration)
+    {
+    }
+    CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
+    CvxTypeSig Type() override { return m_pDeclaration->Sig(); }
+    CvxParseIDResolved* Clone() const override
+    {
+        return new CvxParseFunctionHook(m_pDeclaration, Position());
+    }
+
+private:
+    CvxParseDeclaration* m_pDeclaration;
+};
+
+using CvxParseFunctionDrop = CvxParseFunctionHook<true>;
+using CvxParseFunctionNull = CvxParseFunctionHook<false>;
+
+// A public function of another entity, called directly (fThroughAttribute 0) or through an attribute.
+class CvxParseFunctionPublicBase : public CvxParseFunctionRef
+{
+public:
+    CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, int32_t iPosition);
+    CvxRegistrySymbol* pSymbol() const noexcept { return m_pSymbol; }
+    CvxTypeSig Type() override { return m_sig; }
+
+private:
+    CvxRegistrySymbol* m_pSymbol;
+    CvxTypeSig m_sig;
+};
+
+class CvxParseFunctionPublic : public CvxParseFunctionPublicBase
+{
+public:
+    using CvxParseFunctionPublicBase::CvxParseFunctionPublicBase;
+    CvxParseIDResolved* Clone() const override { return new CvxParseFunctionPublic(pSymbol(), Position()); }
+};
+
+class CvxParseFunctionPublicAttr : public CvxParseFunctionPublicBase
+{
+public:
+    using CvxParseFunctionPublicBase::CvxParseFunctionPublicBase;
+    CvxParseIDResolved* Clone() const override
+    {
+        return new CvxParseFunctionPublicAttr(pSymbol(), Position());
+    }
+};
+
+// A public variable of another entity.
+class CvxParseVariableRefPublic : public CvxParseIDResolved
+{
+public:
+    CvxParseVariableRefPublic(CvxRegistrySymbol* pSymbol, int32_t iPosition);
+    CvxRegistrySymbol* pSymbol() const noexcept { return m_pSymbol; }
+    CvxTypeSig Type() override { return m_sig; }
+    int32_t tokType() const override { return evxTokPublicVariable; }
+    CvxParseIDResolved* Clone() const override
+    {
+        return new CvxParseVariableRefPublic(m_pSymbol, Position());
+    }
+
+private:
+    CvxRegistrySymbol* m_pSymbol;
+    CvxTypeSig m_sig;
+};
+
+// Every function of one name that a look-up found, as its children in the order found.
+class CvxParseOverloadedFuncRef : public CvxParseIDResolved
+{
+public:
+    using CvxParseIDResolved::CvxParseIDResolved;
+    int32_t tokType() const override { return evxTokFunction; }
+    CvxParseIDResolved* Clone() const override;
+    // Appends a copy of the declaration's usage node as a candidate.
+    void CopyFunction(const CvxParseDeclaration* pDeclaration);
+    // Appends the candidate (the set takes it).
+    void AddCandidate(CvxParseIDResolved* pCandidate) { pCandidate->LinkLastChild(this); }
+    int32_t NumOverloads() const noexcept { return cChildren(); }
+};
+
+// A registry description in the role of a type: its members are looked up in the description's scope.
+template <int32_t kTokType>
+class CvxParseDescriptionRef : public CvxParseIDResolved
+{
+public:
+    CvxParseDescriptionRef(CvxDescription* pDescription, const CvxConstantString& strName, int32_t iPosition)
+        : CvxParseIDResolved(strName, iPosition), m_pDescription(pDescription)
+    {
+        SetScope(CvxScopePtr(pDescription));
+    }
+    CvxDescription* pDescription() const noexcept { return m_pDescription; }
+    int32_t tokType() const override { return kTokType; }
+
+private:
+    CvxDescription* m_pDescription;
+};
+
+class CvxParseAttrTypeRef : public CvxParseDescriptionRef<CvxParseNode::evxTokAttrType>
+{
+public:
+    using CvxParseDescriptionRef::CvxParseDescriptionRef;
+    CvxParseIDResolved* Clone() const override
+    {
+        return new CvxParseAttrTypeRef(pDescription(), Name(), Position());
+    }
+};
+
+class CvxParseComponentTypeRef : public CvxParseDescriptionRef<CvxParseNode::evxTokCompType>
+{
+public:
+    using CvxParseDescriptionRef::CvxParseDescriptionRef;
+    CvxParseIDResolved* Clone() const override
+    {
+        return new CvxParseComponentTypeRef(pDescription(), Name(), Position());
+    }
+};
+
+class CvxParseInterfaceRef : public CvxParseDescriptionRef<CvxParseNode::evxTokInterface>
+{
+public:
+    using CvxParseDescriptionRef::CvxParseDescriptionRef;
+    CvxParseIDResolved* Clone() const override
+    {
+        return new CvxParseInterfaceRef(pDescription(), Name(), Position());
+    }
+};
+
+// A property of an attribute type; its sub-properties are looked up in its own scope.
+class CvxParseAttrPropRef : public CvxParseIDResolved
+{
+public:
+    CvxParseAttrPropRef(CvxAttributeProperty* pProperty, int32_t iPosition);
+    CvxAttributeProperty* pProperty() const noexcept { return m_pProperty; }
+    int32_t tokType() const override { return evxTokAttrProp; }
+    CvxParseIDResolved* Clone() const override { return new CvxParseAttrPropRef(m_pProperty, Position()); }
+
+private:
+    CvxAttributeProperty* m_pProperty;
+};
+
+} // namespace Quillomere

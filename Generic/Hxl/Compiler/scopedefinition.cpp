@@ -1,0 +1,242 @@
+// CvxParseScopeDefinition: the declaration list beside the scope's children.
+#include "Hxl/Compiler/scopedefinition.h"
+
+#include "Core/model/errorlist.h"
+
+namespace Quillomere
+{
+
+namespace
+{
+
+int32_t Align(int32_t iOffset, int32_t iAlignment)
+{
+    if (iAlignment <= 1)
+        return iOffset;
+    return iOffset + (iAlignment - iOffset % iAlignment) % iAlignment;
+}
+
+// The size of what the declaration stores, and its alignment (at least 1).
+int32_t StorageSize(const CvxParseDeclaration* pDeclaration, int32_t* piAlignment)
+{
+    *piAlignment = 1;
+    const int32_t cBytes = pDeclaration->Sig().Size(piAlignment);
+    if (*piAlignment < 1)
+        *piAlignment = 1;
+    return cBytes;
+}
+
+} // namespace
+
+CvxParseDefinition::CvxParseDefinition(CvxParseDeclaration* pDeclaration, int32_t iPosition)
+    : CvxParseNode(iPosition), m_pDeclaration(pDeclaration)
+{
+    if (pDeclaration != nullptr)
+        pDeclaration->SetDefinition(this);
+}
+
+// A declaration that outlives its definition no longer names it.
+CvxParseDefinition::~CvxParseDefinition()
+{
+    if (m_pDeclaration != nullptr && m_pDeclaration->pDefinition() == this)
+        m_pDeclaration->SetDefinition(nullptr);
+}
+
+int32_t CvxParseVariableDefinition::AssignAutoOffsets(int32_t iOffset)
+{
+    const CvxParseDeclaration* pDeclaration = this->pDeclaration();
+    if (pDeclaration == nullptr || pDeclaration->IsStatic() || pDeclaration->IsArg())
+        return iOffset;
+    int32_t iAlignment = 1;
+    const int32_t cBytes = StorageSize(pDeclaration, &iAlignment);
+    m_iOffset = Align(iOffset, iAlignment);
+    return m_iOffset + cBytes;
+}
+
+int32_t CvxParseVariableDefinition::AssignStaticOffsets(int32_t iOffset)
+{
+    CvxParseDeclaration* pDeclaration = this->pDeclaration();
+    if (pDeclaration == nullptr || !pDeclaration->IsStatic())
+        return iOffset;
+    int32_t iAlignment = 1;
+    const int32_t cBytes = StorageSize(pDeclaration, &iAlignment);
+    m_iOffset = Align(iOffset, iAlignment);
+    pDeclaration->SetID(m_iOffset);
+    return m_iOffset + cBytes;
+}
+
+int32_t CvxParseVariableDefinition::AssignArgumentOffsets(CvxParseNode* pArguments)
+{
+    // Each argument definition with the size and alignment of what it stores.
+    const auto ForEachArgument = [pArguments](auto take)
+    {
+        for (CvxChildIterator<CvxParseNode> it(pArguments); it.This() != nullptr; it.Next())
+            if (auto* pArgument = dynamic_cast<CvxParseVariableDefinition*>(it.This()))
+            {
+                int32_t iAlignment = 1;
+                const int32_t cBytes = pArgument->pDeclaration() != nullptr
+                                           ? StorageSize(pArgument->pDeclaration(), &iAlignment)
+                                           : 0;
+                take(pArgument, cBytes, iAlignment);
+            }
+    };
+    int32_t iTotal = 0;
+    ForEachArgument(
+        [&](CvxParseVariableDefinition*, int32_t cBytes, int32_t iAlignment)
+        {
+            if (cBytes != 0)
+                iTotal = Align(iTotal, iAlignment) + cBytes;
+        });
+    const int32_t cBlock = Align(iTotal, 4);
+    int32_t iPlace = 0;
+    ForEachArgument(
+        [&](CvxParseVariableDefinition* pArgument, int32_t cBytes, int32_t iAlignment)
+        {
+            iPlace = Align(iPlace, iAlignment);
+            pArgument->SetOffset(iPlace - (cBlock + 20));
+            iPlace += cBytes;
+        });
+    return cBlock;
+}
+
+CvxParseDeclaration* CvxParseScopeDefinition::AddFunctionDeclaration(CvxParseDeclaration* pDeclaration)
+{
+    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+    {
+        CvxParseDeclaration* pPrototype = it.This();
+        if (pPrototype->pDefinition() == nullptr && pPrototype->strName() == pDeclaration->strName() &&
+            pPrototype->Sig().strText() == pDeclaration->Sig().strText())
+        {
+            pPrototype->SetPosition(pDeclaration->Position());
+            delete pDeclaration;
+            return pPrototype;
+        }
+    }
+    AddDeclaration(pDeclaration);
+    return pDeclaration;
+}
+
+void CvxParseScopeDefinition::CheckNewName(const CvxParseDeclaration* pDeclaration,
+                                           CvxErrorInterface& errors) const
+{
+    const CvxTypeSig& sig = pDeclaration->Sig();
+    const int32_t iPosition = pDeclaration->pDefinition()->Position();
+    const CvxString strQuoted = CvxString(u"\"") + pDeclaration->strName() + CvxString(u"\"");
+    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+    {
+        const CvxParseDeclaration* pExisting = it.This();
+        if (pExisting->strName() != pDeclaration->strName())
+            continue;
+        if (!sig.IsFunction())
+        {
+            // Anonymous scopes all share the empty name.
+            if (sig.strText() != CvxString(u"Z"))
+                BeginMessage(errors, iPosition, kErrorSameNameAsExisting)
+                    << CvxString(u"Variable ") + strQuoted +
+                           CvxString(u" has the same name as an existing variable or function.")
+                    << CloseList;
+        }
+        else if (!pExisting->Sig().IsFunction())
+            BeginMessage(errors, iPosition, kErrorFunctionNamesVariable)
+                << CvxString(u"Function ") + strQuoted +
+                       CvxString(u" has the same name as an existing variable.")
+                << CloseList;
+        else if (pExisting->Sig().Clashes(sig))
+            BeginMessage(errors, iPosition, kErrorFunctionTooSimilar)
+                << CvxString(u"Function ") + strQuoted +
+                       CvxString(u" is too similar to a previous definition.")
+                << CloseList;
+    }
+}
+
+void CvxParseScopeDefinition::TransferFrom(CvxParseScopeDefinition* pSource, CvxErrorInterface* pErrors)
+{
+    for (auto it = pSource->pDeclarations(); it.This() != nullptr;)
+    {
+        CvxParseDeclaration* pDeclaration = it.This();
+        it.Next();
+        CvxParseDefinition* pDefinition = pDeclaration->pDefinition();
+        if (pDefinition == nullptr || pDefinition->IsDescendedFrom(this) == 0)
+            continue;
+        if (pErrors != nullptr)
+            CheckNewName(pDeclaration, *pErrors);
+        pDeclaration->UnLink(&pSource->m_declarations);
+        AddDeclaration(pDeclaration);
+        if (pDeclaration->Sig().IsFunction())
+            continue;
+        // The construction call stays where the declaration stood in the statements.
+        if (CvxParseNode* pConstructor = pDeclaration->pConstructor();
+            pConstructor != nullptr && pDefinition->Parent() != nullptr)
+        {
+            pConstructor->UnLink();
+            pConstructor->LinkAfterChild(pDefinition);
+        }
+        pDefinition->UnLink();
+        pDefinition->LinkFirstChild(this);
+    }
+}
+
+void CvxParseScopeDefinition::SweepStatics(CvxParseScopeDefinition* pTarget)
+{
+    for (auto it = pDeclarations(); it.This() != nullptr;)
+    {
+        CvxParseDeclaration* pDeclaration = it.This();
+        it.Next();
+        CvxParseDefinition* pDefinition = pDeclaration->pDefinition();
+        if (pDeclaration->IsStatic())
+        {
+            pDeclaration->UnLink(&m_declarations);
+            pDeclaration->LinkLastChild(&pTarget->m_declarations);
+            if (pDefinition == nullptr)
+                continue;
+            pDefinition->UnLink();
+            pDefinition->LinkLastChild(pTarget);
+            if (CvxParseNode* pConstructor = pDeclaration->pConstructor())
+            {
+                pConstructor->UnLink();
+                pConstructor->LinkFirstChild(pDefinition);
+            }
+        }
+        else if (auto* pScope = dynamic_cast<CvxParseScopeDefinition*>(pDefinition))
+            pScope->SweepStatics(pTarget);
+    }
+}
+
+int32_t CvxParseScopeDefinition::AssignAutoOffsets(int32_t iOffset)
+{
+    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+        if (CvxParseDefinition* pDefinition = it.This()->pDefinition())
+            iOffset = pDefinition->AssignAutoOffsets(iOffset);
+    return iOffset;
+}
+
+int32_t CvxParseStructDefinition::AssignAutoOffsets(int32_t iOffset)
+{
+    CvxParseScopeDefinition::AssignAutoOffsets(0);
+    return iOffset;
+}
+
+int32_t CvxParseScopeDefinition::AssignStaticOffsets(int32_t iOffset)
+{
+    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+        if (CvxParseDefinition* pDefinition = it.This()->pDefinition())
+            iOffset = pDefinition->AssignStaticOffsets(iOffset);
+    return iOffset;
+}
+
+CvxParseScopeDefinition::~CvxParseScopeDefinition()
+{
+    // The nodes that refer to owned declarations go before them.
+    if (m_fOwnsDeclarations)
+        while (CvxDAGNode* pChild = Child())
+            delete pChild;
+    // The declarations outlive the scope: the nodes that refer to them may live longer.
+    while (CvxTreeNode* pDeclaration = static_cast<CvxTreeNode*>(m_declarations.Child()))
+    {
+        pDeclaration->UnLink(&m_declarations);
+        if (m_fOwnsDeclarations)
+            delete pDeclaration;
+    }
+}
+
+} // namespace Quillomere

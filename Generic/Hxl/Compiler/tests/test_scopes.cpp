@@ -1,0 +1,197 @@
+// Name look-up: parse scopes before the native scope, overload sets from the native scope and the public
+// symbols, the registry's attribute types and their properties, and the parser's next-name scope.
+#include "compilerfixture.h"
+#include "textsource.h"
+
+#include "Hxl/Compiler/nativescope.h"
+#include "Hxl/Compiler/refnodes.h"
+#include "Hxl/Compiler/scopedefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+// A declaration whose usage node is a variable reference or, for a function signature, a native function.
+CvxParseDeclaration* NewDeclaration(const char16_t* pszName, const char16_t* pszSignature, int32_t iLine = 0)
+{
+    auto* pDeclaration =
+        new CvxParseDeclaration(CvxString(pszName), CvxTypeSig(CvxString(pszSignature)), 0, iLine);
+    if (pDeclaration->Sig().IsFunction())
+        pDeclaration->SetUsage(new CvxParseFunctionNative(pDeclaration, -1));
+    else
+        pDeclaration->SetUsage(new CvxParseVariableRef(pDeclaration, iLine));
+    return pDeclaration;
+}
+
+CvxRegistryHXLScope* NativeScope()
+{
+    return CvxModuleHXLCompiler::pInstance()->pNativeScope();
+}
+
+// The signatures of an overload set's candidates, in child order.
+std::vector<std::string> Candidates(const CvxParseIDResolved* pFound)
+{
+    std::vector<std::string> a;
+    for (CvxChildIterator<CvxParseNode> it(pFound); it.This() != nullptr; it.Next())
+        a.push_back(it.This()->Type().strText().UTF8());
+    return a;
+}
+
+// A registry entry made by the test and removed after it.
+using CvxEntryPtr = std::unique_ptr<CvxRegistryEntry>;
+
+class ScopeTest : public CompilerTest
+{
+protected:
+    ScopeTest() : m_parse(u"") {}
+    CvxParseScopeDefinition& Local() { return *m_parse.parser.pPendingScope(); }
+    std::unique_ptr<CvxParseIDResolved> Find(const CvxScopePtr& scope, const char16_t* pszName)
+    {
+        return std::unique_ptr<CvxParseIDResolved>(scope.Find(CvxString(pszName)));
+    }
+
+    SvxParse m_parse;
+};
+
+TEST_F(ScopeTest, ALocalVariableHidesOlderDeclarationsAndNativeFunctions)
+{
+    CvxEntryPtr pNative(NativeScope()->AddDeclaration(NewDeclaration(u"Probe", u"(i)i")));
+    std::unique_ptr<CvxParseDeclaration> pOlder(NewDeclaration(u"Probe", u"f", 1));
+    std::unique_ptr<CvxParseDeclaration> pNewer(NewDeclaration(u"Probe", u"i", 2));
+    Local().AddDeclaration(pOlder.get());
+    Local().AddDeclaration(pNewer.get());
+
+    auto pFound = Find(CvxScopePtr(), u"Probe");
+    auto* pVariable = dynamic_cast<CvxParseVariableRef*>(pFound.get());
+    ASSERT_NE(pVariable, nullptr);
+    EXPECT_EQ(pVariable->pDeclaration(), pNewer.get());
+    EXPECT_EQ(pVariable->tokType(), CvxParseNode::evxTokVariable);
+    EXPECT_EQ(pVariable->cChildren(), 0);
+
+    // Without the local variables the native function is found.
+    pOlder.reset();
+    pNewer.reset();
+    pFound = Find(CvxScopePtr(), u"Probe");
+    ASSERT_NE(dynamic_cast<CvxParseOverloadedFuncRef*>(pFound.get()), nullptr);
+    EXPECT_EQ(Candidates(pFound.get()), std::vector<std::string>{"(i)i"});
+}
+
+TEST_F(ScopeTest, NativeOverloadsComeBackAsOneSetInChildOrder)
+{
+    CvxEntryPtr p1(NativeScope()->AddDeclaration(NewDeclaration(u"ProbePlus", u"(i,i)i")));
+    CvxEntryPtr p2(NativeScope()->AddDeclaration(NewDeclaration(u"ProbePlus", u"(f,f)f")));
+    CvxEntryPtr p3(NativeScope()->AddDeclaration(NewDeclaration(u"ProbePlus", u"(d,d)d")));
+    // A function of the program comes before those of the native scope.
+    std::unique_ptr<CvxParseDeclaration> pLocal(NewDeclaration(u"ProbePlus", u"(c,c)c"));
+    Local().AddDeclaration(pLocal.get());
+
+    auto pFound = Find(CvxScopePtr(NativeScope()), u"ProbePlus");
+    ASSERT_NE(pFound, nullptr);
+    EXPECT_EQ(pFound->tokType(), CvxParseNode::evxTokFunction);
+    EXPECT_EQ(Candidates(pFound.get()), (std::vector<std::string>{"(i,i)i", "(f,f)f", "(d,d)d"}));
+    EXPECT_EQ(Candidates(Find(CvxScopePtr(), u"ProbePlus").get()),
+              (std::vector<std::string>{"(c,c)c", "(i,i)i", "(f,f)f", "(d,d)d"}));
+    // A parse scope of its own does not go on to the native scope.
+    EXPECT_EQ(Candidates(Find(CvxScopePtr(&Local()), u"ProbePlus").get()),
+              std::vector<std::string>{"(c,c)c"});
+    EXPECT_EQ(Find(CvxScopePtr(), u"NoSuchName"), nullptr);
+}
+
+TEST_F(ScopeTest, APublicFunctionGivesADirectAndAnAttributeCandidate)
+{
+    CvxEntryPtr pFunction(CvxRegistrySymbol::Create(CvxString(u"ProbePublic"), CvxString(u"(i)i")));
+    CvxEntryPtr pVariable(CvxRegistrySymbol::Create(CvxString(u"ProbeShared"), CvxString(u"f")));
+    const CvxScopePtr publics(CvxCore::Registry().Find(CvxString(u"PublicSymbols")),
+                              CvxScopePtr::evxScopePublicSymbols);
+
+    auto pFound = Find(publics, u"ProbePublic");
+    ASSERT_NE(pFound, nullptr);
+    ASSERT_EQ(pFound->cChildren(), 2);
+    EXPECT_NE(dynamic_cast<CvxParseFunctionPublic*>(pFound->Child(0)), nullptr);
+    EXPECT_NE(dynamic_cast<CvxParseFunctionPublicAttr*>(pFound->Child(1)), nullptr);
+    EXPECT_EQ(pFound->Child(0)->Type().strText().UTF8(), "(i)i");
+
+    auto pShared = Find(publics, u"ProbeShared");
+    ASSERT_NE(dynamic_cast<CvxParseVariableRefPublic*>(pShared.get()), nullptr);
+    EXPECT_EQ(pShared->tokType(), CvxParseNode::evxTokPublicVariable);
+    EXPECT_EQ(pShared->Type().strText().UTF8(), "f");
+}
+
+TEST_F(ScopeTest, AttributeTypesLeadToTheirPropertiesAndOnToThePublicSymbols)
+{
+    CvxEntryPtr pVariable(CvxRegistrySymbol::Create(CvxString(u"ProbeMember"), CvxString(u"i")));
+    const CvxScopePtr types(CvxCore::Registry().Find(CvxString(u"Attributes")),
+                            CvxScopePtr::evxScopeAttrTypes);
+
+    auto pType = Find(types, u"HXLSource");
+    ASSERT_NE(dynamic_cast<CvxParseAttrTypeRef*>(pType.get()), nullptr);
+    EXPECT_EQ(pType->Scope().eType(), CvxScopePtr::evxScopeDescription);
+    EXPECT_EQ(pType->Scope().Name().UTF8(), "HXLSource");
+
+    auto pProperty = Find(pType->Scope(), u"Text");
+    ASSERT_NE(dynamic_cast<CvxParseAttrPropRef*>(pProperty.get()), nullptr);
+    EXPECT_EQ(pProperty->tokType(), CvxParseNode::evxTokAttrProp);
+    EXPECT_EQ(pProperty->Scope().eType(), CvxScopePtr::evxScopeAttrProperty);
+
+    // No such property: a description goes on to the public symbols, a property gives nothing.
+    EXPECT_NE(dynamic_cast<CvxParseVariableRefPublic*>(Find(pType->Scope(), u"ProbeMember").get()), nullptr);
+    EXPECT_EQ(Find(pProperty->Scope(), u"ProbeMember"), nullptr);
+
+    // Interfaces follow the attribute types; then the public symbols.
+    auto pInterface = Find(types, u"Executable");
+    ASSERT_NE(dynamic_cast<CvxParseInterfaceRef*>(pInterface.get()), nullptr);
+    EXPECT_EQ(pInterface->tokType(), CvxParseNode::evxTokInterface);
+    EXPECT_NE(dynamic_cast<CvxParseVariableRefPublic*>(Find(types, u"ProbeMember").get()), nullptr);
+
+    const CvxScopePtr components(CvxCore::Registry().Find(CvxString(u"AttributeComponents")),
+                                 CvxScopePtr::evxScopeComponentTypes);
+    EXPECT_EQ(Find(components, u"ProbeMember"), nullptr);
+    EXPECT_EQ(Find(components, u"HXLSource"), nullptr);
+}
+
+TEST_F(ScopeTest, ScopesNameThemselvesForMessages)
+{
+    std::unique_ptr<CvxParseDeclaration> pDeclaration(NewDeclaration(u"Block", u"Z"));
+    CvxParseScopeDefinition named(pDeclaration.get(), 0);
+    struct SvxCase
+    {
+        CvxScopePtr scope;
+        const char* pszName;
+    };
+    const SvxCase aCases[] = {
+        {CvxScopePtr(), "the global scope"},
+        {CvxScopePtr(&named), "Block"},
+        {CvxScopePtr(NativeScope()), "the global scope"},
+        {CvxScopePtr(nullptr, CvxScopePtr::evxScopeAttrTypes), "the attribute type list"},
+        {CvxScopePtr(nullptr, CvxScopePtr::evxScopeComponentTypes), "the attribute component type list"},
+        {CvxScopePtr(nullptr, CvxScopePtr::evxScopePublicSymbols), "the public symbols list"},
+    };
+    for (const SvxCase& c : aCases)
+        EXPECT_EQ(c.scope.Name().UTF8(), c.pszName);
+}
+
+TEST_F(ScopeTest, TheNextNameScopeServesOneLookUp)
+{
+    std::unique_ptr<CvxParseDeclaration> pLocal(NewDeclaration(u"HXLSource", u"i"));
+    Local().AddDeclaration(pLocal.get());
+    CvxHXLParser& parser = m_parse.parser;
+    parser.SetNextNameScope(
+        CvxScopePtr(CvxCore::Registry().Find(CvxString(u"Attributes")), CvxScopePtr::evxScopeAttrTypes));
+
+    std::unique_ptr<CvxParseNode> pType(parser.LookupScanName(CvxString(u"HXLSource"), 7));
+    ASSERT_NE(dynamic_cast<CvxParseAttrTypeRef*>(pType.get()), nullptr);
+    EXPECT_EQ(pType->Position(), 7);
+    std::unique_ptr<CvxParseNode> pVariable(parser.LookupScanName(CvxString(u"HXLSource"), 8));
+    ASSERT_NE(dynamic_cast<CvxParseVariableRef*>(pVariable.get()), nullptr);
+    EXPECT_EQ(pVariable->Position(), 8);
+}
+
+} // namespace
+} // namespace Quillomere::Test
