@@ -14,13 +14,6 @@ namespace Quillomere
 namespace
 {
 
-std::string Hex(uint32_t u)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof(sz), "0x%X", u);
-    return sz;
-}
-
 // The names of the render states, by number.
 struct SvxStateName
 {
@@ -72,6 +65,13 @@ int64_t ChainBytes(CvxDirectDrawSurface* pSurface)
 
 } // namespace
 
+std::string RecordHex(uint32_t u)
+{
+    char sz[16];
+    std::snprintf(sz, sizeof(sz), "0x%X", u);
+    return sz;
+}
+
 std::string RenderStateName(uint32_t uState)
 {
     for (const SvxStateName& name : kStateNames)
@@ -117,7 +117,7 @@ int32_t CvxDirect3DViewport::Clear(int32_t cRects, const SvxRect* pRects, uint32
     for (int32_t i = 0; i < cRects; ++i)
     {
         const SvxRect& rect = pRects[i];
-        m_pDevice->Log("Clear " + Hex(dwFlags) + " " + std::to_string(rect.left) + " " +
+        m_pDevice->Log("Clear " + RecordHex(dwFlags) + " " + std::to_string(rect.left) + " " +
                        std::to_string(rect.top) + " " + std::to_string(rect.right) + " " +
                        std::to_string(rect.bottom));
         if (m_pDevice->m_pDrawer != nullptr)
@@ -303,7 +303,7 @@ int32_t CvxDirect3DDevice::EndScene()
 int32_t CvxDirect3DDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t dwVertexType,
                                          const D3DTLVERTEX* pVertices, int32_t cVertices, uint32_t dwFlags)
 {
-    Log("DrawPrimitive " + std::to_string(type) + " " + std::to_string(cVertices) + " " + Hex(dwFlags));
+    Log("DrawPrimitive " + std::to_string(type) + " " + std::to_string(cVertices) + " " + RecordHex(dwFlags));
     if (!m_fInScene || dwVertexType != D3DVT_TLVERTEX || pVertices == nullptr || cVertices <= 0)
         return DDERR_INVALIDPARAMS;
     SvxTLPrimitive primitive;

@@ -124,6 +124,8 @@ enum D3DRENDERSTATETYPE : uint32_t
 inline constexpr uint32_t kRenderStates = 42;
 // The state's name without its prefix ("ZENABLE"), or its number.
 std::string RenderStateName(uint32_t uState);
+// "0x" and the value's hexadecimal digits, as the call records write numbers.
+std::string RecordHex(uint32_t u);
 
 inline constexpr uint32_t D3DFILTER_NEAREST = 1;
 inline constexpr uint32_t D3DFILTER_LINEAR = 2;

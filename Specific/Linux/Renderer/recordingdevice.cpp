@@ -3,6 +3,8 @@
 
 #include "Renderer/materials.h"
 
+#include "Platform/d3d.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,13 +14,6 @@ namespace Quillomere
 
 namespace
 {
-
-std::string Hex(uint32_t u)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof(sz), "0x%X", u);
-    return sz;
-}
 
 std::string Number(double d)
 {
@@ -105,7 +100,7 @@ void CvxMultiDevice::SetMaterial(CvxMultiMaterial* pMaterial)
 void CvxMultiDevice::DrawPolygon(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fFlags,
                                  int32_t cStride)
 {
-    Log("DrawPolygon " + std::to_string(cPoints) + " " + Hex(fFlags) + " " + std::to_string(cStride));
+    Log("DrawPolygon " + std::to_string(cPoints) + " " + RecordHex(fFlags) + " " + std::to_string(cStride));
     SvxRecordedPolygon polygon = Record(false, cPoints, fFlags, cStride);
     const auto* pBytes = reinterpret_cast<const uint8_t*>(pPoints);
     const size_t cCopy = std::min<size_t>(cStride > 0 ? size_t(cStride) : 0, sizeof(SvxFacetPoint));
@@ -121,7 +116,7 @@ void CvxMultiDevice::DrawPolygon(int32_t cPoints, const SvxFacetPoint* pPoints, 
 #ifndef NIVREL_HWRENDER
 void CvxMultiDevice::DrawPolygonDirect3D(int32_t cVertices, const D3DTLVERTEX* pVertices, uint32_t fFlags)
 {
-    Log("DrawPolygonDirect3D " + std::to_string(cVertices) + " " + Hex(fFlags));
+    Log("DrawPolygonDirect3D " + std::to_string(cVertices) + " " + RecordHex(fFlags));
     SvxRecordedPolygon polygon = Record(true, cVertices, fFlags, int32_t(sizeof(D3DTLVERTEX)));
     if (pVertices != nullptr && cVertices > 0)
         polygon.aVertices.assign(pVertices, pVertices + cVertices);
@@ -161,7 +156,7 @@ void CvxMultiDevice::EndFrame()
 
 int32_t CvxMultiDevice::Present(uint32_t uFlags)
 {
-    Log("Present " + Hex(uFlags));
+    Log("Present " + RecordHex(uFlags));
     return m_fOk;
 }
 
