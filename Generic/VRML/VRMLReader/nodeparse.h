@@ -99,19 +99,17 @@ private:                                                                        
     void TestNode(CvxErrorInterface* pErrors);
 
 // The types whose fields are not examined.
+// clang-format off
 #define VX_PARSE_NODES_UNCHECKED(X)                                                                          \
-    X(Anchor)                                                                                                \
-    X(Billboard)                                                                                             \
-    X(Collision) X(Color) X(Coordinate) X(Group) X(ImageTexture) X(IndexedFaceSet) X(Inline) X(MovieTexture) \
-        X(PixelTexture) X(PlaneSensor) X(Script) X(SphereSensor) X(TextureCoordinate) X(TextureTransform)    \
-            X(TouchSensor) X(Transform) X(WorldInfo) X(UserPROTO)
+    X(Anchor) X(Billboard) X(Collision) X(Color) X(Coordinate) X(Group) X(ImageTexture) X(IndexedFaceSet)     \
+    X(Inline) X(MovieTexture) X(PixelTexture) X(PlaneSensor) X(Script) X(SphereSensor) X(TextureCoordinate)  \
+    X(TextureTransform) X(TouchSensor) X(Transform) X(WorldInfo) X(UserPROTO)
 // The types whose fields are tested one by one.
 #define VX_PARSE_NODES_FIELD_CHECKED(X)                                                                      \
-    X(Appearance)                                                                                            \
-    X(AudioClip)                                                                                             \
-    X(Box) X(Cone) X(Cylinder) X(CylinderSensor) X(DirectionalLight) X(Fog) X(FontStyle) X(Material)         \
-        X(Normal) X(PointLight) X(ProximitySensor) X(Shape) X(Sound) X(Sphere) X(SpotLight) X(Switch)        \
-            X(Text) X(TimeSensor) X(Viewpoint) X(VisibilitySensor)
+    X(Appearance) X(AudioClip) X(Box) X(Cone) X(Cylinder) X(CylinderSensor) X(DirectionalLight) X(Fog)        \
+    X(FontStyle) X(Material) X(Normal) X(PointLight) X(ProximitySensor) X(Shape) X(Sound) X(Sphere)          \
+    X(SpotLight) X(Switch) X(Text) X(TimeSensor) X(Viewpoint) X(VisibilitySensor)
+// clang-format on
 
 #define VX_DECLARE_PARSE_NODE(Type)                                                                          \
     class CvxParseVRML##Type##Node : public CvxParseVRMLNode                                                 \
