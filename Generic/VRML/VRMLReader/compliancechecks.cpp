@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 namespace Quillomere
@@ -209,21 +210,31 @@ struct SvxNamedRule
 };
 
 // The rules of every node type with their field names' strings made once; indexed by node type number.
-const std::vector<SvxNamedRule>& RulesOf(const char16_t* pszType)
+const std::vector<SvxNamedRule>& RulesOf(int32_t iNodeType)
 {
     static const std::vector<std::vector<SvxNamedRule>> byType = []
     {
-        std::vector<std::vector<SvxNamedRule>> table(kVRMLNodeTypeCount + 1);
+        std::vector<std::vector<SvxNamedRule>> table(kVRMLNodeTypeCount);
         for (const SvxFieldRule& rule : kFieldRules)
-        {
-            const SvxVRMLNodeEntry* pEntry = FindVRMLNodeEntry(CvxConstantString(rule.pszNode));
-            table[pEntry != nullptr ? static_cast<size_t>(pEntry->iNumber) : kVRMLNodeTypeCount].push_back(
-                {CvxConstantString(rule.pszField), &rule});
-        }
+            if (const SvxVRMLNodeEntry* pEntry = FindVRMLNodeEntry(CvxConstantString(rule.pszNode)))
+                table[static_cast<size_t>(pEntry->iNumber)].push_back(
+                    {CvxConstantString(rule.pszField), &rule});
         return table;
     }();
-    const SvxVRMLNodeEntry* pEntry = FindVRMLNodeEntry(CvxConstantString(pszType));
-    return byType[pEntry != nullptr ? static_cast<size_t>(pEntry->iNumber) : kVRMLNodeTypeCount];
+    const bool fInside = iNodeType >= 0 && iNodeType < kVRMLNodeTypeCount;
+    return byType[fInside ? static_cast<size_t>(iNodeType) : 0];
+}
+
+// The node type number of a node parse class, looked up once.
+template <class C>
+int32_t NumberOf()
+{
+    static const int32_t iNumber = []
+    {
+        const SvxVRMLNodeEntry* pEntry = FindVRMLNodeEntry(CvxConstantString(C::kTypeName));
+        return pEntry != nullptr ? pEntry->iNumber : 0;
+    }();
+    return iNumber;
 }
 
 bool IsOneOf(const CvxConstantString& strText, const char16_t* const* ppszTexts)
@@ -424,10 +435,10 @@ void CvxParseVRMLNode::CheckCompliance(const CvxConstantString&, CvxParseValue*,
 {
 }
 
-void CvxParseVRMLNode::CheckFieldRules(const char16_t* pszType, const CvxConstantString& strField,
+void CvxParseVRMLNode::CheckFieldRules(int32_t iNodeType, const CvxConstantString& strField,
                                        CvxParseValue* pValue, CvxErrorInterface* pErrors, int32_t iLine) const
 {
-    for (const SvxNamedRule& rule : RulesOf(pszType))
+    for (const SvxNamedRule& rule : RulesOf(iNodeType))
         if (strField == rule.strField)
         {
             ApplyRule(*rule.pRule, pValue, pErrors, iLine);
@@ -439,7 +450,8 @@ void CvxParseVRMLNode::CheckFieldRules(const char16_t* pszType, const CvxConstan
     void CvxParseVRML##Type##Node::CheckCompliance(const CvxConstantString& strField, CvxParseValue* pValue, \
                                                    CvxErrorInterface* pErrors, int32_t iLine)                \
     {                                                                                                        \
-        CheckFieldRules(kTypeName, strField, pValue, pErrors, iLine);                                        \
+        CheckFieldRules(NumberOf<std::remove_pointer_t<decltype(this)>>(), strField, pValue, pErrors,        \
+                        iLine);                                                                              \
     }
 VX_PARSE_NODES_FIELD_CHECKED(VX_DEFINE_FIELD_CHECK)
 #undef VX_DEFINE_FIELD_CHECK
@@ -449,7 +461,7 @@ void CvxParseVRMLNavigationInfoNode::CheckCompliance(const CvxConstantString& st
 {
     if (!Is(strField, u"avatarSize"))
     {
-        CheckFieldRules(kTypeName, strField, pValue, pErrors, iLine);
+        CheckFieldRules(NumberOf<std::remove_pointer_t<decltype(this)>>(), strField, pValue, pErrors, iLine);
         return;
     }
     const auto* pArray = ArrayOf<SvxVRMLSFFloat>(pValue);
@@ -486,7 +498,8 @@ void CvxParseVRMLNavigationInfoNode::CheckCompliance(const CvxConstantString& st
             m_cKeyValues = CountOf<Element>(pValue);                                                         \
             KeyValues(pValue, pErrors, iLine);                                                               \
         }                                                                                                    \
-        CheckFieldRules(kTypeName, strField, pValue, pErrors, iLine);                                        \
+        CheckFieldRules(NumberOf<std::remove_pointer_t<decltype(this)>>(), strField, pValue, pErrors,        \
+                        iLine);                                                                              \
     }                                                                                                        \
     void CvxParseVRML##Type##Node::TestNode(CvxErrorInterface* pErrors)                                      \
     {                                                                                                        \
@@ -571,7 +584,7 @@ void CvxParseVRMLLODNode::CheckCompliance(const CvxConstantString& strField, Cvx
             fPrevious = f;
         }
     }
-    CheckFieldRules(kTypeName, strField, pValue, pErrors, iLine);
+    CheckFieldRules(NumberOf<std::remove_pointer_t<decltype(this)>>(), strField, pValue, pErrors, iLine);
 }
 
 void CvxParseVRMLLODNode::TestNode(CvxErrorInterface* pErrors)
@@ -783,7 +796,7 @@ void CvxParseVRMLElevationGridNode::CheckCompliance(const CvxConstantString& str
         WriteIf(p->m_value == 1, pErrors, iLine, iFirst + 2);
     }
     else
-        CheckFieldRules(kTypeName, strField, pValue, pErrors, iLine);
+        CheckFieldRules(NumberOf<std::remove_pointer_t<decltype(this)>>(), strField, pValue, pErrors, iLine);
 }
 
 void CvxParseVRMLElevationGridNode::TestNode(CvxErrorInterface* pErrors)
@@ -821,7 +834,7 @@ void CvxParseVRMLExtrusionNode::CheckCompliance(const CvxConstantString& strFiel
         WriteIf(m_cSpines == 0, pErrors, iLine, 120);
     }
     else
-        CheckFieldRules(kTypeName, strField, pValue, pErrors, iLine);
+        CheckFieldRules(NumberOf<std::remove_pointer_t<decltype(this)>>(), strField, pValue, pErrors, iLine);
 }
 
 void CvxParseVRMLExtrusionNode::TestNode(CvxErrorInterface* pErrors)

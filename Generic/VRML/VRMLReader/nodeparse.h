@@ -45,8 +45,8 @@ protected:
     // The walk of CheckNodeCompliance; false when it could not run (no named entity, no event table, no
     // list), so that the node tests after it are skipped too.
     bool WalkFields(CvxDAGNode* pFields, CvxErrorInterface* pErrors);
-    // The single-value tests of the node type's fields (the compliance rule table).
-    void CheckFieldRules(const char16_t* pszType, const CvxConstantString& strField, CvxParseValue* pValue,
+    // The single-value tests of the fields of the node type of that number (the compliance rule table).
+    void CheckFieldRules(int32_t iNodeType, const CvxConstantString& strField, CvxParseValue* pValue,
                          CvxErrorInterface* pErrors, int32_t iLine) const;
 
 private:

@@ -352,6 +352,22 @@ TEST_F(ComplianceChecks, GridsAndExtrusions)
     });
 }
 
+TEST_F(ComplianceChecks, SwitchedOffTheParserWritesNone)
+{
+    const std::string strText = "#VRML V2.0 utf8\nBox { size 0 -1 1 }\n";
+    CvxWorldPtr pWorld = NewWorld();
+    CvxErrorList errors;
+    CvxMemoryInputStream stream(strText.data(), strText.size());
+    CvxVRMLScanner scanner(&stream);
+    CvxVRMLParser parser(&scanner, &errors, *pWorld, VRMLPrototypeWorld());
+    EXPECT_TRUE(parser.fCheckCompliance());
+    parser.SetCheckCompliance(false);
+    scanner.SetParser(&parser);
+    parser.Parse();
+    scanner.SetParser(nullptr);
+    EXPECT_TRUE(ErrorMessages(errors).empty());
+}
+
 TEST_F(ComplianceChecks, TheSameFileGivesTheSameMessagesAndAValueAsWritten)
 {
     const char* pszText = "DEF B Box { size 0 -1 1 }\nLOD { range [ 10 5 ] }\nDEF M Material { shininess 2 }";
