@@ -56,6 +56,15 @@ TEST(NivrelCheck, PrintsTheErrorListWithLinesAndCodes)
          {"2 error(s)", "Error   20000 ( 3): \"colour\" is not a member of \"Group\"",
           "Error   20000 ( 4): Script properties on non-script node."}},
         {"#VRML V1.0 ascii\n", 1, {}},
+        {"#VRML V2.0 utf8\nBox { size 0 -1 1 }\n",
+         1,
+         {"2 error(s)", "Error   20000 ( 2): Box must have positive size in the X axis [section 6.7].",
+          "Error   20000 ( 2): Box must have positive size in the Y axis [section 6.7]."}},
+        {"#VRML V2.0 utf8\nBackground { skyColor [ 0 0 1 ] }\n",
+         0,
+         {"1 warning(s)",
+          "Warning 10000 ( 2): Background must have one more groundColor value than there are "
+          "groundAngle values. Therefore there must be at least one groundColor value [section 6.5]."}},
     };
     for (const auto& c : cases)
     {

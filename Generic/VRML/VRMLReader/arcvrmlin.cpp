@@ -1,6 +1,7 @@
 // The VRML97 input archive: opening the file, reading it through the scanner and the parser, the factories.
 #include "arcvrmlin.h"
 
+#include "compliance.h"
 #include "scanner.h"
 #include "vrmlparse.h"
 #include "vrmlreader.h"
@@ -18,8 +19,6 @@ namespace Quillomere
 namespace
 {
 
-constexpr int32_t kAdvisoryCode = 10000;
-
 // The world's record of the file it was read from.
 class CvxVRMLFileInfo : public CvxFileInfo
 {
@@ -31,10 +30,10 @@ private:
     CvxString m_strURL;
 };
 
-void WriteAdvisory(CvxURL& url, const char16_t* pszAdvisory)
+void WriteAdvisory(CvxURL& url, int32_t iEntry)
 {
     if (CvxErrorInterface* pErrors = CvxCore::parcError())
-        pErrors->WriteError(0, kAdvisoryCode, url.strAbsoluteURL() + CvxString(pszAdvisory));
+        pErrors->WriteError(0, ComplianceCode(iEntry), url.strAbsoluteURL() + ComplianceMessage(iEntry));
 }
 
 } // namespace
@@ -73,13 +72,13 @@ CvxArchiveInput* CreateVRMLArchive(CvxURL& url)
 
 CvxArchiveInput* CreateVRMLArchiveOldExtension(CvxURL& url)
 {
-    WriteAdvisory(url, kVRMLOldExtensionAdvisory);
+    WriteAdvisory(url, kComplianceOldExtension);
     return new CvxArchiveVRMLIn(url);
 }
 
 CvxArchiveInput* CreateVRMLArchiveOldMIMEType(CvxURL& url)
 {
-    WriteAdvisory(url, kVRMLOldMIMETypeAdvisory);
+    WriteAdvisory(url, kComplianceOldMIMEType);
     return new CvxArchiveVRMLIn(url);
 }
 

@@ -34,13 +34,4 @@ CvxArchiveInput* CreateVRMLArchive(CvxURL& url);
 CvxArchiveInput* CreateVRMLArchiveOldExtension(CvxURL& url);
 CvxArchiveInput* CreateVRMLArchiveOldMIMEType(CvxURL& url);
 
-// The advisories' texts, which follow the file's absolute URL.
-inline constexpr const char16_t* kVRMLOldExtensionAdvisory =
-    u" - File extension for VRML files should be \".WRL\". (\".WRZ\" and \".WRL.GZ\" are supported for "
-    u"backward "
-    u"compatibility only.) [section 4.5.1]";
-inline constexpr const char16_t* kVRMLOldMIMETypeAdvisory =
-    u" - MIME type for VRML files should be \"model/vrml\". (\"x-world/x-vrml\" is supported for backward "
-    u"compatibility only.) [section 4.5.1]";
-
 } // namespace Quillomere

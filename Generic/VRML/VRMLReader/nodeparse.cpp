@@ -58,10 +58,4 @@ CvxEntity* CvxParseVRMLNode::pEntity() const
     return m_pWorld->FindEntity(m_pWorld->FindID(m_strName));
 }
 
-void CvxParseVRMLNode::CheckNodeCompliance(CvxDAGNode*, CvxErrorInterface*) {}
-
-void CvxParseVRMLNode::CheckCompliance(const CvxConstantString&, CvxParseValue*, CvxErrorInterface*, int32_t)
-{
-}
-
 } // namespace Quillomere

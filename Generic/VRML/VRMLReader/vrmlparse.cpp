@@ -8,9 +8,10 @@ namespace Quillomere
 {
 
 void ParseVRMLFile(CvxVRMLScanner& scanner, CvxErrorInterface* pErrors, CvxWorld& world,
-                   CvxWorld* pPrototypes)
+                   CvxWorld* pPrototypes, bool fCheckCompliance)
 {
     CvxVRMLParser parser(&scanner, pErrors, world, pPrototypes);
+    parser.SetCheckCompliance(fCheckCompliance);
     scanner.SetParser(&parser);
     parser.Parse();
     scanner.SetParser(nullptr);

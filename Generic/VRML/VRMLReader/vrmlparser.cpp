@@ -841,7 +841,8 @@ void CvxVRMLParser::ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEve
 void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxParseVRMLNode& type,
                               CvxParseVRMLTreeNode& body)
 {
-    type.CheckNodeCompliance(&body, m_pErrors);
+    if (m_fCheckCompliance)
+        type.CheckNodeCompliance(&body, m_pErrors);
     const bool fScript = dynamic_cast<CvxParseVRMLScriptNode*>(&type) != nullptr;
     for (IvxChildren it(&body); it.This() != nullptr; it.Next())
     {

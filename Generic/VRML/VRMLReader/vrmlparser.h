@@ -109,6 +109,9 @@ public:
     // Installs the collected routes, last first, and forgets them.
     void ResolveRoutes();
     const std::vector<SvxExternProtoDeclaration>& ExternProtos() const noexcept { return m_aExternProtos; }
+    // Whether the nodes' compliance checks run; they do from construction on.
+    bool fCheckCompliance() const noexcept { return m_fCheckCompliance; }
+    void SetCheckCompliance(bool fCheck) noexcept { m_fCheckCompliance = fCheck; }
 
     // --- the driver's side (the grammar's actions)
     // ------------------------------------------------------------
@@ -189,6 +192,7 @@ private:
     EvxLookupMode m_eLookupMode = evxLookupAll;
     CvxVRMLScanner* m_pScanner;
     CvxErrorInterface* m_pErrors;
+    bool m_fCheckCompliance = true;
     std::vector<CvxEntity*> m_stkNodes;
     std::vector<CvxEntity*> m_stkProtos;
     std::vector<SvxExternProtoDeclaration> m_aExternProtos;

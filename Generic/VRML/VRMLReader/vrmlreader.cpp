@@ -2,6 +2,7 @@
 #include "vrmlreader.h"
 
 #include "arcvrmlin.h"
+#include "compliance.h"
 #include "typetable.h"
 
 #include "Core/base/exception.h"
@@ -100,6 +101,7 @@ CvxModuleVRMLReader* CvxModuleVRMLReader::pInstance() noexcept
 void CvxModuleVRMLReader::RegisterResources()
 {
     InitVRMLTypeTable();
+    InitComplianceMessages();
     new CvxArchiveDescriptionInput(evxArchiveScene, CvxString(kDescriptionPaths[0]), kUserName,
                                    &CreateVRMLArchive, CvxString(u"model/vrml"), CvxString(u".WRL"), this,
                                    nullptr);

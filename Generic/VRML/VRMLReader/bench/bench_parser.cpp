@@ -4,6 +4,8 @@
 
 #include "../tests/reader_process.h"
 
+#include "Core/model/errorlist.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -54,9 +56,11 @@ std::string SmallModel(uint32_t uSeed, size_t cBytes)
     return s;
 }
 
-// Reads every file into its own world per iteration; the worlds are deleted outside the timing.
+// Reads every file into its own world per iteration, with an error list and the compliance checks on when
+// the argument is 1; the worlds are deleted outside the timing.
 void ReadFiles(benchmark::State& state, const std::vector<std::string>& files)
 {
+    const bool fCompliance = state.range(0) != 0;
     Test::ReaderPrototypes();
     int64_t cBytes = 0;
     for (const std::string& file : files)
@@ -67,7 +71,8 @@ void ReadFiles(benchmark::State& state, const std::vector<std::string>& files)
         for (size_t i = 0; i < files.size(); ++i)
         {
             worlds[i] = new CvxWorld(CvxString());
-            Test::ReadVRMLBytes(files[i].data(), files[i].size(), *worlds[i], nullptr);
+            CvxErrorList errors;
+            Test::ReadVRMLBytes(files[i].data(), files[i].size(), *worlds[i], &errors, fCompliance);
         }
         state.PauseTiming();
         for (CvxWorld* pWorld : worlds)
@@ -82,7 +87,7 @@ void ReadLargeModel(benchmark::State& state)
     static const std::vector<std::string> s_files{IndexedFaceSetFile(13u << 20)};
     ReadFiles(state, s_files);
 }
-BENCHMARK(ReadLargeModel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ReadLargeModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void ReadSmallModels(benchmark::State& state)
 {
@@ -95,7 +100,7 @@ void ReadSmallModels(benchmark::State& state)
     }();
     ReadFiles(state, s_files);
 }
-BENCHMARK(ReadSmallModels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ReadSmallModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 } // namespace Quillomere

@@ -36,12 +36,14 @@ inline CvxWorld& ReaderPrototypes()
     return *s_pProtos;
 }
 
-// The bytes read as a VRML97 file into the world; messages go to the error list (none when null).
-inline void ReadVRMLBytes(const void* pData, size_t cBytes, CvxWorld& world, CvxErrorInterface* pErrors)
+// The bytes read as a VRML97 file into the world; messages go to the error list (none when null), the
+// compliance checks' among them unless they are switched off.
+inline void ReadVRMLBytes(const void* pData, size_t cBytes, CvxWorld& world, CvxErrorInterface* pErrors,
+                          bool fCompliance = true)
 {
     CvxMemoryInputStream stream(pData, cBytes);
     CvxVRMLScanner scanner(&stream);
-    ParseVRMLFile(scanner, pErrors, world, &ReaderPrototypes());
+    ParseVRMLFile(scanner, pErrors, world, &ReaderPrototypes(), fCompliance);
 }
 
 } // namespace Quillomere::Test

@@ -2,6 +2,7 @@
 // (old extensions, compressed files, missing files), progress reports, and the prototype world with
 // vrmlProtosWorld.
 #include "arcvrmlin.h"
+#include "compliance.h"
 #include "vrmlreader.h"
 
 #include "reader_environment.h"
@@ -158,7 +159,7 @@ TEST_F(VRMLReaderModule, OldExtensionsWarnOnceAndReadCompressedOrPlain)
             ASSERT_EQ(ErrorCodes(), std::vector<int32_t>{10000});
             EXPECT_EQ(CvxCore::arcError().Position(0), 0);
             EXPECT_EQ(ErrorMessages()[0],
-                      (url.strAbsoluteURL() + CvxString(kVRMLOldExtensionAdvisory)).UTF8());
+                      (url.strAbsoluteURL() + ComplianceMessage(kComplianceOldExtension)).UTF8());
         }
         else
             EXPECT_TRUE(ErrorCodes().empty());
