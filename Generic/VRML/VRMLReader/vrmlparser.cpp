@@ -577,7 +577,8 @@ void CvxVRMLParser::BuildInterfaceList(CvxEntity* pEntity, SvxParserLValue* pInt
         if (auto* pDeclaration = dynamic_cast<CvxParseVRMLInterface*>(it.This()))
         {
             CvxVRMLEvent* pEvent = BuildInterfaceEvent(table, *pDeclaration);
-            if (pEvent != nullptr && pDeclaration->Value() != nullptr)
+            if (pEvent != nullptr && pDeclaration->Value() != nullptr &&
+                pDeclaration->Value()->Type() == pEvent->EventType())
                 pEvent->ForceSetValue(pDeclaration->Value()->Data(), pDeclaration->Value()->Size(),
                                       m_pwldTarget, 0);
         }
@@ -853,8 +854,13 @@ void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxPa
             CvxDAGNode* pFirst = pIndex->Child();
             if (pEvent == nullptr || pFirst == nullptr)
                 continue;
+            // A value of another type than the field's (what recovery from a syntax error can leave) is not
+            // given to the field: its bytes are not the field's kind of value.
             if (auto* pValue = dynamic_cast<CvxParseValue*>(pFirst))
-                pEvent->SetValue(pValue->Data(), pValue->Size(), 0.0, m_pwldTarget, 0, 0);
+            {
+                if (pValue->Type() == pEvent->EventType())
+                    pEvent->SetValue(pValue->Data(), pValue->Size(), 0.0, m_pwldTarget, 0, 0);
+            }
             else if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pFirst))
                 ConnectIS(pEvent, pEntity->ID(), pField->Event(), false);
             continue;
@@ -869,7 +875,7 @@ void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxPa
             CvxVRMLEvent* pEvent = BuildInterfaceEvent(table, *pDeclaration);
             if (pEvent == nullptr)
                 continue;
-            if (pDeclaration->Value() != nullptr)
+            if (pDeclaration->Value() != nullptr && pDeclaration->Value()->Type() == pEvent->EventType())
                 pEvent->ForceSetValue(pDeclaration->Value()->Data(), pDeclaration->Value()->Size(),
                                       m_pwldTarget, 0);
             if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pDeclaration->Child()))
