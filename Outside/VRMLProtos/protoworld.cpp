@@ -5,6 +5,7 @@
 #include "vrmltext.h"
 
 #include "VRMLNodes/eventinfo.h"
+#include "VRMLNodes/vrmladapter.h"
 #include "VRMLNodes/vrmlevent.h"
 
 #include "Core/base/exception.h"
@@ -165,7 +166,7 @@ private:
         pTable->SetstrNodeType(CvxConstantString(node.pszName));
         pTable->SetNodeType(node.iNumber);
         std::vector<SvxNodeAttribute> aAttributes;
-        if (m_mode == evxVRMLProtoNative)
+        if (m_mode != evxVRMLProtoEvents)
         {
             for (const char16_t* pszPath : node.attributes)
                 aAttributes.push_back(NewAttribute(CvxConstantString(pszPath), pEntity));
@@ -186,7 +187,7 @@ private:
                                                 VRMLEventSignature(field.kind, field.type), nullptr, nullptr);
             pEvent->SetPublicID(pSymbol->ID());
             (*pTable)[pTable->cElements()] = pEvent;
-            if (field.target == evxVRMLToNative && m_mode == evxVRMLProtoNative)
+            if (field.target == evxVRMLToNative && m_mode != evxVRMLProtoEvents)
                 Wire(node, field, pEvent, aAttributes);
             const bool fHasValue = field.kind == evxVRMLField || field.kind == evxVRMLExposedField;
             if (fHasValue != (field.pszDefault != nullptr))
@@ -196,6 +197,25 @@ private:
             else if (fHasValue)
                 m_aDefaults.push_back(SvxDefault{pEvent, &node, &field});
         }
+        if (m_mode == evxVRMLProtoFull)
+            AddAdapter(node, *pTable, pEntity);
+    }
+
+    // The adapter of a node that has fields for it, connected to their events.
+    void AddAdapter(const SvxVRMLNodeEntry& node, CvxAttrEventInfo& table, CvxEntity* pEntity)
+    {
+        const bool fAdapted =
+            std::any_of(node.fields.begin(), node.fields.end(),
+                        [](const SvxVRMLFieldEntry& field) { return field.target == evxVRMLToAdapter; });
+        if (!fAdapted)
+            return;
+        auto* pAdapter = dynamic_cast<CvxAttrVRMLAdapter*>(
+            NewAttribute(CvxConstantString(kVRMLAdapterPath), pEntity).pAttribute);
+        if (pAdapter == nullptr)
+            return;
+        const int32_t idKind[] = {CvxAttrVRMLAdapter::kPropIDKind};
+        pAdapter->SetPropertyValue(idKind, CvxPropertyValueInt(node.iNumber));
+        CvxAttrVRMLAdapter::ConnectEvents(node, table, *pEntity);
     }
 
     // A new attribute of the description at the path, linked to the entity; none when the description is

@@ -1,0 +1,269 @@
+// The VRML adapter: its description, its private symbols and the rules that turn field values into links.
+#include "VRMLNodes/vrmladapter.h"
+
+#include "Core/model/entity.h"
+#include "Core/model/propvalue.h"
+#include "Core/model/regentry.h"
+#include "Core/model/world.h"
+#include "VRMLNodes/eventinfo.h"
+#include "VRMLNodes/ownedsymbol.h"
+#include "VRMLNodes/vrmlevent.h"
+#include "VRMLNodes/vrmlvalues.h"
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+constexpr const char16_t* kPath = kVRMLAdapterPath;
+constexpr const char16_t* kExecutablePath = u"AttrInterfaces/Executable/VRML/Adapter";
+
+CvxOwnedSymbol s_nodeComplete(u"_node_complete", u"()v");
+
+// Private symbol ID -> the field name it stands for; the same name with the same signature is one symbol,
+// whichever node type it belongs to.
+std::mutex s_symbolsLock;
+std::unordered_map<int32_t, std::u16string> s_fieldOfSymbol;
+
+using CvxNodeList = CvxVRMLMFValue<SvxVRMLSFNode>;
+
+// What the adapter does with a field's value.
+enum class EvxAdapterRule
+{
+    None,
+    // The children become exactly the listed nodes, in order.
+    Children,
+    // The listed nodes are linked as children after the present ones.
+    AddChildren,
+    // The listed nodes are no longer children.
+    RemoveChildren,
+};
+
+EvxAdapterRule RuleOf(const SvxVRMLFieldEntry& field)
+{
+    if (field.target != evxVRMLToAdapter || field.type != evxMFNode)
+        return EvxAdapterRule::None;
+    const std::u16string_view name(field.pszName);
+    if (name == u"children")
+        return EvxAdapterRule::Children;
+    if (name == u"addChildren")
+        return EvxAdapterRule::AddChildren;
+    if (name == u"removeChildren")
+        return EvxAdapterRule::RemoveChildren;
+    return EvxAdapterRule::None;
+}
+
+// The node entry of a type number, or null.
+const SvxVRMLNodeEntry* NodeEntry(int32_t iKind)
+{
+    for (const SvxVRMLNodeEntry& node : VRMLNodeTable())
+        if (node.iNumber == iKind)
+            return &node;
+    return nullptr;
+}
+
+bool IsChildOf(const CvxEntity& child, const CvxEntity& parent)
+{
+    return child.FindParentLink(&parent) != nullptr;
+}
+
+// Links the node as the parent's last child unless it is one already or the link would close a cycle.
+void LinkChild(CvxEntity& parent, CvxEntity* pChild)
+{
+    if (pChild != nullptr && !IsChildOf(*pChild, parent) && !pChild->fIsAncestorOrSelf(&parent))
+        pChild->LinkLastChild(&parent);
+}
+
+void UnlinkChild(CvxEntity& parent, CvxEntity* pChild)
+{
+    if (pChild != nullptr && IsChildOf(*pChild, parent))
+        pChild->UnLink(&parent);
+}
+
+void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const CvxNodeList& nodes)
+{
+    CvxWorld* pWorld = owner.World();
+    CvxWriteLock lock(pWorld != nullptr ? &pWorld->Lock() : nullptr);
+    const CvxNodeList::CvxArray* pNodes = nodes.pObject();
+    const int32_t c = nodes.Count();
+    if (rule == EvxAdapterRule::Children)
+    {
+        std::vector<CvxEntity*> apOld;
+        for (IvxChildren it(&owner); it.This() != nullptr; it.Next())
+            if (auto* pChild = dynamic_cast<CvxEntity*>(it.This()))
+                apOld.push_back(pChild);
+        for (CvxEntity* pOld : apOld)
+            pOld->UnLink(&owner);
+    }
+    for (int32_t i = 0; i < c; ++i)
+    {
+        CvxEntity* pNode = pNodes->Data()[i].pEntity();
+        if (rule == EvxAdapterRule::RemoveChildren)
+            UnlinkChild(owner, pNode);
+        else
+            LinkChild(owner, pNode);
+    }
+}
+
+} // namespace
+
+CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
+{
+    LinkToEntity();
+}
+
+void CvxAttrVRMLAdapter::RegisterDescription()
+{
+    static constexpr SvxNodeProperty kProperties[] = {
+        kNodePropertyName,
+        kNodePropertyEntity,
+        {u"Kind", kPropIDKind, evxPropInt, evxUsageAll, 1},
+    };
+    CvxAttributeDescription* pDescription = RegisterType(kPath, u"VRMLAdapter", u"VRMLAdapter", kProperties);
+    AddInterface<CvxExecutableInterface>(pDescription, kExecutablePath);
+}
+
+void CvxAttrVRMLAdapter::RemoveDescription()
+{
+    RemoveNodeDescription(kPath, {kExecutablePath});
+}
+
+void CvxAttrVRMLAdapter::AcquireSymbols(CvxModule* pModule)
+{
+    s_nodeComplete.Acquire(pModule);
+    for (const SvxVRMLNodeEntry& node : VRMLNodeTable())
+        for (const SvxVRMLFieldEntry& field : node.fields)
+            if (field.target == evxVRMLToAdapter)
+                PrivateSymbolID(field);
+}
+
+void CvxAttrVRMLAdapter::ReleaseSymbols()
+{
+    s_nodeComplete.Release();
+    const std::lock_guard<std::mutex> hold(s_symbolsLock);
+    s_fieldOfSymbol.clear();
+}
+
+int32_t CvxAttrVRMLAdapter::PrivateSymbolID(const SvxVRMLFieldEntry& field)
+{
+    const CvxString strName = CvxString(u"[adapter:") + CvxString(field.pszName) + CvxString(u"]");
+    const CvxRegistrySymbol* pSymbol = CvxRegistrySymbol::CreateOrFind(
+        strName, VRMLEventSignature(field.kind, field.type), nullptr, nullptr);
+    if (pSymbol == nullptr)
+        return -1;
+    const std::lock_guard<std::mutex> hold(s_symbolsLock);
+    s_fieldOfSymbol.try_emplace(pSymbol->ID(), field.pszName);
+    return pSymbol->ID();
+}
+
+void CvxAttrVRMLAdapter::ConnectEvents(const SvxVRMLNodeEntry& node, CvxAttrEventInfo& table,
+                                       CvxEntity& entity)
+{
+    for (const SvxVRMLFieldEntry& field : node.fields)
+    {
+        if (field.target != evxVRMLToAdapter)
+            continue;
+        CvxVRMLEvent* pEvent = table.FindEvent(CvxConstantString(field.pszName));
+        const int32_t idPrivate = PrivateSymbolID(field);
+        if (pEvent != nullptr && idPrivate >= 0)
+            pEvent->AddDestination(entity.ID(), idPrivate);
+    }
+}
+
+void CvxAttrVRMLAdapter::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
+{
+    if (pPath[0] == kPropIDKind)
+        pValue->SetInt(m_iKind);
+    else
+        CvxAttribute::GetPropertyValue(pPath, pValue);
+}
+
+void CvxAttrVRMLAdapter::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
+{
+    if (pPath[0] != kPropIDKind)
+    {
+        CvxAttribute::SetPropertyValue(pPath, value);
+        return;
+    }
+    Change();
+    m_iKind = value.Int();
+}
+
+const SvxVRMLFieldEntry* CvxAttrVRMLAdapter::FieldOfSymbol(int32_t idPrivate) const
+{
+    std::u16string strName;
+    {
+        const std::lock_guard<std::mutex> hold(s_symbolsLock);
+        const auto it = s_fieldOfSymbol.find(idPrivate);
+        if (it == s_fieldOfSymbol.end())
+            return nullptr;
+        strName = it->second;
+    }
+    const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind);
+    if (pNode == nullptr)
+        return nullptr;
+    for (const SvxVRMLFieldEntry& field : pNode->fields)
+        if (field.target == evxVRMLToAdapter && strName == field.pszName)
+            return &field;
+    return nullptr;
+}
+
+void CvxAttrVRMLAdapter::Execute(int32_t idPublic, void* pValue, int32_t cSize, double, CvxContextInterface*)
+{
+    if (s_nodeComplete.IsKnown() && idPublic == s_nodeComplete.ID())
+    {
+        ApplyNodeRules();
+        return;
+    }
+    if (const SvxVRMLFieldEntry* pField = FieldOfSymbol(idPublic))
+        Apply(*pField, pValue, cSize);
+}
+
+int32_t CvxAttrVRMLAdapter::Exists(int32_t idPublic, CvxContextInterface*)
+{
+    if (s_nodeComplete.IsKnown() && idPublic == s_nodeComplete.ID())
+        return 1;
+    return FieldOfSymbol(idPublic) != nullptr ? 1 : 0;
+}
+
+void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValue, int32_t cSize)
+{
+    CvxEntity* pOwner = Entity();
+    const EvxAdapterRule rule = RuleOf(field);
+    if (pOwner == nullptr || rule == EvxAdapterRule::None || pValue == nullptr ||
+        cSize != VRMLValueSize(field.type))
+        return;
+    ApplyChildren(rule, *pOwner, TransferredValue<CvxNodeList>(pValue));
+}
+
+void CvxAttrVRMLAdapter::ApplyNodeRules()
+{
+    CvxEntity* pOwner = Entity();
+    const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind);
+    auto* pTable =
+        pOwner != nullptr && CvxAttrEventInfo::TypeID() > 0
+            ? dynamic_cast<CvxAttrEventInfo*>(pOwner->FindAttributeType(CvxAttrEventInfo::TypeID()))
+            : nullptr;
+    if (pNode == nullptr || pTable == nullptr)
+        return;
+    // Only fields hold a value to apply again; the eventIns' values were one-off changes.
+    for (const SvxVRMLFieldEntry& field : pNode->fields)
+    {
+        if (RuleOf(field) != EvxAdapterRule::Children)
+            continue;
+        CvxVRMLEvent* pEvent = pTable->FindEvent(CvxConstantString(field.pszName));
+        if (pEvent == nullptr || pEvent->EventType() != evxMFNode)
+            continue;
+        CvxNodeList nodes(kVRMLNoValue);
+        pEvent->GetValue(&nodes, VRMLValueSize(evxMFNode));
+        ApplyChildren(EvxAdapterRule::Children, *pOwner, nodes);
+    }
+}
+
+} // namespace Quillomere

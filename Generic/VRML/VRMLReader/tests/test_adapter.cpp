@@ -1,0 +1,125 @@
+// The VRML adapter in worlds read from VRML97 text: children linked from the children field, through
+// addChildren and removeChildren from any source, shared nodes with several parents, and "_node_complete"
+// linking again what the children say.
+#include "parser_fixture.h"
+
+#include "VRMLNodes/vrmlvalues.h"
+
+#include "Core/model/regentry.h"
+#include "Core/model/world.h"
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+using CvxNodeList = CvxVRMLMFValue<SvxVRMLSFNode>;
+
+CvxNodeList ListOf(std::initializer_list<CvxEntity*> nodes)
+{
+    CvxNodeList list;
+    CvxNodeList::CvxArray& a = list.Mutable();
+    for (CvxEntity* pNode : nodes)
+        a[a.Count()] = pNode->EntityID();
+    return list;
+}
+
+// Sends the list into the node's event as a route or a script would.
+void Send(CvxEntity* pNode, const char16_t* pszEvent, const CvxNodeList& list)
+{
+    CvxVRMLEvent* pEvent = EventsOf(pNode)->FindEvent(CvxString(pszEvent));
+    ASSERT_NE(pEvent, nullptr);
+    CvxNodeList value = list;
+    pEvent->SetValue(&value, VRMLValueSize(evxMFNode), 1.0, pNode->World(), 0, 0);
+}
+
+class VRMLAdapterTest : public VRMLParserTest
+{
+};
+
+TEST_F(VRMLAdapterTest, ChildrenOfTheFileAreLinkedInOrder)
+{
+    const SvxParsed parsed = Read("DEF t Transform { children [ DEF a Shape { } DEF b Group { children "
+                                  "DEF c Transform { } } DEF d Billboard { } ] }\n");
+    ASSERT_TRUE(parsed.messages.empty());
+    CvxEntity* pT = parsed.Find(u"t");
+    EXPECT_EQ(Children(pT),
+              (std::vector<CvxEntity*>{parsed.Find(u"a"), parsed.Find(u"b"), parsed.Find(u"d")}));
+    EXPECT_EQ(Children(parsed.Find(u"b")), std::vector<CvxEntity*>{parsed.Find(u"c")});
+    EXPECT_EQ(Children(parsed.pWorld->pentRoot(CvxString(u"SCENE_ROOT"))), std::vector<CvxEntity*>{pT});
+    EXPECT_EQ(pT->cParents(), 1);
+}
+
+TEST_F(VRMLAdapterTest, AUsedNodeIsOneEntityWithTwoParents)
+{
+    const SvxParsed parsed = Read("DEF t1 Transform { children DEF s Shape { } }\n"
+                                  "DEF t2 Transform { children [ USE s ] }\n");
+    CvxEntity* pS = parsed.Find(u"s");
+    ASSERT_NE(pS, nullptr);
+    EXPECT_EQ(Children(parsed.Find(u"t1")), std::vector<CvxEntity*>{pS});
+    EXPECT_EQ(Children(parsed.Find(u"t2")), std::vector<CvxEntity*>{pS});
+    EXPECT_EQ(pS->cParents(), 2);
+}
+
+TEST_F(VRMLAdapterTest, ANewChildrenValueReplacesTheChildren)
+{
+    const SvxParsed parsed =
+        Read("DEF g Group { children [ DEF a Group { } DEF b Group { } ] }\nDEF c Group { }\n");
+    CvxEntity* pG = parsed.Find(u"g");
+    CvxEntity* pA = parsed.Find(u"a");
+    CvxEntity* pB = parsed.Find(u"b");
+    CvxEntity* pC = parsed.Find(u"c");
+    Send(pG, u"children", ListOf({pC, pA}));
+    EXPECT_EQ(Children(pG), (std::vector<CvxEntity*>{pC, pA}));
+    EXPECT_EQ(pB->cParents(), 0);
+    EXPECT_EQ(pC->cParents(), 2) << "c stays at the top of the scene as well";
+}
+
+TEST_F(VRMLAdapterTest, AddChildrenAndRemoveChildrenChangeOnlyWhatTheyName)
+{
+    const SvxParsed parsed =
+        Read("DEF g Group { children DEF a Group { } }\nDEF b Group { }\nDEF c Group { }\n");
+    CvxEntity* pG = parsed.Find(u"g");
+    CvxEntity* pA = parsed.Find(u"a");
+    CvxEntity* pB = parsed.Find(u"b");
+    CvxEntity* pC = parsed.Find(u"c");
+    Send(pG, u"addChildren", ListOf({pB, pA, pC, pB}));
+    EXPECT_EQ(Children(pG), (std::vector<CvxEntity*>{pA, pB, pC})) << "a node is a child once";
+    Send(pG, u"removeChildren", ListOf({pA, pC}));
+    EXPECT_EQ(Children(pG), std::vector<CvxEntity*>{pB});
+    Send(pG, u"removeChildren", ListOf({pC}));
+    EXPECT_EQ(Children(pG), std::vector<CvxEntity*>{pB});
+}
+
+TEST_F(VRMLAdapterTest, ANodeIsNeverLinkedBelowItself)
+{
+    const SvxParsed parsed = Read("DEF g Group { children DEF h Group { } }\n");
+    CvxEntity* pG = parsed.Find(u"g");
+    CvxEntity* pH = parsed.Find(u"h");
+    Send(pH, u"addChildren", ListOf({pG, pH}));
+    EXPECT_TRUE(Children(pH).empty());
+    Send(pH, u"children", ListOf({pG}));
+    EXPECT_TRUE(Children(pH).empty());
+    EXPECT_EQ(Children(pG), std::vector<CvxEntity*>{pH});
+}
+
+TEST_F(VRMLAdapterTest, NodeCompleteLinksAgainWhatTheChildrenSay)
+{
+    const CvxRegistrySymbol* pComplete =
+        CvxRegistrySymbol::Find(CvxString(u"_node_complete"), CvxString(u"()v"));
+    ASSERT_NE(pComplete, nullptr);
+    const SvxParsed parsed = Read("DEF g Group { children [ DEF a Group { } DEF b Group { } ] }\n");
+    CvxEntity* pG = parsed.Find(u"g");
+    CvxEntity* pA = parsed.Find(u"a");
+    CvxEntity* pB = parsed.Find(u"b");
+    pA->UnLink(pG);
+    for (int i = 0; i < 2; ++i)
+    {
+        pG->ExecuteAll(pComplete->ID(), nullptr, 0, 0.0);
+        EXPECT_EQ(Children(pG), (std::vector<CvxEntity*>{pA, pB}));
+        EXPECT_EQ(pA->cParents(), 1);
+    }
+}
+
+} // namespace
+} // namespace Quillomere::Test
