@@ -12,6 +12,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,19 +44,36 @@ enum class EvxAdapterRule
     AddChildren,
     // The listed nodes are no longer children.
     RemoveChildren,
+    // The node is a child in its field's place: the children are the nodes of the node type's slot fields,
+    // in field order (a NULL field has none).
+    ChildSlot,
 };
 
-EvxAdapterRule RuleOf(const SvxVRMLFieldEntry& field)
+// The rule of a field of a node type; a null node name stands for every node type with that field.
+struct SvxAdapterRuleEntry
 {
-    if (field.target != evxVRMLToAdapter || field.type != evxMFNode)
+    const char16_t* pszNode;
+    const char16_t* pszField;
+    EvxEventType type;
+    EvxAdapterRule rule;
+};
+
+constexpr SvxAdapterRuleEntry kRules[] = {
+    {nullptr, u"children", evxMFNode, EvxAdapterRule::Children},
+    {nullptr, u"addChildren", evxMFNode, EvxAdapterRule::AddChildren},
+    {nullptr, u"removeChildren", evxMFNode, EvxAdapterRule::RemoveChildren},
+    {u"Shape", u"appearance", evxSFNode, EvxAdapterRule::ChildSlot},
+    {u"Shape", u"geometry", evxSFNode, EvxAdapterRule::ChildSlot},
+};
+
+EvxAdapterRule RuleOf(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
+{
+    if (field.target != evxVRMLToAdapter)
         return EvxAdapterRule::None;
-    const std::u16string_view name(field.pszName);
-    if (name == u"children")
-        return EvxAdapterRule::Children;
-    if (name == u"addChildren")
-        return EvxAdapterRule::AddChildren;
-    if (name == u"removeChildren")
-        return EvxAdapterRule::RemoveChildren;
+    for (const SvxAdapterRuleEntry& entry : kRules)
+        if (field.type == entry.type && std::u16string_view(field.pszName) == entry.pszField &&
+            (entry.pszNode == nullptr || std::u16string_view(node.pszName) == entry.pszNode))
+            return entry.rule;
     return EvxAdapterRule::None;
 }
 
@@ -86,13 +104,24 @@ void UnlinkChild(CvxEntity& parent, CvxEntity* pChild)
         pChild->UnLink(&parent);
 }
 
-void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const CvxNodeList& nodes)
+// The nodes a list names, in order (the null ones left out).
+std::vector<CvxEntity*> NodesOf(const CvxNodeList& list)
+{
+    std::vector<CvxEntity*> apNodes;
+    const CvxNodeList::CvxArray* pArray = list.pObject();
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (CvxEntity* pNode = pArray->Data()[i].pEntity())
+            apNodes.push_back(pNode);
+    return apNodes;
+}
+
+// Children and ChildSlot replace the children with the nodes; AddChildren and RemoveChildren link or unlink
+// only those.
+void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const std::vector<CvxEntity*>& apNodes)
 {
     CvxWorld* pWorld = owner.World();
     CvxWriteLock lock(pWorld != nullptr ? &pWorld->Lock() : nullptr);
-    const CvxNodeList::CvxArray* pNodes = nodes.pObject();
-    const int32_t c = nodes.Count();
-    if (rule == EvxAdapterRule::Children)
+    if (rule == EvxAdapterRule::Children || rule == EvxAdapterRule::ChildSlot)
     {
         std::vector<CvxEntity*> apOld;
         for (IvxChildren it(&owner); it.This() != nullptr; it.Next())
@@ -101,9 +130,8 @@ void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const CvxNodeList& nod
         for (CvxEntity* pOld : apOld)
             pOld->UnLink(&owner);
     }
-    for (int32_t i = 0; i < c; ++i)
+    for (CvxEntity* pNode : apNodes)
     {
-        CvxEntity* pNode = pNodes->Data()[i].pEntity();
         if (rule == EvxAdapterRule::RemoveChildren)
             UnlinkChild(owner, pNode);
         else
@@ -232,38 +260,82 @@ int32_t CvxAttrVRMLAdapter::Exists(int32_t idPublic, CvxContextInterface*)
     return FieldOfSymbol(idPublic) != nullptr ? 1 : 0;
 }
 
+CvxAttrEventInfo* CvxAttrVRMLAdapter::NodeTable() const
+{
+    CvxEntity* pOwner = Entity();
+    return pOwner != nullptr && CvxAttrEventInfo::TypeID() > 0
+               ? dynamic_cast<CvxAttrEventInfo*>(pOwner->FindAttributeType(CvxAttrEventInfo::TypeID()))
+               : nullptr;
+}
+
 void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValue, int32_t cSize)
 {
     CvxEntity* pOwner = Entity();
-    const EvxAdapterRule rule = RuleOf(field);
-    if (pOwner == nullptr || rule == EvxAdapterRule::None || pValue == nullptr ||
-        cSize != VRMLValueSize(field.type))
+    const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind);
+    if (pOwner == nullptr || pNode == nullptr || pValue == nullptr || cSize != VRMLValueSize(field.type))
         return;
-    ApplyChildren(rule, *pOwner, TransferredValue<CvxNodeList>(pValue));
+    switch (const EvxAdapterRule rule = RuleOf(*pNode, field))
+    {
+    case EvxAdapterRule::Children:
+    case EvxAdapterRule::AddChildren:
+    case EvxAdapterRule::RemoveChildren:
+        ApplyChildren(rule, *pOwner, NodesOf(TransferredValue<CvxNodeList>(pValue)));
+        return;
+    case EvxAdapterRule::ChildSlot:
+        // The event holds the new value already; the other slots' nodes keep their places.
+        RelinkSlots(*pNode);
+        return;
+    case EvxAdapterRule::None:
+        return;
+    }
+}
+
+void CvxAttrVRMLAdapter::RelinkSlots(const SvxVRMLNodeEntry& node)
+{
+    CvxEntity* pOwner = Entity();
+    CvxAttrEventInfo* pTable = NodeTable();
+    if (pOwner == nullptr || pTable == nullptr)
+        return;
+    std::vector<CvxEntity*> apNodes;
+    for (const SvxVRMLFieldEntry& field : node.fields)
+    {
+        if (RuleOf(node, field) != EvxAdapterRule::ChildSlot)
+            continue;
+        CvxVRMLEvent* pEvent = pTable->FindEvent(CvxConstantString(field.pszName));
+        if (pEvent == nullptr || pEvent->EventType() != evxSFNode)
+            continue;
+        SvxVRMLSFNode id;
+        pEvent->GetValue(&id, VRMLValueSize(evxSFNode));
+        if (CvxEntity* pSlot = id.pEntity())
+            apNodes.push_back(pSlot);
+    }
+    ApplyChildren(EvxAdapterRule::ChildSlot, *pOwner, apNodes);
 }
 
 void CvxAttrVRMLAdapter::ApplyNodeRules()
 {
     CvxEntity* pOwner = Entity();
     const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind);
-    auto* pTable =
-        pOwner != nullptr && CvxAttrEventInfo::TypeID() > 0
-            ? dynamic_cast<CvxAttrEventInfo*>(pOwner->FindAttributeType(CvxAttrEventInfo::TypeID()))
-            : nullptr;
-    if (pNode == nullptr || pTable == nullptr)
+    CvxAttrEventInfo* pTable = NodeTable();
+    if (pOwner == nullptr || pNode == nullptr || pTable == nullptr)
         return;
     // Only fields hold a value to apply again; the eventIns' values were one-off changes.
+    bool fSlots = false;
     for (const SvxVRMLFieldEntry& field : pNode->fields)
     {
-        if (RuleOf(field) != EvxAdapterRule::Children)
+        const EvxAdapterRule rule = RuleOf(*pNode, field);
+        fSlots = fSlots || rule == EvxAdapterRule::ChildSlot;
+        if (rule != EvxAdapterRule::Children)
             continue;
         CvxVRMLEvent* pEvent = pTable->FindEvent(CvxConstantString(field.pszName));
         if (pEvent == nullptr || pEvent->EventType() != evxMFNode)
             continue;
         CvxNodeList nodes(kVRMLNoValue);
         pEvent->GetValue(&nodes, VRMLValueSize(evxMFNode));
-        ApplyChildren(EvxAdapterRule::Children, *pOwner, nodes);
+        ApplyChildren(EvxAdapterRule::Children, *pOwner, NodesOf(nodes));
     }
+    if (fSlots)
+        RelinkSlots(*pNode);
 }
 
 } // namespace Quillomere

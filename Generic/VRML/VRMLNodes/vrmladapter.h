@@ -55,7 +55,10 @@ public:
 private:
     // The field of this node's type whose private symbol the ID is, or null.
     const SvxVRMLFieldEntry* FieldOfSymbol(int32_t idPrivate) const;
+    CvxAttrEventInfo* NodeTable() const;
     void Apply(const SvxVRMLFieldEntry& field, const void* pValue, int32_t cSize);
+    // The children become the nodes of the node type's slot fields as their events hold them now.
+    void RelinkSlots(const SvxVRMLNodeEntry& node);
     void ApplyNodeRules();
 
     int32_t m_iKind = 0;

@@ -1,6 +1,6 @@
 // The VRML adapter in worlds read from VRML97 text: children linked from the children field, through
-// addChildren and removeChildren from any source, shared nodes with several parents, and "_node_complete"
-// linking again what the children say.
+// addChildren and removeChildren from any source, shared nodes with several parents, a Shape's appearance and
+// geometry in their places, and "_node_complete" linking again what the fields say.
 #include "parser_fixture.h"
 
 #include "VRMLNodes/vrmlvalues.h"
@@ -103,6 +103,28 @@ TEST_F(VRMLAdapterTest, ANodeIsNeverLinkedBelowItself)
     EXPECT_EQ(Children(pG), std::vector<CvxEntity*>{pH});
 }
 
+TEST_F(VRMLAdapterTest, AShapeHoldsItsAppearanceAndGeometryInTheirPlaces)
+{
+    const SvxParsed parsed = Read("DEF s Shape { geometry DEF b Box { } appearance DEF a Appearance { } }\n"
+                                  "DEF c Sphere { }\n");
+    CvxEntity* pS = parsed.Find(u"s");
+    CvxEntity* pA = parsed.Find(u"a");
+    CvxEntity* pB = parsed.Find(u"b");
+    CvxEntity* pC = parsed.Find(u"c");
+    EXPECT_EQ(Children(pS), (std::vector<CvxEntity*>{pA, pB})) << "field order, whatever the file's order";
+
+    CvxVRMLEvent* pGeometry = EventsOf(pS)->FindEvent(CvxString(u"geometry"));
+    SvxVRMLSFNode id = pC->EntityID();
+    pGeometry->SetValue(&id, VRMLValueSize(evxSFNode), 1.0, pS->World(), 0, 0);
+    EXPECT_EQ(Children(pS), (std::vector<CvxEntity*>{pA, pC}));
+    EXPECT_EQ(pB->cParents(), 0);
+
+    id = SvxVRMLSFNode();
+    pGeometry->SetValue(&id, VRMLValueSize(evxSFNode), 2.0, pS->World(), 0, 0);
+    EXPECT_EQ(Children(pS), std::vector<CvxEntity*>{pA});
+    EXPECT_EQ(pC->cParents(), 1) << "only the scene root holds c now";
+}
+
 TEST_F(VRMLAdapterTest, NodeCompleteLinksAgainWhatTheChildrenSay)
 {
     const CvxRegistrySymbol* pComplete =
@@ -119,6 +141,13 @@ TEST_F(VRMLAdapterTest, NodeCompleteLinksAgainWhatTheChildrenSay)
         EXPECT_EQ(Children(pG), (std::vector<CvxEntity*>{pA, pB}));
         EXPECT_EQ(pA->cParents(), 1);
     }
+
+    const SvxParsed shape = Read("DEF s Shape { geometry DEF b Box { } }\n");
+    CvxEntity* pS = shape.Find(u"s");
+    CvxEntity* pBox = shape.Find(u"b");
+    pBox->UnLink(pS);
+    pS->ExecuteAll(pComplete->ID(), nullptr, 0, 0.0);
+    EXPECT_EQ(Children(pS), std::vector<CvxEntity*>{pBox});
 }
 
 } // namespace
