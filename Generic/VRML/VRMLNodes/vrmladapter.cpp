@@ -1,16 +1,21 @@
 // The VRML adapter: its description, its private symbols and the rules that turn field values into links.
 #include "VRMLNodes/vrmladapter.h"
 
+#include "Core/model/core.h"
+#include "Core/model/description.h"
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/regentry.h"
+#include "Core/model/registry.h"
 #include "Core/model/world.h"
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/ownedsymbol.h"
 #include "VRMLNodes/vrmlevent.h"
 #include "VRMLNodes/vrmlvalues.h"
 
+#include <initializer_list>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,7 +52,19 @@ enum class EvxAdapterRule
     // The node is a child in its field's place: the children are the nodes of the node type's slot fields,
     // in field order (a NULL field has none).
     ChildSlot,
+    // An SFRotation into the axis components and the angle in degrees of the node's attribute.
+    RotAxisAngle,
+    // An SFFloat into each of the properties (a radius into its scale components).
+    Copy,
+    // An SFFloat in radians into a property that takes degrees.
+    Scale,
+    // An SFString into the integer code of the first of the rule's names it equals (unknown names change
+    // nothing).
+    Enum,
 };
+
+// The codes of an enumeration, in code order from 0.
+constexpr const char16_t* kFogTypes[] = {u"LINEAR", u"EXPONENTIAL"};
 
 // The rule of a field of a node type; a null node name stands for every node type with that field.
 struct SvxAdapterRuleEntry
@@ -56,6 +73,10 @@ struct SvxAdapterRuleEntry
     const char16_t* pszField;
     EvxEventType type;
     EvxAdapterRule rule;
+    // The index of the attribute in the node's attribute list, and the properties the value goes to.
+    int32_t iAttribute = -1;
+    std::initializer_list<const char16_t*> properties = {};
+    std::span<const char16_t* const> names = {};
 };
 
 constexpr SvxAdapterRuleEntry kRules[] = {
@@ -64,17 +85,125 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {nullptr, u"removeChildren", evxMFNode, EvxAdapterRule::RemoveChildren},
     {u"Shape", u"appearance", evxSFNode, EvxAdapterRule::ChildSlot},
     {u"Shape", u"geometry", evxSFNode, EvxAdapterRule::ChildSlot},
+    {u"Transform",
+     u"rotation",
+     evxSFRotation,
+     EvxAdapterRule::RotAxisAngle,
+     1,
+     {u"ax", u"ay", u"az", u"Angle"}},
+    {u"Cylinder", u"radius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"z"}},
+    {u"Cone", u"bottomRadius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"z"}},
+    {u"Sphere", u"radius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"y", u"z"}},
+    {u"SpotLight", u"beamWidth", evxSFFloat, EvxAdapterRule::Scale, 0, {u"BeamWidth"}},
+    {u"SpotLight", u"cutOffAngle", evxSFFloat, EvxAdapterRule::Scale, 0, {u"CutoffAngle"}},
+    {u"Fog", u"fogType", evxSFString, EvxAdapterRule::Enum, 0, {u"FogType"}, kFogTypes},
 };
 
-EvxAdapterRule RuleOf(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
+// The factor by which the attributes turn radians into the degrees their angle properties take.
+constexpr float kDegreesPerRadian = 57.295776f;
+
+// The rule entry of the node type's field, or null.
+const SvxAdapterRuleEntry* RuleEntry(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
 {
     if (field.target != evxVRMLToAdapter)
-        return EvxAdapterRule::None;
+        return nullptr;
     for (const SvxAdapterRuleEntry& entry : kRules)
         if (field.type == entry.type && std::u16string_view(field.pszName) == entry.pszField &&
             (entry.pszNode == nullptr || std::u16string_view(node.pszName) == entry.pszNode))
-            return entry.rule;
-    return EvxAdapterRule::None;
+            return &entry;
+    return nullptr;
+}
+
+EvxAdapterRule RuleOf(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
+{
+    const SvxAdapterRuleEntry* pEntry = RuleEntry(node, field);
+    return pEntry != nullptr ? pEntry->rule : EvxAdapterRule::None;
+}
+
+// The node's attribute of the index in its type's attribute list, with its description; null when the
+// description is not registered or the entity lacks the attribute.
+CvxAttribute* NodeAttribute(const SvxVRMLNodeEntry& node, int32_t iAttribute, CvxEntity& owner,
+                            const CvxAttributeDescription*& pDescription)
+{
+    pDescription = nullptr;
+    if (iAttribute < 0 || iAttribute >= static_cast<int32_t>(node.attributes.size()))
+        return nullptr;
+    pDescription = dynamic_cast<const CvxAttributeDescription*>(
+        CvxCore::Registry().Find(CvxConstantString(node.attributes[iAttribute])));
+    return pDescription != nullptr ? owner.FindAttributeType(pDescription->ID()) : nullptr;
+}
+
+// Writes the values in order into the rule's properties of the node's attribute (as many as both have); a
+// property the attribute lacks or refuses is left as it is.
+template <class V, class N>
+void WriteProperties(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+                     std::span<const N> values)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    CvxAttribute* pAttribute = NodeAttribute(node, rule.iAttribute, owner, pDescription);
+    if (pAttribute == nullptr)
+        return;
+    auto itValue = values.begin();
+    for (const char16_t* pszProperty : rule.properties)
+    {
+        if (itValue == values.end())
+            return;
+        CvxContiguousArray<int32_t> ids;
+        try
+        {
+            pDescription->GetPropertyValueID(ids, CvxConstantString(pszProperty));
+            pAttribute->SetPropertyValue(ids.Data(), V(*itValue++));
+        }
+        catch (const XvxPropertyValue&)
+        {
+            ++itValue;
+        }
+    }
+}
+
+// The rule's value conversions: each value the node's attributes take, from the field's transferred value.
+void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+                     const void* pValue)
+{
+    switch (rule.rule)
+    {
+    case EvxAdapterRule::RotAxisAngle:
+    {
+        const SvxVRMLSFRotation value = TransferredValue<SvxVRMLSFRotation>(pValue);
+        if (value.pObject() == nullptr)
+            return;
+        const SvxVRMLSFRotationStruct& r = value.pObject()->Value();
+        const float af[] = {r.m_x, r.m_y, r.m_z, r.m_fAngle * kDegreesPerRadian};
+        WriteProperties<CvxPropertyValueFloat>(node, rule, owner, std::span<const float>(af));
+        return;
+    }
+    case EvxAdapterRule::Copy:
+    case EvxAdapterRule::Scale:
+    {
+        float f = TransferredValue<SvxVRMLSFFloat>(pValue).m_value;
+        if (rule.rule == EvxAdapterRule::Scale)
+            f *= kDegreesPerRadian;
+        const std::vector<float> af(rule.properties.size(), f);
+        WriteProperties<CvxPropertyValueFloat>(node, rule, owner, std::span<const float>(af));
+        return;
+    }
+    case EvxAdapterRule::Enum:
+    {
+        const SvxVRMLSFString value = TransferredValue<SvxVRMLSFString>(pValue);
+        if (value.pObject() == nullptr)
+            return;
+        for (int32_t i = 0; i < static_cast<int32_t>(rule.names.size()); ++i)
+            if (*value.pObject() == CvxConstantString(rule.names[i]))
+            {
+                const int32_t ai[] = {i};
+                WriteProperties<CvxPropertyValueInt>(node, rule, owner, std::span<const int32_t>(ai));
+                return;
+            }
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 // The node entry of a type number, or null.
@@ -274,7 +403,10 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
     const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind);
     if (pOwner == nullptr || pNode == nullptr || pValue == nullptr || cSize != VRMLValueSize(field.type))
         return;
-    switch (const EvxAdapterRule rule = RuleOf(*pNode, field))
+    const SvxAdapterRuleEntry* pRule = RuleEntry(*pNode, field);
+    if (pRule == nullptr)
+        return;
+    switch (const EvxAdapterRule rule = pRule->rule)
     {
     case EvxAdapterRule::Children:
     case EvxAdapterRule::AddChildren:
@@ -286,6 +418,9 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
         RelinkSlots(*pNode);
         return;
     case EvxAdapterRule::None:
+        return;
+    default:
+        ApplyConversion(*pNode, *pRule, *pOwner, pValue);
         return;
     }
 }

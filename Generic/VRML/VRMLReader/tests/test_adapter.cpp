@@ -5,8 +5,16 @@
 
 #include "VRMLNodes/vrmlvalues.h"
 
+#include "Core/model/core.h"
+#include "Core/model/description.h"
+#include "Core/model/propvalue.h"
 #include "Core/model/regentry.h"
+#include "Core/model/registry.h"
 #include "Core/model/world.h"
+
+#include <cmath>
+#include <ostream>
+#include <string>
 
 namespace Quillomere::Test
 {
@@ -33,9 +41,95 @@ void Send(CvxEntity* pNode, const char16_t* pszEvent, const CvxNodeList& list)
     pEvent->SetValue(&value, VRMLValueSize(evxMFNode), 1.0, pNode->World(), 0, 0);
 }
 
+// The property of the node's attribute of that description as a number (NaN when there is none).
+double NumberOf(const CvxEntity* pNode, const char16_t* pszDescription, const char16_t* pszProperty,
+                bool fInt)
+{
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszDescription)));
+    CvxAttribute* pAttribute =
+        pNode != nullptr && pDescription != nullptr ? pNode->FindAttributeType(pDescription->ID()) : nullptr;
+    if (pAttribute == nullptr)
+        return std::nan("");
+    CvxContiguousArray<int32_t> ids;
+    pDescription->GetPropertyValueID(ids, CvxString(pszProperty));
+    if (fInt)
+    {
+        CvxPropertyValueInt value(0);
+        pAttribute->GetPropertyValue(ids.Data(), &value);
+        return value.Int();
+    }
+    CvxPropertyValueFloat value(0.0f);
+    pAttribute->GetPropertyValue(ids.Data(), &value);
+    return value.Float();
+}
+
 class VRMLAdapterTest : public VRMLParserTest
 {
 };
+
+struct SvxConversionCase
+{
+    const char* pszName;
+    std::string strNode; // a node DEF'd n
+    const char16_t* pszDescription;
+    const char16_t* pszProperty;
+    double dExpected;
+    bool fInt = false;
+};
+
+std::ostream& operator<<(std::ostream& os, const SvxConversionCase& c)
+{
+    return os << c.pszName;
+}
+
+constexpr const char16_t* kOrientation = u"Attributes/Transform/Orientation/Axis-Standard";
+constexpr const char16_t* kScale = u"Attributes/Transform/Scale/Standard";
+constexpr const char16_t* kSpot = u"Attributes/Light/Global/Spot";
+constexpr const char16_t* kFog = u"Attributes/Atmosphere/Standard";
+
+const SvxConversionCase kConversions[] = {
+    {"RotationAngleInDegrees", "Transform { rotation 0 1 0 1.5708 }", kOrientation, u"Angle",
+     1.5708f * 57.295776f},
+    {"RotationAxis", "Transform { rotation 0 0.6 0.8 1 }", kOrientation, u"az", 0.8f},
+    {"CylinderRadiusToX", "Cylinder { radius 2 }", kScale, u"x", 2.0},
+    {"CylinderRadiusToZ", "Cylinder { radius 2 }", kScale, u"z", 2.0},
+    {"CylinderRadiusNotY", "Cylinder { radius 2 }", kScale, u"y", 1.0},
+    {"ConeBottomRadiusToZ", "Cone { bottomRadius 0.5 }", kScale, u"z", 0.5},
+    {"SphereRadiusToY", "Sphere { radius 3 }", kScale, u"y", 3.0},
+    {"BeamWidthInDegrees", "SpotLight { beamWidth 0.5 }", kSpot, u"BeamWidth", 0.5f * 57.295776f},
+    {"CutOffAngleInDegrees", "SpotLight { cutOffAngle 0.25 }", kSpot, u"CutoffAngle", 0.25f * 57.295776f},
+    {"FogExponential", "Fog { fogType \"EXPONENTIAL\" }", kFog, u"FogType", 1, true},
+    {"FogLinearAfterExponential", "Fog { fogType \"EXPONENTIAL\" fogType \"LINEAR\" }", kFog, u"FogType", 0,
+     true},
+    {"FogUnknownNameChangesNothing", "Fog { fogType \"EXPONENTIAL\" fogType \"SMOKE\" }", kFog, u"FogType", 1,
+     true},
+};
+
+class VRMLAdapterConversion : public VRMLAdapterTest, public ::testing::WithParamInterface<SvxConversionCase>
+{
+};
+
+TEST_P(VRMLAdapterConversion, TheValueReachesTheAttributeInItsTerms)
+{
+    const SvxConversionCase& c = GetParam();
+    const SvxParsed parsed = Read("DEF n " + c.strNode + "\n");
+    EXPECT_FLOAT_EQ(NumberOf(parsed.Find(u"n"), c.pszDescription, c.pszProperty, c.fInt), c.dExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VRMLAdapterConversion, ::testing::ValuesIn(kConversions),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST_F(VRMLAdapterTest, ARotationSentLaterTurnsTheTransform)
+{
+    const SvxParsed parsed = Read("DEF n Transform { }\n");
+    CvxEntity* pN = parsed.Find(u"n");
+    SvxVRMLSFRotation rotation(
+        new CvxObjectStruct<SvxVRMLSFRotationStruct>(SvxVRMLSFRotationStruct{1.0f, 0.0f, 0.0f, 0.5f}));
+    EventsOf(pN)->FindEventIn(CvxString(u"set_rotation"))->SetValue(&rotation, 4, 1.0, pN->World(), 0, 0);
+    EXPECT_FLOAT_EQ(NumberOf(pN, kOrientation, u"ax", false), 1.0);
+    EXPECT_FLOAT_EQ(NumberOf(pN, kOrientation, u"Angle", false), 0.5f * 57.295776f);
+}
 
 TEST_F(VRMLAdapterTest, ChildrenOfTheFileAreLinkedInOrder)
 {
