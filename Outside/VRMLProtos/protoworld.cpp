@@ -102,6 +102,14 @@ struct SvxNodeAttribute
     const CvxAttributeDescription* pDescription = nullptr;
 };
 
+// A node whose settings are written again after the defaults.
+struct SvxSettings
+{
+    const SvxVRMLNodeEntry* pNode;
+    std::vector<SvxNodeAttribute> aAttributes;
+    CvxEntity* pEntity;
+};
+
 // An event waiting for its default.
 struct SvxDefault
 {
@@ -136,6 +144,14 @@ public:
                 Add(m_report.astrFaults, Where(*d.pNode, d.pField->pszName) +
                                              CvxString(u": the default does not read as ") +
                                              VRMLTypeName(d.pField->type));
+        // The defaults reach some of the settings' properties too, through the adapter's conversions; a
+        // setting is the prototype's exact value, so it is written again (its faults are reported already).
+        SvxVRMLProtoReport reported;
+        std::swap(reported.astrFaults, m_report.astrFaults);
+        for (const SvxSettings& n : m_aSettings)
+            for (const SvxVRMLSettingEntry& setting : n.pNode->settings)
+                Apply(*n.pNode, setting, n.aAttributes, n.pEntity);
+        std::swap(reported.astrFaults, m_report.astrFaults);
         return pRoot;
     }
 
@@ -172,6 +188,8 @@ private:
                 aAttributes.push_back(NewAttribute(CvxConstantString(pszPath), pEntity));
             for (const SvxVRMLSettingEntry& setting : node.settings)
                 Apply(node, setting, aAttributes, pEntity);
+            if (!node.settings.empty())
+                m_aSettings.push_back(SvxSettings{&node, aAttributes, pEntity});
         }
         for (const SvxVRMLFieldEntry& field : node.fields)
         {
@@ -355,6 +373,7 @@ private:
     EvxVRMLProtoMode m_mode;
     SvxVRMLProtoReport& m_report;
     std::vector<SvxDefault> m_aDefaults;
+    std::vector<SvxSettings> m_aSettings;
 };
 
 } // namespace
