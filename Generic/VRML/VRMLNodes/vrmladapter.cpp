@@ -13,6 +13,7 @@
 #include "VRMLNodes/vrmlevent.h"
 #include "VRMLNodes/vrmlvalues.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <mutex>
 #include <span>
@@ -54,8 +55,12 @@ enum class EvxAdapterRule
     ChildSlot,
     // An SFRotation into the axis components and the angle in degrees of the node's attribute.
     RotAxisAngle,
-    // An SFFloat into each of the properties (a radius into its scale components).
+    // An SFFloat into each of the properties (a radius into its scale components); an SFVec3f's components
+    // into the properties in turn, as often as they list them (a viewpoint's position into the current and
+    // the initial record).
     Copy,
+    // A field of view into the zoom each property takes, tan (v / 2).
+    FovZoom,
     // An SFFloat in radians into a property that takes degrees.
     Scale,
     // An SFString into the integer code of the first of the rule's names it equals (unknown names change
@@ -96,6 +101,13 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {u"Sphere", u"radius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"y", u"z"}},
     {u"SpotLight", u"beamWidth", evxSFFloat, EvxAdapterRule::Scale, 0, {u"BeamWidth"}},
     {u"SpotLight", u"cutOffAngle", evxSFFloat, EvxAdapterRule::Scale, 0, {u"CutoffAngle"}},
+    {u"Viewpoint", u"fieldOfView", evxSFFloat, EvxAdapterRule::FovZoom, 0, {u"Zoom", u"Initial.Zoom"}},
+    {u"Viewpoint",
+     u"position",
+     evxSFVec3f,
+     EvxAdapterRule::Copy,
+     0,
+     {u"x", u"y", u"z", u"Initial.x", u"Initial.y", u"Initial.z"}},
     {u"Fog", u"fogType", evxSFString, EvxAdapterRule::Enum, 0, {u"FogType"}, kFogTypes},
 };
 
@@ -133,8 +145,8 @@ CvxAttribute* NodeAttribute(const SvxVRMLNodeEntry& node, int32_t iAttribute, Cv
     return pDescription != nullptr ? owner.FindAttributeType(pDescription->ID()) : nullptr;
 }
 
-// Writes the values in order into the rule's properties of the node's attribute (as many as both have); a
-// property the attribute lacks or refuses is left as it is.
+// Writes the values in turn into the rule's properties of the node's attribute, starting again with the
+// first value when the properties outnumber them; a property the attribute lacks or refuses is left as it is.
 template <class V, class N>
 void WriteProperties(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
                      std::span<const N> values)
@@ -143,20 +155,20 @@ void WriteProperties(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
     CvxAttribute* pAttribute = NodeAttribute(node, rule.iAttribute, owner, pDescription);
     if (pAttribute == nullptr)
         return;
-    auto itValue = values.begin();
+    if (values.empty())
+        return;
+    size_t i = 0;
     for (const char16_t* pszProperty : rule.properties)
     {
-        if (itValue == values.end())
-            return;
+        const N value = values[i++ % values.size()];
         CvxContiguousArray<int32_t> ids;
         try
         {
             pDescription->GetPropertyValueID(ids, CvxConstantString(pszProperty));
-            pAttribute->SetPropertyValue(ids.Data(), V(*itValue++));
+            pAttribute->SetPropertyValue(ids.Data(), V(value));
         }
         catch (const XvxPropertyValue&)
         {
-            ++itValue;
         }
     }
 }
@@ -179,12 +191,24 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
     }
     case EvxAdapterRule::Copy:
     case EvxAdapterRule::Scale:
+    case EvxAdapterRule::FovZoom:
     {
+        if (rule.type == evxSFVec3f)
+        {
+            const SvxVRMLSFVec3F value = TransferredValue<SvxVRMLSFVec3F>(pValue);
+            if (value.pObject() == nullptr)
+                return;
+            const CvxVector3D& v = *value.pObject();
+            const float af[] = {v.x(), v.y(), v.z()};
+            WriteProperties<CvxPropertyValueFloat>(node, rule, owner, std::span<const float>(af));
+            return;
+        }
         float f = TransferredValue<SvxVRMLSFFloat>(pValue).m_value;
         if (rule.rule == EvxAdapterRule::Scale)
             f *= kDegreesPerRadian;
-        const std::vector<float> af(rule.properties.size(), f);
-        WriteProperties<CvxPropertyValueFloat>(node, rule, owner, std::span<const float>(af));
+        else if (rule.rule == EvxAdapterRule::FovZoom)
+            f = std::tan(f / 2.0f);
+        WriteProperties<CvxPropertyValueFloat>(node, rule, owner, std::span<const float>(&f, 1));
         return;
     }
     case EvxAdapterRule::Enum:

@@ -87,6 +87,7 @@ constexpr const char16_t* kOrientation = u"Attributes/Transform/Orientation/Axis
 constexpr const char16_t* kScale = u"Attributes/Transform/Scale/Standard";
 constexpr const char16_t* kSpot = u"Attributes/Light/Global/Spot";
 constexpr const char16_t* kFog = u"Attributes/Atmosphere/Standard";
+constexpr const char16_t* kCamera = u"Attributes/Camera/Standard";
 
 const SvxConversionCase kConversions[] = {
     {"RotationAngleInDegrees", "Transform { rotation 0 1 0 1.5708 }", kOrientation, u"Angle",
@@ -99,6 +100,11 @@ const SvxConversionCase kConversions[] = {
     {"SphereRadiusToY", "Sphere { radius 3 }", kScale, u"y", 3.0},
     {"BeamWidthInDegrees", "SpotLight { beamWidth 0.5 }", kSpot, u"BeamWidth", 0.5f * 57.295776f},
     {"CutOffAngleInDegrees", "SpotLight { cutOffAngle 0.25 }", kSpot, u"CutoffAngle", 0.25f * 57.295776f},
+    {"FieldOfViewZoom", "Viewpoint { fieldOfView 1.0 }", kCamera, u"Zoom", std::tan(0.5f)},
+    {"FieldOfViewInitialZoom", "Viewpoint { fieldOfView 1.0 }", kCamera, u"Initial.Zoom", std::tan(0.5f)},
+    {"PositionX", "Viewpoint { position 1 2 3 }", kCamera, u"x", 1.0},
+    {"PositionZ", "Viewpoint { position 1 2 3 }", kCamera, u"z", 3.0},
+    {"PositionInitialY", "Viewpoint { position 1 2 3 }", kCamera, u"Initial.y", 2.0},
     {"FogExponential", "Fog { fogType \"EXPONENTIAL\" }", kFog, u"FogType", 1, true},
     {"FogLinearAfterExponential", "Fog { fogType \"EXPONENTIAL\" fogType \"LINEAR\" }", kFog, u"FogType", 0,
      true},
