@@ -3,7 +3,12 @@
 // geometry in their places, and "_node_complete" linking again what the fields say.
 #include "parser_fixture.h"
 
+#include "VRMLNodes/browser.h"
+#include "VRMLNodes/vrmlmodule.h"
 #include "VRMLNodes/vrmlvalues.h"
+
+#include "Core/io/archive.h"
+#include "Core/io/url.h"
 
 #include "Core/model/core.h"
 #include "Core/model/description.h"
@@ -13,8 +18,13 @@
 #include "Core/model/world.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
+
+#include <unistd.h>
 
 namespace Quillomere::Test
 {
@@ -248,6 +258,61 @@ TEST_F(VRMLAdapterTest, NodeCompleteLinksAgainWhatTheChildrenSay)
     pBox->UnLink(pS);
     pS->ExecuteAll(pComplete->ID(), nullptr, 0, 0.0);
     EXPECT_EQ(Children(pS), std::vector<CvxEntity*>{pBox});
+}
+
+// The browser of the loaded vrmlnodes module, showing the world until the end of the scope.
+class CvxShownWorld
+{
+public:
+    explicit CvxShownWorld(CvxWorld& world)
+        : m_pBrowser(dynamic_cast<CvxModuleVRMLNodes&>(*pVRMLNodesModule()).pBrowser())
+    {
+        m_pBrowser->BindWorld(&world);
+    }
+    ~CvxShownWorld() { m_pBrowser->BindWorld(nullptr); }
+    CvxVRMLBrowser& Browser() const { return *m_pBrowser; }
+
+private:
+    CvxVRMLBrowser* m_pBrowser;
+};
+
+TEST_F(VRMLAdapterTest, TheFirstBindableNodesDepthFirstAreBound)
+{
+    const SvxParsed parsed = Read("PROTO P [ ] { Group { children [ Viewpoint { } Fog { } ] } }\n"
+                                  "Group { children [ Transform { children DEF v1 Viewpoint { } }\n"
+                                  "  DEF v2 Viewpoint { } DEF f Fog { } ] }\n"
+                                  "DEF n NavigationInfo { }\nDEF n2 NavigationInfo { }\n");
+    const CvxShownWorld shown(*parsed.pWorld);
+    shown.Browser().BindFirstNodes(*parsed.pWorld);
+    EXPECT_EQ(shown.Browser().idViewpoint(), parsed.Find(u"v1")->EntityID());
+    EXPECT_EQ(shown.Browser().idFog(), parsed.Find(u"f")->EntityID());
+    EXPECT_EQ(shown.Browser().idNavigation(), parsed.Find(u"n")->EntityID());
+    EXPECT_EQ(shown.Browser().idBackground(), CvxEntityID());
+}
+
+TEST_F(VRMLAdapterTest, ANodeOfAPROTODefinitionIsNeverBound)
+{
+    const SvxParsed parsed = Read("PROTO P [ ] { Viewpoint { } }\nGroup { }\n");
+    const CvxShownWorld shown(*parsed.pWorld);
+    shown.Browser().BindFirstNodes(*parsed.pWorld);
+    EXPECT_EQ(shown.Browser().idViewpoint(), CvxEntityID());
+}
+
+TEST_F(VRMLAdapterTest, LoadingTheShownWorldBindsItsFirstViewpoint)
+{
+    const std::string strPath = "/tmp/vrmlreader-adapter-" + std::to_string(::getpid()) + ".wrl";
+    std::ofstream(strPath) << "#VRML V2.0 utf8\nDEF v Viewpoint { }\nViewpoint { }\n";
+    CvxURL url{CvxString::FromUTF8(strPath)};
+    std::unique_ptr<CvxArchiveInput> pReader(
+        CvxArchiveDescriptionInput::CreateFromExtension(CvxString::FromUTF8(strPath), url));
+    ASSERT_NE(pReader, nullptr);
+    CvxWorldPtr pWorld = NewWorld();
+    const CvxShownWorld shown(*pWorld);
+    pReader->Load(*pWorld);
+    std::remove(strPath.c_str());
+    const CvxEntity* pV = pWorld->FindEntity(pWorld->FindID(CvxString(u"v")));
+    ASSERT_NE(pV, nullptr);
+    EXPECT_EQ(shown.Browser().idViewpoint(), pV->EntityID());
 }
 
 } // namespace
