@@ -8,9 +8,11 @@
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
+#include "VRMLNodes/browser.h"
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/ownedsymbol.h"
 #include "VRMLNodes/vrmlevent.h"
+#include "VRMLNodes/vrmlmodule.h"
 #include "VRMLNodes/vrmlvalues.h"
 
 #include <cmath>
@@ -61,6 +63,8 @@ enum class EvxAdapterRule
     Copy,
     // A field of view into the zoom each property takes, tan (v / 2).
     FovZoom,
+    // set_bind: TRUE binds the node on its kind's stack of the browser, FALSE unbinds it.
+    Bind,
     // An SFFloat in radians into a property that takes degrees.
     Scale,
     // An SFString into the integer code of the first of the rule's names it equals (unknown names change
@@ -108,6 +112,10 @@ constexpr SvxAdapterRuleEntry kRules[] = {
      EvxAdapterRule::Copy,
      0,
      {u"x", u"y", u"z", u"Initial.x", u"Initial.y", u"Initial.z"}},
+    {u"Background", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
+    {u"Fog", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
+    {u"NavigationInfo", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
+    {u"Viewpoint", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
     {u"Fog", u"fogType", evxSFString, EvxAdapterRule::Enum, 0, {u"FogType"}, kFogTypes},
 };
 
@@ -171,6 +179,22 @@ void WriteProperties(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
         {
         }
     }
+}
+
+// Binds or unbinds the node on the stack of its kind, at the time of the value.
+void ApplyBind(const SvxVRMLNodeEntry& node, CvxEntity& owner, const void* pValue, double dTime)
+{
+    auto* pModule = dynamic_cast<CvxModuleVRMLNodes*>(pVRMLNodesModule());
+    CvxVRMLBrowser* pBrowser = pModule != nullptr ? pModule->pBrowser() : nullptr;
+    if (pBrowser == nullptr)
+        return;
+    const int32_t fBind = TransferredValue<SvxVRMLSFBool>(pValue).m_value != 0 ? 1 : 0;
+    const std::u16string_view type(node.pszName);
+    const auto pfnBind = type == u"Background"       ? &CvxVRMLBrowser::BindBackground
+                         : type == u"Fog"            ? &CvxVRMLBrowser::BindFog
+                         : type == u"NavigationInfo" ? &CvxVRMLBrowser::BindNavigation
+                                                     : &CvxVRMLBrowser::BindViewpoint;
+    (pBrowser->*pfnBind)(owner.EntityID(), dTime, fBind);
 }
 
 // The rule's value conversions: each value the node's attributes take, from the field's transferred value.
@@ -395,7 +419,8 @@ const SvxVRMLFieldEntry* CvxAttrVRMLAdapter::FieldOfSymbol(int32_t idPrivate) co
     return nullptr;
 }
 
-void CvxAttrVRMLAdapter::Execute(int32_t idPublic, void* pValue, int32_t cSize, double, CvxContextInterface*)
+void CvxAttrVRMLAdapter::Execute(int32_t idPublic, void* pValue, int32_t cSize, double dTime,
+                                 CvxContextInterface*)
 {
     if (s_nodeComplete.IsKnown() && idPublic == s_nodeComplete.ID())
     {
@@ -403,7 +428,7 @@ void CvxAttrVRMLAdapter::Execute(int32_t idPublic, void* pValue, int32_t cSize, 
         return;
     }
     if (const SvxVRMLFieldEntry* pField = FieldOfSymbol(idPublic))
-        Apply(*pField, pValue, cSize);
+        Apply(*pField, pValue, cSize, dTime);
 }
 
 int32_t CvxAttrVRMLAdapter::Exists(int32_t idPublic, CvxContextInterface*)
@@ -421,7 +446,8 @@ CvxAttrEventInfo* CvxAttrVRMLAdapter::NodeTable() const
                : nullptr;
 }
 
-void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValue, int32_t cSize)
+void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValue, int32_t cSize,
+                               double dTime)
 {
     CvxEntity* pOwner = Entity();
     const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind);
@@ -440,6 +466,9 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
     case EvxAdapterRule::ChildSlot:
         // The event holds the new value already; the other slots' nodes keep their places.
         RelinkSlots(*pNode);
+        return;
+    case EvxAdapterRule::Bind:
+        ApplyBind(*pNode, *pOwner, pValue, dTime);
         return;
     case EvxAdapterRule::None:
         return;

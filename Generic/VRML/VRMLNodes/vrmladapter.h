@@ -56,7 +56,7 @@ private:
     // The field of this node's type whose private symbol the ID is, or null.
     const SvxVRMLFieldEntry* FieldOfSymbol(int32_t idPrivate) const;
     CvxAttrEventInfo* NodeTable() const;
-    void Apply(const SvxVRMLFieldEntry& field, const void* pValue, int32_t cSize);
+    void Apply(const SvxVRMLFieldEntry& field, const void* pValue, int32_t cSize, double dTime);
     // The children become the nodes of the node type's slot fields as their events hold them now.
     void RelinkSlots(const SvxVRMLNodeEntry& node);
     void ApplyNodeRules();

@@ -290,6 +290,27 @@ TEST_F(VRMLAdapterTest, TheFirstBindableNodesDepthFirstAreBound)
     EXPECT_EQ(shown.Browser().idBackground(), CvxEntityID());
 }
 
+TEST_F(VRMLAdapterTest, SetBindBindsAndUnbindsTheNode)
+{
+    const SvxParsed parsed = Read("DEF v1 Viewpoint { }\nDEF v2 Viewpoint { }\nDEF b Background { }\n");
+    const CvxShownWorld shown(*parsed.pWorld);
+    shown.Browser().BindFirstNodes(*parsed.pWorld);
+    CvxEntity* pV2 = parsed.Find(u"v2");
+    const auto send = [](CvxEntity* pNode, int32_t fBind, double dTime)
+    {
+        SvxVRMLSFBool value{fBind};
+        EventsOf(pNode)
+            ->FindEventIn(CvxString(u"set_bind"))
+            ->SetValue(&value, 4, dTime, pNode->World(), 0, 0);
+    };
+    send(pV2, 1, 1.0);
+    EXPECT_EQ(shown.Browser().idViewpoint(), pV2->EntityID());
+    send(pV2, 0, 2.0);
+    EXPECT_EQ(shown.Browser().idViewpoint(), parsed.Find(u"v1")->EntityID());
+    send(parsed.Find(u"b"), 0, 3.0);
+    EXPECT_EQ(shown.Browser().idBackground(), CvxEntityID());
+}
+
 TEST_F(VRMLAdapterTest, ANodeOfAPROTODefinitionIsNeverBound)
 {
     const SvxParsed parsed = Read("PROTO P [ ] { Viewpoint { } }\nGroup { }\n");
