@@ -23,6 +23,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -171,14 +172,25 @@ TEST_F(VRMLAdapterTest, AUsedNodeIsOneEntityWithTwoParents)
     EXPECT_EQ(pS->cParents(), 2);
 }
 
+// A world with the groups g, a, b and c.
+struct SvxGroups
+{
+    explicit SvxGroups(SvxParsed read)
+        : parsed(std::move(read)), pG(parsed.Find(u"g")), pA(parsed.Find(u"a")), pB(parsed.Find(u"b")),
+          pC(parsed.Find(u"c"))
+    {
+    }
+    SvxParsed parsed;
+    CvxEntity* pG;
+    CvxEntity* pA;
+    CvxEntity* pB;
+    CvxEntity* pC;
+};
+
 TEST_F(VRMLAdapterTest, ANewChildrenValueReplacesTheChildren)
 {
-    const SvxParsed parsed =
-        Read("DEF g Group { children [ DEF a Group { } DEF b Group { } ] }\nDEF c Group { }\n");
-    CvxEntity* pG = parsed.Find(u"g");
-    CvxEntity* pA = parsed.Find(u"a");
-    CvxEntity* pB = parsed.Find(u"b");
-    CvxEntity* pC = parsed.Find(u"c");
+    const auto [parsed, pG, pA, pB, pC] =
+        SvxGroups(Read("DEF g Group { children [ DEF a Group { } DEF b Group { } ] }\nDEF c Group { }\n"));
     Send(pG, u"children", ListOf({pC, pA}));
     EXPECT_EQ(Children(pG), (std::vector<CvxEntity*>{pC, pA}));
     EXPECT_EQ(pB->cParents(), 0);
@@ -187,12 +199,8 @@ TEST_F(VRMLAdapterTest, ANewChildrenValueReplacesTheChildren)
 
 TEST_F(VRMLAdapterTest, AddChildrenAndRemoveChildrenChangeOnlyWhatTheyName)
 {
-    const SvxParsed parsed =
-        Read("DEF g Group { children DEF a Group { } }\nDEF b Group { }\nDEF c Group { }\n");
-    CvxEntity* pG = parsed.Find(u"g");
-    CvxEntity* pA = parsed.Find(u"a");
-    CvxEntity* pB = parsed.Find(u"b");
-    CvxEntity* pC = parsed.Find(u"c");
+    const auto [parsed, pG, pA, pB, pC] =
+        SvxGroups(Read("DEF g Group { children DEF a Group { } }\nDEF b Group { }\nDEF c Group { }\n"));
     Send(pG, u"addChildren", ListOf({pB, pA, pC, pB}));
     EXPECT_EQ(Children(pG), (std::vector<CvxEntity*>{pA, pB, pC})) << "a node is a child once";
     Send(pG, u"removeChildren", ListOf({pA, pC}));
