@@ -67,13 +67,14 @@ enum class EvxAdapterRule
     Bind,
     // An SFFloat in radians into a property that takes degrees.
     Scale,
-    // An SFString into the integer code of the first of the rule's names it equals (unknown names change
-    // nothing).
+    // An SFString into the integer code of the first of the rule's names it equals, an MFString into the
+    // code of its first string that is one of them (unknown names change nothing).
     Enum,
 };
 
 // The codes of an enumeration, in code order from 0.
 constexpr const char16_t* kFogTypes[] = {u"LINEAR", u"EXPONENTIAL"};
+constexpr const char16_t* kNavigationTypes[] = {u"NONE", u"WALK", u"FLY", u"EXAMINE", u"ANY"};
 
 // The rule of a field of a node type; a null node name stands for every node type with that field.
 struct SvxAdapterRuleEntry
@@ -117,6 +118,7 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {u"NavigationInfo", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
     {u"Viewpoint", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
     {u"Fog", u"fogType", evxSFString, EvxAdapterRule::Enum, 0, {u"FogType"}, kFogTypes},
+    {u"NavigationInfo", u"type", evxMFString, EvxAdapterRule::Enum, 0, {u"MoveType"}, kNavigationTypes},
 };
 
 // The factor by which the attributes turn radians into the degrees their angle properties take.
@@ -237,16 +239,26 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
     }
     case EvxAdapterRule::Enum:
     {
-        const SvxVRMLSFString value = TransferredValue<SvxVRMLSFString>(pValue);
-        if (value.pObject() == nullptr)
-            return;
-        for (int32_t i = 0; i < static_cast<int32_t>(rule.names.size()); ++i)
-            if (*value.pObject() == CvxConstantString(rule.names[i]))
-            {
-                const int32_t ai[] = {i};
-                WriteProperties<CvxPropertyValueInt>(node, rule, owner, std::span<const int32_t>(ai));
-                return;
-            }
+        std::vector<CvxString> astrNames;
+        if (rule.type == evxMFString)
+        {
+            const CvxVRMLMFValue<SvxVRMLSFString> value =
+                TransferredValue<CvxVRMLMFValue<SvxVRMLSFString>>(pValue);
+            for (int32_t i = 0; i < value.Count(); ++i)
+                if (const CvxObjectString* pString = value.pObject()->Data()[i].pObject())
+                    astrNames.push_back(*pString);
+        }
+        else if (const SvxVRMLSFString value = TransferredValue<SvxVRMLSFString>(pValue);
+                 value.pObject() != nullptr)
+            astrNames.push_back(*value.pObject());
+        for (const CvxString& strName : astrNames)
+            for (int32_t i = 0; i < static_cast<int32_t>(rule.names.size()); ++i)
+                if (strName == CvxConstantString(rule.names[i]))
+                {
+                    const int32_t ai[] = {i};
+                    WriteProperties<CvxPropertyValueInt>(node, rule, owner, std::span<const int32_t>(ai));
+                    return;
+                }
         return;
     }
     default:

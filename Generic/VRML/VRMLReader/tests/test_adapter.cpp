@@ -99,6 +99,7 @@ constexpr const char16_t* kScale = u"Attributes/Transform/Scale/Standard";
 constexpr const char16_t* kSpot = u"Attributes/Light/Global/Spot";
 constexpr const char16_t* kFog = u"Attributes/Atmosphere/Standard";
 constexpr const char16_t* kCamera = u"Attributes/Camera/Standard";
+constexpr const char16_t* kNavigation = u"Attributes/NavigationInfo/VRML";
 
 const SvxConversionCase kConversions[] = {
     {"RotationAngleInDegrees", "Transform { rotation 0 1 0 1.5708 }", kOrientation, u"Angle",
@@ -116,6 +117,11 @@ const SvxConversionCase kConversions[] = {
     {"PositionX", "Viewpoint { position 1 2 3 }", kCamera, u"x", 1.0},
     {"PositionZ", "Viewpoint { position 1 2 3 }", kCamera, u"z", 3.0},
     {"PositionInitialY", "Viewpoint { position 1 2 3 }", kCamera, u"Initial.y", 2.0},
+    {"NavigationFirstType", "NavigationInfo { type [ \"FLY\" \"WALK\" ] }", kNavigation, u"MoveType", 2,
+     true},
+    {"NavigationFirstKnownType", "NavigationInfo { type [ \"HOVER\" \"EXAMINE\" ] }", kNavigation,
+     u"MoveType", 3, true},
+    {"NavigationDefaultType", "NavigationInfo { }", kNavigation, u"MoveType", 1, true},
     {"FogExponential", "Fog { fogType \"EXPONENTIAL\" }", kFog, u"FogType", 1, true},
     {"FogLinearAfterExponential", "Fog { fogType \"EXPONENTIAL\" fogType \"LINEAR\" }", kFog, u"FogType", 0,
      true},
