@@ -219,13 +219,10 @@ private:
             AddAdapter(node, *pTable, pEntity);
     }
 
-    // The adapter of a node that has fields for it, connected to their events.
+    // The adapter of a node that needs one, connected to the events of the fields it takes.
     void AddAdapter(const SvxVRMLNodeEntry& node, CvxAttrEventInfo& table, CvxEntity* pEntity)
     {
-        const bool fAdapted =
-            std::any_of(node.fields.begin(), node.fields.end(),
-                        [](const SvxVRMLFieldEntry& field) { return field.target == evxVRMLToAdapter; });
-        if (!fAdapted)
+        if (!CvxAttrVRMLAdapter::Adapts(node))
             return;
         auto* pAdapter = dynamic_cast<CvxAttrVRMLAdapter*>(
             NewAttribute(CvxConstantString(kVRMLAdapterPath), pEntity).pAttribute);

@@ -15,6 +15,7 @@
 #include "VRMLNodes/vrmlmodule.h"
 #include "VRMLNodes/vrmlvalues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <mutex>
@@ -121,6 +122,20 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {u"NavigationInfo", u"type", evxMFString, EvxAdapterRule::Enum, 0, {u"MoveType"}, kNavigationTypes},
 };
 
+// The integer properties a node's completion writes again (first -1, then their value), for attributes
+// that act on a change of the property alone: a Switch whose whichChoice came before its choices shows the
+// chosen one so.
+struct SvxRefreshEntry
+{
+    const char16_t* pszNode;
+    int32_t iAttribute;
+    const char16_t* pszProperty;
+};
+
+constexpr SvxRefreshEntry kRefreshes[] = {
+    {u"Switch", 0, u"WhichChoice"},
+};
+
 // The factor by which the attributes turn radians into the degrees their angle properties take.
 constexpr float kDegreesPerRadian = 57.295776f;
 
@@ -176,6 +191,31 @@ void WriteProperties(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
         {
             pDescription->GetPropertyValueID(ids, CvxConstantString(pszProperty));
             pAttribute->SetPropertyValue(ids.Data(), V(value));
+        }
+        catch (const XvxPropertyValue&)
+        {
+        }
+    }
+}
+
+void Refresh(const SvxVRMLNodeEntry& node, CvxEntity& owner)
+{
+    for (const SvxRefreshEntry& refresh : kRefreshes)
+    {
+        if (std::u16string_view(node.pszName) != refresh.pszNode)
+            continue;
+        const CvxAttributeDescription* pDescription = nullptr;
+        CvxAttribute* pAttribute = NodeAttribute(node, refresh.iAttribute, owner, pDescription);
+        if (pAttribute == nullptr)
+            continue;
+        CvxContiguousArray<int32_t> ids;
+        try
+        {
+            pDescription->GetPropertyValueID(ids, CvxConstantString(refresh.pszProperty));
+            CvxPropertyValueInt value(0);
+            pAttribute->GetPropertyValue(ids.Data(), &value);
+            pAttribute->SetPropertyValue(ids.Data(), CvxPropertyValueInt(-1));
+            pAttribute->SetPropertyValue(ids.Data(), value);
         }
         catch (const XvxPropertyValue&)
         {
@@ -517,8 +557,13 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     CvxEntity* pOwner = Entity();
     const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind);
     CvxAttrEventInfo* pTable = NodeTable();
-    if (pOwner == nullptr || pNode == nullptr || pTable == nullptr)
+    if (pOwner == nullptr || pNode == nullptr)
         return;
+    if (pTable == nullptr)
+    {
+        Refresh(*pNode, *pOwner);
+        return;
+    }
     // Only fields hold a value to apply again; the eventIns' values were one-off changes.
     bool fSlots = false;
     for (const SvxVRMLFieldEntry& field : pNode->fields)
@@ -536,6 +581,16 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     }
     if (fSlots)
         RelinkSlots(*pNode);
+    Refresh(*pNode, *pOwner);
+}
+
+bool CvxAttrVRMLAdapter::Adapts(const SvxVRMLNodeEntry& node)
+{
+    const auto fAdapted = [](const SvxVRMLFieldEntry& field) { return field.target == evxVRMLToAdapter; };
+    const auto fRefreshed = [&node](const SvxRefreshEntry& refresh)
+    { return std::u16string_view(node.pszName) == refresh.pszNode; };
+    return std::any_of(node.fields.begin(), node.fields.end(), fAdapted) ||
+           std::any_of(std::begin(kRefreshes), std::end(kRefreshes), fRefreshed);
 }
 
 } // namespace Quillomere

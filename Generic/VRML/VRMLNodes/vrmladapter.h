@@ -40,6 +40,8 @@ public:
     // The ID of the private symbol of the field ("[adapter:" + name + "]" with the field's signature), found
     // or made.
     static int32_t PrivateSymbolID(const SvxVRMLFieldEntry& field);
+    // Whether nodes of the type carry an adapter: they have fields for it, or their completion does more.
+    static bool Adapts(const SvxVRMLNodeEntry& node);
     // The private symbol of every adapter field of the node's events, added as a destination of the event
     // towards the entity's own adapter (what the prototype world's builder gives each prototype).
     static void ConnectEvents(const SvxVRMLNodeEntry& node, CvxAttrEventInfo& table, CvxEntity& entity);

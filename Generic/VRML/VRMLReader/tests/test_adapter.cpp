@@ -249,6 +249,18 @@ TEST_F(VRMLAdapterTest, AShapeHoldsItsAppearanceAndGeometryInTheirPlaces)
     EXPECT_EQ(pC->cParents(), 1) << "only the scene root holds c now";
 }
 
+TEST_F(VRMLAdapterTest, ASwitchShowsItsChoiceWhicheverFieldComesFirst)
+{
+    for (const char* pszBody :
+         {"DEF s Switch { whichChoice 1 choice [ DEF a Group { } DEF b Group { } ] }\n",
+          "DEF s Switch { choice [ DEF a Group { } DEF b Group { } ] whichChoice 1 }\n"})
+    {
+        SCOPED_TRACE(pszBody);
+        const SvxParsed parsed = Read(pszBody);
+        EXPECT_EQ(Children(parsed.Find(u"s")), std::vector<CvxEntity*>{parsed.Find(u"b")});
+    }
+}
+
 TEST_F(VRMLAdapterTest, NodeCompleteLinksAgainWhatTheChildrenSay)
 {
     const CvxRegistrySymbol* pComplete =
