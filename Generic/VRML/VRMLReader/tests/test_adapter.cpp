@@ -261,6 +261,13 @@ TEST_F(VRMLAdapterTest, ASwitchShowsItsChoiceWhicheverFieldComesFirst)
     }
 }
 
+TEST_F(VRMLAdapterTest, APROTOInstanceHasThePROTOsNameAsItsNodeType)
+{
+    const SvxParsed parsed = Read("PROTO Lamp [ ] { Group { } }\nDEF l Lamp { }\n");
+    ASSERT_NE(EventsOf(parsed.Find(u"l")), nullptr);
+    EXPECT_EQ(EventsOf(parsed.Find(u"l"))->strNodeType().Latin1(), "Lamp");
+}
+
 TEST_F(VRMLAdapterTest, NodeCompleteLinksAgainWhatTheChildrenSay)
 {
     const CvxRegistrySymbol* pComplete =
