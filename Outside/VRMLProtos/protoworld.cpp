@@ -5,6 +5,7 @@
 #include "vrmltext.h"
 
 #include "VRMLNodes/eventinfo.h"
+#include "VRMLNodes/vrmladapter.h"
 #include "VRMLNodes/vrmlevent.h"
 
 #include "Core/base/exception.h"
@@ -101,6 +102,14 @@ struct SvxNodeAttribute
     const CvxAttributeDescription* pDescription = nullptr;
 };
 
+// A node whose settings are written again after the defaults.
+struct SvxSettings
+{
+    const SvxVRMLNodeEntry* pNode;
+    std::vector<SvxNodeAttribute> aAttributes;
+    CvxEntity* pEntity;
+};
+
 // An event waiting for its default.
 struct SvxDefault
 {
@@ -135,6 +144,14 @@ public:
                 Add(m_report.astrFaults, Where(*d.pNode, d.pField->pszName) +
                                              CvxString(u": the default does not read as ") +
                                              VRMLTypeName(d.pField->type));
+        // The defaults reach some of the settings' properties too, through the adapter's conversions; a
+        // setting is the prototype's exact value, so it is written again (its faults are reported already).
+        SvxVRMLProtoReport reported;
+        std::swap(reported.astrFaults, m_report.astrFaults);
+        for (const SvxSettings& n : m_aSettings)
+            for (const SvxVRMLSettingEntry& setting : n.pNode->settings)
+                Apply(*n.pNode, setting, n.aAttributes, n.pEntity);
+        std::swap(reported.astrFaults, m_report.astrFaults);
         return pRoot;
     }
 
@@ -165,12 +182,14 @@ private:
         pTable->SetstrNodeType(CvxConstantString(node.pszName));
         pTable->SetNodeType(node.iNumber);
         std::vector<SvxNodeAttribute> aAttributes;
-        if (m_mode == evxVRMLProtoNative)
+        if (m_mode != evxVRMLProtoEvents)
         {
             for (const char16_t* pszPath : node.attributes)
                 aAttributes.push_back(NewAttribute(CvxConstantString(pszPath), pEntity));
             for (const SvxVRMLSettingEntry& setting : node.settings)
                 Apply(node, setting, aAttributes, pEntity);
+            if (!node.settings.empty())
+                m_aSettings.push_back(SvxSettings{&node, aAttributes, pEntity});
         }
         for (const SvxVRMLFieldEntry& field : node.fields)
         {
@@ -186,7 +205,7 @@ private:
                                                 VRMLEventSignature(field.kind, field.type), nullptr, nullptr);
             pEvent->SetPublicID(pSymbol->ID());
             (*pTable)[pTable->cElements()] = pEvent;
-            if (field.target == evxVRMLToNative && m_mode == evxVRMLProtoNative)
+            if (field.target == evxVRMLToNative && m_mode != evxVRMLProtoEvents)
                 Wire(node, field, pEvent, aAttributes);
             const bool fHasValue = field.kind == evxVRMLField || field.kind == evxVRMLExposedField;
             if (fHasValue != (field.pszDefault != nullptr))
@@ -196,6 +215,22 @@ private:
             else if (fHasValue)
                 m_aDefaults.push_back(SvxDefault{pEvent, &node, &field});
         }
+        if (m_mode == evxVRMLProtoFull)
+            AddAdapter(node, *pTable, pEntity);
+    }
+
+    // The adapter of a node that needs one, connected to the events of the fields it takes.
+    void AddAdapter(const SvxVRMLNodeEntry& node, CvxAttrEventInfo& table, CvxEntity* pEntity)
+    {
+        if (!CvxAttrVRMLAdapter::Adapts(node))
+            return;
+        auto* pAdapter = dynamic_cast<CvxAttrVRMLAdapter*>(
+            NewAttribute(CvxConstantString(kVRMLAdapterPath), pEntity).pAttribute);
+        if (pAdapter == nullptr)
+            return;
+        const int32_t idKind[] = {CvxAttrVRMLAdapter::kPropIDKind};
+        pAdapter->SetPropertyValue(idKind, CvxPropertyValueInt(node.iNumber));
+        CvxAttrVRMLAdapter::ConnectEvents(node, table, *pEntity);
     }
 
     // A new attribute of the description at the path, linked to the entity; none when the description is
@@ -335,6 +370,7 @@ private:
     EvxVRMLProtoMode m_mode;
     SvxVRMLProtoReport& m_report;
     std::vector<SvxDefault> m_aDefaults;
+    std::vector<SvxSettings> m_aSettings;
 };
 
 } // namespace

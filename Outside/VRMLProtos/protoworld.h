@@ -27,6 +27,9 @@ enum EvxVRMLProtoMode : int32_t
     // Also the node's attributes whose descriptions are registered, their settings, and the events that
     // mirror their values into the attributes' properties.
     evxVRMLProtoNative = 1,
+    // Also the VRML adapter of every node with fields the adapter takes ("Kind" its type number), to which
+    // those fields' events send their values under the adapter's private symbols.
+    evxVRMLProtoFull = 2,
 };
 
 // What a build could not do. The table names descriptions of modules that are not loaded (or not written
@@ -53,7 +56,7 @@ CvxEntity* BuildVRMLPrototypes(CvxWorld& world, EvxVRMLProtoMode mode, SvxVRMLPr
 // For the tests of the reader and the node behaviours, which need no file: a new world with the empty name
 // holding the prototypes of every node type, built in this process (the event descriptions must be
 // registered, the attributes' as far as the test needs them). The caller deletes the world.
-CvxWorld* NewVRMLPrototypeWorld(EvxVRMLProtoMode mode = evxVRMLProtoNative,
+CvxWorld* NewVRMLPrototypeWorld(EvxVRMLProtoMode mode = evxVRMLProtoFull,
                                 SvxVRMLProtoReport* pReport = nullptr);
 
 } // namespace Quillomere

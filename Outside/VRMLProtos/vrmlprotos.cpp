@@ -79,7 +79,7 @@ int Run(const SvxHostOptions& options, const std::string& strOut)
         pWorld->AcquireModulesResources();
 
         SvxVRMLProtoReport report;
-        BuildVRMLPrototypes(*pWorld, evxVRMLProtoNative, report);
+        BuildVRMLPrototypes(*pWorld, evxVRMLProtoFull, report);
         for (int32_t i = 0; i < report.astrMissing.Count(); ++i)
             CvxCore::Diagnostic(CvxString(u"-- Not registered, left out: ") + report.astrMissing.Data()[i]);
         for (int32_t i = 0; i < report.astrFaults.Count(); ++i)

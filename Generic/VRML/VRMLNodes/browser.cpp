@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace Quillomere
 {
@@ -478,6 +479,48 @@ void CvxVRMLBrowser::BindWorld(CvxWorld* pWorld)
         std::make_unique<CvxWorldHandler>(pWorld->pOnUpdate(), this, &CvxVRMLBrowser::OnWorldUpdate);
     m_pOnDestroy =
         std::make_unique<CvxWorldHandler>(pWorld->pOnDestroy(), this, &CvxVRMLBrowser::OnWorldDestroy);
+}
+
+void CvxVRMLBrowser::BindFirstNodes(CvxWorld& world)
+{
+    if (&world != m_pwldBrowsing)
+        return;
+    struct SvxBindable
+    {
+        const char16_t* pszType;
+        void (CvxVRMLBrowser::*pfnBind)(const CvxEntityID&, double, int32_t);
+        CvxEntity* pFirst;
+    };
+    SvxBindable aBindable[] = {
+        {u"Background", &CvxVRMLBrowser::BindBackground, nullptr},
+        {u"Fog", &CvxVRMLBrowser::BindFog, nullptr},
+        {u"NavigationInfo", &CvxVRMLBrowser::BindNavigation, nullptr},
+        {u"Viewpoint", &CvxVRMLBrowser::BindViewpoint, nullptr},
+    };
+    std::unordered_set<const CvxEntity*> visited;
+    std::vector<CvxEntity*> apPending;
+    if (CvxEntity* pRoot = world.pentRoot(CvxString(u"SCENE_ROOT")))
+        apPending.push_back(pRoot);
+    // Depth first, first child first; a node reached twice (USE) counts where it is first met.
+    while (!apPending.empty())
+    {
+        CvxEntity* pEntity = apPending.back();
+        apPending.pop_back();
+        if (!visited.insert(pEntity).second)
+            continue;
+        if (const CvxAttrEventInfo* pTable = EventTableOf(pEntity))
+            for (SvxBindable& b : aBindable)
+                if (b.pFirst == nullptr && pTable->strNodeType() == CvxConstantString(b.pszType))
+                    b.pFirst = pEntity;
+        std::vector<CvxEntity*> apChildren;
+        for (IvxChildren it(pEntity); it.This() != nullptr; it.Next())
+            if (auto* pChild = dynamic_cast<CvxEntity*>(it.This()))
+                apChildren.push_back(pChild);
+        apPending.insert(apPending.end(), apChildren.rbegin(), apChildren.rend());
+    }
+    for (const SvxBindable& b : aBindable)
+        if (b.pFirst != nullptr)
+            (this->*b.pfnBind)(b.pFirst->EntityID(), CurrentEventTime(), 1);
 }
 
 CvxEntity* CvxVRMLBrowser::BrowsingEntity(const CvxEntityID& idNode) const

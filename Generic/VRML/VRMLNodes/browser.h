@@ -119,6 +119,10 @@ public:
     void BindFog(const CvxEntityID& idNode, double dTime, int32_t fBind);
     void BindNavigation(const CvxEntityID& idNode, double dTime, int32_t fBind);
     void BindViewpoint(const CvxEntityID& idNode, double dTime, int32_t fBind);
+    // Binds the first Background, Fog, NavigationInfo and Viewpoint met depth first below the browsing
+    // world's "SCENE_ROOT" (so never a node of a PROTO definition), at the current event time; a kind with no
+    // such node binds nothing. Nothing when the world is not the browsing world.
+    void BindFirstNodes(CvxWorld& world);
 
     // --- the world's points --------------------------------------------------------------------------------
     // "POI/World/OnUpdate": Update at the system time. Each handler returns 0, so later handlers run too.

@@ -344,6 +344,7 @@ CvxWorld* CvxVRMLBrowser::LoadAndBindWorld(const CvxConstantString& strPath)
         pWorld = new CvxWorld(CvxString());
         BindWorld(pWorld);
         pReader->Load(*pWorld);
+        BindFirstNodes(*pWorld);
         return pWorld;
     }
     catch (const XvxException& x)

@@ -19,6 +19,7 @@
 #include "VRMLNodes/scriptnode.h"
 #include "VRMLNodes/sound.h"
 #include "VRMLNodes/timesensor.h"
+#include "VRMLNodes/vrmladapter.h"
 #include "VRMLNodes/vrmlcamera.h"
 #include "VRMLNodes/vrmlevents.h"
 #include "VRMLNodes/vrmlscale.h"
@@ -75,6 +76,7 @@ constexpr SvxRegistration kRegistrations[] = {
     Registration<CvxAttrSwitch>(),
     Registration<CvxAttrBillBoard>(),
     Registration<CvxAttrLOD>(),
+    Registration<CvxAttrVRMLAdapter>(),
 };
 
 } // namespace
@@ -113,6 +115,7 @@ void CvxModuleVRMLNodes::AcquireResources()
     CvxNodeBindingStack::RegisterBindSymbols(this);
     PublishHxlFunctions(BrowserHxlFunctions(), this);
     CvxAttrScriptNode::AcquireSymbols();
+    CvxAttrVRMLAdapter::AcquireSymbols(this);
     RegisterIndexedFaceSetEvaluate();
     RegisterIndexedLineSetEvaluate();
     RegisterPointSetEvaluate();
@@ -124,6 +127,7 @@ void CvxModuleVRMLNodes::ReleaseResources()
     RemoveIndexedLineSetEvaluate();
     RemovePointSetEvaluate();
     WithdrawHxlFunctions(BrowserHxlFunctions(), this);
+    CvxAttrVRMLAdapter::ReleaseSymbols();
     CvxNodeBindingStack::RemoveBindSymbols();
 }
 

@@ -6,6 +6,10 @@
 #include "vrmlparse.h"
 #include "vrmlreader.h"
 
+#include "VRMLNodes/browser.h"
+#include "VRMLNodes/vrmlevent.h"
+#include "VRMLNodes/vrmlmodule.h"
+
 #include "Core/io/stream.h"
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
@@ -63,6 +67,10 @@ void CvxArchiveVRMLIn::Load(CvxWorld& world)
         ParseVRMLFile(scanner, pErrorList(), world, VRMLPrototypeWorld());
     }
     InitializeWorld(world);
+    // A world the browser is showing starts with its first bindable nodes bound.
+    if (auto* pNodes = dynamic_cast<CvxModuleVRMLNodes*>(pVRMLNodesModule()))
+        if (CvxVRMLBrowser* pBrowser = pNodes->pBrowser())
+            pBrowser->BindFirstNodes(world);
 }
 
 CvxArchiveInput* CreateVRMLArchive(CvxURL& url)

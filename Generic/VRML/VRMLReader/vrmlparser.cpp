@@ -543,6 +543,8 @@ void CvxVRMLParser::ProtoName(SvxParserLValue& result, SvxParserLValue& name)
         return;
     }
     CvxEntity* pProto = DuplicateEntity(pUserEntity);
+    // Its instances are copies of it: scripts see the PROTO's name as their node type.
+    EnsureEventInfo(pProto).SetstrNodeType(pName->strName());
     if (m_stkProtos.empty())
     {
         pProto->SetstrName(pName->strName());

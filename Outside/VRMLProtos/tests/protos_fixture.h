@@ -95,7 +95,7 @@ inline EvxVRMLFieldKind KindOf(const CvxVRMLEvent* pEvent)
 // Deletes a world at the end of a scope.
 struct SvxProtoWorld
 {
-    explicit SvxProtoWorld(EvxVRMLProtoMode mode = evxVRMLProtoNative)
+    explicit SvxProtoWorld(EvxVRMLProtoMode mode = evxVRMLProtoFull)
         : pWorld(NewVRMLPrototypeWorld(mode, &report))
     {
     }

@@ -114,7 +114,7 @@ TEST(PrototypeFile, TextToBinaryToTextIsTheSameBytes)
     const std::string strText = ReadFile(NIVREL_PROTOS_FILE);
     const std::string strBinary = Convert(NIVREL_PROTOS_FILE, folder.File("protos.qwb"));
     ASSERT_FALSE(strBinary.empty());
-    SvxProtoWorld built(evxVRMLProtoNative);
+    SvxProtoWorld built(evxVRMLProtoFull);
     EXPECT_EQ(Dump(*Load(strBinary, true)), Dump(*built.pWorld));
     EXPECT_EQ(Convert(folder.File("protos.qwb"), folder.File("again.qws")), strText);
     EXPECT_EQ(Convert(folder.File("protos.qwb"), folder.File("again.qwb")), strBinary);

@@ -474,7 +474,7 @@ TEST(PrototypeBuilder, AWorldWithPrototypesGetsNoSecondSet)
 
 TEST(PrototypeWorld, CopiesInAnotherWorldPointAtThemselves)
 {
-    SvxProtoWorld protos;
+    SvxProtoWorld protos(evxVRMLProtoNative);
     CvxEntity* pRoot = protos.pWorld->pentRoot(CvxString(kVRMLPrototypesRoot));
     // Each event sends to its own node, as an adapter's private destinations do.
     for (CvxChildIterator<CvxEntity> it(pRoot); it.This() != nullptr; it.Next())

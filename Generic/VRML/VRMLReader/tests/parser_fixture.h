@@ -9,6 +9,9 @@
 
 #include "support/errors.h"
 
+#include "VRMLNodes/eventinfo.h"
+#include "VRMLNodes/vrmlevent.h"
+
 #include "Core/io/stream.h"
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
@@ -33,6 +36,36 @@ struct SvxMessageEntry
 inline std::ostream& operator<<(std::ostream& os, const SvxMessageEntry& m)
 {
     return os << m.iLine << " " << m.iCode << " " << m.strText;
+}
+
+// The entity's event table, or null.
+inline CvxAttrEventInfo* EventsOf(const CvxEntity* pEntity)
+{
+    return pEntity != nullptr
+               ? dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()))
+               : nullptr;
+}
+
+// The value of the entity's event by name (T's default when there is none).
+template <class T>
+T ValueOf(CvxEntity* pEntity, const char16_t* pszEvent)
+{
+    T value{};
+    CvxAttrEventInfo* pTable = EventsOf(pEntity);
+    CvxVRMLEvent* pEvent = pTable != nullptr ? pTable->FindEvent(CvxString(pszEvent)) : nullptr;
+    if (pEvent != nullptr)
+        pEvent->GetValue(&value, sizeof(T));
+    return value;
+}
+
+// The entity's child entities in order.
+inline std::vector<CvxEntity*> Children(const CvxEntity* pParent)
+{
+    std::vector<CvxEntity*> children;
+    if (pParent != nullptr)
+        for (IvxChildren it(pParent); it.This() != nullptr; it.Next())
+            children.push_back(dynamic_cast<CvxEntity*>(it.This()));
+    return children;
 }
 
 struct SvxParsed

@@ -19,33 +19,6 @@ constexpr int32_t kWarning = 10000;
 constexpr int32_t kError = 20000;
 constexpr int32_t kSyntax = 30000;
 
-CvxAttrEventInfo* EventsOf(const CvxEntity* pEntity)
-{
-    return pEntity != nullptr
-               ? dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()))
-               : nullptr;
-}
-
-template <class T>
-T ValueOf(CvxEntity* pEntity, const char16_t* pszEvent)
-{
-    T value{};
-    CvxAttrEventInfo* pTable = EventsOf(pEntity);
-    CvxVRMLEvent* pEvent = pTable != nullptr ? pTable->FindEvent(CvxString(pszEvent)) : nullptr;
-    if (pEvent != nullptr)
-        pEvent->GetValue(&value, sizeof(T));
-    return value;
-}
-
-std::vector<CvxEntity*> Children(const CvxEntity* pParent)
-{
-    std::vector<CvxEntity*> children;
-    if (pParent != nullptr)
-        for (IvxChildren it(pParent); it.This() != nullptr; it.Next())
-            children.push_back(dynamic_cast<CvxEntity*>(it.This()));
-    return children;
-}
-
 std::vector<CvxEntity*> SceneNodes(const SvxParsed& parsed)
 {
     return Children(parsed.pWorld->pentRoot(CvxString(u"SCENE_ROOT")));
