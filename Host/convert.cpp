@@ -18,6 +18,7 @@
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <memory>
@@ -59,6 +60,8 @@ constexpr int32_t kFileErrorCode = 30000;
 struct SvxReaderModule
 {
     const char* pszName;
+    // ';'-separated: a VRML97 world's nodes are the node library's event tables over the geometry attributes
+    // and the primitives.
     const char* pszNeeds;
     const char* pszReads;
     const char16_t* pszEndings = nullptr;
@@ -66,7 +69,7 @@ struct SvxReaderModule
 constexpr SvxReaderModule kReaderModules[] = {
     {"rastercodecs", "geomdata", "pictures"},
     {"soundfiles", "vrmlnodes", "sounds", u".WAV"},
-    {"vrmlreader", "vrmlnodes", "VRML97 worlds", u".WRL;.WRZ;.WRL.GZ"},
+    {"vrmlreader", "vrmlnodes;geomdata;shapegen", "VRML97 worlds", u".WRL;.WRZ;.WRL.GZ"},
 };
 
 // Endings that name the same format as an ending a reader knows, for files named so.
@@ -162,6 +165,23 @@ std::string ReadableEndings()
     return strEndings;
 }
 
+// The modules the worlds of the module's readers need, in order.
+std::vector<std::string> NeededModules(const SvxReaderModule& module)
+{
+    std::vector<std::string> astrNeeds;
+    std::string_view needs(module.pszNeeds);
+    for (size_t iStart = 0; iStart <= needs.size();)
+    {
+        size_t iEnd = needs.find(';', iStart);
+        if (iEnd == std::string_view::npos)
+            iEnd = needs.size();
+        if (iEnd > iStart)
+            astrNeeds.emplace_back(needs.substr(iStart, iEnd - iStart));
+        iStart = iEnd + 1;
+    }
+    return astrNeeds;
+}
+
 // Whether the module is tried for the name.
 bool ReadsName(const SvxReaderModule& module, const CvxString& strName)
 {
@@ -190,6 +210,8 @@ const CvxArchiveDescriptionInput* PrepareReader(CvxBootstrapHost& host, const st
 {
     const CvxArchiveDescriptionInput* pReader = FindReader(strIn);
     std::string strUnloadable;
+    // The reader modules loaded while looking; only the one whose reader is chosen belongs to the world.
+    std::vector<std::string> astrTried;
     for (const SvxReaderModule& module : kReaderModules)
     {
         if (pReader != nullptr)
@@ -199,12 +221,14 @@ const CvxArchiveDescriptionInput* PrepareReader(CvxBootstrapHost& host, const st
         try
         {
             if (host.LoadSystemModule(module.pszName))
-                astrLoaded.push_back(module.pszName);
+                astrTried.push_back(module.pszName);
         }
         catch (...)
         {
-            strUnloadable += std::string("; ") + module.pszReads + " are read with --module " +
-                             module.pszName + " --module " + module.pszNeeds +
+            std::string strOptions = std::string(" --module ") + module.pszName;
+            for (const std::string& strNeeded : NeededModules(module))
+                strOptions += " --module " + strNeeded;
+            strUnloadable += std::string("; ") + module.pszReads + " are read with" + strOptions +
                              ", which could not be loaded (" + CurrentExceptionLine("no reason given") + ")";
             continue;
         }
@@ -217,10 +241,15 @@ const CvxArchiveDescriptionInput* PrepareReader(CvxBootstrapHost& host, const st
         return nullptr;
     }
     const std::string strModule = CvxBootstrapHost::SystemModuleName(pReader->pmodOwner());
+    if (std::find(astrTried.begin(), astrTried.end(), strModule) != astrTried.end())
+        astrLoaded.push_back(strModule);
     for (const SvxReaderModule& module : kReaderModules)
     {
-        if (strModule == module.pszName && host.LoadSystemModule(module.pszNeeds))
-            astrLoaded.push_back(module.pszNeeds);
+        if (strModule != module.pszName)
+            continue;
+        for (const std::string& strNeeded : NeededModules(module))
+            if (host.LoadSystemModule(strNeeded))
+                astrLoaded.push_back(strNeeded);
     }
     return pReader;
 }

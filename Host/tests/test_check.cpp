@@ -102,6 +102,14 @@ TEST(NivrelCheck, TheBundledWorldIsCleanAndConvertsToASceneFile)
     for (const char* pszName : {"Name: \"Base\"", "Name: \"Clock\"", "Name: \"SCENE_ROOT\"",
                                 "Name: \"VRML_USER_PROTO_ROOT\"", "Name: \"Bulb\""})
         EXPECT_NE(text.str().find(pszName), std::string::npos) << pszName;
+    // The scene file names every module its world's types come from, and reads back.
+    for (const char* pszModule : {"Name: \"vrmlnodes\"", "Name: \"geomdata\"", "Name: \"shapegen\""})
+        EXPECT_NE(text.str().find(pszModule), std::string::npos) << pszModule;
+    EXPECT_EQ(text.str().find("Name: \"rastercodecs\""), std::string::npos) << "a module that read nothing";
+    const std::string strAgain = strOut + ".again.qws";
+    const SvxRun again = RunNivrel({"convert", strOut, strAgain});
+    EXPECT_EQ(again.iStatus, 0) << again.strErr;
+    std::remove(strAgain.c_str());
     std::remove(strOut.c_str());
 }
 

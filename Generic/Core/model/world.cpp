@@ -88,6 +88,27 @@ void ReportFailure(const std::exception_ptr& pFailure) noexcept
     }
 }
 
+// The name entry of a world made without a name: "Unnamed" and its ID, or, when a world read from a file
+// carries that name already (files keep the names worlds were written under), the first free "[n]" form.
+CvxRegistryEntry* NewUnnamedEntry(int32_t id, CvxWorld* pWorld)
+{
+    const CvxString strBase = CvxString(u"World/Unnamed") + CvxString(id, evxBaseDecimal);
+    for (int32_t n = 1;; ++n)
+    {
+        const CvxString strPath =
+            n == 1 ? strBase : strBase + CvxString(u"[") + CvxString(n, evxBaseDecimal) + CvxString(u"]");
+        try
+        {
+            return new CvxRegistryEntry(strPath, nullptr, pWorld);
+        }
+        catch (const XvxRegistry&)
+        {
+            if (n == INT32_MAX)
+                throw;
+        }
+    }
+}
+
 } // namespace
 
 // --- construction and tear-down ----------------------------------------------------------------------------
@@ -102,12 +123,10 @@ CvxWorld::CvxWorld(const CvxConstantString& strName)
     m_id = universe.GetWorldID();
     try
     {
-        CvxString strPath(u"World/");
         if (strName.Length() > 0)
-            strPath += strName;
+            m_prentName = new CvxRegistryEntry(CvxString(u"World/") + strName, nullptr, this);
         else
-            strPath += CvxString(u"Unnamed") + CvxString(m_id, evxBaseDecimal);
-        m_prentName = new CvxRegistryEntry(strPath, nullptr, this);
+            m_prentName = NewUnnamedEntry(m_id, this);
         m_prentAttrNames = new CvxRegistryEntry(m_prentName, CvxString(u"AttributeNames"), nullptr, this);
         m_pentRoot = new CvxEntity(this);
 

@@ -106,6 +106,22 @@ TEST_F(WorldTest, AWorldWithoutANameIsUnnamedWithItsId)
         delete p;
 }
 
+TEST_F(WorldTest, AnUnnamedWorldTakesAFreeNameWhenAWorldReadFromAFileHasItsOwn)
+{
+    // A world read from a file takes the name the file keeps, which may be the next unnamed world's.
+    CvxWorld* pRead = Make(u"");
+    const int32_t idNext = pRead->ID() + 1;
+    const CvxString strNext = CvxString(u"Unnamed") + CvxString(idNext, evxBaseDecimal);
+    pRead->SetstrName(strNext);
+    ASSERT_EQ(Name(pRead), strNext.UTF8());
+    CvxWorld* pNew = nullptr;
+    ASSERT_NO_THROW(pNew = Make(u""));
+    EXPECT_EQ(pNew->ID(), idNext);
+    EXPECT_EQ(Name(pNew), strNext.UTF8() + "[2]");
+    delete pNew;
+    delete pRead;
+}
+
 TEST_F(WorldTest, ATakenNameCannotBeUsedTwiceAndLeavesNothingBehind)
 {
     CvxWorld* pFoo = Make(u"Foo");
