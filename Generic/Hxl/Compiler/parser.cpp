@@ -2,6 +2,7 @@
 #include "Hxl/Compiler/parser.h"
 
 #include "Hxl/Compiler/nativescope.h"
+#include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scanner.h"
 #include "Hxl/Compiler/scopedefinition.h"
 
@@ -52,7 +53,8 @@ CvxRegistryEntry* RegistryEntry(const char16_t* pszPath)
 
 CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, CvxWorld* pWorld)
     : m_scanner(scanner), m_errors(errors), m_pWorld(pWorld),
-      m_pPending(std::make_unique<CvxParseScopeDefinition>(nullptr, 0))
+      m_pPending(std::make_unique<CvxParseScopeDefinition>(nullptr, 0)),
+      m_pConstruction(std::make_unique<CvxParseScopeDefinition>(nullptr, 0))
 {
     auto* pNative = dynamic_cast<CvxRegistryHXLScope*>(RegistryEntry(u"HXL/Compiler/Native_Scope"));
     CvxScopePtr::SetStaticScopes(m_pPending.get(), pNative, RegistryEntry(u"PublicSymbols"),
@@ -64,6 +66,9 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
 CvxHXLParser::~CvxHXLParser()
 {
     DiscardValue(&m_valCurrent);
+    // The tree refers to the declarations that the parser's scopes still hold, so it goes first.
+    while (CvxDAGNode* pNode = m_root.Child())
+        delete pNode;
     // Look-ups after the parse must not reach its scopes.
     if (CvxScopePtr::pLocalScope() == m_pPending.get())
         CvxScopePtr::SetStaticScopes(nullptr, nullptr, nullptr, nullptr);
@@ -160,6 +165,112 @@ void CvxHXLParser::JoinStrings(SvxParserLValue* pFirst, SvxParserLValue* pSecond
     DiscardValue(pSecond);
 }
 
+SvxParserLValue CvxHXLParser::TypeSpecifier(const char16_t* pszSig, int32_t iLine)
+{
+    return NewValue(new CvxParseTypeRef(CvxTypeSig(CvxString(pszSig)), iLine), iLine);
+}
+
+void CvxHXLParser::Specify(SvxParserLValue* pSpecifier, void (CvxParseTypeRef::*pfnMake)())
+{
+    if (auto* pType = dynamic_cast<CvxParseTypeRef*>(pSpecifier->pNode))
+        (pType->*pfnMake)();
+}
+
+void CvxHXLParser::Redeclare(SvxParserLValue* pName)
+{
+    const auto* pKnown = dynamic_cast<const CvxParseID*>(pName->pNode);
+    if (pKnown == nullptr)
+        return;
+    auto* pNew = new CvxParseIDUnresolved(pKnown->Name(), pKnown->Position());
+    delete pName->pNode;
+    pName->pNode = pNew;
+}
+
+void CvxHXLParser::AppendDeclaratorType(SvxParserLValue* pDeclarator, const char16_t* pszText)
+{
+    if (auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode))
+        pName->AppendType(CvxString(pszText));
+}
+
+SvxParserLValue CvxHXLParser::DeclareVariable(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
+{
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
+    const int32_t iLine = pDeclarator->iLine;
+    SvxParserLValue value = NewValue(nullptr, iLine);
+    if (pName == nullptr || pSpecifier->pNode == nullptr)
+        value.pNode = new CvxParseNode(0);
+    else if (pName->Type().IsFunction())
+    {
+        Message(pName->Position(), 30004, CvxString(u"This declaration should not be a function."));
+        value.pNode = new CvxParseNode(0);
+    }
+    else
+    {
+        const CvxTypeSig sig(CvxString(u"&") + pName->Type().strText() + pSpecifier->pNode->Type().strText());
+        auto* pDeclaration = new CvxParseDeclaration(pName->Name(), sig, 0, 0);
+        if (sig.Size(nullptr) == 0)
+            Message(pName->Position(), 20003,
+                    CvxString(u"Declaration of variable uses a type with unknown size."));
+        value.pNode = new CvxParseVariableDefinition(pDeclaration, pName->Position());
+        if (const auto* pType = dynamic_cast<const CvxParseTypeRef*>(pSpecifier->pNode))
+        {
+            if (pType->IsPublic())
+                pDeclaration->MakePublic();
+            if (pType->IsPublic() || pType->IsStatic())
+                pDeclaration->MakeStatic();
+        }
+        pDeclaration->SetUsage(new CvxParseVariableRef(pDeclaration, pName->Position()));
+        m_pPending->AddDeclaration(pDeclaration);
+    }
+    DiscardValue(pSpecifier);
+    DiscardValue(pDeclarator);
+    return value;
+}
+
+void CvxHXLParser::ConstructDeclared(SvxParserLValue* pDeclaration, SvxParserLValue* pInitialiser)
+{
+    auto* pDefinition = dynamic_cast<CvxParseVariableDefinition*>(pDeclaration->pNode);
+    if (pDefinition == nullptr || pDefinition->pDeclaration() == nullptr)
+    {
+        if (pInitialiser != nullptr)
+            DiscardValue(pInitialiser);
+        return;
+    }
+    const int32_t iLine = pDefinition->Position();
+    if (pInitialiser == nullptr && pDefinition->Type().IsConstant())
+        Message(iLine, 20033, CvxString(u"Constant declarations require initialisation."));
+    CvxScopePtr::SetLocalScope(m_pConstruction.get());
+    CvxParseNode* pCall = LookupFunction(u"@construct", iLine);
+    CvxScopePtr::SetLocalScope(m_pPending.get());
+    if (pCall == nullptr)
+    {
+        if (pInitialiser != nullptr)
+            DiscardValue(pInitialiser);
+        return;
+    }
+    if (pInitialiser != nullptr)
+    {
+        SvxParserLValue call = NewValue(pCall, iLine);
+        AdoptLast(&call, pInitialiser);
+    }
+    pCall->LinkFirstChild(pDefinition);
+    pDefinition->pDeclaration()->SetConstructor(pCall);
+}
+
+CvxParseNode* CvxHXLParser::LookupFunction(const char16_t* pszName, int32_t iLine)
+{
+    const CvxString strName(pszName);
+    CvxParseNode* pFound = LookupScanName(strName, iLine);
+    if (pFound == nullptr)
+        Message(iLine, 30004, CvxString(u"Cannot find the function \"") + strName + CvxString(u"\"."));
+    return pFound;
+}
+
+void CvxHXLParser::Message(int32_t iLine, int32_t iCode, const CvxString& strText)
+{
+    m_errors << OpenList << iLine << iCode << strText << CloseList;
+}
+
 bool CvxHXLParser::IsNewErrorLine()
 {
     const int32_t iLine = m_scanner.Line();
@@ -173,7 +284,7 @@ void CvxHXLParser::SyntaxMessage(int32_t iCode, const char16_t* pszText)
 {
     if (!IsNewErrorLine())
         return;
-    m_errors << OpenList << m_scanner.Line() << iCode << CvxString(pszText) << CloseList;
+    Message(m_scanner.Line(), iCode, CvxString(pszText));
 }
 
 void CvxHXLParser::GenericError(const char* pszText)

@@ -17,6 +17,7 @@ namespace Quillomere
 class CvxErrorInterface;
 class CvxHXLScanner;
 class CvxParseScopeDefinition;
+class CvxParseTypeRef;
 class CvxWorld;
 
 class CvxHXLParser
@@ -82,6 +83,25 @@ public:
     void ApplyArguments(SvxParserLValue* pFunction, SvxParserLValue* pHolder);
     // Rule 100: adjacent string literals become one.
     void JoinStrings(SvxParserLValue* pFirst, SvxParserLValue* pSecond);
+    // Rules 129-141: a type keyword's reference, with the type's signature.
+    static SvxParserLValue TypeSpecifier(const char16_t* pszSig, int32_t iLine);
+    // Rules 125-127: the inner specifier's type asks for public or static storage, or becomes constant.
+    static void Specify(SvxParserLValue* pSpecifier, void (CvxParseTypeRef::*pfnMake)());
+    // Rules 164-166: a known name declared again is a new name of the same text and line.
+    static void Redeclare(SvxParserLValue* pName);
+    // Rules 150-155: the declarator's type grows by the text.
+    static void AppendDeclaratorType(SvxParserLValue* pDeclarator, const char16_t* pszText);
+    // Rule 121: the variable's declaration joins the pending declarations; the value is its definition. The
+    // specifier and the declarator are dropped.
+    SvxParserLValue DeclareVariable(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
+    // Rules 34, 117 and 118: the declared variable is constructed by a call of "@construct", with the
+    // initialiser as its argument when there is one; a constant needs an initialiser.
+    void ConstructDeclared(SvxParserLValue* pDeclaration, SvxParserLValue* pInitialiser);
+    // The function of the name that the actions call, stamped with the line; when no scope knows it, it is
+    // reported and the answer is null.
+    CvxParseNode* LookupFunction(const char16_t* pszName, int32_t iLine);
+    // One message at the line.
+    void Message(int32_t iLine, int32_t iCode, const CvxString& strText);
     // A syntax message at the scanner's line, unless one was given on that line already.
     void SyntaxMessage(int32_t iCode, const char16_t* pszText);
     // True, remembering the line, when the scanner's line differs from the last syntax message's.
@@ -110,6 +130,8 @@ private:
     // The finished program hangs below it.
     CvxParseNode m_root;
     std::unique_ptr<CvxParseScopeDefinition> m_pPending;
+    // The local scope while "@construct" is looked up: it receives the constructors the program defines.
+    std::unique_ptr<CvxParseScopeDefinition> m_pConstruction;
     CvxScopePtr m_nextNameScope;
     int32_t m_iLastErrorLine = 0;
 };
