@@ -56,6 +56,9 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
       m_pPending(std::make_unique<CvxParseScopeDefinition>(nullptr, 0)),
       m_pConstruction(std::make_unique<CvxParseScopeDefinition>(nullptr, 0))
 {
+    // Declarations that no program took go with the parser, after the tree that refers to them.
+    m_pPending->OwnDeclarations();
+    m_pConstruction->OwnDeclarations();
     auto* pNative = dynamic_cast<CvxRegistryHXLScope*>(RegistryEntry(u"HXL/Compiler/Native_Scope"));
     CvxScopePtr::SetStaticScopes(m_pPending.get(), pNative, RegistryEntry(u"PublicSymbols"),
                                  RegistryEntry(u"Interfaces"));

@@ -73,6 +73,10 @@ public:
     // its definition to the target's last child, with its construction call as the definition's first child.
     void SweepStatics(CvxParseScopeDefinition* pTarget);
 
+    // The declarations are deleted with the scope, after its children: for scopes that no program holds,
+    // such as a published struct, which its declaration in the native scope holds.
+    void OwnDeclarations() noexcept { m_fOwnsDeclarations = true; }
+
     static constexpr int32_t kErrorSameNameAsExisting = 20010;
     static constexpr int32_t kErrorFunctionNamesVariable = 20009;
     static constexpr int32_t kErrorFunctionTooSimilar = 20005;
@@ -94,9 +98,6 @@ class CvxParseStructDefinition : public CvxParseScopeDefinition
 public:
     using CvxParseScopeDefinition::CvxParseScopeDefinition;
     int32_t AssignAutoOffsets(int32_t iOffset) override;
-    // The member declarations are deleted with the struct: a published struct is held by its declaration
-    // in the native scope, not by a program.
-    void OwnDeclarations() noexcept { m_fOwnsDeclarations = true; }
 };
 
 } // namespace Quillomere
