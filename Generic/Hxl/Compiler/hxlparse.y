@@ -485,7 +485,7 @@ declaration
     : decl_specifier declarator  /* 121 */
         { $$ = pParser->DeclareVariable(&$1, &$2); }
     | tokTYPEDEF decl_specifier declarator  /* 122 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->DeclareType(&$2, &$3); pParser->DiscardValue(&$1); }
     | tokSTRUCT tokID '{' member_decl_list '}'  /* 123 */
         { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
     | tokSTRUCT tokID '{' error '}'  /* 124 */

@@ -195,11 +195,26 @@ void CvxHXLParser::AppendDeclaratorType(SvxParserLValue* pDeclarator, const char
         pName->AppendType(CvxString(pszText));
 }
 
+CvxParseDeclaration* CvxHXLParser::AddDeclared(const SvxParserLValue& specifier, CvxParseIDUnresolved& name,
+                                               const CvxConstantString& strPrefix, bool fPublicIsStatic)
+{
+    auto* pDeclaration = new CvxParseDeclaration(
+        name.Name(), CvxTypeSig(strPrefix + name.Type().strText() + specifier.pNode->Type().strText()), 0, 0);
+    if (const auto* pType = dynamic_cast<const CvxParseTypeRef*>(specifier.pNode))
+    {
+        if (pType->IsPublic())
+            pDeclaration->MakePublic();
+        if (pType->IsStatic() || (fPublicIsStatic && pType->IsPublic()))
+            pDeclaration->MakeStatic();
+    }
+    m_pPending->AddDeclaration(pDeclaration);
+    return pDeclaration;
+}
+
 SvxParserLValue CvxHXLParser::DeclareVariable(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
 {
     auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
-    const int32_t iLine = pDeclarator->iLine;
-    SvxParserLValue value = NewValue(nullptr, iLine);
+    SvxParserLValue value = NewValue(nullptr, pDeclarator->iLine);
     if (pName == nullptr || pSpecifier->pNode == nullptr)
         value.pNode = new CvxParseNode(0);
     else if (pName->Type().IsFunction())
@@ -209,21 +224,29 @@ SvxParserLValue CvxHXLParser::DeclareVariable(SvxParserLValue* pSpecifier, SvxPa
     }
     else
     {
-        const CvxTypeSig sig(CvxString(u"&") + pName->Type().strText() + pSpecifier->pNode->Type().strText());
-        auto* pDeclaration = new CvxParseDeclaration(pName->Name(), sig, 0, 0);
-        if (sig.Size(nullptr) == 0)
+        CvxParseDeclaration* pDeclaration = AddDeclared(*pSpecifier, *pName, CvxString(u"&"), true);
+        if (pDeclaration->Sig().Size(nullptr) == 0)
             Message(pName->Position(), 20003,
                     CvxString(u"Declaration of variable uses a type with unknown size."));
         value.pNode = new CvxParseVariableDefinition(pDeclaration, pName->Position());
-        if (const auto* pType = dynamic_cast<const CvxParseTypeRef*>(pSpecifier->pNode))
-        {
-            if (pType->IsPublic())
-                pDeclaration->MakePublic();
-            if (pType->IsPublic() || pType->IsStatic())
-                pDeclaration->MakeStatic();
-        }
         pDeclaration->SetUsage(new CvxParseVariableRef(pDeclaration, pName->Position()));
-        m_pPending->AddDeclaration(pDeclaration);
+    }
+    DiscardValue(pSpecifier);
+    DiscardValue(pDeclarator);
+    return value;
+}
+
+SvxParserLValue CvxHXLParser::DeclareType(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
+{
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
+    SvxParserLValue value = NewValue(nullptr, pDeclarator->iLine);
+    if (pName == nullptr || pSpecifier->pNode == nullptr)
+        value.pNode = new CvxParseNode(0);
+    else
+    {
+        CvxParseDeclaration* pDeclaration = AddDeclared(*pSpecifier, *pName, CvxString(), false);
+        value.pNode = new CvxParseTypeDefinition(pDeclaration, pName->Position());
+        pDeclaration->SetUsage(new CvxParseTypeRef(pDeclaration, pName->Position()));
     }
     DiscardValue(pSpecifier);
     DiscardValue(pDeclarator);

@@ -94,6 +94,8 @@ public:
     // Rule 121: the variable's declaration joins the pending declarations; the value is its definition. The
     // specifier and the declarator are dropped.
     SvxParserLValue DeclareVariable(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
+    // Rule 122: the type name's declaration joins the pending declarations; the value is its definition.
+    SvxParserLValue DeclareType(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
     // Rules 34, 117 and 118: the declared variable is constructed by a call of "@construct", with the
     // initialiser as its argument when there is one; a constant needs an initialiser.
     void ConstructDeclared(SvxParserLValue* pDeclaration, SvxParserLValue* pInitialiser);
@@ -121,6 +123,11 @@ public:
 
 private:
     int32_t RunGrammar();
+    // A declaration of the declarator's name, of the prefix, the declarator's type and the specifier's type,
+    // joins the pending declarations; the specifier's public and static carry over, public also making it
+    // static when asked.
+    CvxParseDeclaration* AddDeclared(const SvxParserLValue& specifier, CvxParseIDUnresolved& name,
+                                     const CvxConstantString& strPrefix, bool fPublicIsStatic);
 
     SvxParserLValue m_valCurrent;
     int32_t m_cErrors = 0;

@@ -45,6 +45,13 @@ private:
     int32_t m_iOffset = 0;
 };
 
+// A type name: its declaration carries the type for look-up; it takes no frame or static space.
+class CvxParseTypeDefinition : public CvxParseDefinition
+{
+public:
+    using CvxParseDefinition::CvxParseDefinition;
+};
+
 // The declaration list is a tree of its own beside the scope's node children; look-up walks it first to last,
 // and a new declaration goes first, so the newest of a name is found before older ones.
 class CvxParseScopeDefinition : public CvxParseDefinition

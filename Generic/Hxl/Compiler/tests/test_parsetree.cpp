@@ -110,13 +110,17 @@ int32_t cArguments(const CvxParseNode* pCall)
     return c;
 }
 
-// The variable definition that the program's first statement is.
+// The first of the program's statements that is a variable definition.
 const CvxParseVariableDefinition* FirstDefinition(const Quillomere::Test::SvxParse& parse)
 {
     const CvxParseNode* pProgram = parse.parser.pProgram();
     if (pProgram == nullptr || pProgram->Child() == nullptr)
         return nullptr;
-    return dynamic_cast<const CvxParseVariableDefinition*>(pProgram->Child()->Child());
+    for (int32_t i = 0; i < pProgram->Child()->cChildren(); ++i)
+        if (const auto* pDefinition =
+                dynamic_cast<const CvxParseVariableDefinition*>(pProgram->Child()->Child(i)))
+            return pDefinition;
+    return nullptr;
 }
 
 TEST(ParseTree, AVariableDeclarationDefinesItsNameAndIsConstructed)
@@ -174,6 +178,8 @@ TEST(ParseTree, DeclarationsTakeTheirSpecifiersTypesAndInitialisers)
         {u"int o[...];", "&!i", false, false, 0},
         {u"int (p)[];", "&[i", false, false, 0},
         {u"int ((q))[][...];", "&[!i", false, false, 0},
+        {u"typedef int T[...]; T r;", "&!i", false, false, 0},
+        {u"typedef const float C; static C s = 1;", "&F", false, true, 1},
     };
     for (const SvxCase& c : aCases)
     {
@@ -205,6 +211,22 @@ TEST(ParseTree, ADeclarationOfAKnownNameDeclaresItAgain)
     ASSERT_NE(pUse, nullptr);
     EXPECT_EQ(pSecond->pDeclaration()->Sig().strText().UTF8(), "&f");
     EXPECT_EQ(pUse->pDeclaration(), pSecond->pDeclaration());
+}
+
+TEST(ParseTree, ATypeNameCarriesItsTypeAndStorage)
+{
+    Quillomere::Test::SvxParse parse(u"typedef public string N[...];");
+    ASSERT_EQ(parse.parser.Parse(), 0);
+    const auto* pDefinition =
+        dynamic_cast<const CvxParseTypeDefinition*>(parse.parser.pProgram()->Child()->Child());
+    ASSERT_NE(pDefinition, nullptr);
+    const CvxParseDeclaration* pDeclaration = pDefinition->pDeclaration();
+    EXPECT_EQ(pDeclaration->strName().UTF8(), "N");
+    EXPECT_EQ(pDeclaration->Sig().strText().UTF8(), "!s");
+    EXPECT_TRUE(pDeclaration->IsPublic());
+    EXPECT_FALSE(pDeclaration->IsStatic());
+    EXPECT_EQ(pDeclaration->pConstructor(), nullptr);
+    EXPECT_NE(dynamic_cast<const CvxParseTypeRef*>(pDeclaration->pUsage()), nullptr);
 }
 
 TEST(ParseTree, DeclarationMessagesNameTheirLine)
