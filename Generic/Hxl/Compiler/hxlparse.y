@@ -464,7 +464,7 @@ membership_qualifier
 definition
     : function_definition  /* 115 */
     | function_declaration ';'  /* 116 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->Construct<Quillomere::CvxParseNode>($1.iLine, {}); pParser->DiscardValue(&$1); pParser->DiscardValue(&$2); }
     | declaration ';'  /* 117 */
         { $$ = $1; pParser->ConstructDeclared(&$$, nullptr); pParser->DiscardValue(&$2); }
     | declaration '=' expr ';'  /* 118 */
@@ -478,7 +478,7 @@ function_definition
 
 function_declaration
     : decl_specifier simple_function  /* 120 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->DeclareFunction(&$1, &$2); }
     ;
 
 declaration
@@ -567,11 +567,11 @@ complex_declarator
 
 simple_function
     : prefixed_name '(' arg_decl_list ')'  /* 158 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+        { $$ = $1; pParser->PrependArguments(&$$, &$3); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); }
     | prefixed_name '(' error ')'  /* 159 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->SyntaxMessage(30001, u"Syntax error in argument list of declaration."); }
+        { $$ = $1; pParser->PrependArguments(&$$, nullptr); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->SyntaxMessage(30001, u"Syntax error in argument list of declaration."); }
     | prefixed_name '(' ')'  /* 160 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $1; pParser->PrependArguments(&$$, nullptr); pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
     ;
 
 prefixed_name
@@ -592,13 +592,14 @@ dname
 
 arg_decl_list
     : arg_declaration  /* 167 */
+        { $$ = Quillomere::SvxParserLValue{$1.iLine, nullptr}; pParser->AddArgument(&$$, &$1); }
     | arg_decl_list ',' arg_declaration  /* 168 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $1; pParser->AddArgument(&$$, &$3); pParser->DiscardValue(&$2); }
     ;
 
 arg_declaration
     : decl_specifier declarator  /* 169 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->DeclareArgument(&$1, &$2); }
     ;
 
 member_decl_list

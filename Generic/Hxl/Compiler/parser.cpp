@@ -11,6 +11,7 @@
 
 #include "Core/model/errorlist.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace Quillomere
@@ -234,6 +235,112 @@ SvxParserLValue CvxHXLParser::DeclareVariable(SvxParserLValue* pSpecifier, SvxPa
     DiscardValue(pSpecifier);
     DiscardValue(pDeclarator);
     return value;
+}
+
+int32_t CvxHXLParser::NextFunctionID() noexcept
+{
+    static std::atomic<uint32_t> s_idNext{0xF9C00300u};
+    return static_cast<int32_t>(s_idNext.fetch_add(1, std::memory_order_relaxed));
+}
+
+SvxParserLValue CvxHXLParser::DeclareFunction(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
+{
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
+    SvxParserLValue value = NewValue(nullptr, pDeclarator->iLine);
+    if (pName == nullptr || pSpecifier->pNode == nullptr || !pName->Type().IsFunction())
+    {
+        if (pName != nullptr)
+            Message(pName->Position(), 30004, CvxString(u"This declaration should be a function."));
+        value.pNode = new CvxParseNode(0);
+        DiscardValue(pDeclarator);
+    }
+    else
+    {
+        const CvxTypeSig sig(pName->Type().strText() + pSpecifier->pNode->Type().strText());
+        auto* pNew = new CvxParseDeclaration(pName->Name(), sig, NextFunctionID(), pName->Position());
+        CvxParseDeclaration* pDeclaration = m_pPending->AddFunctionDeclaration(pNew);
+        if (pDeclaration == pNew)
+            pDeclaration->SetUsage(new CvxParseFunctionLocal(pDeclaration, pName->Position()));
+        value.pNode = new CvxParseFunctionLocal(pDeclaration, pName->Position());
+        if (const auto* pType = dynamic_cast<const CvxParseTypeRef*>(pSpecifier->pNode))
+        {
+            if (pType->IsPublic())
+                pDeclaration->MakePublic();
+            if (pType->IsStatic())
+                Message(pName->Position(), 20018,
+                        CvxString(u"Function return values may not be declared static."));
+        }
+        AdoptLast(&value, pDeclarator);
+    }
+    DiscardValue(pSpecifier);
+    return value;
+}
+
+SvxParserLValue CvxHXLParser::DeclareArgument(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
+{
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
+    SvxParserLValue value = NewValue(nullptr, pDeclarator->iLine);
+    if (pName == nullptr || pSpecifier->pNode == nullptr)
+        value.pNode = new CvxParseNode(0);
+    else if (pName->Type().IsFunction())
+    {
+        Message(pName->Position(), 30004, CvxString(u"This declaration should not be a function."));
+        value.pNode = new CvxParseNode(0);
+    }
+    else
+    {
+        // Storage is not the argument's to choose: it is reported and left out.
+        if (auto* pType = dynamic_cast<CvxParseTypeRef*>(pSpecifier->pNode);
+            pType != nullptr && (pType->IsPublic() || pType->IsStatic()))
+        {
+            Message(pName->Position(), 20014,
+                    CvxString(u"Arguments may not be specified as static or public."));
+            auto* pPlain = new CvxParseTypeRef(pType->Type(), pType->Position());
+            delete pSpecifier->pNode;
+            pSpecifier->pNode = pPlain;
+        }
+        CvxParseDeclaration* pDeclaration = AddDeclared(*pSpecifier, *pName, CvxString(u"&"), false);
+        pDeclaration->MakeArg();
+        value.pNode = new CvxParseVariableDefinition(pDeclaration, pName->Position());
+        pDeclaration->SetUsage(new CvxParseVariableRef(pDeclaration, pName->Position()));
+    }
+    DiscardValue(pSpecifier);
+    DiscardValue(pDeclarator);
+    return value;
+}
+
+void CvxHXLParser::AddArgument(SvxParserLValue* pList, SvxParserLValue* pArgument)
+{
+    if (pList->pNode == nullptr)
+        *pList = NewValue(new CvxParseTypeRef(CvxTypeSig(), 0), 0);
+    auto* pType = dynamic_cast<CvxParseTypeRef*>(pList->pNode);
+    if (pType != nullptr && pArgument->pNode != nullptr)
+    {
+        const CvxString strArgument = pArgument->pNode->Type().strText();
+        const CvxString strWithoutReference = strArgument.Length() > 0 ? strArgument.Extract(1) : CvxString();
+        pType->AppendType(pType->Type().strText().Length() > 0 ? CvxString(u",") + strWithoutReference
+                                                               : strWithoutReference);
+    }
+    AdoptLast(pList, pArgument);
+}
+
+void CvxHXLParser::PrependArguments(SvxParserLValue* pDeclarator, SvxParserLValue* pList)
+{
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
+    if (pName == nullptr)
+    {
+        if (pList != nullptr)
+            DiscardValue(pList);
+        return;
+    }
+    if (pList == nullptr || pList->pNode == nullptr)
+    {
+        pName->PrependType(CvxString(u"()"));
+        return;
+    }
+    pName->PrependType(CvxString(u"(") + pList->pNode->Type().strText() + CvxString(u")"));
+    CvxParseVariableDefinition::AssignArgumentOffsets(pList->pNode);
+    AdoptLast(pDeclarator, pList);
 }
 
 SvxParserLValue CvxHXLParser::DeclareType(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)

@@ -94,6 +94,19 @@ public:
     // Rule 121: the variable's declaration joins the pending declarations; the value is its definition. The
     // specifier and the declarator are dropped.
     SvxParserLValue DeclareVariable(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
+    // Rule 120: the function's declaration joins the pending declarations, or the earlier prototype of it is
+    // used; the value is a reference to it over the declarator.
+    SvxParserLValue DeclareFunction(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
+    // Rule 169: an argument's declaration joins the pending declarations; the value is its definition.
+    SvxParserLValue DeclareArgument(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
+    // Rules 167 and 168: the argument list's type grows by the argument's type without its reference, and the
+    // argument's definition becomes the list's last child.
+    static void AddArgument(SvxParserLValue* pList, SvxParserLValue* pArgument);
+    // Rules 158-160: the function's argument list goes in front of the declarator's type; the arguments take
+    // their places below the frame and the list becomes the declarator's last child.
+    void PrependArguments(SvxParserLValue* pDeclarator, SvxParserLValue* pList);
+    // The id of the next function declaration of any compile.
+    static int32_t NextFunctionID() noexcept;
     // Rule 122: the type name's declaration joins the pending declarations; the value is its definition.
     SvxParserLValue DeclareType(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
     // Rules 34, 117 and 118: the declared variable is constructed by a call of "@construct", with the

@@ -139,6 +139,25 @@ private:
 using CvxParseFunctionDrop = CvxParseFunctionHook<true>;
 using CvxParseFunctionNull = CvxParseFunctionHook<false>;
 
+// A function of the program: a call reaches it by its displacement in the program's code.
+class CvxParseFunctionLocal : public CvxParseFunctionRef
+{
+public:
+    CvxParseFunctionLocal(CvxParseDeclaration* pDeclaration, int32_t iPosition)
+        : CvxParseFunctionRef(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration)
+    {
+    }
+    CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
+    CvxTypeSig Type() override { return m_pDeclaration->Sig(); }
+    CvxParseIDResolved* Clone() const override
+    {
+        return new CvxParseFunctionLocal(m_pDeclaration, Position());
+    }
+
+private:
+    CvxParseDeclaration* m_pDeclaration;
+};
+
 // A public function of another entity, called directly (fThroughAttribute 0) or through an attribute.
 class CvxParseFunctionPublicBase : public CvxParseFunctionRef
 {

@@ -229,6 +229,57 @@ TEST(ParseTree, ATypeNameCarriesItsTypeAndStorage)
     EXPECT_NE(dynamic_cast<const CvxParseTypeRef*>(pDeclaration->pUsage()), nullptr);
 }
 
+// The program function that a call names: the call itself, or the first candidate of its overload set.
+const CvxParseFunctionLocal* CalledFunction(const CvxParseNode* pCall)
+{
+    if (const auto* pSet = dynamic_cast<const CvxParseOverloadedFuncRef*>(pCall))
+        return dynamic_cast<const CvxParseFunctionLocal*>(pSet->Child());
+    return dynamic_cast<const CvxParseFunctionLocal*>(pCall);
+}
+
+// The argument definitions below the node, depth first, as (name, offset).
+void CollectArguments(const CvxParseNode* pNode, std::vector<std::pair<std::string, int32_t>>* pArguments)
+{
+    if (const auto* pDefinition = dynamic_cast<const CvxParseVariableDefinition*>(pNode);
+        pDefinition != nullptr && pDefinition->pDeclaration()->IsArg())
+        pArguments->emplace_back(pDefinition->pDeclaration()->strName().UTF8(), pDefinition->Offset());
+    for (int32_t i = 0; i < pNode->cChildren(); ++i)
+        CollectArguments(pNode->Child(i), pArguments);
+}
+
+TEST(ParseTree, AFunctionDeclarationLaysItsArgumentsOutBelowTheFrame)
+{
+    Quillomere::Test::SvxParse parse(u"int f(int a, double b) { } f(1, 2);");
+    ASSERT_EQ(parse.parser.Parse(), 0);
+    EXPECT_EQ(Quillomere::Test::Messages(parse.errors), std::vector<std::string>{});
+    const CvxParseNode* pList = parse.parser.pProgram()->Child();
+    ASSERT_EQ(pList->cChildren(), 2);
+    const CvxParseFunctionLocal* pUse = CalledFunction(pList->Child(1));
+    ASSERT_NE(pUse, nullptr);
+    const CvxParseDeclaration* pFunction = pUse->pDeclaration();
+    EXPECT_EQ(pFunction->Sig().strText().UTF8(), "(i,d)i");
+    EXPECT_EQ(static_cast<uint32_t>(pFunction->ID()) & 0xFFFF0000u, 0xF9C00000u);
+
+    // 4 bytes of int rounded up to 8, then 8 of double: 16, and 20 more below the frame.
+    std::vector<std::pair<std::string, int32_t>> aArguments;
+    CollectArguments(pList->Child(0), &aArguments);
+    EXPECT_EQ(aArguments, (std::vector<std::pair<std::string, int32_t>>{{"a", -36}, {"b", -28}}));
+}
+
+TEST(ParseTree, APrototypeAndItsRepetitionAreOneDeclarationWithTheLaterLine)
+{
+    Quillomere::Test::SvxParse parse(u"void g(int a);\nvoid g(int b);");
+    ASSERT_EQ(parse.parser.Parse(), 0);
+    int32_t c = 0;
+    for (auto it = parse.parser.pPendingScope()->pDeclarations(); it.This() != nullptr; it.Next())
+        if (it.This()->strName().UTF8() == "g")
+        {
+            ++c;
+            EXPECT_EQ(it.This()->Position(), 2);
+        }
+    EXPECT_EQ(c, 1);
+}
+
 TEST(ParseTree, DeclarationMessagesNameTheirLine)
 {
     struct SvxCase
@@ -240,6 +291,8 @@ TEST(ParseTree, DeclarationMessagesNameTheirLine)
         {u"\nconst int c;", "20033 2 Constant declarations require initialisation."},
         {u"\n\nvoid v;", "20003 3 Declaration of variable uses a type with unknown size."},
         {u"int ((f))();", "30004 1 This declaration should not be a function."},
+        {u"static int s();", "20018 1 Function return values may not be declared static."},
+        {u"\nint h(int a, public int b);", "20014 2 Arguments may not be specified as static or public."},
     };
     for (const SvxCase& c : aCases)
     {
