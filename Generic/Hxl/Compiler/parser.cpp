@@ -214,6 +214,17 @@ CvxParseDeclaration* CvxHXLParser::AddDeclared(const SvxParserLValue& specifier,
 
 SvxParserLValue CvxHXLParser::DeclareVariable(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
 {
+    return DeclareStorage(pSpecifier, pDeclarator, false);
+}
+
+SvxParserLValue CvxHXLParser::DeclareArgument(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
+{
+    return DeclareStorage(pSpecifier, pDeclarator, true);
+}
+
+SvxParserLValue CvxHXLParser::DeclareStorage(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator,
+                                             bool fArgument)
+{
     auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
     SvxParserLValue value = NewValue(nullptr, pDeclarator->iLine);
     if (pName == nullptr || pSpecifier->pNode == nullptr)
@@ -225,8 +236,20 @@ SvxParserLValue CvxHXLParser::DeclareVariable(SvxParserLValue* pSpecifier, SvxPa
     }
     else
     {
-        CvxParseDeclaration* pDeclaration = AddDeclared(*pSpecifier, *pName, CvxString(u"&"), true);
-        if (pDeclaration->Sig().Size(nullptr) == 0)
+        // Storage is not an argument's to choose: it is reported and left out.
+        if (auto* pType = dynamic_cast<CvxParseTypeRef*>(pSpecifier->pNode);
+            fArgument && pType != nullptr && (pType->IsPublic() || pType->IsStatic()))
+        {
+            Message(pName->Position(), 20014,
+                    CvxString(u"Arguments may not be specified as static or public."));
+            auto* pPlain = new CvxParseTypeRef(pType->Type(), pType->Position());
+            delete pSpecifier->pNode;
+            pSpecifier->pNode = pPlain;
+        }
+        CvxParseDeclaration* pDeclaration = AddDeclared(*pSpecifier, *pName, CvxString(u"&"), !fArgument);
+        if (fArgument)
+            pDeclaration->MakeArg();
+        else if (pDeclaration->Sig().Size(nullptr) == 0)
             Message(pName->Position(), 20003,
                     CvxString(u"Declaration of variable uses a type with unknown size."));
         value.pNode = new CvxParseVariableDefinition(pDeclaration, pName->Position());
@@ -273,39 +296,6 @@ SvxParserLValue CvxHXLParser::DeclareFunction(SvxParserLValue* pSpecifier, SvxPa
         AdoptLast(&value, pDeclarator);
     }
     DiscardValue(pSpecifier);
-    return value;
-}
-
-SvxParserLValue CvxHXLParser::DeclareArgument(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
-{
-    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
-    SvxParserLValue value = NewValue(nullptr, pDeclarator->iLine);
-    if (pName == nullptr || pSpecifier->pNode == nullptr)
-        value.pNode = new CvxParseNode(0);
-    else if (pName->Type().IsFunction())
-    {
-        Message(pName->Position(), 30004, CvxString(u"This declaration should not be a function."));
-        value.pNode = new CvxParseNode(0);
-    }
-    else
-    {
-        // Storage is not the argument's to choose: it is reported and left out.
-        if (auto* pType = dynamic_cast<CvxParseTypeRef*>(pSpecifier->pNode);
-            pType != nullptr && (pType->IsPublic() || pType->IsStatic()))
-        {
-            Message(pName->Position(), 20014,
-                    CvxString(u"Arguments may not be specified as static or public."));
-            auto* pPlain = new CvxParseTypeRef(pType->Type(), pType->Position());
-            delete pSpecifier->pNode;
-            pSpecifier->pNode = pPlain;
-        }
-        CvxParseDeclaration* pDeclaration = AddDeclared(*pSpecifier, *pName, CvxString(u"&"), false);
-        pDeclaration->MakeArg();
-        value.pNode = new CvxParseVariableDefinition(pDeclaration, pName->Position());
-        pDeclaration->SetUsage(new CvxParseVariableRef(pDeclaration, pName->Position()));
-    }
-    DiscardValue(pSpecifier);
-    DiscardValue(pDeclarator);
     return value;
 }
 

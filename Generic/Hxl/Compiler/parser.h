@@ -139,6 +139,8 @@ private:
     // A declaration of the declarator's name, of the prefix, the declarator's type and the specifier's type,
     // joins the pending declarations; the specifier's public and static carry over, public also making it
     // static when asked.
+    // Rules 121 and 169: a variable or an argument.
+    SvxParserLValue DeclareStorage(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator, bool fArgument);
     CvxParseDeclaration* AddDeclared(const SvxParserLValue& specifier, CvxParseIDUnresolved& name,
                                      const CvxConstantString& strPrefix, bool fPublicIsStatic);
 
