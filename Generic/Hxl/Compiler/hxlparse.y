@@ -16,6 +16,7 @@ namespace Quillomere { class CvxHXLParser; }
 
 %code {
 #include "Hxl/Compiler/parser.h"
+#include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/statements.h"
 
 #include <array>
@@ -277,7 +278,7 @@ for_stmt
 for_init
     : expression_stmt  /* 33 */
     | declaration '=' expr ';'  /* 34 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+        { $$ = $1; pParser->ConstructDeclared(&$$, &$3); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); }
     ;
 
 compound_stmt
@@ -463,11 +464,11 @@ membership_qualifier
 definition
     : function_definition  /* 115 */
     | function_declaration ';'  /* 116 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->Construct<Quillomere::CvxParseNode>($1.iLine, {}); pParser->DiscardValue(&$1); pParser->DiscardValue(&$2); }
     | declaration ';'  /* 117 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $1; pParser->ConstructDeclared(&$$, nullptr); pParser->DiscardValue(&$2); }
     | declaration '=' expr ';'  /* 118 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+        { $$ = $1; pParser->ConstructDeclared(&$$, &$3); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); }
     ;
 
 function_definition
@@ -477,14 +478,14 @@ function_definition
 
 function_declaration
     : decl_specifier simple_function  /* 120 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->DeclareFunction(&$1, &$2); }
     ;
 
 declaration
     : decl_specifier declarator  /* 121 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->DeclareVariable(&$1, &$2); }
     | tokTYPEDEF decl_specifier declarator  /* 122 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->DeclareType(&$2, &$3); pParser->DiscardValue(&$1); }
     | tokSTRUCT tokID '{' member_decl_list '}'  /* 123 */
         { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
     | tokSTRUCT tokID '{' error '}'  /* 124 */
@@ -493,28 +494,41 @@ declaration
 
 decl_specifier
     : tokPUBLIC decl_specifier  /* 125 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $2; pParser->Specify(&$$, &Quillomere::CvxParseTypeRef::MakePublic); pParser->DiscardValue(&$1); }
     | tokSTATIC decl_specifier  /* 126 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $2; pParser->Specify(&$$, &Quillomere::CvxParseTypeRef::MakeStatic); pParser->DiscardValue(&$1); }
     | tokCONST decl_specifier  /* 127 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $2; pParser->Specify(&$$, &Quillomere::CvxParseTypeRef::MakeConst); pParser->DiscardValue(&$1); }
     | type_specifier  /* 128 */
     ;
 
 type_specifier
     : tokINT  /* 129 */
+        { $$ = pParser->TypeSpecifier(u"i", $1.iLine); pParser->DiscardValue(&$1); }
     | tokFLOAT  /* 130 */
+        { $$ = pParser->TypeSpecifier(u"f", $1.iLine); pParser->DiscardValue(&$1); }
     | tokDOUBLE  /* 131 */
+        { $$ = pParser->TypeSpecifier(u"d", $1.iLine); pParser->DiscardValue(&$1); }
     | tokCHAR  /* 132 */
+        { $$ = pParser->TypeSpecifier(u"c", $1.iLine); pParser->DiscardValue(&$1); }
     | tokVOID  /* 133 */
+        { $$ = pParser->TypeSpecifier(u"v", $1.iLine); pParser->DiscardValue(&$1); }
     | tokWORLD  /* 134 */
+        { $$ = pParser->TypeSpecifier(u"w", $1.iLine); pParser->DiscardValue(&$1); }
     | tokENTITY  /* 135 */
+        { $$ = pParser->TypeSpecifier(u"e", $1.iLine); pParser->DiscardValue(&$1); }
     | tokATTRIBUTE  /* 136 */
+        { $$ = pParser->TypeSpecifier(u"t", $1.iLine); pParser->DiscardValue(&$1); }
     | tokSTRING  /* 137 */
+        { $$ = pParser->TypeSpecifier(u"s", $1.iLine); pParser->DiscardValue(&$1); }
     | tokVECTOR  /* 138 */
+        { $$ = pParser->TypeSpecifier(u"j", $1.iLine); pParser->DiscardValue(&$1); }
     | tokVECTOR2D  /* 139 */
+        { $$ = pParser->TypeSpecifier(u"x", $1.iLine); pParser->DiscardValue(&$1); }
     | tokMATRIX  /* 140 */
+        { $$ = pParser->TypeSpecifier(u"m", $1.iLine); pParser->DiscardValue(&$1); }
     | tokCOLOR  /* 141 */
+        { $$ = pParser->TypeSpecifier(u"g", $1.iLine); pParser->DiscardValue(&$1); }
     | tokTYPEDEFNAME  /* 142 */
     | tokSCOPENAME  /* 143 */
     ;
@@ -526,25 +540,25 @@ declarator
 
 complex_declarator
     : '(' complex_declarator ')'  /* 146 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $2; pParser->DiscardValue(&$1); pParser->DiscardValue(&$3); }
     | '(' prefixed_name ')'  /* 147 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $2; pParser->DiscardValue(&$1); pParser->DiscardValue(&$3); }
     | '(' error ')'  /* 148 */
         { $$ = $1; pParser->DiscardValue(&$3); pParser->SyntaxMessage(30001, u"Syntax error in bracketed part of declaration expression."); }
     | complex_declarator '(' arg_decl_list ')'  /* 149 */
         { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
     | complex_declarator '(' error ')'  /* 150 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->SyntaxMessage(30001, u"Syntax error in argument list of declaration."); }
+        { $$ = $1; pParser->AppendDeclaratorType(&$$, u"()"); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->SyntaxMessage(30001, u"Syntax error in argument list of declaration."); }
     | complex_declarator '(' ')'  /* 151 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $1; pParser->AppendDeclaratorType(&$$, u"()"); pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
     | complex_declarator '[' ']'  /* 152 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $1; pParser->AppendDeclaratorType(&$$, u"["); pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
     | prefixed_name '[' ']'  /* 153 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $1; pParser->AppendDeclaratorType(&$$, u"["); pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
     | complex_declarator '[' tokELLIPSIS ']'  /* 154 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+        { $$ = $1; pParser->AppendDeclaratorType(&$$, u"!"); pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
     | prefixed_name '[' tokELLIPSIS ']'  /* 155 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+        { $$ = $1; pParser->AppendDeclaratorType(&$$, u"!"); pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
     | complex_declarator '[' expr ']'  /* 156 */
         { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
     | prefixed_name '[' expr ']'  /* 157 */
@@ -553,35 +567,39 @@ complex_declarator
 
 simple_function
     : prefixed_name '(' arg_decl_list ')'  /* 158 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+        { $$ = $1; pParser->PrependArguments(&$$, &$3); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); }
     | prefixed_name '(' error ')'  /* 159 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->SyntaxMessage(30001, u"Syntax error in argument list of declaration."); }
+        { $$ = $1; pParser->PrependArguments(&$$, nullptr); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->SyntaxMessage(30001, u"Syntax error in argument list of declaration."); }
     | prefixed_name '(' ')'  /* 160 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $1; pParser->PrependArguments(&$$, nullptr); pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
     ;
 
 prefixed_name
     : dname  /* 161 */
     | '(' dname ')'  /* 162 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $2; pParser->DiscardValue(&$1); pParser->DiscardValue(&$3); }
     ;
 
 dname
     : tokID  /* 163 */
     | tokFUNCTIONNAME  /* 164 */
+        { $$ = $1; pParser->Redeclare(&$$); }
     | tokTYPEDEFNAME  /* 165 */
+        { $$ = $1; pParser->Redeclare(&$$); }
     | tokVARIABLENAME  /* 166 */
+        { $$ = $1; pParser->Redeclare(&$$); }
     ;
 
 arg_decl_list
     : arg_declaration  /* 167 */
+        { $$ = Quillomere::SvxParserLValue{$1.iLine, nullptr}; pParser->AddArgument(&$$, &$1); }
     | arg_decl_list ',' arg_declaration  /* 168 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $1; pParser->AddArgument(&$$, &$3); pParser->DiscardValue(&$2); }
     ;
 
 arg_declaration
     : decl_specifier declarator  /* 169 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->DeclareArgument(&$1, &$2); }
     ;
 
 member_decl_list

@@ -2,6 +2,7 @@
 #include "Hxl/Compiler/parser.h"
 
 #include "Hxl/Compiler/nativescope.h"
+#include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scanner.h"
 #include "Hxl/Compiler/scopedefinition.h"
 
@@ -10,6 +11,7 @@
 
 #include "Core/model/errorlist.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace Quillomere
@@ -52,8 +54,12 @@ CvxRegistryEntry* RegistryEntry(const char16_t* pszPath)
 
 CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, CvxWorld* pWorld)
     : m_scanner(scanner), m_errors(errors), m_pWorld(pWorld),
-      m_pPending(std::make_unique<CvxParseScopeDefinition>(nullptr, 0))
+      m_pPending(std::make_unique<CvxParseScopeDefinition>(nullptr, 0)),
+      m_pConstruction(std::make_unique<CvxParseScopeDefinition>(nullptr, 0))
 {
+    // Declarations that no program took go with the parser, after the tree that refers to them.
+    m_pPending->OwnDeclarations();
+    m_pConstruction->OwnDeclarations();
     auto* pNative = dynamic_cast<CvxRegistryHXLScope*>(RegistryEntry(u"HXL/Compiler/Native_Scope"));
     CvxScopePtr::SetStaticScopes(m_pPending.get(), pNative, RegistryEntry(u"PublicSymbols"),
                                  RegistryEntry(u"Interfaces"));
@@ -64,6 +70,9 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
 CvxHXLParser::~CvxHXLParser()
 {
     DiscardValue(&m_valCurrent);
+    // The tree refers to the declarations that the parser's scopes still hold, so it goes first.
+    while (CvxDAGNode* pNode = m_root.Child())
+        delete pNode;
     // Look-ups after the parse must not reach its scopes.
     if (CvxScopePtr::pLocalScope() == m_pPending.get())
         CvxScopePtr::SetStaticScopes(nullptr, nullptr, nullptr, nullptr);
@@ -160,6 +169,231 @@ void CvxHXLParser::JoinStrings(SvxParserLValue* pFirst, SvxParserLValue* pSecond
     DiscardValue(pSecond);
 }
 
+SvxParserLValue CvxHXLParser::TypeSpecifier(const char16_t* pszSig, int32_t iLine)
+{
+    return NewValue(new CvxParseTypeRef(CvxTypeSig(CvxString(pszSig)), iLine), iLine);
+}
+
+void CvxHXLParser::Specify(SvxParserLValue* pSpecifier, void (CvxParseTypeRef::*pfnMake)())
+{
+    if (auto* pType = dynamic_cast<CvxParseTypeRef*>(pSpecifier->pNode))
+        (pType->*pfnMake)();
+}
+
+void CvxHXLParser::Redeclare(SvxParserLValue* pName)
+{
+    const auto* pKnown = dynamic_cast<const CvxParseID*>(pName->pNode);
+    if (pKnown == nullptr)
+        return;
+    auto* pNew = new CvxParseIDUnresolved(pKnown->Name(), pKnown->Position());
+    delete pName->pNode;
+    pName->pNode = pNew;
+}
+
+void CvxHXLParser::AppendDeclaratorType(SvxParserLValue* pDeclarator, const char16_t* pszText)
+{
+    if (auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode))
+        pName->AppendType(CvxString(pszText));
+}
+
+CvxParseDeclaration* CvxHXLParser::AddDeclared(const SvxParserLValue& specifier, CvxParseIDUnresolved& name,
+                                               const CvxConstantString& strPrefix, bool fPublicIsStatic)
+{
+    auto* pDeclaration = new CvxParseDeclaration(
+        name.Name(), CvxTypeSig(strPrefix + name.Type().strText() + specifier.pNode->Type().strText()), 0, 0);
+    if (const auto* pType = dynamic_cast<const CvxParseTypeRef*>(specifier.pNode))
+    {
+        if (pType->IsPublic())
+            pDeclaration->MakePublic();
+        if (pType->IsStatic() || (fPublicIsStatic && pType->IsPublic()))
+            pDeclaration->MakeStatic();
+    }
+    m_pPending->AddDeclaration(pDeclaration);
+    return pDeclaration;
+}
+
+SvxParserLValue CvxHXLParser::DeclareVariable(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
+{
+    return DeclareStorage(pSpecifier, pDeclarator, false);
+}
+
+SvxParserLValue CvxHXLParser::DeclareArgument(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
+{
+    return DeclareStorage(pSpecifier, pDeclarator, true);
+}
+
+SvxParserLValue CvxHXLParser::DeclareStorage(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator,
+                                             bool fArgument)
+{
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
+    SvxParserLValue value = NewValue(nullptr, pDeclarator->iLine);
+    if (pName == nullptr || pSpecifier->pNode == nullptr)
+        value.pNode = new CvxParseNode(0);
+    else if (pName->Type().IsFunction())
+    {
+        Message(pName->Position(), 30004, CvxString(u"This declaration should not be a function."));
+        value.pNode = new CvxParseNode(0);
+    }
+    else
+    {
+        // Storage is not an argument's to choose: it is reported and left out.
+        if (auto* pType = dynamic_cast<CvxParseTypeRef*>(pSpecifier->pNode);
+            fArgument && pType != nullptr && (pType->IsPublic() || pType->IsStatic()))
+        {
+            Message(pName->Position(), 20014,
+                    CvxString(u"Arguments may not be specified as static or public."));
+            auto* pPlain = new CvxParseTypeRef(pType->Type(), pType->Position());
+            delete pSpecifier->pNode;
+            pSpecifier->pNode = pPlain;
+        }
+        CvxParseDeclaration* pDeclaration = AddDeclared(*pSpecifier, *pName, CvxString(u"&"), !fArgument);
+        if (fArgument)
+            pDeclaration->MakeArg();
+        else if (pDeclaration->Sig().Size(nullptr) == 0)
+            Message(pName->Position(), 20003,
+                    CvxString(u"Declaration of variable uses a type with unknown size."));
+        value.pNode = new CvxParseVariableDefinition(pDeclaration, pName->Position());
+        pDeclaration->SetUsage(new CvxParseVariableRef(pDeclaration, pName->Position()));
+    }
+    DiscardValue(pSpecifier);
+    DiscardValue(pDeclarator);
+    return value;
+}
+
+int32_t CvxHXLParser::NextFunctionID() noexcept
+{
+    static std::atomic<uint32_t> s_idNext{0xF9C00300u};
+    return static_cast<int32_t>(s_idNext.fetch_add(1, std::memory_order_relaxed));
+}
+
+SvxParserLValue CvxHXLParser::DeclareFunction(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
+{
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
+    SvxParserLValue value = NewValue(nullptr, pDeclarator->iLine);
+    if (pName == nullptr || pSpecifier->pNode == nullptr || !pName->Type().IsFunction())
+    {
+        if (pName != nullptr)
+            Message(pName->Position(), 30004, CvxString(u"This declaration should be a function."));
+        value.pNode = new CvxParseNode(0);
+        DiscardValue(pDeclarator);
+    }
+    else
+    {
+        const CvxTypeSig sig(pName->Type().strText() + pSpecifier->pNode->Type().strText());
+        auto* pNew = new CvxParseDeclaration(pName->Name(), sig, NextFunctionID(), pName->Position());
+        CvxParseDeclaration* pDeclaration = m_pPending->AddFunctionDeclaration(pNew);
+        if (pDeclaration == pNew)
+            pDeclaration->SetUsage(new CvxParseFunctionLocal(pDeclaration, pName->Position()));
+        value.pNode = new CvxParseFunctionLocal(pDeclaration, pName->Position());
+        if (const auto* pType = dynamic_cast<const CvxParseTypeRef*>(pSpecifier->pNode))
+        {
+            if (pType->IsPublic())
+                pDeclaration->MakePublic();
+            if (pType->IsStatic())
+                Message(pName->Position(), 20018,
+                        CvxString(u"Function return values may not be declared static."));
+        }
+        AdoptLast(&value, pDeclarator);
+    }
+    DiscardValue(pSpecifier);
+    return value;
+}
+
+void CvxHXLParser::AddArgument(SvxParserLValue* pList, SvxParserLValue* pArgument)
+{
+    if (pList->pNode == nullptr)
+        *pList = NewValue(new CvxParseTypeRef(CvxTypeSig(), 0), 0);
+    auto* pType = dynamic_cast<CvxParseTypeRef*>(pList->pNode);
+    if (pType != nullptr && pArgument->pNode != nullptr)
+    {
+        const CvxString strArgument = pArgument->pNode->Type().strText();
+        const CvxString strWithoutReference = strArgument.Length() > 0 ? strArgument.Extract(1) : CvxString();
+        pType->AppendType(pType->Type().strText().Length() > 0 ? CvxString(u",") + strWithoutReference
+                                                               : strWithoutReference);
+    }
+    AdoptLast(pList, pArgument);
+}
+
+void CvxHXLParser::PrependArguments(SvxParserLValue* pDeclarator, SvxParserLValue* pList)
+{
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
+    if (pName == nullptr)
+    {
+        if (pList != nullptr)
+            DiscardValue(pList);
+        return;
+    }
+    if (pList == nullptr || pList->pNode == nullptr)
+    {
+        pName->PrependType(CvxString(u"()"));
+        return;
+    }
+    pName->PrependType(CvxString(u"(") + pList->pNode->Type().strText() + CvxString(u")"));
+    CvxParseVariableDefinition::AssignArgumentOffsets(pList->pNode);
+    AdoptLast(pDeclarator, pList);
+}
+
+SvxParserLValue CvxHXLParser::DeclareType(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
+{
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
+    SvxParserLValue value = NewValue(nullptr, pDeclarator->iLine);
+    if (pName == nullptr || pSpecifier->pNode == nullptr)
+        value.pNode = new CvxParseNode(0);
+    else
+    {
+        CvxParseDeclaration* pDeclaration = AddDeclared(*pSpecifier, *pName, CvxString(), false);
+        value.pNode = new CvxParseTypeDefinition(pDeclaration, pName->Position());
+        pDeclaration->SetUsage(new CvxParseTypeRef(pDeclaration, pName->Position()));
+    }
+    DiscardValue(pSpecifier);
+    DiscardValue(pDeclarator);
+    return value;
+}
+
+void CvxHXLParser::ConstructDeclared(SvxParserLValue* pDeclaration, SvxParserLValue* pInitialiser)
+{
+    auto* pDefinition = dynamic_cast<CvxParseVariableDefinition*>(pDeclaration->pNode);
+    if (pDefinition == nullptr || pDefinition->pDeclaration() == nullptr)
+    {
+        if (pInitialiser != nullptr)
+            DiscardValue(pInitialiser);
+        return;
+    }
+    const int32_t iLine = pDefinition->Position();
+    if (pInitialiser == nullptr && pDefinition->Type().IsConstant())
+        Message(iLine, 20033, CvxString(u"Constant declarations require initialisation."));
+    CvxScopePtr::SetLocalScope(m_pConstruction.get());
+    CvxParseNode* pCall = LookupFunction(u"@construct", iLine);
+    CvxScopePtr::SetLocalScope(m_pPending.get());
+    if (pCall == nullptr)
+    {
+        if (pInitialiser != nullptr)
+            DiscardValue(pInitialiser);
+        return;
+    }
+    if (pInitialiser != nullptr)
+    {
+        SvxParserLValue call = NewValue(pCall, iLine);
+        AdoptLast(&call, pInitialiser);
+    }
+    pCall->LinkFirstChild(pDefinition);
+    pDefinition->pDeclaration()->SetConstructor(pCall);
+}
+
+CvxParseNode* CvxHXLParser::LookupFunction(const char16_t* pszName, int32_t iLine)
+{
+    const CvxString strName(pszName);
+    CvxParseNode* pFound = LookupScanName(strName, iLine);
+    if (pFound == nullptr)
+        Message(iLine, 30004, CvxString(u"Cannot find the function \"") + strName + CvxString(u"\"."));
+    return pFound;
+}
+
+void CvxHXLParser::Message(int32_t iLine, int32_t iCode, const CvxString& strText)
+{
+    m_errors << OpenList << iLine << iCode << strText << CloseList;
+}
+
 bool CvxHXLParser::IsNewErrorLine()
 {
     const int32_t iLine = m_scanner.Line();
@@ -173,7 +407,7 @@ void CvxHXLParser::SyntaxMessage(int32_t iCode, const char16_t* pszText)
 {
     if (!IsNewErrorLine())
         return;
-    m_errors << OpenList << m_scanner.Line() << iCode << CvxString(pszText) << CloseList;
+    Message(m_scanner.Line(), iCode, CvxString(pszText));
 }
 
 void CvxHXLParser::GenericError(const char* pszText)

@@ -17,6 +17,7 @@ namespace Quillomere
 class CvxErrorInterface;
 class CvxHXLScanner;
 class CvxParseScopeDefinition;
+class CvxParseTypeRef;
 class CvxWorld;
 
 class CvxHXLParser
@@ -82,6 +83,40 @@ public:
     void ApplyArguments(SvxParserLValue* pFunction, SvxParserLValue* pHolder);
     // Rule 100: adjacent string literals become one.
     void JoinStrings(SvxParserLValue* pFirst, SvxParserLValue* pSecond);
+    // Rules 129-141: a type keyword's reference, with the type's signature.
+    static SvxParserLValue TypeSpecifier(const char16_t* pszSig, int32_t iLine);
+    // Rules 125-127: the inner specifier's type asks for public or static storage, or becomes constant.
+    static void Specify(SvxParserLValue* pSpecifier, void (CvxParseTypeRef::*pfnMake)());
+    // Rules 164-166: a known name declared again is a new name of the same text and line.
+    static void Redeclare(SvxParserLValue* pName);
+    // Rules 150-155: the declarator's type grows by the text.
+    static void AppendDeclaratorType(SvxParserLValue* pDeclarator, const char16_t* pszText);
+    // Rule 121: the variable's declaration joins the pending declarations; the value is its definition. The
+    // specifier and the declarator are dropped.
+    SvxParserLValue DeclareVariable(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
+    // Rule 120: the function's declaration joins the pending declarations, or the earlier prototype of it is
+    // used; the value is a reference to it over the declarator.
+    SvxParserLValue DeclareFunction(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
+    // Rule 169: an argument's declaration joins the pending declarations; the value is its definition.
+    SvxParserLValue DeclareArgument(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
+    // Rules 167 and 168: the argument list's type grows by the argument's type without its reference, and the
+    // argument's definition becomes the list's last child.
+    static void AddArgument(SvxParserLValue* pList, SvxParserLValue* pArgument);
+    // Rules 158-160: the function's argument list goes in front of the declarator's type; the arguments take
+    // their places below the frame and the list becomes the declarator's last child.
+    void PrependArguments(SvxParserLValue* pDeclarator, SvxParserLValue* pList);
+    // The id of the next function declaration of any compile.
+    static int32_t NextFunctionID() noexcept;
+    // Rule 122: the type name's declaration joins the pending declarations; the value is its definition.
+    SvxParserLValue DeclareType(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
+    // Rules 34, 117 and 118: the declared variable is constructed by a call of "@construct", with the
+    // initialiser as its argument when there is one; a constant needs an initialiser.
+    void ConstructDeclared(SvxParserLValue* pDeclaration, SvxParserLValue* pInitialiser);
+    // The function of the name that the actions call, stamped with the line; when no scope knows it, it is
+    // reported and the answer is null.
+    CvxParseNode* LookupFunction(const char16_t* pszName, int32_t iLine);
+    // One message at the line.
+    void Message(int32_t iLine, int32_t iCode, const CvxString& strText);
     // A syntax message at the scanner's line, unless one was given on that line already.
     void SyntaxMessage(int32_t iCode, const char16_t* pszText);
     // True, remembering the line, when the scanner's line differs from the last syntax message's.
@@ -101,6 +136,13 @@ public:
 
 private:
     int32_t RunGrammar();
+    // A declaration of the declarator's name, of the prefix, the declarator's type and the specifier's type,
+    // joins the pending declarations; the specifier's public and static carry over, public also making it
+    // static when asked.
+    // Rules 121 and 169: a variable or an argument.
+    SvxParserLValue DeclareStorage(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator, bool fArgument);
+    CvxParseDeclaration* AddDeclared(const SvxParserLValue& specifier, CvxParseIDUnresolved& name,
+                                     const CvxConstantString& strPrefix, bool fPublicIsStatic);
 
     SvxParserLValue m_valCurrent;
     int32_t m_cErrors = 0;
@@ -110,6 +152,8 @@ private:
     // The finished program hangs below it.
     CvxParseNode m_root;
     std::unique_ptr<CvxParseScopeDefinition> m_pPending;
+    // The local scope while "@construct" is looked up: it receives the constructors the program defines.
+    std::unique_ptr<CvxParseScopeDefinition> m_pConstruction;
     CvxScopePtr m_nextNameScope;
     int32_t m_iLastErrorLine = 0;
 };

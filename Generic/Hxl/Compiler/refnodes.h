@@ -32,11 +32,43 @@ private:
     CvxParseDeclaration* m_pDeclaration;
 };
 
+// A type name, or a type that a declaration's specifiers spell out: the declaration's type or the given one,
+// with the storage that the specifiers ask for.
 class CvxParseTypeRef : public CvxParseDeclarationRef<CvxParseNode::evxTokType>
 {
 public:
-    using CvxParseDeclarationRef::CvxParseDeclarationRef;
-    CvxParseIDResolved* Clone() const override { return new CvxParseTypeRef(pDeclaration(), Position()); }
+    CvxParseTypeRef(CvxParseDeclaration* pDeclaration, int32_t iPosition)
+        : CvxParseDeclarationRef(pDeclaration, iPosition),
+          m_sig(pDeclaration != nullptr ? pDeclaration->Sig() : CvxTypeSig())
+    {
+    }
+    CvxParseTypeRef(const CvxTypeSig& sig, int32_t iPosition)
+        : CvxParseDeclarationRef(nullptr, iPosition), m_sig(sig)
+    {
+    }
+    CvxParseIDResolved* Clone() const override
+    {
+        auto* pCopy = pDeclaration() != nullptr ? new CvxParseTypeRef(pDeclaration(), Position())
+                                                : new CvxParseTypeRef(m_sig, Position());
+        pCopy->m_sig = m_sig;
+        pCopy->m_fStatic = m_fStatic;
+        pCopy->m_fPublic = m_fPublic;
+        return pCopy;
+    }
+    CvxTypeSig Type() override { return m_sig; }
+
+    void MakeConst() { m_sig.MakeConst(); }
+    void AppendType(const CvxConstantString& strText) { m_sig = CvxTypeSig(m_sig.strText() + strText); }
+    void PrependType(const CvxConstantString& strText) { m_sig = CvxTypeSig(strText + m_sig.strText()); }
+    bool IsStatic() const noexcept { return m_fStatic; }
+    void MakeStatic() noexcept { m_fStatic = true; }
+    bool IsPublic() const noexcept { return m_fPublic; }
+    void MakePublic() noexcept { m_fPublic = true; }
+
+private:
+    CvxTypeSig m_sig;
+    bool m_fStatic = false;
+    bool m_fPublic = false;
 };
 
 class CvxParseVariableRef : public CvxParseDeclarationRef<CvxParseNode::evxTokVariable>
@@ -106,6 +138,25 @@ private:
 
 using CvxParseFunctionDrop = CvxParseFunctionHook<true>;
 using CvxParseFunctionNull = CvxParseFunctionHook<false>;
+
+// A function of the program: a call reaches it by its displacement in the program's code.
+class CvxParseFunctionLocal : public CvxParseFunctionRef
+{
+public:
+    CvxParseFunctionLocal(CvxParseDeclaration* pDeclaration, int32_t iPosition)
+        : CvxParseFunctionRef(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration)
+    {
+    }
+    CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
+    CvxTypeSig Type() override { return m_pDeclaration->Sig(); }
+    CvxParseIDResolved* Clone() const override
+    {
+        return new CvxParseFunctionLocal(m_pDeclaration, Position());
+    }
+
+private:
+    CvxParseDeclaration* m_pDeclaration;
+};
 
 // A public function of another entity, called directly (fThroughAttribute 0) or through an attribute.
 class CvxParseFunctionPublicBase : public CvxParseFunctionRef

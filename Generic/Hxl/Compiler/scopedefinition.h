@@ -45,6 +45,13 @@ private:
     int32_t m_iOffset = 0;
 };
 
+// A type name: its declaration carries the type for look-up; it takes no frame or static space.
+class CvxParseTypeDefinition : public CvxParseDefinition
+{
+public:
+    using CvxParseDefinition::CvxParseDefinition;
+};
+
 // The declaration list is a tree of its own beside the scope's node children; look-up walks it first to last,
 // and a new declaration goes first, so the newest of a name is found before older ones.
 class CvxParseScopeDefinition : public CvxParseDefinition
@@ -73,6 +80,10 @@ public:
     // its definition to the target's last child, with its construction call as the definition's first child.
     void SweepStatics(CvxParseScopeDefinition* pTarget);
 
+    // The declarations are deleted with the scope, after its children: for scopes that no program holds,
+    // such as a published struct, which its declaration in the native scope holds.
+    void OwnDeclarations() noexcept { m_fOwnsDeclarations = true; }
+
     static constexpr int32_t kErrorSameNameAsExisting = 20010;
     static constexpr int32_t kErrorFunctionNamesVariable = 20009;
     static constexpr int32_t kErrorFunctionTooSimilar = 20005;
@@ -94,9 +105,6 @@ class CvxParseStructDefinition : public CvxParseScopeDefinition
 public:
     using CvxParseScopeDefinition::CvxParseScopeDefinition;
     int32_t AssignAutoOffsets(int32_t iOffset) override;
-    // The member declarations are deleted with the struct: a published struct is held by its declaration
-    // in the native scope, not by a program.
-    void OwnDeclarations() noexcept { m_fOwnsDeclarations = true; }
 };
 
 } // namespace Quillomere

@@ -1,12 +1,17 @@
 // The parse tree the parser's actions build for statements: each construct's node with its parts as children
 // in source order, blocks as statement lists, joined string literals, and what error recovery leaves.
+#include "compilerfixture.h"
+#include "messages.h"
 #include "textsource.h"
 
+#include "Hxl/Compiler/refnodes.h"
+#include "Hxl/Compiler/scopedefinition.h"
 #include "Hxl/Compiler/statements.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace Quillomere
 {
@@ -53,7 +58,7 @@ std::string Dump(const CvxParseNode* pNode)
 // The program's statement list.
 std::string Statements(const std::u16string& text)
 {
-    Test::SvxParse parse(text);
+    Quillomere::Test::SvxParse parse(text);
     EXPECT_EQ(parse.parser.Parse(), 0);
     const CvxParseNode* pProgram = parse.parser.pProgram();
     return pProgram != nullptr && pProgram->Child() != nullptr ? Dump(pProgram->Child()) : "";
@@ -94,6 +99,208 @@ TEST(ParseTree, ErrorRecoveryLeavesPlaceholdersAndLinesFollowTheSource)
     const CvxParseNode* pBlock = parse.parser.pProgram()->Child()->Child();
     EXPECT_EQ(pBlock->Position(), 3);
     EXPECT_EQ(pBlock->Child()->Position(), 2);
+}
+
+// The children of a call that are not the candidate functions of its overload set: its arguments.
+int32_t cArguments(const CvxParseNode* pCall)
+{
+    int32_t c = 0;
+    for (int32_t i = 0; i < pCall->cChildren(); ++i)
+        c += dynamic_cast<const CvxParseFunctionRef*>(pCall->Child(i)) == nullptr ? 1 : 0;
+    return c;
+}
+
+// The first of the program's statements that is a variable definition.
+const CvxParseVariableDefinition* FirstDefinition(const Quillomere::Test::SvxParse& parse)
+{
+    const CvxParseNode* pProgram = parse.parser.pProgram();
+    if (pProgram == nullptr || pProgram->Child() == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < pProgram->Child()->cChildren(); ++i)
+        if (const auto* pDefinition =
+                dynamic_cast<const CvxParseVariableDefinition*>(pProgram->Child()->Child(i)))
+            return pDefinition;
+    return nullptr;
+}
+
+TEST(ParseTree, AVariableDeclarationDefinesItsNameAndIsConstructed)
+{
+    Quillomere::Test::SvxParse parse(u"int x;\nx;");
+    ASSERT_EQ(parse.parser.Parse(), 0);
+    EXPECT_TRUE(Quillomere::Test::Messages(parse.errors).empty());
+    const CvxParseVariableDefinition* pDefinition = FirstDefinition(parse);
+    ASSERT_NE(pDefinition, nullptr);
+    CvxParseDeclaration* pDeclaration = pDefinition->pDeclaration();
+    ASSERT_NE(pDeclaration, nullptr);
+    EXPECT_EQ(pDeclaration->strName().UTF8(), "x");
+    EXPECT_EQ(pDeclaration->Sig().strText().UTF8(), "&i");
+    EXPECT_EQ(pDeclaration->pDefinition(), pDefinition);
+    EXPECT_EQ(pDefinition->Position(), 1);
+
+    // The construction is the definition's only child, a call of "@construct" without arguments.
+    ASSERT_EQ(pDefinition->cChildren(), 1);
+    const auto* pCall = dynamic_cast<const CvxParseID*>(pDefinition->Child());
+    ASSERT_NE(pCall, nullptr);
+    EXPECT_EQ(pCall->Name().UTF8(), "@construct");
+    EXPECT_EQ(cArguments(pCall), 0);
+    EXPECT_EQ(pDeclaration->pConstructor(), pCall);
+
+    // The later use is a reference to the same declaration, at its own line.
+    const auto* pUse = dynamic_cast<const CvxParseVariableRef*>(parse.parser.pProgram()->Child()->Child(1));
+    ASSERT_NE(pUse, nullptr);
+    EXPECT_EQ(pUse->pDeclaration(), pDeclaration);
+    EXPECT_EQ(pUse->Position(), 2);
+}
+
+TEST(ParseTree, DeclarationsTakeTheirSpecifiersTypesAndInitialisers)
+{
+    struct SvxCase
+    {
+        const char16_t* pszSource;
+        const char* pszSig;
+        bool fPublic;
+        bool fStatic;
+        int32_t cArguments;
+    };
+    const SvxCase aCases[] = {
+        {u"int a;", "&i", false, false, 0},
+        {u"float b = 1;", "&f", false, false, 1},
+        {u"const double c = 2;", "&D", false, false, 1},
+        {u"static char d;", "&c", false, true, 0},
+        {u"public string e;", "&s", true, true, 0},
+        {u"static const vector f = g;", "&J", false, true, 1},
+        {u"world w; ", "&w", false, false, 0},
+        {u"entity n;", "&e", false, false, 0},
+        {u"attribute t;", "&t", false, false, 0},
+        {u"vector2d x;", "&x", false, false, 0},
+        {u"matrix m;", "&m", false, false, 0},
+        {u"color k;", "&g", false, false, 0},
+        {u"int o[...];", "&!i", false, false, 0},
+        {u"int (p)[];", "&[i", false, false, 0},
+        {u"int ((q))[][...];", "&[!i", false, false, 0},
+        {u"typedef int T[...]; T r;", "&!i", false, false, 0},
+        {u"typedef const float C; static C s = 1;", "&F", false, true, 1},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        Quillomere::Test::SvxParse parse(c.pszSource);
+        ASSERT_EQ(parse.parser.Parse(), 0);
+        const std::string strSource = CvxString(c.pszSource).UTF8();
+        EXPECT_TRUE(Quillomere::Test::Messages(parse.errors).empty()) << strSource;
+        const CvxParseVariableDefinition* pDefinition = FirstDefinition(parse);
+        ASSERT_NE(pDefinition, nullptr) << strSource;
+        const CvxParseDeclaration* pDeclaration = pDefinition->pDeclaration();
+        EXPECT_EQ(pDeclaration->Sig().strText().UTF8(), c.pszSig) << strSource;
+        EXPECT_EQ(pDeclaration->IsPublic(), c.fPublic) << strSource;
+        EXPECT_EQ(pDeclaration->IsStatic(), c.fStatic) << strSource;
+        ASSERT_NE(pDeclaration->pConstructor(), nullptr) << strSource;
+        EXPECT_EQ(cArguments(pDeclaration->pConstructor()), c.cArguments) << strSource;
+    }
+}
+
+TEST(ParseTree, ADeclarationOfAKnownNameDeclaresItAgain)
+{
+    // The inner x is a new variable, and the use after it refers to the newest.
+    Quillomere::Test::SvxParse parse(u"int x; float x; x;");
+    ASSERT_EQ(parse.parser.Parse(), 0);
+    const CvxParseNode* pList = parse.parser.pProgram()->Child();
+    ASSERT_EQ(pList->cChildren(), 3);
+    const auto* pSecond = dynamic_cast<const CvxParseVariableDefinition*>(pList->Child(1));
+    const auto* pUse = dynamic_cast<const CvxParseVariableRef*>(pList->Child(2));
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_NE(pUse, nullptr);
+    EXPECT_EQ(pSecond->pDeclaration()->Sig().strText().UTF8(), "&f");
+    EXPECT_EQ(pUse->pDeclaration(), pSecond->pDeclaration());
+}
+
+TEST(ParseTree, ATypeNameCarriesItsTypeAndStorage)
+{
+    Quillomere::Test::SvxParse parse(u"typedef public string N[...];");
+    ASSERT_EQ(parse.parser.Parse(), 0);
+    const auto* pDefinition =
+        dynamic_cast<const CvxParseTypeDefinition*>(parse.parser.pProgram()->Child()->Child());
+    ASSERT_NE(pDefinition, nullptr);
+    const CvxParseDeclaration* pDeclaration = pDefinition->pDeclaration();
+    EXPECT_EQ(pDeclaration->strName().UTF8(), "N");
+    EXPECT_EQ(pDeclaration->Sig().strText().UTF8(), "!s");
+    EXPECT_TRUE(pDeclaration->IsPublic());
+    EXPECT_FALSE(pDeclaration->IsStatic());
+    EXPECT_EQ(pDeclaration->pConstructor(), nullptr);
+    EXPECT_NE(dynamic_cast<const CvxParseTypeRef*>(pDeclaration->pUsage()), nullptr);
+}
+
+// The program function that a call names: the call itself, or the first candidate of its overload set.
+const CvxParseFunctionLocal* CalledFunction(const CvxParseNode* pCall)
+{
+    if (const auto* pSet = dynamic_cast<const CvxParseOverloadedFuncRef*>(pCall))
+        return dynamic_cast<const CvxParseFunctionLocal*>(pSet->Child());
+    return dynamic_cast<const CvxParseFunctionLocal*>(pCall);
+}
+
+// The argument definitions below the node, depth first, as (name, offset).
+void CollectArguments(const CvxParseNode* pNode, std::vector<std::pair<std::string, int32_t>>* pArguments)
+{
+    if (const auto* pDefinition = dynamic_cast<const CvxParseVariableDefinition*>(pNode);
+        pDefinition != nullptr && pDefinition->pDeclaration()->IsArg())
+        pArguments->emplace_back(pDefinition->pDeclaration()->strName().UTF8(), pDefinition->Offset());
+    for (int32_t i = 0; i < pNode->cChildren(); ++i)
+        CollectArguments(pNode->Child(i), pArguments);
+}
+
+TEST(ParseTree, AFunctionDeclarationLaysItsArgumentsOutBelowTheFrame)
+{
+    Quillomere::Test::SvxParse parse(u"int f(int a, double b) { } f(1, 2);");
+    ASSERT_EQ(parse.parser.Parse(), 0);
+    EXPECT_EQ(Quillomere::Test::Messages(parse.errors), std::vector<std::string>{});
+    const CvxParseNode* pList = parse.parser.pProgram()->Child();
+    ASSERT_EQ(pList->cChildren(), 2);
+    const CvxParseFunctionLocal* pUse = CalledFunction(pList->Child(1));
+    ASSERT_NE(pUse, nullptr);
+    const CvxParseDeclaration* pFunction = pUse->pDeclaration();
+    EXPECT_EQ(pFunction->Sig().strText().UTF8(), "(i,d)i");
+    EXPECT_EQ(static_cast<uint32_t>(pFunction->ID()) & 0xFFFF0000u, 0xF9C00000u);
+
+    // 4 bytes of int rounded up to 8, then 8 of double: 16, and 20 more below the frame.
+    std::vector<std::pair<std::string, int32_t>> aArguments;
+    CollectArguments(pList->Child(0), &aArguments);
+    EXPECT_EQ(aArguments, (std::vector<std::pair<std::string, int32_t>>{{"a", -36}, {"b", -28}}));
+}
+
+TEST(ParseTree, APrototypeAndItsRepetitionAreOneDeclarationWithTheLaterLine)
+{
+    Quillomere::Test::SvxParse parse(u"void g(int a);\nvoid g(int b);");
+    ASSERT_EQ(parse.parser.Parse(), 0);
+    int32_t c = 0;
+    for (auto it = parse.parser.pPendingScope()->pDeclarations(); it.This() != nullptr; it.Next())
+        if (it.This()->strName().UTF8() == "g")
+        {
+            ++c;
+            EXPECT_EQ(it.This()->Position(), 2);
+        }
+    EXPECT_EQ(c, 1);
+}
+
+TEST(ParseTree, DeclarationMessagesNameTheirLine)
+{
+    struct SvxCase
+    {
+        const char16_t* pszSource;
+        const char* pszMessage;
+    };
+    const SvxCase aCases[] = {
+        {u"\nconst int c;", "20033 2 Constant declarations require initialisation."},
+        {u"\n\nvoid v;", "20003 3 Declaration of variable uses a type with unknown size."},
+        {u"int ((f))();", "30004 1 This declaration should not be a function."},
+        {u"static int s();", "20018 1 Function return values may not be declared static."},
+        {u"\nint h(int a, public int b);", "20014 2 Arguments may not be specified as static or public."},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        Quillomere::Test::SvxParse parse(c.pszSource);
+        ASSERT_EQ(parse.parser.Parse(), 0);
+        EXPECT_EQ(Quillomere::Test::Messages(parse.errors), std::vector<std::string>{c.pszMessage})
+            << CvxString(c.pszSource).UTF8();
+    }
 }
 
 } // namespace
