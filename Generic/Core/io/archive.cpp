@@ -168,22 +168,42 @@ void TvxThrowEndOfStream(const CvxInputStream& stream)
 
 // --- CvxArchiveInput / CvxArchiveOutput --------------------------------------------------------------------
 
+namespace
+{
+
+// The loader entries a reader of the type keeps alive while it lives: its own type's, and for the reader
+// objects of scene files and VRML97 worlds also the scene descriptions' type, under which the sub-worlds
+// their files name are fetched (otherwise two sub-worlds naming one file share its fetch only by timing).
+template <class F>
+void ForEachKeptType(EvxArchiveType type, F fn)
+{
+    fn(type);
+    if (type == evxArchiveDefault)
+        fn(evxArchiveScene);
+}
+
+} // namespace
+
 CvxArchiveInput::CvxArchiveInput(EvxArchiveType type) : m_idWorld(0), m_type(type)
 {
-    CvxMultiLoaderBase::ForbidClears(m_type);
+    ForEachKeptType(m_type, [](int32_t t) { CvxMultiLoaderBase::ForbidClears(t); });
 }
 
 CvxArchiveInput::~CvxArchiveInput()
 {
     // The last reader of a type lets the loaders drop their finished entries; a failure there must not
     // escape a destructor, and the entries are dropped again by the next reader that goes.
-    try
-    {
-        CvxMultiLoaderBase::AllowClears(m_type);
-    }
-    catch (...)
-    {
-    }
+    ForEachKeptType(m_type,
+                    [](int32_t t)
+                    {
+                        try
+                        {
+                            CvxMultiLoaderBase::AllowClears(t);
+                        }
+                        catch (...)
+                        {
+                        }
+                    });
 }
 
 CvxErrorInterface* CvxArchiveInput::pErrorList()

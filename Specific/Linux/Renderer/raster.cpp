@@ -315,7 +315,7 @@ void StepEdge(const CvxMultiDevice& device, uint32_t f, SvxEdge& e) noexcept
         return;
     if (!e.fPerspective)
     {
-        e.u += e.du, e.v += e.dv;
+        e.u = WrapAdd(e.u, e.du), e.v = WrapAdd(e.v, e.dv);
         return;
     }
     const float z = device.K1() / (device.K2() + e.d) - e.z0;

@@ -14,6 +14,13 @@
 namespace Quillomere
 {
 
+// a + b modulo 2^32: texture coordinates are 20-bit fixed-point values that wrap as a repeating texture does,
+// so their steps may run past the 32-bit range on purpose.
+inline int32_t WrapAdd(int32_t a, int32_t b) noexcept
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 // The polygon flags the rasteriser reads; the renderer sets most, the rasteriser the ones marked.
 namespace PolygonFlags
 {

@@ -208,7 +208,7 @@ void SpanGeneral(CvxMultiDevice& device)
         for (int32_t c = 0; c < 3; ++c)
             v.c[c] += st.dc[c], v.s[c] += st.ds[c];
         v.d += st.dd;
-        u += st.du, w += st.dv;
+        u = WrapAdd(u, st.du), w = WrapAdd(w, st.dv);
     }
 }
 

@@ -179,7 +179,7 @@ void SpanMember(CvxMultiDevice& device)
                 s0 += st.ds[0], s1 += st.ds[1], s2 += st.ds[2];
             }
             if constexpr (kTextured)
-                u += du, v += dv;
+                u = WrapAdd(u, du), v = WrapAdd(v, dv);
         }
     }
 }
