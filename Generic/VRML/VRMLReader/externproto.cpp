@@ -348,6 +348,13 @@ void CvxExternProtoList::StartAll(const std::vector<SvxExternProtoDeclaration>& 
                                   CvxWorld& world)
 {
     Collect();
+    // The loader keeps the entries of scene files while the file's handlers start, so declarations of one
+    // URL text share one fetch even when an earlier one's fetch ends before a later one is started.
+    CvxMultiLoaderBase::ForbidClears(evxArchiveScene);
+    struct SvxAllowClears
+    {
+        ~SvxAllowClears() { CvxMultiLoaderBase::AllowClears(evxArchiveScene); }
+    } allowClears;
     for (const SvxExternProtoDeclaration& declaration : aDeclarations)
     {
         CvxExternProtoHandler* pHandler = nullptr;

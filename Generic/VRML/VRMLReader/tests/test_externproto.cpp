@@ -18,11 +18,14 @@
 #include "Core/io/urlloads.h"
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
+#include "Core/model/poi.h"
+#include "Core/model/registry.h"
 #include "Core/model/world.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -173,6 +176,45 @@ TEST_F(ExternProtoLoading, AnEarlierInstanceGetsAWiredCopyOfTheDefinition)
     // ...and the copy's eventOuts come out of the instance.
     EventInfo(pCopy)->FindEvent(CvxString(u"on_changed"))->SetValue(&on, 4, 2.0, &world, 0, 0);
     EXPECT_EQ(ValueOf<SvxVRMLSFBool>(pInstance, u"on_changed").m_value, 1);
+}
+
+// Counts the fetches of URLs that contain the text, and lets the host's fetching answer them.
+class CvxFetchCounter
+{
+public:
+    explicit CvxFetchCounter(std::string strPart)
+        : m_strPart(std::move(strPart)),
+          m_functor(dynamic_cast<BootStrap::CvxGetFilePoint*>(
+                        CvxCore::Registry().Find(CvxString(BootStrap::kGetFile))),
+                    this, &CvxFetchCounter::OnGetFile)
+    {
+    }
+    int32_t cFetches() const { return m_cFetches.load(); }
+
+private:
+    EvxFunctor OnGetFile(CvxURL*& pURL, int32_t&)
+    {
+        if (pURL != nullptr && pURL->strURL().UTF8().find(m_strPart) != std::string::npos)
+            ++m_cFetches;
+        return evxFunctorContinue;
+    }
+
+    std::string m_strPart;
+    std::atomic<int32_t> m_cFetches{0};
+    CvxFunctorMember<CvxFetchCounter, CvxURL*, int32_t> m_functor;
+};
+
+TEST_F(ExternProtoLoading, DeclarationsOfOneUrlShareOneFetch)
+{
+    Write("shared.wrl", kLibrary);
+    const CvxFetchCounter counter("shared.wrl");
+    CvxWorld& world =
+        Read("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration + "\"shared.wrl#E\"\nDEF e E { }\n" +
+                             "EXTERNPROTO F [ field SFFloat f ] \"shared.wrl#E\"\nDEF g F { }\n");
+    EXPECT_TRUE(ErrorMessages().empty());
+    EXPECT_TRUE(fBound(world));
+    EXPECT_NE(EventInfo(LastChild(world.FindEntity(CvxString(u"g")))), nullptr);
+    EXPECT_EQ(counter.cFetches(), 1);
 }
 
 TEST_F(ExternProtoLoading, AnInterfaceThatDiffersIsReportedAndLeavesTheStub)
