@@ -6,6 +6,7 @@
 #include "externproto.h"
 #include "vrmlreader.h"
 
+#include "event_values.h"
 #include "reader_environment.h"
 
 #include "support/errors.h"
@@ -49,13 +50,6 @@ inline const char* const kLibrary =
 inline const char* const kDeclaration = "EXTERNPROTO E [ eventIn SFBool set_on eventOut SFBool on_changed "
                                         "field SFFloat f ]\n";
 
-inline CvxAttrEventInfo* EventInfo(CvxEntity* pEntity)
-{
-    return pEntity != nullptr
-               ? dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()))
-               : nullptr;
-}
-
 inline CvxEntity* LastChild(CvxEntity* pEntity)
 {
     if (pEntity == nullptr || pEntity->ChildLinks().IsEmpty())
@@ -64,17 +58,6 @@ inline CvxEntity* LastChild(CvxEntity* pEntity)
     for (const CvxDAGChildLink* pLink : pEntity->ChildLinks())
         pLast = dynamic_cast<CvxEntity*>(pLink->Child());
     return pLast;
-}
-
-template <class V>
-V ValueOf(CvxEntity* pEntity, const char16_t* pszEvent)
-{
-    V value{};
-    CvxAttrEventInfo* pTable = EventInfo(pEntity);
-    CvxVRMLEvent* pEvent = pTable != nullptr ? pTable->FindEvent(CvxString(pszEvent)) : nullptr;
-    if (pEvent != nullptr)
-        pEvent->GetValue(&value, sizeof(value));
-    return value;
 }
 
 class ExternProtoLoading : public ::testing::Test
@@ -147,7 +130,7 @@ protected:
         CvxEntity* pProto = Proto(world, u"E");
         CvxEntity* pInstance = world.FindEntity(CvxString(u"e"));
         return pProto != nullptr && !pProto->ChildLinks().IsEmpty() && pInstance != nullptr &&
-               EventInfo(LastChild(pInstance)) != nullptr;
+               EventsOf(LastChild(pInstance)) != nullptr;
     }
 
     CvxModuleVRMLReader* m_pModule = nullptr;

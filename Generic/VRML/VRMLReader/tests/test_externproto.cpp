@@ -35,12 +35,12 @@ TEST_F(ExternProtoLoading, AnEarlierInstanceGetsAWiredCopyOfTheDefinition)
     // The copy starts from the instance's field values.
     EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(pCopy, u"f").m_value, 2.0f);
     // Values sent to the instance reach the copy...
-    CvxAttrEventInfo* pInstanceTable = EventInfo(pInstance);
+    CvxAttrEventInfo* pInstanceTable = EventsOf(pInstance);
     SvxVRMLSFBool on{1};
     pInstanceTable->FindEvent(CvxString(u"set_on"))->SetValue(&on, 4, 1.0, &world, 0, 0);
     EXPECT_EQ(ValueOf<SvxVRMLSFBool>(pCopy, u"set_on").m_value, 1);
     // ...and the copy's eventOuts come out of the instance.
-    EventInfo(pCopy)->FindEvent(CvxString(u"on_changed"))->SetValue(&on, 4, 2.0, &world, 0, 0);
+    EventsOf(pCopy)->FindEvent(CvxString(u"on_changed"))->SetValue(&on, 4, 2.0, &world, 0, 0);
     EXPECT_EQ(ValueOf<SvxVRMLSFBool>(pInstance, u"on_changed").m_value, 1);
 }
 
@@ -79,7 +79,7 @@ TEST_F(ExternProtoLoading, DeclarationsOfOneUrlShareOneFetch)
                              "EXTERNPROTO F [ field SFFloat f ] \"shared.wrl#E\"\nDEF g F { }\n");
     EXPECT_TRUE(ErrorMessages().empty());
     EXPECT_TRUE(fBound(world));
-    EXPECT_NE(EventInfo(LastChild(world.FindEntity(CvxString(u"g")))), nullptr);
+    EXPECT_NE(EventsOf(LastChild(world.FindEntity(CvxString(u"g")))), nullptr);
     EXPECT_EQ(counter.cFetches(), 1);
 }
 

@@ -41,7 +41,7 @@ TEST_F(ExternProtoLoading, FiftyWorldsSharingFiveLibrariesOnFourThreadsAllBind)
         SCOPED_TRACE(w);
         ASSERT_NE(apWorlds[w], nullptr);
         EXPECT_TRUE(fBound(*apWorlds[w]));
-        EXPECT_NE(EventInfo(LastChild(apWorlds[w]->FindEntity(CvxString(u"e2")))), nullptr);
+        EXPECT_NE(EventsOf(LastChild(apWorlds[w]->FindEntity(CvxString(u"e2")))), nullptr);
     }
     EXPECT_TRUE(ErrorMessages().empty());
     EXPECT_TRUE(CvxExternProtoList::Instance().WaitAndCollect(kWaitLimit));

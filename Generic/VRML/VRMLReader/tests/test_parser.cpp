@@ -1,5 +1,6 @@
 // The parser over small worlds: the messages of the grammar and its actions with their lines and codes,
 // error recovery, DEF/USE, ROUTE, values, PROTO with IS, EXTERNPROTO declarations and the scene root.
+#include "event_values.h"
 #include "parser_fixture.h"
 
 #include "nodeparse.h"
@@ -18,24 +19,6 @@ namespace
 constexpr int32_t kWarning = 10000;
 constexpr int32_t kError = 20000;
 constexpr int32_t kSyntax = 30000;
-
-CvxAttrEventInfo* EventsOf(const CvxEntity* pEntity)
-{
-    return pEntity != nullptr
-               ? dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()))
-               : nullptr;
-}
-
-template <class T>
-T ValueOf(CvxEntity* pEntity, const char16_t* pszEvent)
-{
-    T value{};
-    CvxAttrEventInfo* pTable = EventsOf(pEntity);
-    CvxVRMLEvent* pEvent = pTable != nullptr ? pTable->FindEvent(CvxString(pszEvent)) : nullptr;
-    if (pEvent != nullptr)
-        pEvent->GetValue(&value, sizeof(T));
-    return value;
-}
 
 std::vector<CvxEntity*> Children(const CvxEntity* pParent)
 {
