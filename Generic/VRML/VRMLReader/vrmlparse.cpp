@@ -1,6 +1,7 @@
 // The reader's hand-over to the parser: one parser per file, fed by the file's scanner.
 #include "vrmlparse.h"
 
+#include "externproto.h"
 #include "scanner.h"
 #include "vrmlparser.h"
 
@@ -15,6 +16,8 @@ void ParseVRMLFile(CvxVRMLScanner& scanner, CvxErrorInterface* pErrors, CvxWorld
     scanner.SetParser(&parser);
     parser.Parse();
     scanner.SetParser(nullptr);
+    // The declarations outlive the parser: their handlers fetch and bind the definitions in the background.
+    CvxExternProtoList::Instance().StartAll(parser.ExternProtos(), world);
 }
 
 } // namespace Quillomere

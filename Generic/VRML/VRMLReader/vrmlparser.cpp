@@ -653,8 +653,14 @@ void CvxVRMLParser::ExternProto(SvxParserLValue& result, SvxParserLValue* pInter
     declaration.idWorld = m_pwldTarget->ID();
     if (auto* pList = dynamic_cast<CvxParseMFValue<SvxVRMLSFString>*>(pURLs.get()))
         if (const CvxObjectDynArray<SvxVRMLSFString>* pArray = pList->Value().pObject())
-            if (pArray->Count() > 0 && pArray->At(0).pObject() != nullptr)
-                declaration.strURL = *pArray->At(0).pObject();
+            for (int32_t i = 0; i < pArray->Count(); ++i)
+                if (const auto* pURL = pArray->At(i).pObject())
+                {
+                    if (i == 0)
+                        declaration.strURL = *pURL;
+                    else
+                        declaration.astrFurtherURLs.push_back(*pURL);
+                }
     m_aExternProtos.push_back(std::move(declaration));
 }
 

@@ -56,13 +56,15 @@ enum EvxParserMessage : int32_t
 };
 
 // One EXTERNPROTO declaration waiting for its definition: the stub entity, the first URL string (empty when
-// the URL list is empty) and the instances copied from the stub so far. Fetching and binding the definition
-// is the EXTERNPROTO loader's; the parser only records what it needs.
+// the URL list is empty), the URL strings after it, which are tried in order when the ones before fail, and
+// the instances copied from the stub so far. Fetching and binding the definition is the EXTERNPROTO loader's;
+// the parser only records what it needs.
 struct SvxExternProtoDeclaration
 {
     CvxString strName;
     CvxEntityID idStub;
     CvxString strURL;
+    std::vector<CvxString> astrFurtherURLs;
     int32_t idWorld = 0;
     std::vector<CvxEntityID> aInstances;
 };

@@ -1,5 +1,6 @@
 // The parser over small worlds: the messages of the grammar and its actions with their lines and codes,
 // error recovery, DEF/USE, ROUTE, values, PROTO with IS, EXTERNPROTO declarations and the scene root.
+#include "event_values.h"
 #include "parser_fixture.h"
 
 #include "nodeparse.h"
