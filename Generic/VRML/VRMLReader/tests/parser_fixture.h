@@ -2,6 +2,8 @@
 // module, and VRML text read into a new world with the messages it gave.
 #pragma once
 
+#include "event_values.h"
+
 #include "reader_environment.h"
 #include "scanner.h"
 #include "vrmlparser.h"
@@ -36,26 +38,6 @@ struct SvxMessageEntry
 inline std::ostream& operator<<(std::ostream& os, const SvxMessageEntry& m)
 {
     return os << m.iLine << " " << m.iCode << " " << m.strText;
-}
-
-// The entity's event table, or null.
-inline CvxAttrEventInfo* EventsOf(const CvxEntity* pEntity)
-{
-    return pEntity != nullptr
-               ? dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()))
-               : nullptr;
-}
-
-// The value of the entity's event by name (T's default when there is none).
-template <class T>
-T ValueOf(CvxEntity* pEntity, const char16_t* pszEvent)
-{
-    T value{};
-    CvxAttrEventInfo* pTable = EventsOf(pEntity);
-    CvxVRMLEvent* pEvent = pTable != nullptr ? pTable->FindEvent(CvxString(pszEvent)) : nullptr;
-    if (pEvent != nullptr)
-        pEvent->GetValue(&value, sizeof(T));
-    return value;
 }
 
 // The entity's child entities in order.
