@@ -7,7 +7,9 @@
 #include "Renderer/glfunctions.h"
 #include "Renderer/multirend.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace Quillomere
 {
@@ -477,9 +479,27 @@ int32_t CvxMultiDevice::Present(uint32_t)
         return m_fOk;
     CvxFrameLockHolder lock;
     Hold();
-    GLFunctions().SwapBuffers(m_display, m_surface);
+    const SvxGLFunctions& gl = GLFunctions();
+    gl.SwapBuffers(m_display, m_surface);
+    // Without a native window the pbuffer is what was drawn: it is read back into the window's frame.
+    if (auto* pHeadless = dynamic_cast<CvxHeadlessViewWindow*>(m_pWindow); pHeadless != nullptr)
+        ShowInHeadlessWindow(*pHeadless);
     Release();
     return m_fOk;
+}
+
+void CvxMultiDevice::ShowInHeadlessWindow(CvxHeadlessViewWindow& window) const
+{
+    if (m_cWidth <= 0 || m_cHeight <= 0)
+        return;
+    std::vector<SvxRGBA8> aPixels(size_t(m_cWidth) * size_t(m_cHeight));
+    GLFunctions().ReadPixels(0, 0, m_cWidth, m_cHeight, GL_RGBA, GL_UNSIGNED_BYTE, aPixels.data());
+    // OpenGL's rows run upwards.
+    for (int32_t y = 0; y < m_cHeight / 2; ++y)
+        std::swap_ranges(aPixels.begin() + ptrdiff_t(y) * m_cWidth,
+                         aPixels.begin() + ptrdiff_t(y + 1) * m_cWidth,
+                         aPixels.begin() + ptrdiff_t(m_cHeight - 1 - y) * m_cWidth);
+    window.PresentPixels(aPixels.data(), m_cWidth, m_cHeight);
 }
 
 void CvxMultiDevice::RealizePalette(int32_t) {}

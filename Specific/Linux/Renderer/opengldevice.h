@@ -17,6 +17,7 @@ namespace Quillomere
 class CvxMultiMaterial;
 class CvxMultiRenderer;
 
+class CvxHeadlessViewWindow;
 class CvxHostViewWindow;
 
 // Draws with fixed-function OpenGL into an EGL pbuffer of the window's client size. The context is current
@@ -65,6 +66,7 @@ private:
     void ApplyState(uint32_t fFlags);
     void DrawPrimitive(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fFlags, bool fSpecular);
     void DestroyContext();
+    void ShowInHeadlessWindow(CvxHeadlessViewWindow& window) const;
 
     CvxMultiRenderer* m_pRenderer = nullptr;
     CvxHostViewWindow* m_pWindow = nullptr;
