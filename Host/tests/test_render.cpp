@@ -155,6 +155,33 @@ TEST_F(Render, TheDirect3DPathAgreesWithTheSoftwarePicture)
     EXPECT_LE(double(iDifference) / double(cInside * 3), 12.0) << "mean difference per channel";
 }
 
+TEST_F(Render, TheOpenGLRendererDrawsThroughMesa)
+{
+    const std::string strWorld = kExamples + "/shapes.qws";
+    const SvxRun run = RunNivrelIn(
+        m_folder.string(), {"render", strWorld, "--renderer", "opengl", "-o", "g.png", "--size", "128x96"},
+        "MESA_SHADER_CACHE_DISABLE=true");
+    ASSERT_EQ(run.iStatus, 0) << run.strErr;
+    const SvxPicture picture = ReadPicture(Out("g.png"));
+    ASSERT_EQ(picture.cWidth, 128);
+    ASSERT_EQ(picture.cHeight, 96);
+    int32_t cLit = 0;
+    for (size_t i = 0; i < picture.abPixels.size(); i += 3)
+        cLit += picture.abPixels[i] + picture.abPixels[i + 1] + picture.abPixels[i + 2] != 0 ? 1 : 0;
+    EXPECT_GT(cLit, 128 * 96 / 10) << "the floor, the cube and the pyramid show";
+}
+
+TEST_F(Render, WithoutAnEGLDisplayTheOpenGLRendererExitsWithOneLine)
+{
+    // Mesa finds no driver, so no display initialises; its own warnings are kept quiet.
+    const SvxRun run = RunNivrelIn(
+        m_folder.string(), {"render", kExamples + "/shapes.qws", "--renderer", "opengl", "-o", "n.png"},
+        "MESA_SHADER_CACHE_DISABLE=true EGL_LOG_LEVEL=fatal LIBGL_DRIVERS_PATH=/nonexistent");
+    EXPECT_EQ(run.iStatus, 2);
+    EXPECT_EQ(run.astrErrLines.size(), 1u) << run.strErr;
+    EXPECT_FALSE(std::filesystem::exists(Out("n.png")));
+}
+
 TEST_F(Render, AnEmptyWorldIsBlack)
 {
     const SvxRun run = Run({"render", kExamples + "/demo.qws", "-o", "e.png", "--size", "64x48"});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 namespace Quillomere::Test
 {
@@ -26,6 +27,8 @@ SvxFacetPoint ClipPoint(float x, float y, uint8_t r, uint8_t g, uint8_t b)
 
 TEST(OpenGLMesa, APresentedQuadLandsInTheWindowFrameTheRightWayUp)
 {
+    // Compiled shaders are not kept between runs.
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     if (!MesaTLAvailable())
         GTEST_SKIP() << "no EGL display with OpenGL here";
     CvxDisplay display;
