@@ -1,6 +1,7 @@
 // The recording table: each entry logs its name and arguments.
 #include "glshim.h"
 
+#include <atomic>
 #include <mutex>
 #include <sstream>
 
@@ -15,6 +16,9 @@ std::vector<std::string> s_astrCalls;
 SvxShimSetup s_setup;
 int s_iPbufferDepth = 0;
 thread_local EGLContext t_current = EGL_NO_CONTEXT;
+// The threads that have the context current, and whether it was ever made current on a second one.
+std::atomic<int> s_cHolders{0};
+std::atomic<bool> s_fSharedCurrent{false};
 
 // Fake handles: configurations are 1-based indices into the offered depths.
 EGLDisplay const kDisplay = reinterpret_cast<EGLDisplay>(0x10);
@@ -74,6 +78,10 @@ const SvxGLFunctions kShim = {
         Log("eglMakeCurrent", context == EGL_NO_CONTEXT ? "none" : "context");
         if (context != EGL_NO_CONTEXT && !s_setup.fMakeCurrent)
             return EGL_FALSE;
+        if (t_current == EGL_NO_CONTEXT && context != EGL_NO_CONTEXT && s_cHolders.fetch_add(1) > 0)
+            s_fSharedCurrent = true;
+        if (t_current != EGL_NO_CONTEXT && context == EGL_NO_CONTEXT)
+            s_cHolders.fetch_sub(1);
         t_current = context;
         return EGL_TRUE;
     },
@@ -138,6 +146,7 @@ const SvxGLFunctions kShim = {
 CvxGLShim::CvxGLShim(SvxShimSetup setup)
 {
     s_setup = std::move(setup);
+    s_fSharedCurrent = false;
     ClearLog();
     SetGLFunctions(&kShim);
 }
@@ -171,6 +180,11 @@ void CvxGLShim::ClearLog()
 int CvxGLShim::iPbufferDepth() const
 {
     return s_iPbufferDepth;
+}
+
+bool CvxGLShim::fEverCurrentOnTwoThreads()
+{
+    return s_fSharedCurrent;
 }
 
 bool CvxGLShim::fCurrentHere()

@@ -40,6 +40,8 @@ public:
     int iPbufferDepth() const;
     // Whether the device's context is current on the calling thread.
     static bool fCurrentHere();
+    // Whether the context was ever made current on a thread while another had it.
+    static bool fEverCurrentOnTwoThreads();
 };
 
 } // namespace Quillomere::Test
