@@ -3,6 +3,8 @@
 
 #include "Platform/tlmesa.h"
 
+#include <GL/glu.h>
+
 #include <atomic>
 
 namespace Quillomere
@@ -56,7 +58,14 @@ const SvxGLFunctions kLibraries = {OpenMesaDisplay,
                                    glRasterPos2i,
                                    glPixelZoom,
                                    glDrawPixels,
-                                   glReadPixels};
+                                   glReadPixels,
+                                   glGenTextures,
+                                   glDeleteTextures,
+                                   glGenLists,
+                                   glNewList,
+                                   glEndList,
+                                   glDeleteLists,
+                                   gluBuild2DMipmaps};
 
 std::atomic<const SvxGLFunctions*> s_pFunctions{&kLibraries};
 

@@ -65,6 +65,15 @@ struct SvxGLFunctions
     void (*DrawPixels)(GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid* pPixels);
     void (*ReadPixels)(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                        GLvoid* pPixels);
+    void (*GenTextures)(GLsizei count, GLuint* pNames);
+    void (*DeleteTextures)(GLsizei count, const GLuint* pNames);
+    GLuint (*GenLists)(GLsizei count);
+    void (*NewList)(GLuint list, GLenum mode);
+    void (*EndList)();
+    void (*DeleteLists)(GLuint list, GLsizei count);
+    // GLU's mipmap builder.
+    GLint (*Build2DMipmaps)(GLenum target, GLint components, GLint width, GLint height, GLenum format,
+                            GLenum type, const void* pPixels);
 };
 
 // The table in use: libEGL's and libGL's entries unless a test has put another in their place.

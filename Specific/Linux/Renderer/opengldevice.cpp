@@ -5,6 +5,7 @@
 #include "Platform/viewwindow.h"
 #include "Renderer/framelock.h"
 #include "Renderer/glfunctions.h"
+#include "Renderer/materials.h"
 #include "Renderer/multirend.h"
 
 #include <algorithm>
@@ -253,6 +254,53 @@ void CvxMultiDevice::Release()
     m_fHeld = 0;
 }
 
+int64_t CvxMultiDevice::CreateTexture(int32_t cWidth, int32_t cHeight, const uint8_t* pPixels)
+{
+    if (m_context == EGL_NO_CONTEXT || cWidth <= 0 || cHeight <= 0 || pPixels == nullptr)
+        return -1;
+    const int32_t fWasHeld = m_fHeld;
+    Hold();
+    const SvxGLFunctions& gl = GLFunctions();
+    int64_t iTexture = -1;
+    if (m_fTextureBinding != 0)
+    {
+        GLuint uName = 0;
+        gl.GenTextures(1, &uName);
+        gl.BindTexture(GL_TEXTURE_2D, uName);
+        gl.Build2DMipmaps(GL_TEXTURE_2D, 4, cWidth, cHeight, GL_RGBA, GL_UNSIGNED_BYTE, pPixels);
+        iTexture = uName;
+    }
+    else if (const GLuint uList = gl.GenLists(1); uList != 0)
+    {
+        gl.NewList(uList, GL_COMPILE);
+        gl.Build2DMipmaps(GL_TEXTURE_2D, 4, cWidth, cHeight, GL_RGBA, GL_UNSIGNED_BYTE, pPixels);
+        gl.EndList();
+        iTexture = uList;
+    }
+    // What is bound now is not what the device last bound for drawing.
+    m_iBoundTexture = -1;
+    if (fWasHeld == 0)
+        Release();
+    return iTexture;
+}
+
+void CvxMultiDevice::DeleteTexture(int64_t iTexture)
+{
+    if (m_context == EGL_NO_CONTEXT || iTexture < 0)
+        return;
+    const int32_t fWasHeld = m_fHeld;
+    Hold();
+    const GLuint uName = GLuint(iTexture);
+    if (m_fTextureBinding != 0)
+        GLFunctions().DeleteTextures(1, &uName);
+    else
+        GLFunctions().DeleteLists(uName, 1);
+    if (m_iBoundTexture == iTexture)
+        m_iBoundTexture = -1;
+    if (fWasHeld == 0)
+        Release();
+}
+
 int32_t CvxMultiDevice::SelectMode(int32_t)
 {
     return m_fOk;
@@ -356,6 +404,33 @@ void CvxMultiDevice::ApplyState(uint32_t fFlags)
     m_fStateCache = fFlags;
 }
 
+uint32_t CvxMultiDevice::BindMap(uint32_t fFlags)
+{
+    const CvxMultiMap* pMap = m_pMaterial != nullptr ? m_pMaterial->pMap : nullptr;
+    // Without a texture of its own a polygon is drawn untextured, never with whatever texture is bound.
+    if (pMap == nullptr || pMap->iGLTexture < 0)
+        return fFlags & ~kFlagTextured;
+    if (pMap->iGLTexture != m_iBoundTexture)
+    {
+        const SvxGLFunctions& gl = GLFunctions();
+        if (m_fTextureBinding != 0)
+        {
+            gl.BindTexture(GL_TEXTURE_2D, GLuint(pMap->iGLTexture));
+            // A newly bound texture object takes the filters and wrapping again.
+            m_fStateCache = (m_fStateCache & ~kFlagsTextureParameters) | (~fFlags & kFlagsTextureParameters);
+        }
+        else
+            gl.CallList(GLuint(pMap->iGLTexture));
+        m_iBoundTexture = pMap->iGLTexture;
+    }
+    const bool fTransparent = (pMap->fFlags & kMaterialTransparentTexels) != 0;
+    if ((pMap->fFlags & kMaterialPartialTexels) != 0 || (fTransparent && (fFlags & kFlagBilinear) != 0))
+        fFlags |= kFlagBlend;
+    if (fTransparent)
+        fFlags |= kFlagAlphaTest;
+    return fFlags;
+}
+
 void CvxMultiDevice::DrawPrimitive(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fFlags,
                                    bool fSpecular)
 {
@@ -391,9 +466,8 @@ void CvxMultiDevice::DrawPolygon(int32_t cPoints, const SvxFacetPoint* pPoints, 
         }
     if (pPoints[0].a < 255)
         fFlags |= kFlagBlend;
-    // Textures are not made by this device yet: a textured polygon is drawn untextured rather than with
-    // whatever texture is bound.
-    fFlags &= ~kFlagTextured;
+    if ((fFlags & kFlagTextured) != 0)
+        fFlags = BindMap(fFlags);
 
     ApplyState(fFlags);
     if ((fFlags & kFlagColourVaries) == 0)
@@ -513,6 +587,8 @@ int32_t CvxMultiDevice::DisplayModeChanged()
 
 int32_t CvxMultiDevice::Shutdown()
 {
+    if (m_pRenderer != nullptr)
+        m_pRenderer->ReleaseDeviceTextures();
     DestroyContext();
     m_fOk = 0;
     return 1;

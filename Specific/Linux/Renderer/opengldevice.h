@@ -44,6 +44,10 @@ public:
     void DrawPolygon(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fFlags, int32_t cStride);
     void SetDepthWrite(int32_t fOn);
     void SetFog(const float* pafColour, float fStart, float fLimit, int32_t iType);
+    // A texture object (or, without texture binding, a display list) of the RGBA image with its mipmaps; -1
+    // when none can be made.
+    int64_t CreateTexture(int32_t cWidth, int32_t cHeight, const uint8_t* pPixels);
+    void DeleteTexture(int64_t iTexture);
     // Makes the context current for work outside a frame (the renderer's material building).
     void MakeCurrent();
     void EndFrame();
@@ -64,6 +68,9 @@ private:
     void Hold();
     void Release();
     void ApplyState(uint32_t fFlags);
+    // Binds the current map's texture when it is not bound; the flags with its blending and alpha test, or
+    // without texturing when there is no texture.
+    uint32_t BindMap(uint32_t fFlags);
     void DrawPrimitive(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fFlags, bool fSpecular);
     void DestroyContext();
     void ShowInHeadlessWindow(CvxHeadlessViewWindow& window) const;

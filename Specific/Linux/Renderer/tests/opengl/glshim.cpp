@@ -139,6 +139,25 @@ const SvxGLFunctions kShim = {
     { Log("glDrawPixels", w, h, format, type); },
     [](GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, GLvoid*)
     { Log("glReadPixels", x, y, w, h, format, type); },
+    [](GLsizei, GLuint* pNames)
+    {
+        Log("glGenTextures");
+        *pNames = 7;
+    },
+    [](GLsizei, const GLuint* pNames) { Log("glDeleteTextures", *pNames); },
+    []([[maybe_unused]] GLsizei cLists) -> GLuint
+    {
+        Log("glGenLists");
+        return 9;
+    },
+    [](GLuint list, GLenum mode) { Log("glNewList", list, mode); },
+    []() { Log("glEndList"); },
+    [](GLuint list, GLsizei count) { Log("glDeleteLists", list, count); },
+    [](GLenum target, GLint components, GLint w, GLint h, GLenum format, GLenum type, const void*) -> GLint
+    {
+        Log("gluBuild2DMipmaps", target, components, w, h, format, type);
+        return 0;
+    },
 };
 
 } // namespace
