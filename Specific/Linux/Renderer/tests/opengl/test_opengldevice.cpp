@@ -4,10 +4,12 @@
 
 #include "Platform/display.h"
 #include "Platform/viewwindow.h"
+#include "Renderer/materials.h"
 #include "Renderer/opengldevice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace Quillomere::Test
@@ -279,6 +281,111 @@ TEST_F(OpenGLDevice, ATexturedPolygonWithoutATextureIsDrawnUntextured)
     EXPECT_TRUE(m_shim.CallsStartingWith("glEnable 3553").empty());
     EXPECT_TRUE(m_shim.CallsStartingWith("glTexCoord2fv").empty());
     EXPECT_EQ(m_shim.CallsStartingWith("glBegin").size(), 1u) << "no specular pass without a texture";
+}
+
+// A material whose map has a 2 x 2 opaque image made into a texture by the device.
+struct SvxTexturedMaterial
+{
+    explicit SvxTexturedMaterial(CvxMultiDevice& device)
+        : map(nullptr, &device, 1), material(nullptr, &device, 2)
+    {
+        const uint8_t abPixels[16] = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+        map.SetImage(2, 2, abPixels);
+        material.pMap = &map;
+    }
+    ~SvxTexturedMaterial() { map.Release(); }
+    CvxMultiMap map;
+    CvxMultiMaterial material;
+};
+
+TEST_F(OpenGLDevice, TexturesAreBuiltWithMipmapsAndBoundOnceWhileTheMapStays)
+{
+    SvxTexturedMaterial textured(m_device);
+    EXPECT_EQ(m_shim.CallsStartingWith("gluBuild2DMipmaps"),
+              std::vector<std::string>{
+                  Call("gluBuild2DMipmaps", GL_TEXTURE_2D, 4, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE)});
+    EXPECT_EQ(textured.map.iGLTexture, 7);
+    EXPECT_FALSE(CvxGLShim::fCurrentHere()) << "made outside a frame, the context is given back";
+    m_device.SetMaterial(&textured.material);
+    const SvxFacetPoint aPoints[3] = {Point(1, 1, 1), Point(1, 1, 1), Point(1, 1, 1)};
+    m_shim.ClearLog();
+    m_device.DrawPolygon(3, aPoints, 0x28401 | 0x8 | 0x30000000, kPointStride);
+    EXPECT_EQ(m_shim.CallsStartingWith("glBindTexture"),
+              std::vector<std::string>{Call("glBindTexture", GL_TEXTURE_2D, 7)});
+    // The wrap bits are applied again to the newly bound texture even though the cache held them.
+    EXPECT_EQ(m_shim.CallsStartingWith(Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S)).size(), 1u);
+    EXPECT_EQ(m_shim.CallsStartingWith("glTexCoord2fv").size(), 3u);
+    m_shim.ClearLog();
+    m_device.DrawPolygon(3, aPoints, 0x28401 | 0x8 | 0x30000000, kPointStride);
+    EXPECT_TRUE(m_shim.CallsStartingWith("glBindTexture").empty());
+    EXPECT_TRUE(StateCalls().empty());
+    m_device.EndFrame();
+    m_shim.ClearLog();
+    textured.map.Release();
+    EXPECT_EQ(m_shim.CallsStartingWith("glDeleteTextures"),
+              std::vector<std::string>{Call("glDeleteTextures", 7)});
+    EXPECT_EQ(textured.map.iGLTexture, -1);
+}
+
+TEST_F(OpenGLDevice, ASpecularPassIsAddedOnlyForAColouredSpecular)
+{
+    SvxTexturedMaterial textured(m_device);
+    m_device.SetMaterial(&textured.material);
+    SvxFacetPoint aPoints[3] = {Point(1, 1, 1), Point(1, 1, 1), Point(1, 1, 1)};
+    m_shim.ClearLog();
+    m_device.DrawPolygon(3, aPoints, 0x28401 | 0x8 | 0x10000, kPointStride);
+    EXPECT_EQ(m_shim.CallsStartingWith("glBegin").size(), 1u) << "a black specular draws one pass";
+    for (SvxFacetPoint& point : aPoints)
+        point.sr = 255, point.sa = 255;
+    m_shim.ClearLog();
+    m_device.DrawPolygon(3, aPoints, 0x28401 | 0x8 | 0x10000, kPointStride);
+    const std::vector<std::string> astrCalls = m_shim.Calls();
+    const auto itSecond = std::find(std::next(std::find(astrCalls.begin(), astrCalls.end(), Call("glEnd"))),
+                                    astrCalls.end(), Call("glBegin", GL_TRIANGLES));
+    ASSERT_NE(itSecond, astrCalls.end()) << "a red specular draws a second pass";
+    const std::vector<std::string> astrBefore(astrCalls.begin(), itSecond);
+    for (const std::string& str :
+         {Call("glBlendFunc", GL_ONE, GL_ONE), Call("glDepthFunc", GL_EQUAL), Call("glEnable", GL_BLEND),
+          Call("glDisable", GL_TEXTURE_2D), Call("glColor4ubv", "255,0,0,255")})
+        EXPECT_NE(std::find(astrBefore.begin(), astrBefore.end(), str), astrBefore.end()) << str;
+    const std::vector<std::string> astrAfter(std::find(itSecond, astrCalls.end(), Call("glEnd")),
+                                             astrCalls.end());
+    const std::vector<std::string> astrRestored = {Call("glEnd"),
+                                                   Call("glBlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
+                                                   Call("glDepthFunc", GL_LEQUAL)};
+    EXPECT_EQ(astrAfter, astrRestored);
+    m_device.EndFrame();
+}
+
+TEST(OpenGLTextures, BeforeVersion1Point1DisplayListsBindTheTexture)
+{
+    SvxShimSetup setup;
+    setup.pszVersion = "1.0";
+    CvxGLShim shim(setup);
+    CvxDisplay display;
+    CvxHeadlessViewWindow window(display, 8, 8);
+    CvxMultiDevice device;
+    ASSERT_EQ(device.Start(&window), 1);
+    shim.ClearLog();
+    SvxTexturedMaterial textured(device);
+    const std::vector<std::string> astrExpected = {
+        Call("eglMakeCurrent", "context"),
+        Call("glGenLists"),
+        Call("glNewList", 9, GL_COMPILE),
+        Call("gluBuild2DMipmaps", GL_TEXTURE_2D, 4, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE),
+        Call("glEndList"),
+        Call("eglMakeCurrent", "none"),
+    };
+    EXPECT_EQ(shim.Calls(), astrExpected);
+    device.SetMaterial(&textured.material);
+    SvxFacetPoint point{};
+    point.w = 1.0f, point.a = 255;
+    const SvxFacetPoint aPoints[3] = {point, point, point};
+    shim.ClearLog();
+    device.DrawPolygon(3, aPoints, 0x28401 | 0x8, kPointStride);
+    EXPECT_EQ(shim.CallsStartingWith("glCallList"), std::vector<std::string>{Call("glCallList", 9)});
+    EXPECT_TRUE(shim.CallsStartingWith("glBindTexture").empty());
+    device.EndFrame();
 }
 
 TEST_F(OpenGLDevice, FogDensityFollowsTheTypeAndRepeatsMakeNoCall)
