@@ -49,6 +49,17 @@ std::string FileBytes(const std::string& strPath)
     return std::string(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
 }
 
+// A 128 x 96 picture of the example world: the floor, the cube and the pyramid cover a tenth of it at least.
+void ExpectTheExampleWorld(const SvxPicture& picture)
+{
+    ASSERT_EQ(picture.cWidth, 128);
+    ASSERT_EQ(picture.cHeight, 96);
+    int32_t cLit = 0;
+    for (size_t i = 0; i < picture.abPixels.size(); i += 3)
+        cLit += picture.abPixels[i] + picture.abPixels[i + 1] + picture.abPixels[i + 2] != 0 ? 1 : 0;
+    EXPECT_GT(cLit, 128 * 96 / 10) << "the floor, the cube and the pyramid show";
+}
+
 // Inside the eroded coverage (a pixel whose neighbours are all drawn in both pictures) the two agree within
 // the mean difference per channel.
 void ExpectAgreementInsideCoverage(const SvxPicture& a, const SvxPicture& b, double dMeanDifference)
@@ -104,12 +115,7 @@ TEST_F(Render, TheExampleWorldRendersTheSameOnEveryRun)
     ASSERT_EQ(first.iStatus, 0) << first.strErr;
     EXPECT_EQ(first.strErr, "");
     const SvxPicture picture = ReadPicture(Out("s.png"));
-    ASSERT_EQ(picture.cWidth, 128);
-    ASSERT_EQ(picture.cHeight, 96);
-    int32_t cLit = 0;
-    for (size_t i = 0; i < picture.abPixels.size(); i += 3)
-        cLit += picture.abPixels[i] + picture.abPixels[i + 1] + picture.abPixels[i + 2] != 0 ? 1 : 0;
-    EXPECT_GT(cLit, 128 * 96 / 10) << "the floor, the cube and the pyramid show";
+    ExpectTheExampleWorld(picture);
     ASSERT_EQ(Run({"render", strWorld, "-o", "again.png", "--size", "128x96"}).iStatus, 0);
     EXPECT_EQ(FileBytes(Out("s.png")), FileBytes(Out("again.png")));
 }
@@ -170,12 +176,7 @@ TEST_F(Render, TheOpenGLRendererDrawsThroughMesa)
         "MESA_SHADER_CACHE_DISABLE=true");
     ASSERT_EQ(run.iStatus, 0) << run.strErr;
     const SvxPicture picture = ReadPicture(Out("g.png"));
-    ASSERT_EQ(picture.cWidth, 128);
-    ASSERT_EQ(picture.cHeight, 96);
-    int32_t cLit = 0;
-    for (size_t i = 0; i < picture.abPixels.size(); i += 3)
-        cLit += picture.abPixels[i] + picture.abPixels[i + 1] + picture.abPixels[i + 2] != 0 ? 1 : 0;
-    EXPECT_GT(cLit, 128 * 96 / 10) << "the floor, the cube and the pyramid show";
+    ExpectTheExampleWorld(picture);
     ASSERT_EQ(Run({"render", strWorld, "-o", "sw.png", "--size", "128x96"}).iStatus, 0);
     // llvmpipe's texture sampling and shading against the software spans', as for the Direct3D path.
     ExpectAgreementInsideCoverage(ReadPicture(Out("sw.png")), picture, 12.0);
