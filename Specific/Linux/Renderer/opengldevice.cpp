@@ -5,6 +5,7 @@
 #include "Platform/viewwindow.h"
 #include "Renderer/framelock.h"
 #include "Renderer/glfunctions.h"
+#include "Renderer/logo.h"
 #include "Renderer/materials.h"
 #include "Renderer/multirend.h"
 
@@ -37,8 +38,6 @@ constexpr uint32_t kFlagRepeatV = 0x20000000;
 // The bits a newly bound texture object needs applied again: its filters and wrapping.
 constexpr uint32_t kFlagsTextureParameters = 0x30040000;
 constexpr uint32_t kStateAfterStart = 0x28401;
-// Present's internal flag for the logo.
-constexpr uint32_t kPresentLogo = 0x20;
 
 // RGB 8-8-8 without alpha, stencil or accumulation, for pbuffers and OpenGL; the depth is chosen apart.
 constexpr EGLint kConfigAttributes[] = {EGL_SURFACE_TYPE,
@@ -547,19 +546,41 @@ void CvxMultiDevice::EndFrame()
     Release();
 }
 
-int32_t CvxMultiDevice::Present(uint32_t)
+int32_t CvxMultiDevice::Present(uint32_t uFlags)
 {
     if (m_context == EGL_NO_CONTEXT)
         return m_fOk;
     CvxFrameLockHolder lock;
     Hold();
     const SvxGLFunctions& gl = GLFunctions();
+    if ((uFlags & RenderFlags::kLogo) != 0)
+        DrawLogo();
     gl.SwapBuffers(m_display, m_surface);
     // Without a native window the pbuffer is what was drawn: it is read back into the window's frame.
     if (auto* pHeadless = dynamic_cast<CvxHeadlessViewWindow*>(m_pWindow); pHeadless != nullptr)
         ShowInHeadlessWindow(*pHeadless);
     Release();
     return m_fOk;
+}
+
+void CvxMultiDevice::DrawLogo()
+{
+    // The logo's colours as RGBA: transparent, black, full red.
+    static constexpr uint8_t kColours[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 255}, {255, 0, 0, 255}};
+    std::vector<uint8_t> abLogo(size_t(kLogoWidth) * kLogoHeight * 4);
+    const uint8_t* pLogo = LogoPixels();
+    for (size_t i = 0; i < size_t(kLogoWidth) * kLogoHeight; ++i)
+        std::copy_n(kColours[pLogo[i] < 3 ? pLogo[i] : 0], 4, &abLogo[i * 4]);
+    const SvxGLFunctions& gl = GLFunctions();
+    gl.MatrixMode(GL_PROJECTION);
+    gl.Ortho(0.0, m_cWidth, 0.0, m_cHeight, 0.0, 1.0);
+    // Bottom-up coordinates: the logo's top row at (3, 13), drawn downwards.
+    gl.RasterPos2i(3, 13);
+    gl.PixelZoom(1.0f, -1.0f);
+    ApplyState(kFlagBlend);
+    gl.DrawPixels(kLogoWidth, kLogoHeight, GL_RGBA, GL_UNSIGNED_BYTE, abLogo.data());
+    gl.LoadIdentity();
+    gl.MatrixMode(GL_MODELVIEW);
 }
 
 void CvxMultiDevice::ShowInHeadlessWindow(CvxHeadlessViewWindow& window) const

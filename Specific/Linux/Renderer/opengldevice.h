@@ -73,6 +73,7 @@ private:
     uint32_t BindMap(uint32_t fFlags);
     void DrawPrimitive(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fFlags, bool fSpecular);
     void DestroyContext();
+    void DrawLogo();
     void ShowInHeadlessWindow(CvxHeadlessViewWindow& window) const;
 
     CvxMultiRenderer* m_pRenderer = nullptr;

@@ -471,6 +471,24 @@ TEST_F(OpenGLDevice, ResizeMakesAPbufferAndViewportOfTheNewSize)
     m_device.EndFrame();
 }
 
+TEST_F(OpenGLDevice, TheLogoIsDrawnWithBlendingAloneBeforeTheSwap)
+{
+    EXPECT_EQ(m_device.Present(0x20), 1);
+    const std::vector<std::string> astrCalls = m_shim.Calls();
+    const auto itDraw = std::find(astrCalls.begin(), astrCalls.end(),
+                                  Call("glDrawPixels", 134, 10, GL_RGBA, GL_UNSIGNED_BYTE));
+    ASSERT_NE(itDraw, astrCalls.end());
+    EXPECT_LT(itDraw, std::find(astrCalls.begin(), astrCalls.end(), Call("eglSwapBuffers")));
+    for (const std::string& str :
+         {Call("glOrtho", 0, 64, 0, 48, 0, 1), Call("glRasterPos2i", 3, 13), Call("glPixelZoom", 1, -1),
+          Call("glEnable", GL_BLEND), Call("glDisable", GL_DEPTH_TEST), Call("glDisable", GL_DITHER)})
+        EXPECT_NE(std::find(astrCalls.begin(), itDraw, str), itDraw) << str;
+    EXPECT_EQ(m_device.StateCache(), 0x4u);
+    m_shim.ClearLog();
+    m_device.Present(0);
+    EXPECT_TRUE(m_shim.CallsStartingWith("glDrawPixels").empty());
+}
+
 TEST_F(OpenGLDevice, ShutdownDestroysTheContext)
 {
     EXPECT_EQ(m_device.Shutdown(), 1);
