@@ -35,21 +35,6 @@ constexpr EGLint kConfigAttributes[] = {EGL_SURFACE_TYPE,
                                         24,
                                         EGL_NONE};
 
-// The display of the surfaceless platform (no window system needed), else the default one.
-EGLDisplay OpenDisplay()
-{
-    EGLDisplay display = EGL_NO_DISPLAY;
-    auto pfnPlatform =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (pfnPlatform != nullptr)
-        display = pfnPlatform(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY)
-        display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
-        return EGL_NO_DISPLAY;
-    return display;
-}
-
 // A texel of a texture surface as red, green, blue and alpha; palette textures through their palette, the
 // colour key transparent.
 std::vector<uint8_t> ReadTexels(CvxDirectDrawSurface& surface)
@@ -119,7 +104,7 @@ public:
 
     bool Start()
     {
-        m_display = OpenDisplay();
+        m_display = OpenMesaDisplay();
         EGLConfig config;
         EGLint cConfigs = 0;
         if (m_display == EGL_NO_DISPLAY || eglBindAPI(EGL_OPENGL_API) != EGL_TRUE ||
@@ -370,9 +355,23 @@ std::unique_ptr<CvxTLDrawer> MakeMesaDrawer(CvxDirectDrawSurface& target)
 
 } // namespace
 
+EGLDisplay OpenMesaDisplay()
+{
+    EGLDisplay display = EGL_NO_DISPLAY;
+    auto pfnPlatform =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (pfnPlatform != nullptr)
+        display = pfnPlatform(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY)
+        display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
+        return EGL_NO_DISPLAY;
+    return display;
+}
+
 bool MesaTLAvailable()
 {
-    EGLDisplay display = OpenDisplay();
+    EGLDisplay display = OpenMesaDisplay();
     if (display == EGL_NO_DISPLAY)
         return false;
     EGLConfig config;

@@ -4,12 +4,18 @@
 
 #include "Platform/d3d.h"
 
+#include <EGL/egl.h>
+
 namespace Quillomere
 {
 
 // The one emulated device, "Emulated TL device (Mesa GL)", with the drawer below; a display offers it once
 // added (CvxDisplay::AddTLDevice).
 SvxTLDeviceInfo MesaTLDevice();
+
+// The initialised EGL display of the surfaceless platform (no window system needed), else the default one;
+// EGL_NO_DISPLAY when neither can be had.
+EGLDisplay OpenMesaDisplay();
 
 // Whether an EGL display with a pbuffer-capable OpenGL configuration can be had on this machine.
 bool MesaTLAvailable();

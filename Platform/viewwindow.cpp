@@ -131,6 +131,23 @@ void CvxHeadlessViewWindow::Present(const CvxDirectDrawSurface& surface, const S
     }
 }
 
+void CvxHeadlessViewWindow::PresentPixels(const SvxRGBA8* pPixels, int32_t cWidth, int32_t cHeight)
+{
+    std::lock_guard lock(m_pFrame->mutex);
+    SvxFrame& frame = *m_pFrame;
+    ++frame.cPresents;
+    if (pPixels == nullptr || cWidth <= 0)
+        return;
+    const int32_t cColumns = std::min(cWidth, frame.cWidth);
+    for (int32_t y = 0; y < std::min(cHeight, frame.cHeight); ++y)
+        for (int32_t x = 0; x < cColumns; ++x)
+        {
+            SvxRGBA8 pixel = pPixels[size_t(y) * size_t(cWidth) + size_t(x)];
+            pixel.a = 255;
+            frame.aPixels[size_t(y) * frame.cWidth + size_t(x)] = pixel;
+        }
+}
+
 CvxDeviceContext* CvxHeadlessViewWindow::GetDC()
 {
     {

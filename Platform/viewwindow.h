@@ -103,6 +103,9 @@ public:
     void Present(const CvxDirectDrawSurface& surface, const SvxRect& rcSource,
                  const SvxRect& rcScreen) override;
     CvxDeviceContext* GetDC() override;
+    // Shows a picture of rows from the top, each cWidth pixels, at the client's origin (the part inside the
+    // client area), as a window system shows what a GL drawable swapped.
+    void PresentPixels(const SvxRGBA8* pPixels, int32_t cWidth, int32_t cHeight);
 
     // A new client size; the frame starts over transparent.
     void SetClientSize(int32_t cWidth, int32_t cHeight);

@@ -49,6 +49,47 @@ std::string FileBytes(const std::string& strPath)
     return std::string(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
 }
 
+// A 128 x 96 picture of the example world: the floor, the cube and the pyramid cover a tenth of it at least.
+void ExpectTheExampleWorld(const SvxPicture& picture)
+{
+    ASSERT_EQ(picture.cWidth, 128);
+    ASSERT_EQ(picture.cHeight, 96);
+    int32_t cLit = 0;
+    for (size_t i = 0; i < picture.abPixels.size(); i += 3)
+        cLit += picture.abPixels[i] + picture.abPixels[i + 1] + picture.abPixels[i + 2] != 0 ? 1 : 0;
+    EXPECT_GT(cLit, 128 * 96 / 10) << "the floor, the cube and the pyramid show";
+}
+
+// Inside the eroded coverage (a pixel whose neighbours are all drawn in both pictures) the two agree within
+// the mean difference per channel.
+void ExpectAgreementInsideCoverage(const SvxPicture& a, const SvxPicture& b, double dMeanDifference)
+{
+    ASSERT_EQ(b.cWidth, a.cWidth);
+    ASSERT_EQ(b.cHeight, a.cHeight);
+    const auto lit = [&](const SvxPicture& p, int32_t x, int32_t y)
+    {
+        const size_t i = (size_t(y) * size_t(p.cWidth) + size_t(x)) * 3;
+        return p.abPixels[i] + p.abPixels[i + 1] + p.abPixels[i + 2] != 0;
+    };
+    int64_t cInside = 0, iDifference = 0;
+    for (int32_t y = 1; y + 1 < a.cHeight; ++y)
+        for (int32_t x = 1; x + 1 < a.cWidth; ++x)
+        {
+            bool fInside = true;
+            for (int32_t dy = -1; dy <= 1 && fInside; ++dy)
+                for (int32_t dx = -1; dx <= 1 && fInside; ++dx)
+                    fInside = lit(a, x + dx, y + dy) && lit(b, x + dx, y + dy);
+            if (!fInside)
+                continue;
+            ++cInside;
+            const size_t i = (size_t(y) * size_t(a.cWidth) + size_t(x)) * 3;
+            for (size_t c = 0; c < 3; ++c)
+                iDifference += std::abs(int32_t(a.abPixels[i + c]) - int32_t(b.abPixels[i + c]));
+        }
+    ASSERT_GT(cInside, int64_t(a.cWidth) * a.cHeight / 10);
+    EXPECT_LE(double(iDifference) / double(cInside * 3), dMeanDifference) << "mean difference per channel";
+}
+
 class Render : public ::testing::Test
 {
 protected:
@@ -74,12 +115,7 @@ TEST_F(Render, TheExampleWorldRendersTheSameOnEveryRun)
     ASSERT_EQ(first.iStatus, 0) << first.strErr;
     EXPECT_EQ(first.strErr, "");
     const SvxPicture picture = ReadPicture(Out("s.png"));
-    ASSERT_EQ(picture.cWidth, 128);
-    ASSERT_EQ(picture.cHeight, 96);
-    int32_t cLit = 0;
-    for (size_t i = 0; i < picture.abPixels.size(); i += 3)
-        cLit += picture.abPixels[i] + picture.abPixels[i + 1] + picture.abPixels[i + 2] != 0 ? 1 : 0;
-    EXPECT_GT(cLit, 128 * 96 / 10) << "the floor, the cube and the pyramid show";
+    ExpectTheExampleWorld(picture);
     ASSERT_EQ(Run({"render", strWorld, "-o", "again.png", "--size", "128x96"}).iStatus, 0);
     EXPECT_EQ(FileBytes(Out("s.png")), FileBytes(Out("again.png")));
 }
@@ -127,32 +163,34 @@ TEST_F(Render, TheDirect3DPathAgreesWithTheSoftwarePicture)
     const SvxPicture direct3d = ReadPicture(Out("d3d.png"));
     ASSERT_EQ(direct3d.cWidth, software.cWidth);
     ASSERT_EQ(direct3d.cHeight, software.cHeight);
-    // Inside the eroded coverage (a pixel whose neighbours are all drawn in both pictures) the two agree
-    // within what their texture sampling and shading interpolation give apart (OpenGL's against the software
+    // Within what their texture sampling and shading interpolation give apart (OpenGL's against the software
     // spans'; the checkered floor's texels differ most).
-    const auto lit = [&](const SvxPicture& p, int32_t x, int32_t y)
-    {
-        const size_t i = (size_t(y) * size_t(p.cWidth) + size_t(x)) * 3;
-        return p.abPixels[i] + p.abPixels[i + 1] + p.abPixels[i + 2] != 0;
-    };
-    int64_t cInside = 0, iDifference = 0;
-    for (int32_t y = 1; y + 1 < software.cHeight; ++y)
-        for (int32_t x = 1; x + 1 < software.cWidth; ++x)
-        {
-            bool fInside = true;
-            for (int32_t dy = -1; dy <= 1 && fInside; ++dy)
-                for (int32_t dx = -1; dx <= 1 && fInside; ++dx)
-                    fInside = lit(software, x + dx, y + dy) && lit(direct3d, x + dx, y + dy);
-            if (!fInside)
-                continue;
-            ++cInside;
-            const size_t i = (size_t(y) * size_t(software.cWidth) + size_t(x)) * 3;
-            for (size_t c = 0; c < 3; ++c)
-                iDifference +=
-                    std::abs(int32_t(software.abPixels[i + c]) - int32_t(direct3d.abPixels[i + c]));
-        }
-    ASSERT_GT(cInside, 128 * 96 / 10);
-    EXPECT_LE(double(iDifference) / double(cInside * 3), 12.0) << "mean difference per channel";
+    ExpectAgreementInsideCoverage(software, direct3d, 12.0);
+}
+
+TEST_F(Render, TheOpenGLRendererDrawsThroughMesa)
+{
+    const std::string strWorld = kExamples + "/shapes.qws";
+    const SvxRun run = RunNivrelIn(
+        m_folder.string(), {"render", strWorld, "--renderer", "opengl", "-o", "g.png", "--size", "128x96"},
+        "MESA_SHADER_CACHE_DISABLE=true");
+    ASSERT_EQ(run.iStatus, 0) << run.strErr;
+    const SvxPicture picture = ReadPicture(Out("g.png"));
+    ExpectTheExampleWorld(picture);
+    ASSERT_EQ(Run({"render", strWorld, "-o", "sw.png", "--size", "128x96"}).iStatus, 0);
+    // llvmpipe's texture sampling and shading against the software spans', as for the Direct3D path.
+    ExpectAgreementInsideCoverage(ReadPicture(Out("sw.png")), picture, 12.0);
+}
+
+TEST_F(Render, WithoutAnEGLDisplayTheOpenGLRendererExitsWithOneLine)
+{
+    // Mesa finds no driver, so no display initialises; its own warnings are kept quiet.
+    const SvxRun run = RunNivrelIn(
+        m_folder.string(), {"render", kExamples + "/shapes.qws", "--renderer", "opengl", "-o", "n.png"},
+        "MESA_SHADER_CACHE_DISABLE=true EGL_LOG_LEVEL=fatal LIBGL_DRIVERS_PATH=/nonexistent");
+    EXPECT_EQ(run.iStatus, 2);
+    EXPECT_EQ(run.astrErrLines.size(), 1u) << run.strErr;
+    EXPECT_FALSE(std::filesystem::exists(Out("n.png")));
 }
 
 TEST_F(Render, AnEmptyWorldIsBlack)

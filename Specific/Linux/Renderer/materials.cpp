@@ -251,6 +251,11 @@ void CvxMultiMap::SetImage(int32_t w, int32_t h, const uint8_t* pPixels)
     {
         // The OpenGL texture is made from the image as it is; the map keeps only its flags.
         cWidth = cHeight = cLevels = 0;
+#ifdef NIVREL_HWRENDER
+        ReleaseTexture(0);
+        if (pDevice != nullptr)
+            iGLTexture = pDevice->CreateTexture(w, h, pPixels);
+#endif
         fReady = 1;
         return;
     }
@@ -318,6 +323,11 @@ void CvxMultiMap::ReleaseTexture(int32_t fRelease) noexcept
     ReleasePair(pVideoSurface, pVideoTexture);
     ReleasePair(pSystemSurface, pSystemTexture);
     hTexture = 0;
+#ifdef NIVREL_HWRENDER
+    if (pDevice != nullptr && iGLTexture >= 0)
+        pDevice->DeleteTexture(iGLTexture);
+    iGLTexture = -1;
+#endif
     iAge = 0;
     if (fRelease == 0)
         return;

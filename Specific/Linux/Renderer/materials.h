@@ -81,6 +81,10 @@ public:
     CvxDirect3DTexture* pVideoTexture = nullptr;
     uint32_t hTexture = 0;
     int32_t cLevels = 0;
+#ifdef NIVREL_HWRENDER
+    // The OpenGL texture name or display list the device made from the image, -1 for none.
+    int64_t iGLTexture = -1;
+#endif
     // Level 0's size.
     int32_t cWidth = 0;
     int32_t cHeight = 0;
@@ -96,7 +100,10 @@ public:
     CvxMultiDevice* pDevice;
 
     // Every level's RGBA bytes one after another, level 0 first.
-    const uint8_t* Pixels() const noexcept { return m_abPixels.empty() ? nullptr : m_abPixels.data(); }
+    const uint8_t* Pixels() const noexcept
+    {
+        return m_abPixels.empty() ? nullptr : m_abPixels.data();
+    }
 
 private:
     std::vector<uint8_t> m_abPixels;

@@ -106,6 +106,14 @@ public:
     {
         return m_aModes[m_iCurrentMode];
     }
+#ifdef NIVREL_HWRENDER
+    // Makes no textures.
+    int64_t CreateTexture(int32_t, int32_t, const uint8_t*) noexcept
+    {
+        return -1;
+    }
+    void DeleteTexture(int64_t) noexcept {}
+#endif
     // Records no texture handles, so has none to forget.
     void ForgetTexture(uint32_t) noexcept {}
     CvxMultiMaterial* CurrentMaterial() const noexcept
