@@ -101,19 +101,20 @@ SvxRGBA8 CvxPixelReader::Colour(uint32_t uPixel) const noexcept
         const SvxPaletteEntry& entry = m_pPalette[uPixel & 0xFF];
         return SvxRGBA8{entry.peRed, entry.peGreen, entry.peBlue, 255};
     }
-    return SvxRGBA8{Channel(uPixel, m_aChannels[0]), Channel(uPixel, m_aChannels[1]),
-                    Channel(uPixel, m_aChannels[2]), 255};
+    return ChannelColour(uPixel);
 }
 
 template <int32_t cBytes>
 void CvxPixelReader::ReadRowOf(const uint8_t* p, int32_t n, SvxRGBA8* pOut) const noexcept
 {
+    // The format is asked once a row: a whole frame is read through here at every present.
+    const bool fIndexed = m_format.IsPaletteIndexed();
     for (int32_t i = 0; i < n; ++i, p += cBytes)
     {
         uint32_t u = 0;
         for (int32_t b = cBytes - 1; b >= 0; --b)
             u = (u << 8) | p[b];
-        pOut[i] = Colour(u);
+        pOut[i] = fIndexed ? Colour(u) : ChannelColour(u);
     }
 }
 

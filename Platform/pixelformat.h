@@ -112,6 +112,12 @@ private:
     {
         return static_cast<uint8_t>(((uPixel & channel.uMask) >> channel.iDown) << channel.iUp);
     }
+    // The colour of a pixel of a format with channels (not palette-indexed).
+    SvxRGBA8 ChannelColour(uint32_t uPixel) const noexcept
+    {
+        return SvxRGBA8{Channel(uPixel, m_aChannels[0]), Channel(uPixel, m_aChannels[1]),
+                        Channel(uPixel, m_aChannels[2]), 255};
+    }
     template <int32_t cBytes>
     void ReadRowOf(const uint8_t* p, int32_t n, SvxRGBA8* pOut) const noexcept;
 

@@ -190,6 +190,9 @@ TEST_F(Render, WithoutAnEGLDisplayTheOpenGLRendererExitsWithOneLine)
         "MESA_SHADER_CACHE_DISABLE=true EGL_LOG_LEVEL=fatal LIBGL_DRIVERS_PATH=/nonexistent");
     EXPECT_EQ(run.iStatus, 2);
     EXPECT_EQ(run.astrErrLines.size(), 1u) << run.strErr;
+    // The line names the cause rather than the exception's bare site.
+    EXPECT_NE(run.strErr.find("The renderer cannot start: no EGL display starts"), std::string::npos)
+        << run.strErr;
     EXPECT_FALSE(std::filesystem::exists(Out("n.png")));
 }
 

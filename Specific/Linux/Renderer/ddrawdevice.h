@@ -87,6 +87,11 @@ public:
 
     // ---- what the renderer and the rasteriser read ------------------------------------------------------
     int32_t fOk() const noexcept { return m_fOk; }
+    // Why Initialise returned 0, for the renderer's start failure.
+    const char* pszStartFailure() const noexcept
+    {
+        return "the DirectDraw device cannot start in the window";
+    }
     int32_t iRequestedMode() const noexcept { return m_iRequestedMode; }
     int32_t iCurrentMode() const noexcept { return m_iCurrentMode; }
     int32_t cModes() const noexcept { return m_cModes; }

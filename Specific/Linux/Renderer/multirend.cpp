@@ -105,7 +105,7 @@ CvxMultiRenderer::CvxMultiRenderer(CvxSystemInfo* pInfo, CvxMultiRendererDescrip
     {
         m_fReady = m_device.Initialise(this, static_cast<int32_t>(pInfo->uFlags) >> 24);
         if (m_fReady == 0)
-            throw XvxException(kStartFailureLine, kStartFailureFile);
+            throw XvxRendererStart(m_device.pszStartFailure(), kStartFailureLine, kStartFailureFile);
         ApplyFlags(pInfo->uFlags);
         m_pDefaultMaterial = std::make_unique<CvxMultiMaterial>(this, &m_device, 0);
         m_pAncestorWalk = std::make_unique<CvxAncestorWalk>(pwldSystem);

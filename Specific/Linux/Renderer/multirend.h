@@ -5,6 +5,7 @@
 
 #include "Core/base/arrays.h"
 #include "Core/base/color.h"
+#include "Core/base/exception.h"
 #include "Core/base/matrix.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/renderer.h"
@@ -137,6 +138,24 @@ inline constexpr uint32_t kMaterialPolygonFlags = RenderFlags::kLit | RenderFlag
 // The internal flags of a fogged frame.
 inline constexpr uint32_t kFogFlags = 0x3000;
 
+// What the renderer's construction throws when its device cannot start: the device's cause as its
+// description.
+class XvxRendererStart : public XvxException
+{
+public:
+    XvxRendererStart(const char* pszCause, int32_t iLine, const char* pszFile)
+        : XvxException(iLine, pszFile), m_strCause(CvxString::FromUTF8(pszCause != nullptr ? pszCause : ""))
+    {
+    }
+    CvxString strDescription() const override
+    {
+        return CvxString(u"The renderer cannot start: ") + m_strCause;
+    }
+
+private:
+    CvxString m_strCause;
+};
+
 class CvxMultiRenderer : public CvxProcessor, public CvxRendererInterface, public CvxContextInterface
 {
 public:
@@ -146,8 +165,8 @@ public:
     static constexpr const char* kStartFailureFile = "multirend";
 
     // Without system information or description, or with a view window that has no device context, the
-    // renderer exists but never draws. A device that cannot start throws XvxException (line 105,
-    // "multirend").
+    // renderer exists but never draws. A device that cannot start throws XvxRendererStart (line 105,
+    // "multirend") with the device's cause.
     CvxMultiRenderer(CvxSystemInfo* pInfo, CvxMultiRendererDescription* pDescription);
     CvxMultiRenderer(const CvxMultiRenderer&) = delete;
     CvxMultiRenderer& operator=(const CvxMultiRenderer&) = delete;

@@ -151,25 +151,33 @@ int32_t CvxMultiDevice::Start(CvxHostViewWindow* pWindow)
     m_fHeld = 0;
     m_iBoundTexture = -1;
     m_pWindow = pWindow;
+    m_pszStartFailure = "";
     if (pWindow == nullptr)
-        return 0;
+        return StartFailed("the OpenGL device has no view window");
     const SvxRect rcClient = pWindow->ClientRect();
     m_cWidth = rcClient.Width();
     m_cHeight = rcClient.Height();
 
     m_display = gl.OpenDisplay();
-    if (m_display == EGL_NO_DISPLAY || gl.BindAPI(EGL_OPENGL_API) != EGL_TRUE ||
-        !ChooseConfig(gl, m_display, m_config))
-        return 0;
+    if (m_display == EGL_NO_DISPLAY)
+        return StartFailed(
+            "no EGL display starts (neither Mesa's surfaceless platform nor the default display)");
+    if (gl.BindAPI(EGL_OPENGL_API) != EGL_TRUE)
+        return StartFailed("the EGL display does not offer OpenGL");
+    if (!ChooseConfig(gl, m_display, m_config))
+        return StartFailed(
+            "the EGL display offers no OpenGL pbuffer configuration with RGB 8-8-8 and no alpha");
     const EGLint aiPbuffer[] = {EGL_WIDTH, m_cWidth, EGL_HEIGHT, m_cHeight, EGL_NONE};
     m_surface = gl.CreatePbufferSurface(m_display, m_config, aiPbuffer);
     if (m_surface == EGL_NO_SURFACE)
-        return 0;
+        return StartFailed("EGL cannot make a pbuffer of the window's size");
     m_context = gl.CreateContext(m_display, m_config, EGL_NO_CONTEXT, nullptr);
     if (m_context == EGL_NO_CONTEXT || gl.MakeCurrent(m_display, m_surface, m_surface, m_context) != EGL_TRUE)
     {
+        const bool fNoContext = m_context == EGL_NO_CONTEXT;
         DestroyContext();
-        return 0;
+        return StartFailed(fNoContext ? "EGL cannot make an OpenGL context"
+                                      : "the OpenGL context cannot be made current");
     }
 
     gl.Viewport(0, 0, m_cWidth, m_cHeight);
@@ -219,6 +227,12 @@ int32_t CvxMultiDevice::Start(CvxHostViewWindow* pWindow)
     Release();
     m_fOk = 1;
     return 1;
+}
+
+int32_t CvxMultiDevice::StartFailed(const char* pszCause) noexcept
+{
+    m_pszStartFailure = pszCause;
+    return 0;
 }
 
 void CvxMultiDevice::DestroyContext()

@@ -58,6 +58,9 @@ public:
     int32_t Shutdown();
 
     int32_t fOk() const noexcept { return m_fOk; }
+    // Why the last start returned 0 (the display, the configuration, the pbuffer or the context), for the
+    // renderer's start failure; empty after a start that succeeded.
+    const char* pszStartFailure() const noexcept { return m_pszStartFailure; }
     // The polygon flags last applied to OpenGL state.
     uint32_t StateCache() const noexcept { return m_fStateCache; }
     // Whether textures are bound as texture objects (GL 1.1 and later) rather than display lists.
@@ -67,6 +70,8 @@ private:
     // The context current for the device's work (when it is not already), and released again.
     void Hold();
     void Release();
+    // Notes why the start failed; 0, what the start then returns.
+    int32_t StartFailed(const char* pszCause) noexcept;
     void ApplyState(uint32_t fFlags);
     // Binds the current map's texture when it is not bound; the flags with its blending and alpha test, or
     // without texturing when there is no texture.
@@ -87,6 +92,7 @@ private:
     int32_t m_fDepthClean = 0;
     int32_t m_fHeld = 0;
     int32_t m_fOk = 0;
+    const char* m_pszStartFailure = "";
     CvxMultiMaterial* m_pMaterial = nullptr;
     int64_t m_iBoundTexture = -1;
     uint32_t m_fStateCache = 0;

@@ -356,6 +356,16 @@ bool AdvanceChain(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge
     return true;
 }
 
+// The leading kBytes of each packed record into whole records. The deferred lists' two strides take this
+// copy of a fixed size, which is a few moves; a copy of a size known only at run time starts a string move
+// for every point.
+template <size_t kBytes>
+void UnpackPoints(SvxFacetPoint* pTo, const uint8_t* pFrom, int32_t cPoints, size_t cStride) noexcept
+{
+    for (int32_t i = 0; i < cPoints; ++i)
+        std::memcpy(&pTo[size_t(i)], pFrom + size_t(i) * cStride, kBytes);
+}
+
 } // namespace
 
 void CvxMultiDevice::RasterisePolygon(int32_t cPoints, const SvxFacetPoint* pPoints, uint32_t fFlags,
@@ -379,9 +389,16 @@ void CvxMultiDevice::RasterisePolygon(int32_t cPoints, const SvxFacetPoint* pPoi
             s.cPointCapacity = size_t(cPoints);
         }
         const auto* pBytes = reinterpret_cast<const uint8_t*>(pPoints);
-        const size_t cCopy = std::min<size_t>(size_t(cStride), sizeof(SvxFacetPoint));
-        for (int32_t i = 0; i < cPoints; ++i)
-            std::memcpy(&s.pPoints[size_t(i)], pBytes + size_t(i) * size_t(cStride), cCopy);
+        if (cStride == kPointStrideUntextured)
+            UnpackPoints<kPointStrideUntextured>(s.pPoints.get(), pBytes, cPoints, size_t(cStride));
+        else if (cStride == kPointStrideTextured)
+            UnpackPoints<kPointStrideTextured>(s.pPoints.get(), pBytes, cPoints, size_t(cStride));
+        else
+        {
+            const size_t cCopy = std::min<size_t>(size_t(cStride), sizeof(SvxFacetPoint));
+            for (int32_t i = 0; i < cPoints; ++i)
+                std::memcpy(&s.pPoints[size_t(i)], pBytes + size_t(i) * size_t(cStride), cCopy);
+        }
         p = s.pPoints.get();
     }
 

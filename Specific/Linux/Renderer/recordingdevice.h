@@ -90,6 +90,11 @@ public:
     {
         return m_fOk;
     }
+    // Why Initialise returned 0, for the renderer's start failure.
+    const char* pszStartFailure() const noexcept
+    {
+        return "the recording device has no renderer";
+    }
     int32_t iRequestedMode() const noexcept
     {
         return m_iRequestedMode;

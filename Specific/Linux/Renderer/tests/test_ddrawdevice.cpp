@@ -345,6 +345,8 @@ TEST_F(DirectDraw, AFailingStartThrowsAfterOneLineAndLeavesTheCount)
                     fThrown = true;
                     EXPECT_EQ(x.Line(), 105);
                     EXPECT_EQ(x.FileName(), CvxString("multirend"));
+                    EXPECT_EQ(x.strDescription().UTF8(),
+                              "The renderer cannot start: the DirectDraw device cannot start in the window");
                 }
             });
         EXPECT_TRUE(fThrown);

@@ -165,6 +165,40 @@ TEST(OpenGLStart, AnyFailureGivesZeroWithTheContextReleased)
     EXPECT_EQ(CvxMultiDevice().Start(nullptr), 0);
 }
 
+TEST(OpenGLStart, EachFailureNamesItsCauseAndASuccessfulStartClearsIt)
+{
+    struct SvxCase
+    {
+        bool SvxShimSetup::*pfPart;
+        const char* pszCause;
+    };
+    const SvxCase kCases[] = {
+        {&SvxShimSetup::fDisplay, "no EGL display starts"},
+        {&SvxShimSetup::fConfig, "no OpenGL pbuffer configuration"},
+        {&SvxShimSetup::fSurface, "cannot make a pbuffer"},
+        {&SvxShimSetup::fContext, "cannot make an OpenGL context"},
+        {&SvxShimSetup::fMakeCurrent, "cannot be made current"},
+    };
+    CvxDisplay display;
+    CvxHeadlessViewWindow window(display, 8, 8);
+    CvxMultiDevice device;
+    for (const SvxCase& c : kCases)
+    {
+        SCOPED_TRACE(c.pszCause);
+        SvxShimSetup setup;
+        setup.*c.pfPart = false;
+        CvxGLShim shim(setup);
+        ASSERT_EQ(device.Start(&window), 0);
+        EXPECT_NE(std::string(device.pszStartFailure()).find(c.pszCause), std::string::npos)
+            << device.pszStartFailure();
+    }
+    CvxGLShim shim;
+    EXPECT_EQ(device.Start(nullptr), 0);
+    EXPECT_NE(std::string(device.pszStartFailure()).find("no view window"), std::string::npos);
+    ASSERT_EQ(device.Start(&window), 1);
+    EXPECT_STREQ(device.pszStartFailure(), "");
+}
+
 TEST(OpenGLStart, TextureObjectsFromVersion1Point1)
 {
     struct SvxCase
