@@ -45,19 +45,31 @@ private:
     std::string m_strLine;
 };
 
-TEST_F(ExternProtoLoading, TheReaderGoingWaitsForAPendingLoadToBind)
+class ExternProtoUnloading : public ExternProtoLoading
 {
-    Write("lib.wrl", kLibrary);
-    CvxFetchGate gate("lib.wrl", true);
-    CvxWorld& world = ReadOnly("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration +
-                                               "\"lib.wrl#E\"\nDEF e E { }\n");
-    ASSERT_TRUE(gate.WaitFetches(1));
+protected:
+    // A file with an instance of E from lib.wrl, read while the library's fetch is held back.
+    CvxWorld& ReadWhileHeld()
+    {
+        Write("lib.wrl", kLibrary);
+        CvxWorld& world =
+            ReadOnly("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration + "\"lib.wrl#E\"\nDEF e E { }\n");
+        EXPECT_TRUE(m_gate.WaitFetches(1));
+        return world;
+    }
+
+    CvxFetchGate m_gate{"lib.wrl", true};
+};
+
+TEST_F(ExternProtoUnloading, TheReaderGoingWaitsForAPendingLoadToBind)
+{
+    CvxWorld& world = ReadWhileHeld();
     // The library arrives only once the module has begun to wait for it.
     const CvxLineStream diagnostics(
         [&](const std::string& strLine)
         {
             if (strLine.find("EXTERNPROTO loads before the VRML reader goes") != std::string::npos)
-                gate.Open();
+                m_gate.Open();
         });
     m_pModule->ReleaseResources();
     // Nothing of the load is left to run: the definition is bound and the handler gone.
@@ -67,13 +79,9 @@ TEST_F(ExternProtoLoading, TheReaderGoingWaitsForAPendingLoadToBind)
     EXPECT_TRUE(ErrorMessages().empty()) << ErrorMessages()[0];
 }
 
-TEST_F(ExternProtoLoading, ALoadThatDoesNotEndInTimeIsWithdrawnWhenTheReaderGoes)
+TEST_F(ExternProtoUnloading, ALoadThatDoesNotEndInTimeIsWithdrawnWhenTheReaderGoes)
 {
-    Write("lib.wrl", kLibrary);
-    CvxFetchGate gate("lib.wrl", true);
-    CvxWorld& world = ReadOnly("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration +
-                                               "\"lib.wrl#E\"\nDEF e E { }\n");
-    ASSERT_TRUE(gate.WaitFetches(1));
+    CvxWorld& world = ReadWhileHeld();
     // The fetch stays held for the whole wait.
     EXPECT_TRUE(CvxExternProtoList::Instance().Shutdown(100));
     EXPECT_EQ(
@@ -84,7 +92,7 @@ TEST_F(ExternProtoLoading, ALoadThatDoesNotEndInTimeIsWithdrawnWhenTheReaderGoes
     EXPECT_FALSE(fBound(world));
     ASSERT_NE(Proto(world, u"E"), nullptr);
     // When the library arrives now, nobody is told: the handler is gone.
-    gate.Open();
+    m_gate.Open();
 }
 
 } // namespace
