@@ -52,8 +52,8 @@ protected:
     CvxWorld& ReadWhileHeld()
     {
         Write("lib.wrl", kLibrary);
-        CvxWorld& world =
-            ReadOnly("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration + "\"lib.wrl#E\"\nDEF e E { }\n");
+        CvxWorld& world = ReadOnly("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration +
+                                                   "\"lib.wrl#E\"\nDEF e E { }\n");
         EXPECT_TRUE(m_gate.WaitFetches(1));
         return world;
     }
