@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -36,6 +37,8 @@ struct SvxReply
     bool fStall = false;
     // Sends no Content-Length: the body ends when the connection closes.
     bool fNoLength = false;
+    // Runs on the server's thread before anything is sent: a test holds the reply back with it.
+    std::function<void()> fnBeforeReply;
 };
 
 inline SvxReply Reply(int iStatus, std::string strBody, std::string strHeaders = "", int64_t cSendBytes = -1)
@@ -153,6 +156,8 @@ private:
             const auto it = m_replies.find(strPath.substr(0, strPath.find('?')));
             reply = it != m_replies.end() ? it->second : Reply(404, "not here");
         }
+        if (reply.fnBeforeReply)
+            reply.fnBeforeReply();
         std::string strOut = "HTTP/1.1 " + std::to_string(reply.iStatus) + " Scripted\r\n" + reply.strHeaders;
         if (!reply.fNoLength)
             strOut += "Content-Length: " + std::to_string(reply.strBody.size()) + "\r\n";

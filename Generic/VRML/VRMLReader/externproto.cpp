@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <set>
 #include <string>
 
 namespace Quillomere
@@ -98,13 +100,34 @@ void WireByName(CvxWorld& world, CvxEntity& instance, CvxEntity& copy)
     }
 }
 
+// Whether the entity is an instance of the stub that has no copy of the definition yet: it carries the
+// stub's node type and the stub's events, name by name and type by type.
+bool fBareCopyOf(CvxEntity& entity, CvxAttrEventInfo& stub)
+{
+    CvxAttrEventInfo* pTable = EventInfo(&entity);
+    if (pTable == nullptr || pTable == &stub || pTable->strNodeType() != stub.strNodeType() ||
+        pTable->cElements() != stub.cElements())
+        return false;
+    for (int32_t i = 0; i < stub.cElements(); ++i)
+    {
+        CvxVRMLEvent* pDeclared = stub[i];
+        CvxVRMLEvent* pEvent = (*pTable)[i];
+        if ((pDeclared == nullptr) != (pEvent == nullptr))
+            return false;
+        if (pDeclared != nullptr &&
+            (pDeclared->strName() != pEvent->strName() || pDeclared->strTypeName() != pEvent->strTypeName()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- the handler ------------------------------------------------------------------------------------------
 
 CvxExternProtoHandler::CvxExternProtoHandler(const SvxExternProtoDeclaration& declaration, CvxWorld& world)
     : m_strName(declaration.strName), m_idStub(declaration.idStub), m_idWorld(world.ID()),
-      m_aidInstances(declaration.aInstances), m_astrChain(t_astrReading),
+      m_astrChain(t_astrReading), m_aidInstances(declaration.aInstances),
       m_pFileReady(new CvxFileReady(nullptr, this, &CvxExternProtoHandler::OnFileReady)),
       m_pWorldReady(new CvxWorldReady(nullptr, this, &CvxExternProtoHandler::OnWorldReady))
 {
@@ -147,8 +170,31 @@ CvxEntityID CvxExternProtoHandler::Definition() const
     return m_idDefinition;
 }
 
+CvxExternProtoHandler::CvxBusyScope::CvxBusyScope(CvxExternProtoHandler& handler) : m_handler(handler)
+{
+    CvxExternProtoList& list = CvxExternProtoList::Instance();
+    std::lock_guard<std::mutex> lock(list.m_mutex);
+    m_fActive = !handler.m_fWithdrawn;
+    if (m_fActive)
+        ++handler.m_cBusy;
+}
+
+CvxExternProtoHandler::CvxBusyScope::~CvxBusyScope()
+{
+    if (!m_fActive)
+        return;
+    CvxExternProtoList& list = CvxExternProtoList::Instance();
+    std::lock_guard<std::mutex> lock(list.m_mutex);
+    --m_handler.m_cBusy;
+    // The last touch of the handler: once the lock goes, the list may delete it.
+    list.SettleLocked(m_handler);
+}
+
 void CvxExternProtoHandler::Start()
 {
+    const CvxBusyScope busy(*this);
+    if (!busy.fActive())
+        return;
     CvxWorld* pWorld = FindWorld(m_idWorld);
     if (pWorld == nullptr || m_aURLs.empty())
     {
@@ -156,13 +202,17 @@ void CvxExternProtoHandler::Start()
         return;
     }
     m_pending.Take(*pWorld);
+    char szLine[96];
+    std::snprintf(szLine, sizeof szLine, "EXTERNPROTO+ : %p - %d", static_cast<void*>(pWorld),
+                  static_cast<int>(CvxPendingLoads::cPending(pWorld->ID())));
+    CvxCore::Diagnostic(CvxString(szLine));
     m_eState.store(evxFetching, std::memory_order_release);
     m_iURL = 0;
-    if (!RequestFrom(*pWorld))
+    if (!RequestFrom())
         Finish(evxFailed);
 }
 
-bool CvxExternProtoHandler::RequestFrom(CvxWorld& world)
+bool CvxExternProtoHandler::RequestFrom()
 {
     for (; m_iURL < m_aURLs.size(); ++m_iURL)
     {
@@ -180,7 +230,8 @@ bool CvxExternProtoHandler::RequestFrom(CvxWorld& world)
             ReportLoadFailure(CvxString(u"EXTERNPROTO library includes itself : ") + url.strURL());
             continue;
         }
-        m_request.Start(this, &world, CvxArchiveDescriptionInput::TypeFromExtension(strPath), url,
+        // The handler's own hold counts the load, once for all its URLs.
+        m_request.Start(this, nullptr, CvxArchiveDescriptionInput::TypeFromExtension(strPath), url,
                         m_pFileReady.get(), m_pWorldReady.get());
         return true;
     }
@@ -189,6 +240,9 @@ bool CvxExternProtoHandler::RequestFrom(CvxWorld& world)
 
 EvxFunctor CvxExternProtoHandler::OnFileReady(SvxFileReady& ready, CvxWorld*& pWorld)
 {
+    const CvxBusyScope busy(*this);
+    if (!busy.fActive())
+        return evxFunctorContinue;
     // The library's own EXTERNPROTOs are declared during this read and inherit the chain.
     CvxReadingScope scope(m_astrChain, m_request.Key());
     return TvxOnFileReady(ready, pWorld, Book(), m_request.Key(), &ReadFetchedWorld);
@@ -196,6 +250,9 @@ EvxFunctor CvxExternProtoHandler::OnFileReady(SvxFileReady& ready, CvxWorld*& pW
 
 EvxFunctor CvxExternProtoHandler::OnWorldReady(CvxWorld*& pWorld, int32_t&)
 {
+    const CvxBusyScope busy(*this);
+    if (!busy.fActive())
+        return evxFunctorStop;
     EvxBind eBind = EvxBind::notFound;
     TvxUseLoadedWorld(
         Book(), m_request.Key(), m_request.URL(), pWorld,
@@ -217,9 +274,16 @@ EvxFunctor CvxExternProtoHandler::OnWorldReady(CvxWorld*& pWorld, int32_t&)
 
 void CvxExternProtoHandler::TryNext()
 {
-    CvxWorld* pWorld = FindWorld(m_idWorld);
+    bool fWithdrawn = false;
+    {
+        CvxExternProtoList& list = CvxExternProtoList::Instance();
+        std::lock_guard<std::mutex> lock(list.m_mutex);
+        fWithdrawn = m_fWithdrawn;
+    }
+    // A withdrawn handler starts no fetch: the module that would answer it is going.
+    CvxWorld* pWorld = fWithdrawn ? nullptr : FindWorld(m_idWorld);
     ++m_iURL;
-    if (pWorld == nullptr || !RequestFrom(*pWorld))
+    if (pWorld == nullptr || !RequestFrom())
         Finish(evxFailed);
 }
 
@@ -290,6 +354,7 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
             CvxReadLock fetchedLock(&fetched.Lock());
             if (!CheckInterface(*pStub, *pDefinition))
                 return EvxBind::mismatch;
+            CollectInstances(*pWorld, *pStub);
             pCopy = CopyInto(*pDefinition, *pWorld);
         }
         CvxEntity* pRoot = pWorld->pentRoot(CvxString(kUserProtoRootName));
@@ -302,12 +367,32 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
         pStub->UnLink();
         delete pStub;
         pCopy->SetstrName(m_strName);
+        // The instances made from it from now on carry the declared name as their node type.
+        if (CvxAttrEventInfo* pTable = EventInfo(pCopy))
+            pTable->SetstrNodeType(m_strName);
         RebindInstances(*pWorld, *pCopy);
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_idStub = CvxEntityID();
     m_idDefinition = pCopy->EntityID();
     return EvxBind::bound;
+}
+
+void CvxExternProtoHandler::CollectInstances(CvxWorld& world, CvxEntity& stub)
+{
+    CvxAttrEventInfo* pStub = EventInfo(&stub);
+    if (pStub == nullptr)
+        return;
+    std::set<int32_t> aidKnown;
+    for (const CvxEntityID& id : m_aidInstances)
+        aidKnown.insert(id.ID());
+    for (int32_t id = 1; id < world.cAttributeSlots(); ++id)
+    {
+        CvxEntity* pEntity = world.FindEntity(id);
+        if (pEntity != nullptr && pEntity != &stub && aidKnown.count(id) == 0 &&
+            fBareCopyOf(*pEntity, *pStub))
+            m_aidInstances.push_back(pEntity->EntityID());
+    }
 }
 
 void CvxExternProtoHandler::RebindInstances(CvxWorld& world, CvxEntity& definition)
@@ -328,9 +413,18 @@ void CvxExternProtoHandler::Finish(EvxState eState)
 {
     m_eState.store(eState, std::memory_order_release);
     m_pending.Release(false);
-    // Last: from here on the list may delete the handler.
-    m_fDone.store(true, std::memory_order_release);
-    CvxExternProtoList::Instance().NotifyDone();
+    CvxExternProtoList& list = CvxExternProtoList::Instance();
+    std::lock_guard<std::mutex> lock(list.m_mutex);
+    m_fFinished = true;
+    list.SettleLocked(*this);
+}
+
+void CvxExternProtoHandler::Withdraw()
+{
+    m_request.Withdraw(this, true);
+    m_pending.Release(true);
+    const CvxString strURL = m_iURL < m_aURLs.size() ? m_aURLs[m_iURL].strURL() : CvxString();
+    ReportLoadFailure(CvxString(u"EXTERNPROTO loading withdrawn as the VRML reader is unloaded : ") + strURL);
 }
 
 // ---- the list ---------------------------------------------------------------------------------------------
@@ -400,10 +494,80 @@ bool CvxExternProtoList::WaitAndCollect(int32_t iMilliseconds)
     return Collect() == 0;
 }
 
-void CvxExternProtoList::NotifyDone()
+void CvxExternProtoList::SettleLocked(CvxExternProtoHandler& handler)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    if (handler.m_fFinished && handler.m_cBusy == 0)
+        handler.m_fDone.store(true, std::memory_order_release);
     m_cvDone.notify_all();
+}
+
+bool CvxExternProtoList::Shutdown(int32_t iMilliseconds)
+{
+    const int32_t cPending = Collect();
+    if (cPending == 0)
+        return true;
+    CvxCore::Diagnostic(CvxString(u"-- Waiting for ") + CvxString(cPending, evxBaseDecimal) +
+                        CvxString(u" EXTERNPROTO loads before the VRML reader goes."));
+    if (WaitAndCollect(iMilliseconds))
+        return true;
+    // Every handler left is marked withdrawn in one hold of the lock, so none starts a call afterwards. The
+    // idle ones (waiting for a fetch) are withdrawn at once, latest first: a library's own declarations come
+    // after the one that fetched it, and giving their loads back ends that one's wait for them.
+    std::vector<CvxExternProtoHandler*> apIdle;
+    std::vector<CvxExternProtoHandler*> apBusy;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_apHandlers.rbegin(); it != m_apHandlers.rend(); ++it)
+        {
+            CvxExternProtoHandler& handler = **it;
+            if (handler.fDone())
+                continue;
+            handler.m_fWithdrawn = true;
+            (handler.m_cBusy == 0 ? apIdle : apBusy).push_back(&handler);
+        }
+    }
+    auto withdraw = [this](CvxExternProtoHandler& handler)
+    {
+        handler.Withdraw();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        handler.m_fFinished = true;
+        SettleLocked(handler);
+    };
+    for (CvxExternProtoHandler* pHandler : apIdle)
+        withdraw(*pHandler);
+    // The calls still running end by themselves (a withdrawn handler fetches nothing more).
+    std::vector<CvxExternProtoHandler*> apStuck;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cvDone.wait_for(lock, std::chrono::milliseconds(iMilliseconds),
+                          [&]
+                          {
+                              return std::all_of(apBusy.begin(), apBusy.end(),
+                                                 [](const CvxExternProtoHandler* p)
+                                                 { return p->m_cBusy == 0; });
+                          });
+        for (CvxExternProtoHandler* pHandler : apBusy)
+            if (pHandler->m_cBusy > 0)
+                apStuck.push_back(pHandler);
+    }
+    for (CvxExternProtoHandler* pHandler : apBusy)
+        if (std::find(apStuck.begin(), apStuck.end(), pHandler) == apStuck.end() && !pHandler->fDone())
+            withdraw(*pHandler);
+    if (!apStuck.empty())
+    {
+        // Left running, as any thread that does not stop in time is: the list lets go of them.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto& pHandler : m_apHandlers)
+            if (std::find(apStuck.begin(), apStuck.end(), pHandler.get()) != apStuck.end())
+            {
+                ReportLoadFailure(CvxString(u"EXTERNPROTO loading did not stop in time : ") +
+                                  pHandler->m_strName);
+                static_cast<void>(pHandler.release());
+            }
+        m_apHandlers.erase(std::remove(m_apHandlers.begin(), m_apHandlers.end(), nullptr),
+                           m_apHandlers.end());
+    }
+    return Collect() == 0;
 }
 
 } // namespace Quillomere

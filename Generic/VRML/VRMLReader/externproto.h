@@ -49,7 +49,8 @@ public:
     void Start();
 
     EvxState State() const noexcept { return m_eState.load(std::memory_order_acquire); }
-    // Whether the handler has let go of everything and may be deleted.
+    // Whether the handler has let go of everything and may be deleted: it is finished and none of its calls
+    // (Start, the loader's callbacks) still runs.
     bool fDone() const noexcept { return m_fDone.load(std::memory_order_acquire); }
     // The bound copy of the definition (null IDs until then).
     CvxEntityID Definition() const;
@@ -58,6 +59,24 @@ public:
     static CvxLoadBook& Book();
 
 private:
+    friend class CvxExternProtoList;
+    // Marks one of the handler's calls as running, so the list deletes the handler only after the call
+    // returned; a handler that the list has withdrawn does nothing in a call that starts later.
+    class CvxBusyScope
+    {
+    public:
+        explicit CvxBusyScope(CvxExternProtoHandler& handler);
+        CvxBusyScope(const CvxBusyScope&) = delete;
+        CvxBusyScope& operator=(const CvxBusyScope&) = delete;
+        ~CvxBusyScope();
+        // False when the handler was withdrawn: the call must return at once.
+        bool fActive() const noexcept { return m_fActive; }
+
+    private:
+        CvxExternProtoHandler& m_handler;
+        bool m_fActive;
+    };
+
     using CvxFileReady = CvxFunctorMember<CvxExternProtoHandler, SvxFileReady, CvxWorld*>;
     using CvxWorldReady = CvxFunctorMember<CvxExternProtoHandler, CvxWorld*, int32_t>;
 
@@ -65,7 +84,7 @@ private:
     EvxFunctor OnWorldReady(CvxWorld*& pWorld, int32_t& iState);
     // Starts the fetch of the URL at m_iURL, or of the next one that a reader accepts; false when none is
     // left.
-    bool RequestFrom(CvxWorld& world);
+    bool RequestFrom();
     // The next URL after a failure of the current one, or the end of the handler.
     void TryNext();
     enum class EvxBind
@@ -81,9 +100,15 @@ private:
     CvxEntity* FindDefinition(CvxWorld& fetched) const;
     // Whether every declared event has a definition event of the same value type; a mismatch is reported.
     bool CheckInterface(CvxEntity& stub, CvxEntity& definition) const;
+    // Adds to the recorded instances every other copy of the stub in the world (whose write lock the caller
+    // holds): copies made after the parse, by copying an instance or a PROTO whose body holds one.
+    void CollectInstances(CvxWorld& world, CvxEntity& stub);
     // Gives each recorded instance its own copy of the bound definition, wired by event name.
     void RebindInstances(CvxWorld& world, CvxEntity& definition);
     void Finish(EvxState eState);
+    // Withdraws the fetch and gives the world's pending load back, as given up; only when no call runs and
+    // none can start (the list has marked the handler withdrawn).
+    void Withdraw();
 
     CvxString m_strName;
     CvxEntityID m_idStub;
@@ -96,6 +121,11 @@ private:
     size_t m_iURL = 0;
     std::atomic<EvxState> m_eState{evxWaiting};
     std::atomic<bool> m_fDone{false};
+    // Guarded by the list's lock: the calls running now, whether Finish ran, whether the list withdrew the
+    // handler.
+    int32_t m_cBusy = 0;
+    bool m_fFinished = false;
+    bool m_fWithdrawn = false;
     mutable std::mutex m_mutex;
     CvxEntityID m_idDefinition;
     std::unique_ptr<CvxFileReady> m_pFileReady;
@@ -118,10 +148,17 @@ public:
     int32_t Collect();
     // Waits at most iMilliseconds until every handler is done, then collects; true when none is left.
     bool WaitAndCollect(int32_t iMilliseconds);
-    // Called by a handler as its very last act.
-    void NotifyDone();
+    // Before the module's code goes: waits at most iMilliseconds for the pending handlers, then withdraws
+    // those that still wait for a fetch and waits as long again for the calls still running, so that no
+    // fetch thread calls into the module afterwards. Each withdrawn handler writes one entry; a handler
+    // whose call did not end within the limit is reported and left. True when none is left.
+    bool Shutdown(int32_t iMilliseconds);
 
 private:
+    friend class CvxExternProtoHandler;
+    // With the list's lock held: the handler is done once it is finished and no call of it runs.
+    void SettleLocked(CvxExternProtoHandler& handler);
+
     std::mutex m_mutex;
     std::condition_variable m_cvDone;
     std::vector<std::unique_ptr<CvxExternProtoHandler>> m_apHandlers;

@@ -646,6 +646,9 @@ void CvxVRMLParser::ExternProto(SvxParserLValue& result, SvxParserLValue* pInter
     BuildInterfaceList(pStub, pInterfaces);
     if (pStub == nullptr)
         return;
+    // Its copies carry the prototype's name as their node type, as a PROTO's do; the loader also knows
+    // copies made after the parse by it.
+    EnsureEventInfo(pStub).SetstrNodeType(pStub->strName());
     // The loader that fetches and binds the definition takes the declaration from here.
     SvxExternProtoDeclaration declaration;
     declaration.strName = pStub->strName();

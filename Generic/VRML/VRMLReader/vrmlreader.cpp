@@ -3,6 +3,7 @@
 
 #include "arcvrmlin.h"
 #include "compliance.h"
+#include "externproto.h"
 #include "typetable.h"
 
 #include "Core/base/exception.h"
@@ -125,6 +126,9 @@ void CvxModuleVRMLReader::AcquireResources()
 
 void CvxModuleVRMLReader::ReleaseResources()
 {
+    // Before the readers go: EXTERNPROTO handlers still read their libraries with them, and their fetches
+    // call back into this module's code.
+    CvxExternProtoList::Instance().Shutdown(kExternProtoUnloadLimit);
     if (CvxRegistry* pRegistry = CvxCore::pRegistry())
         for (const char16_t* pszPath : kDescriptionPaths)
             if (auto* pDescription =

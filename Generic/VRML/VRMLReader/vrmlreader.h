@@ -14,6 +14,10 @@ namespace Quillomere
 class CvxWorld;
 
 // "Modules/VRMLReader". One exists per process at most.
+// How long the module, when it goes, waits for the EXTERNPROTO loads still pending before it withdraws them
+// (and as long again for the calls of theirs that still run), in milliseconds.
+inline constexpr int32_t kExternProtoUnloadLimit = 5000;
+
 class CvxModuleVRMLReader : public CvxModule
 {
 public:
@@ -30,7 +34,8 @@ public:
     // Publishes vrmlProtosWorld "()w" and loads the prototype world afresh. A world that cannot be read
     // leaves no prototype world and one entry (position 0, code 30000) in the core's error list.
     void AcquireResources() override;
-    // Removes the three descriptions and withdraws the function.
+    // Waits for the pending EXTERNPROTO loads (at most kExternProtoUnloadLimit milliseconds, then withdraws
+    // them), removes the three descriptions and withdraws the function.
     void ReleaseResources() override;
 
 private:

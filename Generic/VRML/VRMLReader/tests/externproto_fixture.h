@@ -21,10 +21,15 @@
 #include "Core/io/urlloads.h"
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
+#include "Core/model/poi.h"
+#include "Core/model/registry.h"
 #include "Core/model/world.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -60,6 +65,70 @@ inline CvxEntity* LastChild(CvxEntity* pEntity)
     return pLast;
 }
 
+// Watches the host's fetches of URLs that contain a text: counts them and, when it holds, keeps each one
+// waiting (at most kWaitLimit) until Open, so a test decides when a library arrives.
+class CvxFetchGate
+{
+public:
+    explicit CvxFetchGate(std::string strPart, bool fHold = false)
+        : m_strPart(std::move(strPart)), m_fOpen(!fHold),
+          m_functor(dynamic_cast<BootStrap::CvxGetFilePoint*>(
+                        CvxCore::Registry().Find(CvxString(BootStrap::kGetFile))),
+                    this, &CvxFetchGate::OnGetFile)
+    {
+    }
+    CvxFetchGate(const CvxFetchGate&) = delete;
+    CvxFetchGate& operator=(const CvxFetchGate&) = delete;
+    ~CvxFetchGate()
+    {
+        Open();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait_for(lock, std::chrono::milliseconds(kWaitLimit), [this] { return m_cInside == 0; });
+    }
+
+    int32_t cFetches() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_cFetches;
+    }
+    // Whether cFetches fetches have reached the host within the limit.
+    bool WaitFetches(int32_t cFetches)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(kWaitLimit),
+                             [&] { return m_cFetches >= cFetches; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fOpen = true;
+        m_cv.notify_all();
+    }
+
+private:
+    EvxFunctor OnGetFile(CvxURL*& pURL, int32_t&)
+    {
+        if (pURL == nullptr || pURL->strURL().UTF8().find(m_strPart) == std::string::npos)
+            return evxFunctorContinue;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_cFetches;
+        ++m_cInside;
+        m_cv.notify_all();
+        m_cv.wait_for(lock, std::chrono::milliseconds(kWaitLimit), [this] { return m_fOpen; });
+        --m_cInside;
+        m_cv.notify_all();
+        return evxFunctorContinue;
+    }
+
+    std::string m_strPart;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_fOpen;
+    int32_t m_cFetches = 0;
+    int32_t m_cInside = 0;
+    CvxFunctorMember<CvxFetchGate, CvxURL*, int32_t> m_functor;
+};
+
 class ExternProtoLoading : public ::testing::Test
 {
 protected:
@@ -93,6 +162,13 @@ protected:
     // The file read into a new world, with every EXTERNPROTO load of it ended (or the test failed).
     CvxWorld& Read(const std::string& strName, const std::string& strText)
     {
+        CvxWorld& world = ReadOnly(strName, strText);
+        EXPECT_TRUE(CvxPendingLoads::Wait(world.ID(), kWaitLimit)) << "EXTERNPROTO loads did not end";
+        return world;
+    }
+    // The file read into a new world whose EXTERNPROTO loads may still be pending.
+    CvxWorld& ReadOnly(const std::string& strName, const std::string& strText)
+    {
         Write(strName, strText);
         const std::string strPath = (m_folder / strName).string();
         CvxURL url(CvxString::FromUTF8(strPath));
@@ -109,7 +185,6 @@ protected:
         CvxWorld& world = *pWorld;
         if (pReader != nullptr)
             pReader->Load(world);
-        EXPECT_TRUE(CvxPendingLoads::Wait(world.ID(), kWaitLimit)) << "EXTERNPROTO loads did not end";
         return world;
     }
     static CvxEntity* Proto(CvxWorld& world, const char16_t* pszName)

@@ -1,6 +1,7 @@
 // EXTERNPROTO loading through the reader: binding the fetched definition in the stub's place, the copies
-// that earlier instances get and their wiring, one fetch for declarations of one URL, the interface check,
-// the URLs tried in order, and libraries that include themselves.
+// that earlier instances get and their wiring (also instances made after the parse), one fetch for
+// declarations of one URL, the interface check, the URLs tried in order, libraries that include themselves,
+// and the diagnostic line of each counted load.
 #include "externproto_fixture.h"
 
 #include "Core/model/poi.h"
@@ -9,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,36 +46,143 @@ TEST_F(ExternProtoLoading, AnEarlierInstanceGetsAWiredCopyOfTheDefinition)
     EXPECT_EQ(ValueOf<SvxVRMLSFBool>(pInstance, u"on_changed").m_value, 1);
 }
 
-// Counts the fetches of URLs that contain the text, and lets the host's fetching answer them.
-class CvxFetchCounter
+// A copy of the entity's subtree in its world, made as any copy of an entity is, below the scene root.
+CvxEntity* CopyOf(CvxWorld& world, CvxEntity& entity)
 {
-public:
-    explicit CvxFetchCounter(std::string strPart)
-        : m_strPart(std::move(strPart)),
-          m_functor(dynamic_cast<BootStrap::CvxGetFilePoint*>(
-                        CvxCore::Registry().Find(CvxString(BootStrap::kGetFile))),
-                    this, &CvxFetchCounter::OnGetFile)
+    CvxRenumber renumber;
+    CvxWriteLock lock(&world.Lock());
+    CvxEntity* pCopy = nullptr;
     {
+        CvxRegistryWriteLock registryLock(CvxCore::pRegistry());
+        pCopy = entity.DuplicateEntity(renumber, &world);
+        pCopy->RenumberAll(renumber);
     }
-    int32_t cFetches() const { return m_cFetches.load(); }
+    pCopy->LinkLastChild(world.pentCreateSceneRoot());
+    return pCopy;
+}
 
-private:
-    EvxFunctor OnGetFile(CvxURL*& pURL, int32_t&)
+// The first entity below pEntity (depth first, pEntity excluded) whose node type is the name.
+CvxEntity* FindBelow(CvxEntity* pEntity, const CvxString& strNodeType)
+{
+    if (pEntity == nullptr)
+        return nullptr;
+    for (const CvxDAGChildLink* pLink : pEntity->ChildLinks())
     {
-        if (pURL != nullptr && pURL->strURL().UTF8().find(m_strPart) != std::string::npos)
-            ++m_cFetches;
-        return evxFunctorContinue;
+        auto* pChild = dynamic_cast<CvxEntity*>(pLink->Child());
+        if (pChild == nullptr)
+            continue;
+        if (EventsOf(pChild) != nullptr && EventsOf(pChild)->strNodeType() == strNodeType)
+            return pChild;
+        if (CvxEntity* pFound = FindBelow(pChild, strNodeType))
+            return pFound;
     }
+    return nullptr;
+}
 
-    std::string m_strPart;
-    std::atomic<int32_t> m_cFetches{0};
-    CvxFunctorMember<CvxFetchCounter, CvxURL*, int32_t> m_functor;
-};
+// Whether the instance's last child is a copy of the definition of its own: it started from the instance's f,
+// what the instance receives reaches it, and what it sends comes out of the instance.
+::testing::AssertionResult fWiredCopy(CvxWorld& world, CvxEntity* pInstance, float fExpected)
+{
+    CvxEntity* pCopy = LastChild(pInstance);
+    if (EventsOf(pCopy) == nullptr)
+        return ::testing::AssertionFailure() << "no copy of the definition";
+    if (ValueOf<SvxVRMLSFFloat>(pCopy, u"f").m_value != fExpected)
+        return ::testing::AssertionFailure() << "f is " << ValueOf<SvxVRMLSFFloat>(pCopy, u"f").m_value;
+    SvxVRMLSFBool on{1};
+    EventsOf(pInstance)->FindEvent(CvxString(u"set_on"))->SetValue(&on, 4, 1.0, &world, 0, 0);
+    if (ValueOf<SvxVRMLSFBool>(pCopy, u"set_on").m_value != 1)
+        return ::testing::AssertionFailure() << "set_on does not reach the copy";
+    EventsOf(pCopy)->FindEvent(CvxString(u"on_changed"))->SetValue(&on, 4, 2.0, &world, 0, 0);
+    if (ValueOf<SvxVRMLSFBool>(pInstance, u"on_changed").m_value != 1)
+        return ::testing::AssertionFailure() << "on_changed does not come out of the instance";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(ExternProtoLoading, InstancesMadeAfterTheParseGetAWiredCopyOnceTheDefinitionArrives)
+{
+    Write("lib.wrl", kLibrary);
+    CvxFetchGate gate("lib.wrl", true);
+    CvxWorld& world = ReadOnly("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration +
+                                               "\"lib.wrl#E\"\n"
+                                               "PROTO Holder [ ] { Group { children [ E { f 3 } ] } }\n"
+                                               "DEF e E { f 2 }\nDEF h Holder { }\n");
+    ASSERT_TRUE(gate.WaitFetches(1));
+    // The parse is over and the library is held back: a copy of the instance made now was recorded by no
+    // parser.
+    CvxEntity* pLater = CopyOf(world, *world.FindEntity(CvxString(u"e")));
+    gate.Open();
+    ASSERT_TRUE(CvxPendingLoads::Wait(world.ID(), kWaitLimit));
+    EXPECT_TRUE(ErrorMessages().empty());
+
+    const struct
+    {
+        const char* pszWhich;
+        CvxEntity* pInstance;
+        float fValue;
+    } cases[] = {
+        {"the instance of the file", world.FindEntity(CvxString(u"e")), 2.0f},
+        {"a copy of it made after the parse", pLater, 2.0f},
+        // The PROTO's instance h copied the body's instance of E before the definition came.
+        {"the copy inside a PROTO's instance", FindBelow(world.FindEntity(CvxString(u"h")), CvxString(u"E")),
+         3.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhich);
+        ASSERT_NE(c.pInstance, nullptr);
+        EXPECT_TRUE(fWiredCopy(world, c.pInstance, c.fValue));
+    }
+}
+
+TEST_F(ExternProtoLoading, AnInstanceCopiedAfterBindingHasAWiredCopyOfItsOwn)
+{
+    Write("lib.wrl", kLibrary);
+    CvxWorld& world = Read("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration +
+                                           "\"lib.wrl#E\"\nDEF e E { f 2 }\n");
+    ASSERT_TRUE(fBound(world));
+    CvxEntity* pInstance = world.FindEntity(CvxString(u"e"));
+    CvxEntity* pLater = CopyOf(world, *pInstance);
+    ASSERT_TRUE(fWiredCopy(world, pLater, 2.0f));
+    EXPECT_NE(LastChild(pLater), LastChild(pInstance));
+    // The first instance's copy heard nothing of what went to the later one.
+    EXPECT_EQ(ValueOf<SvxVRMLSFBool>(LastChild(pInstance), u"set_on").m_value, 0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFBool>(pInstance, u"on_changed").m_value, 0);
+}
+
+TEST_F(ExternProtoLoading, EachDeclarationsLoadIsCountedOnTheDiagnosticStream)
+{
+    std::ostringstream diagnostics;
+    CvxCore::SetDiagnosticStream(&diagnostics);
+    struct SvxRestore
+    {
+        ~SvxRestore() { CvxCore::SetDiagnosticStream(nullptr); }
+    } restore;
+    Write("lib.wrl", kLibrary);
+    CvxFetchGate gate("lib.wrl", true);
+    CvxWorld& world = ReadOnly("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration +
+                                               "\"lib.wrl#E\"\nDEF e E { }\n" +
+                                               "EXTERNPROTO F [ field SFFloat f ] \"lib.wrl#E\"\n");
+    gate.Open();
+    ASSERT_TRUE(CvxPendingLoads::Wait(world.ID(), kWaitLimit));
+    std::vector<std::string> astrLines;
+    std::istringstream lines(diagnostics.str());
+    for (std::string strLine; std::getline(lines, strLine);)
+        if (strLine.rfind("EXTERNPROTO+", 0) == 0)
+            astrLines.push_back(strLine);
+    std::vector<std::string> astrExpected;
+    for (int cLoads : {1, 2})
+    {
+        char szLine[96];
+        std::snprintf(szLine, sizeof szLine, "EXTERNPROTO+ : %p - %d", static_cast<void*>(&world), cLoads);
+        astrExpected.push_back(szLine);
+    }
+    EXPECT_EQ(astrLines, astrExpected);
+}
 
 TEST_F(ExternProtoLoading, DeclarationsOfOneUrlShareOneFetch)
 {
     Write("shared.wrl", kLibrary);
-    const CvxFetchCounter counter("shared.wrl");
+    const CvxFetchGate counter("shared.wrl");
     CvxWorld& world =
         Read("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration + "\"shared.wrl#E\"\nDEF e E { }\n" +
                              "EXTERNPROTO F [ field SFFloat f ] \"shared.wrl#E\"\nDEF g F { }\n");
