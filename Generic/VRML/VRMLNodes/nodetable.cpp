@@ -92,7 +92,9 @@ constexpr const char16_t* kIndexedFaceSetAttributes[] = {u"Attributes/Geometry/I
 constexpr const char16_t* kIndexedLineSetAttributes[] = {u"Attributes/Geometry/IndexedLineSet"};
 constexpr const char16_t* kInlineAttributes[] = {u"Attributes/Inline/Standard"};
 constexpr const char16_t* kLODAttributes[] = {u"Attributes/LOD/VRML"};
-constexpr const char16_t* kMaterialAttributes[] = {u"Attributes/Material/Surface/Standard"};
+// A material's colours are entries of its colour list, which the surface names by number.
+constexpr const char16_t* kMaterialAttributes[] = {u"Attributes/Material/Surface/Standard",
+                                                   u"Attributes/Geometry/Colors/Standard"};
 constexpr const char16_t* kNavigationInfoAttributes[] = {u"Attributes/NavigationInfo/VRML"};
 constexpr const char16_t* kNormalAttributes[] = {u"Attributes/Geometry/Normals/Simple"};
 constexpr const char16_t* kNormalInterpolatorAttributes[] = {u"Attributes/Interpolators/Normal/VRML"};
