@@ -100,6 +100,7 @@ constexpr const char16_t* kNormalAttributes[] = {u"Attributes/Geometry/Normals/S
 constexpr const char16_t* kNormalInterpolatorAttributes[] = {u"Attributes/Interpolators/Normal/VRML"};
 constexpr const char16_t* kOrientationInterpolatorAttributes[] = {
     u"Attributes/Interpolators/Orientation/VRML"};
+constexpr const char16_t* kPixelTextureAttributes[] = {u"Attributes/ColorMap/PackedRGBA8"};
 constexpr const char16_t* kPointLightAttributes[] = {u"Attributes/Light/Global/Point"};
 constexpr const char16_t* kPointSetAttributes[] = {u"Attributes/Geometry/PointSet"};
 constexpr const char16_t* kPositionInterpolatorAttributes[] = {u"Attributes/Interpolators/Position/VRML"};
@@ -651,7 +652,7 @@ constexpr SvxVRMLNodeEntry kNodes[] = {
      kOrientationInterpolatorAttributes,
      {},
      kOrientationInterpolatorFields},
-    {u"PixelTexture", 32, evxVRMLKindTexture, u"6.33", {}, {}, kPixelTextureFields},
+    {u"PixelTexture", 32, evxVRMLKindTexture, u"6.33", kPixelTextureAttributes, {}, kPixelTextureFields},
     {u"PlaneSensor", 33, evxVRMLKindChild, u"6.34", {}, {}, kPlaneSensorFields},
     {u"PointLight", 34, evxVRMLKindChild, u"6.35", kPointLightAttributes, {}, kPointLightFields},
     {u"PointSet", 35, evxVRMLKindGeometry, u"6.36", kPointSetAttributes, {}, kPointSetFields},

@@ -103,6 +103,9 @@ enum class EvxAdapterRule
     // written again together from the node's key and keyValue (both cut to nothing first, then each element
     // written by itself), since a count written to either list sets both.
     KeyLists,
+    // An SFImage into a colour map: its width and height, whether it modulates (one and two components do),
+    // and its pixels, the image's bottom row first becoming the map's last row.
+    Image,
     // A FontStyle's family (MFString, the first name recognised) or style (SFString) into the file name of
     // the font both of them name.
     FontFile,
@@ -190,6 +193,12 @@ constexpr SvxAdapterRuleEntry kRules[] = {
      EvxAdapterRule::KeyLists,
      0,
      {u"Key[0]", u"KeyValue[0]"}},
+    {u"PixelTexture",
+     u"image",
+     evxSFImage,
+     EvxAdapterRule::Image,
+     0,
+     {u"Width", u"Height", u"IsModulated", u"Data[0]"}},
     {u"Inline", u"url", evxMFString, EvxAdapterRule::FirstString, 0, {u"URL"}},
     {u"ImageTexture", u"url", evxMFString, EvxAdapterRule::FirstString, 0, {u"URL"}},
     {u"AudioClip", u"url", evxMFString, EvxAdapterRule::FirstString, 0, {u"URL"}},
@@ -657,6 +666,66 @@ void WriteKeyLists(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule
     }
 }
 
+// The pixel of an SFImage of that many components as a colour (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA).
+CvxTransparentColor ImagePixel(int32_t iPixel, int32_t cComponents)
+{
+    const uint32_t u = static_cast<uint32_t>(iPixel);
+    switch (cComponents)
+    {
+    case 1:
+        return CvxTransparentColor((u & 0xFFu) * 0x01010100u | 0xFFu);
+    case 2:
+        return CvxTransparentColor(((u >> 8) & 0xFFu) * 0x01010100u | (u & 0xFFu));
+    case 3:
+        return CvxTransparentColor((u & 0xFFFFFFu) << 8 | 0xFFu);
+    default:
+        return CvxTransparentColor(u);
+    }
+}
+
+// An SFImage into the colour map: the size, the modulation, then every pixel, rows turned over (the image
+// gives its bottom row first, the map its top row). An image whose pixels do not fill it, or that has more
+// than four components, leaves an empty map.
+void WriteImage(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+                const void* pValue)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    CvxAttribute* pMap = NodeAttribute(node, rule.iAttribute, owner, pDescription);
+    if (pMap == nullptr || rule.properties.size() != 4)
+        return;
+    const SvxVRMLSFImage value = TransferredValue<SvxVRMLSFImage>(pValue);
+    const SvxVRMLSFImageStruct* pImage = value.pObject() != nullptr ? &value.pObject()->Value() : nullptr;
+    int32_t cWidth = pImage != nullptr ? pImage->m_cWidth : 0;
+    int32_t cHeight = pImage != nullptr ? pImage->m_cHeight : 0;
+    const int64_t cPixels = int64_t(cWidth) * cHeight;
+    if (pImage == nullptr || cWidth <= 0 || cHeight <= 0 || pImage->m_cComponents < 1 ||
+        pImage->m_cComponents > 4 || cPixels > kVRMLMaxElements || pImage->m_pixels.Count() < cPixels)
+        cWidth = cHeight = 0;
+    const auto* properties = rule.properties.begin();
+    WriteProperty(*pMap, PropertyPath(*pDescription, CvxConstantString(properties[0])),
+                  CvxPropertyValueInt(cWidth));
+    WriteProperty(*pMap, PropertyPath(*pDescription, CvxConstantString(properties[1])),
+                  CvxPropertyValueInt(cHeight));
+    if (cWidth == 0)
+        return;
+    WriteProperty(*pMap, PropertyPath(*pDescription, CvxConstantString(properties[2])),
+                  CvxPropertyValueInt(pImage->m_cComponents <= 2 ? 1 : 0));
+    int32_t iData = -1;
+    CvxContiguousArray<int32_t> dataPath =
+        PropertyPath(*pDescription, CvxConstantString(properties[3]), &iData);
+    if (iData < 0)
+        return;
+    const SvxVRMLSFInt32* pPixels = pImage->m_pixels.pObject()->Data();
+    for (int32_t y = 0; y < cHeight; ++y)
+        for (int32_t x = 0; x < cWidth; ++x)
+        {
+            dataPath.Data()[iData] = (cHeight - 1 - y) * cWidth + x;
+            WriteProperty(
+                *pMap, dataPath,
+                CvxPropertyValueColor(ImagePixel(pPixels[y * cWidth + x].m_value, pImage->m_cComponents)));
+        }
+}
+
 // A material's colour into its entry of the node's colour list (made on first use), the surface's
 // property naming the entry.
 void WriteMaterialColor(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
@@ -785,6 +854,9 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
         return;
     case EvxAdapterRule::KeyLists:
         WriteKeyLists(node, rule, owner, pTable);
+        return;
+    case EvxAdapterRule::Image:
+        WriteImage(node, rule, owner, pValue);
         return;
     default:
         return;

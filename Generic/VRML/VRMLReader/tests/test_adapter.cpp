@@ -25,6 +25,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <unistd.h>
@@ -824,6 +825,59 @@ TEST_F(VRMLAdapterTest, NodesWithoutBehaviourKeepTheirValuesAndCarryNothingMore)
     // A Collision groups its children as a Group does; its collide field is kept and nothing more.
     EXPECT_EQ(ValueOf<SvxVRMLSFBool>(parsed.Find(u"c"), u"collide").m_value, 0);
     EXPECT_EQ(AttributeCount(parsed.Find(u"c")), 2) << "the event table and the adapter of its children";
+}
+
+constexpr const char16_t* kPixelMap = u"Attributes/ColorMap/PackedRGBA8";
+
+// Pixel i of the node's colour map as 0xRRGGBBAA.
+uint32_t PixelOf(const CvxEntity* pNode, int32_t i)
+{
+    const std::u16string strPath = u"Data[" + std::u16string(1, char16_t(u'0' + i)) + u"]";
+    return PropertyOf(pNode, kPixelMap, strPath.c_str(), CvxPropertyValueColor(CvxTransparentColor(0u)))
+        .Color()
+        .GetPackedRGBA8();
+}
+
+TEST_F(VRMLAdapterTest, APixelTexturesImageIsItsColourMapTopRowFirst)
+{
+    const SvxParsed parsed = Read("DEF g PixelTexture { image 2 2 1 0x00 0xFF 0x80 0x40 }\n"
+                                  "DEF a PixelTexture { image 1 2 2 0x8040 0xFF00 }\n"
+                                  "DEF c PixelTexture { image 1 1 3 0xFF8000 }\n"
+                                  "DEF d PixelTexture { image 1 1 4 0x11223344 }\n");
+    const CvxEntity* pG = parsed.Find(u"g");
+    EXPECT_EQ(NumberOf(pG, kPixelMap, u"Width", true), 2);
+    EXPECT_EQ(NumberOf(pG, kPixelMap, u"Height", true), 2);
+    EXPECT_EQ(NumberOf(pG, kPixelMap, u"IsModulated", true), 1) << "a grey image modulates";
+    EXPECT_EQ(PixelOf(pG, 0), 0x808080FFu) << "the image's top row comes first";
+    EXPECT_EQ(PixelOf(pG, 1), 0x404040FFu);
+    EXPECT_EQ(PixelOf(pG, 2), 0x000000FFu);
+    EXPECT_EQ(PixelOf(pG, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelOf(parsed.Find(u"a"), 0), 0xFFFFFF00u);
+    EXPECT_EQ(PixelOf(parsed.Find(u"a"), 1), 0x80808040u);
+    EXPECT_EQ(PixelOf(parsed.Find(u"c"), 0), 0xFF8000FFu);
+    EXPECT_EQ(NumberOf(parsed.Find(u"c"), kPixelMap, u"IsModulated", true), 0);
+    EXPECT_EQ(PixelOf(parsed.Find(u"d"), 0), 0x11223344u);
+}
+
+TEST_F(VRMLAdapterTest, AnImageWhosePixelsDoNotFillItLeavesAnEmptyMap)
+{
+    const SvxParsed parsed = Read("DEF g PixelTexture { image 1 1 1 0xFF }\n");
+    CvxEntity* pG = parsed.Find(u"g");
+    for (const auto& [cWidth, cHeight, cComponents] :
+         {std::tuple{1000, 1000, 1}, std::tuple{1, 1, 5}, std::tuple{-1, -1, 1}, std::tuple{65536, 65536, 3}})
+    {
+        SCOPED_TRACE(std::to_string(cWidth) + "x" + std::to_string(cHeight) + "x" +
+                     std::to_string(cComponents));
+        SvxVRMLSFImage image(new CvxObjectStruct<SvxVRMLSFImageStruct>());
+        SvxVRMLSFImageStruct& record = image.pObject()->Value();
+        record.m_cWidth = cWidth;
+        record.m_cHeight = cHeight;
+        record.m_cComponents = cComponents;
+        record.m_pixels.Mutable()[0] = SvxVRMLSFInt32{0xFF};
+        EventsOf(pG)->FindEvent(CvxString(u"image"))->SetValue(&image, 4, 1.0 + cWidth, pG->World(), 0, 0);
+        EXPECT_EQ(NumberOf(pG, kPixelMap, u"Width", true), 0);
+        EXPECT_EQ(NumberOf(pG, kPixelMap, u"Height", true), 0);
+    }
 }
 
 } // namespace
