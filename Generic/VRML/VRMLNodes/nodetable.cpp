@@ -59,10 +59,11 @@ constexpr SvxVRMLFieldEntry Out(EvxEventType type, const char16_t* pszName)
 #define VX_VRML_BOUNDING_BOX                                                                                 \
     Field(evxSFVec3f, u"bboxCenter", u"0 0 0"), Field(evxSFVec3f, u"bboxSize", u"-1 -1 -1")
 // The three members every interpolator shares; the key values and the value are the interpolator's type.
-#define VX_VRML_INTERPOLATOR(KeyValues, keyValueTarget, Value)                                               \
-    In(evxSFFloat, u"set_fraction", Native(0, u"Fraction")),                                                 \
-        Exposed(evxMFFloat, u"key", u"[]", Native(0, u"Key[0]")),                                            \
+#define VX_VRML_INTERPOLATOR(KeyValues, keyTarget, keyValueTarget, Value)                                    \
+    In(evxSFFloat, u"set_fraction", Native(0, u"Fraction")), Exposed(evxMFFloat, u"key", u"[]", keyTarget),  \
         Exposed(KeyValues, u"keyValue", u"[]", keyValueTarget), Out(Value, u"value_changed")
+// The keys of an interpolator with one key value per key.
+constexpr SvxTarget kKeys = Native(0, u"Key[0]");
 
 constexpr uint32_t kGroupingChild = evxVRMLKindGrouping | evxVRMLKindChild;
 
@@ -91,12 +92,15 @@ constexpr const char16_t* kIndexedFaceSetAttributes[] = {u"Attributes/Geometry/I
 constexpr const char16_t* kIndexedLineSetAttributes[] = {u"Attributes/Geometry/IndexedLineSet"};
 constexpr const char16_t* kInlineAttributes[] = {u"Attributes/Inline/Standard"};
 constexpr const char16_t* kLODAttributes[] = {u"Attributes/LOD/VRML"};
-constexpr const char16_t* kMaterialAttributes[] = {u"Attributes/Material/Surface/Standard"};
+// A material's colours are entries of its colour list, which the surface names by number.
+constexpr const char16_t* kMaterialAttributes[] = {u"Attributes/Material/Surface/Standard",
+                                                   u"Attributes/Geometry/Colors/Standard"};
 constexpr const char16_t* kNavigationInfoAttributes[] = {u"Attributes/NavigationInfo/VRML"};
 constexpr const char16_t* kNormalAttributes[] = {u"Attributes/Geometry/Normals/Simple"};
 constexpr const char16_t* kNormalInterpolatorAttributes[] = {u"Attributes/Interpolators/Normal/VRML"};
 constexpr const char16_t* kOrientationInterpolatorAttributes[] = {
     u"Attributes/Interpolators/Orientation/VRML"};
+constexpr const char16_t* kPixelTextureAttributes[] = {u"Attributes/ColorMap/PackedRGBA8"};
 constexpr const char16_t* kPointLightAttributes[] = {u"Attributes/Light/Global/Point"};
 constexpr const char16_t* kPointSetAttributes[] = {u"Attributes/Geometry/PointSet"};
 constexpr const char16_t* kPositionInterpolatorAttributes[] = {u"Attributes/Interpolators/Position/VRML"};
@@ -193,7 +197,7 @@ constexpr SvxVRMLFieldEntry kColorFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kColorInterpolatorFields[] = {
-    VX_VRML_INTERPOLATOR(evxMFColor, Native(0, u"KeyValue[0]"), evxSFColor),
+    VX_VRML_INTERPOLATOR(evxMFColor, kKeys, Native(0, u"KeyValue[0]"), evxSFColor),
 };
 
 constexpr SvxVRMLFieldEntry kConeFields[] = {
@@ -207,8 +211,9 @@ constexpr SvxVRMLFieldEntry kCoordinateFields[] = {
     Exposed(evxMFVec3f, u"point", u"[]", Native(0, u"Vertex[0]")),
 };
 
+// Several key values per key: the adapter writes the two lists together, as their counts go together.
 constexpr SvxVRMLFieldEntry kCoordinateInterpolatorFields[] = {
-    VX_VRML_INTERPOLATOR(evxMFVec3f, Native(0, u"KeyValue[0]"), evxMFVec3f),
+    VX_VRML_INTERPOLATOR(evxMFVec3f, kAdapter, kAdapter, evxMFVec3f),
 };
 
 constexpr SvxVRMLFieldEntry kCylinderFields[] = {
@@ -381,11 +386,11 @@ constexpr SvxVRMLFieldEntry kNormalFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kNormalInterpolatorFields[] = {
-    VX_VRML_INTERPOLATOR(evxMFVec3f, Native(0, u"KeyValue[0]"), evxMFVec3f),
+    VX_VRML_INTERPOLATOR(evxMFVec3f, kAdapter, kAdapter, evxMFVec3f),
 };
 
 constexpr SvxVRMLFieldEntry kOrientationInterpolatorFields[] = {
-    VX_VRML_INTERPOLATOR(evxMFRotation, kAdapter, evxSFRotation),
+    VX_VRML_INTERPOLATOR(evxMFRotation, kKeys, kAdapter, evxSFRotation),
 };
 
 constexpr SvxVRMLFieldEntry kPixelTextureFields[] = {
@@ -417,7 +422,7 @@ constexpr SvxVRMLFieldEntry kPointSetFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kPositionInterpolatorFields[] = {
-    VX_VRML_INTERPOLATOR(evxMFVec3f, Native(0, u"KeyValue[0]"), evxSFVec3f),
+    VX_VRML_INTERPOLATOR(evxMFVec3f, kKeys, Native(0, u"KeyValue[0]"), evxSFVec3f),
 };
 
 constexpr SvxVRMLFieldEntry kProximitySensorFields[] = {
@@ -432,7 +437,7 @@ constexpr SvxVRMLFieldEntry kProximitySensorFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kScalarInterpolatorFields[] = {
-    VX_VRML_INTERPOLATOR(evxMFFloat, Native(0, u"KeyValue[0]"), evxSFFloat),
+    VX_VRML_INTERPOLATOR(evxMFFloat, kKeys, Native(0, u"KeyValue[0]"), evxSFFloat),
 };
 
 // The node's own interface declarations follow these in each Script node.
@@ -528,15 +533,16 @@ constexpr SvxVRMLFieldEntry kTouchSensorFields[] = {
     Out(evxSFTime, u"touchTime"),
 };
 
+// The position is placed from the translation and the center, the rotation and the scale together.
 constexpr SvxVRMLFieldEntry kTransformFields[] = {
     In(evxMFNode, u"addChildren", kAdapter),
     In(evxMFNode, u"removeChildren", kAdapter),
     Exposed(evxSFVec3f, u"center", u"0 0 0", kAdapter),
     Exposed(evxMFNode, u"children", u"[]", kAdapter),
     Exposed(evxSFRotation, u"rotation", u"0 0 1 0", kAdapter),
-    Exposed(evxSFVec3f, u"scale", u"1 1 1", Native(2, u"Current")),
+    Exposed(evxSFVec3f, u"scale", u"1 1 1", kAdapter),
     Exposed(evxSFRotation, u"scaleOrientation", u"0 0 1 0", kAdapter),
-    Exposed(evxSFVec3f, u"translation", u"0 0 0", Native(0, u"Position")),
+    Exposed(evxSFVec3f, u"translation", u"0 0 0", kAdapter),
     VX_VRML_BOUNDING_BOX,
 };
 
@@ -646,7 +652,7 @@ constexpr SvxVRMLNodeEntry kNodes[] = {
      kOrientationInterpolatorAttributes,
      {},
      kOrientationInterpolatorFields},
-    {u"PixelTexture", 32, evxVRMLKindTexture, u"6.33", {}, {}, kPixelTextureFields},
+    {u"PixelTexture", 32, evxVRMLKindTexture, u"6.33", kPixelTextureAttributes, {}, kPixelTextureFields},
     {u"PlaneSensor", 33, evxVRMLKindChild, u"6.34", {}, {}, kPlaneSensorFields},
     {u"PointLight", 34, evxVRMLKindChild, u"6.35", kPointLightAttributes, {}, kPointLightFields},
     {u"PointSet", 35, evxVRMLKindGeometry, u"6.36", kPointSetAttributes, {}, kPointSetFields},

@@ -1,12 +1,14 @@
 // The VRML adapter: its description, its private symbols and the rules that turn field values into links.
 #include "VRMLNodes/vrmladapter.h"
 
+#include "Core/base/matrix.h"
 #include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
+#include "Core/model/renumber.h"
 #include "Core/model/world.h"
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/eventinfo.h"
@@ -16,6 +18,7 @@
 #include "VRMLNodes/vrmlvalues.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <mutex>
@@ -40,6 +43,8 @@ CvxOwnedSymbol s_nodeComplete(u"_node_complete", u"()v");
 // whichever node type it belongs to.
 std::mutex s_symbolsLock;
 std::unordered_map<int32_t, std::u16string> s_fieldOfSymbol;
+// Private symbol ID -> the mirrored sub-node kind whose watched event sends to it.
+std::unordered_map<int32_t, int32_t> s_mirrorOfSymbol;
 
 using CvxNodeList = CvxVRMLMFValue<SvxVRMLSFNode>;
 
@@ -71,11 +76,51 @@ enum class EvxAdapterRule
     // An SFString into the integer code of the first of the rule's names it equals, an MFString into the
     // code of its first string that is one of them (unknown names change nothing).
     Enum,
+    // A Transform's translation and center: the position is placed from all the node's transform fields.
+    Place,
+    // An SFRotation into a camera's Euler angles of rotation order 4, in degrees: the properties take the
+    // angles about x, y and z in turn (Elevation, Pan, Tilt), as often as they list them.
+    RotCamera,
+    // An MFRotation into an array of axis and angle groups: the properties are the paths of element 0's
+    // axis and angle (in degrees); the count goes first.
+    MFRotAxisAngle,
+    // An MFString's first string (an empty one for an empty list), or an SFString, into each property.
+    FirstString,
+    // An SFBool into an integer property that says the opposite (1 for FALSE, 0 for TRUE).
+    NotBool,
+    // An SFBool that shows or hides a part of a primitive: its material 0, or -1 for a part switched off.
+    PartSwitch,
+    // An MFColor into the node's colour list, one colour component per value.
+    ColorList,
+    // A material's colour into its entry of the node's colour list (diffuse, specular, emissive), the list
+    // made on first use; the property, when there is one, takes the entry's number.
+    Material,
+    // An SFNode sub-node whose values a sibling of the node mirrors (coordinates, normals, texture
+    // coordinates, colours): the sibling made on first use and filled, the sub-node's event watched; NULL
+    // deletes the sibling the adapter made.
+    Mirror,
+    // An interpolator's keys or key values, when there are several key values per key: the two lists are
+    // written again together from the node's key and keyValue (both cut to nothing first, then each element
+    // written by itself), since a count written to either list sets both.
+    KeyLists,
+    // An SFImage into a colour map: its width and height, whether it modulates (one and two components do),
+    // and its pixels, the image's bottom row first becoming the map's last row.
+    Image,
+    // A FontStyle's family (MFString, the first name recognised) or style (SFString) into the file name of
+    // the font both of them name.
+    FontFile,
+    // A FontStyle's justify into the text's major and minor alignment codes: the list's first and second
+    // names (the second FIRST when it is missing), each the code of its name (unknown names BEGIN).
+    Justify,
 };
 
 // The codes of an enumeration, in code order from 0.
 constexpr const char16_t* kFogTypes[] = {u"LINEAR", u"EXPONENTIAL"};
 constexpr const char16_t* kNavigationTypes[] = {u"NONE", u"WALK", u"FLY", u"EXAMINE", u"ANY"};
+// The text's alignment codes: 0 the first baseline, 2 centre, 3 end, anything else the beginning.
+constexpr const char16_t* kJustifyCodes[] = {u"FIRST", u"BEGIN", u"MIDDLE", u"END"};
+constexpr int32_t kJustifyBegin = 1;
+constexpr int32_t kJustifyFirst = 0;
 
 // The rule of a field of a node type; a null node name stands for every node type with that field.
 struct SvxAdapterRuleEntry
@@ -102,9 +147,72 @@ constexpr SvxAdapterRuleEntry kRules[] = {
      EvxAdapterRule::RotAxisAngle,
      1,
      {u"ax", u"ay", u"az", u"Angle"}},
+    {u"Transform", u"scaleOrientation", evxSFRotation, EvxAdapterRule::RotAxisAngle, 2, {u"Axis", u"Angle"}},
+    {u"Transform", u"scale", evxSFVec3f, EvxAdapterRule::Copy, 2, {u"x", u"y", u"z"}},
+    {u"Transform", u"translation", evxSFVec3f, EvxAdapterRule::Place},
+    {u"Transform", u"center", evxSFVec3f, EvxAdapterRule::Place},
+    // The unit primitives are 1 high, with a radius of 1.
     {u"Cylinder", u"radius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"z"}},
+    {u"Cylinder", u"height", evxSFFloat, EvxAdapterRule::Copy, 1, {u"y"}},
+    {u"Cylinder", u"top", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"TopMaterial"}},
+    {u"Cylinder", u"bottom", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"BottomMaterial"}},
+    {u"Cylinder", u"side", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"SideMaterial"}},
     {u"Cone", u"bottomRadius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"z"}},
+    {u"Cone", u"height", evxSFFloat, EvxAdapterRule::Copy, 1, {u"y"}},
+    {u"Cone", u"bottom", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"BottomMaterial"}},
+    {u"Cone", u"side", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"SideMaterial"}},
     {u"Sphere", u"radius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"y", u"z"}},
+    {nullptr, u"coord", evxSFNode, EvxAdapterRule::Mirror},
+    {nullptr, u"normal", evxSFNode, EvxAdapterRule::Mirror},
+    {nullptr, u"texCoord", evxSFNode, EvxAdapterRule::Mirror},
+    {nullptr, u"color", evxSFNode, EvxAdapterRule::Mirror},
+    // Crease angles are held in degrees.
+    {nullptr, u"creaseAngle", evxSFFloat, EvxAdapterRule::Scale, 0, {u"CreaseAngle"}},
+    {u"Color", u"color", evxMFColor, EvxAdapterRule::ColorList, 0},
+    {u"Material", u"diffuseColor", evxSFColor, EvxAdapterRule::Material, 0},
+    {u"Material", u"specularColor", evxSFColor, EvxAdapterRule::Material, 0, {u"SpecularColor"}},
+    {u"Material", u"emissiveColor", evxSFColor, EvxAdapterRule::Material, 0, {u"EmissiveColor"}},
+    // The interpolator holds its key angles in degrees.
+    {u"OrientationInterpolator",
+     u"keyValue",
+     evxMFRotation,
+     EvxAdapterRule::MFRotAxisAngle,
+     0,
+     {u"KeyValue[0].Axis", u"KeyValue[0].Angle"}},
+    {u"CoordinateInterpolator", u"key", evxMFFloat, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
+    {u"CoordinateInterpolator",
+     u"keyValue",
+     evxMFVec3f,
+     EvxAdapterRule::KeyLists,
+     0,
+     {u"Key[0]", u"KeyValue[0]"}},
+    {u"NormalInterpolator", u"key", evxMFFloat, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
+    {u"NormalInterpolator",
+     u"keyValue",
+     evxMFVec3f,
+     EvxAdapterRule::KeyLists,
+     0,
+     {u"Key[0]", u"KeyValue[0]"}},
+    {u"PixelTexture",
+     u"image",
+     evxSFImage,
+     EvxAdapterRule::Image,
+     0,
+     {u"Width", u"Height", u"IsModulated", u"Data[0]"}},
+    {u"Inline", u"url", evxMFString, EvxAdapterRule::FirstString, 0, {u"URL"}},
+    {u"ImageTexture", u"url", evxMFString, EvxAdapterRule::FirstString, 0, {u"URL"}},
+    {u"AudioClip", u"url", evxMFString, EvxAdapterRule::FirstString, 0, {u"URL"}},
+    {u"FontStyle", u"family", evxMFString, EvxAdapterRule::FontFile, 0, {u"FontFileName"}},
+    {u"FontStyle", u"style", evxSFString, EvxAdapterRule::FontFile, 0, {u"FontFileName"}},
+    {u"FontStyle",
+     u"justify",
+     evxMFString,
+     EvxAdapterRule::Justify,
+     0,
+     {u"MajorJustify", u"MinorJustify"},
+     kJustifyCodes},
+    {u"FontStyle", u"leftToRight", evxSFBool, EvxAdapterRule::NotBool, 0, {u"ReverseHorizontal"}},
+    {u"FontStyle", u"topToBottom", evxSFBool, EvxAdapterRule::NotBool, 0, {u"ReverseVertical"}},
     {u"SpotLight", u"beamWidth", evxSFFloat, EvxAdapterRule::Scale, 0, {u"BeamWidth"}},
     {u"SpotLight", u"cutOffAngle", evxSFFloat, EvxAdapterRule::Scale, 0, {u"CutoffAngle"}},
     {u"Viewpoint", u"fieldOfView", evxSFFloat, EvxAdapterRule::FovZoom, 0, {u"Zoom", u"Initial.Zoom"}},
@@ -114,6 +222,18 @@ constexpr SvxAdapterRuleEntry kRules[] = {
      EvxAdapterRule::Copy,
      0,
      {u"x", u"y", u"z", u"Initial.x", u"Initial.y", u"Initial.z"}},
+    {u"Viewpoint",
+     u"orientation",
+     evxSFRotation,
+     EvxAdapterRule::RotCamera,
+     0,
+     {u"Elevation", u"Pan", u"Tilt", u"Initial.Elevation", u"Initial.Pan", u"Initial.Tilt"}},
+    {u"Viewpoint",
+     u"description",
+     evxSFString,
+     EvxAdapterRule::FirstString,
+     0,
+     {u"Description", u"Initial.Description"}},
     {u"Background", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
     {u"Fog", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
     {u"NavigationInfo", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
@@ -138,6 +258,54 @@ constexpr SvxRefreshEntry kRefreshes[] = {
 
 // The factor by which the attributes turn radians into the degrees their angle properties take.
 constexpr float kDegreesPerRadian = 57.295776f;
+
+// What a node's sibling mirrors of a sub-node: the node's field, the sub-node's event, and the sibling's
+// description with its count and its element 0 (a colour list's elements are colour components).
+struct SvxMirrorEntry
+{
+    const char16_t* pszField;
+    const char16_t* pszEvent;
+    EvxEventType type;
+    const char* pszSibling;
+    const char* pszCount;
+    const char* pszElement;
+};
+
+constexpr const char* kColorsPath = "Attributes/Geometry/Colors/Standard";
+
+constexpr SvxMirrorEntry kMirrors[CvxAttrVRMLAdapter::kMirrorKinds] = {
+    {u"coord", u"point", evxMFVec3f, "Attributes/Geometry/Vertices/Simple", "NumVertices", "Vertex[0]"},
+    {u"normal", u"vector", evxMFVec3f, "Attributes/Geometry/Normals/Simple", "NumNormals", "Normal[0]"},
+    {u"texCoord", u"point", evxMFVec2f, "Attributes/Geometry/TexCoords/Simple", "NumCoordinates",
+     "TexCoord[0]"},
+    {u"color", u"color", evxMFColor, kColorsPath, "NumColors", "Color[0]"},
+};
+
+// The entries of a material's colour list, in the order of its fields' names here.
+constexpr const char16_t* kMaterialColors[] = {u"diffuseColor", u"specularColor", u"emissiveColor"};
+
+// The colour component a colour list holds.
+constexpr const char16_t* kColorComponentPath = u"AttributeComponents/Colors/RGB";
+
+// The font files of the families (SERIF, SANS, TYPEWRITER) in their four styles (PLAIN, BOLD, ITALIC,
+// BOLDITALIC), found in the "FontPath" folder.
+constexpr const char16_t* kFontFamilies[] = {u"SERIF", u"SANS", u"TYPEWRITER"};
+constexpr const char16_t* kFontStyles[] = {u"PLAIN", u"BOLD", u"ITALIC", u"BOLDITALIC"};
+constexpr const char16_t* kFontFiles[3][4] = {
+    {u"DejaVuSerif.ttf", u"DejaVuSerif-Bold.ttf", u"DejaVuSerif-Italic.ttf", u"DejaVuSerif-BoldItalic.ttf"},
+    {u"DejaVuSans.ttf", u"DejaVuSans-Bold.ttf", u"DejaVuSans-Oblique.ttf", u"DejaVuSans-BoldOblique.ttf"},
+    {u"DejaVuSansMono.ttf", u"DejaVuSansMono-Bold.ttf", u"DejaVuSansMono-Oblique.ttf",
+     u"DejaVuSansMono-BoldOblique.ttf"},
+};
+
+// The index of the first of the names the text equals, or -1.
+int32_t CodeOf(const CvxConstantString& str, std::span<const char16_t* const> names)
+{
+    for (size_t i = 0; i < names.size(); ++i)
+        if (str == CvxConstantString(names[i]))
+            return static_cast<int32_t>(i);
+    return -1;
+}
 
 // The rule entry of the node type's field, or null.
 const SvxAdapterRuleEntry* RuleEntry(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
@@ -223,6 +391,161 @@ void Refresh(const SvxVRMLNodeEntry& node, CvxEntity& owner)
     }
 }
 
+// The current value of the node's event of that name, when it is one of type T; else a null handle (shared
+// kinds) or T's default.
+template <class T>
+T EventValue(CvxAttrEventInfo* pTable, const char16_t* pszName)
+{
+    T value = []
+    {
+        if constexpr (TvxVRMLType<T>::kShared)
+            return T(kVRMLNoValue);
+        else
+            return T{};
+    }();
+    CvxVRMLEvent* pEvent = pTable != nullptr ? pTable->FindEvent(CvxConstantString(pszName)) : nullptr;
+    if (pEvent != nullptr && pEvent->EventType() == TvxVRMLType<T>::kType)
+        pEvent->GetValue(&value, VRMLValueSize(TvxVRMLType<T>::kType));
+    return value;
+}
+
+// The ID path of the description's property; empty when it has none.
+CvxContiguousArray<int32_t> PropertyPath(const CvxDescription& description,
+                                         const CvxConstantString& strProperty, int32_t* piElement = nullptr)
+{
+    CvxContiguousArray<int32_t> ids;
+    try
+    {
+        const int32_t iElement = description.GetPropertyValueID(ids, strProperty);
+        if (piElement != nullptr)
+            *piElement = iElement;
+    }
+    catch (const XvxPropertyValue&)
+    {
+        ids.SetCount(0);
+    }
+    return ids;
+}
+
+// Writes the value at the path; a property the attribute refuses is left as it is.
+void WriteProperty(CvxAttributeComponent& attribute, const CvxContiguousArray<int32_t>& path,
+                   const CvxPropertyValue& value)
+{
+    if (path.Count() == 0)
+        return;
+    try
+    {
+        attribute.SetPropertyValue(path.Data(), value);
+    }
+    catch (const XvxPropertyValue&)
+    {
+    }
+}
+
+// A rotation about the axis (normalised; none for a zero axis) by the angle in radians, as VRML turns a
+// vector: counter-clockwise when the axis points at the viewer.
+CvxVector3D Rotated(const CvxVector3D& v, const SvxVRMLSFRotationStruct& r, float fSign = 1.0f)
+{
+    const double dLength = std::sqrt(double(r.m_x) * r.m_x + double(r.m_y) * r.m_y + double(r.m_z) * r.m_z);
+    if (dLength == 0.0)
+        return v;
+    const double ax = r.m_x / dLength, ay = r.m_y / dLength, az = r.m_z / dLength;
+    const double a = double(fSign) * r.m_fAngle, c = std::cos(a), s = std::sin(a);
+    const double x = v.x(), y = v.y(), z = v.z();
+    const double dot = (ax * x + ay * y + az * z) * (1.0 - c);
+    return CvxVector3D(static_cast<float>(x * c + (ay * z - az * y) * s + ax * dot),
+                       static_cast<float>(y * c + (az * x - ax * z) * s + ay * dot),
+                       static_cast<float>(z * c + (ax * y - ay * x) * s + az * dot));
+}
+
+SvxVRMLSFRotationStruct RotationOf(const SvxVRMLSFRotation& value)
+{
+    return value.pObject() != nullptr ? value.pObject()->Value() : SvxVRMLSFRotationStruct{0, 0, 1, 0};
+}
+
+CvxVector3D VectorOf(const SvxVRMLSFVec3F& value, const CvxVector3D& vDefault)
+{
+    return value.pObject() != nullptr ? CvxVector3D(*value.pObject()) : vDefault;
+}
+
+// A Transform's position: its translation, and the offset that makes its rotation and its scale (about the
+// scale orientation) turn and scale about its center, T + C - R SR S SR- C, as the attributes compose
+// rotation and scale about the origin.
+void PlaceTransform(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEventInfo* pTable)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    CvxAttribute* pPosition = NodeAttribute(node, 0, owner, pDescription);
+    if (pPosition == nullptr)
+        return;
+    const CvxVector3D vZero(0.0f, 0.0f, 0.0f);
+    const CvxVector3D vCenter = VectorOf(EventValue<SvxVRMLSFVec3F>(pTable, u"center"), vZero);
+    const CvxVector3D vScale =
+        VectorOf(EventValue<SvxVRMLSFVec3F>(pTable, u"scale"), CvxVector3D(1.0f, 1.0f, 1.0f));
+    const SvxVRMLSFRotationStruct orientation =
+        RotationOf(EventValue<SvxVRMLSFRotation>(pTable, u"scaleOrientation"));
+    const SvxVRMLSFRotationStruct rotation = RotationOf(EventValue<SvxVRMLSFRotation>(pTable, u"rotation"));
+    CvxVector3D v = Rotated(vCenter, orientation, -1.0f);
+    v = CvxVector3D(v.x() * vScale.x(), v.y() * vScale.y(), v.z() * vScale.z());
+    v = Rotated(Rotated(v, orientation), rotation);
+    const CvxVector3D vTranslation = VectorOf(EventValue<SvxVRMLSFVec3F>(pTable, u"translation"), vZero);
+    WriteProperty(*pPosition, PropertyPath(*pDescription, CvxConstantString(u"Position")),
+                  CvxPropertyValueVector3D(CvxVector3D(vTranslation.x() + vCenter.x() - v.x(),
+                                                       vTranslation.y() + vCenter.y() - v.y(),
+                                                       vTranslation.z() + vCenter.z() - v.z())));
+}
+
+// The fields of a Transform whose values move its position.
+bool PlacesTransform(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
+{
+    static constexpr const char16_t* kPlacing[] = {u"translation", u"center", u"rotation", u"scale",
+                                                   u"scaleOrientation"};
+    return std::u16string_view(node.pszName) == u"Transform" &&
+           std::any_of(std::begin(kPlacing), std::end(kPlacing),
+                       [&field](const char16_t* psz) { return std::u16string_view(field.pszName) == psz; });
+}
+
+// A new colour component holding the colour, or null when its description is not registered.
+CvxAttributeComponent* NewColorComponent(const CvxColor& color)
+{
+    const auto* pDescription = dynamic_cast<const CvxAttributeComponentDescription*>(
+        CvxCore::Registry().Find(CvxConstantString(kColorComponentPath)));
+    CvxAttributeComponent* pComponent = pDescription != nullptr ? pDescription->Create() : nullptr;
+    if (pComponent != nullptr)
+        WriteProperty(*pComponent, PropertyPath(*pDescription, CvxConstantString(u"Color")),
+                      CvxPropertyValueVector3D(CvxVector3D(color.Red(), color.Green(), color.Blue())));
+    return pComponent;
+}
+
+// Writes the colour into slot i of the colour list (grown to hold it, the new slots black).
+void WriteColor(CvxSiblingAttribute& colors, int32_t i, const CvxColor& color)
+{
+    if (colors.pAttribute() == nullptr || i < 0 || i >= kVRMLMaxElements)
+        return;
+    const int32_t cOld = colors.Count();
+    if (i >= cOld)
+    {
+        colors.SetCount(i + 1);
+        for (int32_t j = cOld; j < i; ++j)
+            WriteColor(colors, j, CvxColor(0.0f, 0.0f, 0.0f));
+    }
+    if (CvxAttributeComponent* pComponent = NewColorComponent(color))
+        colors.SetElement(i, CvxPropertyValuePointer(pComponent));
+}
+
+// The colours become the list's, in order.
+void WriteColorList(CvxSiblingAttribute& colors, const CvxVRMLMFValue<SvxVRMLSFColor>& value)
+{
+    if (colors.pAttribute() == nullptr)
+        return;
+    const int32_t c = std::min(value.Count(), kVRMLMaxElements);
+    colors.SetCount(c);
+    for (int32_t i = 0; i < c; ++i)
+        if (const CvxObjectColor* pColor = value.pObject()->Data()[i].pObject())
+            WriteColor(colors, i, *pColor);
+        else
+            WriteColor(colors, i, CvxColor(0.0f, 0.0f, 0.0f));
+}
+
 // Binds or unbinds the node on the stack of its kind, at the time of the value.
 void ApplyBind(const SvxVRMLNodeEntry& node, CvxEntity& owner, const void* pValue, double dTime)
 {
@@ -239,22 +562,227 @@ void ApplyBind(const SvxVRMLNodeEntry& node, CvxEntity& owner, const void* pValu
     (pBrowser->*pfnBind)(owner.EntityID(), dTime, fBind);
 }
 
-// The rule's value conversions: each value the node's attributes take, from the field's transferred value.
+// The strings of an SFString or MFString value, in order (null elements left out).
+std::vector<CvxString> StringsOf(EvxEventType type, const void* pValue)
+{
+    std::vector<CvxString> astr;
+    if (type == evxMFString)
+    {
+        const auto value = TransferredValue<CvxVRMLMFValue<SvxVRMLSFString>>(pValue);
+        for (int32_t i = 0; i < value.Count(); ++i)
+            if (const CvxObjectString* pString = value.pObject()->Data()[i].pObject())
+                astr.push_back(*pString);
+    }
+    else if (const SvxVRMLSFString value = TransferredValue<SvxVRMLSFString>(pValue);
+             value.pObject() != nullptr)
+        astr.push_back(*value.pObject());
+    return astr;
+}
+
+// The code of the first of the strings that is one of the names, or -1.
+int32_t FirstKnownCode(const std::vector<CvxString>& astr, std::span<const char16_t* const> names)
+{
+    for (const CvxString& str : astr)
+        if (const int32_t i = CodeOf(str, names); i >= 0)
+            return i;
+    return -1;
+}
+
+// The font file of a FontStyle's family and style as its events hold them now (SERIF and PLAIN where
+// nothing is recognised).
+CvxString FontFileOf(CvxAttrEventInfo* pTable)
+{
+    const auto families = EventValue<CvxVRMLMFValue<SvxVRMLSFString>>(pTable, u"family");
+    const int32_t iFamily = std::max(FirstKnownCode(StringsOf(evxMFString, &families), kFontFamilies), 0);
+    const auto style = EventValue<SvxVRMLSFString>(pTable, u"style");
+    const int32_t iStyle = std::max(FirstKnownCode(StringsOf(evxSFString, &style), kFontStyles), 0);
+    return CvxString(kFontFiles[iFamily][iStyle]);
+}
+
+// An MFRotation into the attribute's array of axis and angle groups: the count, then each element's axis
+// and its angle in degrees.
+void WriteRotationArray(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+                        const void* pValue)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    CvxAttribute* pAttribute = NodeAttribute(node, rule.iAttribute, owner, pDescription);
+    if (pAttribute == nullptr || rule.properties.size() != 2)
+        return;
+    int32_t iAxis = -1, iAngle = -1;
+    CvxContiguousArray<int32_t> axisPath =
+        PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[0]), &iAxis);
+    CvxContiguousArray<int32_t> anglePath =
+        PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[1]), &iAngle);
+    if (iAxis < 0 || iAngle < 0)
+        return;
+    const auto value = TransferredValue<CvxVRMLMFValue<SvxVRMLSFRotation>>(pValue);
+    const int32_t c = std::min(value.Count(), kVRMLMaxElements);
+    // The path up to the element index, with the index -1, names the count.
+    CvxContiguousArray<int32_t> countPath = axisPath;
+    countPath.SetCount(iAxis + 1);
+    countPath.Data()[iAxis] = -1;
+    countPath[countPath.Count()] = 0;
+    WriteProperty(*pAttribute, countPath, CvxPropertyValueInt(c));
+    for (int32_t i = 0; i < c; ++i)
+    {
+        const SvxVRMLSFRotationStruct r = RotationOf(value.pObject()->Data()[i]);
+        axisPath.Data()[iAxis] = i;
+        anglePath.Data()[iAngle] = i;
+        WriteProperty(*pAttribute, axisPath, CvxPropertyValueVector3D(CvxVector3D(r.m_x, r.m_y, r.m_z)));
+        WriteProperty(*pAttribute, anglePath, CvxPropertyValueFloat(r.m_fAngle * kDegreesPerRadian));
+    }
+}
+
+// An interpolator's keys and key values as the node's events hold them now: both lists emptied (a count
+// written to one list cuts both), then each key and each key value written at its index.
+void WriteKeyLists(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+                   CvxAttrEventInfo* pTable)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    CvxAttribute* pAttribute = NodeAttribute(node, rule.iAttribute, owner, pDescription);
+    if (pAttribute == nullptr || rule.properties.size() != 2)
+        return;
+    int32_t iKey = -1, iValue = -1;
+    CvxContiguousArray<int32_t> keyPath =
+        PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[0]), &iKey);
+    CvxContiguousArray<int32_t> valuePath =
+        PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[1]), &iValue);
+    if (iKey < 0 || iValue < 0)
+        return;
+    keyPath.Data()[iKey] = -1;
+    WriteProperty(*pAttribute, keyPath, CvxPropertyValueInt(0));
+    const auto keys = EventValue<CvxVRMLMFValue<SvxVRMLSFFloat>>(pTable, u"key");
+    for (int32_t i = 0; i < std::min(keys.Count(), kVRMLMaxElements); ++i)
+    {
+        keyPath.Data()[iKey] = i;
+        WriteProperty(*pAttribute, keyPath, CvxPropertyValueFloat(keys.pObject()->Data()[i].m_value));
+    }
+    const auto values = EventValue<CvxVRMLMFValue<SvxVRMLSFVec3F>>(pTable, u"keyValue");
+    for (int32_t i = 0; i < std::min(values.Count(), kVRMLMaxElements); ++i)
+    {
+        valuePath.Data()[iValue] = i;
+        WriteProperty(*pAttribute, valuePath,
+                      CvxPropertyValueVector3D(VectorOf(values.pObject()->Data()[i], CvxVector3D())));
+    }
+}
+
+// The pixel of an SFImage of that many components as a colour (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA).
+CvxTransparentColor ImagePixel(int32_t iPixel, int32_t cComponents)
+{
+    const uint32_t u = static_cast<uint32_t>(iPixel);
+    switch (cComponents)
+    {
+    case 1:
+        return CvxTransparentColor((u & 0xFFu) * 0x01010100u | 0xFFu);
+    case 2:
+        return CvxTransparentColor(((u >> 8) & 0xFFu) * 0x01010100u | (u & 0xFFu));
+    case 3:
+        return CvxTransparentColor((u & 0xFFFFFFu) << 8 | 0xFFu);
+    default:
+        return CvxTransparentColor(u);
+    }
+}
+
+// An SFImage into the colour map: the size, the modulation, then every pixel, rows turned over (the image
+// gives its bottom row first, the map its top row). An image whose pixels do not fill it, or that has more
+// than four components, leaves an empty map.
+void WriteImage(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+                const void* pValue)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    CvxAttribute* pMap = NodeAttribute(node, rule.iAttribute, owner, pDescription);
+    if (pMap == nullptr || rule.properties.size() != 4)
+        return;
+    const SvxVRMLSFImage value = TransferredValue<SvxVRMLSFImage>(pValue);
+    const SvxVRMLSFImageStruct* pImage = value.pObject() != nullptr ? &value.pObject()->Value() : nullptr;
+    int32_t cWidth = pImage != nullptr ? pImage->m_cWidth : 0;
+    int32_t cHeight = pImage != nullptr ? pImage->m_cHeight : 0;
+    const int64_t cPixels = int64_t(cWidth) * cHeight;
+    if (pImage == nullptr || cWidth <= 0 || cHeight <= 0 || pImage->m_cComponents < 1 ||
+        pImage->m_cComponents > 4 || cPixels > kVRMLMaxElements || pImage->m_pixels.Count() < cPixels)
+        cWidth = cHeight = 0;
+    const auto* properties = rule.properties.begin();
+    WriteProperty(*pMap, PropertyPath(*pDescription, CvxConstantString(properties[0])),
+                  CvxPropertyValueInt(cWidth));
+    WriteProperty(*pMap, PropertyPath(*pDescription, CvxConstantString(properties[1])),
+                  CvxPropertyValueInt(cHeight));
+    if (cWidth == 0)
+        return;
+    WriteProperty(*pMap, PropertyPath(*pDescription, CvxConstantString(properties[2])),
+                  CvxPropertyValueInt(pImage->m_cComponents <= 2 ? 1 : 0));
+    int32_t iData = -1;
+    CvxContiguousArray<int32_t> dataPath =
+        PropertyPath(*pDescription, CvxConstantString(properties[3]), &iData);
+    if (iData < 0)
+        return;
+    const SvxVRMLSFInt32* pPixels = pImage->m_pixels.pObject()->Data();
+    for (int32_t y = 0; y < cHeight; ++y)
+        for (int32_t x = 0; x < cWidth; ++x)
+        {
+            dataPath.Data()[iData] = (cHeight - 1 - y) * cWidth + x;
+            WriteProperty(
+                *pMap, dataPath,
+                CvxPropertyValueColor(ImagePixel(pPixels[y * cWidth + x].m_value, pImage->m_cComponents)));
+        }
+}
+
+// A material's colour into its entry of the node's colour list (made on first use), the surface's
+// property naming the entry.
+void WriteMaterialColor(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+                        const void* pValue)
+{
+    const int32_t iEntry = CodeOf(CvxConstantString(rule.pszField), kMaterialColors);
+    const SvxVRMLSFColor value = TransferredValue<SvxVRMLSFColor>(pValue);
+    CvxSiblingAttribute colors(&owner, kColorsPath, "NumColors", "Color[0]");
+    if (iEntry < 0 || value.pObject() == nullptr || colors.CreateWhenMissing() == nullptr)
+        return;
+    WriteColor(colors, iEntry, *value.pObject());
+    const int32_t ai[] = {iEntry};
+    WriteProperties<CvxPropertyValueInt>(node, rule, owner, std::span<const int32_t>(ai));
+}
+
+// The rule's value conversions: each value the node's attributes take, from the field's transferred value
+// (and, where the rule reads other fields too, from the node's events).
 void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
-                     const void* pValue)
+                     const void* pValue, CvxAttrEventInfo* pTable)
 {
     switch (rule.rule)
     {
     case EvxAdapterRule::RotAxisAngle:
     {
-        const SvxVRMLSFRotation value = TransferredValue<SvxVRMLSFRotation>(pValue);
-        if (value.pObject() == nullptr)
+        const SvxVRMLSFRotationStruct r = RotationOf(TransferredValue<SvxVRMLSFRotation>(pValue));
+        const float fDegrees = r.m_fAngle * kDegreesPerRadian;
+        if (rule.properties.size() == 2)
+        {
+            // An axis property and an angle property.
+            const CvxVector3D vAxis[] = {CvxVector3D(r.m_x, r.m_y, r.m_z)};
+            const SvxAdapterRuleEntry axis{rule.pszNode, rule.pszField,   rule.type,
+                                           rule.rule,    rule.iAttribute, {rule.properties.begin()[0]}};
+            const SvxAdapterRuleEntry angle{rule.pszNode, rule.pszField,   rule.type,
+                                            rule.rule,    rule.iAttribute, {rule.properties.begin()[1]}};
+            WriteProperties<CvxPropertyValueVector3D>(node, axis, owner, std::span<const CvxVector3D>(vAxis));
+            WriteProperties<CvxPropertyValueFloat>(node, angle, owner, std::span<const float>(&fDegrees, 1));
             return;
-        const SvxVRMLSFRotationStruct& r = value.pObject()->Value();
-        const float af[] = {r.m_x, r.m_y, r.m_z, r.m_fAngle * kDegreesPerRadian};
+        }
+        const float af[] = {r.m_x, r.m_y, r.m_z, fDegrees};
         WriteProperties<CvxPropertyValueFloat>(node, rule, owner, std::span<const float>(af));
         return;
     }
+    case EvxAdapterRule::RotCamera:
+    {
+        const SvxVRMLSFRotationStruct r = RotationOf(TransferredValue<SvxVRMLSFRotation>(pValue));
+        const CvxVector3D vAxis(r.m_x, r.m_y, r.m_z);
+        const CvxVector3D vAngles = vAxis.x() == 0.0f && vAxis.y() == 0.0f && vAxis.z() == 0.0f
+                                        ? CvxVector3D(0.0f, 0.0f, 0.0f)
+                                        : CvxMatrix(r.m_fAngle, vAxis).GetEulerAngles(evxRotZXY);
+        const float af[] = {vAngles.x() * kDegreesPerRadian, vAngles.y() * kDegreesPerRadian,
+                            vAngles.z() * kDegreesPerRadian};
+        WriteProperties<CvxPropertyValueFloat>(node, rule, owner, std::span<const float>(af));
+        return;
+    }
+    case EvxAdapterRule::MFRotAxisAngle:
+        WriteRotationArray(node, rule, owner, pValue);
+        return;
     case EvxAdapterRule::Copy:
     case EvxAdapterRule::Scale:
     case EvxAdapterRule::FovZoom:
@@ -279,30 +807,72 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
     }
     case EvxAdapterRule::Enum:
     {
-        std::vector<CvxString> astrNames;
-        if (rule.type == evxMFString)
-        {
-            const CvxVRMLMFValue<SvxVRMLSFString> value =
-                TransferredValue<CvxVRMLMFValue<SvxVRMLSFString>>(pValue);
-            for (int32_t i = 0; i < value.Count(); ++i)
-                if (const CvxObjectString* pString = value.pObject()->Data()[i].pObject())
-                    astrNames.push_back(*pString);
-        }
-        else if (const SvxVRMLSFString value = TransferredValue<SvxVRMLSFString>(pValue);
-                 value.pObject() != nullptr)
-            astrNames.push_back(*value.pObject());
-        for (const CvxString& strName : astrNames)
-            for (int32_t i = 0; i < static_cast<int32_t>(rule.names.size()); ++i)
-                if (strName == CvxConstantString(rule.names[i]))
-                {
-                    const int32_t ai[] = {i};
-                    WriteProperties<CvxPropertyValueInt>(node, rule, owner, std::span<const int32_t>(ai));
-                    return;
-                }
+        const int32_t ai[] = {FirstKnownCode(StringsOf(rule.type, pValue), rule.names)};
+        if (ai[0] >= 0)
+            WriteProperties<CvxPropertyValueInt>(node, rule, owner, std::span<const int32_t>(ai));
         return;
     }
+    case EvxAdapterRule::Justify:
+    {
+        const std::vector<CvxString> astr = StringsOf(rule.type, pValue);
+        const int32_t iMajor = astr.empty() ? kJustifyBegin : CodeOf(astr[0], rule.names);
+        const int32_t iMinor = astr.size() < 2 ? kJustifyFirst : CodeOf(astr[1], rule.names);
+        const int32_t ai[] = {iMajor >= 0 ? iMajor : kJustifyBegin, iMinor >= 0 ? iMinor : kJustifyBegin};
+        WriteProperties<CvxPropertyValueInt>(node, rule, owner, std::span<const int32_t>(ai));
+        return;
+    }
+    case EvxAdapterRule::FirstString:
+    {
+        const std::vector<CvxString> astr = StringsOf(rule.type, pValue);
+        const CvxString astrFirst[] = {astr.empty() ? CvxString() : astr[0]};
+        WriteProperties<CvxPropertyValueString>(node, rule, owner, std::span<const CvxString>(astrFirst));
+        return;
+    }
+    case EvxAdapterRule::FontFile:
+    {
+        const CvxString astrFile[] = {FontFileOf(pTable)};
+        WriteProperties<CvxPropertyValueString>(node, rule, owner, std::span<const CvxString>(astrFile));
+        return;
+    }
+    case EvxAdapterRule::NotBool:
+    case EvxAdapterRule::PartSwitch:
+    {
+        const bool fOn = TransferredValue<SvxVRMLSFBool>(pValue).m_value != 0;
+        const int32_t ai[] = {rule.rule == EvxAdapterRule::NotBool ? (fOn ? 0 : 1) : (fOn ? 0 : -1)};
+        WriteProperties<CvxPropertyValueInt>(node, rule, owner, std::span<const int32_t>(ai));
+        return;
+    }
+    case EvxAdapterRule::ColorList:
+    {
+        CvxSiblingAttribute colors(&owner, kColorsPath, "NumColors", "Color[0]");
+        if (colors.CreateWhenMissing() != nullptr)
+            WriteColorList(colors, TransferredValue<CvxVRMLMFValue<SvxVRMLSFColor>>(pValue));
+        return;
+    }
+    case EvxAdapterRule::Material:
+        WriteMaterialColor(node, rule, owner, pValue);
+        return;
+    case EvxAdapterRule::KeyLists:
+        WriteKeyLists(node, rule, owner, pTable);
+        return;
+    case EvxAdapterRule::Image:
+        WriteImage(node, rule, owner, pValue);
+        return;
     default:
         return;
+    }
+}
+
+// A geometry node's geometry built again from what its attributes hold now.
+void Evaluate(const SvxVRMLNodeEntry& node, CvxEntity& owner)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    if ((node.uKind & evxVRMLKindGeometry) == 0)
+        return;
+    if (CvxAttribute* pGeometry = NodeAttribute(node, 0, owner, pDescription))
+    {
+        pGeometry->Change();
+        pGeometry->Initialize();
     }
 }
 
@@ -368,11 +938,164 @@ void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const std::vector<CvxE
     }
 }
 
+// The private symbol by which the watched event of a sub-node kind reaches the adapter
+// ("[adapter:" + field + "." + event + "]", with the event's signature), found or made; -1 when it cannot be.
+int32_t MirrorSymbolID(int32_t iMirror)
+{
+    const SvxMirrorEntry& m = kMirrors[iMirror];
+    const CvxString strName = CvxString(u"[adapter:") + CvxString(m.pszField) + CvxString(u".") +
+                              CvxString(m.pszEvent) + CvxString(u"]");
+    const CvxRegistrySymbol* pSymbol = CvxRegistrySymbol::CreateOrFind(
+        strName, VRMLEventSignature(evxVRMLExposedField, m.type), nullptr, nullptr);
+    if (pSymbol == nullptr)
+        return -1;
+    const std::lock_guard<std::mutex> hold(s_symbolsLock);
+    s_mirrorOfSymbol.try_emplace(pSymbol->ID(), iMirror);
+    return pSymbol->ID();
+}
+
+// The mirrored kind the symbol stands for, or -1.
+int32_t MirrorOfSymbol(int32_t idPrivate)
+{
+    const std::lock_guard<std::mutex> hold(s_symbolsLock);
+    const auto it = s_mirrorOfSymbol.find(idPrivate);
+    return it != s_mirrorOfSymbol.end() ? it->second : -1;
+}
+
+// The mirrored kind of a node's field, or -1.
+int32_t MirrorOfField(const SvxVRMLFieldEntry& field)
+{
+    for (int32_t i = 0; i < CvxAttrVRMLAdapter::kMirrorKinds; ++i)
+        if (std::u16string_view(field.pszName) == kMirrors[i].pszField)
+            return i;
+    return -1;
+}
+
+CvxAttrEventInfo* EventsOf(CvxEntity* pEntity)
+{
+    return pEntity != nullptr && CvxAttrEventInfo::TypeID() > 0
+               ? dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()))
+               : nullptr;
+}
+
+// The watched event of a sub-node, or null.
+CvxVRMLEvent* WatchedEvent(CvxEntity* pNode, const SvxMirrorEntry& m)
+{
+    CvxAttrEventInfo* pTable = EventsOf(pNode);
+    CvxVRMLEvent* pEvent = pTable != nullptr ? pTable->FindEvent(CvxConstantString(m.pszEvent)) : nullptr;
+    return pEvent != nullptr && pEvent->EventType() == m.type ? pEvent : nullptr;
+}
+
+// The event sends to the entity's symbol, once.
+void SendsTo(CvxVRMLEvent& event, int32_t idEntity, int32_t idSymbol)
+{
+    for (int32_t i = 0; i < event.cDestinations(); ++i)
+        if (event.Destination(i).Names(idEntity, idSymbol))
+            return;
+    event.AddDestination(idEntity, idSymbol);
+}
+
+// Writes the sub-node event's value into the sibling: an array of vectors element by element (with the
+// time of the value), colours as colour components.
+void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRMLEvent& event)
+{
+    // The values keep the time at which the sub-node took them.
+    const double dTime = event.LastTime();
+    CvxAttribute* pAttribute = sibling.pAttribute();
+    const auto* pDescription =
+        pAttribute != nullptr
+            ? dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(m.pszSibling)))
+            : nullptr;
+    if (pDescription == nullptr)
+        return;
+    if (m.type == evxMFColor)
+    {
+        CvxVRMLMFValue<SvxVRMLSFColor> value(kVRMLNoValue);
+        event.GetValue(&value, VRMLValueSize(m.type));
+        WriteColorList(sibling, value);
+        return;
+    }
+    CvxContiguousArray<int32_t> path = PropertyPath(*pDescription, CvxString(m.pszElement));
+    if (m.type == evxMFVec2f)
+    {
+        CvxVRMLMFValue<SvxVRMLSFVec2F> value(kVRMLNoValue);
+        event.GetValue(&value, VRMLValueSize(m.type));
+        CvxVRMLMFValue<SvxVRMLSFVec2F>::SetTimedNativeArray(value, *pAttribute, path, dTime);
+        return;
+    }
+    CvxVRMLMFValue<SvxVRMLSFVec3F> value(kVRMLNoValue);
+    event.GetValue(&value, VRMLValueSize(m.type));
+    CvxVRMLMFValue<SvxVRMLSFVec3F>::SetTimedNativeArray(value, *pAttribute, path, dTime);
+}
+
 } // namespace
 
 CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
 {
     LinkToEntity();
+}
+
+CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(const CvxAttrVRMLAdapter& a)
+    : TvxNodeAttribute(a), m_iKind(a.m_iKind), m_aidWatched(a.m_aidWatched)
+{
+    for (int32_t i = 0; i < kMirrorKinds; ++i)
+        m_aMade[i] = SvxGeneratedSibling::Inherit(a.m_aMade[i]);
+}
+
+void CvxAttrVRMLAdapter::Renumber(const CvxRenumber& renumber)
+{
+    CvxAttribute::Renumber(renumber);
+    for (int32_t i = 0; i < kMirrorKinds; ++i)
+    {
+        if (m_aidWatched[i] != 0)
+            renumber.RenumberAttributeID(m_aidWatched[i], m_aidWatched[i]);
+        m_aMade[i].Renumber(renumber);
+    }
+}
+
+void CvxAttrVRMLAdapter::Mirror(int32_t iMirror)
+{
+    CvxEntity* pOwner = Entity();
+    CvxWorld* pWorld = pOwner != nullptr ? pOwner->World() : nullptr;
+    const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind);
+    if (pWorld == nullptr || pNode == nullptr || iMirror < 0 || iMirror >= kMirrorKinds)
+        return;
+    const SvxMirrorEntry& m = kMirrors[iMirror];
+    const int32_t idSymbol = MirrorSymbolID(iMirror);
+    CvxEntity* pSub = EventValue<SvxVRMLSFNode>(NodeTable(), m.pszField).pEntity();
+    CvxVRMLEvent* pWatched = WatchedEvent(pSub, m);
+    const int32_t idSub = pWatched != nullptr ? pSub->ID() : 0;
+    // The old sub-node's event no longer sends here; the new one's does, once.
+    if (m_aidWatched[iMirror] != idSub)
+    {
+        if (CvxVRMLEvent* pOld = WatchedEvent(pWorld->FindEntity(m_aidWatched[iMirror]), m))
+            pOld->DeleteDestination(pOwner->ID(), idSymbol);
+        m_aidWatched[iMirror] = 0;
+    }
+    CvxSiblingAttribute sibling(pOwner, m.pszSibling, m.pszCount, m.pszElement);
+    if (pWatched == nullptr)
+    {
+        if (CvxAttribute* pMade = sibling.pAttribute();
+            pMade != nullptr && pMade->AttributeID() == m_aMade[iMirror].id)
+        {
+            CvxWriteLock lock(&pWorld->Lock());
+            delete pMade;
+            pOwner->FillIndexInfo();
+        }
+        m_aMade[iMirror] = {};
+        return;
+    }
+    // Also when the sub-node is the one watched already: a copy of the node may watch a sub-node that was
+    // not copied with it.
+    if (idSymbol >= 0)
+        SendsTo(*pWatched, pOwner->ID(), idSymbol);
+    m_aidWatched[iMirror] = idSub;
+    const bool fMade = sibling.pAttribute() == nullptr;
+    if (sibling.CreateWhenMissing() == nullptr)
+        return;
+    WriteMirrored(sibling, m, *pWatched);
+    if (fMade || sibling.pAttribute()->AttributeID() == m_aMade[iMirror].id)
+        m_aMade[iMirror].Remember(*sibling.pAttribute());
 }
 
 void CvxAttrVRMLAdapter::RegisterDescription()
@@ -394,6 +1117,8 @@ void CvxAttrVRMLAdapter::RemoveDescription()
 void CvxAttrVRMLAdapter::AcquireSymbols(CvxModule* pModule)
 {
     s_nodeComplete.Acquire(pModule);
+    for (int32_t i = 0; i < kMirrorKinds; ++i)
+        MirrorSymbolID(i);
     for (const SvxVRMLNodeEntry& node : VRMLNodeTable())
         for (const SvxVRMLFieldEntry& field : node.fields)
             if (field.target == evxVRMLToAdapter)
@@ -405,6 +1130,7 @@ void CvxAttrVRMLAdapter::ReleaseSymbols()
     s_nodeComplete.Release();
     const std::lock_guard<std::mutex> hold(s_symbolsLock);
     s_fieldOfSymbol.clear();
+    s_mirrorOfSymbol.clear();
 }
 
 int32_t CvxAttrVRMLAdapter::PrivateSymbolID(const SvxVRMLFieldEntry& field)
@@ -480,22 +1206,29 @@ void CvxAttrVRMLAdapter::Execute(int32_t idPublic, void* pValue, int32_t cSize, 
         return;
     }
     if (const SvxVRMLFieldEntry* pField = FieldOfSymbol(idPublic))
+    {
         Apply(*pField, pValue, cSize, dTime);
+        return;
+    }
+    // A watched sub-node took a value: the sibling mirrors whatever the node's field names now.
+    if (const int32_t iMirror = MirrorOfSymbol(idPublic); iMirror >= 0)
+        if (const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind); pNode != nullptr && Entity() != nullptr)
+        {
+            Mirror(iMirror);
+            Evaluate(*pNode, *Entity());
+        }
 }
 
 int32_t CvxAttrVRMLAdapter::Exists(int32_t idPublic, CvxContextInterface*)
 {
     if (s_nodeComplete.IsKnown() && idPublic == s_nodeComplete.ID())
         return 1;
-    return FieldOfSymbol(idPublic) != nullptr ? 1 : 0;
+    return FieldOfSymbol(idPublic) != nullptr || MirrorOfSymbol(idPublic) >= 0 ? 1 : 0;
 }
 
 CvxAttrEventInfo* CvxAttrVRMLAdapter::NodeTable() const
 {
-    CvxEntity* pOwner = Entity();
-    return pOwner != nullptr && CvxAttrEventInfo::TypeID() > 0
-               ? dynamic_cast<CvxAttrEventInfo*>(pOwner->FindAttributeType(CvxAttrEventInfo::TypeID()))
-               : nullptr;
+    return EventsOf(Entity());
 }
 
 void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValue, int32_t cSize,
@@ -524,10 +1257,18 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
         return;
     case EvxAdapterRule::None:
         return;
+    case EvxAdapterRule::Mirror:
+        Mirror(MirrorOfField(field));
+        break;
+    case EvxAdapterRule::Place:
+        break;
     default:
-        ApplyConversion(*pNode, *pRule, *pOwner, pValue);
-        return;
+        ApplyConversion(*pNode, *pRule, *pOwner, pValue, NodeTable());
+        break;
     }
+    if (PlacesTransform(*pNode, field))
+        PlaceTransform(*pNode, *pOwner, NodeTable());
+    Evaluate(*pNode, *pOwner);
 }
 
 void CvxAttrVRMLAdapter::RelinkSlots(const SvxVRMLNodeEntry& node)
@@ -566,10 +1307,16 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     }
     // Only fields hold a value to apply again; the eventIns' values were one-off changes.
     bool fSlots = false;
+    bool fMirrors = false;
     for (const SvxVRMLFieldEntry& field : pNode->fields)
     {
         const EvxAdapterRule rule = RuleOf(*pNode, field);
         fSlots = fSlots || rule == EvxAdapterRule::ChildSlot;
+        if (rule == EvxAdapterRule::Mirror)
+        {
+            Mirror(MirrorOfField(field));
+            fMirrors = true;
+        }
         if (rule != EvxAdapterRule::Children)
             continue;
         CvxVRMLEvent* pEvent = pTable->FindEvent(CvxConstantString(field.pszName));
@@ -581,6 +1328,8 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     }
     if (fSlots)
         RelinkSlots(*pNode);
+    if (fMirrors)
+        Evaluate(*pNode, *pOwner);
     Refresh(*pNode, *pOwner);
 }
 

@@ -6,6 +6,9 @@
 #include "VRMLNodes/nodetable.h"
 #include "VRMLNodes/vrmldestination.h"
 
+#include "Core/model/sibling.h"
+
+#include <array>
 #include <cstdint>
 
 namespace Quillomere
@@ -26,8 +29,13 @@ class CvxAttrVRMLAdapter : public TvxNodeAttribute<CvxAttrVRMLAdapter, CvxVRMLRe
 public:
     static constexpr int32_t kPropIDKind = 1;
 
+    // The number of sub-node kinds whose values an adapter mirrors into siblings of its node (coordinates,
+    // normals, texture coordinates, colours).
+    static constexpr int32_t kMirrorKinds = 4;
+
     explicit CvxAttrVRMLAdapter(CvxEntity* pEntity);
-    CvxAttrVRMLAdapter(const CvxAttrVRMLAdapter&) = default;
+    // The kind, the sub-nodes watched and the siblings made, to be renumbered with the copy.
+    CvxAttrVRMLAdapter(const CvxAttrVRMLAdapter& a);
     CvxAttrVRMLAdapter& operator=(const CvxAttrVRMLAdapter&) = delete;
 
     static void RegisterDescription();
@@ -53,6 +61,8 @@ public:
     void Execute(int32_t idPublic, void* pValue, int32_t cSize, double dTime,
                  CvxContextInterface* pContext) override;
     int32_t Exists(int32_t idPublic, CvxContextInterface* pContext) override;
+    // Also follows the watched sub-nodes and the siblings made to their new IDs.
+    void Renumber(const CvxRenumber& renumber) override;
 
 private:
     // The field of this node's type whose private symbol the ID is, or null.
@@ -62,8 +72,14 @@ private:
     // The children become the nodes of the node type's slot fields as their events hold them now.
     void RelinkSlots(const SvxVRMLNodeEntry& node);
     void ApplyNodeRules();
+    // The sub-node of the kind's field mirrored into the node's sibling, watched from now on (a NULL field
+    // takes away the sibling the adapter made).
+    void Mirror(int32_t iMirror);
 
     int32_t m_iKind = 0;
+    // Per mirrored kind: the ID of the sub-node whose events are watched (0 for none), and the sibling made.
+    std::array<int32_t, kMirrorKinds> m_aidWatched{};
+    std::array<SvxGeneratedSibling, kMirrorKinds> m_aMade{};
 };
 
 } // namespace Quillomere

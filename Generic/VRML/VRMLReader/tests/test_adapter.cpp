@@ -7,8 +7,10 @@
 #include "VRMLNodes/vrmlmodule.h"
 #include "VRMLNodes/vrmlvalues.h"
 
+#include "Core/interfaces/lightinterfaces.h"
 #include "Core/io/archive.h"
 #include "Core/io/url.h"
+#include "Core/runtime/framestep.h"
 
 #include "Core/model/core.h"
 #include "Core/model/description.h"
@@ -23,6 +25,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <unistd.h>
@@ -52,18 +55,27 @@ void Send(CvxEntity* pNode, const char16_t* pszEvent, const CvxNodeList& list)
     pEvent->SetValue(&value, VRMLValueSize(evxMFNode), 1.0, pNode->World(), 0, 0);
 }
 
-// The property of the node's attribute of that description as a number (NaN when there is none).
-double NumberOf(const CvxEntity* pNode, const char16_t* pszDescription, const char16_t* pszProperty,
-                bool fInt)
+// The node's attribute of that description, with the ID path of its property; null when there is none.
+CvxAttribute* AttributeOf(const CvxEntity* pNode, const char16_t* pszDescription, const char16_t* pszProperty,
+                          CvxContiguousArray<int32_t>& ids)
 {
     const auto* pDescription =
         dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszDescription)));
     CvxAttribute* pAttribute =
         pNode != nullptr && pDescription != nullptr ? pNode->FindAttributeType(pDescription->ID()) : nullptr;
+    if (pAttribute != nullptr)
+        pDescription->GetPropertyValueID(ids, CvxString(pszProperty));
+    return pAttribute;
+}
+
+// The property of the node's attribute of that description as a number (NaN when there is none).
+double NumberOf(const CvxEntity* pNode, const char16_t* pszDescription, const char16_t* pszProperty,
+                bool fInt)
+{
+    CvxContiguousArray<int32_t> ids;
+    CvxAttribute* pAttribute = AttributeOf(pNode, pszDescription, pszProperty, ids);
     if (pAttribute == nullptr)
         return std::nan("");
-    CvxContiguousArray<int32_t> ids;
-    pDescription->GetPropertyValueID(ids, CvxString(pszProperty));
     if (fInt)
     {
         CvxPropertyValueInt value(0);
@@ -100,6 +112,13 @@ constexpr const char16_t* kSpot = u"Attributes/Light/Global/Spot";
 constexpr const char16_t* kFog = u"Attributes/Atmosphere/Standard";
 constexpr const char16_t* kCamera = u"Attributes/Camera/Standard";
 constexpr const char16_t* kNavigation = u"Attributes/NavigationInfo/VRML";
+constexpr const char16_t* kCylinder = u"Attributes/Geometry/Cylinder";
+constexpr const char16_t* kCone = u"Attributes/Geometry/Cone";
+constexpr const char16_t* kVRMLScale = u"Attributes/Transform/Scale/VRML";
+constexpr const char16_t* kFaceSet = u"Attributes/Geometry/IndexedFaceSet";
+constexpr const char16_t* kFontStyle = u"Attributes/Geometry/FontStyle";
+constexpr const char16_t* kSurface = u"Attributes/Material/Surface/Standard";
+constexpr const char16_t* kOrientationInterpolator = u"Attributes/Interpolators/Orientation/VRML";
 
 const SvxConversionCase kConversions[] = {
     {"RotationAngleInDegrees", "Transform { rotation 0 1 0 1.5708 }", kOrientation, u"Angle",
@@ -107,7 +126,37 @@ const SvxConversionCase kConversions[] = {
     {"RotationAxis", "Transform { rotation 0 0.6 0.8 1 }", kOrientation, u"az", 0.8f},
     {"CylinderRadiusToX", "Cylinder { radius 2 }", kScale, u"x", 2.0},
     {"CylinderRadiusToZ", "Cylinder { radius 2 }", kScale, u"z", 2.0},
-    {"CylinderRadiusNotY", "Cylinder { radius 2 }", kScale, u"y", 1.0},
+    {"CylinderRadiusNotY", "Cylinder { radius 2 height 3 }", kScale, u"y", 3.0},
+    {"CylinderDefaultHeightToY", "Cylinder { }", kScale, u"y", 2.0},
+    {"ConeHeightToY", "Cone { height 0.5 }", kScale, u"y", 0.5},
+    {"CylinderTopSwitchedOff", "Cylinder { top FALSE }", kCylinder, u"TopMaterial", -1, true},
+    {"CylinderSideStaysOn", "Cylinder { top FALSE bottom FALSE }", kCylinder, u"SideMaterial", 0, true},
+    {"CylinderBottomOffThenOn", "Cylinder { bottom FALSE bottom TRUE }", kCylinder, u"BottomMaterial", 0,
+     true},
+    {"ConeSideSwitchedOff", "Cone { side FALSE }", kCone, u"SideMaterial", -1, true},
+    {"ConeBottomSwitchedOff", "Cone { bottom FALSE }", kCone, u"BottomMaterial", -1, true},
+    {"TransformScale", "Transform { scale 1 2 3 }", kVRMLScale, u"z", 3.0},
+    {"ScaleOrientationAngleInDegrees", "Transform { scaleOrientation 0 0 1 0.5 }", kVRMLScale, u"Angle",
+     0.5f * 57.295776f},
+    {"FaceSetCreaseAngleInDegrees", "IndexedFaceSet { creaseAngle 0.5 }", kFaceSet, u"CreaseAngle",
+     0.5f * 57.295776f},
+    {"RightToLeft", "FontStyle { leftToRight FALSE }", kFontStyle, u"ReverseHorizontal", 1, true},
+    {"LeftToRight", "FontStyle { }", kFontStyle, u"ReverseHorizontal", 0, true},
+    {"BottomToTop", "FontStyle { topToBottom FALSE }", kFontStyle, u"ReverseVertical", 1, true},
+    {"JustifyDefaultMajorBegins", "FontStyle { }", kFontStyle, u"MajorJustify", 1, true},
+    {"JustifyDefaultMinorFirst", "FontStyle { }", kFontStyle, u"MinorJustify", 0, true},
+    {"JustifyMajorMiddle", "FontStyle { justify [ \"MIDDLE\" \"END\" ] }", kFontStyle, u"MajorJustify", 2,
+     true},
+    {"JustifyMinorEnd", "FontStyle { justify [ \"MIDDLE\" \"END\" ] }", kFontStyle, u"MinorJustify", 3, true},
+    {"JustifyMinorMissingIsFirst", "FontStyle { justify \"END\" }", kFontStyle, u"MinorJustify", 0, true},
+    {"JustifyUnknownBegins", "FontStyle { justify [ \"LEFT\" \"UP\" ] }", kFontStyle, u"MinorJustify", 1,
+     true},
+    {"MaterialSpecularEntry", "Material { specularColor 1 0 0 }", kSurface, u"SpecularColor", 1, true},
+    {"MaterialEmissiveEntry", "Material { }", kSurface, u"EmissiveColor", 2, true},
+    {"OrientationKeyAngleInDegrees", "OrientationInterpolator { keyValue [ 0 1 0 0.5, 1 0 0 1.5 ] }",
+     kOrientationInterpolator, u"KeyValue[1].Angle", 1.5f * 57.295776f},
+    {"OrientationKeyCount", "OrientationInterpolator { keyValue [ 0 1 0 0.5, 1 0 0 1.5 ] }",
+     kOrientationInterpolator, u"NumKeyValues", 2, true},
     {"ConeBottomRadiusToZ", "Cone { bottomRadius 0.5 }", kScale, u"z", 0.5},
     {"SphereRadiusToY", "Sphere { radius 3 }", kScale, u"y", 3.0},
     {"BeamWidthInDegrees", "SpotLight { beamWidth 0.5 }", kSpot, u"BeamWidth", 0.5f * 57.295776f},
@@ -367,6 +416,468 @@ TEST_F(VRMLAdapterTest, LoadingTheShownWorldBindsItsFirstViewpoint)
     const CvxEntity* pV = pWorld->FindEntity(pWorld->FindID(CvxString(u"v")));
     ASSERT_NE(pV, nullptr);
     EXPECT_EQ(shown.Browser().idViewpoint(), pV->EntityID());
+}
+
+// The property of the node's attribute of that description read into a value of kind V.
+template <class V>
+V PropertyOf(const CvxEntity* pNode, const char16_t* pszDescription, const char16_t* pszProperty, V value)
+{
+    CvxContiguousArray<int32_t> ids;
+    if (CvxAttribute* pAttribute = AttributeOf(pNode, pszDescription, pszProperty, ids))
+        pAttribute->GetPropertyValue(ids.Data(), &value);
+    return value;
+}
+
+std::string TextOf(const CvxEntity* pNode, const char16_t* pszDescription, const char16_t* pszProperty)
+{
+    return PropertyOf(pNode, pszDescription, pszProperty, CvxPropertyValueString(CvxString(u"-")))
+        .String()
+        .Latin1();
+}
+
+CvxVector3D VectorOf(const CvxEntity* pNode, const char16_t* pszDescription, const char16_t* pszProperty)
+{
+    return PropertyOf(pNode, pszDescription, pszProperty,
+                      CvxPropertyValueVector3D(CvxVector3D(-99.0f, -99.0f, -99.0f)))
+        .Vector3D();
+}
+
+std::string Shown(const std::vector<CvxVector3D>& av)
+{
+    std::string s;
+    for (const CvxVector3D& v : av)
+        s += "(" + std::to_string(v.x()) + ", " + std::to_string(v.y()) + ", " + std::to_string(v.z()) + ")";
+    return s;
+}
+
+// Whether the vectors are the expected ones, each coordinate within 1e-4.
+::testing::AssertionResult Near(const std::vector<CvxVector3D>& av, const std::vector<CvxVector3D>& aExpected)
+{
+    bool fNear = av.size() == aExpected.size();
+    for (size_t i = 0; fNear && i < av.size(); ++i)
+        fNear = std::fabs(av[i].x() - aExpected[i].x()) < 1e-4f &&
+                std::fabs(av[i].y() - aExpected[i].y()) < 1e-4f &&
+                std::fabs(av[i].z() - aExpected[i].z()) < 1e-4f;
+    if (fNear)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Shown(av) << " is not " << Shown(aExpected);
+}
+
+struct SvxTextCase
+{
+    const char* pszName;
+    std::string strNode; // a node DEF'd n
+    const char16_t* pszDescription;
+    const char16_t* pszProperty;
+    std::string strExpected;
+};
+
+std::ostream& operator<<(std::ostream& os, const SvxTextCase& c)
+{
+    return os << c.pszName;
+}
+
+constexpr const char16_t* kInline = u"Attributes/Inline/Standard";
+constexpr const char16_t* kImage = u"Attributes/ColorMap/Inline";
+constexpr const char16_t* kClip = u"Attributes/Updatable/AudioClip";
+
+const SvxTextCase kTexts[] = {
+    {"InlineFirstURL", "Inline { url [ \"a.wrl\" \"b.wrl\" ] }", kInline, u"URL", "a.wrl"},
+    {"ImageTextureFirstURL", "ImageTexture { url [ \"wood.png\" \"wood.jpg\" ] }", kImage, u"URL",
+     "wood.png"},
+    {"ImageTextureNoURL", "ImageTexture { url [ ] }", kImage, u"URL", ""},
+    {"AudioClipFirstURL", "AudioClip { url \"bell.wav\" }", kClip, u"URL", "bell.wav"},
+    {"ViewpointDescription", "Viewpoint { description \"Hall\" }", kCamera, u"Description", "Hall"},
+    {"ViewpointInitialDescription", "Viewpoint { description \"Hall\" }", kCamera, u"Initial.Description",
+     "Hall"},
+    {"DefaultFont", "FontStyle { }", kFontStyle, u"FontFileName", "DejaVuSerif.ttf"},
+    {"SansBold", "FontStyle { family \"SANS\" style \"BOLD\" }", kFontStyle, u"FontFileName",
+     "DejaVuSans-Bold.ttf"},
+    {"StyleBeforeFamily", "FontStyle { style \"BOLDITALIC\" family \"SERIF\" }", kFontStyle, u"FontFileName",
+     "DejaVuSerif-BoldItalic.ttf"},
+    {"FirstKnownFamily", "FontStyle { family [ \"FANCY\" \"TYPEWRITER\" \"SANS\" ] style \"ITALIC\" }",
+     kFontStyle, u"FontFileName", "DejaVuSansMono-Oblique.ttf"},
+    {"UnknownStyleIsPlain", "FontStyle { family \"SANS\" style \"SHADOW\" }", kFontStyle, u"FontFileName",
+     "DejaVuSans.ttf"},
+};
+
+class VRMLAdapterText : public VRMLAdapterTest, public ::testing::WithParamInterface<SvxTextCase>
+{
+};
+
+TEST_P(VRMLAdapterText, TheTextReachesTheAttribute)
+{
+    const SvxTextCase& c = GetParam();
+    const SvxParsed parsed = Read("DEF n " + c.strNode + "\n");
+    EXPECT_EQ(TextOf(parsed.Find(u"n"), c.pszDescription, c.pszProperty), c.strExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VRMLAdapterText, ::testing::ValuesIn(kTexts),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+// Where the node's transform to its parent takes a point of its own.
+CvxVector3D InParent(const CvxEntity* pNode, const CvxVector3D& v)
+{
+    const CvxVector4D p = pNode->TransformEntityToParent(nullptr) * CvxVector4D(v);
+    return CvxVector3D(p.x(), p.y(), p.z());
+}
+
+struct SvxPlacementCase
+{
+    const char* pszFields;
+    CvxVector3D vLocal;
+    CvxVector3D vParent;
+};
+
+TEST_F(VRMLAdapterTest, ATransformTurnsAndScalesAboutItsCenterAlongItsScaleOrientation)
+{
+    const SvxPlacementCase kCases[] = {
+        // The center stays where it is; the rest turns about it.
+        {"center 1 0 0 rotation 0 0 1 1.5707963 translation 0 0 5", {1, 0, 0}, {1, 0, 5}},
+        {"center 1 0 0 rotation 0 0 1 1.5707963 translation 0 0 5", {2, 0, 0}, {1, 1, 5}},
+        {"center 1 0 0 scale 2 2 2", {0, 0, 0}, {-1, 0, 0}},
+        {"center 1 0 0 scale 2 2 2", {1, 0, 0}, {1, 0, 0}},
+        // The x scale acts along y when the scale orientation turns x onto y.
+        {"scale 2 1 1 scaleOrientation 0 0 1 1.5707963", {0, 1, 0}, {0, 2, 0}},
+        {"scale 2 1 1 scaleOrientation 0 0 1 1.5707963", {1, 0, 0}, {1, 0, 0}},
+        {"center 0 1 0 scale 3 1 1 scaleOrientation 0 0 1 1.5707963 rotation 1 0 0 3.1415927",
+         {0, 2, 0},
+         {0, -2, 0}},
+        // The fields' order does not matter.
+        {"translation 0 0 5 rotation 0 0 1 1.5707963 center 1 0 0", {2, 0, 0}, {1, 1, 5}},
+    };
+    for (const SvxPlacementCase& c : kCases)
+    {
+        SCOPED_TRACE(c.pszFields);
+        const SvxParsed parsed = Read(std::string("DEF t Transform { ") + c.pszFields + " }\n");
+        EXPECT_TRUE(Near({InParent(parsed.Find(u"t"), c.vLocal)}, {c.vParent}));
+    }
+}
+
+TEST_F(VRMLAdapterTest, ACenterSentLaterMovesTheTransform)
+{
+    const SvxParsed parsed = Read("DEF t Transform { rotation 0 0 1 3.1415927 translation 1 0 0 }\n");
+    CvxEntity* pT = parsed.Find(u"t");
+    EXPECT_TRUE(Near({InParent(pT, {0, 0, 0})}, {CvxVector3D(1, 0, 0)}));
+    SvxVRMLSFVec3F center(new CvxObjectVector(CvxVector3D(1, 0, 0)));
+    EventsOf(pT)->FindEventIn(CvxString(u"set_center"))->SetValue(&center, 4, 1.0, pT->World(), 0, 0);
+    EXPECT_TRUE(Near({InParent(pT, {0, 0, 0})}, {CvxVector3D(3, 0, 0)}));
+    EXPECT_TRUE(Near({InParent(pT, {1, 0, 0})}, {CvxVector3D(2, 0, 0)}));
+}
+
+TEST_F(VRMLAdapterTest, AViewpointsOrientationTurnsTheCurrentAndTheInitialCamera)
+{
+    struct SvxCase
+    {
+        const char* pszOrientation;
+        double dPan, dElevation, dTilt;
+        CvxVector3D vLooking;
+    } const kCases[] = {
+        {"0 1 0 1.5707963", 90.0, 0.0, 0.0, {-1, 0, 0}},
+        {"1 0 0 -0.5", 0.0, -0.5 * 57.295776, 0.0, {0, -std::sin(0.5f), -std::cos(0.5f)}},
+        {"0 0 1 0", 0.0, 0.0, 0.0, {0, 0, -1}},
+    };
+    for (const SvxCase& c : kCases)
+    {
+        SCOPED_TRACE(c.pszOrientation);
+        const SvxParsed parsed =
+            Read(std::string("DEF v Viewpoint { orientation ") + c.pszOrientation + " }\n");
+        const CvxEntity* pV = parsed.Find(u"v");
+        EXPECT_NEAR(NumberOf(pV, kCamera, u"Pan", false), c.dPan, 1e-3);
+        EXPECT_NEAR(NumberOf(pV, kCamera, u"Initial.Pan", false), c.dPan, 1e-3);
+        EXPECT_NEAR(NumberOf(pV, kCamera, u"Elevation", false), c.dElevation, 1e-3);
+        EXPECT_NEAR(NumberOf(pV, kCamera, u"Initial.Elevation", false), c.dElevation, 1e-3);
+        EXPECT_NEAR(NumberOf(pV, kCamera, u"Tilt", false), c.dTilt, 1e-3);
+        const CvxMatrix mEyeToWorld =
+            PropertyOf(pV, kCamera, u"InverseViewLeft", CvxPropertyValueMatrix(CvxMatrix())).Matrix();
+        const CvxVector4D vLooking = mEyeToWorld * CvxVector4D(0.0f, 0.0f, -1.0f, 0.0f);
+        EXPECT_TRUE(Near({CvxVector3D(vLooking.x(), vLooking.y(), vLooking.z())}, {c.vLooking}));
+    }
+}
+
+TEST_F(VRMLAdapterTest, ASpotLightsBeamWidthIsGivenBackInRadians)
+{
+    const SvxParsed parsed = Read("DEF l SpotLight { beamWidth 0.5 }\nDEF d SpotLight { }\n");
+    for (const auto& [pszName, fExpected] : {std::pair{u"l", 0.5f}, std::pair{u"d", 1.570796f}})
+    {
+        CvxContiguousArray<int32_t> ids;
+        CvxAttribute* pLight = AttributeOf(parsed.Find(pszName), kSpot, u"BeamWidth", ids);
+        CvxLightInterface* pInterface = CvxAttributeInterface<CvxLightInterface>::Resolve(pLight);
+        ASSERT_NE(pInterface, nullptr);
+        EXPECT_NEAR(pInterface->BeamWidth(nullptr), fExpected, 1e-6f);
+    }
+}
+
+// The colours of the node's colour list, in order (a slot without a colour reads (-1, -1, -1)).
+std::vector<CvxVector3D> ColorsOf(const CvxEntity* pNode)
+{
+    std::vector<CvxVector3D> av;
+    CvxContiguousArray<int32_t> ids;
+    CvxAttribute* pColors = AttributeOf(pNode, u"Attributes/Geometry/Colors/Standard", u"NumColors", ids);
+    if (pColors == nullptr)
+        return av;
+    CvxPropertyValueInt count(0);
+    pColors->GetPropertyValue(ids.Data(), &count);
+    for (int32_t i = 0; i < count.Int(); ++i)
+    {
+        const int32_t path[] = {2, i, 0};
+        CvxPropertyValuePointer slot(nullptr);
+        pColors->GetPropertyValue(path, &slot);
+        auto* pComponent = static_cast<CvxAttributeComponent*>(slot.Pointer());
+        CvxPropertyValueVector3D color(CvxVector3D(-1, -1, -1));
+        const int32_t colorPath[] = {4, 0};
+        if (pComponent != nullptr)
+            pComponent->GetPropertyValue(colorPath, &color);
+        av.push_back(color.Vector3D());
+    }
+    return av;
+}
+
+TEST_F(VRMLAdapterTest, AMaterialsColoursAreItsColourListInTheOrderTheSurfaceNames)
+{
+    const SvxParsed parsed = Read("DEF m Material { emissiveColor 0 0 1 diffuseColor 1 0 0 }\n");
+    const CvxEntity* pM = parsed.Find(u"m");
+    EXPECT_TRUE(Near(ColorsOf(pM), {CvxVector3D(1, 0, 0), CvxVector3D(0, 0, 0), CvxVector3D(0, 0, 1)}));
+    EXPECT_EQ(NumberOf(pM, kSurface, u"SpecularColor", true), 1);
+    EXPECT_EQ(NumberOf(pM, kSurface, u"EmissiveColor", true), 2);
+}
+
+TEST_F(VRMLAdapterTest, AColorNodesColoursAreItsListAndTheSetsItColours)
+{
+    const SvxParsed parsed = Read("DEF f IndexedFaceSet { color DEF c Color { color [ 1 0 0, 0 1 0 ] } }\n");
+    const std::vector<CvxVector3D> kExpected = {CvxVector3D(1, 0, 0), CvxVector3D(0, 1, 0)};
+    EXPECT_TRUE(Near(ColorsOf(parsed.Find(u"c")), kExpected));
+    EXPECT_TRUE(Near(ColorsOf(parsed.Find(u"f")), kExpected));
+
+    CvxEntity* pC = parsed.Find(u"c");
+    CvxVRMLMFValue<SvxVRMLSFColor> colors;
+    colors.Mutable()[0] = SvxVRMLSFColor(new CvxObjectColor(CvxColor(0.0f, 0.0f, 1.0f)));
+    EventsOf(pC)->FindEvent(CvxString(u"color"))->SetValue(&colors, 4, 1.0, pC->World(), 0, 0);
+    EXPECT_TRUE(Near(ColorsOf(parsed.Find(u"f")), {CvxVector3D(0, 0, 1)}));
+}
+
+// The vectors of the node's attribute of that description: its count, then each element.
+std::vector<CvxVector3D> VectorsOf(const CvxEntity* pNode, const char16_t* pszDescription,
+                                   const char16_t* pszCount, const char16_t* pszElement)
+{
+    std::vector<CvxVector3D> av;
+    CvxPropertyValueInt count(0);
+    CvxContiguousArray<int32_t> ids;
+    CvxAttribute* pAttribute = AttributeOf(pNode, pszDescription, pszCount, ids);
+    if (pAttribute == nullptr)
+        return av;
+    pAttribute->GetPropertyValue(ids.Data(), &count);
+    ids.SetCount(0);
+    AttributeOf(pNode, pszDescription, pszElement, ids);
+    for (int32_t i = 0; i < count.Int(); ++i)
+    {
+        ids.Data()[ids.Count() - 1] = i;
+        CvxPropertyValueVector3D v(CvxVector3D(-99, -99, -99));
+        pAttribute->GetPropertyValue(ids.Data(), &v);
+        av.push_back(v.Vector3D());
+    }
+    return av;
+}
+
+std::vector<CvxVector3D> VerticesOf(const CvxEntity* pNode)
+{
+    return VectorsOf(pNode, u"Attributes/Geometry/Vertices/Simple", u"NumVertices", u"Vertex[0]");
+}
+
+constexpr const char* kAnimatedFaceSet =
+    "DEF s Shape { geometry DEF f IndexedFaceSet { coordIndex [ 0 1 2 -1 ]\n"
+    "  coord DEF c Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } } }\n"
+    "DEF i CoordinateInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 1 0 0, 0 1 0, 0 0 0, 1 0 0, 0 0 2 ] }\n"
+    "DEF clock TimeSensor { startTime 1 cycleInterval 2 }\n"
+    "ROUTE clock.fraction_changed TO i.set_fraction\n"
+    "ROUTE i.value_changed TO c.set_point\n";
+
+TEST_F(VRMLAdapterTest, AnInterpolatorRoutedToACoordinateMovesTheFaceSetAfterTheFrameStep)
+{
+    const SvxParsed parsed = Read(kAnimatedFaceSet);
+    ASSERT_TRUE(parsed.messages.empty()) << parsed.messages.front();
+    const CvxShownWorld shown(*parsed.pWorld);
+    CvxEntity* pF = parsed.Find(u"f");
+    EXPECT_TRUE(Near(VerticesOf(pF), {CvxVector3D(0, 0, 0), CvxVector3D(1, 0, 0), CvxVector3D(0, 1, 0)}));
+    StepWorldFrame(parsed.pWorld.get(), 1.0);
+    StepWorldFrame(parsed.pWorld.get(), 2.0);
+    EXPECT_TRUE(Near(VerticesOf(pF), {CvxVector3D(0, 0, 0), CvxVector3D(1, 0, 0), CvxVector3D(0, 0.5f, 1)}));
+    // The set is built again: its generated normals are those of the tilted face.
+    const std::vector<CvxVector3D> avNormals =
+        VectorsOf(pF, u"Attributes/Geometry/Normals/Simple", u"NumNormals", u"Normal[0]");
+    ASSERT_FALSE(avNormals.empty());
+    EXPECT_TRUE(Near({avNormals[0]}, {CvxVector3D(0, -2 / std::sqrt(5.0f), 1 / std::sqrt(5.0f))}));
+}
+
+// The number of attributes the entity holds, and the number of destinations of its named event.
+int32_t AttributeCount(const CvxEntity* pNode)
+{
+    int32_t c = 0;
+    for (CvxTreeIterator<CvxAttribute, IvxDepthFirst> it = pNode->pAllAttributes(); it.This() != nullptr;
+         it.Next())
+        ++c;
+    return c;
+}
+
+int32_t DestinationCount(const CvxEntity* pNode, const char16_t* pszEvent)
+{
+    return EventsOf(pNode)->FindEvent(CvxString(pszEvent))->cDestinations();
+}
+
+void SendNode(CvxEntity* pNode, const char16_t* pszEvent, CvxEntity* pValue, double dTime)
+{
+    SvxVRMLSFNode id = pValue != nullptr ? pValue->EntityID() : SvxVRMLSFNode();
+    EventsOf(pNode)
+        ->FindEvent(CvxString(pszEvent))
+        ->SetValue(&id, VRMLValueSize(evxSFNode), dTime, pNode->World(), 0, 0);
+}
+
+void SendPoints(CvxEntity* pNode, std::initializer_list<CvxVector3D> points, double dTime)
+{
+    CvxVRMLMFValue<SvxVRMLSFVec3F> value;
+    for (const CvxVector3D& v : points)
+        value.Mutable()[value.Count()] = SvxVRMLSFVec3F(new CvxObjectVector(v));
+    EventsOf(pNode)->FindEvent(CvxString(u"point"))->SetValue(&value, 4, dTime, pNode->World(), 0, 0);
+}
+
+TEST_F(VRMLAdapterTest, ASubNodeReplacedOrRemovedIsMirroredNoLongerAndNothingStays)
+{
+    const SvxParsed parsed =
+        Read("DEF s Shape { geometry DEF f IndexedFaceSet { coordIndex [ 0 1 2 ] } }\n"
+             "DEF c1 Coordinate { point [ 0 0 1 ] }\nDEF c2 Coordinate { point [ 0 0 2 ] }\n");
+    CvxEntity* pS = parsed.Find(u"s");
+    CvxEntity* pF = parsed.Find(u"f");
+    CvxEntity* pC1 = parsed.Find(u"c1");
+    CvxEntity* pC2 = parsed.Find(u"c2");
+    const int32_t cAttributes = AttributeCount(pF);
+    const int32_t cDestinations = DestinationCount(pC1, u"point");
+
+    SendNode(pF, u"coord", pC1, 1.0);
+    EXPECT_TRUE(Near(VerticesOf(pF), {CvxVector3D(0, 0, 1)}));
+    EXPECT_EQ(AttributeCount(pF), cAttributes + 1) << "the vertices are made on first use";
+    SendNode(pF, u"coord", pC2, 2.0);
+    EXPECT_TRUE(Near(VerticesOf(pF), {CvxVector3D(0, 0, 2)}));
+    EXPECT_EQ(DestinationCount(pC1, u"point"), cDestinations) << "c1 is watched no longer";
+    SendPoints(pC1, {CvxVector3D(5, 5, 5)}, 3.0);
+    EXPECT_TRUE(Near(VerticesOf(pF), {CvxVector3D(0, 0, 2)}));
+    SendPoints(pC2, {CvxVector3D(7, 0, 0), CvxVector3D(8, 0, 0)}, 4.0);
+    EXPECT_TRUE(Near(VerticesOf(pF), {CvxVector3D(7, 0, 0), CvxVector3D(8, 0, 0)}));
+
+    SendNode(pF, u"coord", nullptr, 5.0);
+    EXPECT_TRUE(VerticesOf(pF).empty());
+    EXPECT_EQ(AttributeCount(pF), cAttributes) << "the vertices the adapter made are gone";
+    EXPECT_EQ(DestinationCount(pC2, u"point"), cDestinations);
+
+    SendNode(pS, u"geometry", nullptr, 6.0);
+    EXPECT_TRUE(Children(pS).empty());
+    EXPECT_EQ(pF->cParents(), 0);
+}
+
+TEST_F(VRMLAdapterTest, AUsedCoordinateFeedsEverySetThatNamesIt)
+{
+    const SvxParsed parsed = Read("DEF f1 IndexedFaceSet { coord DEF c Coordinate { point [ 1 2 3 ] } }\n"
+                                  "DEF f2 IndexedLineSet { coord USE c }\n");
+    SendPoints(parsed.Find(u"c"), {CvxVector3D(4, 5, 6)}, 1.0);
+    for (const char16_t* pszSet : {u"f1", u"f2"})
+        EXPECT_TRUE(Near(VerticesOf(parsed.Find(pszSet)), {CvxVector3D(4, 5, 6)}));
+}
+
+TEST_F(VRMLAdapterTest, TheBoxUnderARotatedTransformSavesAndReadsBackAsItWasRead)
+{
+    const SvxParsed parsed = Read("DEF t Transform { rotation 0 1 0 1.5708 translation 1 2 3\n"
+                                  "  children [ DEF s Shape { geometry DEF b Box { size 2 1 1 } } ] }\n");
+    const auto check = [](CvxWorld& world)
+    {
+        const CvxEntity* pT = world.FindEntity(world.FindID(CvxString(u"t")));
+        const CvxEntity* pS = world.FindEntity(world.FindID(CvxString(u"s")));
+        const CvxEntity* pB = world.FindEntity(world.FindID(CvxString(u"b")));
+        ASSERT_NE(pT, nullptr);
+        EXPECT_NEAR(NumberOf(pT, kOrientation, u"Angle", false), 90.0, 1e-3);
+        EXPECT_EQ(VectorOf(pT, u"Attributes/Transform/Position/Standard", u"Position"), CvxVector3D(1, 2, 3));
+        EXPECT_EQ(Children(pT), std::vector<CvxEntity*>{const_cast<CvxEntity*>(pS)});
+        EXPECT_EQ(Children(pS), std::vector<CvxEntity*>{const_cast<CvxEntity*>(pB)});
+        EXPECT_EQ(VectorOf(pB, kScale, u"Current"), CvxVector3D(2, 1, 1));
+    };
+    check(*parsed.pWorld);
+    CvxWorldPtr pRead = Load(Save(*parsed.pWorld, EvxForm::Text), false);
+    check(*pRead);
+}
+
+TEST_F(VRMLAdapterTest, NodesWithoutBehaviourKeepTheirValuesAndCarryNothingMore)
+{
+    const char* const kNodes[] = {
+        "CylinderSensor { maxAngle 1.5 }",   "PlaneSensor { enabled FALSE }",
+        "SphereSensor { autoOffset FALSE }", "TouchSensor { enabled FALSE }",
+        "VisibilitySensor { size 1 2 3 }",   "MovieTexture { speed 2 }",
+        "WorldInfo { title \"t\" }",
+    };
+    for (const char* pszNode : kNodes)
+    {
+        SCOPED_TRACE(pszNode);
+        const SvxParsed parsed = Read(std::string("DEF n ") + pszNode + "\n");
+        const CvxEntity* pN = parsed.Find(u"n");
+        ASSERT_NE(EventsOf(pN), nullptr);
+        EXPECT_EQ(AttributeCount(pN), 1) << "only the event table";
+    }
+    const SvxParsed parsed =
+        Read("DEF n CylinderSensor { maxAngle 1.5 }\nDEF c Collision { collide FALSE }\n");
+    EXPECT_FLOAT_EQ(ValueOf<SvxVRMLSFFloat>(parsed.Find(u"n"), u"maxAngle").m_value, 1.5f);
+    // A Collision groups its children as a Group does; its collide field is kept and nothing more.
+    EXPECT_EQ(ValueOf<SvxVRMLSFBool>(parsed.Find(u"c"), u"collide").m_value, 0);
+    EXPECT_EQ(AttributeCount(parsed.Find(u"c")), 2) << "the event table and the adapter of its children";
+}
+
+constexpr const char16_t* kPixelMap = u"Attributes/ColorMap/PackedRGBA8";
+
+// Pixel i of the node's colour map as 0xRRGGBBAA.
+uint32_t PixelOf(const CvxEntity* pNode, int32_t i)
+{
+    const std::u16string strPath = u"Data[" + std::u16string(1, char16_t(u'0' + i)) + u"]";
+    return PropertyOf(pNode, kPixelMap, strPath.c_str(), CvxPropertyValueColor(CvxTransparentColor(0u)))
+        .Color()
+        .GetPackedRGBA8();
+}
+
+TEST_F(VRMLAdapterTest, APixelTexturesImageIsItsColourMapTopRowFirst)
+{
+    const SvxParsed parsed = Read("DEF g PixelTexture { image 2 2 1 0x00 0xFF 0x80 0x40 }\n"
+                                  "DEF a PixelTexture { image 1 2 2 0x8040 0xFF00 }\n"
+                                  "DEF c PixelTexture { image 1 1 3 0xFF8000 }\n"
+                                  "DEF d PixelTexture { image 1 1 4 0x11223344 }\n");
+    const CvxEntity* pG = parsed.Find(u"g");
+    EXPECT_EQ(NumberOf(pG, kPixelMap, u"Width", true), 2);
+    EXPECT_EQ(NumberOf(pG, kPixelMap, u"Height", true), 2);
+    EXPECT_EQ(NumberOf(pG, kPixelMap, u"IsModulated", true), 1) << "a grey image modulates";
+    EXPECT_EQ(PixelOf(pG, 0), 0x808080FFu) << "the image's top row comes first";
+    EXPECT_EQ(PixelOf(pG, 1), 0x404040FFu);
+    EXPECT_EQ(PixelOf(pG, 2), 0x000000FFu);
+    EXPECT_EQ(PixelOf(pG, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelOf(parsed.Find(u"a"), 0), 0xFFFFFF00u);
+    EXPECT_EQ(PixelOf(parsed.Find(u"a"), 1), 0x80808040u);
+    EXPECT_EQ(PixelOf(parsed.Find(u"c"), 0), 0xFF8000FFu);
+    EXPECT_EQ(NumberOf(parsed.Find(u"c"), kPixelMap, u"IsModulated", true), 0);
+    EXPECT_EQ(PixelOf(parsed.Find(u"d"), 0), 0x11223344u);
+}
+
+TEST_F(VRMLAdapterTest, AnImageWhosePixelsDoNotFillItLeavesAnEmptyMap)
+{
+    const SvxParsed parsed = Read("DEF g PixelTexture { image 1 1 1 0xFF }\n");
+    CvxEntity* pG = parsed.Find(u"g");
+    for (const auto& [cWidth, cHeight, cComponents] :
+         {std::tuple{1000, 1000, 1}, std::tuple{1, 1, 5}, std::tuple{-1, -1, 1}, std::tuple{65536, 65536, 3}})
+    {
+        SCOPED_TRACE(std::to_string(cWidth) + "x" + std::to_string(cHeight) + "x" +
+                     std::to_string(cComponents));
+        SvxVRMLSFImage image(new CvxObjectStruct<SvxVRMLSFImageStruct>());
+        SvxVRMLSFImageStruct& record = image.pObject()->Value();
+        record.m_cWidth = cWidth;
+        record.m_cHeight = cHeight;
+        record.m_cComponents = cComponents;
+        record.m_pixels.Mutable()[0] = SvxVRMLSFInt32{0xFF};
+        EventsOf(pG)->FindEvent(CvxString(u"image"))->SetValue(&image, 4, 1.0 + cWidth, pG->World(), 0, 0);
+        EXPECT_EQ(NumberOf(pG, kPixelMap, u"Width", true), 0);
+        EXPECT_EQ(NumberOf(pG, kPixelMap, u"Height", true), 0);
+    }
 }
 
 } // namespace
