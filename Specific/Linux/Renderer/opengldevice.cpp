@@ -57,15 +57,33 @@ constexpr EGLint kConfigAttributes[] = {EGL_SURFACE_TYPE,
                                         EGL_DEPTH_SIZE,
                                         1,
                                         EGL_NONE};
+// The same for a window of the window system.
+constexpr EGLint kWindowConfigAttributes[] = {EGL_SURFACE_TYPE,
+                                              EGL_WINDOW_BIT,
+                                              EGL_RENDERABLE_TYPE,
+                                              EGL_OPENGL_BIT,
+                                              EGL_RED_SIZE,
+                                              8,
+                                              EGL_GREEN_SIZE,
+                                              8,
+                                              EGL_BLUE_SIZE,
+                                              8,
+                                              EGL_ALPHA_SIZE,
+                                              0,
+                                              EGL_STENCIL_SIZE,
+                                              0,
+                                              EGL_DEPTH_SIZE,
+                                              1,
+                                              EGL_NONE};
 constexpr EGLint kWantedDepth = 32;
 constexpr int32_t kMaxConfigs = 64;
 
 // The configuration with a 32-bit depth buffer, else the deepest offered; false when none is offered.
-bool ChooseConfig(const SvxGLFunctions& gl, EGLDisplay display, EGLConfig& chosen)
+bool ChooseConfig(const SvxGLFunctions& gl, EGLDisplay display, const EGLint* piAttributes, EGLConfig& chosen)
 {
     EGLConfig aConfigs[kMaxConfigs];
     EGLint cConfigs = 0;
-    if (gl.ChooseConfig(display, kConfigAttributes, aConfigs, kMaxConfigs, &cConfigs) != EGL_TRUE)
+    if (gl.ChooseConfig(display, piAttributes, aConfigs, kMaxConfigs, &cConfigs) != EGL_TRUE)
         return false;
     EGLint cBestDepth = -1;
     for (EGLint i = 0; i < cConfigs && i < kMaxConfigs; ++i)
@@ -157,12 +175,28 @@ int32_t CvxMultiDevice::Start(CvxHostViewWindow* pWindow)
     m_cWidth = rcClient.Width();
     m_cHeight = rcClient.Height();
 
-    m_display = gl.OpenDisplay();
-    if (m_display == EGL_NO_DISPLAY || gl.BindAPI(EGL_OPENGL_API) != EGL_TRUE ||
-        !ChooseConfig(gl, m_display, m_config))
-        return 0;
-    const EGLint aiPbuffer[] = {EGL_WIDTH, m_cWidth, EGL_HEIGHT, m_cHeight, EGL_NONE};
-    m_surface = gl.CreatePbufferSurface(m_display, m_config, aiPbuffer);
+    SvxNativeWindow native;
+    m_fNativeWindow = pWindow->GetNativeWindow(native) ? 1 : 0;
+    if (m_fNativeWindow != 0)
+    {
+        // A window of the window system: a window surface, which follows the window's size and shows what
+        // eglSwapBuffers swaps.
+        m_display = gl.OpenX11Display(native.pXDisplay);
+        if (m_display == EGL_NO_DISPLAY || gl.BindAPI(EGL_OPENGL_API) != EGL_TRUE ||
+            !ChooseConfig(gl, m_display, kWindowConfigAttributes, m_config))
+            return 0;
+        m_surface = gl.CreateWindowSurface(m_display, m_config,
+                                           static_cast<EGLNativeWindowType>(native.uXWindow), nullptr);
+    }
+    else
+    {
+        m_display = gl.OpenDisplay();
+        if (m_display == EGL_NO_DISPLAY || gl.BindAPI(EGL_OPENGL_API) != EGL_TRUE ||
+            !ChooseConfig(gl, m_display, kConfigAttributes, m_config))
+            return 0;
+        const EGLint aiPbuffer[] = {EGL_WIDTH, m_cWidth, EGL_HEIGHT, m_cHeight, EGL_NONE};
+        m_surface = gl.CreatePbufferSurface(m_display, m_config, aiPbuffer);
+    }
     if (m_surface == EGL_NO_SURFACE)
         return 0;
     m_context = gl.CreateContext(m_display, m_config, EGL_NO_CONTEXT, nullptr);
@@ -321,15 +355,19 @@ int32_t CvxMultiDevice::Resize(int32_t iLeft, int32_t iTop, int32_t iRight, int3
         return m_fOk;
     CvxFrameLockHolder lock;
     const SvxGLFunctions& gl = GLFunctions();
-    // A pbuffer cannot grow, so the new size takes a new one; the context moves over to it.
-    const EGLint aiPbuffer[] = {EGL_WIDTH, EGLint(cWidth), EGL_HEIGHT, EGLint(cHeight), EGL_NONE};
-    const EGLSurface surface = gl.CreatePbufferSurface(m_display, m_config, aiPbuffer);
-    if (surface == EGL_NO_SURFACE)
-        return m_fOk;
     const int32_t fWasHeld = m_fHeld;
-    Release();
-    gl.DestroySurface(m_display, m_surface);
-    m_surface = surface;
+    // A window surface follows its window; a pbuffer cannot grow, so the new size takes a new one and the
+    // context moves over to it.
+    if (m_fNativeWindow == 0)
+    {
+        const EGLint aiPbuffer[] = {EGL_WIDTH, EGLint(cWidth), EGL_HEIGHT, EGLint(cHeight), EGL_NONE};
+        const EGLSurface surface = gl.CreatePbufferSurface(m_display, m_config, aiPbuffer);
+        if (surface == EGL_NO_SURFACE)
+            return m_fOk;
+        Release();
+        gl.DestroySurface(m_display, m_surface);
+        m_surface = surface;
+    }
     Hold();
     gl.Viewport(0, 0, GLsizei(cWidth), GLsizei(cHeight));
     m_cWidth = int32_t(cWidth);
