@@ -1,6 +1,7 @@
 // The frame step that render and view share, in a started host with a headless window: per frame the core's
 // queue, the updates (of attributes outside the scene too, all at one time), the world's and the system
-// world's update points, the renderer's walk with its pre-process hooks, and the present of what was drawn.
+// world's update points, the renderer's walk with its pre-process hooks, and the present of what was drawn;
+// and a VRML world opened at its first Viewpoint, animated between frames and navigated.
 #include "bootstrap.h"
 #include "viewsession.h"
 
@@ -11,15 +12,20 @@
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/poi.h"
+#include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
 #include "Core/runtime/evtqueue.h"
 #include "Platform/ddraw.h"
 #include "Platform/display.h"
 #include "Platform/viewwindow.h"
+#include "VRMLNodes/browser.h"
+#include "VRMLNodes/eventinfo.h"
+#include "VRMLNodes/vrmlevent.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +181,91 @@ TEST_F(ViewFrame, EachFrameRunsQueueUpdatesPointsWalkAndPresentInOrder)
     EXPECT_EQ(g_adTimes, (std::vector<double>{1.0, 1.0, 1.0, 1.0, 2.5, 2.5}));
     EXPECT_EQ(window.cPresents(), 3);
     session.CloseRenderer();
+}
+
+std::atomic<double> g_dClock{0.0};
+
+double TestClock()
+{
+    return g_dClock.load();
+}
+
+// The pixels the window shows, as one run of bytes.
+std::vector<uint8_t> Frame(const CvxHeadlessViewWindow& window, int32_t cWidth, int32_t cHeight)
+{
+    std::vector<uint8_t> ab;
+    for (int32_t y = 0; y < cHeight; ++y)
+        for (int32_t x = 0; x < cWidth; ++x)
+        {
+            const SvxRGBA8 c = window.Pixel(x, y);
+            ab.insert(ab.end(), {c.r, c.g, c.b});
+        }
+    return ab;
+}
+
+// The float value of the named node's eventOut; -1 when there is none.
+float EventOutValue(CvxWorld& world, const char16_t* pszNode, const char16_t* pszEventOut)
+{
+    float f = -1.0f;
+    if (CvxEntity* pNode = world.FindEntity(CvxString(pszNode)))
+        if (auto* pTable =
+                dynamic_cast<CvxAttrEventInfo*>(pNode->FindAttributeType(CvxAttrEventInfo::TypeID())))
+            if (CvxVRMLEvent* pOut = pTable->FindEventOut(CvxString(pszEventOut)))
+                pOut->GetValue(&f, sizeof f);
+    return f;
+}
+
+CvxVector3D CameraPosition(const CvxAttributeID& idCamera)
+{
+    CvxPropertyValueVector3D position;
+    if (CvxAttribute* pCamera = idCamera.pAttribute())
+        pCamera->GetNamedPropertyValue(CvxString(u"Position"), &position);
+    return position.Vector3D();
+}
+
+TEST_F(ViewFrame, AVRMLWorldOpensAtItsFirstViewpointAnimatesBetweenFramesAndIsNavigated)
+{
+    CvxCore::SetClock(&TestClock);
+    {
+        CvxDisplay display(32);
+        CvxHeadlessViewWindow window(display, 80, 60);
+        CvxViewSession session(*m_pHost, kExamples + "/lamp.wrl", true, {});
+        ASSERT_NE(session.pWorld(), nullptr);
+        ASSERT_EQ(session.Open(window, 0x20F24), "");
+        CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser();
+        ASSERT_NE(pBrowser, nullptr);
+        CvxEntity* pViewpoint = pBrowser->idViewpoint().pEntity();
+        ASSERT_NE(pViewpoint, nullptr) << "the first Viewpoint is bound";
+        CvxPropertyValueAttributeID camera;
+        pBrowser->idViewWindow().pAttribute()->GetNamedPropertyValue(CvxString(u"Camera"), &camera);
+        ASSERT_NE(camera.AttrID().pAttribute(), nullptr);
+        EXPECT_EQ(camera.AttrID().pAttribute()->Entity(), pViewpoint)
+            << "the view shows the Viewpoint's camera";
+        EXPECT_EQ(CameraPosition(camera.AttrID()), CvxVector3D(0, 1, 4));
+
+        // The TimeSensor's two-second cycle drives the interpolator from 0.8 to 0.2 at its middle and back.
+        // (Its route on to the light's intensity is the field adapter's.)
+        std::vector<float> afValues;
+        std::vector<uint8_t> abLast;
+        for (const double dNow : {0.0, 1.0, 2.0})
+        {
+            g_dClock = dNow;
+            session.StepFrame(dNow);
+            afValues.push_back(EventOutValue(*session.pWorld(), u"Flicker", u"value_changed"));
+            abLast = Frame(window, 80, 60);
+        }
+        ASSERT_EQ(afValues.size(), 3u);
+        EXPECT_NEAR(afValues[0], 0.8f, 1e-6f);
+        EXPECT_NEAR(afValues[1], 0.2f, 1e-6f);
+        EXPECT_NEAR(afValues[2], 0.8f, 1e-6f);
+
+        EXPECT_TRUE(pBrowser->Navigate(0, 0, 0.5f, 0, 0, 0));
+        EXPECT_EQ(CameraPosition(camera.AttrID()), CvxVector3D(0, 1, 3.5f)) << "the Viewpoint's camera moves";
+        session.StepFrame(2.0);
+        EXPECT_NE(Frame(window, 80, 60), abLast) << "the next frame shows it";
+        session.CloseRenderer();
+    }
+    CvxCore::SetClock(nullptr);
 }
 
 } // namespace
