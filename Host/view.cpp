@@ -148,15 +148,23 @@ private:
 class CvxViewEvents : public CvxX11WindowEvents
 {
 public:
-    CvxViewEvents(CvxRendererInterface& renderer, bool fNavigable)
-        : m_renderer(renderer), m_fNavigable(fNavigable)
+    CvxViewEvents(CvxRendererInterface& renderer, bool fNavigable, int32_t cWidth, int32_t cHeight)
+        : m_renderer(renderer), m_fNavigable(fNavigable), m_cWidth(cWidth), m_cHeight(cHeight)
     {
     }
 
     bool fQuit() const noexcept { return m_fQuit; }
 
     void OnExpose() override { m_renderer.Present(); }
-    void OnResize(int32_t cWidth, int32_t cHeight) override { m_renderer.SetViewport(0, 0, cWidth, cHeight); }
+    // A window moved, not resized, keeps its surfaces.
+    void OnResize(int32_t cWidth, int32_t cHeight) override
+    {
+        if (cWidth == m_cWidth && cHeight == m_cHeight)
+            return;
+        m_cWidth = cWidth;
+        m_cHeight = cHeight;
+        m_renderer.SetViewport(0, 0, cWidth, cHeight);
+    }
     void OnKey(uint32_t uKeySym) override
     {
         if (uKeySym == XK_Escape)
@@ -189,6 +197,8 @@ private:
 
     CvxRendererInterface& m_renderer;
     const bool m_fNavigable;
+    int32_t m_cWidth;
+    int32_t m_cHeight;
     CvxDragMovement m_drag;
     bool m_fQuit = false;
 };
@@ -228,7 +238,8 @@ int View(CvxBootstrapHost& host, CvxX11Connection& connection, const std::string
             PrintFailure("the WorldUpdate thread could not be started");
             return 2;
         }
-        CvxViewEvents events(*session.pRenderer(), session.fCamera());
+        CvxViewEvents events(*session.pRenderer(), session.fCamera(), settings.view.cWidth,
+                             settings.view.cHeight);
         while (!events.fQuit() && !thread.fFinished())
             if (!pWindow->PumpEvents(kPumpMilliseconds, events))
                 break;

@@ -10,6 +10,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would otherwise rename its identifiers.
 #include <gtest/gtest.h>
 
+#include "Platform/tests/xevents.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -223,51 +224,13 @@ protected:
         } while (Clock::now() < end);
         return false;
     }
-    void SendKey(Window window, KeySym keysym)
-    {
-        XEvent event{};
-        event.xkey.type = KeyPress;
-        event.xkey.display = m_pDisplay;
-        event.xkey.window = window;
-        event.xkey.root = DefaultRootWindow(m_pDisplay);
-        event.xkey.keycode = XKeysymToKeycode(m_pDisplay, keysym);
-        event.xkey.same_screen = True;
-        XSendEvent(m_pDisplay, window, False, KeyPressMask, &event);
-        XFlush(m_pDisplay);
-    }
+    void SendKey(Window window, KeySym keysym) { Quillomere::Test::SendKey(m_pDisplay, window, keysym); }
     // A drag with the left button from (x, y) by dx, dy.
     void SendDrag(Window window, int32_t x, int32_t y, int32_t dx, int32_t dy)
     {
-        XEvent event{};
-        event.xbutton.type = ButtonPress;
-        event.xbutton.window = window;
-        event.xbutton.button = Button1;
-        event.xbutton.x = x, event.xbutton.y = y;
-        event.xbutton.same_screen = True;
-        XSendEvent(m_pDisplay, window, False, ButtonPressMask, &event);
-        XEvent motion{};
-        motion.xmotion.type = MotionNotify;
-        motion.xmotion.window = window;
-        motion.xmotion.x = x + dx, motion.xmotion.y = y + dy;
-        motion.xmotion.state = Button1Mask;
-        motion.xmotion.same_screen = True;
-        XSendEvent(m_pDisplay, window, False, PointerMotionMask, &motion);
-        event.xbutton.type = ButtonRelease;
-        event.xbutton.x = x + dx, event.xbutton.y = y + dy;
-        event.xbutton.state = Button1Mask;
-        XSendEvent(m_pDisplay, window, False, ButtonReleaseMask, &event);
-        XFlush(m_pDisplay);
-    }
-    void SendClose(Window window)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(m_pDisplay, "WM_DELETE_WINDOW", False));
-        XSendEvent(m_pDisplay, window, False, NoEventMask, &event);
-        XFlush(m_pDisplay);
+        Quillomere::Test::SendButton(m_pDisplay, window, true, Button1, x, y, 0);
+        Quillomere::Test::SendMotion(m_pDisplay, window, x + dx, y + dy, Button1Mask);
+        Quillomere::Test::SendButton(m_pDisplay, window, false, Button1, x + dx, y + dy, Button1Mask);
     }
     // The process ends with 0 within a second of the time given, with nothing on standard error.
     static void ExpectQuickCleanEnd(CvxViewProcess& view, Clock::time_point start)
@@ -337,7 +300,7 @@ TEST_F(View, UpDownAndADragMoveTheCameraAndTheCloseMessageEndsIt)
     EXPECT_TRUE(Shows(window, dragged));
 
     const auto startClose = Clock::now();
-    SendClose(window);
+    Quillomere::Test::SendClose(m_pDisplay, window);
     ExpectQuickCleanEnd(*pView, startClose);
 }
 

@@ -8,6 +8,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would otherwise rename its identifiers.
 #include <gtest/gtest.h>
 
+#include "Platform/tests/xevents.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -84,11 +85,6 @@ protected:
             if (!window.PumpEvents(20, log))
                 break;
         return log.Saw(strEvent);
-    }
-    void Send(Window window, XEvent& event, long uMask)
-    {
-        XSendEvent(m_pObserver, window, False, uMask, &event);
-        XFlush(m_pObserver);
     }
 
     Quillomere::Test::CvxXvfbServer m_server;
@@ -196,41 +192,14 @@ TEST_F(X11Window, EventsReachTheReceiver)
     EXPECT_TRUE(PumpUntil(*pWindow, log, "resize 200x150"));
     EXPECT_EQ(pWindow->ClientRect(), (SvxRect{0, 0, 200, 150}));
 
-    XEvent key{};
-    key.xkey.type = KeyPress;
-    key.xkey.display = m_pObserver;
-    key.xkey.window = pWindow->XWindow();
-    key.xkey.keycode = XKeysymToKeycode(m_pObserver, XK_Up);
-    key.xkey.same_screen = True;
-    Send(pWindow->XWindow(), key, KeyPressMask);
+    const Window window = pWindow->XWindow();
+    Quillomere::Test::SendKey(m_pObserver, window, XK_Up);
     EXPECT_TRUE(PumpUntil(*pWindow, log, "key " + std::to_string(XK_Up)));
-
-    XEvent button{};
-    button.xbutton.type = ButtonPress;
-    button.xbutton.window = pWindow->XWindow();
-    button.xbutton.button = Button1;
-    button.xbutton.x = 30;
-    button.xbutton.y = 40;
-    button.xbutton.same_screen = True;
-    Send(pWindow->XWindow(), button, ButtonPressMask);
+    Quillomere::Test::SendButton(m_pObserver, window, true, Button1, 30, 40, 0);
     EXPECT_TRUE(PumpUntil(*pWindow, log, "mouse 1 down 30,40 0"));
-    XEvent motion{};
-    motion.xmotion.type = MotionNotify;
-    motion.xmotion.window = pWindow->XWindow();
-    motion.xmotion.x = 50;
-    motion.xmotion.y = 41;
-    motion.xmotion.state = Button1Mask;
-    motion.xmotion.same_screen = True;
-    Send(pWindow->XWindow(), motion, PointerMotionMask);
+    Quillomere::Test::SendMotion(m_pObserver, window, 50, 41, Button1Mask);
     EXPECT_TRUE(PumpUntil(*pWindow, log, "mouse 0 up 50,41 1"));
-
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = pWindow->XWindow();
-    close.xclient.message_type = XInternAtom(m_pObserver, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(m_pObserver, "WM_DELETE_WINDOW", False));
-    Send(pWindow->XWindow(), close, NoEventMask);
+    Quillomere::Test::SendClose(m_pObserver, window);
     EXPECT_TRUE(PumpUntil(*pWindow, log, "close"));
 }
 

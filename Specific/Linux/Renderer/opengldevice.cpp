@@ -39,42 +39,20 @@ constexpr uint32_t kFlagRepeatV = 0x20000000;
 constexpr uint32_t kFlagsTextureParameters = 0x30040000;
 constexpr uint32_t kStateAfterStart = 0x28401;
 
-// RGB 8-8-8 without alpha, stencil or accumulation, for pbuffers and OpenGL; the depth is chosen apart.
-constexpr EGLint kConfigAttributes[] = {EGL_SURFACE_TYPE,
-                                        EGL_PBUFFER_BIT,
-                                        EGL_RENDERABLE_TYPE,
-                                        EGL_OPENGL_BIT,
-                                        EGL_RED_SIZE,
-                                        8,
-                                        EGL_GREEN_SIZE,
-                                        8,
-                                        EGL_BLUE_SIZE,
-                                        8,
-                                        EGL_ALPHA_SIZE,
-                                        0,
-                                        EGL_STENCIL_SIZE,
-                                        0,
-                                        EGL_DEPTH_SIZE,
-                                        1,
-                                        EGL_NONE};
-// The same for a window of the window system.
-constexpr EGLint kWindowConfigAttributes[] = {EGL_SURFACE_TYPE,
-                                              EGL_WINDOW_BIT,
-                                              EGL_RENDERABLE_TYPE,
-                                              EGL_OPENGL_BIT,
-                                              EGL_RED_SIZE,
-                                              8,
-                                              EGL_GREEN_SIZE,
-                                              8,
-                                              EGL_BLUE_SIZE,
-                                              8,
-                                              EGL_ALPHA_SIZE,
-                                              0,
-                                              EGL_STENCIL_SIZE,
-                                              0,
-                                              EGL_DEPTH_SIZE,
-                                              1,
-                                              EGL_NONE};
+// RGB 8-8-8 without alpha, stencil or accumulation, for OpenGL on surfaces of the kind (pbuffers, windows);
+// the depth is chosen apart.
+struct SvxConfigAttributes
+{
+    EGLint ai[17];
+};
+constexpr SvxConfigAttributes ConfigAttributes(EGLint iSurfaceBit)
+{
+    return {{EGL_SURFACE_TYPE, iSurfaceBit, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
+             EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 0, EGL_STENCIL_SIZE, 0, EGL_DEPTH_SIZE, 1,
+             EGL_NONE}};
+}
+constexpr SvxConfigAttributes kPbufferConfig = ConfigAttributes(EGL_PBUFFER_BIT);
+constexpr SvxConfigAttributes kWindowConfig = ConfigAttributes(EGL_WINDOW_BIT);
 constexpr EGLint kWantedDepth = 32;
 constexpr int32_t kMaxConfigs = 64;
 
@@ -183,7 +161,7 @@ int32_t CvxMultiDevice::Start(CvxHostViewWindow* pWindow)
         // eglSwapBuffers swaps.
         m_display = gl.OpenX11Display(native.pXDisplay);
         if (m_display == EGL_NO_DISPLAY || gl.BindAPI(EGL_OPENGL_API) != EGL_TRUE ||
-            !ChooseConfig(gl, m_display, kWindowConfigAttributes, m_config))
+            !ChooseConfig(gl, m_display, kWindowConfig.ai, m_config))
             return 0;
         m_surface = gl.CreateWindowSurface(m_display, m_config,
                                            static_cast<EGLNativeWindowType>(native.uXWindow), nullptr);
@@ -192,7 +170,7 @@ int32_t CvxMultiDevice::Start(CvxHostViewWindow* pWindow)
     {
         m_display = gl.OpenDisplay();
         if (m_display == EGL_NO_DISPLAY || gl.BindAPI(EGL_OPENGL_API) != EGL_TRUE ||
-            !ChooseConfig(gl, m_display, kConfigAttributes, m_config))
+            !ChooseConfig(gl, m_display, kPbufferConfig.ai, m_config))
             return 0;
         const EGLint aiPbuffer[] = {EGL_WIDTH, m_cWidth, EGL_HEIGHT, m_cHeight, EGL_NONE};
         m_surface = gl.CreatePbufferSurface(m_display, m_config, aiPbuffer);
