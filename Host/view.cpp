@@ -5,9 +5,9 @@
 #include "commands.h"
 #include "navinput.h"
 #include "viewsession.h"
+#include "worldupdate.h"
 
 #include "Core/base/exception.h"
-#include "Core/base/thread.h"
 #include "Core/interfaces/renderer.h"
 #include "Core/model/core.h"
 #include "Core/runtime/evtqueue.h"
@@ -18,8 +18,6 @@
 
 #include <X11/keysym.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -43,7 +41,6 @@ const char* const kViewHelp =
 namespace
 {
 
-constexpr std::chrono::nanoseconds kFramePeriod{16666667};
 // How long the window thread waits for events before it looks whether the frames have ended.
 constexpr int32_t kPumpMilliseconds = 20;
 // How long the update thread may take to finish its frame once asked to stop.
@@ -90,57 +87,6 @@ public:
 
 private:
     SvxMovement m_movement;
-};
-
-// "WorldUpdate": the frames, paced by a timed wait, until stopped or the frames asked for are drawn.
-class CvxWorldUpdateThread : public CvxThread
-{
-public:
-    CvxWorldUpdateThread(CvxViewSession& session, int32_t cFrames)
-        : CvxThread(CvxString(u"WorldUpdate"), evxPriorityNormal), m_session(session), m_cFrames(cFrames)
-    {
-    }
-    ~CvxWorldUpdateThread() override = default;
-
-    bool fFinished() const noexcept { return m_fFinished.load(std::memory_order_acquire); }
-    // Read once the thread has ended: why a frame failed, or empty.
-    const std::string& strFailure() const noexcept { return m_strFailure; }
-
-protected:
-    void Execute() override
-    {
-        using Clock = std::chrono::steady_clock;
-        auto next = Clock::now();
-        try
-        {
-            for (int32_t i = 0; (m_cFrames == 0 || i < m_cFrames) && fStop() == 0; ++i)
-            {
-                m_session.StepFrame(CvxCore::GetSystemTime());
-                next += kFramePeriod;
-                const auto now = Clock::now();
-                // A late frame starts the next at once, without a burst to catch up.
-                if (next <= now)
-                {
-                    next = now;
-                    continue;
-                }
-                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
-                if (Sleep(static_cast<int32_t>(wait.count())) != 0)
-                    break;
-            }
-        }
-        catch (...)
-        {
-            m_strFailure = CurrentExceptionLine("a frame failed without a description");
-        }
-        m_fFinished.store(true, std::memory_order_release);
-    }
-
-private:
-    CvxViewSession& m_session;
-    const int32_t m_cFrames;
-    std::string m_strFailure;
-    std::atomic<bool> m_fFinished{false};
 };
 
 // The window's events on the window thread: paint and resize go to the renderer (which takes its frame lock,

@@ -1,9 +1,11 @@
 // The frame step that render and view share, in a started host with a headless window: per frame the core's
 // queue, the updates (of attributes outside the scene too, all at one time), the world's and the system
 // world's update points, the renderer's walk with its pre-process hooks, and the present of what was drawn;
-// and a VRML world opened at its first Viewpoint, animated between frames and navigated.
+// a VRML world opened at its first Viewpoint, animated between frames and navigated; and the "WorldUpdate"
+// thread that runs the frames, paced by a timed wait and stopped cooperatively.
 #include "bootstrap.h"
 #include "viewsession.h"
+#include "worldupdate.h"
 
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/attribute.h"
@@ -26,8 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef NIVREL_MODULE_DIR
@@ -266,6 +270,44 @@ TEST_F(ViewFrame, AVRMLWorldOpensAtItsFirstViewpointAnimatesBetweenFramesAndIsNa
         session.CloseRenderer();
     }
     CvxCore::SetClock(nullptr);
+}
+
+TEST_F(ViewFrame, TheUpdateThreadDrawsTheFramesAskedForAPeriodApart)
+{
+    CvxDisplay display(32);
+    CvxHeadlessViewWindow window(display, 32, 24);
+    CvxViewSession session(*m_pHost, kExamples + "/shapes.qws", true, {});
+    ASSERT_EQ(session.Open(window, 0x20F24), "");
+    CvxWorldUpdateThread thread(session, 6);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(thread.Start(1), 1);
+    ASSERT_EQ(thread.WaitForEnd(5000), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(thread.fFinished());
+    EXPECT_EQ(thread.strFailure(), "");
+    EXPECT_EQ(window.cPresents(), 6);
+    // Five waits of a period lie between the six frames; none after the last.
+    EXPECT_GE(elapsed, std::chrono::nanoseconds(5 * CvxWorldUpdateThread::kFramePeriodNanoseconds));
+    thread.Stop(1000);
+    session.CloseRenderer();
+}
+
+TEST_F(ViewFrame, StoppingTheUpdateThreadEndsItAfterItsFrame)
+{
+    CvxDisplay display(32);
+    CvxHeadlessViewWindow window(display, 32, 24);
+    CvxViewSession session(*m_pHost, kExamples + "/shapes.qws", true, {});
+    ASSERT_EQ(session.Open(window, 0x20F24), "");
+    CvxWorldUpdateThread thread(session, 0);
+    ASSERT_EQ(thread.Start(1), 1);
+    while (window.cPresents() < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NO_THROW(thread.Stop(1000));
+    EXPECT_TRUE(thread.fFinished());
+    const int32_t cPresents = window.cPresents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(window.cPresents(), cPresents) << "no frame after the stop";
+    session.CloseRenderer();
 }
 
 } // namespace
