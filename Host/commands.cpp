@@ -5,6 +5,7 @@
 #include "convert.h"
 #include "hxlcheck.h"
 #include "render.h"
+#include "view.h"
 
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
@@ -51,6 +52,8 @@ const SvxHostCommand kCommands[] = {
     {"check", "read a file and print its error list", "nivrel check [options] FILE", kCheckHelp, &RunCheck},
     {"render", "draw one frame of a world into a PNG file", "nivrel render [options] FILE -o OUT.png",
      kRenderHelp, &RunRender},
+    {"view", "show a world in a window and walk through it", "nivrel view [options] FILE", kViewHelp,
+     &RunView},
 };
 
 } // namespace

@@ -26,6 +26,7 @@ enum class EvxOption
     Time,
     Depth,
     Flags,
+    Frames,
 };
 
 struct SvxOptionSpec
@@ -52,6 +53,7 @@ constexpr SvxOptionSpec kOptions[] = {
     {"--time", nullptr, EvxOption::Time, true},
     {"--depth", nullptr, EvxOption::Depth, true},
     {"--flags", nullptr, EvxOption::Flags, true},
+    {"--frames", nullptr, EvxOption::Frames, true},
 };
 
 void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& options)
@@ -102,6 +104,9 @@ void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& option
         break;
     case EvxOption::Flags:
         options.strFlags = strValue;
+        break;
+    case EvxOption::Frames:
+        options.strFrames = strValue;
         break;
     }
 }

@@ -25,13 +25,14 @@ struct SvxHostOptions
     std::string strClassPath;
     // Modules to load into the system world, in order (--module NAME, repeatable).
     std::vector<std::string> astrModules;
-    // The options of render, as given; the command checks them.
+    // The options of render and view, as given; the command checks them.
     std::string strOutput;
     std::string strSize;
     std::string strRenderer;
     std::string strTime;
     std::string strDepth;
     std::string strFlags;
+    std::string strFrames;
 };
 
 // Options may come before or after the subcommand; "--" ends them. Values are given as "--opt VALUE" or

@@ -369,6 +369,18 @@ EGLDisplay OpenMesaDisplay()
     return display;
 }
 
+EGLDisplay OpenX11Display(void* pXDisplay)
+{
+    auto pfnPlatform =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (pfnPlatform == nullptr || pXDisplay == nullptr)
+        return EGL_NO_DISPLAY;
+    EGLDisplay display = pfnPlatform(EGL_PLATFORM_X11_KHR, pXDisplay, nullptr);
+    if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
+        return EGL_NO_DISPLAY;
+    return display;
+}
+
 bool MesaTLAvailable()
 {
     EGLDisplay display = OpenMesaDisplay();

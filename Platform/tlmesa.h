@@ -17,6 +17,10 @@ SvxTLDeviceInfo MesaTLDevice();
 // EGL_NO_DISPLAY when neither can be had.
 EGLDisplay OpenMesaDisplay();
 
+// The initialised EGL display of the X11 platform (EGL_PLATFORM_X11_KHR) for an Xlib Display, whose windows
+// take window surfaces; EGL_NO_DISPLAY when there is none.
+EGLDisplay OpenX11Display(void* pXDisplay);
+
 // Whether an EGL display with a pbuffer-capable OpenGL configuration can be had on this machine.
 bool MesaTLAvailable();
 

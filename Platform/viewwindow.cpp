@@ -61,6 +61,11 @@ CvxDeviceContext* CvxHostViewWindow::GetDC()
 
 void CvxHostViewWindow::ReleaseDC(CvxDeviceContext*) {}
 
+bool CvxHostViewWindow::GetNativeWindow(SvxNativeWindow&) const
+{
+    return false;
+}
+
 // ---- the headless edition ---------------------------------------------------------------------------------
 
 struct CvxHeadlessViewWindow::SvxFrame

@@ -33,6 +33,14 @@ private:
     SvxPaletteEntry m_aEntries[kPaletteSize];
 };
 
+// A window of the window system, of which an OpenGL device makes a window surface: the Xlib Display and the
+// X window.
+struct SvxNativeWindow
+{
+    void* pXDisplay = nullptr;
+    unsigned long uXWindow = 0;
+};
+
 // GetDeviceCaps index of the bits per pixel.
 inline constexpr int32_t BITSPIXEL = 12;
 
@@ -84,6 +92,8 @@ public:
     // GetDC: the window's device context, or null when the window gives none; ReleaseDC gives it back.
     virtual CvxDeviceContext* GetDC();
     virtual void ReleaseDC(CvxDeviceContext* pDC);
+    // The window system's window behind this one; false (the default) for a window without one.
+    virtual bool GetNativeWindow(SvxNativeWindow& native) const;
 
 private:
     CvxDisplay& m_display;

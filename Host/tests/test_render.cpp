@@ -1,9 +1,9 @@
 // Tests of nivrel render: the example world drawn at each family of colour depths, the same bytes on every
 // run, an empty world black, and the failures' exit status and single line.
 #include "nivrel_run.h"
+#include "pictures.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,29 +20,6 @@ namespace
 
 const std::string kExamples = NIVREL_EXAMPLES;
 
-struct SvxPicture
-{
-    int32_t cWidth = 0, cHeight = 0;
-    // Red, green, blue per pixel.
-    std::vector<uint8_t> abPixels;
-};
-
-SvxPicture ReadPicture(const std::string& strPath)
-{
-    SvxPicture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, strPath.c_str()) == 0)
-        return picture;
-    EXPECT_EQ(image.format, unsigned(PNG_FORMAT_RGB)) << "an 8-bit RGB picture";
-    image.format = PNG_FORMAT_RGB;
-    picture.abPixels.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, picture.abPixels.data(), 0, nullptr) == 0)
-        return SvxPicture{};
-    picture.cWidth = int32_t(image.width), picture.cHeight = int32_t(image.height);
-    return picture;
-}
-
 std::string FileBytes(const std::string& strPath)
 {
     std::ifstream is(strPath, std::ios::binary);
@@ -58,36 +35,6 @@ void ExpectTheExampleWorld(const SvxPicture& picture)
     for (size_t i = 0; i < picture.abPixels.size(); i += 3)
         cLit += picture.abPixels[i] + picture.abPixels[i + 1] + picture.abPixels[i + 2] != 0 ? 1 : 0;
     EXPECT_GT(cLit, 128 * 96 / 10) << "the floor, the cube and the pyramid show";
-}
-
-// Inside the eroded coverage (a pixel whose neighbours are all drawn in both pictures) the two agree within
-// the mean difference per channel.
-void ExpectAgreementInsideCoverage(const SvxPicture& a, const SvxPicture& b, double dMeanDifference)
-{
-    ASSERT_EQ(b.cWidth, a.cWidth);
-    ASSERT_EQ(b.cHeight, a.cHeight);
-    const auto lit = [&](const SvxPicture& p, int32_t x, int32_t y)
-    {
-        const size_t i = (size_t(y) * size_t(p.cWidth) + size_t(x)) * 3;
-        return p.abPixels[i] + p.abPixels[i + 1] + p.abPixels[i + 2] != 0;
-    };
-    int64_t cInside = 0, iDifference = 0;
-    for (int32_t y = 1; y + 1 < a.cHeight; ++y)
-        for (int32_t x = 1; x + 1 < a.cWidth; ++x)
-        {
-            bool fInside = true;
-            for (int32_t dy = -1; dy <= 1 && fInside; ++dy)
-                for (int32_t dx = -1; dx <= 1 && fInside; ++dx)
-                    fInside = lit(a, x + dx, y + dy) && lit(b, x + dx, y + dy);
-            if (!fInside)
-                continue;
-            ++cInside;
-            const size_t i = (size_t(y) * size_t(a.cWidth) + size_t(x)) * 3;
-            for (size_t c = 0; c < 3; ++c)
-                iDifference += std::abs(int32_t(a.abPixels[i + c]) - int32_t(b.abPixels[i + c]));
-        }
-    ASSERT_GT(cInside, int64_t(a.cWidth) * a.cHeight / 10);
-    EXPECT_LE(double(iDifference) / double(cInside * 3), dMeanDifference) << "mean difference per channel";
 }
 
 class Render : public ::testing::Test

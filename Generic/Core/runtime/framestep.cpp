@@ -15,6 +15,12 @@ namespace Quillomere
 
 void StepWorldFrame(CvxWorld* pWorld, double dNow)
 {
+    UpdateWorldAttributes(pWorld, dNow);
+    RaiseWorldUpdate(pWorld);
+}
+
+void UpdateWorldAttributes(CvxWorld* pWorld, double dNow)
+{
     if (pWorld == nullptr)
         return;
     // The table, not the entity graph: an entity derived from a template sees the template's attributes,
@@ -27,6 +33,12 @@ void StepWorldFrame(CvxWorld* pWorld, double dNow)
                 CvxAttributeInterface<CvxUpdatableInterface>::Resolve(pAttribute))
             pUpdatable->Update(dNow, nullptr);
     }
+}
+
+void RaiseWorldUpdate(CvxWorld* pWorld)
+{
+    if (pWorld == nullptr)
+        return;
     if (CvxWorld::CvxPoint* pPoint = pWorld->pOnUpdate())
     {
         int32_t iResult = 0;

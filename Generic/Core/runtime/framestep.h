@@ -12,4 +12,9 @@ class CvxWorld;
 // made by an update wait for the next frame; attributes deleted by one are skipped. Nothing for a null world.
 void StepWorldFrame(CvxWorld* pWorld, double dNow);
 
+// The two halves of StepWorldFrame, for a host that raises several worlds' points after the updates: every
+// updatable attribute of the world brought to the time, and the world's "POI/World/OnUpdate" raised.
+void UpdateWorldAttributes(CvxWorld* pWorld, double dNow);
+void RaiseWorldUpdate(CvxWorld* pWorld);
+
 } // namespace Quillomere

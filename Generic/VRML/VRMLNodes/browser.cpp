@@ -14,6 +14,7 @@
 #include "Core/model/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <unordered_set>
 #include <utility>
@@ -636,6 +637,58 @@ void CvxVRMLBrowser::BindViewWindow(const CvxAttributeID& idView)
     }
     WriteNamed(*pView, u"Atmosphere", CvxPropertyValueEntityID(idFog()));
     ApplyNavigationToCamera(BrowsingEntity(idViewpoint()), BrowsingEntity(idNavigation()));
+}
+
+bool CvxVRMLBrowser::Navigate(float fX, float fY, float fZ, float fPitch, float fRoll, float fYaw)
+{
+    CvxAttribute* pView = View();
+    CvxPropertyValueAttributeID camera;
+    if (pView == nullptr || !ReadNamed(*pView, u"Camera", camera))
+        return false;
+    CvxAttribute* pCamera = camera.AttrID().pAttribute();
+    const int32_t idCameraType = DescriptionID(kCameraPath);
+    if (pCamera == nullptr || idCameraType < 0 || pCamera->Type() != idCameraType)
+        return false;
+    float fSpeed = 1.0f;
+    CvxPropertyValueFloat speed;
+    if (CvxAttribute* pInfo = AttributeOfPath(BrowsingEntity(idNavigation()), kNavigationInfoPath))
+        if (ReadNamed(*pInfo, u"Speed", speed))
+            fSpeed = speed.Float();
+
+    // The record's angles read and write in degrees.
+    constexpr double kDegreesPerRadian = 57.29577951308232;
+    const struct
+    {
+        const char16_t* pszName;
+        float fTurn;
+    } aTurns[] = {{u"Pan", fYaw}, {u"Elevation", fPitch}, {u"Tilt", fRoll}};
+    for (const auto& turn : aTurns)
+    {
+        CvxPropertyValueFloat angle;
+        if (turn.fTurn != 0.0f && ReadNamed(*pCamera, turn.pszName, angle))
+            WriteNamed(
+                *pCamera, turn.pszName,
+                CvxPropertyValueFloat(static_cast<float>(angle.Float() + turn.fTurn * kDegreesPerRadian)));
+    }
+    if (fX == 0.0f && fY == 0.0f && fZ == 0.0f)
+        return true;
+    CvxPropertyValueVector3D position, direction;
+    CvxPropertyValueFloat pan;
+    if (!ReadNamed(*pCamera, u"Position", position) || !ReadNamed(*pCamera, u"ViewDirection", direction) ||
+        !ReadNamed(*pCamera, u"Pan", pan))
+        return true;
+    const double dPan = pan.Float() / kDegreesPerRadian;
+    const CvxVector3D& p = position.Vector3D();
+    const CvxVector3D& d = direction.Vector3D();
+    // Right is the view direction turned a quarter clockwise about the vertical: (cos Pan, 0, -sin Pan).
+    const double dRightX = std::cos(dPan), dRightZ = -std::sin(dPan);
+    const double x = p.x() + fSpeed * (fX * dRightX + fZ * d.x());
+    const double y = p.y() + fSpeed * (fY + fZ * d.y());
+    const double z = p.z() + fSpeed * (fX * dRightZ + fZ * d.z());
+    WriteNamed(*pCamera, u"Position",
+               CvxPropertyValueVector3D(
+                   CvxVector3D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z))));
+    return true;
 }
 
 } // namespace Quillomere

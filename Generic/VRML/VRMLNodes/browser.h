@@ -124,6 +124,14 @@ public:
     // such node binds nothing. Nothing when the world is not the browsing world.
     void BindFirstNodes(CvxWorld& world);
 
+    // --- navigation ----------------------------------------------------------------------------------------
+    // Moves the camera that the bound 3D view's "Camera" names, through its current record: first it turns
+    // by fYaw (added to "Pan"), fPitch (to "Elevation") and fRoll (to "Tilt"), in radians; then its
+    // "Position" moves by fX to its right, fY up and fZ along its view direction, each times the bound
+    // NavigationInfo's speed (1 without one). The six come in the order of the navigation bar's movement
+    // values (nX, nY, nZ, nPitch, nRoll, nYaw). False, and nothing moves, when the view names no camera.
+    bool Navigate(float fX, float fY, float fZ, float fPitch, float fRoll, float fYaw);
+
     // --- the world's points --------------------------------------------------------------------------------
     // "POI/World/OnUpdate": Update at the system time. Each handler returns 0, so later handlers run too.
     EvxFunctor OnWorldUpdate(CvxWorld*& pWorld, int32_t& iResult);

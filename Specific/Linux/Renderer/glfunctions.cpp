@@ -65,7 +65,10 @@ const SvxGLFunctions kLibraries = {OpenMesaDisplay,
                                    glNewList,
                                    glEndList,
                                    glDeleteLists,
-                                   gluBuild2DMipmaps};
+                                   gluBuild2DMipmaps,
+
+                                   OpenX11Display,
+                                   eglCreateWindowSurface};
 
 std::atomic<const SvxGLFunctions*> s_pFunctions{&kLibraries};
 

@@ -74,6 +74,12 @@ struct SvxGLFunctions
     // GLU's mipmap builder.
     GLint (*Build2DMipmaps)(GLenum target, GLint components, GLint width, GLint height, GLenum format,
                             GLenum type, const void* pPixels);
+
+    // ---- EGL on a native window (a host's X11 view window)
+    // The initialised display of the X11 platform for the Xlib Display, or EGL_NO_DISPLAY.
+    EGLDisplay (*OpenX11Display)(void* pXDisplay);
+    EGLSurface (*CreateWindowSurface)(EGLDisplay display, EGLConfig config, EGLNativeWindowType window,
+                                      const EGLint* piAttributes);
 };
 
 // The table in use: libEGL's and libGL's entries unless a test has put another in their place.

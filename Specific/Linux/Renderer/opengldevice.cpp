@@ -39,33 +39,29 @@ constexpr uint32_t kFlagRepeatV = 0x20000000;
 constexpr uint32_t kFlagsTextureParameters = 0x30040000;
 constexpr uint32_t kStateAfterStart = 0x28401;
 
-// RGB 8-8-8 without alpha, stencil or accumulation, for pbuffers and OpenGL; the depth is chosen apart.
-constexpr EGLint kConfigAttributes[] = {EGL_SURFACE_TYPE,
-                                        EGL_PBUFFER_BIT,
-                                        EGL_RENDERABLE_TYPE,
-                                        EGL_OPENGL_BIT,
-                                        EGL_RED_SIZE,
-                                        8,
-                                        EGL_GREEN_SIZE,
-                                        8,
-                                        EGL_BLUE_SIZE,
-                                        8,
-                                        EGL_ALPHA_SIZE,
-                                        0,
-                                        EGL_STENCIL_SIZE,
-                                        0,
-                                        EGL_DEPTH_SIZE,
-                                        1,
-                                        EGL_NONE};
+// RGB 8-8-8 without alpha, stencil or accumulation, for OpenGL on surfaces of the kind (pbuffers, windows);
+// the depth is chosen apart.
+struct SvxConfigAttributes
+{
+    EGLint ai[17];
+};
+constexpr SvxConfigAttributes ConfigAttributes(EGLint iSurfaceBit)
+{
+    return {{EGL_SURFACE_TYPE, iSurfaceBit, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
+             EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 0, EGL_STENCIL_SIZE, 0, EGL_DEPTH_SIZE, 1,
+             EGL_NONE}};
+}
+constexpr SvxConfigAttributes kPbufferConfig = ConfigAttributes(EGL_PBUFFER_BIT);
+constexpr SvxConfigAttributes kWindowConfig = ConfigAttributes(EGL_WINDOW_BIT);
 constexpr EGLint kWantedDepth = 32;
 constexpr int32_t kMaxConfigs = 64;
 
 // The configuration with a 32-bit depth buffer, else the deepest offered; false when none is offered.
-bool ChooseConfig(const SvxGLFunctions& gl, EGLDisplay display, EGLConfig& chosen)
+bool ChooseConfig(const SvxGLFunctions& gl, EGLDisplay display, const EGLint* piAttributes, EGLConfig& chosen)
 {
     EGLConfig aConfigs[kMaxConfigs];
     EGLint cConfigs = 0;
-    if (gl.ChooseConfig(display, kConfigAttributes, aConfigs, kMaxConfigs, &cConfigs) != EGL_TRUE)
+    if (gl.ChooseConfig(display, piAttributes, aConfigs, kMaxConfigs, &cConfigs) != EGL_TRUE)
         return false;
     EGLint cBestDepth = -1;
     for (EGLint i = 0; i < cConfigs && i < kMaxConfigs; ++i)
@@ -158,19 +154,41 @@ int32_t CvxMultiDevice::Start(CvxHostViewWindow* pWindow)
     m_cWidth = rcClient.Width();
     m_cHeight = rcClient.Height();
 
-    m_display = gl.OpenDisplay();
-    if (m_display == EGL_NO_DISPLAY)
-        return StartFailed(
-            "no EGL display starts (neither Mesa's surfaceless platform nor the default display)");
-    if (gl.BindAPI(EGL_OPENGL_API) != EGL_TRUE)
-        return StartFailed("the EGL display does not offer OpenGL");
-    if (!ChooseConfig(gl, m_display, m_config))
-        return StartFailed(
-            "the EGL display offers no OpenGL pbuffer configuration with RGB 8-8-8 and no alpha");
-    const EGLint aiPbuffer[] = {EGL_WIDTH, m_cWidth, EGL_HEIGHT, m_cHeight, EGL_NONE};
-    m_surface = gl.CreatePbufferSurface(m_display, m_config, aiPbuffer);
-    if (m_surface == EGL_NO_SURFACE)
-        return StartFailed("EGL cannot make a pbuffer of the window's size");
+    SvxNativeWindow native;
+    m_fNativeWindow = pWindow->GetNativeWindow(native) ? 1 : 0;
+    if (m_fNativeWindow != 0)
+    {
+        // A window of the window system: a window surface, which follows the window's size and shows what
+        // eglSwapBuffers swaps.
+        m_display = gl.OpenX11Display(native.pXDisplay);
+        if (m_display == EGL_NO_DISPLAY)
+            return StartFailed("no EGL display starts on the window's X11 display");
+        if (gl.BindAPI(EGL_OPENGL_API) != EGL_TRUE)
+            return StartFailed("the EGL display does not offer OpenGL");
+        if (!ChooseConfig(gl, m_display, kWindowConfig.ai, m_config))
+            return StartFailed(
+                "the EGL display offers no OpenGL window configuration with RGB 8-8-8 and no alpha");
+        m_surface = gl.CreateWindowSurface(m_display, m_config,
+                                           static_cast<EGLNativeWindowType>(native.uXWindow), nullptr);
+        if (m_surface == EGL_NO_SURFACE)
+            return StartFailed("EGL cannot make a surface of the window");
+    }
+    else
+    {
+        m_display = gl.OpenDisplay();
+        if (m_display == EGL_NO_DISPLAY)
+            return StartFailed(
+                "no EGL display starts (neither Mesa's surfaceless platform nor the default display)");
+        if (gl.BindAPI(EGL_OPENGL_API) != EGL_TRUE)
+            return StartFailed("the EGL display does not offer OpenGL");
+        if (!ChooseConfig(gl, m_display, kPbufferConfig.ai, m_config))
+            return StartFailed(
+                "the EGL display offers no OpenGL pbuffer configuration with RGB 8-8-8 and no alpha");
+        const EGLint aiPbuffer[] = {EGL_WIDTH, m_cWidth, EGL_HEIGHT, m_cHeight, EGL_NONE};
+        m_surface = gl.CreatePbufferSurface(m_display, m_config, aiPbuffer);
+        if (m_surface == EGL_NO_SURFACE)
+            return StartFailed("EGL cannot make a pbuffer of the window's size");
+    }
     m_context = gl.CreateContext(m_display, m_config, EGL_NO_CONTEXT, nullptr);
     if (m_context == EGL_NO_CONTEXT || gl.MakeCurrent(m_display, m_surface, m_surface, m_context) != EGL_TRUE)
     {
@@ -335,15 +353,19 @@ int32_t CvxMultiDevice::Resize(int32_t iLeft, int32_t iTop, int32_t iRight, int3
         return m_fOk;
     CvxFrameLockHolder lock;
     const SvxGLFunctions& gl = GLFunctions();
-    // A pbuffer cannot grow, so the new size takes a new one; the context moves over to it.
-    const EGLint aiPbuffer[] = {EGL_WIDTH, EGLint(cWidth), EGL_HEIGHT, EGLint(cHeight), EGL_NONE};
-    const EGLSurface surface = gl.CreatePbufferSurface(m_display, m_config, aiPbuffer);
-    if (surface == EGL_NO_SURFACE)
-        return m_fOk;
     const int32_t fWasHeld = m_fHeld;
-    Release();
-    gl.DestroySurface(m_display, m_surface);
-    m_surface = surface;
+    // A window surface follows its window; a pbuffer cannot grow, so the new size takes a new one and the
+    // context moves over to it.
+    if (m_fNativeWindow == 0)
+    {
+        const EGLint aiPbuffer[] = {EGL_WIDTH, EGLint(cWidth), EGL_HEIGHT, EGLint(cHeight), EGL_NONE};
+        const EGLSurface surface = gl.CreatePbufferSurface(m_display, m_config, aiPbuffer);
+        if (surface == EGL_NO_SURFACE)
+            return m_fOk;
+        Release();
+        gl.DestroySurface(m_display, m_surface);
+        m_surface = surface;
+    }
     Hold();
     gl.Viewport(0, 0, GLsizei(cWidth), GLsizei(cHeight));
     m_cWidth = int32_t(cWidth);

@@ -20,7 +20,8 @@ class CvxMultiRenderer;
 class CvxHeadlessViewWindow;
 class CvxHostViewWindow;
 
-// Draws with fixed-function OpenGL into an EGL pbuffer of the window's client size. The context is current
+// Draws with fixed-function OpenGL into an EGL pbuffer of the window's client size, or into an EGL window
+// surface when the window has a window system's window behind it. The context is current
 // only while the device works: from Clear or the first polygon to EndFrame, and inside MakeCurrent's caller's
 // work, Present and Resize.
 class CvxMultiDevice
@@ -89,6 +90,8 @@ private:
     EGLContext m_context = EGL_NO_CONTEXT;
     int32_t m_cWidth = 0;
     int32_t m_cHeight = 0;
+    // 1 when the surface is the window system's window (SvxNativeWindow), 0 for the pbuffer.
+    int32_t m_fNativeWindow = 0;
     int32_t m_fDepthClean = 0;
     int32_t m_fHeld = 0;
     int32_t m_fOk = 0;

@@ -36,8 +36,8 @@
 namespace Quillomere::Test
 {
 
-// What a NavigationInfo node offers the browser: "VisibilityLimit" (float), "AvatarSize" (float array) and
-// "HeadLight" (int), registered where the node's own attribute will be.
+// What a NavigationInfo node offers the browser: "VisibilityLimit" (float), "AvatarSize" (float array),
+// "HeadLight" (int) and "Speed" (float), registered where the node's own attribute will be.
 class CvxAttrTestNavigationInfo : public CvxAttribute
 {
 public:
@@ -45,6 +45,7 @@ public:
     static constexpr int32_t kVisibilityLimit = 1;
     static constexpr int32_t kAvatarSize = 2;
     static constexpr int32_t kHeadLight = 3;
+    static constexpr int32_t kSpeed = 4;
 
     explicit CvxAttrTestNavigationInfo(CvxEntity* pEntity) : CvxAttribute(pEntity)
     {
@@ -64,6 +65,7 @@ public:
                                  evxUsageAll, kAvatarSize, 0);
         new CvxAttributeProperty(pDescription, CvxString(u"HeadLight"), evxPropInt, evxUsageAll, kHeadLight,
                                  1);
+        new CvxAttributeProperty(pDescription, CvxString(u"Speed"), evxPropFloat, evxUsageAll, kSpeed, 1);
         m_Type = pDescription->ID();
     }
     static void RemoveDescription()
@@ -79,6 +81,8 @@ public:
             pValue->SetFloat(m_fVisibilityLimit);
         else if (pPath[0] == kHeadLight)
             pValue->SetInt(m_fHeadLight);
+        else if (pPath[0] == kSpeed)
+            pValue->SetFloat(m_fSpeed);
         else if (pPath[0] == kAvatarSize && pPath[1] == -1)
             pValue->SetInt(static_cast<int32_t>(m_afAvatarSize.size()));
         else if (pPath[0] == kAvatarSize && pPath[1] >= 0)
@@ -99,6 +103,7 @@ public:
     float m_fVisibilityLimit = 0.0f;
     std::vector<float> m_afAvatarSize{0.25f, 1.6f, 0.75f};
     int32_t m_fHeadLight = 1;
+    float m_fSpeed = 1.0f;
 };
 
 // A probe that, after recording a delivery, runs a step of the test (while one is set).

@@ -1,7 +1,9 @@
 // Binding: the four stacks and the events they send, IDs that name no node of the browsing world, and the 3D
-// view: the tops it is handed, the headlight bit, and the clip planes a NavigationInfo gives the camera.
+// view: the tops it is handed, the headlight bit, and the clip planes a NavigationInfo gives the camera; and
+// navigation, which moves the camera the view names at the bound NavigationInfo's speed.
 #include "browser_fixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,96 @@ TEST_F(BrowserBinding, ABoundViewOfAnotherWorldBindsThatWorldWithEmptyStacks)
     CvxWorld::Delete(pOther);
     EXPECT_EQ(m_pBrowser->pwldBrowsing(), nullptr);
     EXPECT_TRUE(m_pBrowser->idViewWindow().IsNull());
+}
+
+// ---- navigation
+// ---------------------------------------------------------------------------------------------
+
+CvxAttrCamera* CameraAt(CvxAttribute* pCamera, const CvxVector3D& vecPosition, float fPanDegrees)
+{
+    pCamera->SetNamedPropertyValue(CvxString(u"Position"), CvxPropertyValueVector3D(vecPosition));
+    pCamera->SetNamedPropertyValue(CvxString(u"Pan"), CvxPropertyValueFloat(fPanDegrees));
+    return static_cast<CvxAttrCamera*>(pCamera);
+}
+
+// The six movement values of one navigation call.
+struct SvxMovementCase
+{
+    float fX, fY, fZ, fPitch, fRoll, fYaw;
+};
+
+TEST_F(BrowserBinding, NavigateMovesTheBoundViewpointsCameraAtTheNavigationInfosSpeed)
+{
+    constexpr float kHalfPi = 1.57079633f;
+    struct Case
+    {
+        const char* pszName;
+        float fSpeed; // 0: no NavigationInfo bound
+        float fPanDegrees;
+        SvxMovementCase move;
+        CvxVector3D vecPosition;
+        float fPan, fElevation, fTilt;
+    };
+    const Case aCases[] = {
+        {"forward", 0.0f, 0.0f, {0, 0, 0.1f, 0, 0, 0}, CvxVector3D(1, 2, 2.9f), 0, 0, 0},
+        {"forward at speed 2.5", 2.5f, 0.0f, {0, 0, 0.1f, 0, 0, 0}, CvxVector3D(1, 2, 2.75f), 0, 0, 0},
+        {"back", 0.0f, 0.0f, {0, 0, -0.1f, 0, 0, 0}, CvxVector3D(1, 2, 3.1f), 0, 0, 0},
+        {"forward turned left", 0.0f, 90.0f, {0, 0, 1, 0, 0, 0}, CvxVector3D(0, 2, 3), kHalfPi, 0, 0},
+        {"right and up", 2.0f, 90.0f, {1, 0.5f, 0, 0, 0, 0}, CvxVector3D(1, 3, 1), kHalfPi, 0, 0},
+        {"Left key", 0.0f, 0.0f, {0, 0, 0, 0, 0, 0.0872665f}, CvxVector3D(1, 2, 3), 0.0872665f, 0, 0},
+        {"drag to the right", 0.0f, 0.0f, {0, 0, 0, 0, 0, -0.1f}, CvxVector3D(1, 2, 3), -0.1f, 0, 0},
+        {"pitch and roll", 0.0f, 0.0f, {0, 0, 0, 0.2f, 0.3f, 0}, CvxVector3D(1, 2, 3), 0, 0.2f, 0.3f},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CvxAttrTestProbe* pViewpoint = NewViewpoint();
+        m_pBrowser->BindViewpoint(IDOf(pViewpoint), 1.0, 1);
+        CvxAttrTestNavigationInfo* pInfo = nullptr;
+        if (c.fSpeed != 0.0f)
+        {
+            pInfo = NewNavigationInfo();
+            pInfo->m_fSpeed = c.fSpeed;
+            m_pBrowser->BindNavigation(IDOf(pInfo), 1.0, 1);
+        }
+        CvxAttrUIView3D* pView = NewView(0);
+        m_pBrowser->BindViewWindow(pView->AttributeID());
+        CvxAttrCamera* pCamera = CameraAt(CameraOf(pViewpoint), CvxVector3D(1, 2, 3), c.fPanDegrees);
+
+        EXPECT_TRUE(
+            m_pBrowser->Navigate(c.move.fX, c.move.fY, c.move.fZ, c.move.fPitch, c.move.fRoll, c.move.fYaw));
+        const SvxCameraRecord& record = pCamera->Current();
+        EXPECT_NEAR(record.vecPosition.x(), c.vecPosition.x(), 1e-5f);
+        EXPECT_NEAR(record.vecPosition.y(), c.vecPosition.y(), 1e-5f);
+        EXPECT_NEAR(record.vecPosition.z(), c.vecPosition.z(), 1e-5f);
+        EXPECT_NEAR(float(record.fPan), c.fPan, 1e-6f);
+        EXPECT_NEAR(float(record.fElevation), c.fElevation, 1e-6f);
+        EXPECT_NEAR(float(record.fTilt), c.fTilt, 1e-6f);
+
+        m_pBrowser->BindViewpoint(IDOf(pViewpoint), 2.0, 0);
+        if (pInfo != nullptr)
+            m_pBrowser->BindNavigation(IDOf(pInfo), 2.0, 0);
+    }
+}
+
+TEST_F(BrowserBinding, NavigateMovesTheCameraTheHostWroteIntoTheViewAndNothingWithoutOne)
+{
+    CvxAttrUIView3D* pView = NewView(0);
+    EXPECT_FALSE(m_pBrowser->Navigate(0, 0, 1, 0, 0, 0)) << "no view bound";
+    m_pBrowser->BindViewWindow(pView->AttributeID());
+    EXPECT_FALSE(m_pBrowser->Navigate(0, 0, 1, 0, 0, 0)) << "a view that names no camera";
+
+    // No Viewpoint is bound: the host chose a camera of the scene and wrote it into the view.
+    CvxAttribute* pCamera = AddAttribute(new CvxEntity(m_pWorld->pentRoot()), u"Attributes/Camera/Standard");
+    CameraAt(pCamera, CvxVector3D(0, 0, 0), 0.0f);
+    pView->SetNamedPropertyValue(CvxString(u"Camera"), CvxPropertyValueAttributeID(pCamera->AttributeID()));
+    EXPECT_TRUE(m_pBrowser->Navigate(0, 0, 0.1f, 0, 0, 0));
+    EXPECT_EQ(static_cast<CvxAttrCamera*>(pCamera)->Current().vecPosition.z(), -0.1f);
+
+    // A "Camera" that names an attribute of another kind moves nothing.
+    pView->SetNamedPropertyValue(CvxString(u"Camera"), CvxPropertyValueAttributeID(pView->AttributeID()));
+    EXPECT_FALSE(m_pBrowser->Navigate(0, 0, 0.1f, 0, 0, 0));
+    EXPECT_EQ(static_cast<CvxAttrCamera*>(pCamera)->Current().vecPosition.z(), -0.1f);
 }
 
 } // namespace

@@ -158,6 +158,9 @@ const SvxGLFunctions kShim = {
         Log("gluBuild2DMipmaps", target, components, w, h, format, type);
         return 0;
     },
+    // No window system behind the recording table.
+    [](void*) -> EGLDisplay { return EGL_NO_DISPLAY; },
+    [](EGLDisplay, EGLConfig, EGLNativeWindowType, const EGLint*) -> EGLSurface { return EGL_NO_SURFACE; },
 };
 
 } // namespace

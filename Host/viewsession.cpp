@@ -1,0 +1,235 @@
+// The view session: the world bound to a 3D view, its renderer and the frame step that render and view share.
+#include "viewsession.h"
+
+#include "bootstrap.h"
+#include "convert.h"
+#include "hostoptions.h"
+
+#include "Core/interfaces/renderer.h"
+#include "Core/model/core.h"
+#include "Core/model/description.h"
+#include "Core/model/entity.h"
+#include "Core/model/interface.h"
+#include "Core/model/propvalue.h"
+#include "Core/model/regentry.h"
+#include "Core/model/registry.h"
+#include "Core/model/world.h"
+#include "Core/runtime/evtqueue.h"
+#include "Core/runtime/framestep.h"
+#include "Platform/viewwindow.h"
+#include "VRMLNodes/browser.h"
+
+#include <charconv>
+#include <vector>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+constexpr const char16_t* kView3DPath = u"Attributes/UI/Controls/View3D";
+
+// The first camera attribute of the tree below the root (the root first), depth first; null for none.
+CvxAttribute* FirstCamera(CvxEntity* pRoot)
+{
+    std::vector<int32_t> aidTypes;
+    {
+        CvxRegistry& registry = CvxCore::Registry();
+        CvxRegistryReadLock lock(&registry);
+        if (CvxRegistryEntry* pStart = registry.Find(CvxString("AttrInterfaces/Camera")))
+        {
+            IvxRegistryLeaves leaves(pStart);
+            for (CvxRegistryEntry* pEntry = leaves.This(); pEntry != nullptr; pEntry = leaves.Next())
+                if (auto* pImplementor = dynamic_cast<CvxAttributeInterfaceBase*>(pEntry))
+                    aidTypes.push_back(pImplementor->AttributeType());
+        }
+    }
+    IvxDepthFirst walk(pRoot);
+    for (CvxDAGNode* pNode = pRoot; pNode != nullptr; pNode = walk.Next())
+        if (auto* pEntity = dynamic_cast<CvxEntity*>(pNode))
+            for (const int32_t idType : aidTypes)
+                if (CvxAttribute* pCamera = pEntity->FindAttributeType(idType))
+                    return pCamera;
+    return nullptr;
+}
+
+template <class TValue>
+TValue ReadView(CvxAttribute& view, const char16_t* pszName)
+{
+    TValue value;
+    view.GetNamedPropertyValue(CvxString(pszName), &value);
+    return value;
+}
+
+template <class TDescription>
+TDescription* FindInRegistry(const char16_t* pszPath)
+{
+    CvxRegistry& registry = CvxCore::Registry();
+    CvxRegistryReadLock lock(&registry);
+    return dynamic_cast<TDescription*>(registry.Find(CvxString(pszPath)));
+}
+
+} // namespace
+
+bool ParseInt(const std::string& s, int64_t& i, int iBase)
+{
+    const char* pEnd = s.data() + s.size();
+    const auto result = std::from_chars(s.data(), pEnd, i, iBase);
+    return !s.empty() && result.ec == std::errc() && result.ptr == pEnd;
+}
+
+std::string ParseViewOptions(const SvxHostOptions& options, SvxViewOptions& view)
+{
+    if (!options.strSize.empty())
+    {
+        const size_t iX = options.strSize.find('x');
+        int64_t w = 0, h = 0;
+        if (iX == std::string::npos || !ParseInt(options.strSize.substr(0, iX), w) ||
+            !ParseInt(options.strSize.substr(iX + 1), h) || w < 1 || h < 1 || w > 8192 || h > 8192)
+            return "--size takes WxH, each 1 to 8192 (got '" + options.strSize + "')";
+        view.cWidth = static_cast<int32_t>(w), view.cHeight = static_cast<int32_t>(h);
+    }
+    if (!options.strRenderer.empty() && options.strRenderer != "software" && options.strRenderer != "opengl")
+        return "--renderer takes software or opengl (got '" + options.strRenderer + "')";
+    view.fSoftware = options.strRenderer != "opengl";
+    if (!options.strFlags.empty())
+    {
+        const bool fHex = options.strFlags.size() > 2 && (options.strFlags.compare(0, 2, "0x") == 0 ||
+                                                          options.strFlags.compare(0, 2, "0X") == 0);
+        int64_t i = 0;
+        if (!ParseInt(fHex ? options.strFlags.substr(2) : options.strFlags, i, fHex ? 16 : 10) || i < 0 ||
+            i > 0xFFFFFFFFll)
+            return "--flags takes a 32-bit number (got '" + options.strFlags + "')";
+        view.uFlags = static_cast<uint32_t>(i);
+    }
+    return std::string();
+}
+
+CvxViewSession::CvxViewSession(CvxBootstrapHost& host, const std::string& strIn, bool fSoftware,
+                               const std::vector<std::string>& astrModules)
+    : m_strIn(strIn), m_fSoftware(fSoftware)
+{
+    std::vector<std::string> astrWorldModules = astrModules;
+    for (const char* pszModule : {fSoftware ? "blitrender" : "hwrender", "geomdata", "vrmlnodes", "widgetry"})
+        if (host.LoadSystemModule(pszModule))
+            astrWorldModules.push_back(pszModule);
+    m_pWorld = ReadSceneWorld(host, strIn, astrWorldModules);
+}
+
+CvxViewSession::~CvxViewSession()
+{
+    CloseRenderer();
+    if (CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser())
+        if (m_pView != nullptr && pBrowser->idViewWindow() == m_pView->AttributeID())
+            pBrowser->BindViewWindow(CvxAttributeID());
+    delete m_pViewEntity;
+    if (m_fStartedQueue)
+        StopEventQueue();
+    if (m_pWorld != nullptr)
+        DeleteSceneWorld(m_pWorld, m_strIn);
+}
+
+std::string CvxViewSession::Open(CvxHostViewWindow& window, uint32_t uFlags)
+{
+    CvxEntity* pRoot = m_pWorld != nullptr ? m_pWorld->pentSceneRoot() : nullptr;
+    if (pRoot == nullptr)
+        return "the world has no scene";
+    auto* pViewDescription = FindInRegistry<CvxAttributeDescription>(kView3DPath);
+    if (pViewDescription == nullptr)
+        return "no 3D view is registered at Attributes/UI/Controls/View3D";
+    // The view belongs to the system world, as the user interface's views do; it shows the scene's world.
+    m_pViewEntity = new CvxEntity(CvxCore::wldSystem().pentRoot());
+    m_pView = pViewDescription->Create(m_pViewEntity);
+    if (m_pView == nullptr)
+        return "the 3D view could not be made";
+    m_pView->SetNamedPropertyValue(CvxString(u"Root"), CvxPropertyValueEntityID(pRoot->EntityID()));
+    m_pView->SetNamedPropertyValue(CvxString(u"RendererFlags"), CvxPropertyValueInt(int32_t(uFlags)));
+    if (CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser())
+    {
+        pBrowser->BindViewWindow(m_pView->AttributeID());
+        // A world read by its input archive has bound nothing: its first nodes are bound as a world opened
+        // by the browser's own loading would have them.
+        if (pBrowser->BackgroundStack().IsEmpty() && pBrowser->FogStack().IsEmpty() &&
+            pBrowser->NavigationStack().IsEmpty() && pBrowser->ViewpointStack().IsEmpty())
+        {
+            pBrowser->BindFirstNodes(*m_pWorld);
+            pBrowser->BindViewWindow(m_pView->AttributeID());
+        }
+    }
+    if (ReadView<CvxPropertyValueAttributeID>(*m_pView, u"Camera").AttrID().pAttribute() == nullptr)
+        if (CvxAttribute* pCamera = FirstCamera(pRoot))
+            m_pView->SetNamedPropertyValue(CvxString(u"Camera"),
+                                           CvxPropertyValueAttributeID(pCamera->AttributeID()));
+
+    const char16_t* pszPath = m_fSoftware ? u"Processors/Renderer/DirectDraw" : u"Processors/Renderer/OpenGL";
+    m_pDescription = FindInRegistry<CvxRendererDescription>(pszPath);
+    if (m_pDescription == nullptr)
+        return "no renderer is registered at " + CvxString(pszPath).UTF8();
+    StartEventQueue(0);
+    m_fStartedQueue = true;
+    m_fFlags = ReadView<CvxPropertyValueInt>(*m_pView, u"RendererFlags").Int();
+    CvxSystemInfo info;
+    info.pwldSystem = &CvxCore::wldSystem();
+    info.uFlags = uint32_t(m_fFlags);
+    info.pwndView = &window;
+    m_pProcessor = m_pDescription->CreateProcessor(&info);
+    m_pRenderer =
+        m_pProcessor != nullptr ? dynamic_cast<CvxRendererInterface*>(m_pProcessor->pInterface()) : nullptr;
+    if (m_pRenderer == nullptr)
+        return "the renderer could not be made";
+    const SvxRect rcClient = window.ClientRect();
+    if (m_pRenderer->SetViewport(0, 0, rcClient.Width(), rcClient.Height()) == 0)
+        return "the renderer could not start at this size and depth";
+    HandViewToRenderer();
+    return std::string();
+}
+
+void CvxViewSession::CloseRenderer()
+{
+    if (m_pProcessor != nullptr)
+        m_pDescription->DestroyProcessor(m_pProcessor);
+    m_pProcessor = nullptr;
+    m_pRenderer = nullptr;
+}
+
+bool CvxViewSession::fCamera() const
+{
+    return m_pView != nullptr &&
+           ReadView<CvxPropertyValueAttributeID>(*m_pView, u"Camera").AttrID().pAttribute() != nullptr;
+}
+
+void CvxViewSession::HandViewToRenderer()
+{
+    CvxAttribute& view = *m_pView;
+    const int32_t fFlags = ReadView<CvxPropertyValueInt>(view, u"RendererFlags").Int();
+    if (fFlags != m_fFlags)
+        m_pRenderer->SetFlags(uint32_t(m_fFlags = fFlags));
+    const CvxAttributeID idCamera = ReadView<CvxPropertyValueAttributeID>(view, u"Camera").AttrID();
+    if (idCamera != m_idCamera || m_idRoot.IsNull())
+        m_pRenderer->SetCameraAttribute(m_idCamera = idCamera);
+    const CvxEntityID idRoot = ReadView<CvxPropertyValueEntityID>(view, u"Root").EntityID();
+    if (idRoot != m_idRoot)
+        m_pRenderer->SetRoot(m_idRoot = idRoot);
+    const CvxEntityID idBackground = ReadView<CvxPropertyValueEntityID>(view, u"Background").EntityID();
+    if (idBackground != m_idBackground)
+        m_pRenderer->SetBackground(m_idBackground = idBackground);
+    const CvxEntityID idAtmosphere = ReadView<CvxPropertyValueEntityID>(view, u"Atmosphere").EntityID();
+    if (idAtmosphere != m_idAtmosphere)
+        m_pRenderer->SetAtmosphere(m_idAtmosphere = idAtmosphere);
+}
+
+void CvxViewSession::StepFrame(double dNow)
+{
+    DispatchEvent();
+    UpdateWorldAttributes(m_pWorld, dNow);
+    RaiseWorldUpdate(m_pWorld);
+    RaiseWorldUpdate(&CvxCore::wldSystem());
+    if (m_pRenderer == nullptr)
+        return;
+    HandViewToRenderer();
+    m_pProcessor->Process();
+    m_pRenderer->Present();
+}
+
+} // namespace Quillomere

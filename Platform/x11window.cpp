@@ -1,0 +1,440 @@
+// The X11 view window: the connection, the window with its events, and presents by MIT-SHM or XPutImage.
+#include "Platform/x11window.h"
+
+#include "Platform/ddraw.h"
+#include "Platform/display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+// Xlib's error handler is one per process: errors are counted, never fatal, so a refused MIT-SHM attach or a
+// window destroyed under a present leaves the process running.
+std::atomic<int32_t> g_cXErrors{0};
+
+int CountXError(Display*, XErrorEvent*)
+{
+    g_cXErrors.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
+
+void PrepareXlib()
+{
+    static std::once_flag s_once;
+    std::call_once(s_once,
+                   []
+                   {
+                       XInitThreads();
+                       XSetErrorHandler(&CountXError);
+                   });
+}
+
+// How one 8-bit channel lands in a pixel of the visual.
+struct SvxChannel
+{
+    int32_t iShift = 0;
+    int32_t cBits = 8;
+
+    explicit SvxChannel(unsigned long uMask)
+    {
+        if (uMask == 0)
+            return;
+        iShift = std::countr_zero(uMask);
+        cBits = std::min(std::popcount(uMask), 8);
+    }
+    unsigned long Place(uint8_t b) const { return (static_cast<unsigned long>(b) >> (8 - cBits)) << iShift; }
+};
+
+} // namespace
+
+struct CvxX11Connection::SvxState
+{
+    ::Display* pDisplay = nullptr;
+    Visual* pVisual = nullptr;
+    int iDepth = 0;
+};
+
+CvxX11Connection::CvxX11Connection() : m_pState(std::make_unique<SvxState>()) {}
+
+CvxX11Connection::~CvxX11Connection()
+{
+    if (m_pState->pDisplay != nullptr)
+        XCloseDisplay(m_pState->pDisplay);
+}
+
+std::unique_ptr<CvxX11Connection> CvxX11Connection::Open(const char* pszDisplay, std::string& strProblem)
+{
+    const char* pszName = pszDisplay != nullptr && *pszDisplay != 0 ? pszDisplay : std::getenv("DISPLAY");
+    if (pszName == nullptr || *pszName == 0)
+    {
+        strProblem = "no X display: DISPLAY is not set";
+        return nullptr;
+    }
+    PrepareXlib();
+    std::unique_ptr<CvxX11Connection> pConnection(new CvxX11Connection());
+    SvxState& state = *pConnection->m_pState;
+    state.pDisplay = XOpenDisplay(pszName);
+    if (state.pDisplay == nullptr)
+    {
+        strProblem = std::string("cannot open the X display '") + pszName + "'";
+        return nullptr;
+    }
+    const int iScreen = DefaultScreen(state.pDisplay);
+    state.pVisual = DefaultVisual(state.pDisplay, iScreen);
+    state.iDepth = DefaultDepth(state.pDisplay, iScreen);
+    if (state.pVisual == nullptr || state.pVisual->c_class != TrueColor)
+    {
+        strProblem = std::string("the X display '") + pszName + "' has no TrueColor visual";
+        return nullptr;
+    }
+    const int32_t cGreenBits = std::popcount(state.pVisual->green_mask);
+    switch (state.iDepth)
+    {
+    case 24:
+    case 32:
+        pConnection->m_iBitsPerPixel = 32;
+        break;
+    case 16:
+    case 15:
+        pConnection->m_iBitsPerPixel = cGreenBits == 5 ? 15 : 16;
+        break;
+    default:
+        strProblem = std::string("the X display '") + pszName + "' has a depth of " +
+                     std::to_string(state.iDepth) + ", not 15, 16, 24 or 32";
+        return nullptr;
+    }
+    return pConnection;
+}
+
+int32_t CvxX11Connection::cErrors() const
+{
+    return g_cXErrors.load(std::memory_order_relaxed);
+}
+
+// ---- the window -------------------------------------------------------------------------------------------
+
+struct CvxX11ViewWindow::SvxImage
+{
+    XImage* pImage = nullptr;
+    XShmSegmentInfo shm{};
+    bool fShared = false;
+};
+
+CvxX11ViewWindow::CvxX11ViewWindow(CvxX11Connection& connection, CvxDisplay& display, bool fTryShm)
+    : CvxHostViewWindow(display), m_connection(connection), m_fTryShm(fTryShm)
+{
+}
+
+std::unique_ptr<CvxX11ViewWindow> CvxX11ViewWindow::Create(CvxX11Connection& connection, CvxDisplay& display,
+                                                           int32_t cWidth, int32_t cHeight,
+                                                           const char* pszTitle, std::string& strProblem,
+                                                           bool fTryShm)
+{
+    if (cWidth < 1 || cHeight < 1 || cWidth > 16384 || cHeight > 16384)
+    {
+        strProblem = "a window takes a size of 1 to 16384 pixels each way";
+        return nullptr;
+    }
+    ::Display* pDisplay = connection.m_pState->pDisplay;
+    std::unique_ptr<CvxX11ViewWindow> pWindow(new CvxX11ViewWindow(connection, display, fTryShm));
+    if (fTryShm && XShmQueryExtension(pDisplay) == False)
+        pWindow->m_fTryShm = false;
+    const int iScreen = DefaultScreen(pDisplay);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(pDisplay, iScreen);
+    attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask;
+    const int32_t cErrorsBefore = connection.cErrors();
+    pWindow->m_uWindow =
+        XCreateWindow(pDisplay, RootWindow(pDisplay, iScreen), 0, 0, unsigned(cWidth), unsigned(cHeight), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    if (pWindow->m_uWindow == 0)
+    {
+        strProblem = "the X server made no window";
+        return nullptr;
+    }
+    XStoreName(pDisplay, pWindow->m_uWindow, pszTitle != nullptr ? pszTitle : "");
+    Atom atomDelete = XInternAtom(pDisplay, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(pDisplay, pWindow->m_uWindow, &atomDelete, 1);
+    pWindow->m_atomDelete = atomDelete;
+    pWindow->m_pGC = XCreateGC(pDisplay, pWindow->m_uWindow, 0, nullptr);
+    XMapWindow(pDisplay, pWindow->m_uWindow);
+    XSync(pDisplay, False);
+    if (connection.cErrors() != cErrorsBefore || pWindow->m_pGC == nullptr)
+    {
+        strProblem = "the X server refused the window";
+        return nullptr;
+    }
+    return pWindow;
+}
+
+CvxX11ViewWindow::~CvxX11ViewWindow()
+{
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    ReleaseImage();
+    if (m_pGC != nullptr)
+        XFreeGC(pDisplay, static_cast<GC>(m_pGC));
+    if (!m_fGone && m_uWindow != 0)
+        XDestroyWindow(pDisplay, m_uWindow);
+    XSync(pDisplay, False);
+}
+
+unsigned long CvxX11ViewWindow::XWindow() const noexcept
+{
+    return m_uWindow;
+}
+
+SvxRect CvxX11ViewWindow::ClientRect() const
+{
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int cWidth = 0, cHeight = 0, cBorder = 0, cDepth = 0;
+    if (m_fGone || XGetGeometry(m_connection.m_pState->pDisplay, m_uWindow, &root, &x, &y, &cWidth, &cHeight,
+                                &cBorder, &cDepth) == 0)
+        return SvxRect{};
+    return SvxRect{0, 0, int32_t(cWidth), int32_t(cHeight)};
+}
+
+SvxPoint CvxX11ViewWindow::ClientToScreen(SvxPoint point) const
+{
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    int x = point.x, y = point.y;
+    Window child = 0;
+    if (!m_fGone)
+        XTranslateCoordinates(pDisplay, m_uWindow, DefaultRootWindow(pDisplay), point.x, point.y, &x, &y,
+                              &child);
+    return SvxPoint{int32_t(x), int32_t(y)};
+}
+
+bool CvxX11ViewWindow::GetNativeWindow(SvxNativeWindow& native) const
+{
+    if (m_fGone)
+        return false;
+    native.pXDisplay = m_connection.m_pState->pDisplay;
+    native.uXWindow = m_uWindow;
+    return true;
+}
+
+bool CvxX11ViewWindow::fSharedMemory() const
+{
+    return m_fTryShm;
+}
+
+void CvxX11ViewWindow::ReleaseImage()
+{
+    if (!m_pImage)
+        return;
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    if (m_pImage->fShared)
+    {
+        XShmDetach(pDisplay, &m_pImage->shm);
+        XSync(pDisplay, False);
+        shmdt(m_pImage->shm.shmaddr);
+        m_pImage->pImage->data = nullptr;
+    }
+    XDestroyImage(m_pImage->pImage);
+    m_pImage.reset();
+}
+
+CvxX11ViewWindow::SvxImage* CvxX11ViewWindow::ImageOfSize(int32_t cWidth, int32_t cHeight)
+{
+    if (m_pImage && m_pImage->pImage->width == cWidth && m_pImage->pImage->height == cHeight)
+        return m_pImage.get();
+    ReleaseImage();
+    const CvxX11Connection::SvxState& state = *m_connection.m_pState;
+    auto pImage = std::make_unique<SvxImage>();
+    if (m_fTryShm)
+    {
+        pImage->pImage = XShmCreateImage(state.pDisplay, state.pVisual, unsigned(state.iDepth), ZPixmap,
+                                         nullptr, &pImage->shm, unsigned(cWidth), unsigned(cHeight));
+        bool fAttached = false;
+        if (pImage->pImage != nullptr)
+        {
+            pImage->shm.shmid = shmget(IPC_PRIVATE, size_t(pImage->pImage->bytes_per_line) * size_t(cHeight),
+                                       IPC_CREAT | 0600);
+            void* pMemory = pImage->shm.shmid >= 0 ? shmat(pImage->shm.shmid, nullptr, 0) : nullptr;
+            if (pMemory != nullptr && pMemory != reinterpret_cast<void*>(-1))
+            {
+                pImage->shm.shmaddr = static_cast<char*>(pMemory);
+                pImage->pImage->data = pImage->shm.shmaddr;
+                pImage->shm.readOnly = False;
+                const int32_t cErrorsBefore = m_connection.cErrors();
+                fAttached = XShmAttach(state.pDisplay, &pImage->shm) != False;
+                XSync(state.pDisplay, False);
+                fAttached = fAttached && m_connection.cErrors() == cErrorsBefore;
+                if (!fAttached)
+                {
+                    shmdt(pMemory);
+                    pImage->pImage->data = nullptr;
+                }
+            }
+            // Marked for removal at once: it goes when the last of us and the server lets go of it.
+            if (pImage->shm.shmid >= 0)
+                shmctl(pImage->shm.shmid, IPC_RMID, nullptr);
+        }
+        if (fAttached)
+        {
+            pImage->fShared = true;
+            m_pImage = std::move(pImage);
+            return m_pImage.get();
+        }
+        // Refused (a server on another machine, or no shared memory here): plain images from now on.
+        if (pImage->pImage != nullptr)
+            XDestroyImage(pImage->pImage);
+        pImage->pImage = nullptr;
+        m_fTryShm = false;
+    }
+    pImage->pImage = XCreateImage(state.pDisplay, state.pVisual, unsigned(state.iDepth), ZPixmap, 0, nullptr,
+                                  unsigned(cWidth), unsigned(cHeight), 32, 0);
+    if (pImage->pImage == nullptr)
+        return nullptr;
+    pImage->pImage->data =
+        static_cast<char*>(std::malloc(size_t(pImage->pImage->bytes_per_line) * size_t(cHeight)));
+    if (pImage->pImage->data == nullptr)
+    {
+        XDestroyImage(pImage->pImage);
+        return nullptr;
+    }
+    m_pImage = std::move(pImage);
+    return m_pImage.get();
+}
+
+void CvxX11ViewWindow::Present(const CvxDirectDrawSurface& surface, const SvxRect& rcSource,
+                               const SvxRect& rcScreen)
+{
+    if (m_fGone)
+        return;
+    const SvxRect rcClient = ClientRect();
+    const SvxPoint ptOrigin = ClientToScreen(SvxPoint{});
+    const int32_t xClient = rcScreen.left - ptOrigin.x;
+    const int32_t yClient = rcScreen.top - ptOrigin.y;
+    const int32_t cWidth = std::min(rcSource.Width(), rcScreen.Width());
+    const int32_t cHeight = std::min(rcSource.Height(), rcScreen.Height());
+    // The part of the source inside the surface whose place lies inside the client area.
+    const int32_t xFirst = std::max({0, -xClient, -rcSource.left});
+    const int32_t yFirst = std::max({0, -yClient, -rcSource.top});
+    const int32_t xEnd = std::min({cWidth, rcClient.Width() - xClient, surface.Width() - rcSource.left});
+    const int32_t yEnd = std::min({cHeight, rcClient.Height() - yClient, surface.Height() - rcSource.top});
+    if (xEnd <= xFirst || yEnd <= yFirst)
+        return;
+    SvxImage* pImage = ImageOfSize(xEnd - xFirst, yEnd - yFirst);
+    if (pImage == nullptr)
+        return;
+    XImage& image = *pImage->pImage;
+    const Visual& visual = *m_connection.m_pState->pVisual;
+    const SvxChannel red(visual.red_mask), green(visual.green_mask), blue(visual.blue_mask);
+    SvxPaletteEntry aPalette[kPaletteSize];
+    Display().GetSystemPaletteEntries(0, kPaletteSize, aPalette);
+    const bool fDirect32 = image.bits_per_pixel == 32 && image.byte_order == LSBFirst &&
+                           std::endian::native == std::endian::little;
+    std::vector<SvxRGBA8> aRow(size_t(xEnd - xFirst));
+    for (int32_t y = 0; y < image.height; ++y)
+    {
+        surface.ReadColours(rcSource.left + xFirst, rcSource.top + yFirst + y, image.width, aPalette,
+                            aRow.data());
+        char* pRow = image.data + size_t(y) * size_t(image.bytes_per_line);
+        for (int32_t x = 0; x < image.width; ++x)
+        {
+            const SvxRGBA8 c = aRow[size_t(x)];
+            const unsigned long uPixel = red.Place(c.r) | green.Place(c.g) | blue.Place(c.b);
+            if (fDirect32)
+            {
+                const uint32_t u = static_cast<uint32_t>(uPixel);
+                std::memcpy(pRow + size_t(x) * 4, &u, 4);
+            }
+            else
+                XPutPixel(&image, x, y, uPixel);
+        }
+    }
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    GC gc = static_cast<GC>(m_pGC);
+    if (pImage->fShared)
+        XShmPutImage(pDisplay, m_uWindow, gc, &image, 0, 0, xClient + xFirst, yClient + yFirst,
+                     unsigned(image.width), unsigned(image.height), False);
+    else
+        XPutImage(pDisplay, m_uWindow, gc, &image, 0, 0, xClient + xFirst, yClient + yFirst,
+                  unsigned(image.width), unsigned(image.height));
+    // The next present writes the same memory: the server must be done with it.
+    XSync(pDisplay, False);
+}
+
+bool CvxX11ViewWindow::PumpEvents(int32_t iMilliseconds, CvxX11WindowEvents& events)
+{
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    if (XPending(pDisplay) == 0 && iMilliseconds > 0)
+    {
+        pollfd wait{ConnectionNumber(pDisplay), POLLIN, 0};
+        poll(&wait, 1, iMilliseconds);
+    }
+    bool fExpose = false;
+    bool fResize = false;
+    int32_t cWidth = 0, cHeight = 0;
+    while (!m_fGone && XPending(pDisplay) > 0)
+    {
+        XEvent event;
+        XNextEvent(pDisplay, &event);
+        if (event.xany.window != m_uWindow)
+            continue;
+        switch (event.type)
+        {
+        case Expose:
+            fExpose = fExpose || event.xexpose.count == 0;
+            break;
+        case ConfigureNotify:
+            fResize = true;
+            cWidth = event.xconfigure.width;
+            cHeight = event.xconfigure.height;
+            break;
+        case KeyPress:
+            events.OnKey(static_cast<uint32_t>(XLookupKeysym(&event.xkey, 0)));
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            events.OnMouse(int32_t(event.xbutton.button), event.type == ButtonPress, event.xbutton.x,
+                           event.xbutton.y, (event.xbutton.state & Button1Mask) != 0 ? 1u : 0u);
+            break;
+        case MotionNotify:
+            events.OnMouse(0, false, event.xmotion.x, event.xmotion.y,
+                           (event.xmotion.state & Button1Mask) != 0 ? 1u : 0u);
+            break;
+        case ClientMessage:
+            if (event.xclient.format == 32 &&
+                static_cast<unsigned long>(event.xclient.data.l[0]) == m_atomDelete)
+                events.OnClose();
+            break;
+        case DestroyNotify:
+            m_fGone = true;
+            events.OnClose();
+            break;
+        default:
+            break;
+        }
+    }
+    if (m_fGone)
+        return false;
+    if (fResize)
+        events.OnResize(cWidth, cHeight);
+    if (fExpose)
+        events.OnExpose();
+    return true;
+}
+
+} // namespace Quillomere
