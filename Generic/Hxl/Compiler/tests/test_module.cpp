@@ -164,8 +164,8 @@ TEST_F(ModuleTest, APublishedStructsMembersAreReferencesLaidOutInOrder)
 TEST_F(ModuleTest, ANewWorldCompilesEachEntitysFirstSourceOnce)
 {
     CvxWorldPtr pWorld(new CvxWorld(CvxString(u"Compiled")));
-    CvxAttrHXLSource* pGood = NewSource(*pWorld, u"int x; x = x + 1;", u"Good");
-    CvxAttrHXLSource* pBad = NewSource(*pWorld, u"\n a + ;", u"Bad");
+    CvxAttrHXLSource* pGood = NewSource(*pWorld, u"int x; x + 1;", u"Good");
+    CvxAttrHXLSource* pBad = NewSource(*pWorld, u"\n 1 + ;", u"Bad");
     // A second source on the same entity is not compiled.
     auto* pSecond = new CvxAttrHXLSource(pBad->Entity());
     pSecond->SetText(CvxString(u"}}}}"), nullptr);

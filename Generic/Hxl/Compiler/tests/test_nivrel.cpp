@@ -52,7 +52,7 @@ TEST_F(NivrelCompiler, CheckPrintsTheErrorListAndExitsByIt)
         {"public int f(int a) { return a + ; }", 1,
          "1 error(s)\nError   30001 ( 1): Syntax error in expression.\n"},
         {"", 1, "1 error(s)\nError   30004 ( 1): Cannot recover from previous syntax errors.\n"},
-        {"int x;\nx = x + 1;\n", 0, "No errors.\n"},
+        {"int x;\nx + 1;\n", 0, "No errors.\n"},
     };
     for (const SvxCase& c : aCases)
     {
@@ -127,7 +127,7 @@ TEST_F(NivrelCompiler, ConvertKeepsTheSourceText)
 
 TEST_F(NivrelCompiler, CheckOfASceneFileCompilesTheSourcesItHolds)
 {
-    const SvxRun run = Nivrel("hxl --check " + Quote(SceneWithSource(m_folder, u"x = ;")));
+    const SvxRun run = Nivrel("hxl --check " + Quote(SceneWithSource(m_folder, u"int x; x + ;")));
     EXPECT_EQ(run.iStatus, 1) << run.strErr;
     EXPECT_EQ(run.strOut, "1 error(s)\nError   30001 ( 1): Syntax error in expression.\n");
 }
