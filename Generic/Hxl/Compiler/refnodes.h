@@ -225,7 +225,10 @@ public:
     {
         return CvxChildIterator<CvxParseIDResolved>(&m_candidates);
     }
-    CvxParseIDResolved* pOverload(int32_t i) const noexcept { return m_candidates.Child(i); }
+    CvxParseIDResolved* pOverload(int32_t i) const noexcept
+    {
+        return static_cast<CvxParseIDResolved*>(m_candidates.Child(i));
+    }
     int32_t NumOverloads() const noexcept { return m_candidates.cChildren(); }
 
     // The declaration that a member access reached the set through, and the attribute property of a method.
@@ -242,7 +245,8 @@ public:
     static constexpr int32_t kErrorAmbiguous = 20002;
 
 private:
-    CvxTree<CvxParseIDResolved> m_candidates;
+    // A plain node, so that a candidate's parent is a parse node like any other's.
+    CvxParseNode m_candidates;
     CvxParseDeclaration* m_pDeclaration = nullptr;
     CvxAttributeProperty* m_pProperty = nullptr;
 };

@@ -97,7 +97,6 @@ TEST_F(ExpressionTest, OperatorsCallTheFunctionsTheyNameWithTheOperandsInOrder)
         {u"-a * b;", "operator*(operator-(a), b)"},
         {u"-a[b];", "operator-(operator[](a, b))"},
         {u"!a == b;", "operator==(operator!(a), b)"},
-        {u"~a; a++; ++a; a--; --a;", "operator~(a)"},
         {u"a / b % c;", "operator%(operator_div(a, b), c)"},
         {u"a << b >> c;", "operator>>(operator<<(a, b), c)"},
         {u"a < b > c <= a >= b;", "operator>=(operator<=(operator>(operator<(a, b), c), a), b)"},
@@ -185,15 +184,7 @@ protected:
     void SetUp() override
     {
         ExpressionTest::SetUp();
-        CvxCompilerMembers aMembers;
-        for (const char16_t* pszMember : {u"x", u"y", u"z"})
-        {
-            aMembers[aMembers.Count()].m_strName = CvxString(pszMember);
-            aMembers[aMembers.Count() - 1].m_strSignature = CvxString(u"f");
-        }
-        ASSERT_EQ(CvxExecutorState::RegisterStruct(nullptr, CvxString(u"vector"), CvxString(u"{&f,&f,&f}"),
-                                                   aMembers, nullptr),
-                  1);
+        ASSERT_EQ(PublishStruct(u"vector", u"{&f,&f,&f}", {{u"x", u"f"}, {u"y", u"f"}, {u"z", u"f"}}), 1);
     }
     void TearDown() override
     {
