@@ -2,6 +2,7 @@
 // library's entry points.
 #include "Hxl/Compiler/compilermodule.h"
 
+#include "Hxl/Compiler/builtinnodes.h"
 #include "Hxl/Compiler/hxldebug.h"
 #include "Hxl/Compiler/hxlsource.h"
 #include "Hxl/Compiler/nativeops.h"
@@ -197,78 +198,163 @@ void CvxModuleHXLCompiler::RemoveFromExecutor(int32_t iOpcode)
     pPoint->Raise(iOpcode, iResult);
 }
 
+namespace
+{
+
+// The usage node of a built-in declaration: the node of its class over it.
+using PvxBuiltinUsage = CvxParseIDResolved* (*)(CvxParseDeclaration* pDeclaration);
+
+template <class T>
+CvxParseIDResolved* NativeUsage(CvxParseDeclaration* pDeclaration)
+{
+    return new T(pDeclaration, -1, 0);
+}
+
+template <class T>
+CvxParseIDResolved* HookUsage(CvxParseDeclaration* pDeclaration)
+{
+    return new T(pDeclaration, 0);
+}
+
+template <int32_t kValue>
+CvxParseIDResolved* IntConstant(CvxParseDeclaration*)
+{
+    return new CvxParseLiteralInt(kValue, 0);
+}
+
+CvxParseIDResolved* PiConstant(CvxParseDeclaration*)
+{
+    return new CvxParseLiteralDouble(3.141592653589793, 0);
+}
+
+struct SvxBuiltin
+{
+    const char16_t* pszName;
+    const char16_t* pszSignature;
+    PvxBuiltinUsage pfnUsage;
+};
+
+// The built-ins without an executor function, in the native scope's order; the executor's operators stand
+// between orders 49 and 52 and after 53 (kOperatorsBefore).
+constexpr SvxBuiltin kBuiltins[] = {
+    {u"@drop", u"()v", &HookUsage<CvxParseFunctionDrop>},
+    {u"@drop", u"(C)v", &HookUsage<CvxParseFunctionDrop>},
+    {u"@drop", u"(I)v", &HookUsage<CvxParseFunctionDrop>},
+    {u"@drop", u"(F)v", &HookUsage<CvxParseFunctionDrop>},
+    {u"@drop", u"(D)v", &HookUsage<CvxParseFunctionDrop>},
+    {u"@drop", u"(&*)v", &HookUsage<CvxParseFunctionDrop>},
+    {u"@drop", u"([*)v", &HookUsage<CvxParseFunctionDrop>},
+    {u"@drop", u"(*)v", &HookUsage<CvxParseFunctionDrop>},
+    {u"@construct", u"()v", &HookUsage<CvxParseFunctionNull>},
+    {u"@construct", u"(&?)v", &HookUsage<CvxParseFunctionNull>},
+    {u"@destroy", u"(&?)v", &HookUsage<CvxParseFunctionNull>},
+    {u"operator.", u"(O*,*)", &NativeUsage<CvxParseMemberO>},
+    {u"operator.", u"(J,*)", &NativeUsage<CvxParseMemberJ>},
+    {u"operator.", u"(X,*)", &NativeUsage<CvxParseMemberX>},
+    {u"operator.", u"(G,*)", &NativeUsage<CvxParseMemberG>},
+    {u"operator.", u"(M,*)", &NativeUsage<CvxParseMemberM>},
+    {u"operator.", u"(T,~*)", &NativeUsage<CvxParseMemberTN>},
+    {u"operator.", u"(@@,~*)", &NativeUsage<CvxParseMemberRN>},
+    {u"operator.", u"(e,Y)T", &NativeUsage<CvxParseMemberEY>},
+    {u"operator.", u"(e,y)T", &NativeUsage<CvxParseMemberEy>},
+    {u"operator.", u"(e,y,I)T", &NativeUsage<CvxParseMemberEyI>},
+    {u"operator.", u"(T,Y)T", &NativeUsage<CvxParseMemberTY>},
+    {u"operator.", u"(k,~*)", &NativeUsage<CvxParseMemberKN>},
+    {u"operator.", u"(%@,~*)", &NativeUsage<CvxParseMemberQN>},
+    {u"operator.", u"(@%*,K)k", &NativeUsage<CvxParseMemberRQK>},
+    {u"operator[]", u"(@[*,i)@", &NativeUsage<CvxParseIndexR>},
+    {u"operator[]", u"(%[*,i)%", &NativeUsage<CvxParseIndexQ>},
+    {u"available", u"(*)i", &NativeUsage<CvxParseOperatorExists>},
+    {u"operator int", u"(f)i", &NativeUsage<CvxParseOperatorCastFI>},
+    {u"operator int", u"(d)i", &NativeUsage<CvxParseOperatorCastDI>},
+    {u"operator float", u"(i)f", &NativeUsage<CvxParseOperatorCastIF>},
+    {u"operator float", u"(d)f", &NativeUsage<CvxParseOperatorCastDF>},
+    {u"operator double", u"(i)d", &NativeUsage<CvxParseOperatorCastID>},
+    {u"operator double", u"(f)d", &NativeUsage<CvxParseOperatorCastFD>},
+    {u"reinterpret_cast<*>", u"(*)*", &NativeUsage<CvxParseOperatorCastSilent>},
+    {u"reinterpret_cast<#>", u"(#)#", &NativeUsage<CvxParseOperatorCastSilent>},
+    {u"reinterpret_cast<?>", u"(?)?", &NativeUsage<CvxParseOperatorCastSilent>},
+    {u"reinterpret_cast<I>", u"(f)i", &NativeUsage<CvxParseOperatorCastFI>},
+    {u"reinterpret_cast<F>", u"(i)f", &NativeUsage<CvxParseOperatorCastIF>},
+    {u"reinterpret_cast<I>", u"(c)i", &NativeUsage<CvxParseOperatorCastCI>},
+    {u"reinterpret_cast<C>", u"(i)c", &NativeUsage<CvxParseOperatorCastIC>},
+    {u"reinterpret_cast<C>", u"(f)c", &NativeUsage<CvxParseOperatorCastFC>},
+    {u"reinterpret_cast<F>", u"(c)f", &NativeUsage<CvxParseOperatorCastCF>},
+    {u"reinterpret_cast<I>", u"(d)i", &NativeUsage<CvxParseOperatorCastDI>},
+    {u"reinterpret_cast<D>", u"(i)d", &NativeUsage<CvxParseOperatorCastID>},
+    {u"reinterpret_cast<F>", u"(d)f", &NativeUsage<CvxParseOperatorCastDF>},
+    {u"reinterpret_cast<D>", u"(f)d", &NativeUsage<CvxParseOperatorCastFD>},
+    {u"reinterpret_cast<C>", u"(d)c", &NativeUsage<CvxParseOperatorCastDC>},
+    {u"reinterpret_cast<D>", u"(c)d", &NativeUsage<CvxParseOperatorCastCD>},
+    {u"operator&&", u"(i,i)i", &NativeUsage<CvxParseOperatorAndAndII>},
+    {u"operator||", u"(i,i)i", &NativeUsage<CvxParseOperatorOrOrII>},
+    {u"true", u"I", &IntConstant<1>},
+    {u"false", u"I", &IntConstant<0>},
+    {u"pi", u"D", &PiConstant},
+};
+
+// Where the executor's operators go among the built-ins: the first two (dereference and the open array's
+// element) before "operator&&", the others before "true".
+using PvxOperatorUsage = CvxParseIDResolved* (*)(CvxParseDeclaration* pDeclaration, int32_t iOpcode);
+
+template <class T>
+CvxParseIDResolved* OperatorUsage(CvxParseDeclaration* pDeclaration, int32_t iOpcode)
+{
+    return new T(pDeclaration, iOpcode, 0);
+}
+
+struct SvxOperatorRun
+{
+    int32_t iBuiltinBefore;
+    int32_t iFirstOperator;
+    int32_t iEndOperator;
+    PvxOperatorUsage pfnUsage;
+};
+constexpr SvxOperatorRun kOperatorRuns[] = {{49, 0, 2, &OperatorUsage<CvxParseOperatorCastRR>},
+                                            {51, 2, 45, &OperatorUsage<CvxParseFunctionNative>}};
+
+static_assert(sizeof(kBuiltins) / sizeof(kBuiltins[0]) == 54);
+
+} // namespace
+
 void CvxModuleHXLCompiler::DeclareBuiltins()
 {
-    // The hooks that statements and declarations call; the value-discarding one takes any value.
-    struct SvxHook
-    {
-        const char16_t* pszName;
-        const char16_t* pszSignature;
-        bool fDrops;
-    };
-    static constexpr SvxHook kHooks[] = {
-        {u"@drop", u"()v", true},         {u"@drop", u"(C)v", true},      {u"@drop", u"(I)v", true},
-        {u"@drop", u"(F)v", true},        {u"@drop", u"(D)v", true},      {u"@drop", u"(&*)v", true},
-        {u"@drop", u"([*)v", true},       {u"@drop", u"(*)v", true},      {u"@construct", u"()v", false},
-        {u"@construct", u"(&?)v", false}, {u"@destroy", u"(&?)v", false},
-    };
-    for (const SvxHook& hook : kHooks)
-    {
-        const CvxString strName(hook.pszName);
-        const CvxString strSignature(hook.pszSignature);
-        if (m_pNativeScope->FindSymbol(strName, strSignature) != nullptr)
-            continue;
-        auto* pDeclaration = new CvxParseDeclaration(strName, CvxTypeSig(strSignature), 0, 0);
-        m_pNativeScope->AddDeclaration(pDeclaration);
-        if (hook.fDrops)
-            pDeclaration->SetUsage(new CvxParseFunctionDrop(pDeclaration, 0));
-        else
-            pDeclaration->SetUsage(new CvxParseFunctionNull(pDeclaration, 0));
-    }
-
     int32_t cOperators = 0;
     const SvxNativeOperator* pOperators = NativeOperators(&cOperators);
-    for (int32_t i = 0; i < cOperators; ++i)
+    const int32_t cBuiltins = static_cast<int32_t>(sizeof(kBuiltins) / sizeof(kBuiltins[0]));
+    for (int32_t i = 0; i < cBuiltins; ++i)
     {
-        const CvxString strName(pOperators[i].pszName);
-        const CvxString strSignature(pOperators[i].pszSignature);
-        const int32_t iOpcode =
-            RegisterWithExecutor(strName, strSignature, pOperators[i].pfnHandler, this, nullptr);
-        m_aOpcodes[m_aOpcodes.Count()] = iOpcode;
-        // A release withdrew the opcodes but left the declarations: they take the new numbers.
-        CvxParseDeclaration* pDeclaration = nullptr;
-        if (CvxRegistryHXLSymbol* pSymbol = m_pNativeScope->FindSymbol(strName, strSignature))
-            pDeclaration = pSymbol->pDeclaration();
-        else
-        {
-            pDeclaration = new CvxParseDeclaration(strName, CvxTypeSig(strSignature), 0, 0);
-            m_pNativeScope->AddDeclaration(pDeclaration);
-        }
-        pDeclaration->SetUsage(new CvxParseFunctionNative(pDeclaration, iOpcode));
-    }
-
-    struct SvxConstant
-    {
-        const char16_t* pszName;
-        const char16_t* pszSignature;
-        CvxParseIDResolved* (*pfnUsage)();
-    };
-    const SvxConstant aConstants[] = {
-        {u"true", u"I", []() -> CvxParseIDResolved* { return new CvxParseLiteralInt(1, 0); }},
-        {u"false", u"I", []() -> CvxParseIDResolved* { return new CvxParseLiteralInt(0, 0); }},
-        {u"pi", u"D",
-         []() -> CvxParseIDResolved* { return new CvxParseLiteralDouble(3.141592653589793, 0); }},
-    };
-    for (const SvxConstant& constant : aConstants)
-    {
-        const CvxString strName(constant.pszName);
-        const CvxString strSignature(constant.pszSignature);
+        for (const SvxOperatorRun& run : kOperatorRuns)
+            if (run.iBuiltinBefore == i)
+                for (int32_t k = run.iFirstOperator; k < run.iEndOperator && k < cOperators; ++k)
+                    DeclareOperator(pOperators[k], run.pfnUsage);
+        const CvxString strName(kBuiltins[i].pszName);
+        const CvxString strSignature(kBuiltins[i].pszSignature);
         if (m_pNativeScope->FindSymbol(strName, strSignature) != nullptr)
             continue;
         auto* pDeclaration = new CvxParseDeclaration(strName, CvxTypeSig(strSignature), 0, 0);
         m_pNativeScope->AddDeclaration(pDeclaration);
-        pDeclaration->SetUsage(constant.pfnUsage());
+        pDeclaration->SetUsage(kBuiltins[i].pfnUsage(pDeclaration));
     }
+}
+
+void CvxModuleHXLCompiler::DeclareOperator(const SvxNativeOperator& op,
+                                           CvxParseIDResolved* (*pfnUsage)(CvxParseDeclaration*, int32_t))
+{
+    const CvxString strName(op.pszName);
+    const CvxString strSignature(op.pszSignature);
+    const int32_t iOpcode = RegisterWithExecutor(strName, strSignature, op.pfnHandler, this, nullptr);
+    m_aOpcodes[m_aOpcodes.Count()] = iOpcode;
+    // A release withdrew the opcodes but left the declarations: they take the new numbers.
+    CvxParseDeclaration* pDeclaration = nullptr;
+    if (CvxRegistryHXLSymbol* pSymbol = m_pNativeScope->FindSymbol(strName, strSignature))
+        pDeclaration = pSymbol->pDeclaration();
+    else
+    {
+        pDeclaration = new CvxParseDeclaration(strName, CvxTypeSig(strSignature), 0, 0);
+        m_pNativeScope->AddDeclaration(pDeclaration);
+    }
+    pDeclaration->SetUsage(pfnUsage(pDeclaration, iOpcode));
 }
 
 CvxRegistryHXLScope* CvxModuleHXLCompiler::ActiveNativeScope() noexcept

@@ -14,9 +14,12 @@
 namespace Quillomere
 {
 
+class CvxParseDeclaration;
+class CvxParseIDResolved;
 class CvxRegistryHXLScope;
 class CvxSourceInterface;
 class CvxWorld;
+struct SvxNativeOperator;
 
 inline constexpr const char16_t* kNativeScopePath = u"HXL/Compiler/Native_Scope";
 
@@ -60,7 +63,11 @@ private:
     static void RemoveFromExecutor(int32_t iOpcode);
     // The built-in operators and constants in the native scope; the operators with a handler (again)
     // registered with the executor, their opcodes kept for the release.
+    // The 99 built-in declarations in their order; the executor's operators are registered on the way.
     void DeclareBuiltins();
+    // One executor operator, declared with the node that pfnUsage makes over the declaration and opcode.
+    void DeclareOperator(const SvxNativeOperator& op,
+                         CvxParseIDResolved* (*pfnUsage)(CvxParseDeclaration*, int32_t));
     // The module's native scope between its registration and its release, else null: the bridge declares
     // nothing without it.
     static CvxRegistryHXLScope* ActiveNativeScope() noexcept;

@@ -308,105 +308,107 @@ simple_expr
     | tokATTRNAME  /* 44 */
     | tokENTITYNAME  /* 45 */
     | tokTHIS  /* 46 */
+        { $$ = pParser->ThisReference(&$1); }
     | tokINTLIT  /* 47 */
     | tokCHARLIT  /* 48 */
     | tokFLOATLIT  /* 49 */
     | string_literal  /* 50 */
     | attrtype_introducer tokATTRTYPENAME  /* 51 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $2; pParser->DiscardValue(&$1); }
     | membership_qualifier tokATTRTYPENAME  /* 52 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $1; pParser->AddMemberType(&$$, &$2, nullptr); }
     | membership_qualifier tokINTERFACENAME  /* 53 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $1; pParser->AddMemberType(&$$, &$2, nullptr); }
     | membership_qualifier tokINTERFACENAME '[' expr ']'  /* 54 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+        { $$ = $1; pParser->AddMemberType(&$$, &$2, &$4); pParser->DiscardValue(&$3); pParser->DiscardValue(&$5); }
     | membership_qualifier tokCOMPTYPENAME  /* 55 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $1; pParser->AddMemberType(&$$, &$2, nullptr); }
     | expr '[' expr ']'  /* 56 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+        { $$ = pParser->IndexExpression(&$1, &$2, &$3); pParser->DiscardValue(&$4); }
     | function_name '(' arg_list ')'  /* 57 */
         { $$ = $1; pParser->ApplyArguments(&$$, &$3); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); }
     | tokPLUSPLUS expr %prec tokUMINUS  /* 58 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->CallOperator(u"++operator", &$1, {&$2}); }
     | expr tokPLUSPLUS  /* 59 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->CallOperator(u"operator++", &$2, {&$1}); }
     | tokMINUSMINUS expr %prec tokUMINUS  /* 60 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->CallOperator(u"--operator", &$1, {&$2}); }
     | expr tokMINUSMINUS  /* 61 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->CallOperator(u"operator--", &$2, {&$1}); }
     | '~' expr %prec tokUMINUS  /* 62 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->CallOperator(u"operator~", &$1, {&$2}); }
     | '!' expr %prec tokUMINUS  /* 63 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->CallOperator(u"operator!", &$1, {&$2}); }
     | '-' expr %prec tokUMINUS  /* 64 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->CallOperator(u"operator-", &$1, {&$2}); }
     | '+' expr %prec tokUMINUS  /* 65 */
         { $$ = $2; pParser->DiscardValue(&$1); }
     | expr '*' expr  /* 66 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator*", &$2, {&$1, &$3}); }
     | expr '/' expr  /* 67 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator_div", &$2, {&$1, &$3}); }
     | expr '%' expr  /* 68 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator%", &$2, {&$1, &$3}); }
     | expr '+' expr  /* 69 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator+", &$2, {&$1, &$3}); }
     | expr '-' expr  /* 70 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator-", &$2, {&$1, &$3}); }
     | expr tokLSHIFT expr  /* 71 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator<<", &$2, {&$1, &$3}); }
     | expr tokRSHIFT expr  /* 72 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator>>", &$2, {&$1, &$3}); }
     | expr '<' expr  /* 73 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator<", &$2, {&$1, &$3}); }
     | expr '>' expr  /* 74 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator>", &$2, {&$1, &$3}); }
     | expr tokLESSEQ expr  /* 75 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator<=", &$2, {&$1, &$3}); }
     | expr tokGREATEQ expr  /* 76 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator>=", &$2, {&$1, &$3}); }
     | expr tokEQUALS expr  /* 77 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator==", &$2, {&$1, &$3}); }
     | expr tokNOTEQUALS expr  /* 78 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator!=", &$2, {&$1, &$3}); }
     | expr '&' expr  /* 79 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator&", &$2, {&$1, &$3}); }
     | expr '^' expr  /* 80 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator^", &$2, {&$1, &$3}); }
     | expr '|' expr  /* 81 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator|", &$2, {&$1, &$3}); }
     | expr tokANDAND expr  /* 82 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator&&", &$2, {&$1, &$3}); }
     | expr tokOROR expr  /* 83 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator||", &$2, {&$1, &$3}); }
     | expr '?' expr ':' expr  /* 84 */
         { $$ = pParser->Construct<Quillomere::CvxParseConstructConditional>($2.iLine, {&$1, &$3, &$5}); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); }
     | expr '=' expr  /* 85 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator=", &$2, {&$1, &$3}); }
     | expr tokMULASSIGN expr  /* 86 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator*=", &$2, {&$1, &$3}); }
     | expr tokDIVASSIGN expr  /* 87 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator_div=", &$2, {&$1, &$3}); }
     | expr tokMODASSIGN expr  /* 88 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator%=", &$2, {&$1, &$3}); }
     | expr tokADDASSIGN expr  /* 89 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator+=", &$2, {&$1, &$3}); }
     | expr tokSUBASSIGN expr  /* 90 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator-=", &$2, {&$1, &$3}); }
     | expr tokLSHIFTASSIGN expr  /* 91 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator<<=", &$2, {&$1, &$3}); }
     | expr tokRSHIFTASSIGN expr  /* 92 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator>>=", &$2, {&$1, &$3}); }
     | expr tokANDASSIGN expr  /* 93 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator&=", &$2, {&$1, &$3}); }
     | expr tokORASSIGN expr  /* 94 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator|=", &$2, {&$1, &$3}); }
     | expr tokXORASSIGN expr  /* 95 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = pParser->CallOperator(u"operator^=", &$2, {&$1, &$3}); }
     | tokID  /* 96 */
+        { $$ = $1; pParser->UnknownName(&$$); }
     | scope_qualifier tokID  /* 97 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $1; pParser->NotAMember(&$$, &$2); }
     | membership_qualifier tokID  /* 98 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $1; pParser->NotAMember(&$$, &$2); }
     ;
 
 string_literal
@@ -417,25 +419,26 @@ string_literal
 
 attribute_property
     : membership_qualifier tokATTRPROPNAME  /* 101 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $1; pParser->AddMemberProperty(&$$, &$2); }
     ;
 
 variable_name
     : tokVARIABLENAME  /* 102 */
+        { $$ = $1; pParser->ReferVariable(&$$); }
     | scope_qualifier tokVARIABLENAME  /* 103 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $2; pParser->QualifiedName(&$$, &$1, u"Variable"); }
     | membership_qualifier tokVARIABLENAME  /* 104 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $1; pParser->AddMemberVariable(&$$, &$2); }
     | membership_qualifier tokPUBLICVARIABLENAME  /* 105 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $2; pParser->ObjectFirst(&$$, &$1); }
     ;
 
 function_name
     : tokFUNCTIONNAME  /* 106 */
     | scope_qualifier tokFUNCTIONNAME  /* 107 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $2; pParser->QualifiedName(&$$, &$1, u"Function"); }
     | membership_qualifier tokFUNCTIONNAME  /* 108 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = $2; pParser->ObjectFirst(&$$, &$1); }
     ;
 
 arg_list
@@ -449,16 +452,17 @@ arg_list
 
 scope_qualifier
     : function_name '.'  /* 112 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->ScopeQualifier(&$1, &$2); }
     ;
 
 attrtype_introducer
     : '.'  /* 113 */
+        { $$ = pParser->AttributeTypeIntroducer(&$1); }
     ;
 
 membership_qualifier
     : expr '.'  /* 114 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->MemberAccess(&$1, &$2); }
     ;
 
 definition

@@ -3,6 +3,7 @@
 #include "Hxl/Compiler/parsenode.h"
 
 #include "Hxl/Compiler/hxldebug.h"
+#include "Hxl/Compiler/refnodes.h"
 
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/core.h"
@@ -197,6 +198,143 @@ int32_t CvxParseNode::TypeScore(IvxChildren children, CvxErrorInterface* pErrors
         parameter = sig.NextArgType();
     }
     return iTotal < CvxTypeSig::kRefused && parameter.IsEmpty() ? iTotal : CvxTypeSig::kRefused;
+}
+
+namespace
+{
+
+// The conversion that makes a value of any type into the parameter's type: by the kind of the parameter for
+// arrays, references and objects, by its whole text for the others.
+CvxString ConversionName(const CvxTypeSig& parameter)
+{
+    const char16_t c = parameter.IsEmpty() ? u'\0' : parameter.strText()[0];
+    const CvxString strKind = c == u'!'                ? CvxString(u"L")
+                              : c == u'&'              ? CvxString(u"R")
+                              : c == u'o' || c == u'O' ? CvxString(u"O")
+                              : c == u'['              ? CvxString(u"A")
+                                                       : parameter.strText();
+    return CvxString(u"reinterpret_cast<") + strKind + CvxString(u">");
+}
+
+} // namespace
+
+void CvxParseNode::TypeMatch(CvxErrorInterface* pErrors)
+{
+    CvxTypeSig sig = Type();
+    CvxTypeSig parameter = sig.FirstArgType(0);
+    // The walk steps on before a conversion takes the argument's place.
+    for (IvxChildren it(this); it.This() != nullptr; parameter = sig.NextArgType())
+    {
+        auto* pArgument = static_cast<CvxParseNode*>(it.This());
+        it.Next();
+        const CvxTypeSig argument = pArgument->Type().ReturnType();
+        if (parameter.AcceptScore(argument) < kTypeMatchConverts)
+            continue;
+        CvxTypeSig target = parameter;
+        target.MakeConst();
+        const CvxString strName = ConversionName(target);
+        CvxParseIDResolved* pFound = m_pNativeScope.Find(strName);
+        auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pFound);
+        if (pSet == nullptr)
+        {
+            delete pFound;
+            if (pErrors != nullptr)
+                BeginMessage(*pErrors, m_iPosition, kErrorConversion)
+                    << CvxString(u"Cannot convert from any type (including ") + Quoted(argument) +
+                           CvxString(u") to type ") + Quoted(target) + CvxString(u".")
+                    << CloseList;
+            continue;
+        }
+        pSet->SetPosition(pArgument->Position());
+        pSet->LinkBeforeChild(pArgument, this);
+        pArgument->UnLink(this);
+        pArgument->LinkLastChild(pSet);
+        // Without a fitting version the set leaves a candidate in its place with the argument below it.
+        CvxParseNode* pPlaced = pSet->ResolveOverloads(nullptr);
+        if (pPlaced != nullptr)
+            continue;
+        CvxParseNode* pStandIn = pArgument->Parent();
+        pArgument->UnLink(pStandIn);
+        pArgument->LinkBeforeChild(pStandIn, this);
+        delete pStandIn;
+        if (pErrors != nullptr)
+            BeginMessage(*pErrors, m_iPosition, kErrorConversion)
+                << CvxString(u"No conversion found from type ") + Quoted(argument) + CvxString(u" to type ") +
+                       Quoted(target) + CvxString(u".")
+                << CloseList;
+    }
+}
+
+CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterface* pErrors)
+{
+    CvxParseNode* pParent = Parent();
+    if (pParent == nullptr || NumOverloads() == 0)
+        return nullptr;
+    CvxParseIDResolved* pBest = nullptr;
+    bool fAmbiguous = false;
+    int32_t iBestScore = CvxTypeSig::kRefused;
+    for (auto it = pOverloads(); it.This() != nullptr; it.Next())
+    {
+        const int32_t iScore = it.This()->TypeScore(IvxChildren(this), nullptr, 0);
+        if (iScore >= CvxTypeSig::kRefused)
+            continue;
+        if (iScore == iBestScore)
+            fAmbiguous = true;
+        else if (iScore < iBestScore)
+        {
+            pBest = it.This();
+            fAmbiguous = false;
+            iBestScore = iScore;
+        }
+    }
+    CvxParseIDResolved* pChosen = pBest != nullptr ? pBest : pOverload(0);
+    const CvxString strQuotedName = CvxString(u"\"") + Name() + CvxString(u"\"");
+    if (pErrors != nullptr && pBest == nullptr && NumOverloads() == 1)
+    {
+        BeginMessage(*pErrors, Position(), kErrorConversion)
+            << CvxString(u"Cannot convert arguments for function ") + strQuotedName + CvxString(u".")
+            << CloseList;
+        pChosen->TypeScore(IvxChildren(this), pErrors, Position());
+    }
+    else if (pErrors != nullptr && pBest == nullptr)
+    {
+        CvxString strArguments;
+        for (IvxChildren it(this); it.This() != nullptr; it.Next())
+            strArguments += (strArguments.Length() > 0 ? CvxString(u",") : CvxString()) +
+                            static_cast<CvxParseNode*>(it.This())->Type().ReturnType().DeclStyle();
+        BeginMessage(*pErrors, Position(), kErrorConversion)
+            << CvxString(u"None of the possible versions of function ") + strQuotedName +
+                   CvxString(u" match arguments \"") + strArguments + CvxString(u"\".")
+            << CloseList;
+    }
+    else if (pErrors != nullptr && fAmbiguous)
+        BeginMessage(*pErrors, Position(), kErrorAmbiguous)
+            << CvxString(u"Cannot decide which version of function ") + strQuotedName +
+                   CvxString(u" matches these arguments.")
+            << CloseList;
+    else if (pErrors != nullptr && iBestScore >= kNarrowingScore)
+    {
+        BeginMessage(*pErrors, Position(), kWarnConversionLoss)
+            << CvxString(u"Type conversion may result in loss of data in function ") + strQuotedName +
+                   CvxString(u".")
+            << CloseList;
+        pChosen->TypeScore(IvxChildren(this), pErrors, Position());
+    }
+    pChosen->UnLink(&m_candidates);
+    pChosen->LinkAfterChild(this, pParent);
+    while (CvxParseNode* pArgument = Child())
+    {
+        pArgument->UnLink(this);
+        pArgument->LinkLastChild(pChosen);
+    }
+    pChosen->SetPosition(Position());
+    if (auto* pFunction = dynamic_cast<CvxParseFunctionRef*>(pChosen))
+        pFunction->ReCheckType(pErrors);
+    if (CvxParseDeclaration* pDeclaration = DeclarationOf(pChosen))
+        pDeclaration->MakeReferenced();
+    const bool fFits = pBest != nullptr && !fAmbiguous;
+    delete this;
+    return fFits ? pChosen : nullptr;
 }
 
 void CvxParseNode::DebugLine(int32_t iOffset) const

@@ -20,6 +20,7 @@ class CvxExecutableInterface;
 class CvxParseID;
 class CvxParseProgram;
 class CvxParseScopeDefinition;
+class CvxRegistryEntry;
 class CvxWorld;
 
 // A node of the parse tree, stamped with the source line it stands for. Deleting a node deletes the subtree
@@ -56,6 +57,9 @@ public:
     static constexpr int32_t kWarnUnreachable = 10003;
     static constexpr int32_t kWarnConversionLoss = 10001;
     static constexpr int32_t kErrorConversion = 20001;
+    // From this score on an argument is converted explicitly, and from the second on the conversion narrows.
+    static constexpr int32_t kTypeMatchConverts = 100;
+    static constexpr int32_t kNarrowingScore = 1000000;
 
     explicit CvxParseNode(int32_t iPosition = 0) noexcept : m_iPosition(iPosition) {}
     CvxParseNode(const CvxParseID& id, int32_t iPosition) noexcept;
@@ -149,8 +153,20 @@ public:
     virtual const CvxString& Name() const { return m_strName; }
     virtual int32_t IsResolved() const = 0;
 
+    // The registry entry whose attribute types the properties after this name belong to, and how the name
+    // reached it (3: the registry's attribute types); member access and indexing pass both on.
+    CvxRegistryEntry* pAttrDescription() const noexcept { return m_pAttrDescription; }
+    int32_t RefKind() const noexcept { return m_iRefKind; }
+    void SetAttrDescription(CvxRegistryEntry* pDescription, int32_t iRefKind) noexcept
+    {
+        m_pAttrDescription = pDescription;
+        m_iRefKind = iRefKind;
+    }
+
 private:
     CvxString m_strName;
+    CvxRegistryEntry* m_pAttrDescription = nullptr;
+    int32_t m_iRefKind = 0;
 };
 
 // A name that no scope knows, with its text as written (a quoted name keeps its quotes).
@@ -289,6 +305,8 @@ public:
     const CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     int32_t OpCode() const noexcept { return m_iOpcode; }
     int32_t tokType() const override { return evxTokFunction; }
+    // What a copy takes over besides the declaration, opcode and position: nothing here.
+    void CopyFrom(const CvxParseFunctionNative&) noexcept {}
 
 private:
     const CvxParseDeclaration* m_pDeclaration;

@@ -7,6 +7,7 @@
 #include "Hxl/Compiler/scopedefinition.h"
 
 #include "Core/model/core.h"
+#include "Core/model/description.h"
 #include "Core/model/registry.h"
 
 #include "Core/model/errorlist.h"
@@ -422,6 +423,293 @@ const char* CvxHXLParser::GenericText(const char* pszText)
         if (std::strcmp(text.pszGenerator, pszText) == 0)
             return text.pszOurs;
     return pszText;
+}
+
+// --- expressions
+// --------------------------------------------------------------------------------------------
+
+namespace
+{
+
+CvxString QuotedName(const CvxConstantString& strName)
+{
+    return CvxString(u"\"") + strName + CvxString(u"\"");
+}
+
+// The line of a symbol: its node's, or its token's.
+int32_t LineOf(const SvxParserLValue& value)
+{
+    return value.pNode != nullptr ? value.pNode->Position() : value.iLine;
+}
+
+// The member access or call as a name, when the look-up found one.
+CvxParseID* AsID(const SvxParserLValue& value)
+{
+    return dynamic_cast<CvxParseID*>(value.pNode);
+}
+
+} // namespace
+
+SvxParserLValue CvxHXLParser::DropOperands(int32_t iLine, std::initializer_list<SvxParserLValue*> operands)
+{
+    for (SvxParserLValue* pOperand : operands)
+        DiscardValue(pOperand);
+    return NewValue(new CvxParseNode(iLine), iLine);
+}
+
+SvxParserLValue CvxHXLParser::CallOperator(const char16_t* pszName, SvxParserLValue* pOperator,
+                                           std::initializer_list<SvxParserLValue*> operands)
+{
+    const int32_t iLine = pOperator->iLine;
+    DiscardValue(pOperator);
+    CvxParseNode* pCall = LookupFunction(pszName, iLine);
+    if (pCall == nullptr)
+        return DropOperands(iLine, operands);
+    SvxParserLValue value = NewValue(pCall, iLine);
+    for (SvxParserLValue* pOperand : operands)
+        AdoptLast(&value, pOperand);
+    return value;
+}
+
+SvxParserLValue CvxHXLParser::IndexExpression(SvxParserLValue* pArray, SvxParserLValue* pBracket,
+                                              SvxParserLValue* pIndex)
+{
+    const CvxParseID* pArrayID = AsID(*pArray);
+    CvxRegistryEntry* pDescription = pArrayID != nullptr ? pArrayID->pAttrDescription() : nullptr;
+    const int32_t iRefKind = pArrayID != nullptr ? pArrayID->RefKind() : 0;
+    SvxParserLValue value = CallOperator(u"operator[]", pBracket, {pArray, pIndex});
+    if (CvxParseID* pCall = AsID(value))
+        pCall->SetAttrDescription(pDescription, iRefKind);
+    return value;
+}
+
+SvxParserLValue CvxHXLParser::ThisReference(SvxParserLValue* pThis)
+{
+    const int32_t iLine = pThis->iLine;
+    DiscardValue(pThis);
+    static const CvxString s_strThis(u"this");
+    SvxParserLValue value = NewValue(LookupScanName(s_strThis, iLine), iLine);
+    if (value.pNode == nullptr)
+    {
+        value.pNode = new CvxParseIDUnresolved(s_strThis, iLine);
+        UnknownName(&value);
+    }
+    else if (CvxParseID* pReference = AsID(value))
+        pReference->SetAttrDescription(RegistryEntry(u"Attributes"), CvxScopePtr::evxScopeAttrTypes);
+    return value;
+}
+
+void CvxHXLParser::UnknownName(SvxParserLValue* pName)
+{
+    auto* pUnknown = dynamic_cast<CvxParseIDUnresolved*>(pName->pNode);
+    if (pUnknown == nullptr)
+        return;
+    Message(pUnknown->Position(), kErrorUnrecognisedName,
+            CvxString(u"Unrecognised name ") + QuotedName(pUnknown->Name()));
+    pUnknown->AppendType(CvxString(u"i"));
+}
+
+void CvxHXLParser::NotAMember(SvxParserLValue* pQualifier, SvxParserLValue* pName)
+{
+    if (const auto* pUnknown = dynamic_cast<const CvxParseIDUnresolved*>(pName->pNode))
+        Message(pUnknown->Position(), kErrorUnrecognisedName,
+                QuotedName(pUnknown->Name()) + CvxString(u" is not a member of ") +
+                    QuotedName(pQualifier->pNode != nullptr ? pQualifier->pNode->Scope().Name()
+                                                            : CvxScopePtr().Name()) +
+                    CvxString(u"."));
+    AdoptLast(pQualifier, pName);
+}
+
+void CvxHXLParser::AddMemberType(SvxParserLValue* pMember, SvxParserLValue* pType, SvxParserLValue* pIndex)
+{
+    const CvxParseID* pReference = AsID(*pType);
+    if (CvxParseID* pAccess = AsID(*pMember); pAccess != nullptr && pReference != nullptr)
+        pAccess->SetAttrDescription(pReference->pAttrDescription(), pReference->RefKind());
+    AdoptLast(pMember, pType);
+    if (pIndex != nullptr)
+        AdoptLast(pMember, pIndex);
+}
+
+void CvxHXLParser::AddMemberProperty(SvxParserLValue* pMember, SvxParserLValue* pProperty)
+{
+    if (pMember->pNode != nullptr && pProperty->pNode != nullptr)
+    {
+        pMember->pNode->SetScope(pProperty->pNode->Scope());
+        if (auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pMember->pNode))
+        {
+            pSet->SetDeclaration(DeclarationOf(pProperty->pNode));
+            const auto* pReference = dynamic_cast<const CvxParseAttrPropRef*>(pProperty->pNode);
+            if (pReference != nullptr && pReference->pProperty() != nullptr &&
+                pReference->pProperty()->Child() != nullptr)
+                pSet->SetProperty(pReference->pProperty());
+        }
+    }
+    AdoptLast(pMember, pProperty);
+}
+
+void CvxHXLParser::AddMemberVariable(SvxParserLValue* pMember, SvxParserLValue* pVariable)
+{
+    const CvxParseDeclaration* pDeclaration = DeclarationOf(pVariable->pNode);
+    if (pDeclaration != nullptr && !pDeclaration->IsPublic())
+        Message(LineOf(*pVariable), kErrorNotPublic,
+                CvxString(u"Variable ") + QuotedName(pDeclaration->strName()) +
+                    CvxString(u" is not declared public."));
+    if (auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pMember->pNode))
+        pSet->SetDeclaration(DeclarationOf(pVariable->pNode));
+    AdoptLast(pMember, pVariable);
+}
+
+void CvxHXLParser::ReferVariable(SvxParserLValue* pVariable)
+{
+    if (CvxParseDeclaration* pDeclaration = DeclarationOf(pVariable->pNode))
+        pDeclaration->MakeReferenced();
+}
+
+void CvxHXLParser::QualifiedName(SvxParserLValue* pName, SvxParserLValue* pQualifier, const char16_t* pszKind)
+{
+    DiscardValue(pQualifier);
+    const CvxParseDeclaration* pDeclaration = DeclarationOf(pName->pNode);
+    if (pDeclaration != nullptr && !pDeclaration->IsPublic())
+        Message(LineOf(*pName), kErrorNotPublic,
+                CvxString(pszKind) + CvxString(u" ") + QuotedName(pDeclaration->strName()) +
+                    CvxString(u" is not declared public."));
+}
+
+void CvxHXLParser::ObjectFirst(SvxParserLValue* pTarget, SvxParserLValue* pMember)
+{
+    if (pMember->pNode != nullptr && pTarget->pNode != nullptr)
+        if (CvxParseNode* pObject = pMember->pNode->Child())
+        {
+            pObject->UnLink(pMember->pNode);
+            pObject->LinkFirstChild(pTarget->pNode);
+        }
+    delete pMember->pNode;
+    pMember->pNode = nullptr;
+}
+
+SvxParserLValue CvxHXLParser::ScopeQualifier(SvxParserLValue* pFunction, SvxParserLValue* pDot)
+{
+    DiscardValue(pDot);
+    const int32_t iLine = LineOf(*pFunction);
+    SvxParserLValue value = NewValue(new CvxParseScopeRef(nullptr, iLine), iLine);
+    if (const auto* pSet = dynamic_cast<const CvxParseOverloadedFuncRef*>(pFunction->pNode))
+    {
+        CvxParseDeclaration* pDeclaration = DeclarationOf(pSet->pOverload(0));
+        const CvxString strScope = CvxString(u"Scope name ") + QuotedName(pSet->Name());
+        if (pSet->NumOverloads() > 1)
+            Message(iLine, kErrorAmbiguousScope,
+                    strScope +
+                        CvxString(u" is ambiguous. There may be more than one function with the same name."));
+        else if (pDeclaration == nullptr || pDeclaration->pDefinition() == nullptr)
+            Message(iLine, kErrorIncompleteScope,
+                    strScope + CvxString(u" is incomplete. There is no body for this function."));
+        else
+        {
+            pDeclaration->MakeReferenced();
+            // The function's definition holds the scope of its body among its children.
+            CvxScopePtr scope;
+            for (CvxChildIterator<CvxParseNode> it(pDeclaration->pDefinition()); it.This() != nullptr;
+                 it.Next())
+                if (auto* pBody = dynamic_cast<CvxParseScopeDefinition*>(it.This()))
+                {
+                    scope = CvxScopePtr(pBody);
+                    break;
+                }
+            value.pNode->SetScope(scope);
+            m_nextNameScope = scope;
+        }
+    }
+    DiscardValue(pFunction);
+    return value;
+}
+
+CvxScopePtr CvxHXLParser::AttributeTypesScope()
+{
+    return CvxScopePtr(RegistryEntry(u"Attributes"), CvxScopePtr::evxScopeAttrTypes);
+}
+
+SvxParserLValue CvxHXLParser::AttributeTypeIntroducer(SvxParserLValue* pDot)
+{
+    DiscardValue(pDot);
+    SvxParserLValue value = NewValue(new CvxParseNode(0), 0);
+    value.pNode->SetScope(AttributeTypesScope());
+    m_nextNameScope = value.pNode->Scope();
+    return value;
+}
+
+CvxScopePtr CvxHXLParser::StructScope(const CvxConstantString& strName)
+{
+    std::unique_ptr<CvxParseIDResolved> pFound(CvxScopePtr().Find(strName));
+    const CvxParseDeclaration* pDeclaration = DeclarationOf(pFound.get());
+    if (pFound == nullptr || !pFound->Type().IsAggregate() || pDeclaration == nullptr)
+        return CvxScopePtr();
+    auto* pStruct = dynamic_cast<CvxParseScopeDefinition*>(pDeclaration->pDefinition());
+    return pStruct != nullptr ? CvxScopePtr(pStruct) : CvxScopePtr();
+}
+
+CvxScopePtr CvxHXLParser::MemberScope(const CvxTypeSig& type, int32_t iLine)
+{
+    if (type.IsEntity() || type.IsAttribute())
+        return AttributeTypesScope();
+    if (type.IsUser())
+    {
+        const CvxString strStruct = type.TypeName();
+        const CvxScopePtr scope = StructScope(strStruct);
+        if (scope.pPointer() == nullptr)
+            Message(iLine, kErrorNotAStruct, QuotedName(strStruct) + CvxString(u" is not a struct."));
+        return scope;
+    }
+    const CvxString& strType = type.strText();
+    if (strType.Length() >= 2 && strType[0] == u'@' && strType[1] == u'%')
+        return CvxScopePtr(RegistryEntry(u"AttributeComponents"), CvxScopePtr::evxScopeComponentTypes);
+    // The built-in value types have their members in structs of the native scope.
+    struct SvxBuiltinStruct
+    {
+        char16_t cLetter;
+        const char16_t* pszStruct;
+    };
+    static constexpr SvxBuiltinStruct kStructs[] = {
+        {u'j', u"vector"}, {u'g', u"color"}, {u'm', u"matrix"}, {u'x', u"vector2d"}};
+    const int32_t iLetter = strType.Length() > 0 && strType[0] == u'&' ? 1 : 0;
+    if (iLetter >= strType.Length())
+        return CvxScopePtr();
+    const char16_t cLetter = strType[iLetter] | 0x20;
+    for (const SvxBuiltinStruct& builtin : kStructs)
+        if (builtin.cLetter == cLetter)
+            return StructScope(CvxString(builtin.pszStruct));
+    return CvxScopePtr();
+}
+
+SvxParserLValue CvxHXLParser::MemberAccess(SvxParserLValue* pObject, SvxParserLValue* pDot)
+{
+    const int32_t iLine = pDot->iLine;
+    DiscardValue(pDot);
+    SvxParserLValue value = NewValue(LookupFunction(u"operator.", iLine), iLine);
+    CvxParseNode* pChecked = pObject->pNode;
+    if (value.pNode != nullptr && pObject->pNode != nullptr)
+    {
+        pObject->pNode->LinkFirstChild(value.pNode);
+        pObject->pNode = nullptr;
+        pChecked = value.pNode->Child();
+    }
+    CvxScopePtr scope;
+    if (pChecked != nullptr)
+    {
+        pChecked->TypeCheck(&m_errors);
+        // The check may have put another node in the object's place.
+        if (value.pNode != nullptr)
+            pChecked = value.pNode->Child();
+        if (pChecked != nullptr)
+            scope = MemberScope(pChecked->Type().ReturnType(), pChecked->Position());
+    }
+    if (value.pNode == nullptr)
+    {
+        DiscardValue(pObject);
+        value.pNode = new CvxParseNode(iLine);
+    }
+    value.pNode->SetScope(scope);
+    m_nextNameScope = scope;
+    return value;
 }
 
 } // namespace Quillomere

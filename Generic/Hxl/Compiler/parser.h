@@ -156,6 +156,60 @@ private:
     std::unique_ptr<CvxParseScopeDefinition> m_pConstruction;
     CvxScopePtr m_nextNameScope;
     int32_t m_iLastErrorLine = 0;
+
+public:
+    // --- expressions
+    // ----------------------------------------------------------------------------------------
+    static constexpr int32_t kErrorUnrecognisedName = 20007;
+    static constexpr int32_t kErrorAmbiguousScope = 20015;
+    static constexpr int32_t kErrorNotAStruct = 20015;
+    static constexpr int32_t kErrorIncompleteScope = 20016;
+    static constexpr int32_t kErrorNotPublic = 20017;
+
+    // Every operand value is taken: it ends below the value built or is dropped; token values are dropped.
+    // Rules 58-64, 66-83, 85-95: a call of the operator's function, found by name at the operator's line,
+    // with the operands as its children. Without that function it is reported and the operands are dropped.
+    SvxParserLValue CallOperator(const char16_t* pszName, SvxParserLValue* pOperator,
+                                 std::initializer_list<SvxParserLValue*> operands);
+    // Rule 56: a call of "operator[]" over the array and the index, passing the array's attribute reach on.
+    SvxParserLValue IndexExpression(SvxParserLValue* pArray, SvxParserLValue* pBracket,
+                                    SvxParserLValue* pIndex);
+    // Rule 46: the object the program belongs to, whose members are the registry's attribute types.
+    SvxParserLValue ThisReference(SvxParserLValue* pThis);
+    // Rule 96: an unknown name is reported at each use and checked on as a modifiable int.
+    void UnknownName(SvxParserLValue* pName);
+    // Rules 97 and 98: an unknown name after a qualifier is reported and kept below the qualifier.
+    void NotAMember(SvxParserLValue* pQualifier, SvxParserLValue* pName);
+    // Rules 52-55: the attribute type, interface or component type (with its index) becomes the member
+    // access's last operand, and the member access reaches what it reaches.
+    void AddMemberType(SvxParserLValue* pMember, SvxParserLValue* pType, SvxParserLValue* pIndex);
+    // Rule 101: the attribute property becomes the member access's last operand.
+    void AddMemberProperty(SvxParserLValue* pMember, SvxParserLValue* pProperty);
+    // Rule 104: a member variable becomes the member access's last operand; it must be public.
+    void AddMemberVariable(SvxParserLValue* pMember, SvxParserLValue* pVariable);
+    // Rule 102: a variable named in an expression is referenced.
+    static void ReferVariable(SvxParserLValue* pVariable);
+    // Rules 103 and 107: a name in a function's scope replaces its qualifier; it must be public.
+    void QualifiedName(SvxParserLValue* pName, SvxParserLValue* pQualifier, const char16_t* pszKind);
+    // Rules 105 and 108: the member access gives way to the public variable or function, whose first child
+    // the object becomes (a function's first argument).
+    static void ObjectFirst(SvxParserLValue* pTarget, SvxParserLValue* pMember);
+    // Rule 112: a function's name before a . names the scope of its body for the next name.
+    SvxParserLValue ScopeQualifier(SvxParserLValue* pFunction, SvxParserLValue* pDot);
+    // Rule 113: a . before a name looks that name up among the registry's attribute types.
+    SvxParserLValue AttributeTypeIntroducer(SvxParserLValue* pDot);
+    // Rule 114: an expression before a . is the object of a call of "operator."; the name after it is looked
+    // up in the scope of the object's type.
+    SvxParserLValue MemberAccess(SvxParserLValue* pObject, SvxParserLValue* pDot);
+
+private:
+    // The scope in which the members of a value of the type are found; empty: the default scopes.
+    CvxScopePtr MemberScope(const CvxTypeSig& type, int32_t iLine);
+    // The scope of the definition of the struct of that name, or empty when none is found.
+    static CvxScopePtr StructScope(const CvxConstantString& strName);
+    static CvxScopePtr AttributeTypesScope();
+    // A new node of the value's line for a call that could not be built; the operands are dropped.
+    SvxParserLValue DropOperands(int32_t iLine, std::initializer_list<SvxParserLValue*> operands);
 };
 
 } // namespace Quillomere

@@ -18,11 +18,19 @@ CvxParseVariableRefPublic::CvxParseVariableRefPublic(CvxRegistrySymbol* pSymbol,
 {
 }
 
+const CvxString& CvxParseOverloadedFuncRef::Name() const
+{
+    const CvxParseIDResolved* pFirst = pOverload(0);
+    return pFirst != nullptr ? pFirst->Name() : CvxParseIDResolved::Name();
+}
+
 CvxParseIDResolved* CvxParseOverloadedFuncRef::Clone() const
 {
-    auto* pCopy = new CvxParseOverloadedFuncRef(Name(), Position());
-    for (CvxChildIterator<CvxParseIDResolved> it(this); it.This() != nullptr; it.Next())
+    auto* pCopy = new CvxParseOverloadedFuncRef(CvxParseIDResolved::Name(), Position());
+    for (auto it = pOverloads(); it.This() != nullptr; it.Next())
         pCopy->AddCandidate(it.This()->Clone());
+    pCopy->m_pDeclaration = m_pDeclaration;
+    pCopy->m_pProperty = m_pProperty;
     return pCopy;
 }
 
@@ -30,6 +38,25 @@ void CvxParseOverloadedFuncRef::CopyFunction(const CvxParseDeclaration* pDeclara
 {
     if (const auto* pUsage = dynamic_cast<const CvxParseIDResolved*>(pDeclaration->pUsage()))
         AddCandidate(pUsage->Clone());
+}
+
+CvxParseDeclaration* DeclarationOf(CvxParseNode* pNode)
+{
+    if (auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pNode))
+        return pSet->pDeclaration() != nullptr ? pSet->pDeclaration() : DeclarationOf(pSet->pOverload(0));
+    if (auto* pVariable = dynamic_cast<CvxParseVariableRef*>(pNode))
+        return pVariable->pDeclaration();
+    if (auto* pType = dynamic_cast<CvxParseTypeRef*>(pNode))
+        return pType->pDeclaration();
+    if (auto* pScope = dynamic_cast<CvxParseScopeRef*>(pNode))
+        return pScope->pDeclaration();
+    if (auto* pLocal = dynamic_cast<CvxParseFunctionLocal*>(pNode))
+        return pLocal->pDeclaration();
+    if (auto* pDrop = dynamic_cast<CvxParseFunctionDrop*>(pNode))
+        return pDrop->pDeclaration();
+    if (auto* pNull = dynamic_cast<CvxParseFunctionNull*>(pNode))
+        return pNull->pDeclaration();
+    return nullptr;
 }
 
 CvxParseAttrPropRef::CvxParseAttrPropRef(CvxAttributeProperty* pProperty, int32_t iPosition)

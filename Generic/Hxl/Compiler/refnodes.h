@@ -206,19 +206,54 @@ private:
     CvxTypeSig m_sig;
 };
 
-// Every function of one name that a look-up found, as its children in the order found.
+// Every function of one name that a look-up found: its candidates in the order found, held apart from its
+// children, which are the call's arguments.
 class CvxParseOverloadedFuncRef : public CvxParseIDResolved
 {
 public:
     using CvxParseIDResolved::CvxParseIDResolved;
     int32_t tokType() const override { return evxTokFunction; }
+    // The first candidate's name.
+    const CvxString& Name() const override;
+    // A set with the same candidates and no arguments.
     CvxParseIDResolved* Clone() const override;
     // Appends a copy of the declaration's usage node as a candidate.
     void CopyFunction(const CvxParseDeclaration* pDeclaration);
     // Appends the candidate (the set takes it).
-    void AddCandidate(CvxParseIDResolved* pCandidate) { pCandidate->LinkLastChild(this); }
-    int32_t NumOverloads() const noexcept { return cChildren(); }
+    void AddCandidate(CvxParseIDResolved* pCandidate) { pCandidate->LinkLastChild(&m_candidates); }
+    CvxChildIterator<CvxParseIDResolved> pOverloads() const noexcept
+    {
+        return CvxChildIterator<CvxParseIDResolved>(&m_candidates);
+    }
+    CvxParseIDResolved* pOverload(int32_t i) const noexcept
+    {
+        return static_cast<CvxParseIDResolved*>(m_candidates.Child(i));
+    }
+    int32_t NumOverloads() const noexcept { return m_candidates.cChildren(); }
+
+    // The declaration that a member access reached the set through, and the attribute property of a method.
+    CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
+    void SetDeclaration(CvxParseDeclaration* pDeclaration) noexcept { m_pDeclaration = pDeclaration; }
+    CvxAttributeProperty* pProperty() const noexcept { return m_pProperty; }
+    void SetProperty(CvxAttributeProperty* pProperty) noexcept { m_pProperty = pProperty; }
+
+    // Chooses the candidate that fits the arguments best and puts it in the set's place with the arguments
+    // moved under it; the set deletes itself. The answer is the chosen candidate, or null when none fitted or
+    // the choice was ambiguous (a candidate then stands in the set's place all the same).
+    CvxParseIDResolved* ResolveOverloads(CvxErrorInterface* pErrors);
+
+    static constexpr int32_t kErrorAmbiguous = 20002;
+
+private:
+    // A plain node, so that a candidate's parent is a parse node like any other's.
+    CvxParseNode m_candidates;
+    CvxParseDeclaration* m_pDeclaration = nullptr;
+    CvxAttributeProperty* m_pProperty = nullptr;
 };
+
+// The declaration that a resolved name stands for, or null (literals, registry references, natives); for an
+// overload set, the declaration it was reached through or else its first candidate's.
+CvxParseDeclaration* DeclarationOf(CvxParseNode* pNode);
 
 // A registry description in the role of a type: its members are looked up in the description's scope.
 template <int32_t kTokType>

@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef NIVREL_MODULE_DIR
@@ -83,6 +85,20 @@ inline void AnnounceCreation(CvxWorld& world)
     int32_t iResult = 0;
     if (CvxWorld::CvxPoint* pPoint = world.pOnCreate())
         pPoint->Raise(pWorld, iResult);
+}
+
+// Publishes a struct as a module does, its members given as (name, signature); 1 when the compiler took it.
+inline int32_t PublishStruct(const char16_t* pszName, const char16_t* pszSignature,
+                             std::initializer_list<std::pair<const char16_t*, const char16_t*>> members)
+{
+    CvxCompilerMembers aMembers;
+    for (const auto& [pszMember, pszMemberSignature] : members)
+    {
+        aMembers[aMembers.Count()].m_strName = CvxString(pszMember);
+        aMembers[aMembers.Count() - 1].m_strSignature = CvxString(pszMemberSignature);
+    }
+    return CvxExecutorState::RegisterStruct(nullptr, CvxString(pszName), CvxString(pszSignature), aMembers,
+                                            nullptr);
 }
 
 class CompilerTest : public ::testing::Test

@@ -34,7 +34,7 @@ TEST_F(CompileThreads, ConcurrentCompilesKeepTheirOwnMessages)
     for (int i = 0; i < kThreads; ++i)
     {
         // Thread i's source has its syntax error on line i + 1; the odd ones cannot be recovered from.
-        const std::string strSource = std::string(static_cast<size_t>(i), '\n') + (i % 2 ? "x; )" : "a + ;");
+        const std::string strSource = std::string(static_cast<size_t>(i), '\n') + (i % 2 ? "1; )" : "1 + ;");
         const std::u16string text(strSource.begin(), strSource.end());
         aJobs[i].pSource = NewSource(*pWorld, text.c_str(), (u"T" + std::u16string(1, u'0' + i)).c_str());
         aJobs[i].pObject = new CvxAttrHXLObject(aJobs[i].pSource->Entity());

@@ -116,29 +116,13 @@ TEST_F(ModuleTest, APublishedFunctionGetsAnOpcodeAndIsWithdrawnWithIt)
 
 TEST_F(ModuleTest, APublishedStructIsDeclaredInTheNativeScope)
 {
-    CvxCompilerMembers aMembers;
-    for (const char16_t* pszMember : {u"x", u"y", u"z"})
-    {
-        aMembers[aMembers.Count()].m_strName = CvxString(pszMember);
-        aMembers[aMembers.Count() - 1].m_strSignature = CvxString(u"f");
-    }
-    EXPECT_EQ(CvxExecutorState::RegisterStruct(nullptr, CvxString(u"Probe3"), CvxString(u"{&f,&f,&f}"),
-                                               aMembers, nullptr),
-              1);
+    EXPECT_EQ(PublishStruct(u"Probe3", u"{&f,&f,&f}", {{u"x", u"f"}, {u"y", u"f"}, {u"z", u"f"}}), 1);
     EXPECT_TRUE(InRegistry(u"HXL/Compiler/Native_Scope/Probe3/{&f,&f,&f}"));
 }
 
 TEST_F(ModuleTest, APublishedStructsMembersAreReferencesLaidOutInOrder)
 {
-    CvxCompilerMembers aMembers;
-    for (const auto& [pszMember, pszSignature] : {std::pair{u"c", u"c"}, {u"d", u"d"}, {u"i", u"i"}})
-    {
-        aMembers[aMembers.Count()].m_strName = CvxString(pszMember);
-        aMembers[aMembers.Count() - 1].m_strSignature = CvxString(pszSignature);
-    }
-    ASSERT_EQ(CvxExecutorState::RegisterStruct(nullptr, CvxString(u"ProbeMixed"), CvxString(u"{&c,&d,&i}"),
-                                               aMembers, nullptr),
-              1);
+    ASSERT_EQ(PublishStruct(u"ProbeMixed", u"{&c,&d,&i}", {{u"c", u"c"}, {u"d", u"d"}, {u"i", u"i"}}), 1);
     CvxRegistryHXLSymbol* pSymbol = CvxModuleHXLCompiler::pInstance()->pNativeScope()->FindSymbol(
         CvxString(u"ProbeMixed"), CvxString(u"{&c,&d,&i}"));
     ASSERT_NE(pSymbol, nullptr);
@@ -164,8 +148,8 @@ TEST_F(ModuleTest, APublishedStructsMembersAreReferencesLaidOutInOrder)
 TEST_F(ModuleTest, ANewWorldCompilesEachEntitysFirstSourceOnce)
 {
     CvxWorldPtr pWorld(new CvxWorld(CvxString(u"Compiled")));
-    CvxAttrHXLSource* pGood = NewSource(*pWorld, u"int x; x = x + 1;", u"Good");
-    CvxAttrHXLSource* pBad = NewSource(*pWorld, u"\n a + ;", u"Bad");
+    CvxAttrHXLSource* pGood = NewSource(*pWorld, u"int x; x + 1;", u"Good");
+    CvxAttrHXLSource* pBad = NewSource(*pWorld, u"\n 1 + ;", u"Bad");
     // A second source on the same entity is not compiled.
     auto* pSecond = new CvxAttrHXLSource(pBad->Entity());
     pSecond->SetText(CvxString(u"}}}}"), nullptr);

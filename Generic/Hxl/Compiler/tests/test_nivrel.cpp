@@ -52,7 +52,11 @@ TEST_F(NivrelCompiler, CheckPrintsTheErrorListAndExitsByIt)
         {"public int f(int a) { return a + ; }", 1,
          "1 error(s)\nError   30001 ( 1): Syntax error in expression.\n"},
         {"", 1, "1 error(s)\nError   30004 ( 1): Cannot recover from previous syntax errors.\n"},
-        {"int x;\nx = x + 1;\n", 0, "No errors.\n"},
+        {"int x;\nx + 1;\n", 0, "No errors.\n"},
+        // Each use of an unknown name is reported, and the compile goes on past the first.
+        {"public int f(int a) { return a + z; }\npublic int g() { return z; }\n", 1,
+         "2 error(s)\nError   20007 ( 1): Unrecognised name \"z\"\nError   20007 ( 2): Unrecognised name "
+         "\"z\"\n"},
     };
     for (const SvxCase& c : aCases)
     {
@@ -127,7 +131,7 @@ TEST_F(NivrelCompiler, ConvertKeepsTheSourceText)
 
 TEST_F(NivrelCompiler, CheckOfASceneFileCompilesTheSourcesItHolds)
 {
-    const SvxRun run = Nivrel("hxl --check " + Quote(SceneWithSource(m_folder, u"x = ;")));
+    const SvxRun run = Nivrel("hxl --check " + Quote(SceneWithSource(m_folder, u"int x; x + ;")));
     EXPECT_EQ(run.iStatus, 1) << run.strErr;
     EXPECT_EQ(run.strOut, "1 error(s)\nError   30001 ( 1): Syntax error in expression.\n");
 }

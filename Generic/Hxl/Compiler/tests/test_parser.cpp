@@ -41,6 +41,16 @@ SvxParsed Parse(const std::u16string& text)
     return parsed;
 }
 
+// The messages of the error rules, without those of names and functions that no scope knows.
+std::vector<std::string> SyntaxMessages(const SvxParsed& parsed)
+{
+    std::vector<std::string> a;
+    for (const std::string& str : parsed.astrMessages)
+        if (str.rfind("30001 ", 0) == 0 || str.find("Cannot recover") != std::string::npos)
+            a.push_back(str);
+    return a;
+}
+
 TEST(Parser, AcceptsTheStatementsAndDefinitionsOfTheLanguage)
 {
     const char16_t* const aSources[] = {
@@ -51,7 +61,7 @@ TEST(Parser, AcceptsTheStatementsAndDefinitionsOfTheLanguage)
         u"int x; x = x + 1; struct P { int a; float b; }; typedef int T[4];",
         u"public int f(int a, double b) { return a + b; } static const string s = \"a\" \"b\";",
         u"while (x) x--; do x++; while (x < 3); switch (k) { case 1: break; default: ; }",
-        // Until scopes classify names, every name is unknown: calls and attribute types are not written yet.
+        // Names that no scope knows are reported by the actions, not by the grammar.
         u"ignore(a, b + 1); this; 'Name'; a.b.c; int v[...]; int w[];",
         u"int h(int (a)); void k(); int m[3][4]; return; return 0; continue;",
     };
@@ -60,9 +70,9 @@ TEST(Parser, AcceptsTheStatementsAndDefinitionsOfTheLanguage)
         const SvxParsed parsed = Parse(pszSource);
         EXPECT_EQ(parsed.iResult, 0) << CvxString(pszSource).UTF8();
         EXPECT_TRUE(parsed.fProgram) << CvxString(pszSource).UTF8();
-        EXPECT_TRUE(parsed.astrMessages.empty())
-            << CvxString(pszSource).UTF8() << ": "
-            << (parsed.astrMessages.empty() ? "" : parsed.astrMessages[0]);
+        const std::vector<std::string> astrSyntax = SyntaxMessages(parsed);
+        EXPECT_TRUE(astrSyntax.empty())
+            << CvxString(pszSource).UTF8() << ": " << (astrSyntax.empty() ? "" : astrSyntax[0]);
     }
 }
 
@@ -83,12 +93,12 @@ TEST(Parser, ErrorRulesReportOncePerLine)
 {
     EXPECT_EQ(Parse(u"public int f(int a) { return a + ; }").astrMessages,
               (std::vector<std::string>{"30001 1 Syntax error in expression."}));
-    EXPECT_EQ(Parse(u"a + ; b + ;\nc + ;").astrMessages,
+    EXPECT_EQ(Parse(u"1 + ; 2 + ;\n3 + ;").astrMessages,
               (std::vector<std::string>{"30001 1 Syntax error in expression.",
                                         "30001 2 Syntax error in expression."}));
     EXPECT_EQ(Parse(u"struct S { int a; 3; };").astrMessages,
               (std::vector<std::string>{"30001 1 Syntax error in member list for structure declaration."}));
-    EXPECT_EQ(Parse(u"for ( ) s;").astrMessages.front(), "30001 1 Syntax error in for statement.");
+    EXPECT_EQ(Parse(u"for ( ) ;").astrMessages.front(), "30001 1 Syntax error in for statement.");
     EXPECT_EQ(Parse(u"{ else\n}").astrMessages,
               (std::vector<std::string>{"30001 1 Syntax error in expression.",
                                         "30001 2 Syntax error in compound statement."}));
@@ -101,9 +111,9 @@ TEST(Parser, ErrorRulesReportOncePerLine)
     for (const char16_t* pszSource : {u"sizeof(x);", u"(int)x;", u"static_cast(x);", u"goto l;", u"a->b;",
                                       u"a::b;", u"a # b;", u"a $ b;"})
     {
-        const SvxParsed parsed = Parse(pszSource);
-        ASSERT_FALSE(parsed.astrMessages.empty()) << CvxString(pszSource).UTF8();
-        EXPECT_EQ(parsed.astrMessages.front().substr(0, 5), "30001") << CvxString(pszSource).UTF8();
+        const std::vector<std::string> astrSyntax = SyntaxMessages(Parse(pszSource));
+        ASSERT_FALSE(astrSyntax.empty()) << CvxString(pszSource).UTF8();
+        EXPECT_EQ(astrSyntax.front().substr(0, 5), "30001") << CvxString(pszSource).UTF8();
     }
 }
 

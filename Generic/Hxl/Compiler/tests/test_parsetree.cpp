@@ -101,13 +101,10 @@ TEST(ParseTree, ErrorRecoveryLeavesPlaceholdersAndLinesFollowTheSource)
     EXPECT_EQ(pBlock->Child()->Position(), 2);
 }
 
-// The children of a call that are not the candidate functions of its overload set: its arguments.
+// A call's children are its arguments; an overload set holds its candidates apart.
 int32_t cArguments(const CvxParseNode* pCall)
 {
-    int32_t c = 0;
-    for (int32_t i = 0; i < pCall->cChildren(); ++i)
-        c += dynamic_cast<const CvxParseFunctionRef*>(pCall->Child(i)) == nullptr ? 1 : 0;
-    return c;
+    return pCall->cChildren();
 }
 
 // The first of the program's statements that is a variable definition.
@@ -168,7 +165,7 @@ TEST(ParseTree, DeclarationsTakeTheirSpecifiersTypesAndInitialisers)
         {u"const double c = 2;", "&D", false, false, 1},
         {u"static char d;", "&c", false, true, 0},
         {u"public string e;", "&s", true, true, 0},
-        {u"static const vector f = g;", "&J", false, true, 1},
+        {u"static const vector f = pi;", "&J", false, true, 1},
         {u"world w; ", "&w", false, false, 0},
         {u"entity n;", "&e", false, false, 0},
         {u"attribute t;", "&t", false, false, 0},
@@ -233,7 +230,7 @@ TEST(ParseTree, ATypeNameCarriesItsTypeAndStorage)
 const CvxParseFunctionLocal* CalledFunction(const CvxParseNode* pCall)
 {
     if (const auto* pSet = dynamic_cast<const CvxParseOverloadedFuncRef*>(pCall))
-        return dynamic_cast<const CvxParseFunctionLocal*>(pSet->Child());
+        return dynamic_cast<const CvxParseFunctionLocal*>(pSet->pOverload(0));
     return dynamic_cast<const CvxParseFunctionLocal*>(pCall);
 }
 

@@ -39,7 +39,10 @@ CvxRegistryHXLScope* NativeScope()
 std::vector<std::string> Candidates(const CvxParseIDResolved* pFound)
 {
     std::vector<std::string> a;
-    for (CvxChildIterator<CvxParseNode> it(pFound); it.This() != nullptr; it.Next())
+    const auto* pSet = dynamic_cast<const CvxParseOverloadedFuncRef*>(pFound);
+    if (pSet == nullptr)
+        return a;
+    for (auto it = pSet->pOverloads(); it.This() != nullptr; it.Next())
         a.push_back(it.This()->Type().strText().UTF8());
     return a;
 }
@@ -112,11 +115,13 @@ TEST_F(ScopeTest, APublicFunctionGivesADirectAndAnAttributeCandidate)
                               CvxScopePtr::evxScopePublicSymbols);
 
     auto pFound = Find(publics, u"ProbePublic");
-    ASSERT_NE(pFound, nullptr);
-    ASSERT_EQ(pFound->cChildren(), 2);
-    EXPECT_NE(dynamic_cast<CvxParseFunctionPublic*>(pFound->Child(0)), nullptr);
-    EXPECT_NE(dynamic_cast<CvxParseFunctionPublicAttr*>(pFound->Child(1)), nullptr);
-    EXPECT_EQ(pFound->Child(0)->Type().strText().UTF8(), "(i)i");
+    auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pFound.get());
+    ASSERT_NE(pSet, nullptr);
+    ASSERT_EQ(pSet->NumOverloads(), 2);
+    EXPECT_EQ(pSet->cChildren(), 0);
+    EXPECT_NE(dynamic_cast<CvxParseFunctionPublic*>(pSet->pOverload(0)), nullptr);
+    EXPECT_NE(dynamic_cast<CvxParseFunctionPublicAttr*>(pSet->pOverload(1)), nullptr);
+    EXPECT_EQ(pSet->pOverload(0)->Type().strText().UTF8(), "(i)i");
 
     auto pShared = Find(publics, u"ProbeShared");
     ASSERT_NE(dynamic_cast<CvxParseVariableRefPublic*>(pShared.get()), nullptr);

@@ -1,0 +1,252 @@
+// The parse tree of expressions: operators as calls of the functions they name with the operands as children,
+// unknown names reported at each use, member access looked up in the scope of the object's type, scope
+// qualifiers, and the messages of these actions.
+#include "compilerfixture.h"
+#include "messages.h"
+#include "textsource.h"
+
+#include "Hxl/Compiler/builtinnodes.h"
+#include "Hxl/Compiler/nativescope.h"
+#include "Hxl/Compiler/refnodes.h"
+#include "Hxl/Compiler/scopedefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+// "name(child, child)": calls by the name of their function, references and names by their name, int
+// literals by their value, other nodes as "Node".
+std::string Dump(const CvxParseNode* pNode)
+{
+    std::string str = "Node";
+    if (const auto* pInt = dynamic_cast<const CvxParseLiteralInt*>(pNode))
+        str = std::to_string(pInt->Value());
+    else if (const auto* pName = dynamic_cast<const CvxParseID*>(pNode);
+             pName != nullptr && pName->Name().Length())
+        str = pName->Name().UTF8();
+    if (pNode->cChildren() == 0)
+        return str;
+    str += "(";
+    for (int32_t i = 0; i < pNode->cChildren(); ++i)
+        str += (i > 0 ? ", " : "") + Dump(pNode->Child(i));
+    return str + ")";
+}
+
+CvxRegistryHXLScope* NativeScope()
+{
+    return CvxModuleHXLCompiler::pInstance()->pNativeScope();
+}
+
+// A function of the native scope that the test declares, with a native node as its usage.
+using CvxEntryPtr = std::unique_ptr<CvxRegistryEntry>;
+CvxEntryPtr DeclareNative(const char16_t* pszName, const char16_t* pszSignature)
+{
+    auto* pDeclaration =
+        new CvxParseDeclaration(CvxString(pszName), CvxTypeSig(CvxString(pszSignature)), 0, 0);
+    pDeclaration->SetUsage(new CvxParseFunctionNative(pDeclaration, -1));
+    return CvxEntryPtr(NativeScope()->AddDeclaration(pDeclaration));
+}
+
+class ExpressionTest : public CompilerTest
+{
+protected:
+    // The program's statements, after the declarations that the source begins with.
+    std::vector<std::string> Statements(const std::u16string& text)
+    {
+        m_pParse = std::make_unique<SvxParse>(text);
+        EXPECT_EQ(m_pParse->parser.Parse(), 0) << CvxString(text.c_str()).UTF8();
+        std::vector<std::string> a;
+        const CvxParseNode* pProgram = m_pParse->parser.pProgram();
+        if (pProgram == nullptr || pProgram->Child() == nullptr)
+            return a;
+        for (int32_t i = 0; i < pProgram->Child()->cChildren(); ++i)
+            if (dynamic_cast<const CvxParseDefinition*>(pProgram->Child()->Child(i)) == nullptr)
+                a.push_back(Dump(pProgram->Child()->Child(i)));
+        return a;
+    }
+    std::vector<std::string> Messages() { return Quillomere::Test::Messages(m_pParse->errors); }
+
+    std::unique_ptr<SvxParse> m_pParse;
+};
+
+TEST_F(ExpressionTest, OperatorsCallTheFunctionsTheyNameWithTheOperandsInOrder)
+{
+    // The assignments are the run-time library's: the test stands in for it.
+    std::vector<CvxEntryPtr> aAssignments;
+    for (const char16_t* pszName :
+         {u"operator=", u"operator*=", u"operator_div=", u"operator%=", u"operator+=", u"operator-=",
+          u"operator<<=", u"operator>>=", u"operator&=", u"operator|=", u"operator^=", u"++operator",
+          u"operator++", u"--operator", u"operator--"})
+        aAssignments.push_back(DeclareNative(pszName, u"(&i,i)i"));
+    struct SvxCase
+    {
+        const char16_t* pszSource;
+        const char* pszTree;
+    };
+    const SvxCase aCases[] = {
+        {u"a - b;", "operator-(a, b)"},
+        {u"-a;", "operator-(a)"},
+        {u"+a;", "a"},
+        {u"-a * b;", "operator*(operator-(a), b)"},
+        {u"-a[b];", "operator-(operator[](a, b))"},
+        {u"!a == b;", "operator==(operator!(a), b)"},
+        {u"a / b % c;", "operator%(operator_div(a, b), c)"},
+        {u"a << b >> c;", "operator>>(operator<<(a, b), c)"},
+        {u"a < b > c <= a >= b;", "operator>=(operator<=(operator>(operator<(a, b), c), a), b)"},
+        {u"a != b & c ^ a | b;", "operator|(operator^(operator&(operator!=(a, b), c), a), b)"},
+        {u"a || b && c;", "operator||(a, operator&&(b, c))"},
+        {u"a - b - c;", "operator-(operator-(a, b), c)"},
+        {u"a = b = c + 1;", "operator=(a, operator=(b, operator+(c, 1)))"},
+        {u"a *= a /= a %= a += a -= b;",
+         "operator*=(a, operator_div=(a, operator%=(a, operator+=(a, operator-=(a, b)))))"},
+        {u"a <<= a >>= a &= a |= a ^= b;",
+         "operator<<=(a, operator>>=(a, operator&=(a, operator|=(a, operator^=(a, b)))))"},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        const std::u16string strSource = std::u16string(u"int a; int b; int c; ") + c.pszSource;
+        const std::vector<std::string> aStatements = Statements(strSource);
+        ASSERT_FALSE(aStatements.empty()) << CvxString(c.pszSource).UTF8();
+        EXPECT_EQ(aStatements.front(), c.pszTree) << CvxString(c.pszSource).UTF8();
+        EXPECT_EQ(Messages(), std::vector<std::string>{}) << CvxString(c.pszSource).UTF8();
+    }
+    EXPECT_EQ(Statements(u"int a; ~a; a++; ++a; a--; --a;"),
+              (std::vector<std::string>{"operator~(a)", "operator++(a)", "++operator(a)", "operator--(a)",
+                                        "--operator(a)"}));
+}
+
+TEST_F(ExpressionTest, AnAssignmentOfASumIsACallOverTheVariableAndTheSum)
+{
+    CvxEntryPtr pAssign = DeclareNative(u"operator=", u"(&i,i)i");
+    Statements(u"int x; x = x + 1;");
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    const CvxParseNode* pList = m_pParse->parser.pProgram()->Child();
+    ASSERT_EQ(pList->cChildren(), 2);
+    const auto* pDefinition = dynamic_cast<const CvxParseVariableDefinition*>(pList->Child(0));
+    ASSERT_NE(pDefinition, nullptr);
+    const auto* pConstruct = dynamic_cast<const CvxParseID*>(pDefinition->pDeclaration()->pConstructor());
+    ASSERT_NE(pConstruct, nullptr);
+    EXPECT_EQ(pConstruct->Name().UTF8(), "@construct");
+
+    // The assignment's call holds its candidate apart from its operands: the reference and the sum.
+    const auto* pAssignment = dynamic_cast<const CvxParseOverloadedFuncRef*>(pList->Child(1));
+    ASSERT_NE(pAssignment, nullptr);
+    EXPECT_EQ(pAssignment->NumOverloads(), 1);
+    ASSERT_EQ(pAssignment->cChildren(), 2);
+    const auto* pTarget = dynamic_cast<const CvxParseVariableRef*>(pAssignment->Child(0));
+    ASSERT_NE(pTarget, nullptr);
+    EXPECT_EQ(pTarget->pDeclaration(), pDefinition->pDeclaration());
+    EXPECT_TRUE(pDefinition->pDeclaration()->IsReferenced());
+    const auto* pSum = dynamic_cast<const CvxParseOverloadedFuncRef*>(pAssignment->Child(1));
+    ASSERT_NE(pSum, nullptr);
+    EXPECT_EQ(Dump(pSum), "operator+(x, 1)");
+    // The native scope's three additions, in its order.
+    ASSERT_EQ(pSum->NumOverloads(), 3);
+    EXPECT_EQ(pSum->pOverload(0)->Type().strText().UTF8(), "(i,i)i");
+    EXPECT_EQ(pSum->pOverload(2)->Type().strText().UTF8(), "(d,d)d");
+}
+
+TEST_F(ExpressionTest, AMissingOperatorIsReportedAndItsOperandsDropped)
+{
+    // Without the run-time library there is no assignment.
+    EXPECT_EQ(Statements(u"int a;\na = a + 1;\n-a;"), (std::vector<std::string>{"Node", "operator-(a)"}));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"30004 2 Cannot find the function \"operator=\"."});
+    EXPECT_EQ(Statements(u"int a;\na = (b = 2) = 3;"), std::vector<std::string>{"Node"});
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"20007 2 Unrecognised name \"b\"",
+                                                    "30004 2 Cannot find the function \"operator=\".",
+                                                    "30004 2 Cannot find the function \"operator=\".",
+                                                    "30004 2 Cannot find the function \"operator=\"."}));
+}
+
+TEST_F(ExpressionTest, AnUnknownNameIsReportedAtEachUseAndCheckedAsAnInt)
+{
+    EXPECT_EQ(Statements(u"z;\nz + 1;\n-z;"),
+              (std::vector<std::string>{"z", "operator+(z, 1)", "operator-(z)"}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"20007 1 Unrecognised name \"z\"", "20007 2 Unrecognised name \"z\"",
+                                        "20007 3 Unrecognised name \"z\""}));
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(m_pParse->parser.pProgram()->Child()->Child(0));
+    ASSERT_NE(pName, nullptr);
+    EXPECT_EQ(pName->Type().strText().UTF8(), "i");
+}
+
+// A struct that the run-time library would publish, removed after the test.
+class MemberTest : public ExpressionTest
+{
+protected:
+    void SetUp() override
+    {
+        ExpressionTest::SetUp();
+        ASSERT_EQ(PublishStruct(u"vector", u"{&f,&f,&f}", {{u"x", u"f"}, {u"y", u"f"}, {u"z", u"f"}}), 1);
+    }
+    void TearDown() override
+    {
+        CvxExecutorState::Remove(nullptr, CvxString(u"vector"), CvxString(u"{&f,&f,&f}"), nullptr);
+    }
+};
+
+TEST_F(MemberTest, AMemberIsLookedUpInTheStructOfTheObjectsType)
+{
+    EXPECT_EQ(Statements(u"vector v; v.y;"), std::vector<std::string>{"operator.(v, y)"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    const auto* pAccess =
+        dynamic_cast<const CvxParseOverloadedFuncRef*>(m_pParse->parser.pProgram()->Child()->Child(1));
+    ASSERT_NE(pAccess, nullptr);
+    const auto* pMember = dynamic_cast<const CvxParseVariableRef*>(pAccess->Child(1));
+    ASSERT_NE(pMember, nullptr);
+    EXPECT_EQ(pAccess->pDeclaration(), pMember->pDeclaration());
+    EXPECT_EQ(pMember->pDeclaration()->Sig().strText().UTF8(), "&f");
+    // The member scope serves that one name: the next is looked up in the default scopes again.
+    EXPECT_EQ(Statements(u"vector v; int y; v.y + y;"),
+              std::vector<std::string>{"operator+(operator.(v, y), y)"});
+    const auto* pSum = m_pParse->parser.pProgram()->Child()->Child(2);
+    EXPECT_NE(dynamic_cast<const CvxParseVariableRef*>(pSum->Child(1))->pDeclaration(),
+              dynamic_cast<const CvxParseVariableRef*>(pSum->Child(0)->Child(1))->pDeclaration());
+}
+
+TEST_F(MemberTest, AMemberOfATypeWithoutMembersIsNotAMemberOfTheDefaultScopes)
+{
+    EXPECT_EQ(Statements(u"int v;\nv.y;"), std::vector<std::string>{"operator.(v, y)"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"20007 2 \"y\" is not a member of \"the global scope\"."});
+}
+
+TEST_F(ExpressionTest, AnObjectBeforeAFunctionIsItsFirstArgument)
+{
+    CvxEntryPtr pFunction = DeclareNative(u"Probe", u"(i,i)i");
+    EXPECT_EQ(Statements(u"int a; int b; a.Probe(b);"), std::vector<std::string>{"Probe(a, b)"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+TEST_F(ExpressionTest, ActionMessagesNameTheirLine)
+{
+    struct SvxCase
+    {
+        const char16_t* pszSource;
+        std::vector<std::string> astrMessages;
+    };
+    const SvxCase aCases[] = {
+        {u"\nz;", {"20007 2 Unrecognised name \"z\""}},
+        {u"int f(int a);\nf.q;",
+         {"20016 2 Scope name \"f\" is incomplete. There is no body for this function.",
+          "20007 2 \"q\" is not a member of \"the global scope\"."}},
+        {u"int f(int a); int f(float a);\nf.q;",
+         {"20015 2 Scope name \"f\" is ambiguous. There may be more than one function with the same name.",
+          "20007 2 \"q\" is not a member of \"the global scope\"."}},
+        {u"int a;\n\na = 1;", {"30004 3 Cannot find the function \"operator=\"."}},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        Statements(c.pszSource);
+        EXPECT_EQ(Messages(), c.astrMessages) << CvxString(c.pszSource).UTF8();
+    }
+}
+
+} // namespace
+} // namespace Quillomere::Test
