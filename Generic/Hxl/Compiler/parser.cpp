@@ -684,12 +684,13 @@ void CvxHXLParser::AppendDimension(SvxParserLValue* pDeclarator, SvxParserLValue
         pChecked->Optimise(nullptr);
     CvxParseNode* pResult = pName->Child();
     const auto* pValue = dynamic_cast<const CvxParseLiteralInt*>(pResult);
+    pName->AppendType(CvxString(u"["));
     if (!IsConstantInt(pResult) || pValue == nullptr)
         Message(iLine, 20011, CvxString(u"Array indices must be constant."));
     else if (pValue->Value() < 0)
         Message(iLine, 20012, CvxString(u"Array indices must be positive."));
     else
-        pName->AppendType(CvxString(u"[") + Decimal(pValue->Value()));
+        pName->AppendType(Decimal(pValue->Value()));
     delete pResult;
 }
 

@@ -94,15 +94,27 @@ void AppendNode(CvxParseNode& node, int32_t iDepth, std::string& strText)
     if (strType.Length() > 0)
         strText += " " + strType.UTF8();
     strText += " line " + std::to_string(node.Position());
-    int32_t cCandidates = 0;
-    for (int32_t i = 0; i < node.cChildren(); ++i)
-        cCandidates += IsCandidate(node, *node.Child(i)) ? 1 : 0;
-    if (cCandidates > 0)
-        strText += " candidates " + std::to_string(cCandidates);
     strText += "\n";
     for (int32_t i = 0; i < node.cChildren(); ++i)
         if (!IsCandidate(node, *node.Child(i)))
             AppendNode(*node.Child(i), iDepth + 1, strText);
+}
+
+std::string DeclarationLine(const CvxParseDeclaration& declaration)
+{
+    std::string strText = Quoted(declaration.strName()) + " " + declaration.Sig().strText().UTF8() +
+                          " line " + std::to_string(declaration.Position());
+    const std::pair<bool, const char*> aFlags[] = {
+        {declaration.IsStatic(), " static"},
+        {declaration.IsPublic(), " public"},
+        {declaration.IsReferenced(), " referenced"},
+        {declaration.IsArg(), " argument"},
+        {declaration.pDefinition() == nullptr, " undefined"},
+    };
+    for (const auto& [fSet, pszFlag] : aFlags)
+        if (fSet)
+            strText += pszFlag;
+    return strText;
 }
 
 std::string DeclarationLines(const CvxParseScopeDefinition& scope, int32_t iDepth)
@@ -110,21 +122,8 @@ std::string DeclarationLines(const CvxParseScopeDefinition& scope, int32_t iDept
     std::string strText;
     for (auto it = scope.pDeclarations(); it.This() != nullptr; it.Next())
     {
-        const CvxParseDeclaration& declaration = *it.This();
         strText.append(2 * static_cast<size_t>(iDepth), ' ');
-        strText += Quoted(declaration.strName()) + " " + declaration.Sig().strText().UTF8() + " line " +
-                   std::to_string(declaration.Position());
-        const std::pair<bool, const char*> aFlags[] = {
-            {declaration.IsStatic(), " static"},
-            {declaration.IsPublic(), " public"},
-            {declaration.IsReferenced(), " referenced"},
-            {declaration.IsArg(), " argument"},
-            {declaration.pDefinition() == nullptr, " undefined"},
-        };
-        for (const auto& [fSet, pszFlag] : aFlags)
-            if (fSet)
-                strText += pszFlag;
-        strText += "\n";
+        strText += DeclarationLine(*it.This()) + "\n";
     }
     return strText;
 }
@@ -151,6 +150,11 @@ CvxString ParseTreeText(CvxParseNode* pRoot)
     if (pRoot != nullptr)
         AppendNode(*pRoot, 0, strText);
     return CvxString::FromUTF8(strText);
+}
+
+CvxString DeclarationText(const CvxParseDeclaration& declaration)
+{
+    return CvxString::FromUTF8(DeclarationLine(declaration));
 }
 
 CvxString DeclarationsText(const CvxParseScopeDefinition& scope)

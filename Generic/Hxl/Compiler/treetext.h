@@ -7,15 +7,19 @@
 namespace Quillomere
 {
 
+class CvxParseDeclaration;
 class CvxParseNode;
 class CvxParseScopeDefinition;
 
 // Each node as its class, its name in double quotes, its type and its line, the children indented by two
-// spaces below it. An overload set shows how many candidates it holds, and its arguments as children.
+// spaces below it. An overload set shows its arguments as children, not its candidates.
 CvxString ParseTreeText(CvxParseNode* pRoot);
 
-// Each declaration of the scope's list, in order, as its name in double quotes, its type, its line and its
-// flags; "undefined" when nothing defines it.
+// A declaration as its name in double quotes, its type, its line and its flags; "undefined" when nothing
+// defines it.
+CvxString DeclarationText(const CvxParseDeclaration& declaration);
+
+// Each declaration of the scope's list, in order, one a line.
 CvxString DeclarationsText(const CvxParseScopeDefinition& scope);
 
 // For every scope definition in the tree, depth first: a line naming it, then its declarations indented.
