@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace Quillomere
 {
@@ -57,6 +58,7 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
     : m_scanner(scanner), m_errors(errors), m_pWorld(pWorld),
       m_pPending(std::make_unique<CvxParseScopeDefinition>(nullptr, 0)),
       m_pConstructionCode(std::make_unique<CvxParseNode>(0)),
+      m_pDroppedStructs(std::make_unique<CvxParseNode>(0)),
       m_pProgramDeclaration(
           std::make_unique<CvxParseDeclaration>(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0)),
       m_pProgramScope(std::make_unique<CvxParseScopeDefinition>(m_pProgramDeclaration.get(), 0)),
@@ -95,6 +97,7 @@ CvxHXLParser::~CvxHXLParser()
     while (CvxDAGNode* pNode = m_root.Child())
         delete pNode;
     m_pConstructionCode.reset();
+    m_pDroppedStructs.reset();
     m_pProgramScope.reset();
     m_pProgramDeclaration.reset();
 }
@@ -111,8 +114,37 @@ int32_t CvxHXLParser::Scan()
     return m_scanner.Scan();
 }
 
+namespace
+{
+
+// The structs in the subtree, outermost first.
+void CollectStructs(CvxParseNode* pNode, std::vector<CvxParseStructDefinition*>* pStructs)
+{
+    if (auto* pStruct = dynamic_cast<CvxParseStructDefinition*>(pNode))
+    {
+        pStructs->push_back(pStruct);
+        return;
+    }
+    for (CvxChildIterator<CvxParseNode> it(pNode); it.This() != nullptr; it.Next())
+        CollectStructs(it.This(), pStructs);
+}
+
+} // namespace
+
 void CvxHXLParser::DiscardValue(SvxParserLValue* pValue)
 {
+    if (pValue->pNode == nullptr)
+        return;
+    // The construction code refers to a struct's members, so a dropped struct stays until that code goes.
+    std::vector<CvxParseStructDefinition*> aStructs;
+    CollectStructs(pValue->pNode, &aStructs);
+    for (CvxParseStructDefinition* pStruct : aStructs)
+    {
+        if (pStruct == pValue->pNode)
+            pValue->pNode = nullptr;
+        pStruct->UnLink();
+        pStruct->LinkLastChild(m_pDroppedStructs.get());
+    }
     delete pValue->pNode;
     pValue->pNode = nullptr;
 }

@@ -493,5 +493,59 @@ TEST_F(DeclarationTest, ADimensionMustBeAConstantIntOfAtLeastZero)
     }
 }
 
+// The member references below the node, by the name their declaration gives.
+void CollectMembers(const CvxParseNode* pNode, std::vector<std::string>* pNames)
+{
+    if (const auto* pVariable = dynamic_cast<const CvxParseVariableRef*>(pNode);
+        pVariable != nullptr && pVariable->pDeclaration()->IsPublic())
+        pNames->push_back(pVariable->pDeclaration()->strName().UTF8());
+    for (int32_t i = 0; i < pNode->cChildren(); ++i)
+        CollectMembers(pNode->Child(i), pNames);
+}
+
+TEST_F(DeclarationTest, AStructThatErrorRecoveryDropsOutlivesItsConstructionCode)
+{
+    const CvxSynthesisNatives natives;
+    SvxProgram program(u"{ struct S { string a; } }\nint y;");
+    EXPECT_EQ(program.Messages(), std::vector<std::string>{"30001 1 Syntax error in compound statement."});
+    std::vector<std::string> aMembers;
+    CollectMembers(program.pConstructionCode(), &aMembers);
+    EXPECT_EQ(aMembers, (std::vector<std::string>{"a", "a"}));
+    // Every node can still be read and checked.
+    EXPECT_NE(ParseTreeText(program.parser.pProgram()).UTF8().find("\"@drop\" (oS{&s})v"), std::string::npos);
+    program.parser.pProgram()->TypeCheck(&program.errors);
+}
+
+TEST_F(DeclarationTest, ABlockConstructsItsVariablesAndListsTheirDestruction)
+{
+    SvxProgram program(u"void f()\n{\n int a[3];\n string s;\n float x;\n}");
+    program.parser.pProgram()->TypeCheck(&program.errors);
+    EXPECT_EQ(program.Messages(), std::vector<std::string>{});
+    const auto* pFunction = dynamic_cast<const CvxParseFunctionDefinition*>(program.pStatements()->Child());
+    ASSERT_NE(pFunction, nullptr);
+    // The construction calls stand in the body, each with its variable and an array's element count.
+    EXPECT_EQ(Text(pFunction->Child()->Child()), R"(CvxParseNode line 6
+  CvxParseOverloadedFuncRef "@construct" line 3
+    CvxParseVariableRef "a" &[3i line 3
+    CvxParseLiteralInt 3 line 3
+  CvxParseOverloadedFuncRef "@construct" line 4
+    CvxParseVariableRef "s" &s line 4
+  CvxParseOverloadedFuncRef "@construct" line 5
+    CvxParseVariableRef "x" &f line 5
+)");
+    // The object variables are destroyed, in declaration order, without counts.
+    CvxParseNode* pDestructors = pFunction->pScope()->pDestructors();
+    ASSERT_NE(pDestructors, nullptr);
+    EXPECT_EQ(Text(pDestructors), R"(CvxParseNode line 1
+  CvxParseOverloadedFuncRef "@destroy" line 1
+    CvxParseVariableRef "a" &[3i line 3
+  CvxParseOverloadedFuncRef "@destroy" line 1
+    CvxParseVariableRef "s" &s line 4
+)");
+    // The frame's variables, as one object type.
+    EXPECT_EQ(pFunction->pScope()->AutoType().strText().UTF8(), "o{&[3i,&s,&f}");
+    EXPECT_EQ(pFunction->pScope()->StaticType().strText().UTF8(), "");
+}
+
 } // namespace
 } // namespace Quillomere::Test
