@@ -213,6 +213,7 @@ stmt
     | while_stmt  /* 10 */
     | for_stmt  /* 11 */
     | compound_stmt  /* 12 */
+        { $$ = pParser->ScopeBlock(&$1); }
     | definition  /* 13 */
     | tokBREAK ';'  /* 14 */
         { $$ = pParser->Construct<Quillomere::CvxParseConstructBreak>($1.iLine, {}); pParser->DiscardValue(&$2); }
@@ -233,7 +234,7 @@ label
 
 expression_stmt
     : expr ';'  /* 20 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->DropValue(&$1); pParser->DiscardValue(&$2); }
     | ';'  /* 21 */
         { $$ = pParser->Construct<Quillomere::CvxParseNode>($1.iLine, {}); }
     ;
@@ -264,13 +265,13 @@ while_stmt
 
 for_stmt
     : tokFOR '(' for_init expr ';' expr ')' stmt  /* 28 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->DiscardValue(&$6); pParser->DiscardValue(&$7); pParser->DiscardValue(&$8); }
+        { $$ = pParser->ForLoop($1, &$3, &$4, &$6, &$8); pParser->DiscardValue(&$1); pParser->DiscardValue(&$2); pParser->DiscardValue(&$5); pParser->DiscardValue(&$7); }
     | tokFOR '(' for_init ';' expr ')' stmt  /* 29 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->DiscardValue(&$6); pParser->DiscardValue(&$7); }
+        { $$ = pParser->ForLoop($1, &$3, nullptr, &$5, &$7); pParser->DiscardValue(&$1); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->DiscardValue(&$6); }
     | tokFOR '(' for_init expr ';' ')' stmt  /* 30 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->DiscardValue(&$6); pParser->DiscardValue(&$7); }
+        { $$ = pParser->ForLoop($1, &$3, &$4, nullptr, &$7); pParser->DiscardValue(&$1); pParser->DiscardValue(&$2); pParser->DiscardValue(&$5); pParser->DiscardValue(&$6); }
     | tokFOR '(' for_init ';' ')' stmt  /* 31 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->DiscardValue(&$6); }
+        { $$ = pParser->ForLoop($1, &$3, nullptr, nullptr, &$6); pParser->DiscardValue(&$1); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
     | tokFOR '(' error ')' stmt  /* 32 */
         { $$ = pParser->Construct<Quillomere::CvxParseNode>(0, {}); pParser->DiscardValue(&$1); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); pParser->SyntaxMessage(30001, u"Syntax error in for statement."); }
     ;
@@ -477,7 +478,7 @@ definition
 
 function_definition
     : function_declaration compound_stmt  /* 119 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->DefineFunction(&$1, &$2); }
     ;
 
 function_declaration
@@ -491,7 +492,7 @@ declaration
     | tokTYPEDEF decl_specifier declarator  /* 122 */
         { $$ = pParser->DeclareType(&$2, &$3); pParser->DiscardValue(&$1); }
     | tokSTRUCT tokID '{' member_decl_list '}'  /* 123 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); pParser->DiscardValue(&$5); }
+        { $$ = pParser->DefineStruct(&$2, &$4); pParser->DiscardValue(&$1); pParser->DiscardValue(&$3); pParser->DiscardValue(&$5); }
     | tokSTRUCT tokID '{' error '}'  /* 124 */
         { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$5); pParser->SyntaxMessage(30001, u"Syntax error in member list for structure declaration."); }
     ;
@@ -535,6 +536,7 @@ type_specifier
         { $$ = pParser->TypeSpecifier(u"g", $1.iLine); pParser->DiscardValue(&$1); }
     | tokTYPEDEFNAME  /* 142 */
     | tokSCOPENAME  /* 143 */
+        { $$ = pParser->StructType(&$1); }
     ;
 
 declarator
@@ -548,9 +550,9 @@ complex_declarator
     | '(' prefixed_name ')'  /* 147 */
         { $$ = $2; pParser->DiscardValue(&$1); pParser->DiscardValue(&$3); }
     | '(' error ')'  /* 148 */
-        { $$ = $1; pParser->DiscardValue(&$3); pParser->SyntaxMessage(30001, u"Syntax error in bracketed part of declaration expression."); }
+        { $$ = pParser->ErrorDeclarator(); pParser->DiscardValue(&$1); pParser->DiscardValue(&$3); pParser->SyntaxMessage(30001, u"Syntax error in bracketed part of declaration expression."); }
     | complex_declarator '(' arg_decl_list ')'  /* 149 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+        { $$ = $1; pParser->AppendArgumentsType(&$$, &$3); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); }
     | complex_declarator '(' error ')'  /* 150 */
         { $$ = $1; pParser->AppendDeclaratorType(&$$, u"()"); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); pParser->SyntaxMessage(30001, u"Syntax error in argument list of declaration."); }
     | complex_declarator '(' ')'  /* 151 */
@@ -564,9 +566,9 @@ complex_declarator
     | prefixed_name '[' tokELLIPSIS ']'  /* 155 */
         { $$ = $1; pParser->AppendDeclaratorType(&$$, u"!"); pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
     | complex_declarator '[' expr ']'  /* 156 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+        { $$ = $1; pParser->AppendDimension(&$$, &$3); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); }
     | prefixed_name '[' expr ']'  /* 157 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); pParser->DiscardValue(&$4); }
+        { $$ = $1; pParser->AppendDimension(&$$, &$3); pParser->DiscardValue(&$2); pParser->DiscardValue(&$4); }
     ;
 
 simple_function
@@ -608,14 +610,14 @@ arg_declaration
 
 member_decl_list
     : member_declaration ';'  /* 170 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = Quillomere::SvxParserLValue{$1.iLine, nullptr}; pParser->AddMember(&$$, &$1); pParser->DiscardValue(&$2); }
     | member_decl_list member_declaration ';'  /* 171 */
-        { $$ = $1; pParser->DiscardValue(&$2); pParser->DiscardValue(&$3); }
+        { $$ = $1; pParser->AddMember(&$$, &$2); pParser->DiscardValue(&$3); }
     ;
 
 member_declaration
     : decl_specifier declarator  /* 172 */
-        { $$ = $1; pParser->DiscardValue(&$2); }
+        { $$ = pParser->DeclareMember(&$1, &$2); }
     ;
 
 %%

@@ -5,6 +5,7 @@
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scanner.h"
 #include "Hxl/Compiler/scopedefinition.h"
+#include "Hxl/Compiler/statements.h"
 
 #include "Core/model/core.h"
 #include "Core/model/description.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace Quillomere
 {
@@ -56,27 +58,49 @@ CvxRegistryEntry* RegistryEntry(const char16_t* pszPath)
 CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, CvxWorld* pWorld)
     : m_scanner(scanner), m_errors(errors), m_pWorld(pWorld),
       m_pPending(std::make_unique<CvxParseScopeDefinition>(nullptr, 0)),
-      m_pConstruction(std::make_unique<CvxParseScopeDefinition>(nullptr, 0))
+      m_pConstructionCode(std::make_unique<CvxParseNode>(0)),
+      m_pDroppedStructs(std::make_unique<CvxParseNode>(0)),
+      m_pProgramDeclaration(
+          std::make_unique<CvxParseDeclaration>(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0)),
+      m_pProgramScope(std::make_unique<CvxParseScopeDefinition>(m_pProgramDeclaration.get(), 0)),
+      m_pSpareDeclaration(
+          std::make_unique<CvxParseDeclaration>(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0)),
+      m_pSpareScope(std::make_unique<CvxParseScopeDefinition>(m_pSpareDeclaration.get(), 0))
 {
     // Declarations that no program took go with the parser, after the tree that refers to them.
     m_pPending->OwnDeclarations();
-    m_pConstruction->OwnDeclarations();
+    m_pProgramScope->OwnDeclarations();
+    m_pConstruction =
+        NewOwningScope(new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0), 0);
+    m_pPending->AppendDefinition(m_pConstruction->pDeclaration());
     auto* pNative = dynamic_cast<CvxRegistryHXLScope*>(RegistryEntry(u"HXL/Compiler/Native_Scope"));
     CvxScopePtr::SetStaticScopes(m_pPending.get(), pNative, RegistryEntry(u"PublicSymbols"),
                                  RegistryEntry(u"Interfaces"));
     CvxParseNode::m_pNativeScope = pNative != nullptr ? CvxScopePtr(pNative) : CvxScopePtr();
     CvxParseNode::SetWorld(pWorld);
+    CvxParseNode::SetProgramScope(m_pProgramScope.get());
 }
 
 CvxHXLParser::~CvxHXLParser()
 {
     DiscardValue(&m_valCurrent);
-    // The tree refers to the declarations that the parser's scopes still hold, so it goes first.
+    // Nothing published may outlive the parse.
+    if (CvxParseNode::m_pProgramScope == m_pProgramScope.get() ||
+        (pProgram() != nullptr && CvxParseNode::m_pProgBelongs == static_cast<CvxParseNode*>(pProgram())))
+        CvxParseNode::SetProgramScope(nullptr);
+    if (CvxParseNode::m_pProgBelongs == static_cast<CvxParseNode*>(pProgram()))
+        CvxParseNode::m_pProgBelongs = nullptr;
+    if (CvxScopePtr::pLocalScope() == m_pPending.get() || CvxScopePtr::pLocalScope() == m_pConstruction)
+        CvxScopePtr::SetStaticScopes(nullptr, nullptr, nullptr, nullptr);
+    // What the program took is deleted with it.
+    // The tree refers to the declarations that the parser's scopes still hold, so it goes first, and the
+    // construction code, which refers to the construction scope's, before that scope.
     while (CvxDAGNode* pNode = m_root.Child())
         delete pNode;
-    // Look-ups after the parse must not reach its scopes.
-    if (CvxScopePtr::pLocalScope() == m_pPending.get())
-        CvxScopePtr::SetStaticScopes(nullptr, nullptr, nullptr, nullptr);
+    m_pConstructionCode.reset();
+    m_pDroppedStructs.reset();
+    m_pProgramScope.reset();
+    m_pProgramDeclaration.reset();
 }
 
 int32_t CvxHXLParser::Parse()
@@ -91,8 +115,37 @@ int32_t CvxHXLParser::Scan()
     return m_scanner.Scan();
 }
 
+namespace
+{
+
+// The structs in the subtree, outermost first.
+void CollectStructs(CvxParseNode* pNode, std::vector<CvxParseStructDefinition*>* pStructs)
+{
+    if (auto* pStruct = dynamic_cast<CvxParseStructDefinition*>(pNode))
+    {
+        pStructs->push_back(pStruct);
+        return;
+    }
+    for (CvxChildIterator<CvxParseNode> it(pNode); it.This() != nullptr; it.Next())
+        CollectStructs(it.This(), pStructs);
+}
+
+} // namespace
+
 void CvxHXLParser::DiscardValue(SvxParserLValue* pValue)
 {
+    if (pValue->pNode == nullptr)
+        return;
+    // The construction code refers to a struct's members, so a dropped struct stays until that code goes.
+    std::vector<CvxParseStructDefinition*> aStructs;
+    CollectStructs(pValue->pNode, &aStructs);
+    for (CvxParseStructDefinition* pStruct : aStructs)
+    {
+        if (pStruct == pValue->pNode)
+            pValue->pNode = nullptr;
+        pStruct->UnLink();
+        pStruct->LinkLastChild(m_pDroppedStructs.get());
+    }
     delete pValue->pNode;
     pValue->pNode = nullptr;
 }
@@ -116,12 +169,51 @@ CvxParseNode* CvxHXLParser::LookupScanName(const CvxConstantString& strName, int
 
 void CvxHXLParser::AcceptProgram(SvxParserLValue* pStatements, SvxParserLValue* pEnd)
 {
-    auto* pProgram = new CvxParseNode(pStatements->iLine);
-    pProgram->LinkFirstChild(&m_root);
-    if (pStatements->pNode != nullptr)
-        pStatements->pNode->LinkLastChild(pProgram);
-    pStatements->pNode = nullptr;
+    const int32_t iEndLine = pEnd->iLine;
     DiscardValue(pEnd);
+    CvxParseNode* pList = pStatements->pNode != nullptr ? pStatements->pNode : new CvxParseNode(0);
+    pStatements->pNode = nullptr;
+
+    auto* pProgram = new CvxParseProgram(m_pWorld, pStatements->iLine);
+    CvxParseNode::m_pProgBelongs = pProgram;
+    pProgram->LinkFirstChild(&m_root);
+    CvxParseScopeDefinition* pBody = NewOwningScope(nullptr, iEndLine);
+    pBody->LinkFirstChild(pProgram);
+    pList->LinkLastChild(pBody);
+
+    CvxParseScopeDefinition* pStatics = m_pProgramScope.release();
+    pBody->TransferFrom(m_pPending.get(), &m_errors);
+    pBody->SweepStatics(pStatics);
+    pStatics->BuildCDtors(m_pConstruction, &m_errors, m_pConstructionCode.get());
+
+    // The construction code follows the statements.
+    CvxParseNode* pHolder = m_pConstructionCode.release();
+    pHolder->LinkLastChild(pBody);
+    pBody->TransferFrom(m_pConstruction, &m_errors);
+    pHolder->UnLink();
+    pList->UnLink();
+    pList->LinkFirstChild(pProgram);
+    pHolder->LinkLastChild(pList);
+
+    pBody->AddDeclaration(m_pProgramDeclaration.release());
+    pStatics->LinkFirstChild(pBody);
+
+    // The static data begins with the size of the statics after it.
+    auto* pSizeDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"I")), 0, iEndLine);
+    auto* pSize = new CvxParseConstantInt(pSizeDeclaration, 0, iEndLine);
+    pStatics->AddDeclaration(pSizeDeclaration);
+    pSize->LinkFirstChild(pStatics);
+    pSize->SetValue(pStatics->AssignStaticOffsets(0) - 4);
+
+    CvxParseNode::SetProgramScope(pStatics);
+    CvxScopePtr::SetLocalScope(m_pConstruction);
+}
+
+CvxParseScopeDefinition* CvxHXLParser::NewOwningScope(CvxParseDeclaration* pDeclaration, int32_t iLine)
+{
+    auto* pScope = new CvxParseScopeDefinition(pDeclaration, iLine);
+    pScope->OwnDeclarations();
+    return pScope;
 }
 
 SvxParserLValue CvxHXLParser::NewValue(CvxParseNode* pNode, int32_t iLine)
@@ -215,16 +307,16 @@ CvxParseDeclaration* CvxHXLParser::AddDeclared(const SvxParserLValue& specifier,
 
 SvxParserLValue CvxHXLParser::DeclareVariable(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
 {
-    return DeclareStorage(pSpecifier, pDeclarator, false);
+    return DeclareStorage(pSpecifier, pDeclarator, EvxStorage::Variable);
 }
 
 SvxParserLValue CvxHXLParser::DeclareArgument(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
 {
-    return DeclareStorage(pSpecifier, pDeclarator, true);
+    return DeclareStorage(pSpecifier, pDeclarator, EvxStorage::Argument);
 }
 
 SvxParserLValue CvxHXLParser::DeclareStorage(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator,
-                                             bool fArgument)
+                                             EvxStorage eStorage)
 {
     auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
     SvxParserLValue value = NewValue(nullptr, pDeclarator->iLine);
@@ -237,19 +329,27 @@ SvxParserLValue CvxHXLParser::DeclareStorage(SvxParserLValue* pSpecifier, SvxPar
     }
     else
     {
-        // Storage is not an argument's to choose: it is reported and left out.
+        // Storage is not an argument's or a member's to choose: it is reported and left out.
         if (auto* pType = dynamic_cast<CvxParseTypeRef*>(pSpecifier->pNode);
-            fArgument && pType != nullptr && (pType->IsPublic() || pType->IsStatic()))
+            eStorage != EvxStorage::Variable && pType != nullptr && (pType->IsPublic() || pType->IsStatic()))
         {
             Message(pName->Position(), 20014,
-                    CvxString(u"Arguments may not be specified as static or public."));
+                    CvxString(eStorage == EvxStorage::Argument
+                                  ? u"Arguments may not be specified as static or public."
+                                  : u"Struct and union members may not be specified as static or public."));
             auto* pPlain = new CvxParseTypeRef(pType->Type(), pType->Position());
             delete pSpecifier->pNode;
             pSpecifier->pNode = pPlain;
         }
-        CvxParseDeclaration* pDeclaration = AddDeclared(*pSpecifier, *pName, CvxString(u"&"), !fArgument);
-        if (fArgument)
+        CvxParseDeclaration* pDeclaration =
+            AddDeclared(*pSpecifier, *pName, CvxString(u"&"), eStorage == EvxStorage::Variable);
+        if (eStorage == EvxStorage::Argument)
             pDeclaration->MakeArg();
+        else if (eStorage == EvxStorage::Member)
+        {
+            pDeclaration->MakeReferenced();
+            pDeclaration->MakePublic();
+        }
         else if (pDeclaration->Sig().Size(nullptr) == 0)
             Message(pName->Position(), 20003,
                     CvxString(u"Declaration of variable uses a type with unknown size."));
@@ -302,17 +402,21 @@ SvxParserLValue CvxHXLParser::DeclareFunction(SvxParserLValue* pSpecifier, SvxPa
 
 void CvxHXLParser::AddArgument(SvxParserLValue* pList, SvxParserLValue* pArgument)
 {
+    AddToList(pList, pArgument, 1);
+}
+
+void CvxHXLParser::AddToList(SvxParserLValue* pList, SvxParserLValue* pItem, int32_t iSkip)
+{
     if (pList->pNode == nullptr)
         *pList = NewValue(new CvxParseTypeRef(CvxTypeSig(), 0), 0);
     auto* pType = dynamic_cast<CvxParseTypeRef*>(pList->pNode);
-    if (pType != nullptr && pArgument->pNode != nullptr)
+    if (pType != nullptr && pItem->pNode != nullptr)
     {
-        const CvxString strArgument = pArgument->pNode->Type().strText();
-        const CvxString strWithoutReference = strArgument.Length() > 0 ? strArgument.Extract(1) : CvxString();
-        pType->AppendType(pType->Type().strText().Length() > 0 ? CvxString(u",") + strWithoutReference
-                                                               : strWithoutReference);
+        const CvxString strItem = pItem->pNode->Type().strText();
+        const CvxString strType = strItem.Length() >= iSkip ? strItem.Extract(iSkip) : CvxString();
+        pType->AppendType(pType->Type().strText().Length() > 0 ? CvxString(u",") + strType : strType);
     }
-    AdoptLast(pList, pArgument);
+    AdoptLast(pList, pItem);
 }
 
 void CvxHXLParser::PrependArguments(SvxParserLValue* pDeclarator, SvxParserLValue* pList)
@@ -363,7 +467,7 @@ void CvxHXLParser::ConstructDeclared(SvxParserLValue* pDeclaration, SvxParserLVa
     const int32_t iLine = pDefinition->Position();
     if (pInitialiser == nullptr && pDefinition->Type().IsConstant())
         Message(iLine, 20033, CvxString(u"Constant declarations require initialisation."));
-    CvxScopePtr::SetLocalScope(m_pConstruction.get());
+    CvxScopePtr::SetLocalScope(m_pConstruction);
     CvxParseNode* pCall = LookupFunction(u"@construct", iLine);
     CvxScopePtr::SetLocalScope(m_pPending.get());
     if (pCall == nullptr)
@@ -424,6 +528,215 @@ const char* CvxHXLParser::GenericText(const char* pszText)
             return text.pszOurs;
     return pszText;
 }
+
+// --- declarations, definitions and the program ------------------------------------------------------------
+
+SvxParserLValue CvxHXLParser::ScopeBlock(SvxParserLValue* pBlock)
+{
+    const int32_t iLine = pBlock->iLine;
+    auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, iLine);
+    pDeclaration->MakeReferenced();
+    CvxParseScopeDefinition* pScope = NewOwningScope(pDeclaration, iLine);
+    // The block's statements stand inside its scope while it takes the declarations made in them.
+    SvxParserLValue scope = NewValue(pScope, iLine);
+    CvxParseNode* pStatements = pBlock->pNode;
+    AdoptLast(&scope, pBlock);
+    pScope->TransferFrom(m_pPending.get(), &m_errors);
+    SvxParserLValue value = NewValue(new CvxParseConstructScopeBlock(pDeclaration, iLine), iLine);
+    if (pStatements != nullptr)
+    {
+        pStatements->UnLink();
+        pStatements->LinkLastChild(value.pNode);
+    }
+    AdoptLast(&value, &scope);
+    m_pPending->AddDeclaration(pDeclaration);
+    return value;
+}
+
+SvxParserLValue CvxHXLParser::DropValue(SvxParserLValue* pExpression)
+{
+    const int32_t iLine = pExpression->iLine;
+    CvxParseNode* pDrop = LookupFunction(u"@drop", iLine);
+    SvxParserLValue value = NewValue(pDrop != nullptr ? pDrop : new CvxParseNode(iLine), iLine);
+    if (pDrop != nullptr)
+        AdoptLast(&value, pExpression);
+    else
+        DiscardValue(pExpression);
+    return value;
+}
+
+SvxParserLValue CvxHXLParser::ForLoop(const SvxParserLValue& forKeyword, SvxParserLValue* pFirst,
+                                      SvxParserLValue* pCondition, SvxParserLValue* pThird,
+                                      SvxParserLValue* pStatement)
+{
+    const int32_t iLine = forKeyword.iLine;
+    SvxParserLValue value = NewValue(new CvxParseNode(iLine), iLine);
+    AdoptLast(&value, pFirst);
+    SvxParserLValue loop = NewValue(new CvxParseConstructWhile(iLine), iLine);
+    if (pCondition != nullptr)
+        AdoptLast(&loop, pCondition);
+    else
+    {
+        SvxParserLValue always = NewValue(new CvxParseLiteralInt(1, 0), 0);
+        AdoptLast(&loop, &always);
+    }
+    AdoptLast(&loop, pStatement);
+    if (pThird != nullptr)
+    {
+        SvxParserLValue step = DropValue(pThird);
+        AdoptLast(&loop, &step);
+    }
+    AdoptLast(&value, &loop);
+    return value;
+}
+
+SvxParserLValue CvxHXLParser::DefineFunction(SvxParserLValue* pFunction, SvxParserLValue* pBody)
+{
+    const auto* pReference = dynamic_cast<const CvxParseFunctionLocal*>(pFunction->pNode);
+    if (pReference == nullptr || pBody->pNode == nullptr)
+    {
+        // The declaration was reported; its body has nothing to belong to.
+        DiscardValue(pFunction);
+        DiscardValue(pBody);
+        return NewValue(new CvxParseNode(0), 0);
+    }
+    const int32_t iLine = pFunction->iLine;
+    CvxParseDeclaration* pFunctionDeclaration = pReference->pDeclaration();
+    auto* pScopeDeclaration = new CvxParseDeclaration(pFunctionDeclaration->strName() + CvxString(u"@") +
+                                                          pFunctionDeclaration->Sig().strText(),
+                                                      CvxTypeSig(CvxString(u"Z")), 0, iLine);
+    CvxParseScopeDefinition* pScope = NewOwningScope(pScopeDeclaration, iLine);
+    auto* pBlock = new CvxParseConstructScopeBlock(pScopeDeclaration, iLine);
+    auto* pDefinition = new CvxParseFunctionDefinition(pFunctionDeclaration, pScope, iLine);
+
+    // The arguments below the declarator and the locals in the body are the scope's.
+    pScope->LinkFirstChild(pDefinition);
+    CvxParseNode* pStatements = pBody->pNode;
+    pBody->pNode = nullptr;
+    pStatements->LinkLastChild(pScope);
+    pFunction->pNode->LinkLastChild(pScope);
+    pScope->TransferFrom(m_pPending.get(), &m_errors);
+    pDefinition->SetAutoVarSpace((pScope->AssignAutoOffsets(0) + 3) / 4 * 4);
+    pStatements->UnLink();
+    pFunction->pNode->UnLink();
+    DiscardValue(pFunction);
+
+    pBlock->LinkFirstChild(pDefinition);
+    pStatements->LinkFirstChild(pBlock);
+    m_pPending->AddDeclaration(pScopeDeclaration);
+    return NewValue(pDefinition, iLine);
+}
+
+SvxParserLValue CvxHXLParser::DefineStruct(SvxParserLValue* pName, SvxParserLValue* pMembers)
+{
+    const auto* pStructName = dynamic_cast<const CvxParseID*>(pName->pNode);
+    if (pStructName == nullptr || pMembers->pNode == nullptr)
+    {
+        DiscardValue(pName);
+        DiscardValue(pMembers);
+        return NewValue(new CvxParseNode(0), 0);
+    }
+    const CvxTypeSig members = pMembers->pNode->Type();
+    auto* pDeclaration = new CvxParseDeclaration(
+        pStructName->Name(), CvxTypeSig(CvxString(u"{") + members.strText() + CvxString(u"}")), 0,
+        pStructName->Position());
+    pDeclaration->SetUsage(new CvxParseStructRef(pDeclaration, pStructName->Position()));
+    auto* pStruct = new CvxParseStructDefinition(pDeclaration, 0);
+    pStruct->OwnDeclarations();
+
+    // The members are taken while the struct stands in a tree of its own.
+    CvxParseNode standIn(0);
+    pStruct->LinkFirstChild(&standIn);
+    SvxParserLValue value = NewValue(pStruct, 0);
+    AdoptLast(&value, pMembers);
+    pStruct->TransferFrom(m_pPending.get(), &m_errors);
+    pStruct->BuildCDtors(m_pConstruction, &m_errors, m_pConstructionCode.get());
+    pStruct->AssignAutoOffsets(0);
+    m_pPending->AddDeclaration(pDeclaration);
+    pStruct->UnLink();
+    DiscardValue(pName);
+    return value;
+}
+
+SvxParserLValue CvxHXLParser::StructType(SvxParserLValue* pName)
+{
+    const auto* pScope = dynamic_cast<const CvxParseScopeRef*>(pName->pNode);
+    const CvxParseDeclaration* pDeclaration = pScope != nullptr ? pScope->pDeclaration() : nullptr;
+    const int32_t iLine = pName->pNode != nullptr ? pName->pNode->Position() : pName->iLine;
+    const CvxTypeSig sig =
+        pDeclaration != nullptr
+            ? CvxTypeSig(CvxString(u"o") + pDeclaration->strName() + pDeclaration->Sig().strText())
+            : CvxTypeSig();
+    delete pName->pNode;
+    pName->pNode = nullptr;
+    return NewValue(new CvxParseTypeRef(sig, iLine), iLine);
+}
+
+SvxParserLValue CvxHXLParser::ErrorDeclarator()
+{
+    return NewValue(new CvxParseIDUnresolved(CvxString(u"Error"), 0), 0);
+}
+
+void CvxHXLParser::AppendArgumentsType(SvxParserLValue* pDeclarator, SvxParserLValue* pList)
+{
+    const CvxString strArguments = pList->pNode != nullptr ? pList->pNode->Type().strText() : CvxString();
+    if (auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode))
+        pName->AppendType(CvxString(u"(") + strArguments + CvxString(u")"));
+    DiscardValue(pList);
+}
+
+namespace
+{
+
+// An int the compiler knows: an int literal (typed "I", or not typed at all yet).
+bool IsConstantInt(CvxParseNode* pNode)
+{
+    if (pNode == nullptr)
+        return false;
+    const CvxString strType = pNode->Type().strText();
+    return strType == CvxString(u"I") ||
+           (strType.Length() == 0 && dynamic_cast<const CvxParseLiteralInt*>(pNode) != nullptr);
+}
+
+} // namespace
+
+void CvxHXLParser::AppendDimension(SvxParserLValue* pDeclarator, SvxParserLValue* pDimension)
+{
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(pDeclarator->pNode);
+    if (pName == nullptr || pDimension->pNode == nullptr)
+    {
+        DiscardValue(pDimension);
+        return;
+    }
+    const int32_t iLine = pDimension->pNode->Position();
+    // The dimension is checked and folded below the declarator, where it may replace itself.
+    pDimension->pNode->LinkFirstChild(pName);
+    pDimension->pNode = nullptr;
+    pName->Child()->TypeCheck(nullptr);
+    if (CvxParseNode* pChecked = pName->Child())
+        pChecked->Optimise(nullptr);
+    CvxParseNode* pResult = pName->Child();
+    const auto* pValue = dynamic_cast<const CvxParseLiteralInt*>(pResult);
+    pName->AppendType(CvxString(u"["));
+    if (!IsConstantInt(pResult) || pValue == nullptr)
+        Message(iLine, 20011, CvxString(u"Array indices must be constant."));
+    else if (pValue->Value() < 0)
+        Message(iLine, 20012, CvxString(u"Array indices must be positive."));
+    else
+        pName->AppendType(Decimal(pValue->Value()));
+    delete pResult;
+}
+
+SvxParserLValue CvxHXLParser::DeclareMember(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator)
+{
+    return DeclareStorage(pSpecifier, pDeclarator, EvxStorage::Member);
+}
+
+void CvxHXLParser::AddMember(SvxParserLValue* pList, SvxParserLValue* pMember)
+{
+    AddToList(pList, pMember, 0);
+}
+
 
 // --- expressions
 // --------------------------------------------------------------------------------------------

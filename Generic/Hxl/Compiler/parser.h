@@ -127,6 +127,37 @@ public:
     // The grammar's name of a token number ("tokID", "';'"); "$undefined" for the illegal terminal.
     static const char* TokenName(int32_t iToken);
 
+    // --- declarations, definitions and the program ---------------------------------------------------------
+    // Rule 12: a block opens a scope that takes the declarations made inside it.
+    SvxParserLValue ScopeBlock(SvxParserLValue* pBlock);
+    // Rule 20: the expression's value is dropped by "@drop".
+    SvxParserLValue DropValue(SvxParserLValue* pExpression);
+    // Rules 28-31: the first part, then a while loop over the condition (1 when missing), the statement and
+    // the dropped third part.
+    SvxParserLValue ForLoop(const SvxParserLValue& forKeyword, SvxParserLValue* pFirst,
+                            SvxParserLValue* pCondition, SvxParserLValue* pThird,
+                            SvxParserLValue* pStatement);
+    // Rule 119: the function's scope takes its arguments and locals and sets its frame; the value is the
+    // function definition with its body in a scope block.
+    SvxParserLValue DefineFunction(SvxParserLValue* pFunction, SvxParserLValue* pBody);
+    // Rule 123: the struct's declaration, its members laid out and its construction functions built.
+    SvxParserLValue DefineStruct(SvxParserLValue* pName, SvxParserLValue* pMembers);
+    // Rule 143: a struct name as a type: the object type of the struct.
+    static SvxParserLValue StructType(SvxParserLValue* pName);
+    // Rule 148: a declarator that could not be read stands as the name "Error".
+    static SvxParserLValue ErrorDeclarator();
+    // Rule 149: the declarator becomes a function of the arguments' types; the argument list is dropped.
+    void AppendArgumentsType(SvxParserLValue* pDeclarator, SvxParserLValue* pList);
+    // Rules 156, 157: a fixed array of the dimension, which must be a constant int of at least 0.
+    void AppendDimension(SvxParserLValue* pDeclarator, SvxParserLValue* pDimension);
+    // Rule 172: a struct member's declaration joins the pending declarations; the value is its definition.
+    SvxParserLValue DeclareMember(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
+    // Rules 170, 171: the member list's type grows by the member's type, and the member's definition becomes
+    // the list's last child.
+    static void AddMember(SvxParserLValue* pList, SvxParserLValue* pMember);
+    // The scope that receives the construction functions of statics and structs.
+    CvxParseScopeDefinition* pConstructionScope() const noexcept { return m_pConstruction; }
+
     // The program that rule 1 built, or null (nothing parsed yet, or an empty program of rule 2).
     CvxParseNode* pProgram() const noexcept
     {
@@ -140,7 +171,19 @@ private:
     // joins the pending declarations; the specifier's public and static carry over, public also making it
     // static when asked.
     // Rules 121 and 169: a variable or an argument.
-    SvxParserLValue DeclareStorage(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator, bool fArgument);
+    enum class EvxStorage
+    {
+        Variable,
+        Argument,
+        Member,
+    };
+    SvxParserLValue DeclareStorage(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator,
+                                   EvxStorage eStorage);
+    // Rules 167, 168, 170 and 171: the list's type joins the items' types, each without its first iSkip
+    // characters.
+    static void AddToList(SvxParserLValue* pList, SvxParserLValue* pItem, int32_t iSkip);
+    // A new scope over a new anonymous declaration, which owns the declarations it takes.
+    static CvxParseScopeDefinition* NewOwningScope(CvxParseDeclaration* pDeclaration, int32_t iLine);
     CvxParseDeclaration* AddDeclared(const SvxParserLValue& specifier, CvxParseIDUnresolved& name,
                                      const CvxConstantString& strPrefix, bool fPublicIsStatic);
 
@@ -152,8 +195,19 @@ private:
     // The finished program hangs below it.
     CvxParseNode m_root;
     std::unique_ptr<CvxParseScopeDefinition> m_pPending;
-    // The local scope while "@construct" is looked up: it receives the constructors the program defines.
-    std::unique_ptr<CvxParseScopeDefinition> m_pConstruction;
+    // The local scope while "@construct" is looked up: it receives the constructors the program defines. The
+    // pending scope holds it as a definition.
+    CvxParseScopeDefinition* m_pConstruction = nullptr;
+    // The construction code of statics and structs, until rule 1 puts it after the statements.
+    std::unique_ptr<CvxParseNode> m_pConstructionCode;
+    // The structs that error recovery dropped: the construction code refers to their members.
+    std::unique_ptr<CvxParseNode> m_pDroppedStructs;
+    // The scope of the program's statics, until rule 1 puts it into the program.
+    std::unique_ptr<CvxParseDeclaration> m_pProgramDeclaration;
+    std::unique_ptr<CvxParseScopeDefinition> m_pProgramScope;
+    // A further anonymous scope the parser keeps for its whole life.
+    std::unique_ptr<CvxParseDeclaration> m_pSpareDeclaration;
+    std::unique_ptr<CvxParseScopeDefinition> m_pSpareScope;
     CvxScopePtr m_nextNameScope;
     int32_t m_iLastErrorLine = 0;
 

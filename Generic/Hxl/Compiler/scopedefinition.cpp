@@ -224,12 +224,20 @@ int32_t CvxParseScopeDefinition::AssignStaticOffsets(int32_t iOffset)
     return iOffset;
 }
 
+CvxParseScopeDefinition::CvxParseScopeDefinition(CvxParseDeclaration* pDeclaration, int32_t iPosition)
+    : CvxParseDefinition(pDeclaration, iPosition)
+{
+    if (pDeclaration != nullptr)
+        pDeclaration->MakeReferenced();
+}
+
 CvxParseScopeDefinition::~CvxParseScopeDefinition()
 {
     // The nodes that refer to owned declarations go before them.
     if (m_fOwnsDeclarations)
         while (CvxDAGNode* pChild = Child())
             delete pChild;
+    m_pDestructors.reset();
     // The declarations outlive the scope: the nodes that refer to them may live longer.
     while (CvxTreeNode* pDeclaration = static_cast<CvxTreeNode*>(m_declarations.Child()))
     {
@@ -237,6 +245,87 @@ CvxParseScopeDefinition::~CvxParseScopeDefinition()
         if (m_fOwnsDeclarations)
             delete pDeclaration;
     }
+}
+
+void CvxParseScopeDefinition::AppendDefinition(CvxParseDeclaration* pDeclaration)
+{
+    pDeclaration->LinkLastChild(&m_declarations);
+    if (CvxParseDefinition* pDefinition = pDeclaration->pDefinition())
+        pDefinition->LinkLastChild(this);
+}
+
+CvxTypeSig CvxParseScopeDefinition::AutoType() const
+{
+    return StorageType(false);
+}
+
+CvxTypeSig CvxParseScopeDefinition::StaticType() const
+{
+    return StorageType(true);
+}
+
+CvxTypeSig CvxParseScopeDefinition::StorageType(bool fStatic) const
+{
+    CvxString strMembers;
+    const auto Contribute = [&strMembers](const CvxString& strText)
+    {
+        if (strText.Length() == 0)
+            return;
+        if (strMembers.Length() > 0)
+            strMembers += CvxString(u",");
+        strMembers += strText;
+    };
+    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+    {
+        const CvxParseDeclaration* pDeclaration = it.This();
+        const CvxParseDefinition* pDefinition = pDeclaration->pDefinition();
+        if (pDefinition == nullptr)
+            continue;
+        if (const auto* pScope = dynamic_cast<const CvxParseScopeDefinition*>(pDefinition))
+            Contribute(pScope->StorageType(fStatic).strText());
+        else if (!pDeclaration->IsArg() && pDeclaration->IsStatic() == fStatic)
+            Contribute(pDeclaration->Sig().strText());
+    }
+    if (strMembers.Length() == 0)
+        return CvxTypeSig();
+    return CvxTypeSig(CvxString(u"o{") + strMembers + CvxString(u"}"));
+}
+
+int32_t CvxParseConstantDefinition::TakeStaticPlace(int32_t iOffset, int32_t iAlignment, int32_t cBytes)
+{
+    m_iOffset = Align(iOffset, iAlignment);
+    return m_iOffset + cBytes;
+}
+
+int32_t ConstantBytes(uint16_t, int32_t* piAlignment)
+{
+    *piAlignment = 2;
+    return 2;
+}
+
+int32_t ConstantBytes(int32_t, int32_t* piAlignment)
+{
+    *piAlignment = 4;
+    return 4;
+}
+
+int32_t ConstantBytes(float, int32_t* piAlignment)
+{
+    *piAlignment = 4;
+    return 4;
+}
+
+int32_t ConstantBytes(double, int32_t* piAlignment)
+{
+    *piAlignment = 8;
+    return 8;
+}
+
+// The characters and the terminating 0.
+int32_t ConstantBytes(const CvxString& value, int32_t* piAlignment)
+{
+    *piAlignment = 2;
+    return 2 * value.Length() + 2;
 }
 
 } // namespace Quillomere

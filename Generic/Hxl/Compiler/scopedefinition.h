@@ -5,6 +5,7 @@
 #include "Hxl/Compiler/parsenode.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Quillomere
 {
@@ -57,7 +58,8 @@ public:
 class CvxParseScopeDefinition : public CvxParseDefinition
 {
 public:
-    using CvxParseDefinition::CvxParseDefinition;
+    // The declaration that names the scope is referenced by it.
+    CvxParseScopeDefinition(CvxParseDeclaration* pDeclaration, int32_t iPosition);
     ~CvxParseScopeDefinition() override;
 
     void AddDeclaration(CvxParseDeclaration* pDeclaration) { pDeclaration->LinkFirstChild(&m_declarations); }
@@ -80,9 +82,30 @@ public:
     // its definition to the target's last child, with its construction call as the definition's first child.
     void SweepStatics(CvxParseScopeDefinition* pTarget);
 
-    // The declarations are deleted with the scope, after its children: for scopes that no program holds,
-    // such as a published struct, which its declaration in the native scope holds.
+    // The declarations are deleted with the scope, after its children and its destructor code: for the
+    // scopes a parse makes, and for a published struct, which its declaration in the native scope holds.
     void OwnDeclarations() noexcept { m_fOwnsDeclarations = true; }
+
+    // --- construction and destruction --------------------------------------------------------------------
+    // The declaration goes last in the list and its definition last among the children, so that the static
+    // data and the offsets walk them in the same order.
+    void AppendDefinition(CvxParseDeclaration* pDeclaration);
+    // Gives each construction call of a variable (not an argument) the variable, and the element count of a
+    // fixed array, as its first arguments.
+    void CreateConstructors(CvxErrorInterface* pErrors);
+    // Once: the calls of "@destroy" for the variables of object type, in declaration order.
+    void CreateDestructors(CvxErrorInterface* pErrors);
+    CvxParseNode* pDestructors() const noexcept { return m_pDestructors.get(); }
+    // On the program scope: the static constructor "@construct" (statics in order) and destructor
+    // "@destroy" (object statics in reverse order), declared in the construction scope and built into the
+    // holder; a program without statics gets neither.
+    void BuildCDtors(CvxParseScopeDefinition* pConstruction, CvxErrorInterface* pErrors,
+                     CvxParseNode* pHolder);
+    // The object type of the automatic (or static) variables, nested scopes in place; empty without any.
+    CvxTypeSig AutoType() const;
+    CvxTypeSig StaticType() const;
+
+    static constexpr int32_t kErrorUnknownSize = 20003;
 
     static constexpr int32_t kErrorSameNameAsExisting = 20010;
     static constexpr int32_t kErrorFunctionNamesVariable = 20009;
@@ -92,7 +115,10 @@ private:
     // Reports the clashes of a declaration about to join this scope.
     void CheckNewName(const CvxParseDeclaration* pDeclaration, CvxErrorInterface& errors) const;
 
+    CvxTypeSig StorageType(bool fStatic) const;
+
     CvxTree<CvxParseDeclaration> m_declarations;
+    std::unique_ptr<CvxParseNode> m_pDestructors;
 
 protected:
     // Set for scopes that no program holds (a published struct): its declarations go with it.
@@ -105,6 +131,92 @@ class CvxParseStructDefinition : public CvxParseScopeDefinition
 public:
     using CvxParseScopeDefinition::CvxParseScopeDefinition;
     int32_t AssignAutoOffsets(int32_t iOffset) override;
+    // Once its members are listed: the single and array constructors always; the single and array
+    // destructors and the drop function when a member is of object type. Declared in the construction scope,
+    // built into the holder, written only when referenced.
+    void BuildCDtors(CvxParseScopeDefinition* pConstruction, CvxErrorInterface* pErrors,
+                     CvxParseNode* pHolder);
 };
+
+// A function: its declaration, the scope of its arguments and locals, and the frame sizes. Its first child is
+// its body (a scope block).
+class CvxParseFunctionDefinition : public CvxParseDefinition
+{
+public:
+    CvxParseFunctionDefinition(CvxParseDeclaration* pDeclaration, CvxParseScopeDefinition* pScope,
+                               int32_t iPosition)
+        : CvxParseDefinition(pDeclaration, iPosition), m_pScope(pScope)
+    {
+    }
+    CvxParseScopeDefinition* pScope() const noexcept { return m_pScope; }
+    int32_t AutoVarSpace() const noexcept { return m_cAutoVarSpace; }
+    void SetAutoVarSpace(int32_t cBytes) noexcept { m_cAutoVarSpace = cBytes; }
+    int32_t ArgumentSpace() const noexcept { return m_cArgumentSpace; }
+    void SetArgumentSpace(int32_t cBytes) noexcept { m_cArgumentSpace = cBytes; }
+
+private:
+    CvxParseScopeDefinition* m_pScope;
+    int32_t m_cAutoVarSpace = 0;
+    int32_t m_cArgumentSpace = 0;
+};
+
+// A synthesised function (a struct's constructors, destructors and drop function): written only when used.
+class CvxParseFunctionDefinitionNoEmit : public CvxParseFunctionDefinition
+{
+public:
+    using CvxParseFunctionDefinition::CvxParseFunctionDefinition;
+};
+
+// A named constant of the static data.
+class CvxParseConstantDefinition : public CvxParseDefinition
+{
+public:
+    using CvxParseDefinition::CvxParseDefinition;
+    int32_t Offset() const noexcept { return m_iOffset; }
+    void SetOffset(int32_t iOffset) noexcept { m_iOffset = iOffset; }
+
+protected:
+    // Takes the aligned place of the given size and returns the offset after it.
+    int32_t TakeStaticPlace(int32_t iOffset, int32_t iAlignment, int32_t cBytes);
+
+private:
+    int32_t m_iOffset = 0;
+};
+
+// The bytes a constant's value takes in the static data, and their alignment.
+int32_t ConstantBytes(uint16_t value, int32_t* piAlignment);
+int32_t ConstantBytes(int32_t value, int32_t* piAlignment);
+int32_t ConstantBytes(float value, int32_t* piAlignment);
+int32_t ConstantBytes(double value, int32_t* piAlignment);
+int32_t ConstantBytes(const CvxString& value, int32_t* piAlignment);
+
+// A constant of one kind: char (unsigned 16-bit), int, float, double or string, with the place and size the
+// kind takes in the static data.
+template <class T>
+class CvxParseConstantValue : public CvxParseConstantDefinition
+{
+public:
+    CvxParseConstantValue(CvxParseDeclaration* pDeclaration, const T& value, int32_t iPosition)
+        : CvxParseConstantDefinition(pDeclaration, iPosition), m_value(value)
+    {
+    }
+    const T& Value() const noexcept { return m_value; }
+    void SetValue(const T& value) { m_value = value; }
+    int32_t AssignStaticOffsets(int32_t iOffset) override
+    {
+        int32_t iAlignment = 1;
+        const int32_t cBytes = ConstantBytes(m_value, &iAlignment);
+        return TakeStaticPlace(iOffset, iAlignment, cBytes);
+    }
+
+private:
+    T m_value;
+};
+
+using CvxParseConstantChar = CvxParseConstantValue<uint16_t>;
+using CvxParseConstantInt = CvxParseConstantValue<int32_t>;
+using CvxParseConstantFloat = CvxParseConstantValue<float>;
+using CvxParseConstantDouble = CvxParseConstantValue<double>;
+using CvxParseConstantString = CvxParseConstantValue<CvxString>;
 
 } // namespace Quillomere

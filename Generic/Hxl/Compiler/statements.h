@@ -9,6 +9,38 @@
 namespace Quillomere
 {
 
+class CvxParseDeclaration;
+class CvxWorld;
+
+// The whole program: its statement list, then the body scope that holds the program's declarations.
+class CvxParseProgram : public CvxParseNode
+{
+public:
+    CvxParseProgram(CvxWorld* pWorld, int32_t iPosition) : CvxParseNode(iPosition), m_pWorld(pWorld) {}
+    CvxWorld* pWorld() const noexcept { return m_pWorld; }
+
+private:
+    CvxWorld* m_pWorld;
+};
+
+// A block that opens a scope: its statements; the scope definition of its declaration holds the block's
+// declarations and their destruction code.
+class CvxParseConstructScopeBlock : public CvxParseNode
+{
+public:
+    CvxParseConstructScopeBlock(CvxParseDeclaration* pDeclaration, int32_t iPosition)
+        : CvxParseNode(iPosition), m_pDeclaration(pDeclaration)
+    {
+    }
+    CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
+    // The variables' construction calls get their variables before the statements are checked; the
+    // destruction calls are made after them and checked too.
+    void TypeCheck(CvxErrorInterface* pErrors) override;
+
+private:
+    CvxParseDeclaration* m_pDeclaration;
+};
+
 // condition, statement[, else statement]
 class CvxParseConstructIf : public CvxParseNode
 {

@@ -621,8 +621,8 @@ int32_t CvxTypeSig::TailScore(const CvxTypeSig& offered, int32_t i, int32_t j) c
         {
             if (i + 2 == m_strText.Length() && At(i + 1) == u'*')
                 return 1;
-            const CvxConstantString restP = m_strText.Extract(i + 1);
-            const CvxConstantString restA = A.m_strText.Extract(j + 1);
+            const CvxString restP = m_strText.Extract(i + 1);
+            const CvxString restA = A.m_strText.Extract(j + 1);
             return restP == restA ? 0 : kRefused;
         }
         ++i;

@@ -57,7 +57,8 @@ CvxEntryPtr DeclareNative(const char16_t* pszName, const char16_t* pszSignature)
 class ExpressionTest : public CompilerTest
 {
 protected:
-    // The program's statements, after the declarations that the source begins with.
+    // The program's statements, after the declarations that the source begins with; of an expression
+    // statement its expression.
     std::vector<std::string> Statements(const std::u16string& text)
     {
         m_pParse = std::make_unique<SvxParse>(text);
@@ -66,12 +67,32 @@ protected:
         const CvxParseNode* pProgram = m_pParse->parser.pProgram();
         if (pProgram == nullptr || pProgram->Child() == nullptr)
             return a;
-        for (int32_t i = 0; i < pProgram->Child()->cChildren(); ++i)
-            if (dynamic_cast<const CvxParseDefinition*>(pProgram->Child()->Child(i)) == nullptr)
-                a.push_back(Dump(pProgram->Child()->Child(i)));
+        // The statements end with the program's construction code.
+        for (int32_t i = 0; i + 1 < pProgram->Child()->cChildren(); ++i)
+        {
+            const CvxParseNode* pStatement = pProgram->Child()->Child(i);
+            // A declaration leaves its definition, or at the program's level the call that constructs it.
+            const auto* pCall = dynamic_cast<const CvxParseID*>(pStatement);
+            if (dynamic_cast<const CvxParseDefinition*>(pStatement) != nullptr ||
+                (pCall != nullptr && pCall->Name() == CvxString(u"@construct")))
+                continue;
+            // An expression statement drops its value: the expression is what is compared.
+            if (pCall != nullptr && pCall->Name() == CvxString(u"@drop") && pCall->cChildren() == 1)
+                pStatement = pCall->Child();
+            a.push_back(Dump(pStatement));
+        }
         return a;
     }
     std::vector<std::string> Messages() { return Quillomere::Test::Messages(m_pParse->errors); }
+    // The expression of the program's statement of the index: a dropped value's expression, or the statement.
+    CvxParseNode* Expression(int32_t iStatement) const
+    {
+        CvxParseNode* pStatement = m_pParse->parser.pProgram()->Child()->Child(iStatement);
+        const auto* pCall = dynamic_cast<const CvxParseID*>(pStatement);
+        if (pCall != nullptr && pCall->Name() == CvxString(u"@drop") && pCall->cChildren() == 1)
+            return pCall->Child();
+        return pStatement;
+    }
 
     std::unique_ptr<SvxParse> m_pParse;
 };
@@ -127,16 +148,26 @@ TEST_F(ExpressionTest, AnAssignmentOfASumIsACallOverTheVariableAndTheSum)
     CvxEntryPtr pAssign = DeclareNative(u"operator=", u"(&i,i)i");
     Statements(u"int x; x = x + 1;");
     EXPECT_EQ(Messages(), std::vector<std::string>{});
+    // The statements: the construction of x, the assignment's dropped value, the construction code.
     const CvxParseNode* pList = m_pParse->parser.pProgram()->Child();
-    ASSERT_EQ(pList->cChildren(), 2);
-    const auto* pDefinition = dynamic_cast<const CvxParseVariableDefinition*>(pList->Child(0));
-    ASSERT_NE(pDefinition, nullptr);
-    const auto* pConstruct = dynamic_cast<const CvxParseID*>(pDefinition->pDeclaration()->pConstructor());
+    ASSERT_EQ(pList->cChildren(), 3);
+    const auto* pConstruct = dynamic_cast<const CvxParseID*>(pList->Child(0));
     ASSERT_NE(pConstruct, nullptr);
     EXPECT_EQ(pConstruct->Name().UTF8(), "@construct");
+    const auto* pDrop = dynamic_cast<const CvxParseID*>(pList->Child(1));
+    ASSERT_NE(pDrop, nullptr);
+    EXPECT_EQ(pDrop->Name().UTF8(), "@drop");
+    // The variable's definition stands in the program's body scope; its declaration records the construction.
+    const CvxParseVariableDefinition* pDefinition = nullptr;
+    const CvxParseNode* pBody = m_pParse->parser.pProgram()->Child(1);
+    for (int32_t i = 0; pBody != nullptr && i < pBody->cChildren(); ++i)
+        if (const auto* p = dynamic_cast<const CvxParseVariableDefinition*>(pBody->Child(i)))
+            pDefinition = p;
+    ASSERT_NE(pDefinition, nullptr);
+    EXPECT_EQ(pDefinition->pDeclaration()->pConstructor(), pConstruct);
 
     // The assignment's call holds its candidate apart from its operands: the reference and the sum.
-    const auto* pAssignment = dynamic_cast<const CvxParseOverloadedFuncRef*>(pList->Child(1));
+    const auto* pAssignment = dynamic_cast<const CvxParseOverloadedFuncRef*>(Expression(1));
     ASSERT_NE(pAssignment, nullptr);
     EXPECT_EQ(pAssignment->NumOverloads(), 1);
     ASSERT_EQ(pAssignment->cChildren(), 2);
@@ -172,7 +203,7 @@ TEST_F(ExpressionTest, AnUnknownNameIsReportedAtEachUseAndCheckedAsAnInt)
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{"20007 1 Unrecognised name \"z\"", "20007 2 Unrecognised name \"z\"",
                                         "20007 3 Unrecognised name \"z\""}));
-    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(m_pParse->parser.pProgram()->Child()->Child(0));
+    auto* pName = dynamic_cast<CvxParseIDUnresolved*>(Expression(0));
     ASSERT_NE(pName, nullptr);
     EXPECT_EQ(pName->Type().strText().UTF8(), "i");
 }
@@ -196,8 +227,7 @@ TEST_F(MemberTest, AMemberIsLookedUpInTheStructOfTheObjectsType)
 {
     EXPECT_EQ(Statements(u"vector v; v.y;"), std::vector<std::string>{"operator.(v, y)"});
     EXPECT_EQ(Messages(), std::vector<std::string>{});
-    const auto* pAccess =
-        dynamic_cast<const CvxParseOverloadedFuncRef*>(m_pParse->parser.pProgram()->Child()->Child(1));
+    const auto* pAccess = dynamic_cast<const CvxParseOverloadedFuncRef*>(Expression(1));
     ASSERT_NE(pAccess, nullptr);
     const auto* pMember = dynamic_cast<const CvxParseVariableRef*>(pAccess->Child(1));
     ASSERT_NE(pMember, nullptr);
@@ -206,7 +236,7 @@ TEST_F(MemberTest, AMemberIsLookedUpInTheStructOfTheObjectsType)
     // The member scope serves that one name: the next is looked up in the default scopes again.
     EXPECT_EQ(Statements(u"vector v; int y; v.y + y;"),
               std::vector<std::string>{"operator+(operator.(v, y), y)"});
-    const auto* pSum = m_pParse->parser.pProgram()->Child()->Child(2);
+    const CvxParseNode* pSum = Expression(2);
     EXPECT_NE(dynamic_cast<const CvxParseVariableRef*>(pSum->Child(1))->pDeclaration(),
               dynamic_cast<const CvxParseVariableRef*>(pSum->Child(0)->Child(1))->pDeclaration());
 }

@@ -18,12 +18,32 @@ namespace Quillomere
 namespace
 {
 
-// "Class(child, child)" with names and literals written as themselves.
+// The candidates of an overload set stand among its children, before its arguments.
+bool IsCandidate(const CvxParseNode* pCall, const CvxParseNode* pChild)
+{
+    return dynamic_cast<const CvxParseOverloadedFuncRef*>(pCall) != nullptr &&
+           (dynamic_cast<const CvxParseFunctionRef*>(pChild) != nullptr ||
+            dynamic_cast<const CvxParseFunctionNative*>(pChild) != nullptr);
+}
+
+// "Class(child, child)" with names and literals written as themselves, and a call as "name(arguments)".
 std::string Dump(const CvxParseNode* pNode)
 {
     std::string str;
     if (const auto* pName = dynamic_cast<const CvxParseIDUnresolved*>(pNode))
         return pName->Name().UTF8();
+    if (const auto* pCall = dynamic_cast<const CvxParseOverloadedFuncRef*>(pNode))
+    {
+        str = pCall->Name().UTF8() + "(";
+        bool fFirst = true;
+        for (int32_t i = 0; i < pNode->cChildren(); ++i)
+            if (!IsCandidate(pNode, pNode->Child(i)))
+            {
+                str += (fFirst ? "" : ", ") + Dump(pNode->Child(i));
+                fFirst = false;
+            }
+        return str + ")";
+    }
     if (const auto* pString = dynamic_cast<const CvxParseLiteralString*>(pNode))
         return "\"" + pString->Value().UTF8() + "\"";
     if (const auto* pInt = dynamic_cast<const CvxParseLiteralInt*>(pNode))
@@ -39,6 +59,7 @@ std::string Dump(const CvxParseNode* pNode)
         {dynamic_cast<const CvxParseConstructCase*>(pNode) != nullptr, "Case"},
         {dynamic_cast<const CvxParseConstructDefault*>(pNode) != nullptr, "Default"},
         {dynamic_cast<const CvxParseConstructConditional*>(pNode) != nullptr, "Conditional"},
+        {dynamic_cast<const CvxParseConstructScopeBlock*>(pNode) != nullptr, "Block"},
     };
     str = "Node";
     for (const auto& [fIs, pszClass] : aClasses)
@@ -55,13 +76,19 @@ std::string Dump(const CvxParseNode* pNode)
     return str + ")";
 }
 
-// The program's statement list.
+// The program's statement list, without the construction code that the program puts after it.
 std::string Statements(const std::u16string& text)
 {
     Quillomere::Test::SvxParse parse(text);
     EXPECT_EQ(parse.parser.Parse(), 0);
     const CvxParseNode* pProgram = parse.parser.pProgram();
-    return pProgram != nullptr && pProgram->Child() != nullptr ? Dump(pProgram->Child()) : "";
+    if (pProgram == nullptr || pProgram->Child() == nullptr)
+        return "";
+    const CvxParseNode* pList = pProgram->Child();
+    std::string str = "Node(";
+    for (int32_t i = 0; i + 1 < pList->cChildren(); ++i)
+        str += (i > 0 ? ", " : "") + Dump(pList->Child(i));
+    return str + ")";
 }
 
 TEST(ParseTree, StatementsBecomeTheirConstructsWithThePartsInOrder)
@@ -72,18 +99,18 @@ TEST(ParseTree, StatementsBecomeTheirConstructsWithThePartsInOrder)
         const char* pszTree;
     };
     const SvxCase aCases[] = {
-        {u"a;", "Node(a)"},
-        {u"if (a) b; else c;", "Node(If(a, b, c))"},
-        {u"if (a) if (b) c; else d;", "Node(If(a, If(b, c, d)))"},
-        {u"while (a) { b; c; }", "Node(While(a, Node(b, c)))"},
-        {u"do a; while (b);", "Node(Do(b, a))"},
+        {u"a;", "Node(@drop(a))"},
+        {u"if (a) b; else c;", "Node(If(a, @drop(b), @drop(c)))"},
+        {u"if (a) if (b) c; else d;", "Node(If(a, If(b, @drop(c), @drop(d))))"},
+        {u"while (a) { b; c; }", "Node(While(a, Block(Node(@drop(b), @drop(c)))))"},
+        {u"do a; while (b);", "Node(Do(b, @drop(a)))"},
         {u"switch (k) { case 1: a; default: ; }",
-         "Node(Switch(k, Node(Node(Case(1), a), Node(Default, Node))))"},
+         "Node(Switch(k, Block(Node(Node(Case(1), @drop(a)), Node(Default, Node)))))"},
         {u"return; return a; break; continue;", "Node(Return, Return(a), Break, Continue)"},
-        {u"a ? b : c;", "Node(Conditional(a, b, c))"},
-        {u"(a); +b;", "Node(a, b)"},
-        {u"\"ab\" \"c\" \"d\";", "Node(\"abcd\")"},
-        {u"{ } ignore(a, b);", "Node(Node, Node)"},
+        {u"a ? b : c;", "Node(@drop(Conditional(a, b, c)))"},
+        {u"(a); +b;", "Node(@drop(a), @drop(b))"},
+        {u"\"ab\" \"c\" \"d\";", "Node(@drop(\"abcd\"))"},
+        {u"{ } ignore(a, b);", "Node(Block(Node), Node)"},
     };
     for (const SvxCase& c : aCases)
         EXPECT_EQ(Statements(c.pszSource), c.pszTree) << CvxString(c.pszSource).UTF8();
@@ -91,14 +118,15 @@ TEST(ParseTree, StatementsBecomeTheirConstructsWithThePartsInOrder)
 
 TEST(ParseTree, ErrorRecoveryLeavesPlaceholdersAndLinesFollowTheSource)
 {
-    EXPECT_EQ(Statements(u"{ else }"), "Node(Node)");
-    EXPECT_EQ(Statements(u"while (]) a;"), "Node(While(0, a))");
+    EXPECT_EQ(Statements(u"{ else }"), "Node(Block(Node))");
+    EXPECT_EQ(Statements(u"while (]) a;"), "Node(While(0, @drop(a)))");
 
     Quillomere::Test::SvxParse parse(u"{\n a;\n}");
     ASSERT_EQ(parse.parser.Parse(), 0);
     const CvxParseNode* pBlock = parse.parser.pProgram()->Child()->Child();
     EXPECT_EQ(pBlock->Position(), 3);
-    EXPECT_EQ(pBlock->Child()->Position(), 2);
+    EXPECT_EQ(pBlock->Child()->Position(), 3);
+    EXPECT_EQ(pBlock->Child()->Child()->Position(), 2);
 }
 
 // A call's children are its arguments; an overload set holds its candidates apart.
@@ -107,16 +135,30 @@ int32_t cArguments(const CvxParseNode* pCall)
     return pCall->cChildren();
 }
 
-// The first of the program's statements that is a variable definition.
+// The first node of class T below the node, depth first: the program's definitions lie in its scopes.
+template <class T>
+const T* FirstBelow(const CvxParseNode* pNode)
+{
+    if (const auto* pFound = dynamic_cast<const T*>(pNode))
+        return pFound;
+    for (int32_t i = 0; i < pNode->cChildren(); ++i)
+        if (const T* pFound = FirstBelow<T>(pNode->Child(i)))
+            return pFound;
+    return nullptr;
+}
+
 const CvxParseVariableDefinition* FirstDefinition(const Quillomere::Test::SvxParse& parse)
 {
     const CvxParseNode* pProgram = parse.parser.pProgram();
-    if (pProgram == nullptr || pProgram->Child() == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < pProgram->Child()->cChildren(); ++i)
-        if (const auto* pDefinition =
-                dynamic_cast<const CvxParseVariableDefinition*>(pProgram->Child()->Child(i)))
-            return pDefinition;
+    return pProgram != nullptr ? FirstBelow<CvxParseVariableDefinition>(pProgram) : nullptr;
+}
+
+// The call's first argument: its first child that is not a candidate.
+const CvxParseNode* FirstArgument(const CvxParseNode* pCall)
+{
+    for (int32_t i = 0; i < pCall->cChildren(); ++i)
+        if (!IsCandidate(pCall, pCall->Child(i)))
+            return pCall->Child(i);
     return nullptr;
 }
 
@@ -134,16 +176,18 @@ TEST(ParseTree, AVariableDeclarationDefinesItsNameAndIsConstructed)
     EXPECT_EQ(pDeclaration->pDefinition(), pDefinition);
     EXPECT_EQ(pDefinition->Position(), 1);
 
-    // The construction is the definition's only child, a call of "@construct" without arguments.
-    ASSERT_EQ(pDefinition->cChildren(), 1);
-    const auto* pCall = dynamic_cast<const CvxParseID*>(pDefinition->Child());
+    // The construction, a call of "@construct" without arguments, stands in the statements where the
+    // declaration stood; the definition went to the program's scope.
+    EXPECT_EQ(pDefinition->cChildren(), 0);
+    const CvxParseNode* pList = parse.parser.pProgram()->Child();
+    const auto* pCall = dynamic_cast<const CvxParseID*>(pList->Child(0));
     ASSERT_NE(pCall, nullptr);
     EXPECT_EQ(pCall->Name().UTF8(), "@construct");
     EXPECT_EQ(cArguments(pCall), 0);
     EXPECT_EQ(pDeclaration->pConstructor(), pCall);
 
-    // The later use is a reference to the same declaration, at its own line.
-    const auto* pUse = dynamic_cast<const CvxParseVariableRef*>(parse.parser.pProgram()->Child()->Child(1));
+    // The later use is a reference to the same declaration, at its own line, whose value is dropped.
+    const auto* pUse = dynamic_cast<const CvxParseVariableRef*>(FirstArgument(pList->Child(1)));
     ASSERT_NE(pUse, nullptr);
     EXPECT_EQ(pUse->pDeclaration(), pDeclaration);
     EXPECT_EQ(pUse->Position(), 2);
@@ -163,9 +207,9 @@ TEST(ParseTree, DeclarationsTakeTheirSpecifiersTypesAndInitialisers)
         {u"int a;", "&i", false, false, 0},
         {u"float b = 1;", "&f", false, false, 1},
         {u"const double c = 2;", "&D", false, false, 1},
-        {u"static char d;", "&c", false, true, 0},
-        {u"public string e;", "&s", true, true, 0},
-        {u"static const vector f = pi;", "&J", false, true, 1},
+        {u"static char d;", "&c", false, true, 1},
+        {u"public string e;", "&s", true, true, 1},
+        {u"static const vector f = pi;", "&J", false, true, 2},
         {u"world w; ", "&w", false, false, 0},
         {u"entity n;", "&e", false, false, 0},
         {u"attribute t;", "&t", false, false, 0},
@@ -176,8 +220,10 @@ TEST(ParseTree, DeclarationsTakeTheirSpecifiersTypesAndInitialisers)
         {u"int (p)[];", "&[i", false, false, 0},
         {u"int ((q))[][...];", "&[!i", false, false, 0},
         {u"typedef int T[...]; T r;", "&!i", false, false, 0},
-        {u"typedef const float C; static C s = 1;", "&F", false, true, 1},
+        {u"typedef const float C; static C s = 1;", "&F", false, true, 2},
     };
+    // A static's construction is moved into the static constructor, which gives it the variable as its
+    // first argument.
     for (const SvxCase& c : aCases)
     {
         Quillomere::Test::SvxParse parse(c.pszSource);
@@ -197,25 +243,29 @@ TEST(ParseTree, DeclarationsTakeTheirSpecifiersTypesAndInitialisers)
 
 TEST(ParseTree, ADeclarationOfAKnownNameDeclaresItAgain)
 {
-    // The inner x is a new variable, and the use after it refers to the newest.
+    // The inner x is a new variable, and the use after it refers to the newest; the program's scope reports
+    // the second x.
     Quillomere::Test::SvxParse parse(u"int x; float x; x;");
     ASSERT_EQ(parse.parser.Parse(), 0);
     const CvxParseNode* pList = parse.parser.pProgram()->Child();
-    ASSERT_EQ(pList->cChildren(), 3);
-    const auto* pSecond = dynamic_cast<const CvxParseVariableDefinition*>(pList->Child(1));
-    const auto* pUse = dynamic_cast<const CvxParseVariableRef*>(pList->Child(2));
-    ASSERT_NE(pSecond, nullptr);
+    ASSERT_EQ(pList->cChildren(), 4);
+    const auto* pUse = dynamic_cast<const CvxParseVariableRef*>(FirstArgument(pList->Child(2)));
     ASSERT_NE(pUse, nullptr);
+    const auto* pSecond =
+        dynamic_cast<const CvxParseVariableDefinition*>(pUse->pDeclaration()->pDefinition());
+    ASSERT_NE(pSecond, nullptr);
     EXPECT_EQ(pSecond->pDeclaration()->Sig().strText().UTF8(), "&f");
-    EXPECT_EQ(pUse->pDeclaration(), pSecond->pDeclaration());
+    EXPECT_EQ(pList->Child(1), pSecond->pDeclaration()->pConstructor());
+    EXPECT_EQ(Quillomere::Test::Messages(parse.errors),
+              std::vector<std::string>{
+                  "20010 1 Variable \"x\" has the same name as an existing variable or function."});
 }
 
 TEST(ParseTree, ATypeNameCarriesItsTypeAndStorage)
 {
     Quillomere::Test::SvxParse parse(u"typedef public string N[...];");
     ASSERT_EQ(parse.parser.Parse(), 0);
-    const auto* pDefinition =
-        dynamic_cast<const CvxParseTypeDefinition*>(parse.parser.pProgram()->Child()->Child());
+    const auto* pDefinition = FirstBelow<CvxParseTypeDefinition>(parse.parser.pProgram());
     ASSERT_NE(pDefinition, nullptr);
     const CvxParseDeclaration* pDeclaration = pDefinition->pDeclaration();
     EXPECT_EQ(pDeclaration->strName().UTF8(), "N");
@@ -250,8 +300,8 @@ TEST(ParseTree, AFunctionDeclarationLaysItsArgumentsOutBelowTheFrame)
     ASSERT_EQ(parse.parser.Parse(), 0);
     EXPECT_EQ(Quillomere::Test::Messages(parse.errors), std::vector<std::string>{});
     const CvxParseNode* pList = parse.parser.pProgram()->Child();
-    ASSERT_EQ(pList->cChildren(), 2);
-    const CvxParseFunctionLocal* pUse = CalledFunction(pList->Child(1));
+    ASSERT_EQ(pList->cChildren(), 3);
+    const CvxParseFunctionLocal* pUse = CalledFunction(FirstArgument(pList->Child(1)));
     ASSERT_NE(pUse, nullptr);
     const CvxParseDeclaration* pFunction = pUse->pDeclaration();
     EXPECT_EQ(pFunction->Sig().strText().UTF8(), "(i,d)i");
@@ -259,7 +309,7 @@ TEST(ParseTree, AFunctionDeclarationLaysItsArgumentsOutBelowTheFrame)
 
     // 4 bytes of int rounded up to 8, then 8 of double: 16, and 20 more below the frame.
     std::vector<std::pair<std::string, int32_t>> aArguments;
-    CollectArguments(pList->Child(0), &aArguments);
+    CollectArguments(parse.parser.pProgram(), &aArguments);
     EXPECT_EQ(aArguments, (std::vector<std::pair<std::string, int32_t>>{{"a", -36}, {"b", -28}}));
 }
 

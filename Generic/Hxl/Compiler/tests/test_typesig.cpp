@@ -57,6 +57,8 @@ TEST(TypeSig, AcceptScoresRankConversions)
         {"o*", "oA{&i}", 1},
         {"oA{&i}", "oA{&i}", 0},
         {"oA{&i}", "oB{&i}", no},
+        {"&oA{&i}", "&oB{&i}", no},
+        {"&oA{&i}", "&oA{&i}", 0},
         {"@i", "@i", 0},
         {"@i", "%i", no},
         {"(i)v", "(i)v", no},
@@ -200,8 +202,14 @@ TEST(TypeSig, ClashesWhenBothSidesTakeTheOtherCheaply)
         bool fClash;
     };
     const SvxClash aCases[] = {
-        {"(i)v", "(I)i", true},    {"(i)v", "(c)f", false},      {"()v", "()i", true},
-        {"(i)v", "(i,i)v", false}, {"(&i,s)v", "(&i,S)v", true}, {"(e)v", "(t)v", false},
+        {"(i)v", "(I)i", true},
+        {"(i)v", "(c)f", false},
+        {"()v", "()i", true},
+        {"(i)v", "(i,i)v", false},
+        {"(&i,s)v", "(&i,S)v", true},
+        {"(e)v", "(t)v", false},
+        {"(&oA{&i})v", "(&oB{&i})v", false},
+        {"(&[oA{&i},i)v", "(&[oB{&i},i)v", false},
     };
     for (const SvxClash& c : aCases)
     {
