@@ -33,25 +33,6 @@ CvxVector3D EyeOf(const CvxTransformedVertex& v) noexcept
     return CvxVector3D(v.vecEye.x(), v.vecEye.y(), v.vecEye.z());
 }
 
-// The leading bytes of a point: a copy of a known size costs a few moves rather than a string copy.
-void CopyPoint(uint8_t* pOut, const SvxFacetPoint& point, int32_t cStride) noexcept
-{
-    switch (cStride)
-    {
-#ifndef NIVREL_HWRENDER
-    case kPointStrideUntextured:
-        std::memcpy(pOut, &point, kPointStrideUntextured);
-        return;
-    case kPointStrideTextured:
-        std::memcpy(pOut, &point, kPointStrideTextured);
-        return;
-#endif
-    default:
-        std::memcpy(pOut, &point, sizeof(point));
-        return;
-    }
-}
-
 // Advances a validity mark; when it wraps every entry is made stale again.
 void NextMark(uint32_t& uMark, std::vector<uint32_t>& auMarks)
 {
@@ -390,19 +371,20 @@ void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, in
     for (int32_t k = 0; k < cPoints; ++k)
     {
         CvxTransformedVertex& vertex = *ppVertices[k];
-        SvxFacetPoint point;
+        uint8_t* pPoint = pOut + size_t(k) * size_t(cStride);
 #ifdef NIVREL_HWRENDER
+        SvxFacetPoint point;
         vertex.ProjectHardware();
         vertex.Pack(&point);
         if (point.w > fKey)
             fKey = point.w;
+        std::memcpy(pPoint, &point, sizeof(point));
 #else
         vertex.ProjectSoftware(m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY, m_fK1, m_fK2);
-        vertex.PackSoftware(&point, m_uFlags, cStride);
-        if (point.fDepth < fKey)
-            fKey = point.fDepth;
+        vertex.PackSoftware(pPoint, m_uFlags, cStride);
+        if (vertex.fDepth < fKey)
+            fKey = vertex.fDepth;
 #endif
-        CopyPoint(pOut + size_t(k) * size_t(cStride), point, cStride);
     }
     if (fDefer)
         list.SetKey(iNode, fKey);

@@ -2,7 +2,10 @@
 // projection and packing into the device's point format.
 #include "Renderer/transformedvertex.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace Quillomere
 {
@@ -20,6 +23,13 @@ int32_t RoundToInt(float f) noexcept
     if (f >= kLimit)
         return static_cast<int32_t>(kLimit);
     return static_cast<int32_t>(std::nearbyint(f));
+}
+
+// One field of a point record at its offset.
+template <typename T>
+void PutField(uint8_t* pOut, size_t iOffset, const T& value) noexcept
+{
+    std::memcpy(pOut + iOffset, &value, sizeof(T));
 }
 #endif
 
@@ -178,41 +188,36 @@ int32_t CvxTransformedVertex::ProjectSoftware(float fCentreX, float fScaleX, flo
     return 1;
 }
 
-SvxFacetPoint* CvxTransformedVertex::PackSoftware(SvxFacetPoint* pPoint, uint32_t uInternalFlags,
-                                                  int32_t cStride) const noexcept
+void CvxTransformedVertex::PackSoftware(uint8_t* pOut, uint32_t uInternalFlags,
+                                        int32_t cStride) const noexcept
 {
     using namespace VertexContents;
     constexpr float kTexelScale = 1048575.0f;
-    SvxFacetPoint& point = *pPoint;
-    point.fContents = fContents & (kTexCoord | kColour | kSpecular);
+    uint32_t uContents = fContents & (kTexCoord | kColour | kSpecular);
     if ((uInternalFlags & 0x800) != 0)
-        point.fContents |= fContents & (kEye | kNormal);
-    point.x = iScreenX;
-    point.y = iScreenY;
-    point.fDepth = fDepth;
-    point.r = ColourByte(colColour.Red());
-    point.g = ColourByte(colColour.Green());
-    point.b = ColourByte(colColour.Blue());
-    point.a = ColourByte(colColour.Alpha());
+        uContents |= fContents & (kEye | kNormal);
+    PutField(pOut, offsetof(SvxFacetPoint, fContents), uContents);
+    PutField(pOut, offsetof(SvxFacetPoint, x), iScreenX);
+    PutField(pOut, offsetof(SvxFacetPoint, y), iScreenY);
+    PutField(pOut, offsetof(SvxFacetPoint, fDepth), fDepth);
+    const std::array<uint8_t, 4> abColour = {ColourByte(colColour.Red()), ColourByte(colColour.Green()),
+                                             ColourByte(colColour.Blue()), ColourByte(colColour.Alpha())};
+    PutField(pOut, offsetof(SvxFacetPoint, r), abColour);
     // The device reads no further than the stride: what lies beyond it is not worked out.
     if (cStride <= kPointStrideUntextured)
-        return pPoint;
+        return;
     const bool fSpecular = (fContents & kSpecular) != 0;
-    point.sr = fSpecular ? ColourByte(colSpecular.Red()) : 0;
-    point.sg = fSpecular ? ColourByte(colSpecular.Green()) : 0;
-    point.sb = fSpecular ? ColourByte(colSpecular.Blue()) : 0;
-    point.uPad = 0;
-    point.u = RoundToInt(vecTexCoord.x() * kTexelScale);
-    point.v = RoundToInt(vecTexCoord.y() * kTexelScale);
+    const std::array<uint8_t, 4> abSpecular = {fSpecular ? ColourByte(colSpecular.Red()) : uint8_t(0),
+                                               fSpecular ? ColourByte(colSpecular.Green()) : uint8_t(0),
+                                               fSpecular ? ColourByte(colSpecular.Blue()) : uint8_t(0), 0};
+    PutField(pOut, offsetof(SvxFacetPoint, sr), abSpecular);
+    PutField(pOut, offsetof(SvxFacetPoint, u), RoundToInt(vecTexCoord.x() * kTexelScale));
+    PutField(pOut, offsetof(SvxFacetPoint, v), RoundToInt(vecTexCoord.y() * kTexelScale));
     if (cStride <= kPointStrideTextured)
-        return pPoint;
-    point.fViewX = vecEye.x();
-    point.fViewY = vecEye.y();
-    point.fViewZ = vecEye.z();
-    point.fNormalX = vecNormal.x();
-    point.fNormalY = vecNormal.y();
-    point.fNormalZ = vecNormal.z();
-    return pPoint;
+        return;
+    const float afPerPixel[6] = {vecEye.x(),    vecEye.y(),    vecEye.z(),
+                                 vecNormal.x(), vecNormal.y(), vecNormal.z()};
+    PutField(pOut, offsetof(SvxFacetPoint, fViewX), afPerPixel);
 }
 
 int32_t CvxTransformedVertex::ProjectDirect3D(float fCentreX, float fScaleX, float fCentreY,

@@ -94,9 +94,11 @@ struct CvxTransformedVertex
     // Screen position and software depth; nothing when already projected. 1.
     int32_t ProjectSoftware(float fCentreX, float fScaleX, float fCentreY, float fScaleY, float fK1,
                             float fK2) noexcept;
-    // The software point's leading cStride bytes (the per-pixel contents only with internal flag 0x800).
-    SvxFacetPoint* PackSoftware(SvxFacetPoint* pPoint, uint32_t uInternalFlags,
-                                int32_t cStride = kPointStridePerPixel) const noexcept;
+    // The software point's leading cStride bytes at pOut, in SvxFacetPoint's layout (the per-pixel contents
+    // only with internal flag 0x800). Each field is stored where it lies: a deferred list's record is written
+    // in place, not copied from a whole record whose byte stores have not yet reached the cache.
+    void PackSoftware(uint8_t* pOut, uint32_t uInternalFlags,
+                      int32_t cStride = kPointStridePerPixel) const noexcept;
     // The Direct3D position; nothing when already projected. 1.
     int32_t ProjectDirect3D(float fCentreX, float fScaleX, float fCentreY, float fScaleY) noexcept;
     // The TL vertex: the Direct3D position, colour 0xAARRGGBB, specular 0x00RRGGBB (0 without one), u, v.

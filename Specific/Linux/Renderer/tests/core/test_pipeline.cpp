@@ -321,7 +321,7 @@ TEST(PackSoftware, ColoursAreBytesAndTexelsAreTwentyBitFixedPoint)
     for (const uint32_t uInternal : {0u, RenderFlags::kPerPixelLit})
     {
         SvxFacetPoint point{};
-        v.PackSoftware(&point, uInternal);
+        v.PackSoftware(reinterpret_cast<uint8_t*>(&point), uInternal);
         EXPECT_EQ(point.fContents, kTexCoord | kColour | (uInternal != 0 ? kEye | kNormal : 0u));
         EXPECT_EQ((std::vector<int32_t>{point.r, point.g, point.b, point.a}),
                   (std::vector<int32_t>{128, 255, 0, 51}));
