@@ -1,4 +1,5 @@
-// The VRML adapter: its description, its private symbols and the rules that turn field values into links.
+// The VRML adapter: its description, its private symbols, the rules that turn field values into links and
+// into the values of the node's attributes, and the sub-nodes whose values siblings of the node mirror.
 #include "VRMLNodes/vrmladapter.h"
 
 #include "Core/base/matrix.h"
@@ -179,20 +180,9 @@ constexpr SvxAdapterRuleEntry kRules[] = {
      EvxAdapterRule::MFRotAxisAngle,
      0,
      {u"KeyValue[0].Axis", u"KeyValue[0].Angle"}},
-    {u"CoordinateInterpolator", u"key", evxMFFloat, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
-    {u"CoordinateInterpolator",
-     u"keyValue",
-     evxMFVec3f,
-     EvxAdapterRule::KeyLists,
-     0,
-     {u"Key[0]", u"KeyValue[0]"}},
-    {u"NormalInterpolator", u"key", evxMFFloat, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
-    {u"NormalInterpolator",
-     u"keyValue",
-     evxMFVec3f,
-     EvxAdapterRule::KeyLists,
-     0,
-     {u"Key[0]", u"KeyValue[0]"}},
+    // The interpolators with several key values per key (Coordinate, Normal) send their lists here.
+    {nullptr, u"key", evxMFFloat, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
+    {nullptr, u"keyValue", evxMFVec3f, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
     {u"PixelTexture",
      u"image",
      evxSFImage,
@@ -279,6 +269,9 @@ constexpr SvxMirrorEntry kMirrors[CvxAttrVRMLAdapter::kMirrorKinds] = {
     {u"texCoord", u"point", evxMFVec2f, "Attributes/Geometry/TexCoords/Simple", "NumCoordinates",
      "TexCoord[0]"},
     {u"color", u"color", evxMFColor, kColorsPath, "NumColors", "Color[0]"},
+    // The material table's entry 0 names the material; the Shape's geometry draws with it.
+    {u"appearance", u"material", evxSFNode, "Attributes/Material/MaterialRef/Standard", "NumMaterials",
+     "Material[0].ID"},
 };
 
 // The entries of a material's colour list, in the order of its fields' names here.
@@ -1015,6 +1008,16 @@ void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRM
         WriteColorList(sibling, value);
         return;
     }
+    if (m.type == evxSFNode)
+    {
+        SvxVRMLSFNode id;
+        event.GetValue(&id, VRMLValueSize(m.type));
+        const CvxEntity* pNode = id.pEntity();
+        sibling.SetCount(pNode != nullptr ? 1 : 0);
+        if (pNode != nullptr)
+            sibling.SetElement(0, CvxPropertyValueInt(pNode->ID()));
+        return;
+    }
     CvxContiguousArray<int32_t> path = PropertyPath(*pDescription, CvxString(m.pszElement));
     if (m.type == evxMFVec2f)
     {
@@ -1251,6 +1254,8 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
     case EvxAdapterRule::ChildSlot:
         // The event holds the new value already; the other slots' nodes keep their places.
         RelinkSlots(*pNode);
+        if (const int32_t iMirror = MirrorOfField(field); iMirror >= 0)
+            Mirror(iMirror);
         return;
     case EvxAdapterRule::Bind:
         ApplyBind(*pNode, *pOwner, pValue, dTime);
@@ -1312,9 +1317,10 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     {
         const EvxAdapterRule rule = RuleOf(*pNode, field);
         fSlots = fSlots || rule == EvxAdapterRule::ChildSlot;
-        if (rule == EvxAdapterRule::Mirror)
+        if (const int32_t iMirror = MirrorOfField(field);
+            iMirror >= 0 && (rule == EvxAdapterRule::Mirror || rule == EvxAdapterRule::ChildSlot))
         {
-            Mirror(MirrorOfField(field));
+            Mirror(iMirror);
             fMirrors = true;
         }
         if (rule != EvxAdapterRule::Children)

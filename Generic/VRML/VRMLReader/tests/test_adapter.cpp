@@ -880,5 +880,29 @@ TEST_F(VRMLAdapterTest, AnImageWhosePixelsDoNotFillItLeavesAnEmptyMap)
     }
 }
 
+constexpr const char16_t* kMaterialTable = u"Attributes/Material/MaterialRef/Standard";
+
+TEST_F(VRMLAdapterTest, AShapesMaterialTableNamesItsAppearancesMaterialWhileThereIsOne)
+{
+    const SvxParsed parsed =
+        Read("DEF s Shape { appearance DEF a Appearance { material DEF m1 Material { } }\n"
+             "  geometry Box { } }\nDEF m2 Material { }\n");
+    CvxEntity* pS = parsed.Find(u"s");
+    CvxEntity* pA = parsed.Find(u"a");
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"NumMaterials", true), 1);
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"Material[0].ID", true), parsed.Find(u"m1")->ID());
+
+    SendNode(pA, u"material", parsed.Find(u"m2"), 1.0);
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"Material[0].ID", true), parsed.Find(u"m2")->ID());
+    SendNode(pA, u"material", nullptr, 2.0);
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"NumMaterials", true), 0) << "no material: unlit";
+    const int32_t cWithTable = AttributeCount(pS);
+    SendNode(pS, u"appearance", nullptr, 3.0);
+    EXPECT_TRUE(std::isnan(NumberOf(pS, kMaterialTable, u"NumMaterials", true))) << "the table is gone";
+    EXPECT_EQ(AttributeCount(pS), cWithTable - 1);
+    SendNode(pA, u"material", parsed.Find(u"m1"), 4.0);
+    EXPECT_TRUE(std::isnan(NumberOf(pS, kMaterialTable, u"NumMaterials", true))) << "a is watched no longer";
+}
+
 } // namespace
 } // namespace Quillomere::Test
