@@ -904,5 +904,23 @@ TEST_F(VRMLAdapterTest, AShapesMaterialTableNamesItsAppearancesMaterialWhileTher
     EXPECT_TRUE(std::isnan(NumberOf(pS, kMaterialTable, u"NumMaterials", true))) << "a is watched no longer";
 }
 
+TEST_F(VRMLAdapterTest, APROTOInstancesFaceSetMirrorsTheCoordinateGivenFromOutside)
+{
+    const SvxParsed parsed =
+        Read("DEF c Coordinate { point [ 1 1 1 ] }\n"
+             "PROTO P [ field SFNode points NULL ] { IndexedFaceSet { coord IS points } }\n"
+             "DEF x P { points USE c }\nDEF y P { }\n");
+    ASSERT_TRUE(parsed.messages.empty()) << parsed.messages.front();
+    const std::vector<CvxEntity*> x = Children(parsed.Find(u"x"));
+    const std::vector<CvxEntity*> y = Children(parsed.Find(u"y"));
+    ASSERT_EQ(x.size(), 1u);
+    ASSERT_EQ(y.size(), 1u);
+    EXPECT_TRUE(Near(VerticesOf(x[0]), {CvxVector3D(1, 1, 1)}));
+    EXPECT_TRUE(VerticesOf(y[0]).empty());
+    SendPoints(parsed.Find(u"c"), {CvxVector3D(2, 2, 2)}, 1.0);
+    EXPECT_TRUE(Near(VerticesOf(x[0]), {CvxVector3D(2, 2, 2)}));
+    EXPECT_TRUE(VerticesOf(y[0]).empty());
+}
+
 } // namespace
 } // namespace Quillomere::Test
