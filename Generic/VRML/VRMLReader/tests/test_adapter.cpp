@@ -7,6 +7,7 @@
 #include "VRMLNodes/vrmlmodule.h"
 #include "VRMLNodes/vrmlvalues.h"
 
+#include "Core/interfaces/geominterfaces.h"
 #include "Core/interfaces/lightinterfaces.h"
 #include "Core/io/archive.h"
 #include "Core/io/url.h"
@@ -920,6 +921,42 @@ TEST_F(VRMLAdapterTest, APROTOInstancesFaceSetMirrorsTheCoordinateGivenFromOutsi
     SendPoints(parsed.Find(u"c"), {CvxVector3D(2, 2, 2)}, 1.0);
     EXPECT_TRUE(Near(VerticesOf(x[0]), {CvxVector3D(2, 2, 2)}));
     EXPECT_TRUE(VerticesOf(y[0]).empty());
+}
+
+// The vertices the extrusion of the node hands out.
+std::vector<CvxVector3D> ExtrudedOf(const CvxEntity* pNode)
+{
+    CvxContiguousArray<int32_t> ids;
+    CvxAttribute* pExtrusion = AttributeOf(pNode, u"Attributes/Geometry/Extrusion", u"NumSpines", ids);
+    CvxVertexInterface* pVertices = CvxAttributeInterface<CvxVertexInterface>::Resolve(pExtrusion);
+    if (pVertices == nullptr)
+        return {};
+    const CvxContiguousArray<CvxVector3D>& a = pVertices->Vertices(nullptr);
+    return std::vector<CvxVector3D>(a.Data(), a.Data() + a.Count());
+}
+
+TEST_F(VRMLAdapterTest, AnExtrusionSweepsItsCrossSectionAlongItsSpineAndFollowsSetSpine)
+{
+    const SvxParsed parsed =
+        Read("DEF e Extrusion { crossSection [ 1 1, 1 -1, -1 -1 ] spine [ 0 0 0, 0 2 0 ]\n"
+             "  scale [ 1 1, 2 3 ] }\n");
+    CvxEntity* pE = parsed.Find(u"e");
+    constexpr const char16_t* kExtrusion = u"Attributes/Geometry/Extrusion";
+    EXPECT_EQ(NumberOf(pE, kExtrusion, u"NumRibs", true), 1);
+    EXPECT_EQ(NumberOf(pE, kExtrusion, u"Rib[0].NumVertices", true), 3);
+    EXPECT_EQ(NumberOf(pE, kExtrusion, u"NumSpines", true), 2);
+    EXPECT_EQ(VectorOf(pE, kExtrusion, u"Spine[1].Scale"), CvxVector3D(2, 1, 3));
+    const std::vector<CvxVector3D> av = ExtrudedOf(pE);
+    ASSERT_EQ(av.size(), 6u);
+    EXPECT_TRUE(Near({av[0], av[3]}, {CvxVector3D(1, 0, 1), CvxVector3D(2, 2, 3)}));
+
+    CvxVRMLMFValue<SvxVRMLSFVec3F> spine;
+    for (const CvxVector3D& v : {CvxVector3D(0, 0, 0), CvxVector3D(0, 5, 0)})
+        spine.Mutable()[spine.Count()] = SvxVRMLSFVec3F(new CvxObjectVector(v));
+    EventsOf(pE)->FindEventIn(CvxString(u"set_spine"))->SetValue(&spine, 4, 1.0, pE->World(), 0, 0);
+    const std::vector<CvxVector3D> avMoved = ExtrudedOf(pE);
+    ASSERT_EQ(avMoved.size(), 6u);
+    EXPECT_TRUE(Near({avMoved[3]}, {CvxVector3D(2, 5, 3)})) << "the geometry is evaluated again";
 }
 
 } // namespace
