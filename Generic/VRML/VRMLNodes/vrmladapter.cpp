@@ -64,9 +64,9 @@ enum class EvxAdapterRule
     ChildSlot,
     // An SFRotation into the axis components and the angle in degrees of the node's attribute.
     RotAxisAngle,
-    // An SFFloat into each of the properties (a radius into its scale components); an SFVec3f's components
-    // into the properties in turn, as often as they list them (a viewpoint's position into the current and
-    // the initial record).
+    // An SFFloat into each of the properties (a radius into its scale components); an SFVec2f's or SFVec3f's
+    // components into the properties in turn, as often as they list them (a viewpoint's position into the
+    // current and the initial record).
     Copy,
     // A field of view into the zoom each property takes, tan (v / 2).
     FovZoom,
@@ -166,6 +166,15 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {u"Cone", u"bottom", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"BottomMaterial"}},
     {u"Cone", u"side", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"SideMaterial"}},
     {u"Sphere", u"radius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"y", u"z"}},
+    {u"TextureTransform", u"center", evxSFVec2f, EvxAdapterRule::Copy, 0, {u"Center.x", u"Center.y"}},
+    {u"TextureTransform", u"rotation", evxSFFloat, EvxAdapterRule::Scale, 0, {u"Angle"}},
+    {u"TextureTransform", u"scale", evxSFVec2f, EvxAdapterRule::Copy, 0, {u"Scale.x", u"Scale.y"}},
+    {u"TextureTransform",
+     u"translation",
+     evxSFVec2f,
+     EvxAdapterRule::Copy,
+     0,
+     {u"Translate.x", u"Translate.y"}},
     {nullptr, u"coord", evxSFNode, EvxAdapterRule::Mirror},
     {nullptr, u"normal", evxSFNode, EvxAdapterRule::Mirror},
     {nullptr, u"texCoord", evxSFNode, EvxAdapterRule::Mirror},
@@ -875,6 +884,15 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
     case EvxAdapterRule::Scale:
     case EvxAdapterRule::FovZoom:
     {
+        if (rule.type == evxSFVec2f)
+        {
+            const SvxVRMLSFVec2F value = TransferredValue<SvxVRMLSFVec2F>(pValue);
+            if (value.pObject() == nullptr)
+                return;
+            const float af[] = {value.pObject()->x(), value.pObject()->y()};
+            WriteProperties<CvxPropertyValueFloat>(node, rule, owner, std::span<const float>(af));
+            return;
+        }
         if (rule.type == evxSFVec3f)
         {
             const SvxVRMLSFVec3F value = TransferredValue<SvxVRMLSFVec3F>(pValue);

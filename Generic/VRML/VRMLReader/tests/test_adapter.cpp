@@ -120,6 +120,7 @@ constexpr const char16_t* kFaceSet = u"Attributes/Geometry/IndexedFaceSet";
 constexpr const char16_t* kFontStyle = u"Attributes/Geometry/FontStyle";
 constexpr const char16_t* kSurface = u"Attributes/Material/Surface/Standard";
 constexpr const char16_t* kOrientationInterpolator = u"Attributes/Interpolators/Orientation/VRML";
+constexpr const char16_t* kTextureTransform = u"Attributes/Transform/Texture/Standard2D";
 
 const SvxConversionCase kConversions[] = {
     {"RotationAngleInDegrees", "Transform { rotation 0 1 0 1.5708 }", kOrientation, u"Angle",
@@ -156,6 +157,11 @@ const SvxConversionCase kConversions[] = {
     {"MaterialEmissiveEntry", "Material { }", kSurface, u"EmissiveColor", 2, true},
     {"OrientationKeyAngleInDegrees", "OrientationInterpolator { keyValue [ 0 1 0 0.5, 1 0 0 1.5 ] }",
      kOrientationInterpolator, u"KeyValue[1].Angle", 1.5f * 57.295776f},
+    {"TextureCenterY", "TextureTransform { center 0.5 0.25 }", kTextureTransform, u"Center.y", 0.25},
+    {"TextureAngleInDegrees", "TextureTransform { rotation 0.5 }", kTextureTransform, u"Angle",
+     0.5f * 57.295776f},
+    {"TextureScaleX", "TextureTransform { scale 2 3 }", kTextureTransform, u"Scale.x", 2.0},
+    {"TextureTranslationY", "TextureTransform { translation 2 3 }", kTextureTransform, u"Translate.y", 3.0},
     {"OrientationKeyCount", "OrientationInterpolator { keyValue [ 0 1 0 0.5, 1 0 0 1.5 ] }",
      kOrientationInterpolator, u"NumKeyValues", 2, true},
     {"ConeBottomRadiusToZ", "Cone { bottomRadius 0.5 }", kScale, u"z", 0.5},
