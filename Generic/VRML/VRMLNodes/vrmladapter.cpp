@@ -1,4 +1,5 @@
-// The VRML adapter: its description, its private symbols and the rules that turn field values into links.
+// The VRML adapter: its description, its private symbols, the rules that turn field values into links and
+// into the values of the node's attributes, and the sub-nodes whose values siblings of the node mirror.
 #include "VRMLNodes/vrmladapter.h"
 
 #include "Core/base/matrix.h"
@@ -63,9 +64,9 @@ enum class EvxAdapterRule
     ChildSlot,
     // An SFRotation into the axis components and the angle in degrees of the node's attribute.
     RotAxisAngle,
-    // An SFFloat into each of the properties (a radius into its scale components); an SFVec3f's components
-    // into the properties in turn, as often as they list them (a viewpoint's position into the current and
-    // the initial record).
+    // An SFFloat into each of the properties (a radius into its scale components); an SFVec2f's or SFVec3f's
+    // components into the properties in turn, as often as they list them (a viewpoint's position into the
+    // current and the initial record).
     Copy,
     // A field of view into the zoom each property takes, tan (v / 2).
     FovZoom,
@@ -103,6 +104,9 @@ enum class EvxAdapterRule
     // written again together from the node's key and keyValue (both cut to nothing first, then each element
     // written by itself), since a count written to either list sets both.
     KeyLists,
+    // An Extrusion's cross section, spine, scales and orientations (the fields, or the values their eventIns
+    // took later) into the extrusion's one rib and its spine points, written again together.
+    Extrude,
     // An SFImage into a colour map: its width and height, whether it modulates (one and two components do),
     // and its pixels, the image's bottom row first becoming the map's last row.
     Image,
@@ -162,6 +166,15 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {u"Cone", u"bottom", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"BottomMaterial"}},
     {u"Cone", u"side", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"SideMaterial"}},
     {u"Sphere", u"radius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"y", u"z"}},
+    {u"TextureTransform", u"center", evxSFVec2f, EvxAdapterRule::Copy, 0, {u"Center.x", u"Center.y"}},
+    {u"TextureTransform", u"rotation", evxSFFloat, EvxAdapterRule::Scale, 0, {u"Angle"}},
+    {u"TextureTransform", u"scale", evxSFVec2f, EvxAdapterRule::Copy, 0, {u"Scale.x", u"Scale.y"}},
+    {u"TextureTransform",
+     u"translation",
+     evxSFVec2f,
+     EvxAdapterRule::Copy,
+     0,
+     {u"Translate.x", u"Translate.y"}},
     {nullptr, u"coord", evxSFNode, EvxAdapterRule::Mirror},
     {nullptr, u"normal", evxSFNode, EvxAdapterRule::Mirror},
     {nullptr, u"texCoord", evxSFNode, EvxAdapterRule::Mirror},
@@ -179,20 +192,17 @@ constexpr SvxAdapterRuleEntry kRules[] = {
      EvxAdapterRule::MFRotAxisAngle,
      0,
      {u"KeyValue[0].Axis", u"KeyValue[0].Angle"}},
-    {u"CoordinateInterpolator", u"key", evxMFFloat, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
-    {u"CoordinateInterpolator",
-     u"keyValue",
-     evxMFVec3f,
-     EvxAdapterRule::KeyLists,
-     0,
-     {u"Key[0]", u"KeyValue[0]"}},
-    {u"NormalInterpolator", u"key", evxMFFloat, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
-    {u"NormalInterpolator",
-     u"keyValue",
-     evxMFVec3f,
-     EvxAdapterRule::KeyLists,
-     0,
-     {u"Key[0]", u"KeyValue[0]"}},
+    // The interpolators with several key values per key (Coordinate, Normal) send their lists here.
+    {nullptr, u"key", evxMFFloat, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
+    {nullptr, u"keyValue", evxMFVec3f, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
+    {u"Extrusion", u"crossSection", evxMFVec2f, EvxAdapterRule::Extrude, 0},
+    {u"Extrusion", u"set_crossSection", evxMFVec2f, EvxAdapterRule::Extrude, 0},
+    {u"Extrusion", u"spine", evxMFVec3f, EvxAdapterRule::Extrude, 0},
+    {u"Extrusion", u"set_spine", evxMFVec3f, EvxAdapterRule::Extrude, 0},
+    {u"Extrusion", u"scale", evxMFVec2f, EvxAdapterRule::Extrude, 0},
+    {u"Extrusion", u"set_scale", evxMFVec2f, EvxAdapterRule::Extrude, 0},
+    {u"Extrusion", u"orientation", evxMFRotation, EvxAdapterRule::Extrude, 0},
+    {u"Extrusion", u"set_orientation", evxMFRotation, EvxAdapterRule::Extrude, 0},
     {u"PixelTexture",
      u"image",
      evxSFImage,
@@ -279,6 +289,9 @@ constexpr SvxMirrorEntry kMirrors[CvxAttrVRMLAdapter::kMirrorKinds] = {
     {u"texCoord", u"point", evxMFVec2f, "Attributes/Geometry/TexCoords/Simple", "NumCoordinates",
      "TexCoord[0]"},
     {u"color", u"color", evxMFColor, kColorsPath, "NumColors", "Color[0]"},
+    // The material table's entry 0 names the material; the Shape's geometry draws with it.
+    {u"appearance", u"material", evxSFNode, "Attributes/Material/MaterialRef/Standard", "NumMaterials",
+     "Material[0].ID"},
 };
 
 // The entries of a material's colour list, in the order of its fields' names here.
@@ -666,6 +679,90 @@ void WriteKeyLists(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule
     }
 }
 
+// The value of a field or of its eventIn ("set_" + name), whichever took a value last.
+template <class T>
+T LatestValue(CvxAttrEventInfo* pTable, const char16_t* pszField)
+{
+    const std::u16string strIn = std::u16string(u"set_") + pszField;
+    CvxVRMLEvent* pField = pTable != nullptr ? pTable->FindEvent(CvxConstantString(pszField)) : nullptr;
+    CvxVRMLEvent* pIn = pTable != nullptr ? pTable->FindEventIn(CvxConstantString(strIn.c_str())) : nullptr;
+    const bool fIn =
+        pIn != nullptr && pIn != pField && (pField == nullptr || pIn->LastTime() > pField->LastTime());
+    return EventValue<T>(pTable, fIn ? strIn.c_str() : pszField);
+}
+
+// The element of a list that holds one per spine point or one for all: element k, else the first, else the
+// default.
+template <class T>
+const T* PerSpinePoint(const CvxVRMLMFValue<T>& list, int32_t k)
+{
+    if (list.Count() == 0)
+        return nullptr;
+    return &list.pObject()->Data()[k < list.Count() ? k : 0];
+}
+
+// An Extrusion as its events hold it now: its cross section as the one rib (x and z in the rib's plane), and
+// per spine point the rib, the translation, the scale (x and z) and the orientation (in radians, as the
+// extrusion holds it).
+void WriteExtrusion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+                    CvxAttrEventInfo* pTable)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    CvxAttribute* pExtrusion = NodeAttribute(node, rule.iAttribute, owner, pDescription);
+    if (pExtrusion == nullptr)
+        return;
+    const auto path = [pDescription](const char16_t* psz, int32_t* pi = nullptr)
+    { return PropertyPath(*pDescription, CvxConstantString(psz), pi); };
+    const auto section = LatestValue<CvxVRMLMFValue<SvxVRMLSFVec2F>>(pTable, u"crossSection");
+    const auto spine = LatestValue<CvxVRMLMFValue<SvxVRMLSFVec3F>>(pTable, u"spine");
+    const auto scales = LatestValue<CvxVRMLMFValue<SvxVRMLSFVec2F>>(pTable, u"scale");
+    const auto orientations = LatestValue<CvxVRMLMFValue<SvxVRMLSFRotation>>(pTable, u"orientation");
+    const int32_t cPoints = std::min(section.Count(), kVRMLMaxElements);
+    const int32_t cSpine = std::min(spine.Count(), kVRMLMaxElements);
+
+    WriteProperty(*pExtrusion, path(u"NumRibs"), CvxPropertyValueInt(1));
+    WriteProperty(*pExtrusion, path(u"Rib[0].NumVertices"), CvxPropertyValueInt(cPoints));
+    int32_t iVertex = -1;
+    CvxContiguousArray<int32_t> vertexPath = path(u"Rib[0].Vertex[0]", &iVertex);
+    for (int32_t j = 0; iVertex >= 0 && j < cPoints; ++j)
+    {
+        vertexPath.Data()[iVertex] = j;
+        const CvxObjectVector2D* p = section.pObject()->Data()[j].pObject();
+        WriteProperty(
+            *pExtrusion, vertexPath,
+            CvxPropertyValueVector3D(p != nullptr ? CvxVector3D(p->x(), 0.0f, p->y()) : CvxVector3D()));
+    }
+
+    WriteProperty(*pExtrusion, path(u"NumSpines"), CvxPropertyValueInt(cSpine));
+    int32_t iSpine = -1;
+    CvxContiguousArray<int32_t> ribPath = path(u"Spine[0].RibIndex", &iSpine);
+    CvxContiguousArray<int32_t> translationPath = path(u"Spine[0].Translation");
+    CvxContiguousArray<int32_t> scalePath = path(u"Spine[0].Scale");
+    CvxContiguousArray<int32_t> axisPath = path(u"Spine[0].OrientationAxis");
+    CvxContiguousArray<int32_t> anglePath = path(u"Spine[0].OrientationAngle");
+    for (int32_t k = 0; iSpine >= 0 && k < cSpine; ++k)
+    {
+        for (CvxContiguousArray<int32_t>* pPath :
+             {&ribPath, &translationPath, &scalePath, &axisPath, &anglePath})
+            if (pPath->Count() > iSpine)
+                pPath->Data()[iSpine] = k;
+        WriteProperty(*pExtrusion, ribPath, CvxPropertyValueInt(0));
+        WriteProperty(*pExtrusion, translationPath,
+                      CvxPropertyValueVector3D(VectorOf(spine.pObject()->Data()[k], CvxVector3D())));
+        const SvxVRMLSFVec2F* pScale = PerSpinePoint(scales, k);
+        const CvxObjectVector2D* pFactors = pScale != nullptr ? pScale->pObject() : nullptr;
+        WriteProperty(*pExtrusion, scalePath,
+                      CvxPropertyValueVector3D(pFactors != nullptr
+                                                   ? CvxVector3D(pFactors->x(), 1.0f, pFactors->y())
+                                                   : CvxVector3D(1.0f, 1.0f, 1.0f)));
+        const SvxVRMLSFRotation* pTurn = PerSpinePoint(orientations, k);
+        const SvxVRMLSFRotationStruct r =
+            pTurn != nullptr ? RotationOf(*pTurn) : SvxVRMLSFRotationStruct{0, 0, 1, 0};
+        WriteProperty(*pExtrusion, axisPath, CvxPropertyValueVector3D(CvxVector3D(r.m_x, r.m_y, r.m_z)));
+        WriteProperty(*pExtrusion, anglePath, CvxPropertyValueFloat(r.m_fAngle));
+    }
+}
+
 // The pixel of an SFImage of that many components as a colour (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA).
 CvxTransparentColor ImagePixel(int32_t iPixel, int32_t cComponents)
 {
@@ -787,6 +884,15 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
     case EvxAdapterRule::Scale:
     case EvxAdapterRule::FovZoom:
     {
+        if (rule.type == evxSFVec2f)
+        {
+            const SvxVRMLSFVec2F value = TransferredValue<SvxVRMLSFVec2F>(pValue);
+            if (value.pObject() == nullptr)
+                return;
+            const float af[] = {value.pObject()->x(), value.pObject()->y()};
+            WriteProperties<CvxPropertyValueFloat>(node, rule, owner, std::span<const float>(af));
+            return;
+        }
         if (rule.type == evxSFVec3f)
         {
             const SvxVRMLSFVec3F value = TransferredValue<SvxVRMLSFVec3F>(pValue);
@@ -857,6 +963,9 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
         return;
     case EvxAdapterRule::Image:
         WriteImage(node, rule, owner, pValue);
+        return;
+    case EvxAdapterRule::Extrude:
+        WriteExtrusion(node, rule, owner, pTable);
         return;
     default:
         return;
@@ -1013,6 +1122,16 @@ void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRM
         CvxVRMLMFValue<SvxVRMLSFColor> value(kVRMLNoValue);
         event.GetValue(&value, VRMLValueSize(m.type));
         WriteColorList(sibling, value);
+        return;
+    }
+    if (m.type == evxSFNode)
+    {
+        SvxVRMLSFNode id;
+        event.GetValue(&id, VRMLValueSize(m.type));
+        const CvxEntity* pNode = id.pEntity();
+        sibling.SetCount(pNode != nullptr ? 1 : 0);
+        if (pNode != nullptr)
+            sibling.SetElement(0, CvxPropertyValueInt(pNode->ID()));
         return;
     }
     CvxContiguousArray<int32_t> path = PropertyPath(*pDescription, CvxString(m.pszElement));
@@ -1251,6 +1370,8 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
     case EvxAdapterRule::ChildSlot:
         // The event holds the new value already; the other slots' nodes keep their places.
         RelinkSlots(*pNode);
+        if (const int32_t iMirror = MirrorOfField(field); iMirror >= 0)
+            Mirror(iMirror);
         return;
     case EvxAdapterRule::Bind:
         ApplyBind(*pNode, *pOwner, pValue, dTime);
@@ -1312,9 +1433,10 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     {
         const EvxAdapterRule rule = RuleOf(*pNode, field);
         fSlots = fSlots || rule == EvxAdapterRule::ChildSlot;
-        if (rule == EvxAdapterRule::Mirror)
+        if (const int32_t iMirror = MirrorOfField(field);
+            iMirror >= 0 && (rule == EvxAdapterRule::Mirror || rule == EvxAdapterRule::ChildSlot))
         {
-            Mirror(MirrorOfField(field));
+            Mirror(iMirror);
             fMirrors = true;
         }
         if (rule != EvxAdapterRule::Children)

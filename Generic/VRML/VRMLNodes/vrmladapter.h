@@ -19,8 +19,12 @@ class CvxModule;
 
 // The adapter of one node. Its values arrive under private symbols "[adapter:<field>]" (each with its field's
 // signature), to which the node's own events send every value they take, whoever sets them; "Kind" (the node
-// type number) picks the node's rules. "_node_complete" applies the node-linking rules again from the events'
-// current values, so that a copy whose values were set before it was complete ends linked as they say.
+// type number) picks the node's rules. A geometry node's coord, normal, texCoord and color sub-nodes are
+// mirrored into siblings of the node, and their events send here too ("[adapter:<field>.<event>]"), so that
+// the geometry is built again whenever they change; a Shape's material table names its appearance's
+// material the same way. "_node_complete" applies the node-linking and mirroring
+// rules again from the events' current values, so that a copy whose values were set before it was complete
+// ends linked as they say.
 // The registry path of the adapter's description.
 inline constexpr const char16_t* kVRMLAdapterPath = u"Attributes/VRML/Adapter";
 
@@ -30,8 +34,8 @@ public:
     static constexpr int32_t kPropIDKind = 1;
 
     // The number of sub-node kinds whose values an adapter mirrors into siblings of its node (coordinates,
-    // normals, texture coordinates, colours).
-    static constexpr int32_t kMirrorKinds = 4;
+    // normals, texture coordinates, colours, and a Shape's material).
+    static constexpr int32_t kMirrorKinds = 5;
 
     explicit CvxAttrVRMLAdapter(CvxEntity* pEntity);
     // The kind, the sub-nodes watched and the siblings made, to be renumbered with the copy.

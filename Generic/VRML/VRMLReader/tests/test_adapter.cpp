@@ -7,6 +7,7 @@
 #include "VRMLNodes/vrmlmodule.h"
 #include "VRMLNodes/vrmlvalues.h"
 
+#include "Core/interfaces/geominterfaces.h"
 #include "Core/interfaces/lightinterfaces.h"
 #include "Core/io/archive.h"
 #include "Core/io/url.h"
@@ -119,6 +120,7 @@ constexpr const char16_t* kFaceSet = u"Attributes/Geometry/IndexedFaceSet";
 constexpr const char16_t* kFontStyle = u"Attributes/Geometry/FontStyle";
 constexpr const char16_t* kSurface = u"Attributes/Material/Surface/Standard";
 constexpr const char16_t* kOrientationInterpolator = u"Attributes/Interpolators/Orientation/VRML";
+constexpr const char16_t* kTextureTransform = u"Attributes/Transform/Texture/Standard2D";
 
 const SvxConversionCase kConversions[] = {
     {"RotationAngleInDegrees", "Transform { rotation 0 1 0 1.5708 }", kOrientation, u"Angle",
@@ -155,6 +157,11 @@ const SvxConversionCase kConversions[] = {
     {"MaterialEmissiveEntry", "Material { }", kSurface, u"EmissiveColor", 2, true},
     {"OrientationKeyAngleInDegrees", "OrientationInterpolator { keyValue [ 0 1 0 0.5, 1 0 0 1.5 ] }",
      kOrientationInterpolator, u"KeyValue[1].Angle", 1.5f * 57.295776f},
+    {"TextureCenterY", "TextureTransform { center 0.5 0.25 }", kTextureTransform, u"Center.y", 0.25},
+    {"TextureAngleInDegrees", "TextureTransform { rotation 0.5 }", kTextureTransform, u"Angle",
+     0.5f * 57.295776f},
+    {"TextureScaleX", "TextureTransform { scale 2 3 }", kTextureTransform, u"Scale.x", 2.0},
+    {"TextureTranslationY", "TextureTransform { translation 2 3 }", kTextureTransform, u"Translate.y", 3.0},
     {"OrientationKeyCount", "OrientationInterpolator { keyValue [ 0 1 0 0.5, 1 0 0 1.5 ] }",
      kOrientationInterpolator, u"NumKeyValues", 2, true},
     {"ConeBottomRadiusToZ", "Cone { bottomRadius 0.5 }", kScale, u"z", 0.5},
@@ -878,6 +885,84 @@ TEST_F(VRMLAdapterTest, AnImageWhosePixelsDoNotFillItLeavesAnEmptyMap)
         EXPECT_EQ(NumberOf(pG, kPixelMap, u"Width", true), 0);
         EXPECT_EQ(NumberOf(pG, kPixelMap, u"Height", true), 0);
     }
+}
+
+constexpr const char16_t* kMaterialTable = u"Attributes/Material/MaterialRef/Standard";
+
+TEST_F(VRMLAdapterTest, AShapesMaterialTableNamesItsAppearancesMaterialWhileThereIsOne)
+{
+    const SvxParsed parsed =
+        Read("DEF s Shape { appearance DEF a Appearance { material DEF m1 Material { } }\n"
+             "  geometry Box { } }\nDEF m2 Material { }\n");
+    CvxEntity* pS = parsed.Find(u"s");
+    CvxEntity* pA = parsed.Find(u"a");
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"NumMaterials", true), 1);
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"Material[0].ID", true), parsed.Find(u"m1")->ID());
+
+    SendNode(pA, u"material", parsed.Find(u"m2"), 1.0);
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"Material[0].ID", true), parsed.Find(u"m2")->ID());
+    SendNode(pA, u"material", nullptr, 2.0);
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"NumMaterials", true), 0) << "no material: unlit";
+    const int32_t cWithTable = AttributeCount(pS);
+    SendNode(pS, u"appearance", nullptr, 3.0);
+    EXPECT_TRUE(std::isnan(NumberOf(pS, kMaterialTable, u"NumMaterials", true))) << "the table is gone";
+    EXPECT_EQ(AttributeCount(pS), cWithTable - 1);
+    SendNode(pA, u"material", parsed.Find(u"m1"), 4.0);
+    EXPECT_TRUE(std::isnan(NumberOf(pS, kMaterialTable, u"NumMaterials", true))) << "a is watched no longer";
+}
+
+TEST_F(VRMLAdapterTest, APROTOInstancesFaceSetMirrorsTheCoordinateGivenFromOutside)
+{
+    const SvxParsed parsed =
+        Read("DEF c Coordinate { point [ 1 1 1 ] }\n"
+             "PROTO P [ field SFNode points NULL ] { IndexedFaceSet { coord IS points } }\n"
+             "DEF x P { points USE c }\nDEF y P { }\n");
+    ASSERT_TRUE(parsed.messages.empty()) << parsed.messages.front();
+    const std::vector<CvxEntity*> x = Children(parsed.Find(u"x"));
+    const std::vector<CvxEntity*> y = Children(parsed.Find(u"y"));
+    ASSERT_EQ(x.size(), 1u);
+    ASSERT_EQ(y.size(), 1u);
+    EXPECT_TRUE(Near(VerticesOf(x[0]), {CvxVector3D(1, 1, 1)}));
+    EXPECT_TRUE(VerticesOf(y[0]).empty());
+    SendPoints(parsed.Find(u"c"), {CvxVector3D(2, 2, 2)}, 1.0);
+    EXPECT_TRUE(Near(VerticesOf(x[0]), {CvxVector3D(2, 2, 2)}));
+    EXPECT_TRUE(VerticesOf(y[0]).empty());
+}
+
+// The vertices the extrusion of the node hands out.
+std::vector<CvxVector3D> ExtrudedOf(const CvxEntity* pNode)
+{
+    CvxContiguousArray<int32_t> ids;
+    CvxAttribute* pExtrusion = AttributeOf(pNode, u"Attributes/Geometry/Extrusion", u"NumSpines", ids);
+    CvxVertexInterface* pVertices = CvxAttributeInterface<CvxVertexInterface>::Resolve(pExtrusion);
+    if (pVertices == nullptr)
+        return {};
+    const CvxContiguousArray<CvxVector3D>& a = pVertices->Vertices(nullptr);
+    return std::vector<CvxVector3D>(a.Data(), a.Data() + a.Count());
+}
+
+TEST_F(VRMLAdapterTest, AnExtrusionSweepsItsCrossSectionAlongItsSpineAndFollowsSetSpine)
+{
+    const SvxParsed parsed =
+        Read("DEF e Extrusion { crossSection [ 1 1, 1 -1, -1 -1 ] spine [ 0 0 0, 0 2 0 ]\n"
+             "  scale [ 1 1, 2 3 ] }\n");
+    CvxEntity* pE = parsed.Find(u"e");
+    constexpr const char16_t* kExtrusion = u"Attributes/Geometry/Extrusion";
+    EXPECT_EQ(NumberOf(pE, kExtrusion, u"NumRibs", true), 1);
+    EXPECT_EQ(NumberOf(pE, kExtrusion, u"Rib[0].NumVertices", true), 3);
+    EXPECT_EQ(NumberOf(pE, kExtrusion, u"NumSpines", true), 2);
+    EXPECT_EQ(VectorOf(pE, kExtrusion, u"Spine[1].Scale"), CvxVector3D(2, 1, 3));
+    const std::vector<CvxVector3D> av = ExtrudedOf(pE);
+    ASSERT_EQ(av.size(), 6u);
+    EXPECT_TRUE(Near({av[0], av[3]}, {CvxVector3D(1, 0, 1), CvxVector3D(2, 2, 3)}));
+
+    CvxVRMLMFValue<SvxVRMLSFVec3F> spine;
+    for (const CvxVector3D& v : {CvxVector3D(0, 0, 0), CvxVector3D(0, 5, 0)})
+        spine.Mutable()[spine.Count()] = SvxVRMLSFVec3F(new CvxObjectVector(v));
+    EventsOf(pE)->FindEventIn(CvxString(u"set_spine"))->SetValue(&spine, 4, 1.0, pE->World(), 0, 0);
+    const std::vector<CvxVector3D> avMoved = ExtrudedOf(pE);
+    ASSERT_EQ(avMoved.size(), 6u);
+    EXPECT_TRUE(Near({avMoved[3]}, {CvxVector3D(2, 5, 3)})) << "the geometry is evaluated again";
 }
 
 } // namespace
