@@ -506,14 +506,24 @@ void CollectMembers(const CvxParseNode* pNode, std::vector<std::string>* pNames)
 TEST_F(DeclarationTest, AStructThatErrorRecoveryDropsOutlivesItsConstructionCode)
 {
     const CvxSynthesisNatives natives;
-    SvxProgram program(u"{ struct S { string a; } }\nint y;");
-    EXPECT_EQ(program.Messages(), std::vector<std::string>{"30001 1 Syntax error in compound statement."});
-    std::vector<std::string> aMembers;
-    CollectMembers(program.pConstructionCode(), &aMembers);
-    EXPECT_EQ(aMembers, (std::vector<std::string>{"a", "a"}));
-    // Every node can still be read and checked.
-    EXPECT_NE(ParseTreeText(program.parser.pProgram()).UTF8().find("\"@drop\" (oS{&s})v"), std::string::npos);
-    program.parser.pProgram()->TypeCheck(&program.errors);
+    {
+        // Dropped as a statement of a block that recovers.
+        SvxProgram program(u"{ struct S { string a; } }\nint y;");
+        EXPECT_EQ(program.Messages(),
+                  std::vector<std::string>{"30001 1 Syntax error in compound statement."});
+        std::vector<std::string> aMembers;
+        CollectMembers(program.pConstructionCode(), &aMembers);
+        EXPECT_EQ(aMembers, (std::vector<std::string>{"a", "a"}));
+        // Every node can still be read and checked.
+        EXPECT_NE(ParseTreeText(program.parser.pProgram()).UTF8().find("\"@drop\" (oS{&s})v"),
+                  std::string::npos);
+        program.parser.pProgram()->TypeCheck(&program.errors);
+    }
+    // Dropped with the function that holds it, in a source that does not recover: the parser still ends
+    // with the struct's declaration after the struct.
+    SvxParse parse(u"{ void f() { struct S { string a; }; } else }\nint y;");
+    parse.parser.Parse();
+    EXPECT_EQ(parse.parser.pProgram(), nullptr);
 }
 
 TEST_F(DeclarationTest, ABlockConstructsItsVariablesAndListsTheirDestruction)
