@@ -202,6 +202,8 @@ TEST_F(DeclarationTest, AFunctionsFrameHoldsItsBlocksInTurn)
                             {"a", -36}, {"b", -28}, {"c", 0}, {"d", 4}, {"e", 8}, {"g", 12}}));
     EXPECT_EQ(pFunction->AutoVarSpace(), 16);
     EXPECT_EQ(pFunction->pScope()->pDeclaration()->strName().UTF8(), "f@(i,d)v");
+    // The frame as one object type, the blocks nested in place and the arguments left out.
+    EXPECT_EQ(pFunction->pScope()->AutoType().strText().UTF8(), "o{o{&i,&f},o{&i},&i}");
 
     // The function's body is a scope block; its scope went to the body scope with the program's others.
     const auto* pBlock = dynamic_cast<const CvxParseConstructScopeBlock*>(pFunction->Child());
@@ -360,6 +362,7 @@ TEST_F(DeclarationTest, StaticsAreConstructedInOrderAndDestroyedInReverse)
     const auto* pSize = dynamic_cast<const CvxParseConstantInt*>(CvxParseNode::m_pProgramScope->Child());
     ASSERT_NE(pSize, nullptr);
     EXPECT_EQ(pSize->Value(), 12);
+    EXPECT_EQ(CvxParseNode::m_pProgramScope->StaticType().strText().UTF8(), "o{&s,&s,&s}");
 }
 
 TEST_F(DeclarationTest, OnlyAProgramWithStaticsHasAStaticConstructor)
