@@ -59,7 +59,7 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
     : m_scanner(scanner), m_errors(errors), m_pWorld(pWorld),
       m_pPending(std::make_unique<CvxParseScopeDefinition>(nullptr, 0)),
       m_pConstructionCode(std::make_unique<CvxParseNode>(0)),
-      m_pDroppedStructs(std::make_unique<CvxParseNode>(0)),
+      m_pDroppedStructs(std::make_unique<CvxParseScopeDefinition>(nullptr, 0)),
       m_pProgramDeclaration(
           std::make_unique<CvxParseDeclaration>(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0)),
       m_pProgramScope(std::make_unique<CvxParseScopeDefinition>(m_pProgramDeclaration.get(), 0)),
@@ -70,6 +70,7 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
     // Declarations that no program took go with the parser, after the tree that refers to them.
     m_pPending->OwnDeclarations();
     m_pProgramScope->OwnDeclarations();
+    m_pDroppedStructs->OwnDeclarations();
     m_pConstruction =
         NewOwningScope(new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0), 0);
     m_pPending->AppendDefinition(m_pConstruction->pDeclaration());
@@ -136,7 +137,8 @@ void CvxHXLParser::DiscardValue(SvxParserLValue* pValue)
 {
     if (pValue->pNode == nullptr)
         return;
-    // The construction code refers to a struct's members, so a dropped struct stays until that code goes.
+    // The construction code refers to a struct's members, so a dropped struct stays, with its declaration,
+    // until that code goes.
     std::vector<CvxParseStructDefinition*> aStructs;
     CollectStructs(pValue->pNode, &aStructs);
     for (CvxParseStructDefinition* pStruct : aStructs)
@@ -145,6 +147,11 @@ void CvxHXLParser::DiscardValue(SvxParserLValue* pValue)
             pValue->pNode = nullptr;
         pStruct->UnLink();
         pStruct->LinkLastChild(m_pDroppedStructs.get());
+        if (CvxParseDeclaration* pDeclaration = pStruct->pDeclaration())
+        {
+            pDeclaration->UnLink();
+            m_pDroppedStructs->AddDeclaration(pDeclaration);
+        }
     }
     delete pValue->pNode;
     pValue->pNode = nullptr;

@@ -201,7 +201,7 @@ private:
     // The construction code of statics and structs, until rule 1 puts it after the statements.
     std::unique_ptr<CvxParseNode> m_pConstructionCode;
     // The structs that error recovery dropped: the construction code refers to their members.
-    std::unique_ptr<CvxParseNode> m_pDroppedStructs;
+    std::unique_ptr<CvxParseScopeDefinition> m_pDroppedStructs;
     // The scope of the program's statics, until rule 1 puts it into the program.
     std::unique_ptr<CvxParseDeclaration> m_pProgramDeclaration;
     std::unique_ptr<CvxParseScopeDefinition> m_pProgramScope;

@@ -8,7 +8,11 @@
 
 #include "Core/base/ustring.h"
 #include "Core/interfaces/procinterfaces.h"
+#include "Core/model/core.h"
 #include "Core/model/errorlist.h"
+#include "Core/model/module.h"
+#include "Core/model/registry.h"
+#include "Core/model/world.h"
 
 #include <cstdint>
 
@@ -52,5 +56,20 @@ struct SvxHXLFrontEnd
     CvxHXLScanner scanner;
     CvxHXLParser parser;
 };
+
+// Starts the core as the host does, with the executor and the compiler loaded into the system world from the
+// module folder, so that a front end finds the natives; CvxCore::FreeResources ends it.
+inline void StartCoreWithCompiler(const CvxConstantString& strModuleFolder)
+{
+    CvxCore::RegisterResources();
+    new CvxRegistryString(CvxString(u"Macros/LibPath"), CvxString(strModuleFolder));
+    CvxWorld& system = CvxCore::wldSystem();
+    for (const char16_t* pszModule : {u"executor", u"compiler"})
+        CvxLoadModuleLibrary::Create(CvxString(pszModule), CvxString(pszModule))
+            ->LinkLastChild(system.pmodLoadModuleRoot());
+    system.LoadModules();
+    system.RegisterModulesResources();
+    system.AcquireModulesResources();
+}
 
 } // namespace Quillomere

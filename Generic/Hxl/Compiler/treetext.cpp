@@ -75,14 +75,6 @@ std::string NodeName(const CvxParseNode& node)
     return std::string();
 }
 
-// An overload set's candidates are clones of function usages among its children.
-bool IsCandidate(const CvxParseNode& parent, const CvxParseNode& child)
-{
-    return dynamic_cast<const CvxParseOverloadedFuncRef*>(&parent) != nullptr &&
-           (dynamic_cast<const CvxParseFunctionRef*>(&child) != nullptr ||
-            dynamic_cast<const CvxParseFunctionNative*>(&child) != nullptr);
-}
-
 void AppendNode(CvxParseNode& node, int32_t iDepth, std::string& strText)
 {
     strText.append(2 * static_cast<size_t>(iDepth), ' ');
@@ -96,7 +88,7 @@ void AppendNode(CvxParseNode& node, int32_t iDepth, std::string& strText)
     strText += " line " + std::to_string(node.Position());
     strText += "\n";
     for (int32_t i = 0; i < node.cChildren(); ++i)
-        if (!IsCandidate(node, *node.Child(i)))
+        if (!IsOverloadCandidate(node, *node.Child(i)))
             AppendNode(*node.Child(i), iDepth + 1, strText);
 }
 
@@ -143,6 +135,14 @@ void AppendScopes(CvxParseNode& node, std::string& strText)
 }
 
 } // namespace
+
+// An overload set's candidates are clones of function usages among its children.
+bool IsOverloadCandidate(const CvxParseNode& call, const CvxParseNode& child)
+{
+    return dynamic_cast<const CvxParseOverloadedFuncRef*>(&call) != nullptr &&
+           (dynamic_cast<const CvxParseFunctionRef*>(&child) != nullptr ||
+            dynamic_cast<const CvxParseFunctionNative*>(&child) != nullptr);
+}
 
 CvxString ParseTreeText(CvxParseNode* pRoot)
 {

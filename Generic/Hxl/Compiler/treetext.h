@@ -15,6 +15,9 @@ class CvxParseScopeDefinition;
 // spaces below it. An overload set shows its arguments as children, not its candidates.
 CvxString ParseTreeText(CvxParseNode* pRoot);
 
+// Whether a child of a call is one of its overload set's candidates rather than one of its arguments.
+bool IsOverloadCandidate(const CvxParseNode& call, const CvxParseNode& child);
+
 // A declaration as its name in double quotes, its type, its line and its flags; "undefined" when nothing
 // defines it.
 CvxString DeclarationText(const CvxParseDeclaration& declaration);

@@ -5,6 +5,7 @@
 #include "Hxl/Compiler/compilermodule.h"
 #include "Hxl/Compiler/hxldebug.h"
 #include "Hxl/Compiler/hxlsource.h"
+#include "Hxl/Compiler/textsource.h"
 
 #include "Executor/hxlobject.h"
 
@@ -33,18 +34,7 @@ namespace Quillomere::Test
 class CvxCompilerEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        CvxCore::RegisterResources();
-        new CvxRegistryString(CvxString(u"Macros/LibPath"), CvxString(NIVREL_MODULE_DIR));
-        CvxWorld& system = CvxCore::wldSystem();
-        for (const char16_t* pszModule : {u"executor", u"compiler"})
-            CvxLoadModuleLibrary::Create(CvxString(pszModule), CvxString(pszModule))
-                ->LinkLastChild(system.pmodLoadModuleRoot());
-        system.LoadModules();
-        system.RegisterModulesResources();
-        system.AcquireModulesResources();
-    }
+    void SetUp() override { StartCoreWithCompiler(CvxString(NIVREL_MODULE_DIR)); }
     void TearDown() override { CvxCore::FreeResources(); }
 };
 

@@ -202,6 +202,8 @@ TEST_F(DeclarationTest, AFunctionsFrameHoldsItsBlocksInTurn)
                             {"a", -36}, {"b", -28}, {"c", 0}, {"d", 4}, {"e", 8}, {"g", 12}}));
     EXPECT_EQ(pFunction->AutoVarSpace(), 16);
     EXPECT_EQ(pFunction->pScope()->pDeclaration()->strName().UTF8(), "f@(i,d)v");
+    // The frame as one object type, the blocks nested in place and the arguments left out.
+    EXPECT_EQ(pFunction->pScope()->AutoType().strText().UTF8(), "o{o{&i,&f},o{&i},&i}");
 
     // The function's body is a scope block; its scope went to the body scope with the program's others.
     const auto* pBlock = dynamic_cast<const CvxParseConstructScopeBlock*>(pFunction->Child());
@@ -360,6 +362,7 @@ TEST_F(DeclarationTest, StaticsAreConstructedInOrderAndDestroyedInReverse)
     const auto* pSize = dynamic_cast<const CvxParseConstantInt*>(CvxParseNode::m_pProgramScope->Child());
     ASSERT_NE(pSize, nullptr);
     EXPECT_EQ(pSize->Value(), 12);
+    EXPECT_EQ(CvxParseNode::m_pProgramScope->StaticType().strText().UTF8(), "o{&s,&s,&s}");
 }
 
 TEST_F(DeclarationTest, OnlyAProgramWithStaticsHasAStaticConstructor)
@@ -506,14 +509,24 @@ void CollectMembers(const CvxParseNode* pNode, std::vector<std::string>* pNames)
 TEST_F(DeclarationTest, AStructThatErrorRecoveryDropsOutlivesItsConstructionCode)
 {
     const CvxSynthesisNatives natives;
-    SvxProgram program(u"{ struct S { string a; } }\nint y;");
-    EXPECT_EQ(program.Messages(), std::vector<std::string>{"30001 1 Syntax error in compound statement."});
-    std::vector<std::string> aMembers;
-    CollectMembers(program.pConstructionCode(), &aMembers);
-    EXPECT_EQ(aMembers, (std::vector<std::string>{"a", "a"}));
-    // Every node can still be read and checked.
-    EXPECT_NE(ParseTreeText(program.parser.pProgram()).UTF8().find("\"@drop\" (oS{&s})v"), std::string::npos);
-    program.parser.pProgram()->TypeCheck(&program.errors);
+    {
+        // Dropped as a statement of a block that recovers.
+        SvxProgram program(u"{ struct S { string a; } }\nint y;");
+        EXPECT_EQ(program.Messages(),
+                  std::vector<std::string>{"30001 1 Syntax error in compound statement."});
+        std::vector<std::string> aMembers;
+        CollectMembers(program.pConstructionCode(), &aMembers);
+        EXPECT_EQ(aMembers, (std::vector<std::string>{"a", "a"}));
+        // Every node can still be read and checked.
+        EXPECT_NE(ParseTreeText(program.parser.pProgram()).UTF8().find("\"@drop\" (oS{&s})v"),
+                  std::string::npos);
+        program.parser.pProgram()->TypeCheck(&program.errors);
+    }
+    // Dropped with the function that holds it, in a source that does not recover: the parser still ends
+    // with the struct's declaration after the struct.
+    SvxParse parse(u"{ void f() { struct S { string a; }; } else }\nint y;");
+    parse.parser.Parse();
+    EXPECT_EQ(parse.parser.pProgram(), nullptr);
 }
 
 TEST_F(DeclarationTest, ABlockConstructsItsVariablesAndListsTheirDestruction)

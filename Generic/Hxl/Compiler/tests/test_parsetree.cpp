@@ -7,6 +7,7 @@
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scopedefinition.h"
 #include "Hxl/Compiler/statements.h"
+#include "Hxl/Compiler/treetext.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@ namespace Quillomere
 {
 namespace
 {
-
-// The candidates of an overload set stand among its children, before its arguments.
-bool IsCandidate(const CvxParseNode* pCall, const CvxParseNode* pChild)
-{
-    return dynamic_cast<const CvxParseOverloadedFuncRef*>(pCall) != nullptr &&
-           (dynamic_cast<const CvxParseFunctionRef*>(pChild) != nullptr ||
-            dynamic_cast<const CvxParseFunctionNative*>(pChild) != nullptr);
-}
 
 // "Class(child, child)" with names and literals written as themselves, and a call as "name(arguments)".
 std::string Dump(const CvxParseNode* pNode)
@@ -37,7 +30,7 @@ std::string Dump(const CvxParseNode* pNode)
         str = pCall->Name().UTF8() + "(";
         bool fFirst = true;
         for (int32_t i = 0; i < pNode->cChildren(); ++i)
-            if (!IsCandidate(pNode, pNode->Child(i)))
+            if (!IsOverloadCandidate(*pNode, *pNode->Child(i)))
             {
                 str += (fFirst ? "" : ", ") + Dump(pNode->Child(i));
                 fFirst = false;
@@ -157,7 +150,7 @@ const CvxParseVariableDefinition* FirstDefinition(const Quillomere::Test::SvxPar
 const CvxParseNode* FirstArgument(const CvxParseNode* pCall)
 {
     for (int32_t i = 0; i < pCall->cChildren(); ++i)
-        if (!IsCandidate(pCall, pCall->Child(i)))
+        if (!IsOverloadCandidate(*pCall, *pCall->Child(i)))
             return pCall->Child(i);
     return nullptr;
 }

@@ -6,9 +6,6 @@
 #include "Hxl/Compiler/treetext.h"
 
 #include "Core/model/core.h"
-#include "Core/model/module.h"
-#include "Core/model/registry.h"
-#include "Core/model/world.h"
 
 #include <cstring>
 #include <fstream>
@@ -19,26 +16,6 @@
 #ifndef HXLTREE_MODULE_DIR
 #error "HXLTREE_MODULE_DIR names the build's module folder"
 #endif
-
-namespace
-{
-
-// The core with the executor and the compiler in the system world, as the host starts them.
-void StartCompiler(const char* pszModuleFolder)
-{
-    using namespace Quillomere;
-    CvxCore::RegisterResources();
-    new CvxRegistryString(CvxString(u"Macros/LibPath"), CvxString::FromUTF8(pszModuleFolder));
-    CvxWorld& system = CvxCore::wldSystem();
-    for (const char16_t* pszModule : {u"executor", u"compiler"})
-        CvxLoadModuleLibrary::Create(CvxString(pszModule), CvxString(pszModule))
-            ->LinkLastChild(system.pmodLoadModuleRoot());
-    system.LoadModules();
-    system.RegisterModulesResources();
-    system.AcquireModulesResources();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -66,7 +43,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string strText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    StartCompiler(pszModuleFolder);
+    StartCoreWithCompiler(CvxString::FromUTF8(pszModuleFolder));
     int iStatus = 0;
     {
         SvxHXLFrontEnd front(CvxString::FromUTF8(strText));
