@@ -224,6 +224,17 @@ TEST_F(ExpressionTest, AnObjectBeforeAFunctionIsItsFirstArgument)
     EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
+TEST_F(ExpressionTest, ADotBeforeANameLooksItUpAmongTheAttributeTypes)
+{
+    EXPECT_EQ(Statements(u".HXLSource;"), std::vector<std::string>{"HXLSource"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_NE(dynamic_cast<const CvxParseAttrTypeRef*>(m_pParse->parser.pProgram()->Child()->Child()),
+              nullptr);
+    // Without the dot the name is no attribute type.
+    EXPECT_EQ(Statements(u"HXLSource;"), std::vector<std::string>{"HXLSource"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"20007 1 Unrecognised name \"HXLSource\""});
+}
+
 TEST_F(ExpressionTest, ActionMessagesNameTheirLine)
 {
     struct SvxCase
