@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quillomere::Test
@@ -57,10 +59,20 @@ CvxEntryPtr DeclareNative(const char16_t* pszName, const char16_t* pszSignature)
 class ExpressionTest : public CompilerTest
 {
 protected:
-    // The program's statements, after the declarations that the source begins with.
-    std::vector<std::string> Statements(const std::u16string& text)
+    // The program's statements, after the declarations that the source begins with; the variables, as
+    // (name, signature), are declared before the source.
+    std::vector<std::string>
+    Statements(const std::u16string& text,
+               std::initializer_list<std::pair<const char16_t*, const char16_t*>> variables = {})
     {
         m_pParse = std::make_unique<SvxParse>(text);
+        for (const auto& [pszName, pszSignature] : variables)
+        {
+            auto* pDeclaration =
+                new CvxParseDeclaration(CvxString(pszName), CvxTypeSig(CvxString(pszSignature)), 0, 0);
+            pDeclaration->SetUsage(new CvxParseVariableRef(pDeclaration, 0));
+            m_pParse->parser.pPendingScope()->AddDeclaration(pDeclaration);
+        }
         EXPECT_EQ(m_pParse->parser.Parse(), 0) << CvxString(text.c_str()).UTF8();
         std::vector<std::string> a;
         const CvxParseNode* pProgram = m_pParse->parser.pProgram();
@@ -215,6 +227,71 @@ TEST_F(MemberTest, AMemberOfATypeWithoutMembersIsNotAMemberOfTheDefaultScopes)
 {
     EXPECT_EQ(Statements(u"int v;\nv.y;"), std::vector<std::string>{"operator.(v, y)"});
     EXPECT_EQ(Messages(), std::vector<std::string>{"20007 2 \"y\" is not a member of \"the global scope\"."});
+}
+
+TEST_F(MemberTest, AnObjectOfAStructTypeFindsItsMembersInThatStruct)
+{
+    ASSERT_EQ(PublishStruct(u"Pair", u"{&i,&i}", {{u"first", u"i"}, {u"second", u"i"}}), 1);
+    EXPECT_EQ(Statements(u"p.second;", {{u"p", u"&oPair{&i,&i}"}}),
+              std::vector<std::string>{"operator.(p, second)"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    // A struct type that no scope knows has no members to look in.
+    EXPECT_EQ(Statements(u"\nq.second;", {{u"q", u"&oOther{&i}"}}),
+              std::vector<std::string>{"operator.(q, second)"});
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"20015 2 \"Other\" is not a struct.",
+                                        "20007 2 \"second\" is not a member of \"the global scope\"."}));
+    CvxExecutorState::Remove(nullptr, CvxString(u"Pair"), CvxString(u"{&i,&i}"), nullptr);
+}
+
+// A function with a body: its definition holds the scope of the body, in which a qualified name is found.
+TEST_F(ExpressionTest, ANameInAFunctionsScopeMustBePublic)
+{
+    struct SvxCase
+    {
+        const char16_t* pszSource;
+        const char* pszTree;
+        std::vector<std::string> astrMessages;
+    };
+    const SvxCase aCases[] = {
+        {u"f.hidden;", "hidden", {"20017 1 Variable \"hidden\" is not declared public."}},
+        {u"f.shown;", "shown", {}},
+        {u"\nf.inner(1);", "inner(1)", {"20017 2 Function \"inner\" is not declared public."}},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        SvxParse parse(c.pszSource);
+        auto* pFunction = new CvxParseDeclaration(CvxString(u"f"), CvxTypeSig(CvxString(u"()v")), 0, 0);
+        pFunction->SetUsage(new CvxParseFunctionLocal(pFunction, 0));
+        parse.parser.pPendingScope()->AddDeclaration(pFunction);
+        // Destroyed before the parser, whose scope deletes the declarations.
+        CvxParseDefinition definition(pFunction, 0);
+        auto* pBody = new CvxParseScopeDefinition(nullptr, 0);
+        pBody->OwnDeclarations();
+        pBody->LinkLastChild(&definition);
+        const std::pair<const char16_t*, const char16_t*> aNames[] = {
+            {u"hidden", u"&i"}, {u"shown", u"&i"}, {u"inner", u"(i)v"}};
+        for (const auto& [pszName, pszSignature] : aNames)
+        {
+            auto* pDeclaration =
+                new CvxParseDeclaration(CvxString(pszName), CvxTypeSig(CvxString(pszSignature)), 0, 0);
+            if (pDeclaration->Sig().IsFunction())
+                pDeclaration->SetUsage(new CvxParseFunctionLocal(pDeclaration, 0));
+            else
+                pDeclaration->SetUsage(new CvxParseVariableRef(pDeclaration, 0));
+            if (CvxString(pszName) == CvxString(u"shown"))
+                pDeclaration->MakePublic();
+            pBody->AddDeclaration(pDeclaration);
+        }
+        ASSERT_EQ(parse.parser.Parse(), 0);
+        const CvxParseNode* pList = parse.parser.pProgram()->Child();
+        ASSERT_EQ(pList->cChildren(), 1) << c.pszTree;
+        EXPECT_EQ(Dump(pList->Child()), c.pszTree);
+        EXPECT_EQ(Quillomere::Test::Messages(parse.errors), c.astrMessages) << c.pszTree;
+        EXPECT_TRUE(pFunction->IsReferenced());
+        // The tree goes before the declarations it refers to.
+        delete parse.parser.pProgram();
+    }
 }
 
 TEST_F(ExpressionTest, AnObjectBeforeAFunctionIsItsFirstArgument)
