@@ -283,7 +283,72 @@ using CvxParseOperatorCastFC = CvxParseNativeKind<struct SvxOperatorCastFC, CvxP
 using CvxParseOperatorCastDC = CvxParseNativeKind<struct SvxOperatorCastDC, CvxParseFunctionNativeLinearChar>;
 
 // && and || on ints: the right operand runs only when the left does not decide.
-using CvxParseOperatorAndAndII = CvxParseNativeKind<struct SvxOperatorAndAndII, CvxParseFunctionNative>;
-using CvxParseOperatorOrOrII = CvxParseNativeKind<struct SvxOperatorOrOrII, CvxParseFunctionNative>;
+using CvxParseOperatorAndAndII =
+    CvxParseNativeKind<struct SvxOperatorAndAndII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorOrOrII = CvxParseNativeKind<struct SvxOperatorOrOrII, CvxParseFunctionNativeLinearInt>;
+
+// --- the operators that run through the executor, each over the folding base of its result
+// ------------------
+
+using CvxParseOperatorNegI = CvxParseNativeKind<struct SvxOperatorNegI, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorNegF = CvxParseNativeKind<struct SvxOperatorNegF, CvxParseFunctionNativeLinearFloat>;
+using CvxParseOperatorNegD = CvxParseNativeKind<struct SvxOperatorNegD, CvxParseFunctionNativeLinearDouble>;
+using CvxParseOperatorNotI = CvxParseNativeKind<struct SvxOperatorNotI, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorNotF = CvxParseNativeKind<struct SvxOperatorNotF, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorNotD = CvxParseNativeKind<struct SvxOperatorNotD, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorCompI = CvxParseNativeKind<struct SvxOperatorCompI, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorAddII = CvxParseNativeKind<struct SvxOperatorAddII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorAddFF = CvxParseNativeKind<struct SvxOperatorAddFF, CvxParseFunctionNativeLinearFloat>;
+using CvxParseOperatorAddDD = CvxParseNativeKind<struct SvxOperatorAddDD, CvxParseFunctionNativeLinearDouble>;
+using CvxParseOperatorSubII = CvxParseNativeKind<struct SvxOperatorSubII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorSubFF = CvxParseNativeKind<struct SvxOperatorSubFF, CvxParseFunctionNativeLinearFloat>;
+using CvxParseOperatorSubDD = CvxParseNativeKind<struct SvxOperatorSubDD, CvxParseFunctionNativeLinearDouble>;
+using CvxParseOperatorMulII = CvxParseNativeKind<struct SvxOperatorMulII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorMulFF = CvxParseNativeKind<struct SvxOperatorMulFF, CvxParseFunctionNativeLinearFloat>;
+using CvxParseOperatorMulDD = CvxParseNativeKind<struct SvxOperatorMulDD, CvxParseFunctionNativeLinearDouble>;
+using CvxParseOperatorDivII = CvxParseNativeKind<struct SvxOperatorDivII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorDivFF = CvxParseNativeKind<struct SvxOperatorDivFF, CvxParseFunctionNativeLinearFloat>;
+using CvxParseOperatorDivDD = CvxParseNativeKind<struct SvxOperatorDivDD, CvxParseFunctionNativeLinearDouble>;
+using CvxParseOperatorModII = CvxParseNativeKind<struct SvxOperatorModII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorLShiftII =
+    CvxParseNativeKind<struct SvxOperatorLShiftII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorRShiftII =
+    CvxParseNativeKind<struct SvxOperatorRShiftII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorAndII = CvxParseNativeKind<struct SvxOperatorAndII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorOrII = CvxParseNativeKind<struct SvxOperatorOrII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorXorII = CvxParseNativeKind<struct SvxOperatorXorII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorEqualsII =
+    CvxParseNativeKind<struct SvxOperatorEqualsII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorNotEqII =
+    CvxParseNativeKind<struct SvxOperatorNotEqII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorLessII = CvxParseNativeKind<struct SvxOperatorLessII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorGreaterII =
+    CvxParseNativeKind<struct SvxOperatorGreaterII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorLessEqII =
+    CvxParseNativeKind<struct SvxOperatorLessEqII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorGreatEqII =
+    CvxParseNativeKind<struct SvxOperatorGreatEqII, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorEqualsFF =
+    CvxParseNativeKind<struct SvxOperatorEqualsFF, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorNotEqFF =
+    CvxParseNativeKind<struct SvxOperatorNotEqFF, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorLessFF = CvxParseNativeKind<struct SvxOperatorLessFF, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorGreaterFF =
+    CvxParseNativeKind<struct SvxOperatorGreaterFF, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorLessEqFF =
+    CvxParseNativeKind<struct SvxOperatorLessEqFF, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorGreatEqFF =
+    CvxParseNativeKind<struct SvxOperatorGreatEqFF, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorEqualsDD =
+    CvxParseNativeKind<struct SvxOperatorEqualsDD, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorNotEqDD =
+    CvxParseNativeKind<struct SvxOperatorNotEqDD, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorLessDD = CvxParseNativeKind<struct SvxOperatorLessDD, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorGreaterDD =
+    CvxParseNativeKind<struct SvxOperatorGreaterDD, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorLessEqDD =
+    CvxParseNativeKind<struct SvxOperatorLessEqDD, CvxParseFunctionNativeLinearInt>;
+using CvxParseOperatorGreatEqDD =
+    CvxParseNativeKind<struct SvxOperatorGreatEqDD, CvxParseFunctionNativeLinearInt>;
 
 } // namespace Quillomere

@@ -308,10 +308,36 @@ struct SvxOperatorRun
     int32_t iBuiltinBefore;
     int32_t iFirstOperator;
     int32_t iEndOperator;
-    PvxOperatorUsage pfnUsage;
 };
-constexpr SvxOperatorRun kOperatorRuns[] = {{49, 0, 2, &OperatorUsage<CvxParseOperatorCastRR>},
-                                            {51, 2, 45, &OperatorUsage<CvxParseFunctionNative>}};
+constexpr SvxOperatorRun kOperatorRuns[] = {{49, 0, 2}, {51, 2, 45}};
+
+// The executor operators' node classes, in the order of NativeOperators.
+constexpr PvxOperatorUsage kOperatorUsages[] = {
+    &OperatorUsage<CvxParseOperatorCastRR>,    &OperatorUsage<CvxParseOperatorCastRR>,
+    &OperatorUsage<CvxParseOperatorNegI>,      &OperatorUsage<CvxParseOperatorNegF>,
+    &OperatorUsage<CvxParseOperatorNegD>,      &OperatorUsage<CvxParseOperatorNotI>,
+    &OperatorUsage<CvxParseOperatorNotF>,      &OperatorUsage<CvxParseOperatorNotD>,
+    &OperatorUsage<CvxParseOperatorCompI>,     &OperatorUsage<CvxParseOperatorAddII>,
+    &OperatorUsage<CvxParseOperatorAddFF>,     &OperatorUsage<CvxParseOperatorAddDD>,
+    &OperatorUsage<CvxParseOperatorSubII>,     &OperatorUsage<CvxParseOperatorSubFF>,
+    &OperatorUsage<CvxParseOperatorSubDD>,     &OperatorUsage<CvxParseOperatorMulII>,
+    &OperatorUsage<CvxParseOperatorMulFF>,     &OperatorUsage<CvxParseOperatorMulDD>,
+    &OperatorUsage<CvxParseOperatorDivII>,     &OperatorUsage<CvxParseOperatorDivFF>,
+    &OperatorUsage<CvxParseOperatorDivDD>,     &OperatorUsage<CvxParseOperatorModII>,
+    &OperatorUsage<CvxParseOperatorLShiftII>,  &OperatorUsage<CvxParseOperatorRShiftII>,
+    &OperatorUsage<CvxParseOperatorAndII>,     &OperatorUsage<CvxParseOperatorOrII>,
+    &OperatorUsage<CvxParseOperatorXorII>,     &OperatorUsage<CvxParseOperatorEqualsII>,
+    &OperatorUsage<CvxParseOperatorNotEqII>,   &OperatorUsage<CvxParseOperatorLessII>,
+    &OperatorUsage<CvxParseOperatorGreaterII>, &OperatorUsage<CvxParseOperatorLessEqII>,
+    &OperatorUsage<CvxParseOperatorGreatEqII>, &OperatorUsage<CvxParseOperatorEqualsFF>,
+    &OperatorUsage<CvxParseOperatorNotEqFF>,   &OperatorUsage<CvxParseOperatorLessFF>,
+    &OperatorUsage<CvxParseOperatorGreaterFF>, &OperatorUsage<CvxParseOperatorLessEqFF>,
+    &OperatorUsage<CvxParseOperatorGreatEqFF>, &OperatorUsage<CvxParseOperatorEqualsDD>,
+    &OperatorUsage<CvxParseOperatorNotEqDD>,   &OperatorUsage<CvxParseOperatorLessDD>,
+    &OperatorUsage<CvxParseOperatorGreaterDD>, &OperatorUsage<CvxParseOperatorLessEqDD>,
+    &OperatorUsage<CvxParseOperatorGreatEqDD>,
+};
+static_assert(sizeof(kOperatorUsages) / sizeof(kOperatorUsages[0]) == 45);
 
 static_assert(sizeof(kBuiltins) / sizeof(kBuiltins[0]) == 54);
 
@@ -327,7 +353,7 @@ void CvxModuleHXLCompiler::DeclareBuiltins()
         for (const SvxOperatorRun& run : kOperatorRuns)
             if (run.iBuiltinBefore == i)
                 for (int32_t k = run.iFirstOperator; k < run.iEndOperator && k < cOperators; ++k)
-                    DeclareOperator(pOperators[k], run.pfnUsage);
+                    DeclareOperator(pOperators[k], kOperatorUsages[k]);
         const CvxString strName(kBuiltins[i].pszName);
         const CvxString strSignature(kBuiltins[i].pszSignature);
         if (m_pNativeScope->FindSymbol(strName, strSignature) != nullptr)

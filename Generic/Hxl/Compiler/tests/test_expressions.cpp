@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quillomere::Test
@@ -275,6 +277,126 @@ TEST_F(ExpressionTest, ActionMessagesNameTheirLine)
     {
         Statements(c.pszSource);
         EXPECT_EQ(Messages(), c.astrMessages) << CvxString(c.pszSource).UTF8();
+    }
+}
+
+// The expression of the program's first statement that a declaration did not make: a statement that drops
+// its value stands for its expression.
+const CvxParseNode* FirstExpression(const CvxParseNode* pProgram)
+{
+    if (pProgram == nullptr || pProgram->Child() == nullptr)
+        return nullptr;
+    for (CvxChildIterator<CvxParseNode> it(pProgram->Child()); it.This() != nullptr; it.Next())
+    {
+        const CvxParseNode* pStatement = it.This();
+        const auto* pCall = dynamic_cast<const CvxParseID*>(pStatement);
+        if (dynamic_cast<const CvxParseDefinition*>(pStatement) != nullptr ||
+            (pCall != nullptr && pCall->Name() == CvxString(u"@construct")))
+            continue;
+        if (pCall != nullptr && pCall->Name() == CvxString(u"@drop") && pStatement->cChildren() == 1)
+            return pStatement->Child();
+        return pStatement;
+    }
+    return nullptr;
+}
+
+// A parse of a source whose variables, as (name, signature), were declared before it.
+struct SvxDeclaredParse : SvxParse
+{
+    SvxDeclaredParse(const std::u16string& text,
+                     std::initializer_list<std::pair<const char16_t*, const char16_t*>> variables)
+        : SvxParse(text)
+    {
+        for (const auto& [pszName, pszSignature] : variables)
+        {
+            auto* pDeclaration =
+                new CvxParseDeclaration(CvxString(pszName), CvxTypeSig(CvxString(pszSignature)), 0, 0);
+            pDeclaration->SetUsage(new CvxParseVariableRef(pDeclaration, 0));
+            parser.pPendingScope()->AddDeclaration(pDeclaration);
+        }
+    }
+    // The first expression as a tree, after the parse.
+    std::string Expression()
+    {
+        EXPECT_EQ(parser.Parse(), 0);
+        const CvxParseNode* pExpression = FirstExpression(parser.pProgram());
+        return pExpression != nullptr ? Dump(pExpression) : "";
+    }
+};
+
+TEST_F(ExpressionTest, ADotBeforeANameLooksItUpAmongTheAttributeTypes)
+{
+    SvxDeclaredParse types(u".HXLSource;", {});
+    EXPECT_EQ(types.Expression(), "HXLSource");
+    EXPECT_NE(dynamic_cast<const CvxParseAttrTypeRef*>(FirstExpression(types.parser.pProgram())), nullptr);
+    EXPECT_EQ(Quillomere::Test::Messages(types.errors), std::vector<std::string>{});
+    // Without the dot the name is no attribute type.
+    SvxDeclaredParse plain(u"HXLSource;", {});
+    EXPECT_EQ(plain.Expression(), "HXLSource");
+    EXPECT_EQ(Quillomere::Test::Messages(plain.errors),
+              std::vector<std::string>{"20007 1 Unrecognised name \"HXLSource\""});
+}
+
+TEST_F(MemberTest, AnObjectOfAStructTypeFindsItsMembersInThatStruct)
+{
+    ASSERT_EQ(PublishStruct(u"Pair", u"{&i,&i}", {{u"first", u"i"}, {u"second", u"i"}}), 1);
+    {
+        SvxDeclaredParse known(u"p.second;", {{u"p", u"&oPair{&i,&i}"}});
+        EXPECT_EQ(known.Expression(), "operator.(p, second)");
+        EXPECT_EQ(Quillomere::Test::Messages(known.errors), std::vector<std::string>{});
+        // A struct type that no scope knows has no members to look in.
+        SvxDeclaredParse unknown(u"\nq.second;", {{u"q", u"&oOther{&i}"}});
+        EXPECT_EQ(unknown.Expression(), "operator.(q, second)");
+        EXPECT_EQ(Quillomere::Test::Messages(unknown.errors),
+                  (std::vector<std::string>{"20015 2 \"Other\" is not a struct.",
+                                            "20007 2 \"second\" is not a member of \"the global scope\"."}));
+    }
+    CvxExecutorState::Remove(nullptr, CvxString(u"Pair"), CvxString(u"{&i,&i}"), nullptr);
+}
+
+// A function with a body: its definition holds the scope of the body, in which a qualified name is found.
+TEST_F(ExpressionTest, ANameInAFunctionsScopeMustBePublic)
+{
+    struct SvxCase
+    {
+        const char16_t* pszSource;
+        const char* pszTree;
+        std::vector<std::string> astrMessages;
+    };
+    const SvxCase aCases[] = {
+        {u"f.hidden;", "hidden", {"20017 1 Variable \"hidden\" is not declared public."}},
+        {u"f.shown;", "shown", {}},
+        {u"\nf.inner(1);", "inner(1)", {"20017 2 Function \"inner\" is not declared public."}},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        SvxDeclaredParse parse(c.pszSource, {});
+        auto* pFunction = new CvxParseDeclaration(CvxString(u"f"), CvxTypeSig(CvxString(u"()v")), 0, 0);
+        pFunction->SetUsage(new CvxParseFunctionLocal(pFunction, 0));
+        parse.parser.pPendingScope()->AddDeclaration(pFunction);
+        // The pending scope holds the definition and deletes it before the declarations.
+        auto* pDefinition = new CvxParseDefinition(pFunction, 0);
+        pDefinition->LinkLastChild(parse.parser.pPendingScope());
+        auto* pBody = new CvxParseScopeDefinition(nullptr, 0);
+        pBody->OwnDeclarations();
+        pBody->LinkLastChild(pDefinition);
+        const std::pair<const char16_t*, const char16_t*> aNames[] = {
+            {u"hidden", u"&i"}, {u"shown", u"&i"}, {u"inner", u"(i)v"}};
+        for (const auto& [pszName, pszSignature] : aNames)
+        {
+            auto* pDeclaration =
+                new CvxParseDeclaration(CvxString(pszName), CvxTypeSig(CvxString(pszSignature)), 0, 0);
+            if (pDeclaration->Sig().IsFunction())
+                pDeclaration->SetUsage(new CvxParseFunctionLocal(pDeclaration, 0));
+            else
+                pDeclaration->SetUsage(new CvxParseVariableRef(pDeclaration, 0));
+            if (CvxString(pszName) == CvxString(u"shown"))
+                pDeclaration->MakePublic();
+            pBody->AddDeclaration(pDeclaration);
+        }
+        EXPECT_EQ(parse.Expression(), c.pszTree);
+        EXPECT_EQ(Quillomere::Test::Messages(parse.errors), c.astrMessages) << c.pszTree;
+        EXPECT_TRUE(pFunction->IsReferenced());
     }
 }
 

@@ -216,14 +216,28 @@ TEST_F(MatchTest, TheNativeScopeHoldsTheBuiltInsInTheirOrderWithTheirNodes)
           {"(d)c", &Is<CvxParseOperatorCastDC>}}},
         {u"reinterpret_cast<R>", {{"(&&*)", &Is<CvxParseOperatorCastRR>}}},
         {u"operator&&", {{"(i,i)i", &Is<CvxParseOperatorAndAndII>}}},
+        {u"operator&", {{"(i,i)i", &Is<CvxParseOperatorAndII>}}},
         {u"operator||", {{"(i,i)i", &Is<CvxParseOperatorOrOrII>}}},
         {u"operator-",
-         {{"(i)i", &Is<CvxParseFunctionNative>},
-          {"(f)f", &Is<CvxParseFunctionNative>},
-          {"(d)d", &Is<CvxParseFunctionNative>},
-          {"(i,i)i", &Is<CvxParseFunctionNative>},
-          {"(f,f)f", &Is<CvxParseFunctionNative>},
-          {"(d,d)d", &Is<CvxParseFunctionNative>}}},
+         {{"(i)i", &Is<CvxParseOperatorNegI>},
+          {"(f)f", &Is<CvxParseOperatorNegF>},
+          {"(d)d", &Is<CvxParseOperatorNegD>},
+          {"(i,i)i", &Is<CvxParseOperatorSubII>},
+          {"(f,f)f", &Is<CvxParseOperatorSubFF>},
+          {"(d,d)d", &Is<CvxParseOperatorSubDD>}}},
+        {u"operator!",
+         {{"(i)i", &Is<CvxParseOperatorNotI>},
+          {"(f)i", &Is<CvxParseOperatorNotF>},
+          {"(d)i", &Is<CvxParseOperatorNotD>}}},
+        {u"operator_div",
+         {{"(i,i)i", &Is<CvxParseOperatorDivII>},
+          {"(f,f)f", &Is<CvxParseFunctionNativeLinearFloat>},
+          {"(d,d)d", &Is<CvxParseOperatorDivDD>}}},
+        {u"operator^", {{"(i,i)i", &Is<CvxParseOperatorXorII>}}},
+        {u"operator>=",
+         {{"(i,i)i", &Is<CvxParseOperatorGreatEqII>},
+          {"(f,f)i", &Is<CvxParseOperatorGreatEqFF>},
+          {"(d,d)i", &Is<CvxParseFunctionNativeLinearInt>}}},
     };
     for (const SvxCase& c : aCases)
     {
@@ -239,6 +253,10 @@ TEST_F(MatchTest, TheNativeScopeHoldsTheBuiltInsInTheirOrderWithTheirNodes)
             EXPECT_TRUE(c.aVersions[i].second(pSet->pOverload(i))) << c.aVersions[i].first;
         }
     }
+    // The short-circuit operators fold like the other int operators.
+    std::unique_ptr<CvxParseIDResolved> pOr(CvxScopePtr().Find(CvxString(u"operator||")));
+    EXPECT_TRUE(Is<CvxParseFunctionNativeLinearInt>(
+        static_cast<CvxParseOverloadedFuncRef*>(pOr.get())->pOverload(0)));
     // The handlers' operators hold the executor's opcodes; the conversions have none.
     std::unique_ptr<CvxParseIDResolved> pElement(CvxScopePtr().Find(CvxString(u"operator[]")));
     const auto* pSet = static_cast<const CvxParseOverloadedFuncRef*>(pElement.get());
