@@ -238,13 +238,14 @@ int RunView(const SvxHostOptions& options)
     return RunWithHost(options, 2,
                        [&](CvxBootstrapHost& host)
                        {
+                           int iResult = 2;
                            if (!host.SceneStoreFailure().empty())
-                           {
                                PrintFailure("the scene store is not available: " + host.SceneStoreFailure());
-                               return 2;
-                           }
-                           return View(host, *pConnection, options.astrArguments[0], settings,
-                                       options.astrModules);
+                           else
+                               iResult = View(host, *pConnection, options.astrArguments[0], settings,
+                                              options.astrModules);
+                           PrintErrorLines();
+                           return iResult;
                        });
 }
 

@@ -349,5 +349,25 @@ TEST_F(View, FramesEndsItAndWithoutADisplayItExitsTwoWithOneLine)
     EXPECT_NE(astrLines[0].find("cannot be navigated"), std::string::npos) << astrLines[0];
 }
 
+TEST_F(View, AWrongCommandLineExitsTwoWithOneLine)
+{
+    const std::string strWorld = kExamples + "/shapes.qws";
+    const std::vector<std::vector<std::string>> aastrArgs = {
+        {"view"},
+        {"view", strWorld, strWorld},
+        {"view", strWorld, "--frames", "0"},
+        {"view", strWorld, "--frames", "many"},
+        {"view", strWorld, "--size", "64"},
+        {"view", strWorld, "--renderer", "magic"},
+        {"view", "missing.qws", "--frames", "1"},
+    };
+    for (const std::vector<std::string>& astrArgs : aastrArgs)
+    {
+        const SvxRun run = RunNivrelIn(m_folder.string(), astrArgs, "DISPLAY=" + m_server.Name());
+        EXPECT_EQ(run.iStatus, 2) << astrArgs.back() << ": " << run.strErr;
+        EXPECT_EQ(run.astrErrLines.size(), 1u) << astrArgs.back() << ": " << run.strErr;
+    }
+}
+
 } // namespace
 } // namespace NivrelTesting
