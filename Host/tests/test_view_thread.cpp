@@ -304,7 +304,7 @@ TEST_F(View, UpDownAndADragMoveTheCameraAndTheCloseMessageEndsIt)
     ExpectQuickCleanEnd(*pView, startClose);
 }
 
-TEST_F(View, TheOpenGLRendererShowsWhatItRendersAndADestroyedWindowEndsTheProgram)
+TEST_F(View, TheOpenGLRendererShowsWhatItRendersThroughItsWindowSurface)
 {
     const std::string strWorld = kExamples + "/shapes.qws";
     auto pView = StartView({strWorld, "--size", "160x120", "--renderer", "opengl"});
@@ -325,6 +325,17 @@ TEST_F(View, TheOpenGLRendererShowsWhatItRendersAndADestroyedWindowEndsTheProgra
     }
     ExpectAgreementInsideCoverage(rendered, shown, 12.0);
 
+    const auto start = Clock::now();
+    SendKey(window, XK_Escape);
+    ExpectQuickCleanEnd(*pView, start);
+}
+
+// (With the software renderer: Mesa's window surface keeps a few bytes of a window that went under it.)
+TEST_F(View, AWindowDestroyedUnderTheLoopEndsTheProgram)
+{
+    auto pView = StartView({kExamples + "/shapes.qws", "--size", "64x48"});
+    const Window window = FindViewWindow();
+    ASSERT_NE(window, 0u) << "no window mapped";
     const auto start = Clock::now();
     XDestroyWindow(m_pDisplay, window);
     XFlush(m_pDisplay);
