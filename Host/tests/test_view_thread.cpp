@@ -35,6 +35,9 @@ namespace
 
 const std::string kExamples = NIVREL_EXAMPLES_DIR;
 using Clock = std::chrono::steady_clock;
+// Mesa without its shader cache, and llvmpipe drawing on the calling thread: its own rasteriser threads
+// synchronise in ways that ThreadSanitizer reports inside Mesa. One thread draws the same pictures.
+const std::string kMesaSetUp = "MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=0";
 
 // nivrel view running on the display, its standard error kept in a file.
 class CvxViewProcess
@@ -58,6 +61,7 @@ public:
             else
                 setenv("DISPLAY", strDisplay.c_str(), 1);
             setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+            setenv("LP_NUM_THREADS", "0", 1);
             const int fdErr = open(m_strErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int fdNull = open("/dev/null", O_WRONLY);
             if (fdErr >= 0)
@@ -121,6 +125,8 @@ protected:
         std::filesystem::create_directories(m_folder);
         m_pDisplay = XOpenDisplay(m_server.Name().c_str());
         ASSERT_NE(m_pDisplay, nullptr);
+        // A window that went early (a program that ended) fails the test's reads, not the test program.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
     }
     void TearDown() override
     {
