@@ -1,6 +1,7 @@
 // Tests of nivrel view on a private Xvfb: the window shows what render draws (the software renderer to the
 // pixel, OpenGL within the renderers' agreement), keys and drags move the camera as render shows the moved
-// camera, a resize makes the next frame the new size, and Escape, the close message, a destroyed window and
+// camera, a resize makes the next frame the new size and a moved window keeps showing its frames, and Escape,
+// the close message, a destroyed window and
 // --frames end it with 0; without a display it exits 2 with one line.
 #include "nivrel_run.h"
 #include "pictures.h"
@@ -274,7 +275,13 @@ TEST_F(View, ShowsWhatRenderDrawsTurnsLeftFollowsAResizeAndEndsOnEscape)
 
     XResizeWindow(m_pDisplay, window, 200, 150);
     XFlush(m_pDisplay);
-    EXPECT_TRUE(Shows(window, Rendered(strLeft, "200x150"))) << "the next frames are 200x150";
+    const SvxPicture resized = Rendered(strLeft, "200x150");
+    EXPECT_TRUE(Shows(window, resized)) << "the next frames are 200x150";
+    // A window moved on the screen still shows its frames at its client area.
+    XMoveWindow(m_pDisplay, window, 120, 90);
+    XFlush(m_pDisplay);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(Shows(window, resized)) << "the frames follow the moved window";
 
     const auto start = Clock::now();
     SendKey(window, XK_Escape);
