@@ -9,6 +9,7 @@
 
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
+#include "Core/model/errorlist.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
 
@@ -85,6 +86,16 @@ void PrintCommandHelp(const SvxHostCommand& command, std::ostream& os)
 void PrintFailure(const std::string& strText)
 {
     std::cerr << "nivrel: " << OneLine(strText) << '\n';
+}
+
+void PrintErrorLines()
+{
+    CvxErrorInterface* pErrors = CvxCore::parcError();
+    if (pErrors == nullptr)
+        return;
+    const int32_t cEntries = pErrors->cErrors() + pErrors->cWarnings();
+    for (int32_t i = 0; i < cEntries; ++i)
+        PrintFailure(pErrors->strDescription(i).UTF8());
 }
 
 std::string CurrentExceptionLine(const std::string& strOtherwise)

@@ -32,6 +32,8 @@ class CvxBootstrapHost;
 
 // A failure of the command as one line on standard error: "nivrel: " and the text.
 void PrintFailure(const std::string& strText);
+// Every entry of the core's error list as one line of its own on standard error, as PrintFailure prints.
+void PrintErrorLines();
 // The text of the exception being handled (CurrentExceptionText) as one line, or the given text when it has
 // none.
 std::string CurrentExceptionLine(const std::string& strOtherwise);

@@ -83,17 +83,6 @@ std::string ParseSettings(const SvxHostOptions& options, SvxRenderSettings& sett
     return std::string();
 }
 
-// Every entry of the error list as one line of its own on standard error.
-void PrintErrorLines()
-{
-    CvxErrorInterface* pErrors = CvxCore::parcError();
-    if (pErrors == nullptr)
-        return;
-    const int32_t cEntries = pErrors->cErrors() + pErrors->cWarnings();
-    for (int32_t i = 0; i < cEntries; ++i)
-        PrintFailure(pErrors->strDescription(i).UTF8());
-}
-
 int Render(CvxBootstrapHost& host, const std::string& strIn, const SvxRenderSettings& settings,
            const std::vector<std::string>& astrModules)
 {

@@ -94,23 +94,16 @@ private:
 class CvxViewEvents : public CvxX11WindowEvents
 {
 public:
-    CvxViewEvents(CvxRendererInterface& renderer, bool fNavigable, int32_t cWidth, int32_t cHeight)
-        : m_renderer(renderer), m_fNavigable(fNavigable), m_cWidth(cWidth), m_cHeight(cHeight)
+    CvxViewEvents(CvxRendererInterface& renderer, bool fNavigable)
+        : m_renderer(renderer), m_fNavigable(fNavigable)
     {
     }
 
     bool fQuit() const noexcept { return m_fQuit; }
 
     void OnExpose() override { m_renderer.Present(); }
-    // A window moved, not resized, keeps its surfaces.
-    void OnResize(int32_t cWidth, int32_t cHeight) override
-    {
-        if (cWidth == m_cWidth && cHeight == m_cHeight)
-            return;
-        m_cWidth = cWidth;
-        m_cHeight = cHeight;
-        m_renderer.SetViewport(0, 0, cWidth, cHeight);
-    }
+    // Also for a window that only moved: the device keeps where on the screen its client area lies.
+    void OnResize(int32_t cWidth, int32_t cHeight) override { m_renderer.SetViewport(0, 0, cWidth, cHeight); }
     void OnKey(uint32_t uKeySym) override
     {
         if (uKeySym == XK_Escape)
@@ -143,8 +136,6 @@ private:
 
     CvxRendererInterface& m_renderer;
     const bool m_fNavigable;
-    int32_t m_cWidth;
-    int32_t m_cHeight;
     CvxDragMovement m_drag;
     bool m_fQuit = false;
 };
@@ -184,8 +175,7 @@ int View(CvxBootstrapHost& host, CvxX11Connection& connection, const std::string
             PrintFailure("the WorldUpdate thread could not be started");
             return 2;
         }
-        CvxViewEvents events(*session.pRenderer(), session.fCamera(), settings.view.cWidth,
-                             settings.view.cHeight);
+        CvxViewEvents events(*session.pRenderer(), session.fCamera());
         while (!events.fQuit() && !thread.fFinished())
             if (!pWindow->PumpEvents(kPumpMilliseconds, events))
                 break;
@@ -238,13 +228,14 @@ int RunView(const SvxHostOptions& options)
     return RunWithHost(options, 2,
                        [&](CvxBootstrapHost& host)
                        {
+                           int iResult = 2;
                            if (!host.SceneStoreFailure().empty())
-                           {
                                PrintFailure("the scene store is not available: " + host.SceneStoreFailure());
-                               return 2;
-                           }
-                           return View(host, *pConnection, options.astrArguments[0], settings,
-                                       options.astrModules);
+                           else
+                               iResult = View(host, *pConnection, options.astrArguments[0], settings,
+                                              options.astrModules);
+                           PrintErrorLines();
+                           return iResult;
                        });
 }
 

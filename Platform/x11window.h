@@ -4,6 +4,7 @@
 
 #include "Platform/viewwindow.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,7 +97,8 @@ private:
     void* m_pGC = nullptr;
     unsigned long m_atomDelete = 0;
     bool m_fTryShm;
-    bool m_fGone = false;
+    // Set by the pump on the window thread, read by presents from the renderer's.
+    std::atomic<bool> m_fGone{false};
     std::unique_ptr<SvxImage> m_pImage;
 };
 

@@ -1,6 +1,7 @@
 // Tests of nivrel view on a private Xvfb: the window shows what render draws (the software renderer to the
 // pixel, OpenGL within the renderers' agreement), keys and drags move the camera as render shows the moved
-// camera, a resize makes the next frame the new size, and Escape, the close message, a destroyed window and
+// camera, a resize makes the next frame the new size and a moved window keeps showing its frames, and Escape,
+// the close message, a destroyed window and
 // --frames end it with 0; without a display it exits 2 with one line.
 #include "nivrel_run.h"
 #include "pictures.h"
@@ -35,6 +36,9 @@ namespace
 
 const std::string kExamples = NIVREL_EXAMPLES_DIR;
 using Clock = std::chrono::steady_clock;
+// Mesa without its shader cache, and llvmpipe drawing on the calling thread: its own rasteriser threads
+// synchronise in ways that ThreadSanitizer reports inside Mesa. One thread draws the same pictures.
+const std::string kMesaSetUp = "MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=0";
 
 // nivrel view running on the display, its standard error kept in a file.
 class CvxViewProcess
@@ -58,6 +62,7 @@ public:
             else
                 setenv("DISPLAY", strDisplay.c_str(), 1);
             setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+            setenv("LP_NUM_THREADS", "0", 1);
             const int fdErr = open(m_strErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int fdNull = open("/dev/null", O_WRONLY);
             if (fdErr >= 0)
@@ -121,6 +126,8 @@ protected:
         std::filesystem::create_directories(m_folder);
         m_pDisplay = XOpenDisplay(m_server.Name().c_str());
         ASSERT_NE(m_pDisplay, nullptr);
+        // A window that went early (a program that ended) fails the test's reads, not the test program.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
     }
     void TearDown() override
     {
@@ -268,7 +275,13 @@ TEST_F(View, ShowsWhatRenderDrawsTurnsLeftFollowsAResizeAndEndsOnEscape)
 
     XResizeWindow(m_pDisplay, window, 200, 150);
     XFlush(m_pDisplay);
-    EXPECT_TRUE(Shows(window, Rendered(strLeft, "200x150"))) << "the next frames are 200x150";
+    const SvxPicture resized = Rendered(strLeft, "200x150");
+    EXPECT_TRUE(Shows(window, resized)) << "the next frames are 200x150";
+    // A window moved on the screen still shows its frames at its client area.
+    XMoveWindow(m_pDisplay, window, 120, 90);
+    XFlush(m_pDisplay);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(Shows(window, resized)) << "the frames follow the moved window";
 
     const auto start = Clock::now();
     SendKey(window, XK_Escape);
@@ -304,7 +317,7 @@ TEST_F(View, UpDownAndADragMoveTheCameraAndTheCloseMessageEndsIt)
     ExpectQuickCleanEnd(*pView, startClose);
 }
 
-TEST_F(View, TheOpenGLRendererShowsWhatItRendersAndADestroyedWindowEndsTheProgram)
+TEST_F(View, TheOpenGLRendererShowsWhatItRendersThroughItsWindowSurface)
 {
     const std::string strWorld = kExamples + "/shapes.qws";
     auto pView = StartView({strWorld, "--size", "160x120", "--renderer", "opengl"});
@@ -325,6 +338,17 @@ TEST_F(View, TheOpenGLRendererShowsWhatItRendersAndADestroyedWindowEndsTheProgra
     }
     ExpectAgreementInsideCoverage(rendered, shown, 12.0);
 
+    const auto start = Clock::now();
+    SendKey(window, XK_Escape);
+    ExpectQuickCleanEnd(*pView, start);
+}
+
+// (With the software renderer: Mesa's window surface keeps a few bytes of a window that went under it.)
+TEST_F(View, AWindowDestroyedUnderTheLoopEndsTheProgram)
+{
+    auto pView = StartView({kExamples + "/shapes.qws", "--size", "64x48"});
+    const Window window = FindViewWindow();
+    ASSERT_NE(window, 0u) << "no window mapped";
     const auto start = Clock::now();
     XDestroyWindow(m_pDisplay, window);
     XFlush(m_pDisplay);
@@ -347,6 +371,26 @@ TEST_F(View, FramesEndsItAndWithoutADisplayItExitsTwoWithOneLine)
     const std::vector<std::string> astrLines = pEmpty->ErrLines();
     ASSERT_EQ(astrLines.size(), 1u);
     EXPECT_NE(astrLines[0].find("cannot be navigated"), std::string::npos) << astrLines[0];
+}
+
+TEST_F(View, AWrongCommandLineExitsTwoWithOneLine)
+{
+    const std::string strWorld = kExamples + "/shapes.qws";
+    const std::vector<std::vector<std::string>> aastrArgs = {
+        {"view"},
+        {"view", strWorld, strWorld},
+        {"view", strWorld, "--frames", "0"},
+        {"view", strWorld, "--frames", "many"},
+        {"view", strWorld, "--size", "64"},
+        {"view", strWorld, "--renderer", "magic"},
+        {"view", "missing.qws", "--frames", "1"},
+    };
+    for (const std::vector<std::string>& astrArgs : aastrArgs)
+    {
+        const SvxRun run = RunNivrelIn(m_folder.string(), astrArgs, "DISPLAY=" + m_server.Name());
+        EXPECT_EQ(run.iStatus, 2) << astrArgs.back() << ": " << run.strErr;
+        EXPECT_EQ(run.astrErrLines.size(), 1u) << astrArgs.back() << ": " << run.strErr;
+    }
 }
 
 } // namespace

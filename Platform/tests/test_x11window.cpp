@@ -227,6 +227,32 @@ TEST_F(X11Window, WindowDestroyedUnderTheLoop)
     pWindow.reset();
 }
 
+// A server without MIT-SHM: presents go through XPutImage and show the same.
+TEST(X11WindowWithoutSharedMemory, PresentsByXPutImage)
+{
+    Quillomere::Test::CvxXvfbServer server("MIT-SHM");
+    NIVREL_REQUIRE_XVFB(server);
+    std::string strProblem;
+    auto pConnection = CvxX11Connection::Open(server.Name().c_str(), strProblem);
+    ASSERT_NE(pConnection, nullptr) << strProblem;
+    CvxDisplay display(pConnection->BitsPerPixel());
+    auto pWindow = CvxX11ViewWindow::Create(*pConnection, display, 40, 30, "test", strProblem);
+    ASSERT_NE(pWindow, nullptr) << strProblem;
+    EXPECT_FALSE(pWindow->fSharedMemory());
+    CvxDirectDrawSurface* pSurface = PatternSurface(display, 40, 30);
+    const SvxPoint ptOrigin = pWindow->ClientToScreen(SvxPoint{});
+    pWindow->Present(*pSurface, SvxRect{0, 0, 40, 30},
+                     SvxRect{ptOrigin.x, ptOrigin.y, ptOrigin.x + 40, ptOrigin.y + 30});
+    ::Display* pObserver = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(pObserver, nullptr);
+    const std::vector<uint32_t> au = ReadBack(pObserver, pWindow->XWindow(), 40, 30);
+    XCloseDisplay(pObserver);
+    ASSERT_EQ(au.size(), 40u * 30u);
+    EXPECT_EQ(au[size_t(29) * 40 + 39], (uint32_t(39 * 3) << 16) | (58u << 8) | (39u ^ 29u));
+    EXPECT_EQ(au[size_t(7) * 40 + 5], (uint32_t(5 * 3) << 16) | (14u << 8) | (5u ^ 7u));
+    pSurface->Release();
+}
+
 TEST(X11Connection, NoDisplayIsOneLine)
 {
     std::string strProblem;

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace Quillomere::Test
 {
@@ -17,8 +18,9 @@ namespace Quillomere::Test
 class CvxXvfbServer
 {
 public:
-    // A screen of 24-bit TrueColor, without TCP. Name() is empty when the server could not be started.
-    CvxXvfbServer()
+    // A screen of 24-bit TrueColor, without TCP, and without the extension named (when one is). Name() is
+    // empty when the server could not be started.
+    explicit CvxXvfbServer(const char* pszWithoutExtension = nullptr)
     {
         m_strProgram = FindProgram();
         if (m_strProgram.empty())
@@ -37,8 +39,12 @@ public:
                 dup2(fdNull, 1);
                 dup2(fdNull, 2);
             }
-            execl(m_strProgram.c_str(), "Xvfb", "-displayfd", strFd.c_str(), "-screen", "0", "640x480x24",
-                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            std::vector<const char*> apszArgs = {"Xvfb",       "-displayfd", strFd.c_str(), "-screen", "0",
+                                                 "640x480x24", "-nolisten",  "tcp",         "-noreset"};
+            if (pszWithoutExtension != nullptr)
+                apszArgs.insert(apszArgs.end(), {"-extension", pszWithoutExtension});
+            apszArgs.push_back(nullptr);
+            execv(m_strProgram.c_str(), const_cast<char* const*>(apszArgs.data()));
             _exit(127);
         }
         close(aiPipe[1]);
