@@ -44,7 +44,12 @@ void CvxMultiRenderer::Process()
     m_device.Clear(pBackground == nullptr ? 1 : 0);
     CvxEntity* pRoot = ResolveEntity(m_idRoot);
     if (pRoot == nullptr)
+    {
+        // The cleared frame still ends: the device gives back what its frame holds (the OpenGL context
+        // current on this thread, the locked back buffer).
+        m_device.EndFrame();
         return;
+    }
     m_pwldRoot = pRoot->World();
 
     // Whatever a callback into the scene throws, the renderer is left between frames.

@@ -304,13 +304,13 @@ TEST_F(Background, ABackgroundThatNamesNothingIsNone)
 
 // ---- the root ---------------------------------------------------------------------------------------------
 
-TEST_F(Walk, WithoutARootTheFrameIsOnlyCleared)
+TEST_F(Walk, WithoutARootTheFrameIsOnlyClearedAndEnded)
 {
     Renderer().SetRoot(CvxEntityID());
     EXPECT_EQ(Renderer().pwldRoot(), nullptr);
     m_view.Device().ClearLog();
     Renderer().Process();
-    EXPECT_EQ(m_view.Device().Calls(), (std::vector<std::string>{"Clear 1"}));
+    EXPECT_EQ(m_view.Device().Calls(), (std::vector<std::string>{"Clear 1", "EndFrame"}));
 }
 
 TEST_F(Walk, SettingTheRootBuildsTheMaterialsOfItsWorld)
