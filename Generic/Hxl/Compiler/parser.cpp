@@ -744,7 +744,6 @@ void CvxHXLParser::AddMember(SvxParserLValue* pList, SvxParserLValue* pMember)
     AddToList(pList, pMember, 0);
 }
 
-
 // --- expressions
 // --------------------------------------------------------------------------------------------
 

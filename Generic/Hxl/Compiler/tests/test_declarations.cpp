@@ -119,7 +119,8 @@ TEST_F(DeclarationTest, TheProgramIsItsStatementsAndItsBodyScope)
     CvxParseVariableDefinition "x" &i line 1
 )");
     // The body scope lists the program's scope and the variable; the static data begins with its size.
-    EXPECT_EQ(DeclarationsText(*program.pBody()).UTF8(), "\"\" Z line 0 referenced\n\"x\" &i line 0 referenced\n");
+    EXPECT_EQ(DeclarationsText(*program.pBody()).UTF8(),
+              "\"\" Z line 0 referenced\n\"x\" &i line 0 referenced\n");
     EXPECT_EQ(CvxParseNode::m_pProgramScope, program.pBody()->Child());
     EXPECT_EQ(CvxParseNode::m_pProgBelongs, program.parser.pProgram());
     const auto* pSize = dynamic_cast<const CvxParseConstantInt*>(CvxParseNode::m_pProgramScope->Child());
