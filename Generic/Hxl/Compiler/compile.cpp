@@ -4,7 +4,10 @@
 
 #include "Hxl/Compiler/parsenode.h"
 #include "Hxl/Compiler/parser.h"
+#include "Hxl/Compiler/program.h"
 #include "Hxl/Compiler/scanner.h"
+
+#include "Executor/hxlobject.h"
 
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/entity.h"
@@ -67,6 +70,23 @@ CvxCompilerLock::~CvxCompilerLock()
     CompilerMutex().unlock();
 }
 
+int32_t RunProgramPasses(CvxParseProgram& program, CvxExecutableInterface& executable,
+                         CvxErrorInterface& errors)
+{
+    CvxParseNode::m_pProgBelongs = &program;
+    CvxParseNode::SetWorld(program.pWorld());
+    CvxParseNode::SetProgramScope(program.pProgramScope());
+    program.TypeCheck(&errors);
+    program.Optimise(&errors);
+    const int32_t cErrorsBefore = errors.cErrors();
+    const int32_t cSize = program.Output(&executable, &errors, 0);
+    const auto* pObject = dynamic_cast<const CvxAttrHXLObject*>(&executable);
+    if (pObject != nullptr && !pObject->HoldsCode() && errors.cErrors() == cErrorsBefore &&
+        cErrorsBefore == 0)
+        WriteFatal(errors, 0, u"Internal error: the executor refused the code of a program without errors.");
+    return cSize;
+}
+
 EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
 {
     CvxCompilerLock lock;
@@ -100,9 +120,11 @@ EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
         // Rule 2 accepted an empty program and reported it; there is nothing to check or write.
         iResult = kCompileFatal;
     }
+    else if (auto* pProgram = dynamic_cast<CvxParseProgram*>(parser.pProgram()))
+        iResult = RunProgramPasses(*pProgram, *interfaces.pExecutable, errors);
     else
     {
-        // Checking follows the parse; until the nodes write code, nothing is written.
+        // A statement list not yet assembled into a program is checked only: there is nothing to lay out.
         parser.pProgram()->TypeCheck(&errors);
         iResult = 0;
     }

@@ -164,6 +164,9 @@ public:
     CvxTypeSig Type() override { return m_sig; }
     void AppendType(const CvxConstantString& strText) { m_sig = CvxTypeSig(m_sig.strText() + strText); }
     void PrependType(const CvxConstantString& strText) { m_sig = CvxTypeSig(strText + m_sig.strText()); }
+    // Its children's code and the illegal word, which the executor refuses to run: the parser has reported
+    // the name.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
     CvxTypeSig m_sig;
@@ -179,8 +182,8 @@ public:
     virtual CvxParseIDResolved* Clone() const = 0;
 };
 
-// A literal of the source; its token kind is that of a variable.
-template <class T>
+// A literal of the source, of the type kSig names; its token kind is that of a variable.
+template <class T, char16_t kSig>
 class CvxParseLiteral : public CvxParseIDResolved
 {
 public:
@@ -191,16 +194,40 @@ public:
     const T& Value() const noexcept { return m_value; }
     int32_t tokType() const override { return evxTokVariable; }
     CvxParseIDResolved* Clone() const override { return new CvxParseLiteral(m_value, Position()); }
+    CvxTypeSig Type() override
+    {
+        static constexpr char16_t s_szSig[] = {kSig, u'\0'};
+        return CvxTypeSig(CvxString(s_szSig));
+    }
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
     T m_value;
 };
 
-using CvxParseLiteralInt = CvxParseLiteral<int32_t>;
-using CvxParseLiteralDouble = CvxParseLiteral<double>;
+using CvxParseLiteralInt = CvxParseLiteral<int32_t, u'I'>;
+using CvxParseLiteralFloat = CvxParseLiteral<float, u'F'>;
+using CvxParseLiteralDouble = CvxParseLiteral<double, u'D'>;
 // One UTF-16 unit.
-using CvxParseLiteralChar = CvxParseLiteral<int32_t>;
-using CvxParseLiteralString = CvxParseLiteral<CvxString>;
+using CvxParseLiteralChar = CvxParseLiteral<int32_t, u'C'>;
+
+class CvxParseDefinition;
+
+// A string literal: optimisation gives it an unnamed constant in the program's static data, whose offset its
+// code pushes.
+class CvxParseLiteralString : public CvxParseLiteral<CvxString, u'S'>
+{
+public:
+    using CvxParseLiteral::CvxParseLiteral;
+    CvxParseIDResolved* Clone() const override { return new CvxParseLiteralString(Value(), Position()); }
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+    // The constant that optimisation made, or null.
+    CvxParseDefinition* pConstant() const noexcept { return m_pConstant; }
+
+private:
+    CvxParseDefinition* m_pConstant = nullptr;
+};
 
 // A quoted name of the world: an entity (type 0) or an attribute of that type.
 class CvxParseAttributeRef : public CvxParseIDResolved
@@ -222,8 +249,6 @@ private:
     int32_t m_idAttribute;
     int32_t m_idType;
 };
-
-class CvxParseDefinition;
 
 // A declared name with its type and storage flags; it owns the node that stands for what it declares (its
 // usage). Its definition is the node that gives it storage, data or code.
@@ -289,6 +314,8 @@ public:
     const CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     int32_t OpCode() const noexcept { return m_iOpcode; }
     int32_t tokType() const override { return evxTokFunction; }
+    // The arguments' code, then the native's instruction word.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
     const CvxParseDeclaration* m_pDeclaration;

@@ -76,6 +76,8 @@ class CvxParseVariableRef : public CvxParseDeclarationRef<CvxParseNode::evxTokVa
 public:
     using CvxParseDeclarationRef::CvxParseDeclarationRef;
     CvxParseIDResolved* Clone() const override { return new CvxParseVariableRef(pDeclaration(), Position()); }
+    // "argument", "autovar" or "staticvar" by the declaration's storage, with its definition's offset.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 };
 
 // A scope; without a declaration it stands for the scope a qualifier chose.

@@ -36,6 +36,10 @@ public:
     void SetOffset(int32_t iOffset) noexcept { m_iOffset = iOffset; }
     int32_t AssignAutoOffsets(int32_t iOffset) override;
     int32_t AssignStaticOffsets(int32_t iOffset) override;
+    // A static's zero bytes at its alignment (nothing for the others); the unused warning (10002) in the
+    // writing pass and the debug symbol.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+    static constexpr int32_t kWarnNotUsed = 10002;
 
     // The argument definitions among the children, in order, take their places in the argument block,
     // which ends 20 bytes below the frame; returns the block's size (a multiple of 4).
@@ -79,6 +83,15 @@ public:
     // Moves every static declaration of this scope and its nested scopes to the end of the target's list,
     // its definition to the target's last child, with its construction call as the definition's first child.
     void SweepStatics(CvxParseScopeDefinition* pTarget);
+
+    // Puts the declaration last in the list and its definition last among the children, so that the static
+    // data's offsets and its bytes keep one order.
+    void AppendDefinition(CvxParseDeclaration* pDeclaration);
+    // Publishes each public declaration, in list order, below the entry (found, or made for the compiler
+    // module) and writes its symbol ID and its own ID as two words; a declaration whose name is taken by a
+    // clashing one gets -1 and a message (20009, 20005, 20010). Without an executable nothing is written.
+    void CopyPublics(CvxTreeNode* pPublicSymbols, CvxExecutableInterface* pExecutable,
+                     CvxErrorInterface* pErrors);
 
     // The declarations are deleted with the scope, after its children: for scopes that no program holds,
     // such as a published struct, which its declaration in the native scope holds.

@@ -62,6 +62,11 @@ class CvxParseConstructReturn : public CvxParseNode
 public:
     using CvxParseNode::CvxParseNode;
     const CvxTypeSig& Sig() const noexcept { return m_sig; }
+    // Every path through it has returned, and with a value; what follows it cannot be reached.
+    int32_t CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags) override;
+    // The value's code, then "return_v" with the enclosing function's argument space, or "return" with it and
+    // the size of the function's result.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
     CvxTypeSig m_sig;
