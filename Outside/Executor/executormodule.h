@@ -1,5 +1,6 @@
 // CvxModuleExecutor, the module object of the HXL executor: its opcodes, its points "HXL/Executor/Register",
-// "HXL/Executor/Remove", "HXL/Executor/Dump" and "HXL/Executor/Call", and the compiled-object attribute type.
+// "HXL/Executor/Remove", "HXL/Executor/Dump", "HXL/Executor/Call" and "HXL/Executor/WakeUp",
+// and the compiled-object attribute type.
 #pragma once
 
 #include "Executor/executorpoints.h"
@@ -41,6 +42,7 @@ private:
     static EvxFunctor OnRemove(int32_t& iOpcode, int32_t& iResult);
     static EvxFunctor OnDump(CvxAttribute*& pAttribute, CvxString& strText);
     static EvxFunctor OnCall(SvxExecutorCall& call, int32_t& iError);
+    static EvxFunctor OnWakeUp(CvxWorld*& pWorld, double& dTime);
 
     static CvxModuleExecutor* s_pInstance;
 
@@ -51,10 +53,12 @@ private:
     CvxExecutorRemovePoint* m_pRemovePoint = nullptr;
     CvxExecutorDumpPoint* m_pDumpPoint = nullptr;
     CvxExecutorCallPoint* m_pCallPoint = nullptr;
+    CvxExecutorWakeUpPoint* m_pWakeUpPoint = nullptr;
     std::unique_ptr<CvxFunctor<CvxExecutorRecord, int32_t>> m_pOnRegister;
     std::unique_ptr<CvxFunctor<int32_t, int32_t>> m_pOnRemove;
     std::unique_ptr<CvxFunctor<CvxAttribute*, CvxString>> m_pOnDump;
     std::unique_ptr<CvxFunctor<SvxExecutorCall, int32_t>> m_pOnCall;
+    std::unique_ptr<CvxFunctor<CvxWorld*, double>> m_pOnWakeUp;
 };
 
 } // namespace Quillomere

@@ -26,6 +26,7 @@ inline constexpr const char16_t* kRegister = u"HXL/Executor/Register";
 inline constexpr const char16_t* kRemove = u"HXL/Executor/Remove";
 inline constexpr const char16_t* kDump = u"HXL/Executor/Dump";
 inline constexpr const char16_t* kCall = u"HXL/Executor/Call";
+inline constexpr const char16_t* kWakeUp = u"HXL/Executor/WakeUp";
 inline constexpr const char16_t* kObjectType = u"Attributes/Updatable/HXLObject";
 } // namespace ExecutorPaths
 
@@ -80,5 +81,9 @@ struct SvxExecutorCall
 };
 
 using CvxExecutorCallPoint = CvxPointOfInterest<SvxExecutorCall, int32_t>;
+
+// "HXL/Executor/WakeUp": a world in, the earliest wake-up time of the calls asleep in its compiled objects
+// out; the result stays as it was when none sleeps, so a host starts it at infinity.
+using CvxExecutorWakeUpPoint = CvxPointOfInterest<CvxWorld*, double>;
 
 } // namespace Quillomere

@@ -492,6 +492,14 @@ int32_t CvxAttrHXLObject::cSleepingCalls() const noexcept
     return m_lstSleeping.Length();
 }
 
+bool CvxAttrHXLObject::NextWakeUp(double* pdTime) const noexcept
+{
+    for (const CvxHXLCall* pCall : m_lstSleeping)
+        if (pCall->WakeUpTime() < *pdTime)
+            *pdTime = pCall->WakeUpTime();
+    return m_lstSleeping.Length() > 0;
+}
+
 void CvxAttrHXLObject::Update(double dTime, CvxContextInterface*)
 {
     m_dTime = dTime;

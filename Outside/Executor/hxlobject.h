@@ -98,6 +98,8 @@ public:
     void SetStepBudget(int64_t cSteps) noexcept { m_cStepBudget = cSteps; }
     // The calls asleep, waiting for Update.
     int32_t cSleepingCalls() const noexcept;
+    // The earliest wake-up time of those calls, lowering *pdTime to it; false when none sleeps.
+    bool NextWakeUp(double* pdTime) const noexcept;
 
     // --- the attribute -------------------------------------------------------------------------------------
     int32_t Type() const override { return m_Type; }

@@ -154,5 +154,30 @@ TEST_F(Calling, AFailureGivesItsCodeAndASleepResumesWithTheUpdates)
     EXPECT_EQ(m_pObject->cSleepingCalls(), 0);
 }
 
+TEST_F(Calling, TheWakeUpPointGivesTheEarliestSleeperOfTheWorld)
+{
+    Load(kCallable);
+    CvxAttrHXLObject* pOther = NewObject(*m_pWorld, u"Other");
+    Assemble(kCallable).WriteTo(*pOther);
+    auto* pPoint =
+        dynamic_cast<CvxExecutorWakeUpPoint*>(CvxCore::Registry().Find(CvxString(ExecutorPaths::kWakeUp)));
+    ASSERT_NE(pPoint, nullptr);
+    const auto WakeUp = [&]()
+    {
+        CvxWorld* pWorld = m_pWorld.get();
+        double dTime = 1e300;
+        pPoint->Raise(pWorld, dTime);
+        return dTime;
+    };
+    EXPECT_EQ(WakeUp(), 1e300);
+    Raise(m_pObject, Symbol("nap", "()i"), {}, 10.0);
+    Raise(pOther, Symbol("nap", "()i"), {}, 5.0);
+    EXPECT_EQ(WakeUp(), 7.0);
+    pOther->Update(7.0, nullptr);
+    EXPECT_EQ(WakeUp(), 12.0);
+    m_pObject->Update(12.0, nullptr);
+    EXPECT_EQ(WakeUp(), 1e300);
+}
+
 } // namespace
 } // namespace Quillomere::Test

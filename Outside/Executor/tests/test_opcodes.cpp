@@ -157,7 +157,7 @@ TEST_F(Opcodes, FreeingTheModuleTakesEveryEntryItMade)
     CvxRegistry& registry = CvxCore::Registry();
     for (const char16_t* pszPath :
          {ExecutorPaths::kOpcodes, ExecutorPaths::kRegister, ExecutorPaths::kRemove, ExecutorPaths::kDump,
-          ExecutorPaths::kCall, ExecutorPaths::kObjectType, u"HXL/Executor",
+          ExecutorPaths::kCall, ExecutorPaths::kWakeUp, ExecutorPaths::kObjectType, u"HXL/Executor",
           u"AttrInterfaces/Executable/HXLObject", u"AttrInterfaces/Updatable/HXLObject"})
         EXPECT_EQ(registry.Find(CvxString(pszPath)), nullptr) << CvxString(pszPath).Latin1();
     EXPECT_EQ(CvxOpcodeTable::pActive(), nullptr);
