@@ -74,7 +74,8 @@ TEST_F(NivrelCompiler, CheckOfAFileThatCannotBeReadExitsTwo)
     const SvxRun run = Nivrel("hxl --check " + Quote(m_folder.File("missing.hxl")));
     EXPECT_EQ(run.iStatus, 2);
     EXPECT_NE(run.strErr.find("missing.hxl"), std::string::npos) << run.strErr;
-    EXPECT_EQ(Nivrel("hxl " + Quote(m_folder.Write("a.hxl", "int x;"))).iStatus, 2);
+    // Without --check the files are run after compiling; one that cannot be read still stops the command.
+    EXPECT_EQ(Nivrel("hxl " + Quote(m_folder.File("missing.hxl"))).iStatus, 2);
 }
 
 TEST_F(NivrelCompiler, TheRegistryListsTheCompilersEntries)
