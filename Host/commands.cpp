@@ -3,7 +3,7 @@
 
 #include "bootstrap.h"
 #include "convert.h"
-#include "hxlcommand.h"
+#include "hxlcheck.h"
 #include "render.h"
 
 #include "Core/base/exception.h"

@@ -311,11 +311,11 @@ public:
     {
         return new CvxParseFunctionNative(m_pDeclaration, m_iOpcode, Position());
     }
+    // The arguments' code, then the native's instruction word.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
     const CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     int32_t OpCode() const noexcept { return m_iOpcode; }
     int32_t tokType() const override { return evxTokFunction; }
-    // The arguments' code, then the native's instruction word.
-    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
     const CvxParseDeclaration* m_pDeclaration;

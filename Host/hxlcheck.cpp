@@ -1,6 +1,6 @@
 // nivrel hxl: the world of the sources, its compile messages, the listings, the saved copy, and the run of a
 // public function with its arguments read from the command line.
-#include "hxlcommand.h"
+#include "hxlcheck.h"
 
 #include "bootstrap.h"
 #include "commands.h"
