@@ -261,32 +261,28 @@ std::string BuildArguments(const SvxSignature& signature, const std::vector<std:
     {
         const std::string& strArgument = astrArguments[i];
         const std::string strWhich = "argument " + std::to_string(i + 1) + " ('" + strArgument + "')";
+        // A number of the value's type in its place, or false when the text is not one.
+        const auto PlaceNumber = [&](auto value)
+        {
+            if (!ParseNumber(strArgument, &value))
+                return false;
+            Place(&value, sizeof(value));
+            return true;
+        };
         switch (signature.acArguments[i])
         {
         case 'i':
-        {
-            int32_t iValue = 0;
-            if (!ParseNumber(strArgument, &iValue))
+            if (!PlaceNumber(int32_t(0)))
                 return strWhich + " is not an int";
-            Place(&iValue, sizeof(iValue));
             break;
-        }
         case 'f':
-        {
-            float fValue = 0.0f;
-            if (!ParseNumber(strArgument, &fValue))
+            if (!PlaceNumber(0.0f))
                 return strWhich + " is not a float";
-            Place(&fValue, sizeof(fValue));
             break;
-        }
         case 'd':
-        {
-            double dValue = 0.0;
-            if (!ParseNumber(strArgument, &dValue))
+            if (!PlaceNumber(0.0))
                 return strWhich + " is not a double";
-            Place(&dValue, sizeof(dValue));
             break;
-        }
         case 'c':
         {
             const CvxString strChar = CvxString::FromUTF8(strArgument);

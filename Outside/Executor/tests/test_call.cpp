@@ -13,12 +13,12 @@ namespace
 
 // Public functions of every result kind, a public variable and the ways a call ends early.
 const char* const kCallable = R"(
-add:    function 8 0
+sub:    function 8 0
         argument -28
         reinterpret_cast<I>@(&I)i
         argument -24
         reinterpret_cast<I>@(&I)i
-        operator+@(i,i)i
+        operator-@(i,i)i
         return 8 4
 half:   function 8 0
         push_D 0.5
@@ -39,7 +39,7 @@ nap:    function 8 0
         return 0 4
 .data   .int 0
 value:  .int 0
-.public add (i,i)i add
+.public sub (i,i)i sub
 .public half ()d half
 .public quiet ()v quiet
 .public fail ()v fail
@@ -95,10 +95,10 @@ TEST_F(Calling, AFunctionGivesBackTheBytesOfItsResult)
         std::vector<uint8_t> abResult;
     };
     const SvxCase aCases[] = {
-        {"add", "(i,i)i", {2, 3}, BytesOf<int32_t>(5)},
-        {"add", "(i,i)i", {-7, 2}, BytesOf<int32_t>(-5)},
+        {"sub", "(i,i)i", {5, 3}, BytesOf<int32_t>(2)},
+        {"sub", "(i,i)i", {-7, 2}, BytesOf<int32_t>(-9)},
         // Missing arguments are 0.
-        {"add", "(i,i)i", {40}, BytesOf<int32_t>(40)},
+        {"sub", "(i,i)i", {40}, BytesOf<int32_t>(40)},
         {"half", "()d", {}, BytesOf<double>(0.5)},
         {"quiet", "()v", {}, {}},
     };
@@ -116,7 +116,7 @@ TEST_F(Calling, WithoutAFunctionToRunNothingRunsAndTheRecordSaysSo)
 {
     Load(kCallable);
     // A call that returned leaves no bytes for the next that cannot run.
-    const SvxExecutorCall first = Raise(m_pObject, Symbol("add", "(i,i)i"), {1, 1});
+    const SvxExecutorCall first = Raise(m_pObject, Symbol("sub", "(i,i)i"), {1, 1});
     ASSERT_EQ(first.cResult, 4);
     for (int32_t idSymbol : {Symbol("value", "i"), Symbol("missing", "()v"), -1, 1 << 30})
     {
@@ -126,10 +126,10 @@ TEST_F(Calling, WithoutAFunctionToRunNothingRunsAndTheRecordSaysSo)
     }
     // An object that holds no code.
     CvxAttrHXLObject* pEmpty = NewObject(*m_pWorld, u"Empty");
-    EXPECT_EQ(Raise(pEmpty, Symbol("add", "(i,i)i"), {1, 1}).iError, SvxExecutorCall::kNoFunction);
+    EXPECT_EQ(Raise(pEmpty, Symbol("sub", "(i,i)i"), {1, 1}).iError, SvxExecutorCall::kNoFunction);
     // Another kind of attribute is not the executor's: the record stays as it was made.
     auto* pScript = new CvxTestScript(m_pObject->Entity());
-    const SvxExecutorCall other = Raise(pScript, Symbol("add", "(i,i)i"), {1, 1});
+    const SvxExecutorCall other = Raise(pScript, Symbol("sub", "(i,i)i"), {1, 1});
     EXPECT_EQ(other.iError, SvxExecutorCall::kNoFunction);
     EXPECT_TRUE(pScript->m_aCalls.empty());
     EXPECT_EQ(ErrorText(), "");
@@ -148,7 +148,7 @@ TEST_F(Calling, AFailureGivesItsCodeAndASleepResumesWithTheUpdates)
     EXPECT_EQ(asleep.cResult, 0);
     EXPECT_EQ(m_pObject->cSleepingCalls(), 1);
     // The object still answers calls while one sleeps, and the sleeper goes on at its time.
-    EXPECT_EQ(Bytes(Raise(m_pObject, Symbol("add", "(i,i)i"), {2, 2}, 11.0)), BytesOf<int32_t>(4));
+    EXPECT_EQ(Bytes(Raise(m_pObject, Symbol("sub", "(i,i)i"), {6, 2}, 11.0)), BytesOf<int32_t>(4));
     m_pObject->Update(12.0, nullptr);
     EXPECT_EQ(Recorded().aiInts, std::vector<int32_t>{4});
     EXPECT_EQ(m_pObject->cSleepingCalls(), 0);

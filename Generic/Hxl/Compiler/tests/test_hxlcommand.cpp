@@ -2,36 +2,23 @@
 // the signature and results printed as print prints them, --dump, -o, main, run-time errors, sleeping calls
 // resumed up to --until, and what the command line gets wrong. The stored object is verified and run as it
 // is, never compiled again from the source beside it.
+#include "nivrelcommand.h"
 #include "programtree.h"
-
-#include "arcstdout.h"
-#include "scenestore.h"
+#include "scenefile.h"
 
 #include "Hxl/Compiler/compile.h"
 
-#include "Core/io/stream.h"
-
 #include "support/files.h"
-#include "support/programs.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#ifndef NIVREL_PROGRAM
-#error "NIVREL_PROGRAM names the nivrel program"
-#endif
-
 namespace Quillomere::Test
 {
 namespace
 {
-
-SvxRun Nivrel(const std::string& strArguments)
-{
-    return RunCommand(Quote(NIVREL_PROGRAM) + " " + strArguments);
-}
 
 void DoNothing(CvxExecutorState*) {}
 
@@ -79,31 +66,18 @@ protected:
                       const std::function<void(CvxProgramTree&)>& fnBuild)
     {
         LibraryNatives natives;
-        CvxModuleSceneStore store(&CvxCore::wldSystem());
-        store.RegisterResources();
-        std::string strText;
-        {
-            CvxWorldPtr pWorld(new CvxWorld(CvxString(u"Stored")));
-            for (const char16_t* pszModule : {u"executor", u"compiler", u"library"})
-                CvxLoadModuleLibrary::Create(CvxString(pszModule), CvxString(pszModule))
-                    ->LinkLastChild(pWorld->pmodLoadModuleRoot());
-            CvxAttrHXLSource* pSource =
-                NewSource(*pWorld, u"public int add(int a, int b) { return a - b; }", pszEntity);
-            auto* pObject = new CvxAttrHXLObject(pSource->Entity());
-            CvxProgramTree tree(pWorld.get());
-            fnBuild(tree);
-            pObject->Rewind(nullptr);
-            RunProgramPasses(tree.Program(), *pObject, CvxCore::arcError());
-            EXPECT_TRUE(pObject->HoldsCode()) << ::testing::PrintToString(Errors());
-            auto pStream = std::make_unique<CvxMemoryOutputStream>();
-            CvxMemoryOutputStream* pOut = pStream.get();
-            CvxArchiveStdOut writer(std::move(pStream));
-            writer.Save(*pWorld);
-            EXPECT_TRUE(writer.Close());
-            strText = pOut->Data();
-        }
-        store.FreeResources();
-        return m_folder.Write(pszFile, strText);
+        return WriteScene(m_folder, pszFile, u"Stored", {u"executor", u"compiler", u"library"},
+                          [&](CvxWorld& world)
+                          {
+                              CvxAttrHXLSource* pSource = NewSource(
+                                  world, u"public int add(int a, int b) { return a - b; }", pszEntity);
+                              auto* pObject = new CvxAttrHXLObject(pSource->Entity());
+                              CvxProgramTree tree(&world);
+                              fnBuild(tree);
+                              pObject->Rewind(nullptr);
+                              RunProgramPasses(tree.Program(), *pObject, CvxCore::arcError());
+                              EXPECT_TRUE(pObject->HoldsCode()) << ::testing::PrintToString(Errors());
+                          });
     }
 
     CvxTempFolder m_folder;

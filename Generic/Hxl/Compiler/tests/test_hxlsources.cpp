@@ -1,17 +1,13 @@
 // nivrel hxl from source text to printed results: functions, folded constants, operators, conversions,
 // statics, strings, run-time errors and a saved copy that runs without compiling again.
 #include "compilerfixture.h"
+#include "nivrelcommand.h"
 
 #include "support/files.h"
-#include "support/programs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#ifndef NIVREL_PROGRAM
-#error "NIVREL_PROGRAM names the nivrel program"
-#endif
 
 namespace Quillomere::Test
 {
@@ -25,11 +21,6 @@ constexpr bool kSourcesCompile = false;
 #define VX_NEEDS_FULL_PARSE()                                                                                \
     if (!kSourcesCompile)                                                                                    \
     GTEST_SKIP() << "needs function definitions, program assembly and expressions from the parser"
-
-SvxRun Nivrel(const std::string& strArguments)
-{
-    return RunCommand(Quote(NIVREL_PROGRAM) + " " + strArguments);
-}
 
 class HxlSources : public CompilerTest
 {
