@@ -7,8 +7,13 @@
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/statements.h"
 
+#include "Executor/hxlobject.h"
+
 #include "Core/interfaces/procinterfaces.h"
+#include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
+#include "Core/model/regentry.h"
+#include "Core/model/world.h"
 
 #include <cmath>
 
@@ -114,6 +119,11 @@ int32_t CvxParseLiteralString::Output(CvxExecutableInterface* pExecutable, CvxEr
                             pConstant != nullptr ? pConstant->Offset() : 0);
 }
 
+int32_t CvxParseAttributeRef::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface*, int32_t)
+{
+    return WriteInstruction(pExecutable, *this, m_OpCodeLiteralAttrID, m_idAttribute);
+}
+
 int32_t CvxParseIDUnresolved::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
                                      int32_t iOffset)
 {
@@ -146,6 +156,35 @@ int32_t CvxParseVariableRef::Output(CvxExecutableInterface* pExecutable, CvxErro
                             : pDeclaration->IsStatic() ? m_OpCodeStaticVariableRef
                                                        : m_OpCodeAutoVariableRef;
     return cChildren + WriteInstruction(pExecutable, *this, iOpcode, pDefinition->Offset());
+}
+
+int32_t CvxParseVariableRefPublic::Optimise(CvxErrorInterface* pErrors)
+{
+    CvxParseNode::Optimise(pErrors);
+    const auto* pEntityName = dynamic_cast<const CvxParseAttributeRef*>(Child());
+    if (pEntityName == nullptr || pEntityName->AttributeType() != 0 || m_pwldBelongs == nullptr ||
+        pErrors == nullptr)
+        return 0;
+    const auto* pEntity =
+        dynamic_cast<const CvxEntity*>(m_pwldBelongs->FindAttribute(pEntityName->AttributeID()));
+    const auto* pObject = pEntity != nullptr
+                              ? dynamic_cast<const CvxAttrHXLObject*>(m_pwldBelongs->FindAttribute(
+                                    pEntityName->AttributeID(), CvxAttrHXLObject::m_Type))
+                              : nullptr;
+    if (pObject != nullptr && pObject->pDS(m_pSymbol->ID()) != nullptr)
+        return 0;
+    BeginMessage(*pErrors, pEntityName->Position(), kWarnNoPublicVariable)
+        << CvxString(u"Entity '") + (pEntity != nullptr ? pEntity->strName() : CvxString()) +
+               CvxString(u"' does not have a public variable \"") + Name() + CvxString(u"\".")
+        << CloseList;
+    return 0;
+}
+
+int32_t CvxParseVariableRefPublic::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
+                                          int32_t iOffset)
+{
+    const int32_t cChildren = CvxParseNode::Output(pExecutable, pErrors, iOffset);
+    return cChildren + WriteInstruction(pExecutable, *this, m_OpCodePublicVariableRef, m_pSymbol->ID());
 }
 
 int32_t CvxParseVariableDefinition::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,

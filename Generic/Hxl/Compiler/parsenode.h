@@ -243,6 +243,8 @@ public:
     }
     int32_t AttributeID() const noexcept { return m_idAttribute; }
     int32_t AttributeType() const noexcept { return m_idType; }
+    // "push_T" and the name's attribute ID.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
     int32_t tokType() const override { return m_idType == 0 ? evxTokPlain : evxTokAttribute; }
 
 private:

@@ -219,6 +219,52 @@ TEST_F(ProgramOutput, PublicNamesTakenByAnotherKindGetNoSymbol)
     EXPECT_NE(Dump().find("public - - 4\n"), std::string::npos) << Dump();
 }
 
+TEST_F(ProgramOutput, APublicVariableOfAnEntityWithoutItIsAWarningOnly)
+{
+    // "Other" publishes count; "Bare" has no compiled object.
+    auto* pOther = new CvxAttrHXLObject(new CvxEntity(m_pWorld->pentCreateSceneRoot(), CvxString(u"Other")));
+    {
+        CvxProgramTree tree(m_pWorld.get());
+        tree.Static(u"count", u"i", true);
+        tree.SetLeading(4);
+        pOther->Rewind(nullptr);
+        RunProgramPasses(tree.Program(), *pOther, CvxCore::arcError());
+    }
+    ASSERT_TRUE(pOther->HoldsCode());
+    auto* pBare = new CvxEntity(m_pWorld->pentCreateSceneRoot(), CvxString(u"Bare"));
+    CvxCore::arcError().Reset();
+    CvxParseNode::SetWorld(m_pWorld.get());
+    const struct
+    {
+        CvxEntity* pEntity;
+        const char16_t* pszVariable;
+        const char* pszMessage;
+    } aCases[] = {
+        {pOther->Entity(), u"count", nullptr},
+        {pOther->Entity(), u"missing", "10004 4 Entity 'Other' does not have a public variable \"missing\"."},
+        {pBare, u"count", "10004 4 Entity 'Bare' does not have a public variable \"count\"."},
+    };
+    for (const auto& c : aCases)
+    {
+        CvxErrorList errors;
+        CvxRegistrySymbol* pSymbol =
+            CvxRegistrySymbol::CreateOrFind(CvxString(c.pszVariable), CvxString(u"i"), nullptr, nullptr);
+        CvxParseVariableRefPublic reference(pSymbol, 4);
+        const int32_t idEntity = c.pEntity->AttributeID().ID();
+        (new CvxParseAttributeRef(idEntity, 0, 4))->LinkLastChild(&reference);
+        reference.Optimise(&errors);
+        EXPECT_EQ(Messages(errors), c.pszMessage != nullptr ? std::vector<std::string>{c.pszMessage}
+                                                            : std::vector<std::string>{});
+        CvxWordRecorder recorder;
+        EXPECT_EQ(reference.Output(&recorder, nullptr, 0), 4);
+        EXPECT_EQ(recorder.m_auWords,
+                  (std::vector<uint32_t>{static_cast<uint32_t>(CvxParseNode::m_OpCodeLiteralAttrID),
+                                         static_cast<uint32_t>(idEntity),
+                                         static_cast<uint32_t>(CvxParseNode::m_OpCodePublicVariableRef),
+                                         static_cast<uint32_t>(pSymbol->ID())}));
+    }
+}
+
 // A node whose writing run does not give what its measuring run gave, or writes other than it says.
 class CvxLyingNode : public CvxParseNode
 {
