@@ -21,13 +21,11 @@ bool TakeLiteral(CvxParseNode* pNode, T* pValue)
 {
     if constexpr (std::is_same_v<T, uint16_t> || std::is_same_v<T, int32_t>)
     {
-        // A char constant keeps the low 16 bits of an int.
-        if (auto* pInt = dynamic_cast<CvxParseLiteralInt*>(pNode))
-            *pValue = static_cast<T>(pInt->Value());
-        else if (auto* pChar = dynamic_cast<CvxParseLiteralChar*>(pNode))
-            *pValue = static_cast<T>(pChar->Value());
-        else
+        // A char literal is an int literal too; a char constant keeps the low 16 bits of an int.
+        auto* pInt = dynamic_cast<CvxParseLiteralInt*>(pNode);
+        if (pInt == nullptr)
             return false;
+        *pValue = static_cast<T>(pInt->Value());
     }
     else if constexpr (std::is_same_v<T, float>)
     {

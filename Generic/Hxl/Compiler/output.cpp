@@ -85,7 +85,6 @@ int32_t CvxParseLiteralDouble::Output(CvxExecutableInterface* pExecutable, CvxEr
     return WriteInstruction(pExecutable, *this, m_OpCodeLiteralDoubleAlign, int32_t(0), Value());
 }
 
-template <>
 int32_t CvxParseLiteralChar::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface*, int32_t)
 {
     return WriteInstruction(pExecutable, *this, m_OpCodeLiteralChar,
@@ -94,8 +93,7 @@ int32_t CvxParseLiteralChar::Output(CvxExecutableInterface* pExecutable, CvxErro
 
 // A string literal is always the class below, which knows its constant; the bare base has none to point at.
 template <>
-int32_t CvxParseLiteral<CvxString, u'S'>::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface*,
-                                                 int32_t)
+int32_t CvxParseLiteral<CvxString>::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface*, int32_t)
 {
     return WriteInstruction(pExecutable, *this, m_OpCodeIllegal, int32_t(0));
 }

@@ -182,8 +182,20 @@ public:
     virtual CvxParseIDResolved* Clone() const = 0;
 };
 
-// A literal of the source, of the type kSig names; its token kind is that of a variable.
-template <class T, char16_t kSig>
+// The type of a literal of each value type.
+template <class T>
+inline constexpr const char16_t* kLiteralSig = nullptr;
+template <>
+inline constexpr const char16_t* kLiteralSig<int32_t> = u"I";
+template <>
+inline constexpr const char16_t* kLiteralSig<float> = u"F";
+template <>
+inline constexpr const char16_t* kLiteralSig<double> = u"D";
+template <>
+inline constexpr const char16_t* kLiteralSig<CvxString> = u"S";
+
+// A literal of the source; its token kind is that of a variable.
+template <class T>
 class CvxParseLiteral : public CvxParseIDResolved
 {
 public:
@@ -194,28 +206,32 @@ public:
     const T& Value() const noexcept { return m_value; }
     int32_t tokType() const override { return evxTokVariable; }
     CvxParseIDResolved* Clone() const override { return new CvxParseLiteral(m_value, Position()); }
-    CvxTypeSig Type() override
-    {
-        static constexpr char16_t s_szSig[] = {kSig, u'\0'};
-        return CvxTypeSig(CvxString(s_szSig));
-    }
+    CvxTypeSig Type() override { return CvxTypeSig(CvxString(kLiteralSig<T>)); }
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
     T m_value;
 };
 
-using CvxParseLiteralInt = CvxParseLiteral<int32_t, u'I'>;
-using CvxParseLiteralFloat = CvxParseLiteral<float, u'F'>;
-using CvxParseLiteralDouble = CvxParseLiteral<double, u'D'>;
-// One UTF-16 unit.
-using CvxParseLiteralChar = CvxParseLiteral<int32_t, u'C'>;
+using CvxParseLiteralInt = CvxParseLiteral<int32_t>;
+using CvxParseLiteralFloat = CvxParseLiteral<float>;
+using CvxParseLiteralDouble = CvxParseLiteral<double>;
+
+// One UTF-16 unit: an int literal of the char type, pushed as a char.
+class CvxParseLiteralChar : public CvxParseLiteralInt
+{
+public:
+    using CvxParseLiteralInt::CvxParseLiteralInt;
+    CvxParseIDResolved* Clone() const override { return new CvxParseLiteralChar(Value(), Position()); }
+    CvxTypeSig Type() override { return CvxTypeSig(CvxString(u"C")); }
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+};
 
 class CvxParseDefinition;
 
 // A string literal: optimisation gives it an unnamed constant in the program's static data, whose offset its
 // code pushes.
-class CvxParseLiteralString : public CvxParseLiteral<CvxString, u'S'>
+class CvxParseLiteralString : public CvxParseLiteral<CvxString>
 {
 public:
     using CvxParseLiteral::CvxParseLiteral;
