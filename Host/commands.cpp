@@ -49,7 +49,10 @@ const SvxHostCommand kCommands[] = {
      &RunRegistry},
     {"convert", "convert a scene file to another form", "nivrel convert [options] IN OUT", kConvertHelp,
      &RunConvert},
-    {"hxl", "check an HXL source", "nivrel hxl --check [options] FILE", kHxlHelp, &RunHxl},
+    {"hxl", "compile, check, dump or run HXL sources",
+     "nivrel hxl [--check] [--dump] [--entity NAME] [--until SECONDS] [-o OUT] [options] FILE... "
+     "[--call NAME [ARG...]]",
+     kHxlHelp, &RunHxl},
     {"check", "read a file and print its error list", "nivrel check [options] FILE", kCheckHelp, &RunCheck},
     {"render", "draw one frame of a world into a PNG file", "nivrel render [options] FILE -o OUT.png",
      kRenderHelp, &RunRender},

@@ -309,24 +309,6 @@ private:
     std::string* m_pstrFailure;
 };
 
-// A world read from a file that names no modules (a picture, say) gets the modules named with --module or
-// loaded for its reader, so that the written scene file names what its attributes need and reads back on its
-// own. They are loaded already (into the system world), so this only counts them once more.
-void GiveModules(CvxWorld& world, const std::vector<std::string>& astrModules)
-{
-    CvxLoadModule* pRoot = world.pmodLoadModuleRoot();
-    if (astrModules.empty() || pRoot->Child() != nullptr)
-        return;
-    for (const std::string& strName : astrModules)
-    {
-        const CvxString strModule = FromUTF8(strName);
-        CvxLoadModuleLibrary::Create(strModule, strModule)->LinkLastChild(pRoot);
-    }
-    world.LoadModules();
-    world.RegisterModulesResources();
-    world.AcquireModulesResources();
-}
-
 // Writes the world with the writer that OUT's name chooses, into OUT's new version (pFile) or to standard
 // output, and replaces OUT when that went well; a failure is reported for OUT.
 void WriteWorld(CvxWorld& world, const std::string& strOut, const CvxString& strWriterName,
@@ -354,6 +336,30 @@ void WriteWorld(CvxWorld& world, const std::string& strOut, const CvxString& str
         ReportFile(strLabel, "cannot be written: " + strFailure);
 }
 
+// The name that chooses OUT's writer ("-": the text form); false, said on standard error, when no writer
+// takes it.
+bool OutputWriterName(const std::string& strOut, CvxString* pstrWriterName)
+{
+    // Text is what standard output gets; the name only picks the writer.
+    *pstrWriterName = strOut == "-" ? CvxString(u"stdout.qws") : FromUTF8(strOut);
+    if (CvxArchiveDescriptionOutput::HandleExtension(*pstrWriterName))
+        return true;
+    PrintFailure(strOut + " is not a recognised file format");
+    return false;
+}
+
+// OUT's new version, to be committed once the world is written; false, reported for OUT, when it cannot be
+// made.
+bool CreateOutputFile(const std::string& strOut, const CvxString& strWriterName, CvxReplacementFile& fileOut)
+{
+    const std::string strPath = CvxURL(strWriterName).strLocalPath().UTF8();
+    const std::string strProblem = strPath.empty() ? "not a file of this machine" : fileOut.Create(strPath);
+    if (strProblem.empty())
+        return true;
+    ReportFile(strOut, "cannot be written: " + strProblem);
+    return false;
+}
+
 // Reads IN and writes OUT (OUT empty: only reads IN) with the core running; the status as RunConvert gives
 // it.
 int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string& strOut,
@@ -361,13 +367,9 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
 {
     const bool fCheck = strOut.empty();
     const bool fStandardOutput = strOut == "-";
-    // Text is what standard output gets; the name only picks the writer.
-    const CvxString strWriterName = fStandardOutput ? CvxString(u"stdout.qws") : FromUTF8(strOut);
-    if (!fCheck && !CvxArchiveDescriptionOutput::HandleExtension(strWriterName))
-    {
-        PrintFailure(strOut + " is not a recognised file format");
+    CvxString strWriterName;
+    if (!fCheck && !OutputWriterName(strOut, &strWriterName))
         return 2;
-    }
 
     std::vector<std::string> astrWorldModules = astrModules;
     const CvxArchiveDescriptionInput* pDescription = nullptr;
@@ -389,17 +391,8 @@ int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string&
 
     // OUT's new version is made before IN is read: a conversion that could not be written is not begun.
     CvxReplacementFile fileOut;
-    if (!fStandardOutput && !fCheck)
-    {
-        const std::string strPath = CvxURL(strWriterName).strLocalPath().UTF8();
-        const std::string strProblem =
-            strPath.empty() ? "not a file of this machine" : fileOut.Create(strPath);
-        if (!strProblem.empty())
-        {
-            ReportFile(strOut, "cannot be written: " + strProblem);
-            return 1;
-        }
-    }
+    if (!fStandardOutput && !fCheck && !CreateOutputFile(strOut, strWriterName, fileOut))
+        return 1;
 
     bool fLoaded = false;
     CvxWorld* pWorld = LoadSceneWorld(*pDescription, urlIn, strIn, &fLoaded);
@@ -493,6 +486,38 @@ void DeleteSceneWorld(CvxWorld* pWorld, const std::string& strIn)
     {
         ReportCurrentException(strIn, "cannot be read");
     }
+}
+
+// A world read from a file that names no modules (a picture, say) gets the modules named with --module or
+// loaded for its reader, so that the written scene file names what its attributes need and reads back on its
+// own. They are loaded already (into the system world), so this only counts them once more.
+void GiveModules(CvxWorld& world, const std::vector<std::string>& astrModules)
+{
+    CvxLoadModule* pRoot = world.pmodLoadModuleRoot();
+    if (astrModules.empty() || pRoot->Child() != nullptr)
+        return;
+    for (const std::string& strName : astrModules)
+    {
+        const CvxString strModule = FromUTF8(strName);
+        CvxLoadModuleLibrary::Create(strModule, strModule)->LinkLastChild(pRoot);
+    }
+    world.LoadModules();
+    world.RegisterModulesResources();
+    world.AcquireModulesResources();
+}
+
+int SaveSceneWorld(CvxWorld& world, const std::string& strOut)
+{
+    CvxString strWriterName;
+    if (!OutputWriterName(strOut, &strWriterName))
+        return 2;
+    CvxReplacementFile fileOut;
+    const bool fStandardOutput = strOut == "-";
+    if (!fStandardOutput && !CreateOutputFile(strOut, strWriterName, fileOut))
+        return 1;
+    const int32_t cErrorsBefore = CvxCore::arcError().cErrors();
+    WriteWorld(world, strOut, strWriterName, fStandardOutput ? nullptr : &fileOut);
+    return CvxCore::arcError().cErrors() > cErrorsBefore ? 1 : 0;
 }
 
 CvxWorld* ReadSceneWorld(CvxBootstrapHost& host, const std::string& strIn,

@@ -37,6 +37,13 @@ CvxWorld* LoadSceneWorld(const CvxArchiveDescriptionInput& reader, CvxURL& urlIn
                          bool* pfLoaded);
 // Deletes the world; a failure is reported for IN.
 void DeleteSceneWorld(CvxWorld* pWorld, const std::string& strIn);
+// A world that names no modules gets these (loaded already, into the system world), so that a scene file
+// written from it names what its attributes need and reads back on its own.
+void GiveModules(CvxWorld& world, const std::vector<std::string>& astrModules);
+// Writes the world to OUT with the writer its name chooses ("-": the text form to standard output); 0, 1 when
+// writing failed (reported in the core's error list), 2 when no writer takes OUT's name (said on standard
+// error).
+int SaveSceneWorld(CvxWorld& world, const std::string& strOut);
 // IN read into a new world for a command that uses the world whole: its reader found (the reader modules it
 // needs loaded, their names added to astrModules), the file checked, read with its loads ended and the
 // modules given to it; null, with the reason said, when any step failed.

@@ -20,6 +20,10 @@ enum class EvxOption
     ClassPath,
     Module,
     Check,
+    Dump,
+    Entity,
+    Until,
+    Call,
     Output,
     Size,
     Renderer,
@@ -47,6 +51,11 @@ constexpr SvxOptionSpec kOptions[] = {
     {"--classpath", nullptr, EvxOption::ClassPath, true},
     {"--module", nullptr, EvxOption::Module, true},
     {"--check", nullptr, EvxOption::Check, false},
+    {"--dump", nullptr, EvxOption::Dump, false},
+    {"--entity", nullptr, EvxOption::Entity, true},
+    {"--until", nullptr, EvxOption::Until, true},
+    // Its value is the function's name; the arguments after it are the call's (see ParseHostOptions).
+    {"--call", nullptr, EvxOption::Call, true},
     {"--output", "-o", EvxOption::Output, true},
     {"--size", nullptr, EvxOption::Size, true},
     {"--renderer", nullptr, EvxOption::Renderer, true},
@@ -86,6 +95,19 @@ void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& option
         break;
     case EvxOption::Check:
         options.fCheck = true;
+        break;
+    case EvxOption::Dump:
+        options.fDump = true;
+        break;
+    case EvxOption::Entity:
+        options.strEntity = strValue;
+        break;
+    case EvxOption::Until:
+        options.strUntil = strValue;
+        break;
+    case EvxOption::Call:
+        options.fCall = true;
+        options.strCallName = strValue;
         break;
     case EvxOption::Output:
         options.strOutput = strValue;
@@ -127,7 +149,11 @@ const char* const kHostOptionsHelp =
     "                     default: $CLASSPATH, else share/nivrel/java beside bin)\n"
     "  --module NAME      load the module NAME from the LibPath folder into the\n"
     "                     system world (repeatable)\n"
-    "  --check            hxl: compile FILE and print its messages\n"
+    "  --check            hxl: compile the files and print their messages\n"
+    "  --dump             hxl: print each compiled object's code\n"
+    "  --entity NAME      hxl: the entity whose function --call runs\n"
+    "  --until SECONDS    hxl: how far program time runs (default: 60)\n"
+    "  --call NAME ARG... hxl: run NAME with the arguments (the rest of the line)\n"
     "  -v, --verbose      show the \"-- \" diagnostic lines on standard error\n"
     "  -h, --help         show this help\n";
 
@@ -179,6 +205,13 @@ std::string ParseHostOptions(const std::vector<std::string>& astrArgs, SvxHostOp
         else if (iEquals != std::string::npos)
             return "option '" + strName + "' takes no value";
         Apply(pSpec->option, strValue, options);
+        // The call's arguments are everything after its name, "-2" and "--x" included.
+        if (pSpec->option == EvxOption::Call)
+        {
+            options.astrCallArguments.assign(astrArgs.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                             astrArgs.end());
+            break;
+        }
     }
     return std::string();
 }

@@ -15,8 +15,15 @@ struct SvxHostOptions
     std::vector<std::string> astrArguments;
     bool fHelp = false;
     bool fVerbose = false;
-    // hxl: check the source (--check).
+    // hxl: check the sources (--check), print the compiled code (--dump), the entity --call looks in, how
+    // far program time runs (--until), and "--call NAME ARG...", which takes the rest of the command line.
     bool fCheck = false;
+    bool fDump = false;
+    std::string strEntity;
+    std::string strUntil;
+    bool fCall = false;
+    std::string strCallName;
+    std::vector<std::string> astrCallArguments;
     // Macro values given on the command line; empty means the default.
     std::string strLibPath;
     std::string strURL;

@@ -1,4 +1,5 @@
-// nivrel hxl --check: one HXL source compiled by the world that holds it.
+// nivrel hxl: the world of the sources, its compile messages, the listings, the saved copy, and the run of a
+// public function with its arguments read from the command line.
 #include "hxlcheck.h"
 
 #include "bootstrap.h"
@@ -6,39 +7,60 @@
 #include "convert.h"
 #include "filefetch.h"
 
+#include "Core/base/handles.h"
+#include "Core/base/numfmt.h"
+#include "Core/interfaces/procinterfaces.h"
 #include "Core/io/archive.h"
-#include "Core/io/url.h"
 #include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
+#include "Core/model/module.h"
 #include "Core/model/poi.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/regentry.h"
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
 
+#include "Executor/executorpoints.h"
+
+#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace Quillomere
 {
 
 const char* const kHxlHelp =
-    "With --check, compiles the HXL source FILE (UTF-8): the executor and the compiler are loaded, a world\n"
-    "named after FILE's stem is made whose root entity of that name holds FILE as its HXL source, the "
-    "world's\n"
-    "creation compiles it, and the error list is printed on standard output. A scene file (.qws, .qwb, "
-    ".qwr)\n"
-    "is read as convert reads it instead, and its world's creation compiles the sources it holds. Exit\n"
-    "status: 0, 1 when an error was reported, 2 when FILE cannot be read or the command line is wrong.\n";
+    "Compiles the HXL sources FILE... (UTF-8) into one world named after the first, with a root entity\n"
+    "per file named after it, compiled in the order given; the world names the executor, compiler and\n"
+    "library modules, which are loaded first (then those of --module). A scene file (.qws, .qwb, .qwr) is\n"
+    "read by its reader instead; its compiled objects are verified and run as they are.\n"
+    "Compile messages go to standard error, and errors end the command. --check prints the messages on\n"
+    "standard output and ends; --dump prints \"entity NAME\" and the listing of each compiled object and "
+    "ends;\n"
+    "-o OUT writes the world with its compiled objects. Otherwise the world initialises and --call NAME\n"
+    "ARG... (the rest of the line, so \"-2\" is an argument) runs NAME on the first entity that publishes "
+    "it\n"
+    "(or on --entity NAME), its arguments read by its signature (int, char, float, double, string); without\n"
+    "--call a public main() runs. A result is printed on its own line as print prints it. Calls asleep\n"
+    "resume as program time jumps to each wake-up, up to --until SECONDS (default 60). Run-time errors go "
+    "to\n"
+    "standard error. Exit status: 0; 1 when an error was reported; 2 when a FILE cannot be read or the\n"
+    "command line is wrong.\n";
 
 namespace
 {
 
-// The modules a compile needs, loaded before the core publishes its functions so that they are declared.
-constexpr const char* kCompileModules[] = {"executor", "compiler"};
+// Loaded in this order, before the modules named with --module.
+const std::vector<std::string> kHxlModules = {"executor", "compiler", "library"};
+
+constexpr double kDefaultUntil = 60.0;
 
 // FILE's name without its folders and its last ending.
 std::string Stem(const std::string& strPath)
@@ -51,108 +73,446 @@ std::string Stem(const std::string& strPath)
     return strName;
 }
 
-// The attribute type of the HXL source, found through its description.
-CvxAttribute* CreateSource(CvxEntity* pEntity)
-{
-    auto* pDescription = dynamic_cast<CvxAttributeDescription*>(
-        CvxCore::Registry().Find(CvxString(u"Attributes/Source/HXLSource")));
-    return pDescription != nullptr ? pDescription->Create(pEntity) : nullptr;
-}
-
-// The error list on standard output; the exit status it gives.
-int PrintErrors()
+// The error list in its print form, when it holds anything; the stream flushed.
+void PrintErrors(std::ostream& os)
 {
     CvxErrorInterface& errors = CvxCore::arcError();
-    errors.Print(std::cout);
-    std::cout.flush();
-    return errors.cErrors() > 0 ? 1 : 0;
+    if (errors.cErrors() + errors.cWarnings() == 0)
+        return;
+    errors.Print(os);
+    os.flush();
 }
 
-// A scene file: its world, as its reader makes it, compiles its sources when it is created.
-int CheckScene(const CvxArchiveDescriptionInput& reader, const std::string& strFile)
+template <class T>
+T* FindPoint(const char16_t* pszPath)
 {
-    CvxURL urlIn(CvxString::FromUTF8(strFile));
-    if (!PrepareSceneInput(urlIn, strFile))
-    {
-        PrintErrors();
-        return 2;
-    }
-    bool fLoaded = false;
-    CvxWorld* pWorld = LoadSceneWorld(reader, urlIn, strFile, &fLoaded);
-    if (pWorld != nullptr)
-        DeleteSceneWorld(pWorld, strFile);
-    const int iStatus = PrintErrors();
-    return pWorld == nullptr ? 2 : iStatus;
+    return dynamic_cast<T*>(CvxCore::Registry().Find(CvxString(pszPath)));
 }
 
-int Check(const std::string& strFile)
+// The file's text, or false with the reason said.
+bool ReadSource(const std::string& strFile, std::string* pstrText)
 {
-    if (const CvxArchiveDescriptionInput* pReader =
-            CvxArchiveDescriptionInput::FindByExtension(CvxString::FromUTF8(strFile)))
-        return CheckScene(*pReader, strFile);
     const std::string strProblem = ReadableFileProblem(strFile);
     std::ifstream file(strFile, std::ios::binary);
     if (!strProblem.empty() || !file)
     {
         PrintFailure(strFile +
                      " cannot be read: " + (strProblem.empty() ? "it cannot be opened" : strProblem));
-        return 2;
+        return false;
     }
-    const std::string strText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    pstrText->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (file.bad())
     {
         PrintFailure(strFile + " cannot be read");
-        return 2;
+        return false;
     }
+    return true;
+}
 
-    const CvxString strName = CvxString::FromUTF8(Stem(strFile));
-    CvxWorld* pWorld = new CvxWorld(strName);
-    auto* pRoot = new CvxEntity(pWorld, strName);
-    pWorld->AddRoot(pRoot);
-    CvxAttribute* pSource = CreateSource(pRoot);
-    if (pSource == nullptr)
+// The world of the sources, each on a root entity of its own, compiled by the world's creation; null when a
+// file cannot be read.
+CvxWorld* CompileSources(const std::vector<std::string>& astrFiles)
+{
+    std::vector<std::string> astrTexts(astrFiles.size());
+    for (size_t i = 0; i < astrFiles.size(); ++i)
+        if (!ReadSource(astrFiles[i], &astrTexts[i]))
+            return nullptr;
+    auto* pSourceType = dynamic_cast<CvxAttributeDescription*>(
+        CvxCore::Registry().Find(CvxString(u"Attributes/Source/HXLSource")));
+    if (pSourceType == nullptr)
     {
-        CvxWorld::Delete(pWorld);
         PrintFailure("the compiler module holds no HXL source attribute");
-        return 2;
+        return nullptr;
     }
-    CvxPropertyValueString value(CvxString::FromUTF8(strText));
-    const int32_t aPath[] = {2, 0};
-    pSource->SetPropertyValue(aPath, value);
+    auto* pWorld = new CvxWorld(CvxString::FromUTF8(Stem(astrFiles.front())));
+    for (size_t i = 0; i < astrFiles.size(); ++i)
+    {
+        auto* pRoot = new CvxEntity(pWorld, CvxString::FromUTF8(Stem(astrFiles[i])));
+        pWorld->AddRoot(pRoot);
+        CvxAttribute* pSource = pSourceType->Create(pRoot);
+        const int32_t aPath[] = {2, 0};
+        pSource->SetPropertyValue(aPath, CvxPropertyValueString(CvxString::FromUTF8(astrTexts[i])));
+    }
+    GiveModules(*pWorld, kHxlModules);
     CvxWorld* pCreated = pWorld;
     int32_t iResult = 0;
     if (CvxWorld::CvxPoint* pPoint = pWorld->pOnCreate())
         pPoint->Raise(pCreated, iResult);
-    CvxWorld::Delete(pWorld);
-    return PrintErrors();
+    return pWorld;
+}
+
+// The world's compiled objects, in the order they were made.
+std::vector<CvxAttribute*> CompiledObjects(CvxWorld& world)
+{
+    std::vector<CvxAttribute*> apObjects;
+    const auto* pType = dynamic_cast<const CvxAttributeDescription*>(
+        CvxCore::Registry().Find(CvxString(ExecutorPaths::kObjectType)));
+    if (pType == nullptr)
+        return apObjects;
+    for (int32_t i = 0; i < world.cAttributeSlots(); ++i)
+        if (CvxAttribute* pAttribute = world.FindAttribute(i);
+            pAttribute != nullptr && pAttribute->Type() == pType->ID())
+            apObjects.push_back(pAttribute);
+    return apObjects;
+}
+
+int Dump(CvxWorld& world)
+{
+    auto* pDump = FindPoint<CvxExecutorDumpPoint>(ExecutorPaths::kDump);
+    for (CvxAttribute* pObject : CompiledObjects(world))
+    {
+        CvxString strText;
+        if (pDump != nullptr)
+            pDump->Raise(pObject, strText);
+        std::cout << "entity " << pObject->Entity()->strName().UTF8() << '\n' << strText.UTF8();
+    }
+    std::cout.flush();
+    return 0;
+}
+
+// --- a call and its arguments
+// -------------------------------------------------------------------------------
+
+// One argument or result type of a published signature: a single letter, or empty when it is not one.
+struct SvxSignature
+{
+    std::vector<char> acArguments;
+    char cResult = 0;
+    // A part of the signature is more than one letter: the host cannot read or print it.
+    bool fComplex = false;
+};
+
+SvxSignature ReadSignature(const std::string& strSignature)
+{
+    SvxSignature signature;
+    const size_t iClose = strSignature.find(')');
+    if (strSignature.empty() || strSignature[0] != '(' || iClose == std::string::npos)
+    {
+        signature.fComplex = true;
+        return signature;
+    }
+    const std::string strArguments = strSignature.substr(1, iClose - 1);
+    for (size_t i = 0; i < strArguments.size(); i += 2)
+    {
+        if (i + 1 < strArguments.size() && strArguments[i + 1] != ',')
+            signature.fComplex = true;
+        signature.acArguments.push_back(strArguments[i]);
+    }
+    const std::string strResult = strSignature.substr(iClose + 1);
+    signature.fComplex = signature.fComplex || strResult.size() != 1;
+    signature.cResult = strResult.empty() ? 0 : strResult[0];
+    return signature;
+}
+
+// The published function of that name on the first compiled object that has it (only the entity named so,
+// when one is named): the object and the symbol's signature.
+CvxAttribute* FindPublished(CvxWorld& world, const std::string& strName, const std::string& strEntity,
+                            bool fOnlyVoid, int32_t* pidSymbol, std::string* pstrSignature)
+{
+    std::vector<const CvxRegistrySymbol*> apSymbols;
+    CvxRegistry& registry = CvxCore::Registry();
+    if (const CvxRegistryEntry* pName =
+            registry.Find(CvxString(u"PublicSymbols/") + CvxString::FromUTF8(strName)))
+    {
+        CvxRegistryReadLock lock(&registry);
+        for (CvxChildIterator<CvxRegistryEntry> it(pName); it.This() != nullptr; it.Next())
+            if (const auto* pSymbol = dynamic_cast<const CvxRegistrySymbol*>(it.This()))
+                if (!fOnlyVoid || pSymbol->strName() == CvxString(u"()v"))
+                    apSymbols.push_back(pSymbol);
+    }
+    for (CvxAttribute* pObject : CompiledObjects(world))
+    {
+        if (!strEntity.empty() && pObject->Entity()->strName().UTF8() != strEntity)
+            continue;
+        auto* pExecutable = dynamic_cast<CvxExecutableInterface*>(pObject);
+        for (const CvxRegistrySymbol* pSymbol : apSymbols)
+            if (pExecutable != nullptr && pExecutable->Exists(pSymbol->ID(), nullptr) != 0)
+            {
+                *pidSymbol = pSymbol->ID();
+                *pstrSignature = pSymbol->strName().UTF8();
+                return pObject;
+            }
+    }
+    return nullptr;
+}
+
+template <class T>
+bool ParseNumber(const std::string& s, T* pValue)
+{
+    const char* pEnd = s.data() + s.size();
+    const auto result = std::from_chars(s.data(), pEnd, *pValue);
+    return !s.empty() && result.ec == std::errc() && result.ptr == pEnd;
+}
+
+// The argument block of the call: each value at its own alignment, the whole a multiple of 4. A string
+// argument hands the call a reference of a new string. Empty text, or the one-line reason an argument does
+// not read.
+std::string BuildArguments(const SvxSignature& signature, const std::vector<std::string>& astrArguments,
+                           std::vector<uint8_t>* pabBlock)
+{
+    const auto Place = [pabBlock](const void* pValue, size_t cBytes)
+    {
+        while (pabBlock->size() % cBytes != 0)
+            pabBlock->push_back(0);
+        const auto* pb = static_cast<const uint8_t*>(pValue);
+        pabBlock->insert(pabBlock->end(), pb, pb + cBytes);
+    };
+    for (size_t i = 0; i < astrArguments.size(); ++i)
+    {
+        const std::string& strArgument = astrArguments[i];
+        const std::string strWhich = "argument " + std::to_string(i + 1) + " ('" + strArgument + "')";
+        // A number of the value's type in its place, or false when the text is not one.
+        const auto PlaceNumber = [&](auto value)
+        {
+            if (!ParseNumber(strArgument, &value))
+                return false;
+            Place(&value, sizeof(value));
+            return true;
+        };
+        switch (signature.acArguments[i])
+        {
+        case 'i':
+            if (!PlaceNumber(int32_t(0)))
+                return strWhich + " is not an int";
+            break;
+        case 'f':
+            if (!PlaceNumber(0.0f))
+                return strWhich + " is not a float";
+            break;
+        case 'd':
+            if (!PlaceNumber(0.0))
+                return strWhich + " is not a double";
+            break;
+        case 'c':
+        {
+            const CvxString strChar = CvxString::FromUTF8(strArgument);
+            if (strChar.Length() != 1)
+                return strWhich + " is not one character";
+            const auto uChar = static_cast<uint16_t>(strChar[0]);
+            Place(&uChar, sizeof(uChar));
+            break;
+        }
+        case 's':
+        {
+            CvxObjectHandleBase hText(
+                static_cast<CvxObject*>(new CvxObjectString(CvxString::FromUTF8(strArgument))));
+            const int32_t iHandle = hText.Release();
+            Place(&iHandle, sizeof(iHandle));
+            break;
+        }
+        default:
+            return strWhich + " is of a type the command line cannot give ('" +
+                   std::string(1, signature.acArguments[i]) + "')";
+        }
+    }
+    while (pabBlock->size() % 4 != 0)
+        pabBlock->push_back(0);
+    return std::string();
+}
+
+template <class T>
+T ResultAs(const SvxExecutorCall& call)
+{
+    T value{};
+    if (call.cResult >= static_cast<int32_t>(sizeof(T)))
+        std::memcpy(&value, call.abResult.Data(), sizeof(T));
+    return value;
+}
+
+// The result as print prints a value of its type; nothing for void and for types print does not take.
+void PrintResult(const SvxExecutorCall& call, char cResult)
+{
+    switch (cResult)
+    {
+    case 'i':
+        std::cout << ResultAs<int32_t>(call) << '\n';
+        break;
+    case 'c':
+        std::cout << CvxFormatQuotedChar(ResultAs<uint16_t>(call)) << '\n';
+        break;
+    case 'f':
+        std::cout << CvxFormatG(static_cast<double>(ResultAs<float>(call)), 6) << '\n';
+        break;
+    case 'd':
+        std::cout << CvxFormatG(ResultAs<double>(call), 12) << '\n';
+        break;
+    case 's':
+    case 'S':
+    {
+        // The result hands over the reference it holds.
+        const CvxObjectHandleBase hText(ResultAs<int32_t>(call));
+        const auto* pText = dynamic_cast<const CvxObjectString*>(hText.GetPointer());
+        std::cout << (pText != nullptr ? pText->UTF8() : std::string()) << '\n';
+        break;
+    }
+    default:
+        break;
+    }
+    std::cout.flush();
+}
+
+// Runs the call or main; 0, 1 when it failed at run time or found nothing to run, 2 when its arguments do not
+// read.
+int RunEntry(CvxWorld& world, const SvxHostOptions& options)
+{
+    const std::string strName = options.fCall ? options.strCallName : std::string("main");
+    int32_t idSymbol = -1;
+    std::string strSignature;
+    CvxAttribute* pObject =
+        FindPublished(world, strName, options.strEntity, !options.fCall, &idSymbol, &strSignature);
+    if (pObject == nullptr)
+    {
+        if (!options.fCall)
+            return 0;
+        PrintFailure((options.strEntity.empty() ? std::string("no entity publishes")
+                                                : "entity " + options.strEntity + " publishes no") +
+                     " function " + strName);
+        return 1;
+    }
+    const SvxSignature signature = ReadSignature(strSignature);
+    if (signature.acArguments.size() != options.astrCallArguments.size())
+    {
+        PrintFailure(strName + " " + strSignature + " takes " + std::to_string(signature.acArguments.size()) +
+                     " argument(s) (got " + std::to_string(options.astrCallArguments.size()) + ")");
+        return 2;
+    }
+    std::vector<uint8_t> abArguments;
+    const std::string strProblem = BuildArguments(signature, options.astrCallArguments, &abArguments);
+    if (!strProblem.empty())
+    {
+        PrintFailure(strName + " " + strSignature + ": " + strProblem);
+        return 2;
+    }
+    SvxExecutorCall call;
+    call.pObject = pObject;
+    call.idSymbol = idSymbol;
+    call.pArguments = abArguments.data();
+    call.cArguments = static_cast<int32_t>(abArguments.size());
+    int32_t iError = SvxExecutorCall::kNoFunction;
+    if (auto* pPoint = FindPoint<CvxExecutorCallPoint>(ExecutorPaths::kCall))
+        pPoint->Raise(call, iError);
+    if (call.iError == SvxExecutorCall::kFinished && !signature.fComplex)
+        PrintResult(call, signature.cResult);
+    return call.iError == SvxExecutorCall::kFinished || call.iError == SvxExecutorCall::kSuspended ? 0 : 1;
+}
+
+// Program time jumps to each wake-up of a sleeping call, up to the end, and the world's objects update there.
+void ResumeSleepers(CvxWorld& world, double dUntil)
+{
+    auto* pWakeUp = FindPoint<CvxExecutorWakeUpPoint>(ExecutorPaths::kWakeUp);
+    if (pWakeUp == nullptr)
+        return;
+    for (;;)
+    {
+        CvxWorld* pWorld = &world;
+        double dTime = std::numeric_limits<double>::infinity();
+        pWakeUp->Raise(pWorld, dTime);
+        if (!(dTime <= dUntil))
+            return;
+        for (CvxAttribute* pObject : CompiledObjects(world))
+            if (auto* pUpdatable = dynamic_cast<CvxUpdatableInterface*>(pObject))
+                pUpdatable->Update(dTime, nullptr);
+    }
+}
+
+bool IsSceneFile(const std::string& strFile)
+{
+    return CvxArchiveDescriptionInput::FindByExtension(CvxString::FromUTF8(strFile)) != nullptr;
+}
+
+int Run(CvxBootstrapHost& host, const SvxHostOptions& options, std::vector<std::string> astrModules)
+{
+    const std::vector<std::string>& astrFiles = options.astrArguments;
+    const bool fScene = IsSceneFile(astrFiles.front());
+    if (fScene && astrFiles.size() > 1)
+    {
+        PrintFailure("a scene file (" + astrFiles.front() + ") is read alone, without other files");
+        return 2;
+    }
+    CvxWorld* pWorld =
+        fScene ? ReadSceneWorld(host, astrFiles.front(), astrModules) : CompileSources(astrFiles);
+    if (pWorld == nullptr)
+    {
+        PrintErrors(std::cerr);
+        return 2;
+    }
+    CvxErrorInterface& errors = CvxCore::arcError();
+    int iStatus = 0;
+    if (options.fCheck)
+    {
+        errors.Print(std::cout);
+        std::cout.flush();
+        iStatus = errors.cErrors() > 0 ? 1 : 0;
+    }
+    else if (errors.cErrors() > 0)
+    {
+        PrintErrors(std::cerr);
+        iStatus = 1;
+    }
+    else
+    {
+        // Warnings are shown, and the list starts afresh for what running reports.
+        PrintErrors(std::cerr);
+        errors.Reset();
+        if (!options.strOutput.empty())
+            iStatus = SaveSceneWorld(*pWorld, options.strOutput);
+        if (options.fDump)
+            Dump(*pWorld);
+        else if (iStatus == 0)
+        {
+            double dUntil = kDefaultUntil;
+            if (!options.strUntil.empty() && (!ParseNumber(options.strUntil, &dUntil) || !(dUntil >= 0.0)))
+            {
+                PrintFailure("--until takes the seconds of program time, 0 or more (got '" +
+                             options.strUntil + "')");
+                iStatus = 2;
+            }
+            else
+            {
+                pWorld->Initialize();
+                iStatus = RunEntry(*pWorld, options);
+                if (iStatus != 2)
+                    ResumeSleepers(*pWorld, dUntil);
+            }
+        }
+        PrintErrors(std::cerr);
+        if (iStatus == 0 && errors.cErrors() > 0)
+            iStatus = 1;
+    }
+    if (fScene)
+        DeleteSceneWorld(pWorld, astrFiles.front());
+    else
+        CvxWorld::Delete(pWorld);
+    return iStatus;
 }
 
 } // namespace
 
 int RunHxl(const SvxHostOptions& options)
 {
-    if (!options.fCheck)
+    if (options.astrArguments.empty())
     {
-        PrintFailure("hxl needs --check (the only thing it does yet)");
+        PrintFailure("hxl takes one FILE or more");
         return 2;
     }
-    if (options.astrArguments.size() != 1)
+    if (options.fCheck && (options.fDump || options.fCall || !options.strOutput.empty()))
     {
-        PrintFailure("hxl --check takes one argument, FILE (got " +
-                     std::to_string(options.astrArguments.size()) + ")");
+        PrintFailure("hxl --check only prints the messages: it takes no --dump, --call or -o");
         return 2;
     }
-    SvxHostOptions withCompiler = options;
-    for (const char* pszModule : kCompileModules)
+    SvxHostOptions withModules = options;
+    withModules.astrModules = kHxlModules;
+    for (const std::string& strModule : options.astrModules)
     {
         bool fNamed = false;
-        for (const std::string& strModule : withCompiler.astrModules)
-            fNamed = fNamed || strModule == pszModule;
+        for (const std::string& strLoaded : withModules.astrModules)
+            fNamed = fNamed || strLoaded == strModule;
         if (!fNamed)
-            withCompiler.astrModules.push_back(pszModule);
+            withModules.astrModules.push_back(strModule);
     }
-    return RunWithHost(withCompiler, 2,
-                       [&options](CvxBootstrapHost&) { return Check(options.astrArguments[0]); });
+    return RunWithHost(withModules, 2,
+                       [&withModules](CvxBootstrapHost& host)
+                       { return Run(host, withModules, withModules.astrModules); });
 }
 
 } // namespace Quillomere

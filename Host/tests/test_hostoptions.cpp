@@ -51,6 +51,42 @@ TEST(HostOptions, OptionsMayComeBeforeOrAfterTheCommand)
     EXPECT_TRUE(Parse({"-h"}).fHelp);
 }
 
+TEST(HostOptions, CallTakesTheRestOfTheLineAsItsArguments)
+{
+    const struct
+    {
+        std::vector<std::string> astrArgs;
+        std::vector<std::string> astrFiles;
+        const char* pszName;
+        std::vector<std::string> astrCallArguments;
+    } aCases[] = {
+        {{"hxl", "a.hxl", "--call", "add", "-2", "3"}, {"a.hxl"}, "add", {"-2", "3"}},
+        {{"hxl", "--dump", "a.hxl", "b.hxl", "--call=f", "--check", "-v"},
+         {"a.hxl", "b.hxl"},
+         "f",
+         {"--check", "-v"}},
+        {{"hxl", "a.hxl", "--call", "main"}, {"a.hxl"}, "main", {}},
+    };
+    for (const auto& c : aCases)
+    {
+        const SvxHostOptions options = Parse(c.astrArgs);
+        EXPECT_EQ(options.astrArguments, c.astrFiles);
+        EXPECT_TRUE(options.fCall);
+        EXPECT_EQ(options.strCallName, c.pszName);
+        EXPECT_EQ(options.astrCallArguments, c.astrCallArguments);
+        EXPECT_FALSE(options.fCheck);
+        EXPECT_FALSE(options.fVerbose);
+    }
+    const SvxHostOptions other = Parse({"hxl", "--entity", "e", "--until=2.5", "--dump", "x.hxl"});
+    EXPECT_EQ(other.strEntity, "e");
+    EXPECT_EQ(other.strUntil, "2.5");
+    EXPECT_TRUE(other.fDump);
+    EXPECT_FALSE(other.fCall);
+    std::string strError;
+    Parse({"hxl", "a.hxl", "--call"}, &strError);
+    EXPECT_EQ(strError, "option '--call' needs a value");
+}
+
 TEST(HostOptions, ABadCommandLineIsOneClearReason)
 {
     const struct

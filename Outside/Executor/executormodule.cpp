@@ -8,6 +8,7 @@
 #include "Core/model/core.h"
 #include "Core/model/poi.h"
 #include "Core/model/registry.h"
+#include "Core/model/world.h"
 
 #include <sstream>
 
@@ -69,6 +70,10 @@ void CvxModuleExecutor::RegisterResources()
     m_pOnRemove = std::make_unique<CvxFunctor<int32_t, int32_t>>(m_pRemovePoint, &OnRemove);
     m_pDumpPoint = new CvxExecutorDumpPoint(CvxString(ExecutorPaths::kDump), this);
     m_pOnDump = std::make_unique<CvxFunctor<CvxAttribute*, CvxString>>(m_pDumpPoint, &OnDump);
+    m_pCallPoint = new CvxExecutorCallPoint(CvxString(ExecutorPaths::kCall), this);
+    m_pOnCall = std::make_unique<CvxFunctor<SvxExecutorCall, int32_t>>(m_pCallPoint, &OnCall);
+    m_pWakeUpPoint = new CvxExecutorWakeUpPoint(CvxString(ExecutorPaths::kWakeUp), this);
+    m_pOnWakeUp = std::make_unique<CvxFunctor<CvxWorld*, double>>(m_pWakeUpPoint, &OnWakeUp);
     CvxAttrHXLObject::RegisterDescription();
 }
 
@@ -77,14 +82,20 @@ void CvxModuleExecutor::FreeResources()
     if (m_pOpcodes == nullptr)
         return;
     CvxAttrHXLObject::RemoveDescription();
+    m_pOnWakeUp.reset();
+    m_pOnCall.reset();
     m_pOnDump.reset();
     m_pOnRemove.reset();
     m_pOnRegister.reset();
     {
         CvxRegistryWriteLock lock(CvxCore::pRegistry());
+        delete m_pWakeUpPoint;
+        delete m_pCallPoint;
         delete m_pDumpPoint;
         delete m_pRemovePoint;
         delete m_pRegisterPoint;
+        m_pWakeUpPoint = nullptr;
+        m_pCallPoint = nullptr;
         m_pDumpPoint = nullptr;
         m_pRemovePoint = nullptr;
         m_pRegisterPoint = nullptr;
@@ -118,6 +129,26 @@ EvxFunctor CvxModuleExecutor::OnDump(CvxAttribute*& pAttribute, CvxString& strTe
     if (pObject == nullptr)
         return evxFunctorContinue;
     strText = DumpObject(*pObject);
+    return evxFunctorStop;
+}
+
+EvxFunctor CvxModuleExecutor::OnCall(SvxExecutorCall& call, int32_t& iError)
+{
+    auto* pObject = dynamic_cast<CvxAttrHXLObject*>(call.pObject);
+    if (pObject == nullptr)
+        return evxFunctorContinue;
+    pObject->Call(call);
+    iError = call.iError;
+    return evxFunctorStop;
+}
+
+EvxFunctor CvxModuleExecutor::OnWakeUp(CvxWorld*& pWorld, double& dTime)
+{
+    if (pWorld == nullptr)
+        return evxFunctorContinue;
+    for (int32_t i = 0; i < pWorld->cAttributeSlots(); ++i)
+        if (const auto* pObject = dynamic_cast<const CvxAttrHXLObject*>(pWorld->FindAttribute(i)))
+            pObject->NextWakeUp(&dTime);
     return evxFunctorStop;
 }
 

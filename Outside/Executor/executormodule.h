@@ -1,5 +1,6 @@
 // CvxModuleExecutor, the module object of the HXL executor: its opcodes, its points "HXL/Executor/Register",
-// "HXL/Executor/Remove" and "HXL/Executor/Dump", and the compiled-object attribute type.
+// "HXL/Executor/Remove", "HXL/Executor/Dump", "HXL/Executor/Call" and "HXL/Executor/WakeUp",
+// and the compiled-object attribute type.
 #pragma once
 
 #include "Executor/executorpoints.h"
@@ -40,6 +41,8 @@ private:
     static EvxFunctor OnRegister(CvxExecutorRecord& record, int32_t& iOpcode);
     static EvxFunctor OnRemove(int32_t& iOpcode, int32_t& iResult);
     static EvxFunctor OnDump(CvxAttribute*& pAttribute, CvxString& strText);
+    static EvxFunctor OnCall(SvxExecutorCall& call, int32_t& iError);
+    static EvxFunctor OnWakeUp(CvxWorld*& pWorld, double& dTime);
 
     static CvxModuleExecutor* s_pInstance;
 
@@ -49,9 +52,13 @@ private:
     CvxExecutorRegisterPoint* m_pRegisterPoint = nullptr;
     CvxExecutorRemovePoint* m_pRemovePoint = nullptr;
     CvxExecutorDumpPoint* m_pDumpPoint = nullptr;
+    CvxExecutorCallPoint* m_pCallPoint = nullptr;
+    CvxExecutorWakeUpPoint* m_pWakeUpPoint = nullptr;
     std::unique_ptr<CvxFunctor<CvxExecutorRecord, int32_t>> m_pOnRegister;
     std::unique_ptr<CvxFunctor<int32_t, int32_t>> m_pOnRemove;
     std::unique_ptr<CvxFunctor<CvxAttribute*, CvxString>> m_pOnDump;
+    std::unique_ptr<CvxFunctor<SvxExecutorCall, int32_t>> m_pOnCall;
+    std::unique_ptr<CvxFunctor<CvxWorld*, double>> m_pOnWakeUp;
 };
 
 } // namespace Quillomere

@@ -2,6 +2,7 @@
 // records its points carry.
 #pragma once
 
+#include "Core/base/arrays.h"
 #include "Core/base/ustring.h"
 #include "Core/model/poi.h"
 #include "Core/script/executor.h"
@@ -24,6 +25,8 @@ inline constexpr const char16_t* kOpcodePrefix = u"HXL/Executor/OpCodes/";
 inline constexpr const char16_t* kRegister = u"HXL/Executor/Register";
 inline constexpr const char16_t* kRemove = u"HXL/Executor/Remove";
 inline constexpr const char16_t* kDump = u"HXL/Executor/Dump";
+inline constexpr const char16_t* kCall = u"HXL/Executor/Call";
+inline constexpr const char16_t* kWakeUp = u"HXL/Executor/WakeUp";
 inline constexpr const char16_t* kObjectType = u"Attributes/Updatable/HXLObject";
 } // namespace ExecutorPaths
 
@@ -48,5 +51,39 @@ using CvxExecutorRegisterPoint = CvxPointOfInterest<CvxExecutorRecord, int32_t>;
 using CvxExecutorRemovePoint = CvxPointOfInterest<int32_t, int32_t>;
 // "HXL/Executor/Dump": a compiled object in, the text of its disassembly out (nothing for other attributes).
 using CvxExecutorDumpPoint = CvxPointOfInterest<CvxAttribute*, CvxString>;
+
+// What a host raises "HXL/Executor/Call" with to run one public function of a compiled object and see what
+// it gave back; the point's int result repeats iError. The executor answers only for its own objects, so a
+// raise with anything else leaves the record as it was made.
+struct SvxExecutorCall
+{
+    // iError's values beside a run-time error's code (28000 + the executor's error number).
+    static constexpr int32_t kFinished = 0;
+    // The object holds no code, or no public function of that symbol.
+    static constexpr int32_t kNoFunction = -1;
+    // A native function put the call to sleep: it resumes with the object's updates and its result is lost.
+    static constexpr int32_t kSuspended = -2;
+
+    CvxAttribute* pObject = nullptr;
+    // The public symbol's ID under "PublicSymbols".
+    int32_t idSymbol = -1;
+    // The argument block as the function's signature lays it out; missing bytes are 0.
+    const void* pArguments = nullptr;
+    int32_t cArguments = 0;
+    // The program time the call sees.
+    double dTime = 0.0;
+
+    // The bytes the function returned (none for void, a suspension or a failure). A string, array or
+    // struct value comes back as its handle number, which the caller reads before the next call.
+    CvxContiguousArray<uint8_t> abResult;
+    int32_t cResult = 0;
+    int32_t iError = kNoFunction;
+};
+
+using CvxExecutorCallPoint = CvxPointOfInterest<SvxExecutorCall, int32_t>;
+
+// "HXL/Executor/WakeUp": a world in, the earliest wake-up time of the calls asleep in its compiled objects
+// out; the result stays as it was when none sleeps, so a host starts it at infinity.
+using CvxExecutorWakeUpPoint = CvxPointOfInterest<CvxWorld*, double>;
 
 } // namespace Quillomere

@@ -78,6 +78,29 @@ void Words(const std::vector<uint8_t>& ab, CvxContiguousArray<int32_t>& ai)
         ai.Data()[i] = ReadLittleEndian32(ab.data() + 4 * i);
 }
 
+// How the call went, written into the record of "HXL/Executor/Call".
+void Answer(const CvxHXLCall& call, CvxHXLCall::EvxOutcome outcome, SvxExecutorCall& record)
+{
+    switch (outcome)
+    {
+    case CvxHXLCall::evxSuspended:
+        record.iError = SvxExecutorCall::kSuspended;
+        return;
+    case CvxHXLCall::evxFailed:
+        record.iError = call.FailureCode();
+        return;
+    default:
+        break;
+    }
+    const std::vector<uint8_t>& abResult = call.Result();
+    const auto cBytes = static_cast<int32_t>(abResult.size());
+    record.abResult.SetCount(cBytes);
+    if (cBytes > 0)
+        std::memcpy(record.abResult.Data(), abResult.data(), abResult.size());
+    record.cResult = cBytes;
+    record.iError = SvxExecutorCall::kFinished;
+}
+
 } // namespace
 
 int32_t CvxAttrHXLObject::m_Type = 0;
@@ -379,7 +402,19 @@ void CvxAttrHXLObject::Execute(int32_t iSelector, void* pArguments, int32_t cArg
         StoreVariable(*pEntry, pArguments, cArguments);
         return;
     }
-    Start(m_layout.FunctionAt(pEntry->iOffset), pArguments, cArguments, dTime);
+    Start(m_layout.FunctionAt(pEntry->iOffset), pArguments, cArguments, dTime, nullptr);
+}
+
+void CvxAttrHXLObject::Call(SvxExecutorCall& call)
+{
+    call.abResult.SetCount(0);
+    call.cResult = 0;
+    call.iError = SvxExecutorCall::kNoFunction;
+    m_dTime = call.dTime;
+    const SvxPublicLayout* pEntry =
+        m_pProgram != nullptr ? FindPublic(call.idSymbol, SvxPublicLayout::evxFunction) : nullptr;
+    if (pEntry != nullptr)
+        Start(m_layout.FunctionAt(pEntry->iOffset), call.pArguments, call.cArguments, call.dTime, &call);
 }
 
 void CvxAttrHXLObject::StoreVariable(const SvxPublicLayout& variable, const void* pBytes, int32_t cBytes)
@@ -411,7 +446,8 @@ int32_t CvxAttrHXLObject::Exists(int32_t iSelector, CvxContextInterface*)
     return pCS(iSelector) != nullptr ? 1 : 0;
 }
 
-void CvxAttrHXLObject::Start(int32_t iFunction, const void* pArguments, int32_t cArguments, double dTime)
+void CvxAttrHXLObject::Start(int32_t iFunction, const void* pArguments, int32_t cArguments, double dTime,
+                             SvxExecutorCall* pCallRecord)
 {
     std::unique_ptr<CvxHXLCall> pCall = std::move(m_pEnded);
     if (pCall == nullptr || !pCall->Begin(m_pProgram, iFunction, pArguments, cArguments))
@@ -419,6 +455,8 @@ void CvxAttrHXLObject::Start(int32_t iFunction, const void* pArguments, int32_t 
     // The object may be deleted by the code it runs.
     const std::shared_ptr<SvxProgramOwner> pOwner = m_pOwner;
     const CvxHXLCall::EvxOutcome outcome = pCall->Run(dTime, m_cStepBudget);
+    if (pCallRecord != nullptr)
+        Answer(*pCall, outcome, *pCallRecord);
     if (pOwner->pObject == nullptr)
         return;
     if (outcome == CvxHXLCall::evxSuspended)
@@ -433,7 +471,7 @@ void CvxAttrHXLObject::RunHook(const char16_t* pszName)
     const int32_t iFunction =
         m_pProgram != nullptr && pSymbol != nullptr ? m_pProgram->PublicFunction(pSymbol->ID()) : -1;
     if (iFunction >= 0)
-        Start(iFunction, nullptr, 0, m_dTime);
+        Start(iFunction, nullptr, 0, m_dTime, nullptr);
 }
 
 void CvxAttrHXLObject::Reset(CvxContextInterface*)
@@ -452,6 +490,14 @@ void CvxAttrHXLObject::Reset(CvxContextInterface*)
 int32_t CvxAttrHXLObject::cSleepingCalls() const noexcept
 {
     return m_lstSleeping.Length();
+}
+
+bool CvxAttrHXLObject::NextWakeUp(double* pdTime) const noexcept
+{
+    for (const CvxHXLCall* pCall : m_lstSleeping)
+        if (pCall->WakeUpTime() < *pdTime)
+            *pdTime = pCall->WakeUpTime();
+    return m_lstSleeping.Length() > 0;
 }
 
 void CvxAttrHXLObject::Update(double dTime, CvxContextInterface*)

@@ -22,6 +22,7 @@ class CvxHXLCall;
 class CvxHXLProgram;
 class CvxPropertyValue;
 class CvxRenumber;
+struct SvxExecutorCall;
 struct SvxProgramOwner;
 
 // An object holds code only once verification accepted it. Code arrives in one of two ways:
@@ -97,6 +98,8 @@ public:
     void SetStepBudget(int64_t cSteps) noexcept { m_cStepBudget = cSteps; }
     // The calls asleep, waiting for Update.
     int32_t cSleepingCalls() const noexcept;
+    // The earliest wake-up time of those calls, lowering *pdTime to it; false when none sleeps.
+    bool NextWakeUp(double* pdTime) const noexcept;
 
     // --- the attribute -------------------------------------------------------------------------------------
     int32_t Type() const override { return m_Type; }
@@ -124,6 +127,9 @@ public:
     // happens when the object holds no code or nothing of that ID.
     void Execute(int32_t iSelector, void* pArguments, int32_t cArguments, double dTime,
                  CvxContextInterface* pContext) override;
+    // The public function of the record's symbol runs as Execute runs it; the record receives its result
+    // bytes, or why there are none ("HXL/Executor/Call").
+    void Call(SvxExecutorCall& call);
     // 1 when the object holds code with a public function of that public-symbol ID.
     int32_t Exists(int32_t iSelector, CvxContextInterface* pContext) override;
     // Sleeping calls are dropped, "@destroy" runs, the static data becomes its initial image again and
@@ -157,8 +163,9 @@ private:
     // The content is no longer verified code: calls to come find no program.
     void DropProgram() noexcept;
     // Runs a call of the function; one that goes to sleep waits in the list, unless the object went while it
-    // ran, and one that ends is kept to begin the next.
-    void Start(int32_t iFunction, const void* pArguments, int32_t cArguments, double dTime);
+    // ran, and one that ends is kept to begin the next. A call record given learns how it went.
+    void Start(int32_t iFunction, const void* pArguments, int32_t cArguments, double dTime,
+               SvxExecutorCall* pCallRecord);
     // Runs the public function with that name and the signature "()v", when there is one.
     void RunHook(const char16_t* pszName);
     void StoreVariable(const SvxPublicLayout& variable, const void* pBytes, int32_t cBytes);

@@ -252,7 +252,7 @@ void CvxHXLCall::Report(const XvxExecutorRunTime& x, int32_t iAt) const
         pEntity != nullptr ? pEntity->FindInterfaceType(CvxDebugInterface::Type()) : nullptr;
     const int32_t iLine =
         pDebug != nullptr ? pDebug->Interface<CvxDebugInterface>(0)->GetPosition(iAt, nullptr) : 0;
-    pErrors->WriteError(iLine, 28000 + x.Error(),
+    pErrors->WriteError(iLine, HXLRunTime::kRunTimeErrorBase + x.Error(),
                         x.strDescription() + CvxString(u" (") + x.FileName() + CvxString(u")"));
 }
 
@@ -260,6 +260,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps)
 {
     SetCurrentTime(dTime);
     SetRunState(0);
+    m_abResult.clear();
+    m_iFailure = 0;
     int64_t cStepsLeft = cSteps > 0 ? cSteps : INT64_MAX;
     unsigned char* const pStack = StackBase();
     const uint32_t cStack = StackSize();
@@ -641,6 +643,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps)
                                              : 0;
                 if (!Leave(uTop, cResult))
                 {
+                    // Leave has checked that the result lies on the evaluation stack.
+                    m_abResult.assign(pStack + uTop - cResult, pStack + uTop);
                     End();
                     return evxFinished;
                 }
@@ -824,6 +828,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps)
     }
     catch (const XvxExecutorRunTime& x)
     {
+        m_iFailure = HXLRunTime::kRunTimeErrorBase + x.Error();
         Report(x, iAt);
         End();
         return evxFailed;

@@ -17,6 +17,8 @@ namespace HXLRunTime
 {
 // The source name the executor's own run-time errors carry.
 inline constexpr const char* kSourceName = "executor";
+// A run-time error's entry in the error list carries this plus the error's number.
+inline constexpr int32_t kRunTimeErrorBase = 28000;
 } // namespace HXLRunTime
 
 // A call's stack is its executor state's. A frame on it is the argument block, 20 reserved zero bytes, the
@@ -58,6 +60,11 @@ public:
     // one), code 28000 + the error's code, and its message followed by the source name in parentheses.
     EvxOutcome Run(double dTime, int64_t cSteps);
 
+    // What the last run that finished by its first function's return gave back (nothing after a void
+    // return, a halt or a failure), and the code of the run-time error that ended the last failed run.
+    const std::vector<uint8_t>& Result() const noexcept { return m_abResult; }
+    int32_t FailureCode() const noexcept { return m_iFailure; }
+
 private:
     struct SvxFrame
     {
@@ -95,6 +102,8 @@ private:
     std::vector<std::shared_ptr<CvxHXLProgram>> m_apPrograms;
     int32_t m_iPC;
     int32_t m_iSweepAt;
+    std::vector<uint8_t> m_abResult;
+    int32_t m_iFailure = 0;
 };
 
 } // namespace Quillomere

@@ -275,4 +275,14 @@ std::string CvxFormatShortest(float value)
     return text;
 }
 
+std::string CvxFormatQuotedChar(uint16_t c)
+{
+    if (c >= 32 && c <= 127)
+        return std::string("'") + static_cast<char>(c) + "'";
+    std::string strHex;
+    for (uint32_t v = c; v != 0 || strHex.empty(); v >>= 4)
+        strHex.insert(strHex.begin(), HexDigit(v));
+    return "'\\x" + strHex + "'";
+}
+
 } // namespace Quillomere

@@ -1,5 +1,6 @@
 // Number text: the general ("%g") form of the Windows C library with three-digit exponents,
-// locale-independent, and the hexadecimal digits that escapes and encodings read and write.
+// locale-independent, the hexadecimal digits that escapes and encodings read and write, and a char as HXL
+// prints it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ std::string CvxFormatShortest(double value);
 // As above for a float: at most 9 digits, and the text reads back to the same float whether it is parsed as a
 // float or parsed as a double and then narrowed.
 std::string CvxFormatShortest(float value);
+
+// A UTF-16 unit as HXL prints a char: between single quotes, printable ASCII (32 to 127) as itself, any
+// other as "\x" and its hexadecimal digits ("'A'", "'\xa'").
+std::string CvxFormatQuotedChar(uint16_t c);
 
 // The value of a hexadecimal digit of either case (any character type), or -1 for any other character.
 constexpr int HexDigitValue(char32_t c) noexcept

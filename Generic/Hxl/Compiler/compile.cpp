@@ -5,6 +5,9 @@
 #include "Hxl/Compiler/parsenode.h"
 #include "Hxl/Compiler/parser.h"
 #include "Hxl/Compiler/scanner.h"
+#include "Hxl/Compiler/statements.h"
+
+#include "Executor/hxlobject.h"
 
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/entity.h"
@@ -67,6 +70,50 @@ CvxCompilerLock::~CvxCompilerLock()
     CompilerMutex().unlock();
 }
 
+namespace
+{
+
+// Takes a writing run's values and keeps none: the stream of a program that already has errors is written
+// for its messages only, since the executor could not use it and would only add its refusal to them.
+class CvxDiscardedStream : public CvxExecutableInterface
+{
+public:
+    void Execute(int32_t, void*, int32_t, double, CvxContextInterface*) override {}
+    int32_t Exists(int32_t, CvxContextInterface*) override { return 0; }
+    void Reset(CvxContextInterface*) override {}
+    void Rewind(CvxContextInterface*) override {}
+    void SetSection(int32_t, CvxContextInterface*) override {}
+    CvxExecutableInterface& operator<<(double) override { return *this; }
+    CvxExecutableInterface& operator<<(float) override { return *this; }
+    CvxExecutableInterface& operator<<(int32_t) override { return *this; }
+    CvxExecutableInterface& operator<<(uint16_t) override { return *this; }
+    CvxExecutableInterface& operator<<(uint8_t) override { return *this; }
+};
+
+} // namespace
+
+int32_t RunProgramPasses(CvxParseProgram& program, CvxExecutableInterface& executable,
+                         CvxErrorInterface& errors, bool fEarlierErrors)
+{
+    const int32_t cErrorsAtStart = errors.cErrors();
+    CvxParseNode::m_pProgBelongs = &program;
+    CvxParseNode::SetWorld(program.pWorld());
+    CvxParseNode::SetProgramScope(program.pProgramScope());
+    program.TypeCheck(&errors);
+    program.Optimise(&errors);
+    const int32_t cErrorsBefore = errors.cErrors();
+    if (fEarlierErrors || cErrorsBefore > cErrorsAtStart)
+    {
+        CvxDiscardedStream discarded;
+        return program.Output(&discarded, &errors, 0);
+    }
+    const int32_t cSize = program.Output(&executable, &errors, 0);
+    const auto* pObject = dynamic_cast<const CvxAttrHXLObject*>(&executable);
+    if (pObject != nullptr && !pObject->HoldsCode() && errors.cErrors() == cErrorsBefore)
+        WriteFatal(errors, 0, u"Internal error: the executor refused the code of a program without errors.");
+    return cSize;
+}
+
 EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
 {
     CvxCompilerLock lock;
@@ -75,6 +122,7 @@ EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
     if (interfaces.pDebug != nullptr)
         interfaces.pDebug->Rewind(nullptr);
     CvxErrorInterface& errors = *interfaces.pErrors;
+    const int32_t cErrorsAtStart = errors.cErrors();
 
     CvxWorld* pWorld = WorldOf(interfaces.pExecutable);
     if (pWorld == nullptr)
@@ -100,9 +148,12 @@ EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
         // Rule 2 accepted an empty program and reported it; there is nothing to check or write.
         iResult = kCompileFatal;
     }
+    else if (auto* pProgram = dynamic_cast<CvxParseProgram*>(parser.pProgram()))
+        iResult =
+            RunProgramPasses(*pProgram, *interfaces.pExecutable, errors, errors.cErrors() > cErrorsAtStart);
     else
     {
-        // Checking follows the parse; until the nodes write code, nothing is written.
+        // A statement list not yet assembled into a program is checked only: there is nothing to lay out.
         parser.pProgram()->TypeCheck(&errors);
         iResult = 0;
     }

@@ -13,6 +13,7 @@ namespace Quillomere
 class CvxDebugInterface;
 class CvxErrorInterface;
 class CvxExecutableInterface;
+class CvxParseProgram;
 class CvxSourceInterface;
 
 inline constexpr const char16_t* kCompilePoint = u"HXL/Compiler/Compile";
@@ -36,6 +37,14 @@ inline constexpr int32_t kCompileFatal = 30004;
 // parsed or the executable belongs to no world. Compiles and registrations of the process take turns.
 // Always returns evxFunctorStop.
 EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult);
+
+// TypeCheck, Optimise and Output of a parsed program into the executable, with the compile-wide values of
+// the nodes set for it; then the executor's verdict on what was written: a program that compiled without
+// errors and was refused is the compiler's fault, and says so (30004). A program with errors, earlier ones
+// (the parse's) or the checks', is written for its messages only and the executable keeps nothing of it.
+// The code's size.
+int32_t RunProgramPasses(CvxParseProgram& program, CvxExecutableInterface& executable,
+                         CvxErrorInterface& errors, bool fEarlierErrors = false);
 
 // The one lock around everything that reads or changes the compiler's process-wide state.
 class CvxCompilerLock

@@ -2,6 +2,8 @@
 // and pushes its result; division by zero and bad array indices raise the executor's run-time errors.
 #include "Hxl/Compiler/nativeops.h"
 
+#include "Hxl/Compiler/hxlarith.h"
+
 #include "Core/base/handles.h"
 
 #include <climits>
@@ -59,17 +61,11 @@ void Binary(CvxExecutorState* pState)
     Push(pState, Op(pState, left, right));
 }
 
-// Int arithmetic wraps in 32 bits.
-int32_t Wrap(uint32_t u)
-{
-    return static_cast<int32_t>(u);
-}
-
 template <class T>
 T Negate(T x)
 {
     if constexpr (std::is_same_v<T, int32_t>)
-        return Wrap(0u - static_cast<uint32_t>(x));
+        return HxlArithmetic::Negate(x);
     else
         return -x;
 }
@@ -89,7 +85,7 @@ template <class T>
 T Add(CvxExecutorState*, T left, T right)
 {
     if constexpr (std::is_same_v<T, int32_t>)
-        return Wrap(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
+        return HxlArithmetic::Add(left, right);
     else
         return left + right;
 }
@@ -98,7 +94,7 @@ template <class T>
 T Subtract(CvxExecutorState*, T left, T right)
 {
     if constexpr (std::is_same_v<T, int32_t>)
-        return Wrap(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
+        return HxlArithmetic::Subtract(left, right);
     else
         return left - right;
 }
@@ -107,40 +103,37 @@ template <class T>
 T Multiply(CvxExecutorState*, T left, T right)
 {
     if constexpr (std::is_same_v<T, int32_t>)
-        return Wrap(static_cast<uint32_t>(left) * static_cast<uint32_t>(right));
+        return HxlArithmetic::Multiply(left, right);
     else
         return left * right;
 }
 
-// The most negative int divided by -1 wraps to itself, its remainder is 0: no trap.
 template <class T>
 T Divide(CvxExecutorState* pState, T left, T right)
 {
     if (right == T(0))
         DivideByZero(pState, __LINE__);
     if constexpr (std::is_same_v<T, int32_t>)
-        if (left == INT32_MIN && right == -1)
-            return INT32_MIN;
-    return left / right;
+        return HxlArithmetic::Divide(left, right);
+    else
+        return left / right;
 }
 
 int32_t Remainder(CvxExecutorState* pState, int32_t left, int32_t right)
 {
     if (right == 0)
         DivideByZero(pState, __LINE__);
-    if (right == -1)
-        return 0;
-    return left % right;
+    return HxlArithmetic::Remainder(left, right);
 }
 
 int32_t ShiftLeft(CvxExecutorState*, int32_t left, int32_t right)
 {
-    return Wrap(static_cast<uint32_t>(left) << (static_cast<uint32_t>(right) & 31u));
+    return HxlArithmetic::ShiftLeft(left, right);
 }
 
 int32_t ShiftRight(CvxExecutorState*, int32_t left, int32_t right)
 {
-    return left >> (static_cast<uint32_t>(right) & 31u);
+    return HxlArithmetic::ShiftRight(left, right);
 }
 
 int32_t BitAnd(CvxExecutorState*, int32_t left, int32_t right)

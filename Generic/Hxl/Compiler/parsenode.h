@@ -180,6 +180,9 @@ public:
     CvxTypeSig Type() override { return m_sig; }
     void AppendType(const CvxConstantString& strText) { m_sig = CvxTypeSig(m_sig.strText() + strText); }
     void PrependType(const CvxConstantString& strText) { m_sig = CvxTypeSig(strText + m_sig.strText()); }
+    // Its children's code and the illegal word, which the executor refuses to run: the parser has reported
+    // the name.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
     CvxTypeSig m_sig;
@@ -195,6 +198,18 @@ public:
     virtual CvxParseIDResolved* Clone() const = 0;
 };
 
+// The type of a literal of each value type.
+template <class T>
+inline constexpr const char16_t* kLiteralSig = nullptr;
+template <>
+inline constexpr const char16_t* kLiteralSig<int32_t> = u"I";
+template <>
+inline constexpr const char16_t* kLiteralSig<float> = u"F";
+template <>
+inline constexpr const char16_t* kLiteralSig<double> = u"D";
+template <>
+inline constexpr const char16_t* kLiteralSig<CvxString> = u"S";
+
 // A literal of the source; its token kind is that of a variable.
 template <class T>
 class CvxParseLiteral : public CvxParseIDResolved
@@ -207,16 +222,44 @@ public:
     const T& Value() const noexcept { return m_value; }
     int32_t tokType() const override { return evxTokVariable; }
     CvxParseIDResolved* Clone() const override { return new CvxParseLiteral(m_value, Position()); }
+    CvxTypeSig Type() override { return CvxTypeSig(CvxString(kLiteralSig<T>)); }
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
     T m_value;
 };
 
 using CvxParseLiteralInt = CvxParseLiteral<int32_t>;
+using CvxParseLiteralFloat = CvxParseLiteral<float>;
 using CvxParseLiteralDouble = CvxParseLiteral<double>;
-// One UTF-16 unit.
-using CvxParseLiteralChar = CvxParseLiteral<int32_t>;
-using CvxParseLiteralString = CvxParseLiteral<CvxString>;
+
+// One UTF-16 unit: an int literal of the char type, pushed as a char.
+class CvxParseLiteralChar : public CvxParseLiteralInt
+{
+public:
+    using CvxParseLiteralInt::CvxParseLiteralInt;
+    CvxParseIDResolved* Clone() const override { return new CvxParseLiteralChar(Value(), Position()); }
+    CvxTypeSig Type() override { return CvxTypeSig(CvxString(u"C")); }
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+};
+
+class CvxParseDefinition;
+
+// A string literal: optimisation gives it an unnamed constant in the program's static data, whose offset its
+// code pushes.
+class CvxParseLiteralString : public CvxParseLiteral<CvxString>
+{
+public:
+    using CvxParseLiteral::CvxParseLiteral;
+    CvxParseIDResolved* Clone() const override { return new CvxParseLiteralString(Value(), Position()); }
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+    // The constant that optimisation made, or null.
+    CvxParseDefinition* pConstant() const noexcept { return m_pConstant; }
+
+private:
+    CvxParseDefinition* m_pConstant = nullptr;
+};
 
 // A quoted name of the world: an entity (type 0) or an attribute of that type.
 class CvxParseAttributeRef : public CvxParseIDResolved
@@ -232,14 +275,14 @@ public:
     }
     int32_t AttributeID() const noexcept { return m_idAttribute; }
     int32_t AttributeType() const noexcept { return m_idType; }
+    // "push_T" and the name's attribute ID.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
     int32_t tokType() const override { return m_idType == 0 ? evxTokPlain : evxTokAttribute; }
 
 private:
     int32_t m_idAttribute;
     int32_t m_idType;
 };
-
-class CvxParseDefinition;
 
 // A declared name with its type and storage flags; it owns the node that stands for what it declares (its
 // usage). Its definition is the node that gives it storage, data or code.
@@ -302,6 +345,8 @@ public:
     {
         return new CvxParseFunctionNative(m_pDeclaration, m_iOpcode, Position());
     }
+    // The arguments' code, then the native's instruction word.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
     const CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     int32_t OpCode() const noexcept { return m_iOpcode; }
     int32_t tokType() const override { return evxTokFunction; }

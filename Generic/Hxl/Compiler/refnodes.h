@@ -76,6 +76,8 @@ class CvxParseVariableRef : public CvxParseDeclarationRef<CvxParseNode::evxTokVa
 public:
     using CvxParseDeclarationRef::CvxParseDeclarationRef;
     CvxParseIDResolved* Clone() const override { return new CvxParseVariableRef(pDeclaration(), Position()); }
+    // "argument", "autovar" or "staticvar" by the declaration's storage, with its definition's offset.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 };
 
 // A scope; without a declaration it stands for the scope a qualifier chose.
@@ -194,6 +196,12 @@ class CvxParseVariableRefPublic : public CvxParseIDResolved
 public:
     CvxParseVariableRefPublic(CvxRegistrySymbol* pSymbol, int32_t iPosition);
     CvxRegistrySymbol* pSymbol() const noexcept { return m_pSymbol; }
+    // When the first child names an entity, warns (10004) that its compiled object holds no such variable
+    // yet: the entity may be compiled later.
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    // The entity's code, then "publicvar" and the symbol's number.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+    static constexpr int32_t kWarnNoPublicVariable = 10004;
     CvxTypeSig Type() override { return m_sig; }
     int32_t tokType() const override { return evxTokPublicVariable; }
     CvxParseIDResolved* Clone() const override

@@ -37,6 +37,10 @@ public:
     void SetOffset(int32_t iOffset) noexcept { m_iOffset = iOffset; }
     int32_t AssignAutoOffsets(int32_t iOffset) override;
     int32_t AssignStaticOffsets(int32_t iOffset) override;
+    // A static's zero bytes at its alignment (nothing for the others); the unused warning (10002) in the
+    // writing pass and the debug symbol.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+    static constexpr int32_t kWarnNotUsed = 10002;
 
     // The argument definitions among the children, in order, take their places in the argument block,
     // which ends 20 bytes below the frame; returns the block's size (a multiple of 4).
@@ -81,6 +85,12 @@ public:
     // Moves every static declaration of this scope and its nested scopes to the end of the target's list,
     // its definition to the target's last child, with its construction call as the definition's first child.
     void SweepStatics(CvxParseScopeDefinition* pTarget);
+
+    // Publishes each public declaration, in list order, below the entry (found, or made for the compiler
+    // module) and writes its symbol ID and its own ID as two words; a declaration whose name is taken by a
+    // clashing one gets -1 and a message (20009, 20005, 20010). Without an executable nothing is written.
+    void CopyPublics(CvxTreeNode* pPublicSymbols, CvxExecutableInterface* pExecutable,
+                     CvxErrorInterface* pErrors);
 
     // The declarations are deleted with the scope, after its children and its destructor code: for the
     // scopes a parse makes, and for a published struct, which its declaration in the native scope holds.
@@ -151,8 +161,23 @@ public:
     CvxParseScopeDefinition* pScope() const noexcept { return m_pScope; }
     int32_t AutoVarSpace() const noexcept { return m_cAutoVarSpace; }
     void SetAutoVarSpace(int32_t cBytes) noexcept { m_cAutoVarSpace = cBytes; }
+    // The bytes of the argument block that the returns remove; every Output sets it before the body's.
     int32_t ArgumentSpace() const noexcept { return m_cArgumentSpace; }
     void SetArgumentSpace(int32_t cBytes) noexcept { m_cArgumentSpace = cBytes; }
+
+    // A body that may end without a return gets one when the function gives nothing back, and is reported
+    // otherwise (20026, 20027).
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    // Writes the header and the body at the offset, which becomes the declaration's ID in every pass; warns
+    // of a function that nothing uses (10002) in the writing pass.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+
+    // The nearest function definition above the node, or null.
+    static CvxParseFunctionDefinition* Enclosing(const CvxParseNode* pNode);
+
+    static constexpr int32_t kWarnNotUsed = 10002;
+    static constexpr int32_t kErrorShouldReturn = 20026;
+    static constexpr int32_t kErrorNotAllPaths = 20027;
 
 private:
     CvxParseScopeDefinition* m_pScope;
@@ -165,6 +190,7 @@ class CvxParseFunctionDefinitionNoEmit : public CvxParseFunctionDefinition
 {
 public:
     using CvxParseFunctionDefinition::CvxParseFunctionDefinition;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 };
 
 // A named constant of the static data.
@@ -175,6 +201,8 @@ public:
     int32_t Offset() const noexcept { return m_iOffset; }
     void SetOffset(int32_t iOffset) noexcept { m_iOffset = iOffset; }
 
+    static constexpr int32_t kErrorNotConstant = 20032;
+
 protected:
     // Takes the aligned place of the given size and returns the offset after it.
     int32_t TakeStaticPlace(int32_t iOffset, int32_t iAlignment, int32_t cBytes);
@@ -182,6 +210,9 @@ protected:
 private:
     int32_t m_iOffset = 0;
 };
+
+// The fill of the static data from the offset to the alignment, as zero bytes when writing; the fill's size.
+int32_t WriteStaticFill(CvxExecutableInterface* pExecutable, int32_t iOffset, int32_t iAlignment);
 
 // The bytes a constant's value takes in the static data, and their alignment.
 int32_t ConstantBytes(uint16_t value, int32_t* piAlignment);
@@ -191,7 +222,8 @@ int32_t ConstantBytes(double value, int32_t* piAlignment);
 int32_t ConstantBytes(const CvxString& value, int32_t* piAlignment);
 
 // A constant of one kind: char (unsigned 16-bit), int, float, double or string, with the place and size the
-// kind takes in the static data.
+// kind takes in the static data. A string's every unit is written, 0 units inside the text included, and a
+// terminating 0 unit, so that the bytes written are the bytes its offset counted.
 template <class T>
 class CvxParseConstantValue : public CvxParseConstantDefinition
 {
@@ -208,6 +240,11 @@ public:
         const int32_t cBytes = ConstantBytes(m_value, &iAlignment);
         return TakeStaticPlace(iOffset, iAlignment, cBytes);
     }
+    // A scalar takes its value from the literal its initialiser folded to (20032 when it is none); a string
+    // has its value from the start.
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    // The fill to the kind's alignment and the value's bytes.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
     T m_value;

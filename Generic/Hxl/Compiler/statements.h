@@ -12,12 +12,28 @@ namespace Quillomere
 class CvxParseDeclaration;
 class CvxWorld;
 
-// The whole program: its statement list, then the body scope that holds the program's declarations.
+// The whole program: child 0 its statement list (the body), child 1 the body scope that holds the
+// program's declarations, whose first child is the program scope of the statics. Its output is the whole
+// compiled stream: the code (section 1), the static data (2), the public symbol table (3) and the end mark
+// (5).
 class CvxParseProgram : public CvxParseNode
 {
 public:
     CvxParseProgram(CvxWorld* pWorld, int32_t iPosition) : CvxParseNode(iPosition), m_pWorld(pWorld) {}
     CvxWorld* pWorld() const noexcept { return m_pWorld; }
+
+    CvxParseNode* pBody() const noexcept { return Child(0); }
+    CvxParseScopeDefinition* pBodyScope() const noexcept;
+    // The body scope's first child when it is a scope, else null.
+    CvxParseScopeDefinition* pProgramScope() const noexcept;
+
+    // The body is measured, then written; the static data and the public table follow. The result is the
+    // code's words plus the static data's bytes. A section whose writing run disagrees with its measure is
+    // reported (30004) and left empty, so that no code with wrong offsets is ever written. With no executable
+    // only the sizes are computed.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+
+    static constexpr int32_t kErrorInternal = 30004;
 
 private:
     CvxWorld* m_pWorld;
@@ -94,6 +110,11 @@ class CvxParseConstructReturn : public CvxParseNode
 public:
     using CvxParseNode::CvxParseNode;
     const CvxTypeSig& Sig() const noexcept { return m_sig; }
+    // Every path through it has returned, and with a value; what follows it cannot be reached.
+    int32_t CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags) override;
+    // The value's code, then "return_v" with the enclosing function's argument space, or "return" with it and
+    // the size of the function's result.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
     CvxTypeSig m_sig;

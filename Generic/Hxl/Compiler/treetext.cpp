@@ -25,8 +25,8 @@ struct SvxClassName
 
 constexpr SvxClassName kInstanceNames[] = {
     {"CvxParseLiteral<int>", "CvxParseLiteralInt"},
+    {"CvxParseLiteral<float>", "CvxParseLiteralFloat"},
     {"CvxParseLiteral<double>", "CvxParseLiteralDouble"},
-    {"CvxParseLiteral<Quillomere::CvxString>", "CvxParseLiteralString"},
     {"CvxParseFunctionHook<true>", "CvxParseFunctionDrop"},
     {"CvxParseFunctionHook<false>", "CvxParseFunctionNull"},
     {"CvxParseConstantValue<unsigned short>", "CvxParseConstantChar"},
@@ -61,6 +61,8 @@ std::string NodeName(const CvxParseNode& node)
 {
     if (const auto* pInt = dynamic_cast<const CvxParseLiteralInt*>(&node))
         return std::to_string(pInt->Value());
+    if (const auto* pFloat = dynamic_cast<const CvxParseLiteralFloat*>(&node))
+        return std::to_string(pFloat->Value());
     if (const auto* pDouble = dynamic_cast<const CvxParseLiteralDouble*>(&node))
         return std::to_string(pDouble->Value());
     if (const auto* pString = dynamic_cast<const CvxParseLiteralString*>(&node))

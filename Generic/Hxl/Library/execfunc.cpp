@@ -58,16 +58,7 @@ void PrintDouble(CvxExecutorState* pState)
 void PrintChar(CvxExecutorState* pState)
 {
     CvxLibraryArguments args(pState, 2);
-    const uint16_t c = args.Char();
-    if (c >= 32 && c <= 127)
-    {
-        WriteLine(std::string("'") + static_cast<char>(c) + "'");
-        return;
-    }
-    std::string strHex;
-    for (uint32_t v = c; v != 0 || strHex.empty(); v >>= 4)
-        strHex.insert(strHex.begin(), HexDigit(v));
-    WriteLine("'\\x" + strHex + "'");
+    WriteLine(CvxFormatQuotedChar(args.Char()));
 }
 
 void PrintEntity(CvxExecutorState* pState)

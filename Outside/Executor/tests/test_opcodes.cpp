@@ -157,8 +157,8 @@ TEST_F(Opcodes, FreeingTheModuleTakesEveryEntryItMade)
     CvxRegistry& registry = CvxCore::Registry();
     for (const char16_t* pszPath :
          {ExecutorPaths::kOpcodes, ExecutorPaths::kRegister, ExecutorPaths::kRemove, ExecutorPaths::kDump,
-          ExecutorPaths::kObjectType, u"HXL/Executor", u"AttrInterfaces/Executable/HXLObject",
-          u"AttrInterfaces/Updatable/HXLObject"})
+          ExecutorPaths::kCall, ExecutorPaths::kWakeUp, ExecutorPaths::kObjectType, u"HXL/Executor",
+          u"AttrInterfaces/Executable/HXLObject", u"AttrInterfaces/Updatable/HXLObject"})
         EXPECT_EQ(registry.Find(CvxString(pszPath)), nullptr) << CvxString(pszPath).Latin1();
     EXPECT_EQ(CvxOpcodeTable::pActive(), nullptr);
     EXPECT_EQ(DescribeOpcode(74), nullptr);

@@ -40,6 +40,15 @@ TEST_F(CompileThreads, ConcurrentCompilesKeepTheirOwnMessages)
         aJobs[i].pObject = new CvxAttrHXLObject(aJobs[i].pSource->Entity());
         aJobs[i].pDebug = new CvxAttrHXLDebug(aJobs[i].pSource->Entity());
     }
+    // What each source gives compiled alone: the recovered ones their program's size, the others 30004.
+    std::vector<int32_t> aiAlone(kThreads, -1);
+    for (int i = 0; i < kThreads; ++i)
+    {
+        CvxErrorList errors;
+        SvxCompileInterfaces interfaces{aJobs[i].pSource, aJobs[i].pObject, aJobs[i].pDebug, &errors};
+        pPoint->Raise(interfaces, aiAlone[i]);
+        ASSERT_EQ(aiAlone[i] == kCompileFatal, i % 2 == 1) << i;
+    }
     std::vector<std::thread> aThreads;
     for (SvxJob& job : aJobs)
         aThreads.emplace_back(
@@ -58,7 +67,7 @@ TEST_F(CompileThreads, ConcurrentCompilesKeepTheirOwnMessages)
     {
         EXPECT_EQ(aJobs[i].errors.Position(0), i + 1) << i;
         EXPECT_EQ(aJobs[i].errors.ErrorCode(0), 30001) << i;
-        EXPECT_EQ(aJobs[i].iResult, i % 2 ? kCompileFatal : 0) << i;
+        EXPECT_EQ(aJobs[i].iResult, aiAlone[i]) << i;
     }
 }
 

@@ -151,7 +151,7 @@ TEST_F(DeclarationTest, ALoopOfForIsItsFirstPartAndAWhileLoop)
         {u"for (;\n;\n)\n s;", R"(CvxParseNode line 1
   CvxParseNode line 1
   CvxParseConstructWhile line 1
-    CvxParseLiteralInt 1 line 0
+    CvxParseLiteralInt 1 I line 0
     CvxParseOverloadedFuncRef "@drop" line 4
       CvxParseIDUnresolved "s" i line 4
 )"},
@@ -165,7 +165,7 @@ TEST_F(DeclarationTest, ALoopOfForIsItsFirstPartAndAWhileLoop)
         {u"for (;;\nc) s;", R"(CvxParseNode line 1
   CvxParseNode line 1
   CvxParseConstructWhile line 1
-    CvxParseLiteralInt 1 line 0
+    CvxParseLiteralInt 1 I line 0
     CvxParseOverloadedFuncRef "@drop" line 2
       CvxParseIDUnresolved "s" i line 2
     CvxParseOverloadedFuncRef "@drop" line 2
@@ -271,7 +271,7 @@ TEST_F(DeclarationTest, AStructsFunctionsConstructAndReleaseItsObjectMembers)
   CvxParseOverloadedFuncRef "@construct_struct_object" line 0
     CvxParseOverloadedFuncRef "reinterpret_cast<R>" line 0
       CvxParseVariableRef "Arg" &&oQ{&s,&i} line 0
-    CvxParseLiteralInt 8 line 0
+    CvxParseLiteralInt 8 I line 0
   CvxParseOverloadedFuncRef "@construct" line 0
     CvxParseOverloadedFuncRef "operator." line 0
       CvxParseOverloadedFuncRef "reinterpret_cast<R>" line 0
@@ -318,7 +318,7 @@ TEST_F(DeclarationTest, AStructsFunctionsConstructAndReleaseItsObjectMembers)
   CvxParseOverloadedFuncRef "operator>=" line 0
     CvxParseOverloadedFuncRef "--operator" line 0
       CvxParseVariableRef "Size" &i line 0
-    CvxParseLiteralInt 0 line 0
+    CvxParseLiteralInt 0 I line 0
   CvxParseFunctionLocal "@construct" (&oQ{&s,&i})v line 0
     CvxParseOverloadedFuncRef "operator[]" line 0
       CvxParseOverloadedFuncRef "reinterpret_cast<R>" line 0
@@ -541,7 +541,7 @@ TEST_F(DeclarationTest, ABlockConstructsItsVariablesAndListsTheirDestruction)
     EXPECT_EQ(Text(pFunction->Child()->Child()), R"(CvxParseNode line 6
   CvxParseOverloadedFuncRef "@construct" line 3
     CvxParseVariableRef "a" &[3i line 3
-    CvxParseLiteralInt 3 line 3
+    CvxParseLiteralInt 3 I line 3
   CvxParseOverloadedFuncRef "@construct" line 4
     CvxParseVariableRef "s" &s line 4
   CvxParseOverloadedFuncRef "@construct" line 5

@@ -1,33 +1,20 @@
 // nivrel with the compiler: hxl --check of sources, the registry with the compiler loaded, and a scene file
 // holding an HXL source converted by nivrel.
 #include "compilerfixture.h"
-
-#include "arcstdout.h"
-#include "scenestore.h"
-
-#include "Core/io/stream.h"
+#include "nivrelcommand.h"
+#include "scenefile.h"
 
 #include "support/files.h"
-#include "support/programs.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#ifndef NIVREL_PROGRAM
-#error "NIVREL_PROGRAM names the nivrel program"
-#endif
-
 namespace Quillomere::Test
 {
 namespace
 {
-
-SvxRun Nivrel(const std::string& strArguments)
-{
-    return RunCommand(Quote(NIVREL_PROGRAM) + " " + strArguments);
-}
 
 class NivrelCompiler : public CompilerTest
 {
@@ -78,7 +65,8 @@ TEST_F(NivrelCompiler, CheckOfAFileThatCannotBeReadExitsTwo)
     const SvxRun run = Nivrel("hxl --check " + Quote(m_folder.File("missing.hxl")));
     EXPECT_EQ(run.iStatus, 2);
     EXPECT_NE(run.strErr.find("missing.hxl"), std::string::npos) << run.strErr;
-    EXPECT_EQ(Nivrel("hxl " + Quote(m_folder.Write("a.hxl", "int x;"))).iStatus, 2);
+    // Without --check the files are run after compiling; one that cannot be read still stops the command.
+    EXPECT_EQ(Nivrel("hxl " + Quote(m_folder.File("missing.hxl"))).iStatus, 2);
 }
 
 TEST_F(NivrelCompiler, TheRegistryListsTheCompilersEntries)
@@ -99,24 +87,8 @@ TEST_F(NivrelCompiler, TheRegistryListsTheCompilersEntries)
 // A text scene file of one world whose entity holds the source, naming the executor and the compiler.
 std::string SceneWithSource(const CvxTempFolder& folder, const char16_t* pszSource)
 {
-    CvxModuleSceneStore store(&CvxCore::wldSystem());
-    store.RegisterResources();
-    std::string strText;
-    {
-        CvxWorldPtr pWorld(new CvxWorld(CvxString(u"Scripted")));
-        for (const char16_t* pszModule : {u"executor", u"compiler"})
-            CvxLoadModuleLibrary::Create(CvxString(pszModule), CvxString(pszModule))
-                ->LinkLastChild(pWorld->pmodLoadModuleRoot());
-        NewSource(*pWorld, pszSource);
-        auto pStream = std::make_unique<CvxMemoryOutputStream>();
-        CvxMemoryOutputStream* pOut = pStream.get();
-        CvxArchiveStdOut writer(std::move(pStream));
-        writer.Save(*pWorld);
-        EXPECT_TRUE(writer.Close());
-        strText = pOut->Data();
-    }
-    store.FreeResources();
-    return folder.Write("scripted.qws", strText);
+    return WriteScene(folder, "scripted.qws", u"Scripted", {u"executor", u"compiler"},
+                      [pszSource](CvxWorld& world) { NewSource(world, pszSource); });
 }
 
 TEST_F(NivrelCompiler, ConvertKeepsTheSourceText)

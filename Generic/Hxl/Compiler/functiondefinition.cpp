@@ -1,0 +1,131 @@
+// CvxParseFunctionDefinition: the return paths of a body and the function's header and code.
+#include "Hxl/Compiler/scopedefinition.h"
+
+#include "Hxl/Compiler/hxldebug.h"
+#include "Hxl/Compiler/statements.h"
+
+#include "Core/interfaces/procinterfaces.h"
+#include "Core/model/errorlist.h"
+
+namespace Quillomere
+{
+
+namespace
+{
+
+int32_t RoundUp(int32_t iValue, int32_t iAlignment) noexcept
+{
+    return iAlignment <= 1 ? iValue : iValue + (iAlignment - iValue % iAlignment) % iAlignment;
+}
+
+// The argument block of the signature: each argument at its alignment, the total a multiple of 4.
+int32_t ArgumentBlock(CvxTypeSig sig)
+{
+    int32_t cBytes = 0;
+    for (CvxTypeSig argument = sig.FirstArgType(0); !argument.IsEmpty(); argument = sig.NextArgType())
+    {
+        int32_t iAlignment = 1;
+        const int32_t cArgument = argument.RefSize(&iAlignment);
+        cBytes = RoundUp(cBytes, iAlignment) + cArgument;
+    }
+    return RoundUp(cBytes, 4);
+}
+
+CvxString Quoted(const CvxConstantString& strName)
+{
+    return CvxString(u"\"") + strName + CvxString(u"\"");
+}
+
+} // namespace
+
+CvxParseFunctionDefinition* CvxParseFunctionDefinition::Enclosing(const CvxParseNode* pNode)
+{
+    for (CvxParseNode* p = pNode != nullptr ? pNode->Parent() : nullptr; p != nullptr; p = p->Parent())
+        if (auto* pFunction = dynamic_cast<CvxParseFunctionDefinition*>(p))
+            return pFunction;
+    return nullptr;
+}
+
+int32_t CvxParseFunctionDefinition::Optimise(CvxErrorInterface* pErrors)
+{
+    CvxParseNode::Optimise(pErrors);
+    CvxParseNode* pBody = Child();
+    const int32_t fFlow = pBody != nullptr ? pBody->CheckFlow(pErrors, 0) : 0;
+    if ((fFlow & evxFlowReturned) != 0 || pDeclaration() == nullptr)
+        return 0;
+    if (pDeclaration()->Sig().ReturnType().strText() == CvxString(u"v"))
+    {
+        // A body-less function gets one to hold its closing return.
+        if (pBody == nullptr)
+        {
+            pBody = new CvxParseNode(Position());
+            pBody->LinkFirstChild(this);
+        }
+        (new CvxParseConstructReturn(Position()))->LinkLastChild(pBody);
+    }
+    else if (pErrors != nullptr)
+    {
+        const bool fSomePath = (fFlow & evxFlowReturnedValue) != 0;
+        BeginMessage(*pErrors, Position(), fSomePath ? kErrorNotAllPaths : kErrorShouldReturn)
+            << CvxString(u"Function ") + Quoted(pDeclaration()->strName()) +
+                   CvxString(fSomePath ? u" does not return a value from all possible paths."
+                                       : u" should return a value.")
+            << CloseList;
+    }
+    return 0;
+}
+
+int32_t CvxParseFunctionDefinition::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
+                                           int32_t iOffset)
+{
+    CvxParseDeclaration* pDeclaration = this->pDeclaration();
+    m_cArgumentSpace = pDeclaration != nullptr ? ArgumentBlock(pDeclaration->Sig()) : 0;
+    CvxParseNode* pBody = Child();
+    int32_t cMaxStack = 0;
+    int32_t cBody = 0;
+    if (pBody != nullptr)
+    {
+        int32_t cCurrent = 0;
+        pBody->StackUse(cCurrent, cMaxStack);
+        cBody = pBody->Output(nullptr, nullptr, iOffset + 3);
+    }
+    if (pDeclaration != nullptr)
+        pDeclaration->SetID(iOffset);
+    if (pExecutable == nullptr)
+        return cBody + 3;
+
+    DebugLine(iOffset);
+    if (m_pattDebug != nullptr && pDeclaration != nullptr)
+    {
+        SvxDebugSymbol symbol;
+        symbol.Name = pDeclaration->strName();
+        symbol.Type = pDeclaration->Sig().strText();
+        symbol.Storage = SvxDebugSymbol::evxFunction;
+        symbol.Offset = iOffset;
+        symbol.Start = Position();
+        symbol.End = INT32_MAX;
+        m_pattDebug->AddSymbol(symbol, nullptr);
+    }
+    // The header word carries no stack adjustment.
+    *pExecutable << m_OpCodeFunctionDefinition << cMaxStack << m_cAutoVarSpace;
+    if (pBody != nullptr)
+        pBody->Output(pExecutable, pErrors, iOffset + 3);
+    if (pDeclaration != nullptr && !pDeclaration->IsPublic() && !pDeclaration->IsReferenced() &&
+        pErrors != nullptr)
+        BeginMessage(*pErrors, Position(), kWarnNotUsed)
+            << CvxString(u"Function ") + Quoted(pDeclaration->strName()) +
+                   CvxString(u" has been declared, but not used.")
+            << CloseList;
+    return cBody + 3;
+}
+
+int32_t CvxParseFunctionDefinitionNoEmit::Output(CvxExecutableInterface* pExecutable,
+                                                 CvxErrorInterface* pErrors, int32_t iOffset)
+{
+    const CvxParseDeclaration* pDeclaration = this->pDeclaration();
+    if (pDeclaration != nullptr && !pDeclaration->IsPublic() && !pDeclaration->IsReferenced())
+        return 0;
+    return CvxParseFunctionDefinition::Output(pExecutable, pErrors, iOffset);
+}
+
+} // namespace Quillomere

@@ -1,0 +1,177 @@
+// CvxParseProgram::Output: the sections of a compiled program in their order, each written only when its
+// writing run gives what its measure promised.
+#include "Hxl/Compiler/statements.h"
+
+#include "Hxl/Compiler/scopedefinition.h"
+
+#include "Core/interfaces/procinterfaces.h"
+#include "Core/model/core.h"
+#include "Core/model/errorlist.h"
+#include "Core/model/registry.h"
+
+#include <cstring>
+#include <vector>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+// Holds what a writing run writes, counting its 32-bit words and its bytes, until the run has shown that it
+// agrees with its measure; then hands it on unchanged, writer by writer.
+class CvxSectionRecorder : public CvxExecutableInterface
+{
+public:
+    void Execute(int32_t, void*, int32_t, double, CvxContextInterface*) override {}
+    int32_t Exists(int32_t, CvxContextInterface*) override { return 0; }
+    void Reset(CvxContextInterface*) override {}
+    void Rewind(CvxContextInterface*) override { m_aValues.clear(); }
+    void SetSection(int32_t, CvxContextInterface*) override {}
+    CvxExecutableInterface& operator<<(double d) override { return Record(evxDouble, &d, sizeof(d)); }
+    CvxExecutableInterface& operator<<(float f) override { return Record(evxFloat, &f, sizeof(f)); }
+    CvxExecutableInterface& operator<<(int32_t i) override { return Record(evxInt, &i, sizeof(i)); }
+    CvxExecutableInterface& operator<<(uint16_t u) override { return Record(evxUShort, &u, sizeof(u)); }
+    CvxExecutableInterface& operator<<(uint8_t u) override { return Record(evxUChar, &u, sizeof(u)); }
+
+    int64_t cBytes() const noexcept { return m_cBytes; }
+
+    void ReplayInto(CvxExecutableInterface& executable) const
+    {
+        for (const SvxValue& value : m_aValues)
+            switch (value.kind)
+            {
+            case evxDouble:
+                executable << Read<double>(value);
+                break;
+            case evxFloat:
+                executable << Read<float>(value);
+                break;
+            case evxInt:
+                executable << Read<int32_t>(value);
+                break;
+            case evxUShort:
+                executable << Read<uint16_t>(value);
+                break;
+            case evxUChar:
+                executable << Read<uint8_t>(value);
+                break;
+            }
+    }
+
+private:
+    enum EvxKind : uint8_t
+    {
+        evxDouble,
+        evxFloat,
+        evxInt,
+        evxUShort,
+        evxUChar,
+    };
+    struct SvxValue
+    {
+        EvxKind kind;
+        uint64_t uBits;
+    };
+
+    CvxExecutableInterface& Record(EvxKind kind, const void* pValue, size_t cValue)
+    {
+        SvxValue value{kind, 0};
+        std::memcpy(&value.uBits, pValue, cValue);
+        m_aValues.push_back(value);
+        m_cBytes += static_cast<int64_t>(cValue);
+        return *this;
+    }
+    template <class T>
+    static T Read(const SvxValue& value)
+    {
+        T t;
+        std::memcpy(&t, &value.uBits, sizeof(T));
+        return t;
+    }
+
+    std::vector<SvxValue> m_aValues;
+    int64_t m_cBytes = 0;
+};
+
+// The node's writing run at the offset, passed on to the executable only when it gave cExpected units (of
+// cUnitBytes bytes each) and wrote exactly that much; otherwise the mismatch is reported and nothing is
+// written. The run's size.
+int32_t WriteChecked(CvxParseNode& node, CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
+                     int32_t iOffset, int32_t cExpected, int32_t cUnitBytes, const char16_t* pszWhat)
+{
+    if (pExecutable == nullptr)
+        return node.Output(nullptr, pErrors, iOffset);
+    CvxSectionRecorder recorder;
+    const int32_t cGiven = node.Output(&recorder, pErrors, iOffset);
+    const int64_t cWritten = recorder.cBytes() / cUnitBytes;
+    if (cGiven == cExpected && cWritten == cGiven && recorder.cBytes() % cUnitBytes == 0)
+    {
+        recorder.ReplayInto(*pExecutable);
+        return cGiven;
+    }
+    if (pErrors != nullptr)
+        *pErrors << OpenList << node.Position() << CvxParseProgram::kErrorInternal
+                 << CvxString(u"Internal error: ") + CvxString(pszWhat) + CvxString(u" measured ") +
+                        Decimal(cExpected) + CvxString(u", its writing run gave ") + Decimal(cGiven) +
+                        CvxString(u" and wrote ") + Decimal(static_cast<int32_t>(cWritten)) +
+                        CvxString(u"; it is not written.")
+                 << CloseList;
+    return cGiven;
+}
+
+} // namespace
+
+CvxParseScopeDefinition* CvxParseProgram::pBodyScope() const noexcept
+{
+    return dynamic_cast<CvxParseScopeDefinition*>(Child(1));
+}
+
+CvxParseScopeDefinition* CvxParseProgram::pProgramScope() const noexcept
+{
+    CvxParseScopeDefinition* pBodyScope = this->pBodyScope();
+    return pBodyScope != nullptr ? dynamic_cast<CvxParseScopeDefinition*>(pBodyScope->Child()) : nullptr;
+}
+
+int32_t CvxParseProgram::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
+                                int32_t iOffset)
+{
+    CvxParseNode* pBody = this->pBody();
+    CvxParseScopeDefinition* pBodyScope = this->pBodyScope();
+    const int32_t cStatics = pBodyScope != nullptr ? pBodyScope->AssignStaticOffsets(0) : 0;
+
+    if (pExecutable != nullptr)
+        pExecutable->SetSection(1, nullptr);
+    int32_t cCode = 0;
+    if (pBody != nullptr)
+    {
+        // The measuring run fixes the offsets (functions' IDs) that the writing run's calls refer to.
+        const int32_t cMeasured = pBody->Output(nullptr, nullptr, iOffset);
+        cCode =
+            WriteChecked(*pBody, pExecutable, pErrors, iOffset, cMeasured, 4, u"the program's code (words)");
+    }
+
+    if (pExecutable != nullptr)
+        pExecutable->SetSection(2, nullptr);
+    int32_t cData = 0;
+    if (pBodyScope != nullptr)
+        cData =
+            WriteChecked(*pBodyScope, pExecutable, pErrors, iOffset, cStatics, 1, u"the static data (bytes)");
+
+    if (pExecutable != nullptr)
+    {
+        pExecutable->SetSection(3, nullptr);
+        auto* pPublicSymbols =
+            dynamic_cast<CvxTreeNode*>(CvxCore::Registry().Find(CvxString(u"PublicSymbols")));
+        if (pPublicSymbols != nullptr && pBodyScope != nullptr)
+        {
+            pBodyScope->CopyPublics(pPublicSymbols, pExecutable, pErrors);
+            if (CvxParseScopeDefinition* pProgramScope = this->pProgramScope())
+                pProgramScope->CopyPublics(pPublicSymbols, pExecutable, pErrors);
+        }
+        pExecutable->SetSection(5, nullptr);
+    }
+    return cCode + cData;
+}
+
+} // namespace Quillomere
