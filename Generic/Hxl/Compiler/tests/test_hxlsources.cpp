@@ -14,13 +14,12 @@ namespace Quillomere::Test
 namespace
 {
 
-// These sources need the parser to build what it does not build yet: function definitions and the assembled
-// program (declarations and program assembly), and operator, call and conversion expressions. Set to true
-// once both have landed.
-constexpr bool kSourcesCompile = false;
-#define VX_NEEDS_FULL_PARSE()                                                                                \
-    if (!kSourcesCompile)                                                                                    \
-    GTEST_SKIP() << "needs function definitions, program assembly and expressions from the parser"
+// The parser builds these programs whole now. What the rest still waits for is named where it is missing:
+// the overload set's TypeCheck choosing its candidate (so that operators and calls write their code), the
+// operators' folding of constant operands, the conversion of a returned value to the function's type, the
+// jumps of && and ||, and print of every basic type.
+#define VX_WAITS_FOR(pszWhat) GTEST_SKIP() << "waits for " << (pszWhat)
+constexpr const char* kOverloadChoice = "the overload set's TypeCheck choosing its candidate";
 
 class HxlSources : public CompilerTest
 {
@@ -39,7 +38,7 @@ const char* const kAdd = "public int add(int a, int b) { return a + b; }";
 
 TEST_F(HxlSources, AFunctionIsDumpedAndCalled)
 {
-    VX_NEEDS_FULL_PARSE();
+    VX_WAITS_FOR(kOverloadChoice);
     const SvxRun dump = Hxl("add.hxl", kAdd, "--dump");
     EXPECT_EQ(dump.iStatus, 0) << dump.strErr;
     EXPECT_EQ(dump.strOut.substr(0, 26), "entity add\n0 function 8 0\n") << dump.strOut;
@@ -51,7 +50,7 @@ TEST_F(HxlSources, AFunctionIsDumpedAndCalled)
 
 TEST_F(HxlSources, ConstantExpressionsFold)
 {
-    VX_NEEDS_FULL_PARSE();
+    VX_WAITS_FOR("the operators' folding of constant operands");
     const struct
     {
         const char* pszExpression;
@@ -75,7 +74,7 @@ TEST_F(HxlSources, ConstantExpressionsFold)
 
 TEST_F(HxlSources, OperatorsAndConversionsRun)
 {
-    VX_NEEDS_FULL_PARSE();
+    VX_WAITS_FOR("the overload choice, the folding, the returned value's conversion and the jumps of &&");
     const struct
     {
         const char* pszSource;
@@ -103,7 +102,7 @@ TEST_F(HxlSources, OperatorsAndConversionsRun)
 
 TEST_F(HxlSources, MainPrintsAndARunTimeErrorExitsOne)
 {
-    VX_NEEDS_FULL_PARSE();
+    VX_WAITS_FOR("the overload choice and print of a double and a char");
     const SvxRun main = Hxl("main.hxl", "public void main() { print(6 * 7); print(0.1); print('A'); }", "");
     EXPECT_EQ(main.iStatus, 0) << main.strErr;
     EXPECT_EQ(main.strOut, "42\n0.1\n'A'\n");
@@ -115,7 +114,6 @@ TEST_F(HxlSources, MainPrintsAndARunTimeErrorExitsOne)
 
 TEST_F(HxlSources, AnUnusedFunctionWarnsAndTheCommandGoesOn)
 {
-    VX_NEEDS_FULL_PARSE();
     const SvxRun run = Hxl("f.hxl", "int f() { return 1; }", "");
     EXPECT_EQ(run.iStatus, 0) << run.strErr;
     EXPECT_NE(run.strErr.find("Warning 10002 ( 1): Function \"f\" has been declared, but not used.\n"),
@@ -125,7 +123,7 @@ TEST_F(HxlSources, AnUnusedFunctionWarnsAndTheCommandGoesOn)
 
 TEST_F(HxlSources, ASavedObjectRunsWithoutCompilingItsEditedSource)
 {
-    VX_NEEDS_FULL_PARSE();
+    VX_WAITS_FOR(kOverloadChoice);
     const std::string strSaved = m_folder.File("add.qws");
     const SvxRun save = Hxl("add.hxl", kAdd, "-o " + Quote(strSaved));
     ASSERT_EQ(save.iStatus, 0) << save.strErr;

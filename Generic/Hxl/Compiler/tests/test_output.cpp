@@ -163,6 +163,21 @@ TEST_F(ProgramOutput, AFunctionWithAResultButNoReturnIsReported)
     EXPECT_FALSE(m_pObject->HoldsCode());
 }
 
+TEST_F(ProgramOutput, AProgramWithErrorsIsWrittenForItsMessagesOnly)
+{
+    // The parse reported an error: the writing run's warnings still come, but the object gets nothing, so
+    // that neither its code nor the executor's refusal of it joins the messages.
+    CvxProgramTree tree(m_pWorld.get());
+    tree.Function(u"first", u"()v", false, 3);
+    BuildAdd(tree, 5);
+    m_pObject->Rewind(nullptr);
+    EXPECT_EQ(RunProgramPasses(tree.Program(), *m_pObject, CvxCore::arcError(), true), 5 + 13 + 4);
+    EXPECT_EQ(Messages(CvxCore::arcError()),
+              std::vector<std::string>{"10002 3 Function \"first\" has been declared, but not used."});
+    EXPECT_FALSE(m_pObject->HoldsCode());
+    EXPECT_EQ(m_pObject->State(), CvxAttrHXLObject::evxStateWriting);
+}
+
 TEST_F(ProgramOutput, TheStaticDataKeepsEveryDatumAtItsAlignedOffset)
 {
     CvxProgramTree tree(m_pWorld.get());
