@@ -70,28 +70,6 @@ CvxCompilerLock::~CvxCompilerLock()
     CompilerMutex().unlock();
 }
 
-namespace
-{
-
-// Takes a writing run's values and keeps none: the stream of a program that already has errors is written
-// for its messages only, since the executor could not use it and would only add its refusal to them.
-class CvxDiscardedStream : public CvxExecutableInterface
-{
-public:
-    void Execute(int32_t, void*, int32_t, double, CvxContextInterface*) override {}
-    int32_t Exists(int32_t, CvxContextInterface*) override { return 0; }
-    void Reset(CvxContextInterface*) override {}
-    void Rewind(CvxContextInterface*) override {}
-    void SetSection(int32_t, CvxContextInterface*) override {}
-    CvxExecutableInterface& operator<<(double) override { return *this; }
-    CvxExecutableInterface& operator<<(float) override { return *this; }
-    CvxExecutableInterface& operator<<(int32_t) override { return *this; }
-    CvxExecutableInterface& operator<<(uint16_t) override { return *this; }
-    CvxExecutableInterface& operator<<(uint8_t) override { return *this; }
-};
-
-} // namespace
-
 int32_t RunProgramPasses(CvxParseProgram& program, CvxExecutableInterface& executable,
                          CvxErrorInterface& errors, bool fEarlierErrors)
 {
@@ -103,10 +81,7 @@ int32_t RunProgramPasses(CvxParseProgram& program, CvxExecutableInterface& execu
     program.Optimise(&errors);
     const int32_t cErrorsBefore = errors.cErrors();
     if (fEarlierErrors || cErrorsBefore > cErrorsAtStart)
-    {
-        CvxDiscardedStream discarded;
-        return program.Output(&discarded, &errors, 0);
-    }
+        return program.OutputDiscarded(&errors);
     const int32_t cSize = program.Output(&executable, &errors, 0);
     const auto* pObject = dynamic_cast<const CvxAttrHXLObject*>(&executable);
     if (pObject != nullptr && !pObject->HoldsCode() && errors.cErrors() == cErrorsBefore)

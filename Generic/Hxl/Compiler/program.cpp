@@ -122,6 +122,12 @@ int32_t WriteChecked(CvxParseNode& node, CvxExecutableInterface* pExecutable, Cv
 
 } // namespace
 
+int32_t CvxParseProgram::OutputDiscarded(CvxErrorInterface* pErrors)
+{
+    CvxSectionRecorder dropped;
+    return Output(&dropped, pErrors, 0);
+}
+
 CvxParseScopeDefinition* CvxParseProgram::pBodyScope() const noexcept
 {
     return dynamic_cast<CvxParseScopeDefinition*>(Child(1));

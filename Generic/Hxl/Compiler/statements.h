@@ -32,6 +32,9 @@ public:
     // reported (30004) and left empty, so that no code with wrong offsets is ever written. With no executable
     // only the sizes are computed.
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+    // The writing runs for their messages only: what they write is dropped. For a program that already has
+    // errors, whose code no executor could use. Output's size.
+    int32_t OutputDiscarded(CvxErrorInterface* pErrors);
 
     static constexpr int32_t kErrorInternal = 30004;
 
