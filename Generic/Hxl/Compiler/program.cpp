@@ -154,8 +154,11 @@ int32_t CvxParseProgram::Output(CvxExecutableInterface* pExecutable, CvxErrorInt
     if (pExecutable != nullptr)
     {
         pExecutable->SetSection(3, nullptr);
-        auto* pPublicSymbols =
-            dynamic_cast<CvxTreeNode*>(CvxCore::Registry().Find(CvxString(u"PublicSymbols")));
+        // Without a registry (or its "PublicSymbols") the table stays empty.
+        const CvxRegistry* pRegistry = CvxCore::pRegistry();
+        auto* pPublicSymbols = pRegistry != nullptr
+                                   ? dynamic_cast<CvxTreeNode*>(pRegistry->Find(CvxString(u"PublicSymbols")))
+                                   : nullptr;
         if (pPublicSymbols != nullptr && pBodyScope != nullptr)
         {
             pBodyScope->CopyPublics(pPublicSymbols, pExecutable, pErrors);
