@@ -2,6 +2,8 @@
 // writing run gives what its measure promised.
 #include "Hxl/Compiler/program.h"
 
+#include "Hxl/Compiler/executablesink.h"
+
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
@@ -18,14 +20,9 @@ namespace
 
 // Holds what a writing run writes, counting its 32-bit words and its bytes, until the run has shown that it
 // agrees with its measure; then hands it on unchanged, writer by writer.
-class CvxSectionRecorder : public CvxExecutableInterface
+class CvxSectionRecorder : public CvxExecutableSink
 {
 public:
-    void Execute(int32_t, void*, int32_t, double, CvxContextInterface*) override {}
-    int32_t Exists(int32_t, CvxContextInterface*) override { return 0; }
-    void Reset(CvxContextInterface*) override {}
-    void Rewind(CvxContextInterface*) override { m_aValues.clear(); }
-    void SetSection(int32_t, CvxContextInterface*) override {}
     CvxExecutableInterface& operator<<(double d) override { return Record(evxDouble, &d, sizeof(d)); }
     CvxExecutableInterface& operator<<(float f) override { return Record(evxFloat, &f, sizeof(f)); }
     CvxExecutableInterface& operator<<(int32_t i) override { return Record(evxInt, &i, sizeof(i)); }

@@ -1,6 +1,7 @@
 // Program output's speed: a program of many small functions measured, written (held until its size is
 // checked, then handed on) into an executable that only counts, and its static data of string constants.
 #include "Hxl/Compiler/constants.h"
+#include "Hxl/Compiler/executablesink.h"
 #include "Hxl/Compiler/functiondefinition.h"
 #include "Hxl/Compiler/program.h"
 #include "Hxl/Compiler/statements.h"
@@ -17,14 +18,9 @@ namespace
 
 using namespace Quillomere;
 
-class CvxCountingExecutable : public CvxExecutableInterface
+class CvxCountingExecutable : public CvxExecutableSink
 {
 public:
-    void Execute(int32_t, void*, int32_t, double, CvxContextInterface*) override {}
-    int32_t Exists(int32_t, CvxContextInterface*) override { return 0; }
-    void Reset(CvxContextInterface*) override {}
-    void Rewind(CvxContextInterface*) override {}
-    void SetSection(int32_t, CvxContextInterface*) override {}
     CvxExecutableInterface& operator<<(double) override { return Count(8); }
     CvxExecutableInterface& operator<<(float) override { return Count(4); }
     CvxExecutableInterface& operator<<(int32_t) override { return Count(4); }
