@@ -74,7 +74,8 @@ struct SvxExecutorCall
     double dTime = 0.0;
 
     // The bytes the function returned (none for void, a suspension or a failure). A string, array or
-    // struct value comes back as its handle number, which the caller reads before the next call.
+    // struct value comes back as its handle number with the reference the result held, which the caller
+    // takes over (and releases).
     CvxContiguousArray<uint8_t> abResult;
     int32_t cResult = 0;
     int32_t iError = kNoFunction;

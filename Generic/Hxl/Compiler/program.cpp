@@ -2,6 +2,7 @@
 // writing run gives what its measure promised.
 #include "Hxl/Compiler/statements.h"
 
+#include "Hxl/Compiler/executablesink.h"
 #include "Hxl/Compiler/scopedefinition.h"
 
 #include "Core/interfaces/procinterfaces.h"
@@ -20,14 +21,9 @@ namespace
 
 // Holds what a writing run writes, counting its 32-bit words and its bytes, until the run has shown that it
 // agrees with its measure; then hands it on unchanged, writer by writer.
-class CvxSectionRecorder : public CvxExecutableInterface
+class CvxSectionRecorder : public CvxExecutableSink
 {
 public:
-    void Execute(int32_t, void*, int32_t, double, CvxContextInterface*) override {}
-    int32_t Exists(int32_t, CvxContextInterface*) override { return 0; }
-    void Reset(CvxContextInterface*) override {}
-    void Rewind(CvxContextInterface*) override { m_aValues.clear(); }
-    void SetSection(int32_t, CvxContextInterface*) override {}
     CvxExecutableInterface& operator<<(double d) override { return Record(evxDouble, &d, sizeof(d)); }
     CvxExecutableInterface& operator<<(float f) override { return Record(evxFloat, &f, sizeof(f)); }
     CvxExecutableInterface& operator<<(int32_t i) override { return Record(evxInt, &i, sizeof(i)); }
@@ -167,8 +163,11 @@ int32_t CvxParseProgram::Output(CvxExecutableInterface* pExecutable, CvxErrorInt
     if (pExecutable != nullptr)
     {
         pExecutable->SetSection(3, nullptr);
-        auto* pPublicSymbols =
-            dynamic_cast<CvxTreeNode*>(CvxCore::Registry().Find(CvxString(u"PublicSymbols")));
+        // Without a registry (or its "PublicSymbols") the table stays empty.
+        const CvxRegistry* pRegistry = CvxCore::pRegistry();
+        auto* pPublicSymbols = pRegistry != nullptr
+                                   ? dynamic_cast<CvxTreeNode*>(pRegistry->Find(CvxString(u"PublicSymbols")))
+                                   : nullptr;
         if (pPublicSymbols != nullptr && pBodyScope != nullptr)
         {
             pBodyScope->CopyPublics(pPublicSymbols, pExecutable, pErrors);

@@ -134,12 +134,18 @@ TEST_F(HxlCommand, ResultsPrintAsPrintPrintsThem)
                   tree.Return(tree.Function(u"tenth", u"()f", true, 2), new CvxParseLiteralFloat(0.1f, 2));
                   tree.Return(tree.Function(u"letter", u"()c", true, 3), new CvxParseLiteralChar(u'A', 3));
                   tree.Function(u"quiet", u"()v", true, 4);
+                  tree.Return(tree.Function(u"hello", u"()s", true, 5),
+                              new CvxParseLiteralString(CvxString(u"Hello, world"), 5));
               });
     const struct
     {
         const char* pszCall;
         const char* pszOut;
-    } aCases[] = {{"area", "12.5663706144\n"}, {"tenth", "0.1\n"}, {"letter", "'A'\n"}, {"quiet", ""}};
+    } aCases[] = {{"area", "12.5663706144\n"},
+                  {"tenth", "0.1\n"},
+                  {"letter", "'A'\n"},
+                  {"quiet", ""},
+                  {"hello", "Hello, world\n"}};
     for (const auto& c : aCases)
     {
         const SvxRun run = Nivrel("hxl " + Quote(strScene) + " --call " + c.pszCall);

@@ -6,6 +6,7 @@
 #include "messages.h"
 
 #include "Hxl/Compiler/compile.h"
+#include "Hxl/Compiler/executablesink.h"
 
 #include "Executor/disassembler.h"
 
@@ -19,14 +20,9 @@ namespace
 {
 
 // Every value written, as the executor's words: an int, a float, a double (two words) in order.
-class CvxWordRecorder : public CvxExecutableInterface
+class CvxWordRecorder : public CvxExecutableSink
 {
 public:
-    void Execute(int32_t, void*, int32_t, double, CvxContextInterface*) override {}
-    int32_t Exists(int32_t, CvxContextInterface*) override { return 0; }
-    void Reset(CvxContextInterface*) override {}
-    void Rewind(CvxContextInterface*) override {}
-    void SetSection(int32_t, CvxContextInterface*) override {}
     CvxExecutableInterface& operator<<(double d) override
     {
         uint32_t au[2];
