@@ -152,6 +152,60 @@ TEST_F(Render, AnEmptyWorldIsBlack)
     EXPECT_EQ(picture.abPixels, std::vector<uint8_t>(64 * 48 * 3, 0));
 }
 
+// A square facing the first Viewpoint, filling the middle of the picture, with the texture of a 2 x 1 PNG:
+// red on the left, green on the right; TRANSFORM is the appearance's texture transform, if any.
+std::string TexturedSquare(const std::string& strTransform)
+{
+    return "#VRML V2.0 utf8\n"
+           "Viewpoint { position 0 0 3 }\n"
+           "Shape {\n"
+           "  appearance Appearance { material Material { }\n"
+           "    texture ImageTexture { url \"rg.png\" } " +
+           strTransform +
+           " }\n"
+           "  geometry IndexedFaceSet {\n"
+           "    coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ]\n"
+           "    texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] } texCoordIndex [ 0 1 2 3 -1 ] }\n"
+           "}\n";
+}
+
+TEST_F(Render, AVRMLShapeShowsItsImageTexturesColoursMovedByItsTextureTransform)
+{
+    const uint8_t abTexture[] = {255, 0, 0, 0, 255, 0};
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2, image.height = 1, image.format = PNG_FORMAT_RGB;
+    ASSERT_NE(png_image_write_to_file(&image, Out("rg.png").c_str(), 0, abTexture, 0, nullptr), 0);
+    struct Case
+    {
+        const char* pszTransform;
+        bool fRedOnTheLeft;
+    };
+    const Case aCases[] = {
+        {"", true},
+        {"textureTransform TextureTransform { translation 0.5 0 }", false},
+    };
+    for (const Case& c : aCases)
+    {
+        std::ofstream(Out("square.wrl")) << TexturedSquare(c.pszTransform);
+        const SvxRun run = Run({"render", "square.wrl", "-o", "square.png", "--size", "64x48"});
+        ASSERT_EQ(run.iStatus, 0) << run.strErr;
+        const SvxPicture picture = ReadPicture(Out("square.png"));
+        ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
+        // A quarter of the way in from either side of the square, half way up.
+        const auto pixel = [&picture](int32_t x)
+        {
+            const uint8_t* p = &picture.abPixels[(size_t(24) * 64 + size_t(x)) * 3];
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        const std::vector<int> left = pixel(24), right = pixel(40);
+        const auto red = [](const std::vector<int>& p) { return p[0] > 128 && p[1] < 32 && p[2] < 32; };
+        const auto green = [](const std::vector<int>& p) { return p[1] > 128 && p[0] < 32 && p[2] < 32; };
+        EXPECT_TRUE(c.fRedOnTheLeft ? red(left) : green(left)) << c.pszTransform;
+        EXPECT_TRUE(c.fRedOnTheLeft ? green(right) : red(right)) << c.pszTransform;
+    }
+}
+
 TEST_F(Render, FailuresExitWithOneLine)
 {
     struct Case

@@ -116,6 +116,9 @@ enum class EvxAdapterRule
     // A FontStyle's justify into the text's major and minor alignment codes: the list's first and second
     // names (the second FIRST when it is missing), each the code of its name (unknown names BEGIN).
     Justify,
+    // An appearance's material, texture or texture transform: the texture and the transform are attached to
+    // the material as its maps and its texture transform.
+    Texture,
 };
 
 // The codes of an enumeration, in code order from 0.
@@ -144,6 +147,9 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {nullptr, u"addChildren", evxMFNode, EvxAdapterRule::AddChildren},
     {nullptr, u"removeChildren", evxMFNode, EvxAdapterRule::RemoveChildren},
     {u"Shape", u"appearance", evxSFNode, EvxAdapterRule::ChildSlot},
+    {u"Appearance", u"material", evxSFNode, EvxAdapterRule::Texture},
+    {u"Appearance", u"texture", evxSFNode, EvxAdapterRule::Texture},
+    {u"Appearance", u"textureTransform", evxSFNode, EvxAdapterRule::Texture},
     {u"Shape", u"geometry", evxSFNode, EvxAdapterRule::ChildSlot},
     {u"Transform",
      u"rotation",
@@ -1147,6 +1153,90 @@ void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRM
     CvxVRMLMFValue<SvxVRMLSFVec3F>::SetTimedNativeArray(value, *pAttribute, path, dTime);
 }
 
+// What an appearance attaches to its material: the maps naming its texture's colour map, and a copy of its
+// texture transform's values.
+constexpr const char* kMapsPath = "Attributes/Material/Maps/Standard";
+constexpr const char* kTextureTransformPath = "Attributes/Transform/Texture/Standard2D";
+constexpr const char* kTextureAttachments[] = {kMapsPath, kTextureTransformPath};
+constexpr const char16_t* kTextureTransformValues[] = {u"Center.x", u"Center.y",    u"Angle",      u"Scale.x",
+                                                       u"Scale.y",  u"Translate.x", u"Translate.y"};
+
+// The attribute that does a node's work (the first of its type's list) when the node is of the kind, or null.
+CvxAttribute* WorkOfNode(CvxEntity* pNode, uint32_t uKind, const CvxAttributeDescription*& pDescription)
+{
+    pDescription = nullptr;
+    CvxAttribute* pAdapter = pNode != nullptr && CvxAttrVRMLAdapter::m_Type > 0
+                                 ? pNode->FindAttributeType(CvxAttrVRMLAdapter::m_Type)
+                                 : nullptr;
+    const auto* pKind = dynamic_cast<const CvxAttrVRMLAdapter*>(pAdapter);
+    const SvxVRMLNodeEntry* pEntry = pKind != nullptr ? NodeEntry(pKind->Kind()) : nullptr;
+    if (pEntry == nullptr || (pEntry->uKind & uKind) == 0)
+        return nullptr;
+    return NodeAttribute(*pEntry, 0, *pNode, pDescription);
+}
+
+// The sibling of the description on the entity, given one when it has none; null when there can be none.
+CvxAttribute* AttachmentOf(CvxEntity& entity, const char* pszPath)
+{
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
+    if (pDescription == nullptr)
+        return nullptr;
+    if (CvxAttribute* pAttribute = entity.FindAttributeType(pDescription->ID()))
+        return pAttribute;
+    return pDescription->Create(&entity);
+}
+
+// Deletes the entity's sibling of the description when it is the one the record says was made.
+void DeleteAttachment(CvxEntity* pEntity, const char* pszPath, SvxGeneratedSibling& made)
+{
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
+    CvxAttribute* pAttribute = pEntity != nullptr && pDescription != nullptr
+                                   ? pEntity->FindAttributeType(pDescription->ID())
+                                   : nullptr;
+    if (pAttribute != nullptr && !made.id.IsNull() && pAttribute->AttributeID() == made.id)
+    {
+        CvxWorld* pWorld = pEntity->World();
+        CvxWriteLock lock(pWorld != nullptr ? &pWorld->Lock() : nullptr);
+        delete pAttribute;
+        pEntity->FillIndexInfo();
+    }
+    made = {};
+}
+
+// The maps name the texture's colour map; a texture that does not repeat in a direction is clamped in it.
+void WriteMaps(CvxAttribute& maps, const CvxAttribute& map, CvxEntity& texture)
+{
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(kMapsPath)));
+    if (pDescription == nullptr)
+        return;
+    const auto path = [pDescription](const char16_t* psz)
+    { return PropertyPath(*pDescription, CvxConstantString(psz)); };
+    CvxAttrEventInfo* pTable = EventsOf(&texture);
+    WriteProperty(maps, path(u"ColorMapID"), CvxPropertyValueInt(map.AttributeID().ID()));
+    WriteProperty(maps, path(u"ClampX"),
+                  CvxPropertyValueInt(EventValue<SvxVRMLSFBool>(pTable, u"repeatS").m_value != 0 ? 0 : 1));
+    WriteProperty(maps, path(u"ClampY"),
+                  CvxPropertyValueInt(EventValue<SvxVRMLSFBool>(pTable, u"repeatT").m_value != 0 ? 0 : 1));
+}
+
+// The texture transform's values copied into the attached one.
+void CopyTextureTransform(CvxAttribute& copy, CvxAttribute& transform,
+                          const CvxAttributeDescription& description)
+{
+    for (const char16_t* pszValue : kTextureTransformValues)
+    {
+        const CvxContiguousArray<int32_t> path = PropertyPath(description, CvxConstantString(pszValue));
+        if (path.Count() == 0)
+            continue;
+        CvxPropertyValueFloat value(0.0f);
+        transform.GetPropertyValue(path.Data(), &value);
+        WriteProperty(copy, path, value);
+    }
+}
+
 } // namespace
 
 CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
@@ -1155,10 +1245,12 @@ CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(CvxEntity* pEntity) : TvxNodeAttribute(pE
 }
 
 CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(const CvxAttrVRMLAdapter& a)
-    : TvxNodeAttribute(a), m_iKind(a.m_iKind), m_aidWatched(a.m_aidWatched)
+    : TvxNodeAttribute(a), m_iKind(a.m_iKind), m_aidWatched(a.m_aidWatched), m_idTextured(a.m_idTextured)
 {
     for (int32_t i = 0; i < kMirrorKinds; ++i)
         m_aMade[i] = SvxGeneratedSibling::Inherit(a.m_aMade[i]);
+    for (size_t i = 0; i < m_aTextureMade.size(); ++i)
+        m_aTextureMade[i] = SvxGeneratedSibling::Inherit(a.m_aTextureMade[i]);
 }
 
 void CvxAttrVRMLAdapter::Renumber(const CvxRenumber& renumber)
@@ -1169,6 +1261,50 @@ void CvxAttrVRMLAdapter::Renumber(const CvxRenumber& renumber)
         if (m_aidWatched[i] != 0)
             renumber.RenumberAttributeID(m_aidWatched[i], m_aidWatched[i]);
         m_aMade[i].Renumber(renumber);
+    }
+    if (m_idTextured != 0)
+        renumber.RenumberAttributeID(m_idTextured, m_idTextured);
+    for (SvxGeneratedSibling& made : m_aTextureMade)
+        made.Renumber(renumber);
+}
+
+void CvxAttrVRMLAdapter::AttachTexture()
+{
+    CvxEntity* pOwner = Entity();
+    CvxWorld* pWorld = pOwner != nullptr ? pOwner->World() : nullptr;
+    CvxAttrEventInfo* pTable = NodeTable();
+    if (pWorld == nullptr || pTable == nullptr)
+        return;
+    CvxEntity* pMaterial = EventValue<SvxVRMLSFNode>(pTable, u"material").pEntity();
+    CvxEntity* pTexture = EventValue<SvxVRMLSFNode>(pTable, u"texture").pEntity();
+    const CvxAttributeDescription* pMapDescription = nullptr;
+    CvxAttribute* pMap = WorkOfNode(pTexture, evxVRMLKindTexture, pMapDescription);
+    const CvxAttributeDescription* pTransformDescription = nullptr;
+    CvxAttribute* pTransform = WorkOfNode(EventValue<SvxVRMLSFNode>(pTable, u"textureTransform").pEntity(),
+                                          evxVRMLKindTextureTransform, pTransformDescription);
+    const int32_t idMaterial = pMaterial != nullptr ? pMaterial->ID() : 0;
+    const CvxAttribute* apSources[] = {pMap, pTransform};
+    CvxEntity* pOld = m_idTextured != 0 ? pWorld->FindEntity(m_idTextured) : nullptr;
+    for (size_t i = 0; i < m_aTextureMade.size(); ++i)
+        if (idMaterial != m_idTextured || apSources[i] == nullptr)
+            DeleteAttachment(pOld, kTextureAttachments[i], m_aTextureMade[i]);
+    m_idTextured = idMaterial;
+    if (pMaterial == nullptr)
+        return;
+    for (size_t i = 0; i < m_aTextureMade.size(); ++i)
+    {
+        if (apSources[i] == nullptr)
+            continue;
+        const bool fMade = m_aTextureMade[i].id.IsNull();
+        CvxAttribute* pAttached = AttachmentOf(*pMaterial, kTextureAttachments[i]);
+        if (pAttached == nullptr)
+            continue;
+        if (i == 0)
+            WriteMaps(*pAttached, *pMap, *pTexture);
+        else
+            CopyTextureTransform(*pAttached, *pTransform, *pTransformDescription);
+        if (fMade || pAttached->AttributeID() == m_aTextureMade[i].id)
+            m_aTextureMade[i].Remember(*pAttached);
     }
 }
 
@@ -1376,6 +1512,9 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
     case EvxAdapterRule::Bind:
         ApplyBind(*pNode, *pOwner, pValue, dTime);
         return;
+    case EvxAdapterRule::Texture:
+        AttachTexture();
+        return;
     case EvxAdapterRule::None:
         return;
     case EvxAdapterRule::Mirror:
@@ -1429,10 +1568,12 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     // Only fields hold a value to apply again; the eventIns' values were one-off changes.
     bool fSlots = false;
     bool fMirrors = false;
+    bool fTexture = false;
     for (const SvxVRMLFieldEntry& field : pNode->fields)
     {
         const EvxAdapterRule rule = RuleOf(*pNode, field);
         fSlots = fSlots || rule == EvxAdapterRule::ChildSlot;
+        fTexture = fTexture || rule == EvxAdapterRule::Texture;
         if (const int32_t iMirror = MirrorOfField(field);
             iMirror >= 0 && (rule == EvxAdapterRule::Mirror || rule == EvxAdapterRule::ChildSlot))
         {
@@ -1452,6 +1593,8 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
         RelinkSlots(*pNode);
     if (fMirrors)
         Evaluate(*pNode, *pOwner);
+    if (fTexture)
+        AttachTexture();
     Refresh(*pNode, *pOwner);
 }
 

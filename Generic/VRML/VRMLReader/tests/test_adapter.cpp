@@ -965,5 +965,51 @@ TEST_F(VRMLAdapterTest, AnExtrusionSweepsItsCrossSectionAlongItsSpineAndFollowsS
     EXPECT_TRUE(Near({avMoved[3]}, {CvxVector3D(2, 5, 3)})) << "the geometry is evaluated again";
 }
 
+constexpr const char16_t* kMaps = u"Attributes/Material/Maps/Standard";
+
+// The ID of the node's colour map attribute (0 for none).
+int32_t ColorMapIDOf(const CvxEntity* pTexture)
+{
+    CvxContiguousArray<int32_t> ids;
+    const CvxAttribute* pMap = AttributeOf(pTexture, kPixelMap, u"Width", ids);
+    return pMap != nullptr ? pMap->AttributeID().ID() : 0;
+}
+
+TEST_F(VRMLAdapterTest, AnAppearancesTextureAndTransformAreAttachedToItsMaterialWhileItNamesThem)
+{
+    const SvxParsed parsed =
+        Read("DEF a Appearance {\n"
+             "  textureTransform DEF x TextureTransform { scale 2 3 rotation 0.5 }\n"
+             "  texture DEF t1 PixelTexture { image 1 1 3 0xFF0000 repeatS FALSE }\n"
+             "  material DEF m1 Material { } }\n"
+             "DEF m2 Material { }\nDEF t2 PixelTexture { image 1 1 1 0xFF repeatT FALSE }\n");
+    CvxEntity* pA = parsed.Find(u"a");
+    CvxEntity* pM1 = parsed.Find(u"m1");
+    CvxEntity* pM2 = parsed.Find(u"m2");
+    const int32_t cPlain = AttributeCount(pM2);
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ColorMapID", true), ColorMapIDOf(parsed.Find(u"t1")))
+        << "the material comes after the texture in the file";
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ClampX", true), 1) << "repeatS FALSE";
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ClampY", true), 0);
+    EXPECT_FLOAT_EQ(NumberOf(pM1, kTextureTransform, u"Scale.y", false), 3.0);
+    EXPECT_FLOAT_EQ(NumberOf(pM1, kTextureTransform, u"Angle", false), 0.5f * 57.295776f);
+
+    SendNode(pA, u"texture", parsed.Find(u"t2"), 1.0);
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ColorMapID", true), ColorMapIDOf(parsed.Find(u"t2")));
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ClampX", true), 0);
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ClampY", true), 1) << "repeatT FALSE";
+
+    SendNode(pA, u"material", pM2, 2.0);
+    EXPECT_EQ(AttributeCount(pM1), cPlain) << "what was attached to m1 is gone";
+    EXPECT_EQ(NumberOf(pM2, kMaps, u"ColorMapID", true), ColorMapIDOf(parsed.Find(u"t2")));
+    EXPECT_FLOAT_EQ(NumberOf(pM2, kTextureTransform, u"Scale.x", false), 2.0);
+
+    SendNode(pA, u"texture", nullptr, 3.0);
+    EXPECT_TRUE(std::isnan(NumberOf(pM2, kMaps, u"ColorMapID", true))) << "no texture, no maps";
+    EXPECT_FALSE(std::isnan(NumberOf(pM2, kTextureTransform, u"Scale.x", false)));
+    SendNode(pA, u"textureTransform", nullptr, 4.0);
+    EXPECT_EQ(AttributeCount(pM2), cPlain);
+}
+
 } // namespace
 } // namespace Quillomere::Test
