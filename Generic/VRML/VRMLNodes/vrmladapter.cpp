@@ -229,6 +229,15 @@ constexpr SvxAdapterRuleEntry kRules[] = {
      kJustifyCodes},
     {u"FontStyle", u"leftToRight", evxSFBool, EvxAdapterRule::NotBool, 0, {u"ReverseHorizontal"}},
     {u"FontStyle", u"topToBottom", evxSFBool, EvxAdapterRule::NotBool, 0, {u"ReverseVertical"}},
+    // A light's intensity on VRML's scale is its colour's factor; the attenuation is constant, linear and
+    // quadratic in both.
+    {nullptr, u"intensity", evxSFFloat, EvxAdapterRule::Copy, 0, {u"Intensity"}},
+    {nullptr,
+     u"attenuation",
+     evxSFVec3f,
+     EvxAdapterRule::Copy,
+     0,
+     {u"Attenuation[0]", u"Attenuation[1]", u"Attenuation[2]"}},
     {u"SpotLight", u"beamWidth", evxSFFloat, EvxAdapterRule::Scale, 0, {u"BeamWidth"}},
     {u"SpotLight", u"cutOffAngle", evxSFFloat, EvxAdapterRule::Scale, 0, {u"CutoffAngle"}},
     {u"Viewpoint", u"fieldOfView", evxSFFloat, EvxAdapterRule::FovZoom, 0, {u"Zoom", u"Initial.Zoom"}},

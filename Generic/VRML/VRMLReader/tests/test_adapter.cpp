@@ -110,6 +110,8 @@ std::ostream& operator<<(std::ostream& os, const SvxConversionCase& c)
 constexpr const char16_t* kOrientation = u"Attributes/Transform/Orientation/Axis-Standard";
 constexpr const char16_t* kScale = u"Attributes/Transform/Scale/Standard";
 constexpr const char16_t* kSpot = u"Attributes/Light/Global/Spot";
+constexpr const char16_t* kPoint = u"Attributes/Light/Global/Point";
+constexpr const char16_t* kDirectional = u"Attributes/Light/Local/Directional";
 constexpr const char16_t* kFog = u"Attributes/Atmosphere/Standard";
 constexpr const char16_t* kCamera = u"Attributes/Camera/Standard";
 constexpr const char16_t* kNavigation = u"Attributes/NavigationInfo/VRML";
@@ -167,6 +169,16 @@ const SvxConversionCase kConversions[] = {
     {"ConeBottomRadiusToZ", "Cone { bottomRadius 0.5 }", kScale, u"z", 0.5},
     {"SphereRadiusToY", "Sphere { radius 3 }", kScale, u"y", 3.0},
     {"BeamWidthInDegrees", "SpotLight { beamWidth 0.5 }", kSpot, u"BeamWidth", 0.5f * 57.295776f},
+    {"DirectionalLightIntensity", "DirectionalLight { intensity 0.5 }", kDirectional, u"Intensity", 0.5},
+    {"PointLightDefaultIntensity", "PointLight { }", kPoint, u"Intensity", 1.0},
+    {"SpotLightIntensity", "SpotLight { intensity 0.25 }", kSpot, u"Intensity", 0.25},
+    {"DirectionalLightAmbientIntensity", "DirectionalLight { ambientIntensity 0.5 }", kDirectional,
+     u"AmbientIntensity", 0.5},
+    {"PointLightAmbientIntensity", "PointLight { ambientIntensity 0.25 }", kPoint, u"AmbientIntensity", 0.25},
+    {"PointLightDefaultConstantAttenuation", "PointLight { }", kPoint, u"Attenuation[0]", 1.0},
+    {"PointLightDefaultQuadraticAttenuation", "PointLight { }", kPoint, u"Attenuation[2]", 0.0},
+    {"SpotLightLinearAttenuation", "SpotLight { attenuation 1 2 3 }", kSpot, u"Attenuation[1]", 2.0},
+    {"SpotLightQuadraticAttenuation", "SpotLight { attenuation 1 2 3 }", kSpot, u"Attenuation[2]", 3.0},
     {"CutOffAngleInDegrees", "SpotLight { cutOffAngle 0.25 }", kSpot, u"CutoffAngle", 0.25f * 57.295776f},
     {"FieldOfViewZoom", "Viewpoint { fieldOfView 1.0 }", kCamera, u"Zoom", std::tan(0.5f)},
     {"FieldOfViewInitialZoom", "Viewpoint { fieldOfView 1.0 }", kCamera, u"Initial.Zoom", std::tan(0.5f)},
