@@ -119,6 +119,8 @@ enum class EvxAdapterRule
     // An appearance's material, texture or texture transform: the texture and the transform are attached to
     // the material as its maps and its texture transform.
     Texture,
+    // An MFFloat of angles in radians into a list of degrees: the count property, then element 0's.
+    AngleList,
 };
 
 // The codes of an enumeration, in code order from 0.
@@ -263,6 +265,18 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {u"Fog", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
     {u"NavigationInfo", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
     {u"Viewpoint", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
+    {u"Background",
+     u"skyAngle",
+     evxMFFloat,
+     EvxAdapterRule::AngleList,
+     0,
+     {u"NumSkyAngles", u"SkyAngles[0]"}},
+    {u"Background",
+     u"groundAngle",
+     evxMFFloat,
+     EvxAdapterRule::AngleList,
+     0,
+     {u"NumGroundAngles", u"GroundAngles[0]"}},
     {u"Fog", u"fogType", evxSFString, EvxAdapterRule::Enum, 0, {u"FogType"}, kFogTypes},
     {u"NavigationInfo", u"type", evxMFString, EvxAdapterRule::Enum, 0, {u"MoveType"}, kNavigationTypes},
 };
@@ -661,6 +675,31 @@ void WriteRotationArray(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry&
     }
 }
 
+// An MFFloat of angles in radians into the count and the elements, in degrees, of the attribute's list.
+void WriteAngleList(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+                    const void* pValue)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    CvxAttribute* pAttribute = NodeAttribute(node, rule.iAttribute, owner, pDescription);
+    if (pAttribute == nullptr || rule.properties.size() != 2)
+        return;
+    int32_t iElement = -1;
+    CvxContiguousArray<int32_t> elementPath =
+        PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[1]), &iElement);
+    if (iElement < 0)
+        return;
+    const auto value = TransferredValue<CvxVRMLMFValue<SvxVRMLSFFloat>>(pValue);
+    const int32_t c = std::min(value.Count(), kVRMLMaxElements);
+    WriteProperty(*pAttribute, PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[0])),
+                  CvxPropertyValueInt(c));
+    for (int32_t i = 0; i < c; ++i)
+    {
+        elementPath.Data()[iElement] = i;
+        WriteProperty(*pAttribute, elementPath,
+                      CvxPropertyValueFloat(value.pObject()->Data()[i].m_value * kDegreesPerRadian));
+    }
+}
+
 // An interpolator's keys and key values as the node's events hold them now: both lists emptied (a count
 // written to one list cuts both), then each key and each key value written at its index.
 void WriteKeyLists(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
@@ -975,6 +1014,9 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
         return;
     case EvxAdapterRule::KeyLists:
         WriteKeyLists(node, rule, owner, pTable);
+        return;
+    case EvxAdapterRule::AngleList:
+        WriteAngleList(node, rule, owner, pValue);
         return;
     case EvxAdapterRule::Image:
         WriteImage(node, rule, owner, pValue);

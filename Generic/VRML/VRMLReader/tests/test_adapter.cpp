@@ -1023,5 +1023,34 @@ TEST_F(VRMLAdapterTest, AnAppearancesTextureAndTransformAreAttachedToItsMaterial
     EXPECT_EQ(AttributeCount(pM2), cPlain);
 }
 
+constexpr const char16_t* kBackground = u"Attributes/Geometry/VRMLBackground";
+
+TEST_F(VRMLAdapterTest, ABackgroundsAnglesAreItsListsInDegreesAndFollowLaterValues)
+{
+    const SvxParsed parsed =
+        Read("DEF b Background { skyAngle [ 0.5 1.0 ] skyColor [ 0 0 1, 0 1 0, 1 0 0 ] groundAngle 0.25 }\n");
+    CvxEntity* pB = parsed.Find(u"b");
+    struct Case
+    {
+        const char16_t* pszProperty;
+        double dExpected;
+    };
+    const Case aCases[] = {
+        {u"NumSkyAngles", 2},    {u"SkyAngles[0]", 0.5 * 57.295776},     {u"SkyAngles[1]", 57.295776},
+        {u"NumGroundAngles", 1}, {u"GroundAngles[0]", 0.25 * 57.295776},
+    };
+    for (const Case& c : aCases)
+        EXPECT_NEAR(NumberOf(pB, kBackground, c.pszProperty, c.pszProperty[0] == u'N'), c.dExpected, 1e-3)
+            << CvxString(c.pszProperty).UTF8();
+
+    CvxVRMLMFValue<SvxVRMLSFFloat> angles;
+    angles.Mutable()[0] = SvxVRMLSFFloat{1.5f};
+    EventsOf(pB)
+        ->FindEvent(CvxString(u"skyAngle"))
+        ->SetValue(&angles, VRMLValueSize(evxMFFloat), 1.0, pB->World(), 0, 0);
+    EXPECT_EQ(NumberOf(pB, kBackground, u"NumSkyAngles", true), 1);
+    EXPECT_NEAR(NumberOf(pB, kBackground, u"SkyAngles[0]", false), 1.5 * 57.295776, 1e-3);
+}
+
 } // namespace
 } // namespace Quillomere::Test
