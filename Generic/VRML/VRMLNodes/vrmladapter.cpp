@@ -121,6 +121,8 @@ enum class EvxAdapterRule
     Texture,
     // An MFFloat of angles in radians into a list of degrees: the count property, then element 0's.
     AngleList,
+    // A Background's URLs: the panorama's faces draw their pictures.
+    Panorama,
 };
 
 // The codes of an enumeration, in code order from 0.
@@ -265,6 +267,12 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {u"Fog", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
     {u"NavigationInfo", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
     {u"Viewpoint", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
+    {u"Background", u"topUrl", evxMFString, EvxAdapterRule::Panorama},
+    {u"Background", u"bottomUrl", evxMFString, EvxAdapterRule::Panorama},
+    {u"Background", u"frontUrl", evxMFString, EvxAdapterRule::Panorama},
+    {u"Background", u"backUrl", evxMFString, EvxAdapterRule::Panorama},
+    {u"Background", u"leftUrl", evxMFString, EvxAdapterRule::Panorama},
+    {u"Background", u"rightUrl", evxMFString, EvxAdapterRule::Panorama},
     {u"Background",
      u"skyAngle",
      evxMFFloat,
@@ -892,6 +900,163 @@ void WriteMaterialColor(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry&
     WriteProperties<CvxPropertyValueInt>(node, rule, owner, std::span<const int32_t>(ai));
 }
 
+// What an appearance attaches to its material: the maps naming its texture's colour map, and a copy of its
+// texture transform's values.
+constexpr const char* kMapsPath = "Attributes/Material/Maps/Standard";
+constexpr const char* kTextureTransformPath = "Attributes/Transform/Texture/Standard2D";
+constexpr const char* kTextureAttachments[] = {kMapsPath, kTextureTransformPath};
+constexpr const char16_t* kTextureTransformValues[] = {u"Center.x", u"Center.y",    u"Angle",      u"Scale.x",
+                                                       u"Scale.y",  u"Translate.x", u"Translate.y"};
+
+// The sibling of the description on the entity, given one when it has none; null when there can be none.
+CvxAttribute* AttachmentOf(CvxEntity& entity, const char* pszPath)
+{
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
+    if (pDescription == nullptr)
+        return nullptr;
+    if (CvxAttribute* pAttribute = entity.FindAttributeType(pDescription->ID()))
+        return pAttribute;
+    return pDescription->Create(&entity);
+}
+
+// Deletes the entity's sibling of the description when it is the one the record says was made.
+void DeleteAttachment(CvxEntity* pEntity, const char* pszPath, SvxGeneratedSibling& made)
+{
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
+    CvxAttribute* pAttribute = pEntity != nullptr && pDescription != nullptr
+                                   ? pEntity->FindAttributeType(pDescription->ID())
+                                   : nullptr;
+    if (pAttribute != nullptr && !made.id.IsNull() && pAttribute->AttributeID() == made.id)
+    {
+        CvxWorld* pWorld = pEntity->World();
+        CvxWriteLock lock(pWorld != nullptr ? &pWorld->Lock() : nullptr);
+        delete pAttribute;
+        pEntity->FillIndexInfo();
+    }
+    made = {};
+}
+
+// A Background's panorama: the six URL fields in the order of its attribute's face materials, and the
+// material table's entries: 0 none (the sky and ground colour themselves), 1 the invisible material of the
+// faces without a picture, 2 to 7 the faces' own.
+constexpr const char16_t* kPanoramaURLs[] = {u"topUrl",  u"bottomUrl", u"frontUrl",
+                                             u"backUrl", u"leftUrl",   u"rightUrl"};
+constexpr const char16_t* kPanoramaFaces[] = {u"TopMaterial",  u"BottomMaterial", u"FrontMaterial",
+                                              u"BackMaterial", u"LeftMaterial",   u"RightMaterial"};
+constexpr int32_t kPanoramaHidden = 1;
+constexpr int32_t kPanoramaFirstFace = 2;
+constexpr int32_t kPanoramaEntries = kPanoramaFirstFace + 6;
+constexpr const char* kMaterialTablePath = "Attributes/Material/MaterialRef/Standard";
+constexpr const char* kSurfacePath = "Attributes/Material/Surface/Standard";
+constexpr const char* kURLMapPath = "Attributes/ColorMap/Inline";
+
+// The integer at the description's property (element i when the path has one), 0 when there is none.
+int32_t ReadInt(CvxAttribute& attribute, const char* pszDescription, const char16_t* pszProperty,
+                int32_t i = -1)
+{
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszDescription)));
+    int32_t iElement = -1;
+    CvxContiguousArray<int32_t> path =
+        pDescription != nullptr ? PropertyPath(*pDescription, CvxConstantString(pszProperty), &iElement)
+                                : CvxContiguousArray<int32_t>();
+    if (path.Count() == 0)
+        return 0;
+    if (iElement >= 0)
+        path.Data()[iElement] = i;
+    CvxPropertyValueInt value(0);
+    attribute.GetPropertyValue(path.Data(), &value);
+    return value.Int();
+}
+
+// Writes the value at the description's property (element i when the path has one).
+void WriteAt(CvxAttribute& attribute, const char* pszDescription, const char16_t* pszProperty,
+             const CvxPropertyValue& value, int32_t i = -1)
+{
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszDescription)));
+    int32_t iElement = -1;
+    CvxContiguousArray<int32_t> path =
+        pDescription != nullptr ? PropertyPath(*pDescription, CvxConstantString(pszProperty), &iElement)
+                                : CvxContiguousArray<int32_t>();
+    if (iElement >= 0)
+        path.Data()[iElement] = i;
+    WriteProperty(attribute, path, value);
+}
+
+// A panorama face's material: invisible without a URL, else drawing the picture the URL names, clamped at
+// the face's edges. The picture loads again only when the URL changes.
+void MakeFaceMaterial(CvxEntity& material, const CvxString* pstrURL)
+{
+    if (CvxAttribute* pSurface = AttachmentOf(material, kSurfacePath))
+        WriteAt(*pSurface, kSurfacePath, u"Transparency",
+                CvxPropertyValueFloat(pstrURL != nullptr ? 0.0f : 1.0f));
+    if (pstrURL == nullptr)
+        return;
+    CvxAttribute* pMap = AttachmentOf(material, kURLMapPath);
+    CvxAttribute* pMaps = AttachmentOf(material, kMapsPath);
+    if (pMap == nullptr || pMaps == nullptr)
+        return;
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(kURLMapPath)));
+    const CvxContiguousArray<int32_t> urlPath = PropertyPath(*pDescription, CvxConstantString(u"URL"));
+    CvxPropertyValueString current;
+    if (urlPath.Count() > 0)
+        pMap->GetPropertyValue(urlPath.Data(), &current);
+    if (current.String() != *pstrURL)
+        WriteProperty(*pMap, urlPath, CvxPropertyValueString(*pstrURL));
+    WriteAt(*pMaps, kMapsPath, u"ColorMapID", CvxPropertyValueInt(pMap->AttributeID().ID()));
+    WriteAt(*pMaps, kMapsPath, u"ClampX", CvxPropertyValueInt(1));
+    WriteAt(*pMaps, kMapsPath, u"ClampY", CvxPropertyValueInt(1));
+}
+
+// The Background's panorama as its URL fields hold them now: each face with a picture draws it through a
+// material of its own, a child of the node made on first use and found again through the node's material
+// table; every other face takes the invisible material, so that only the sky and the ground show there.
+void BuildPanorama(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEventInfo* pTable)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    CvxAttribute* pBackground = NodeAttribute(node, 0, owner, pDescription);
+    CvxAttribute* pMaterials = pBackground != nullptr ? AttachmentOf(owner, kMaterialTablePath) : nullptr;
+    CvxWorld* pWorld = owner.World();
+    if (pMaterials == nullptr || pWorld == nullptr)
+        return;
+    if (ReadInt(*pMaterials, kMaterialTablePath, u"NumMaterials") != kPanoramaEntries)
+        WriteAt(*pMaterials, kMaterialTablePath, u"NumMaterials", CvxPropertyValueInt(kPanoramaEntries));
+    for (int32_t iEntry = kPanoramaHidden; iEntry < kPanoramaEntries; ++iEntry)
+    {
+        const int32_t iFace = iEntry - kPanoramaFirstFace;
+        std::vector<CvxString> astrURLs;
+        if (iFace >= 0)
+        {
+            const auto urls = EventValue<CvxVRMLMFValue<SvxVRMLSFString>>(pTable, kPanoramaURLs[iFace]);
+            astrURLs = StringsOf(evxMFString, &urls);
+        }
+        const bool fPicture = !astrURLs.empty() && astrURLs[0].Length() > 0;
+        const int32_t idMaterial = ReadInt(*pMaterials, kMaterialTablePath, u"Material[0].ID", iEntry);
+        CvxEntity* pMaterial = idMaterial > 0 ? pWorld->FindEntity(idMaterial) : nullptr;
+        if (pMaterial != nullptr && pMaterial->FindParentLink(&owner) == nullptr)
+            pMaterial = nullptr;
+        if (pMaterial == nullptr && (iFace < 0 || fPicture))
+        {
+            {
+                CvxWriteLock lock(&pWorld->Lock());
+                pMaterial = new CvxEntity(
+                    &owner, CvxConstantString(iFace < 0 ? u"Hidden panorama face" : kPanoramaURLs[iFace]));
+            }
+            WriteAt(*pMaterials, kMaterialTablePath, u"Material[0].ID", CvxPropertyValueInt(pMaterial->ID()),
+                    iEntry);
+        }
+        if (pMaterial != nullptr)
+            MakeFaceMaterial(*pMaterial, fPicture ? &astrURLs[0] : nullptr);
+        if (iFace >= 0)
+            WriteProperty(*pBackground, PropertyPath(*pDescription, CvxConstantString(kPanoramaFaces[iFace])),
+                          CvxPropertyValueInt(fPicture ? iEntry : kPanoramaHidden));
+    }
+}
+
 // The rule's value conversions: each value the node's attributes take, from the field's transferred value
 // (and, where the rule reads other fields too, from the node's events).
 void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
@@ -1017,6 +1182,9 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
         return;
     case EvxAdapterRule::AngleList:
         WriteAngleList(node, rule, owner, pValue);
+        return;
+    case EvxAdapterRule::Panorama:
+        BuildPanorama(node, owner, pTable);
         return;
     case EvxAdapterRule::Image:
         WriteImage(node, rule, owner, pValue);
@@ -1204,14 +1372,6 @@ void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRM
     CvxVRMLMFValue<SvxVRMLSFVec3F>::SetTimedNativeArray(value, *pAttribute, path, dTime);
 }
 
-// What an appearance attaches to its material: the maps naming its texture's colour map, and a copy of its
-// texture transform's values.
-constexpr const char* kMapsPath = "Attributes/Material/Maps/Standard";
-constexpr const char* kTextureTransformPath = "Attributes/Transform/Texture/Standard2D";
-constexpr const char* kTextureAttachments[] = {kMapsPath, kTextureTransformPath};
-constexpr const char16_t* kTextureTransformValues[] = {u"Center.x", u"Center.y",    u"Angle",      u"Scale.x",
-                                                       u"Scale.y",  u"Translate.x", u"Translate.y"};
-
 // The attribute that does a node's work (the first of its type's list) when the node is of the kind, or null.
 CvxAttribute* WorkOfNode(CvxEntity* pNode, uint32_t uKind, const CvxAttributeDescription*& pDescription)
 {
@@ -1224,36 +1384,6 @@ CvxAttribute* WorkOfNode(CvxEntity* pNode, uint32_t uKind, const CvxAttributeDes
     if (pEntry == nullptr || (pEntry->uKind & uKind) == 0)
         return nullptr;
     return NodeAttribute(*pEntry, 0, *pNode, pDescription);
-}
-
-// The sibling of the description on the entity, given one when it has none; null when there can be none.
-CvxAttribute* AttachmentOf(CvxEntity& entity, const char* pszPath)
-{
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
-    if (pDescription == nullptr)
-        return nullptr;
-    if (CvxAttribute* pAttribute = entity.FindAttributeType(pDescription->ID()))
-        return pAttribute;
-    return pDescription->Create(&entity);
-}
-
-// Deletes the entity's sibling of the description when it is the one the record says was made.
-void DeleteAttachment(CvxEntity* pEntity, const char* pszPath, SvxGeneratedSibling& made)
-{
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
-    CvxAttribute* pAttribute = pEntity != nullptr && pDescription != nullptr
-                                   ? pEntity->FindAttributeType(pDescription->ID())
-                                   : nullptr;
-    if (pAttribute != nullptr && !made.id.IsNull() && pAttribute->AttributeID() == made.id)
-    {
-        CvxWorld* pWorld = pEntity->World();
-        CvxWriteLock lock(pWorld != nullptr ? &pWorld->Lock() : nullptr);
-        delete pAttribute;
-        pEntity->FillIndexInfo();
-    }
-    made = {};
 }
 
 // The maps name the texture's colour map; a texture that does not repeat in a direction is clamped in it.
@@ -1620,11 +1750,13 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     bool fSlots = false;
     bool fMirrors = false;
     bool fTexture = false;
+    bool fPanorama = false;
     for (const SvxVRMLFieldEntry& field : pNode->fields)
     {
         const EvxAdapterRule rule = RuleOf(*pNode, field);
         fSlots = fSlots || rule == EvxAdapterRule::ChildSlot;
         fTexture = fTexture || rule == EvxAdapterRule::Texture;
+        fPanorama = fPanorama || rule == EvxAdapterRule::Panorama;
         if (const int32_t iMirror = MirrorOfField(field);
             iMirror >= 0 && (rule == EvxAdapterRule::Mirror || rule == EvxAdapterRule::ChildSlot))
         {
@@ -1646,6 +1778,8 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
         Evaluate(*pNode, *pOwner);
     if (fTexture)
         AttachTexture();
+    if (fPanorama)
+        BuildPanorama(*pNode, *pOwner, pTable);
     Refresh(*pNode, *pOwner);
 }
 

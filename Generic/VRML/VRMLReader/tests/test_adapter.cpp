@@ -1052,5 +1052,65 @@ TEST_F(VRMLAdapterTest, ABackgroundsAnglesAreItsListsInDegreesAndFollowLaterValu
     EXPECT_NEAR(NumberOf(pB, kBackground, u"SkyAngles[0]", false), 1.5 * 57.295776, 1e-3);
 }
 
+// The entity that entry i of the node's material table names, or null.
+CvxEntity* TableEntity(const CvxEntity* pNode, int32_t i)
+{
+    const std::u16string strPath = u"Material[" + std::u16string(1, char16_t(u'0' + i)) + u"].ID";
+    const double dID = NumberOf(pNode, kMaterialTable, strPath.c_str(), true);
+    return std::isnan(dID) || dID <= 0 ? nullptr : pNode->World()->FindEntity(int32_t(dID));
+}
+
+void SendStrings(CvxEntity* pNode, const char16_t* pszEvent, std::initializer_list<const char16_t*> strings,
+                 double dTime)
+{
+    CvxVRMLMFValue<SvxVRMLSFString> value;
+    for (const char16_t* psz : strings)
+        value.Mutable()[value.Count()] = SvxVRMLSFString(new CvxObjectString(CvxString(psz)));
+    EventsOf(pNode)
+        ->FindEvent(CvxString(pszEvent))
+        ->SetValue(&value, VRMLValueSize(evxMFString), dTime, pNode->World(), 0, 0);
+}
+
+TEST_F(VRMLAdapterTest, ABackgroundsFacesWithURLsDrawTheirPicturesAndTheOthersNothing)
+{
+    const SvxParsed parsed =
+        Read("DEF b Background { frontUrl \"front.png\" leftUrl [ \"\" \"left.png\" ] }\n");
+    CvxEntity* pB = parsed.Find(u"b");
+    EXPECT_EQ(NumberOf(pB, kMaterialTable, u"NumMaterials", true), 8);
+    EXPECT_EQ(TableEntity(pB, 0), nullptr) << "the sky and the ground colour themselves";
+    CvxEntity* pHidden = TableEntity(pB, 1);
+    ASSERT_NE(pHidden, nullptr);
+    EXPECT_EQ(NumberOf(pHidden, kSurface, u"Transparency", false), 1.0);
+    struct Case
+    {
+        const char16_t* pszFace;
+        int32_t iEntry;
+    };
+    const Case aCases[] = {{u"TopMaterial", 1},  {u"BottomMaterial", 1}, {u"FrontMaterial", 4},
+                           {u"BackMaterial", 1}, {u"LeftMaterial", 1},   {u"RightMaterial", 1}};
+    for (const Case& c : aCases)
+        EXPECT_EQ(NumberOf(pB, kBackground, c.pszFace, true), c.iEntry)
+            << CvxString(c.pszFace).UTF8() << ": the first URL only counts";
+    CvxEntity* pFront = TableEntity(pB, 4);
+    ASSERT_NE(pFront, nullptr);
+    EXPECT_NE(pFront->FindParentLink(pB), nullptr);
+    EXPECT_EQ(TextOf(pFront, kImage, u"URL"), "front.png");
+    EXPECT_EQ(NumberOf(pFront, kSurface, u"Transparency", false), 0.0);
+    CvxContiguousArray<int32_t> ids;
+    const CvxAttribute* pMap = AttributeOf(pFront, kImage, u"URL", ids);
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(NumberOf(pFront, kMaps, u"ColorMapID", true), pMap->AttributeID().ID());
+    EXPECT_EQ(NumberOf(pFront, kMaps, u"ClampX", true), 1);
+
+    const int32_t cChildren = pB->cChildren();
+    SendStrings(pB, u"frontUrl", {}, 1.0);
+    EXPECT_EQ(NumberOf(pB, kBackground, u"FrontMaterial", true), 1);
+    SendStrings(pB, u"frontUrl", {u"other.png"}, 2.0);
+    EXPECT_EQ(NumberOf(pB, kBackground, u"FrontMaterial", true), 4);
+    EXPECT_EQ(TableEntity(pB, 4), pFront) << "the face keeps its material";
+    EXPECT_EQ(TextOf(pFront, kImage, u"URL"), "other.png");
+    EXPECT_EQ(pB->cChildren(), cChildren);
+}
+
 } // namespace
 } // namespace Quillomere::Test
