@@ -1015,11 +1015,18 @@ void MakeFaceMaterial(CvxEntity& material, const CvxString* pstrURL)
 // The Background's panorama as its URL fields hold them now: each face with a picture draws it through a
 // material of its own, a child of the node made on first use and found again through the node's material
 // table; every other face takes the invisible material, so that only the sky and the ground show there.
-void BuildPanorama(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEventInfo* pTable)
+// The node's completion makes the panorama (fMake); a value only changes one that is there, so that the
+// prototype, which takes its defaults as values and is never completed, holds none of it.
+void BuildPanorama(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEventInfo* pTable, bool fMake)
 {
     const CvxAttributeDescription* pDescription = nullptr;
     CvxAttribute* pBackground = NodeAttribute(node, 0, owner, pDescription);
-    CvxAttribute* pMaterials = pBackground != nullptr ? AttachmentOf(owner, kMaterialTablePath) : nullptr;
+    const auto* pTableDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(kMaterialTablePath)));
+    if (pBackground == nullptr || pTableDescription == nullptr ||
+        (!fMake && owner.FindAttributeType(pTableDescription->ID()) == nullptr))
+        return;
+    CvxAttribute* pMaterials = AttachmentOf(owner, kMaterialTablePath);
     CvxWorld* pWorld = owner.World();
     if (pMaterials == nullptr || pWorld == nullptr)
         return;
@@ -1184,7 +1191,7 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
         WriteAngleList(node, rule, owner, pValue);
         return;
     case EvxAdapterRule::Panorama:
-        BuildPanorama(node, owner, pTable);
+        BuildPanorama(node, owner, pTable, false);
         return;
     case EvxAdapterRule::Image:
         WriteImage(node, rule, owner, pValue);
@@ -1779,7 +1786,7 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     if (fTexture)
         AttachTexture();
     if (fPanorama)
-        BuildPanorama(*pNode, *pOwner, pTable);
+        BuildPanorama(*pNode, *pOwner, pTable, true);
     Refresh(*pNode, *pOwner);
 }
 
