@@ -952,20 +952,28 @@ constexpr const char* kMaterialTablePath = "Attributes/Material/MaterialRef/Stan
 constexpr const char* kSurfacePath = "Attributes/Material/Surface/Standard";
 constexpr const char* kURLMapPath = "Attributes/ColorMap/Inline";
 
+// The ID path of the property of the description at the registry path, with its element index (when it has
+// one) i; empty when there is no such property.
+CvxContiguousArray<int32_t> PathAt(const char* pszDescription, const char16_t* pszProperty, int32_t i)
+{
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszDescription)));
+    if (pDescription == nullptr)
+        return {};
+    int32_t iElement = -1;
+    CvxContiguousArray<int32_t> path = PropertyPath(*pDescription, CvxConstantString(pszProperty), &iElement);
+    if (iElement >= 0 && iElement < path.Count())
+        path.Data()[iElement] = i;
+    return path;
+}
+
 // The integer at the description's property (element i when the path has one), 0 when there is none.
 int32_t ReadInt(CvxAttribute& attribute, const char* pszDescription, const char16_t* pszProperty,
                 int32_t i = -1)
 {
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszDescription)));
-    int32_t iElement = -1;
-    CvxContiguousArray<int32_t> path =
-        pDescription != nullptr ? PropertyPath(*pDescription, CvxConstantString(pszProperty), &iElement)
-                                : CvxContiguousArray<int32_t>();
+    const CvxContiguousArray<int32_t> path = PathAt(pszDescription, pszProperty, i);
     if (path.Count() == 0)
         return 0;
-    if (iElement >= 0)
-        path.Data()[iElement] = i;
     CvxPropertyValueInt value(0);
     attribute.GetPropertyValue(path.Data(), &value);
     return value.Int();
@@ -975,15 +983,7 @@ int32_t ReadInt(CvxAttribute& attribute, const char* pszDescription, const char1
 void WriteAt(CvxAttribute& attribute, const char* pszDescription, const char16_t* pszProperty,
              const CvxPropertyValue& value, int32_t i = -1)
 {
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszDescription)));
-    int32_t iElement = -1;
-    CvxContiguousArray<int32_t> path =
-        pDescription != nullptr ? PropertyPath(*pDescription, CvxConstantString(pszProperty), &iElement)
-                                : CvxContiguousArray<int32_t>();
-    if (iElement >= 0)
-        path.Data()[iElement] = i;
-    WriteProperty(attribute, path, value);
+    WriteProperty(attribute, PathAt(pszDescription, pszProperty, i), value);
 }
 
 // A panorama face's material: invisible without a URL, else drawing the picture the URL names, clamped at
@@ -999,9 +999,7 @@ void MakeFaceMaterial(CvxEntity& material, const CvxString* pstrURL)
     CvxAttribute* pMaps = AttachmentOf(material, kMapsPath);
     if (pMap == nullptr || pMaps == nullptr)
         return;
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(kURLMapPath)));
-    const CvxContiguousArray<int32_t> urlPath = PropertyPath(*pDescription, CvxConstantString(u"URL"));
+    const CvxContiguousArray<int32_t> urlPath = PathAt(kURLMapPath, u"URL", -1);
     CvxPropertyValueString current;
     if (urlPath.Count() > 0)
         pMap->GetPropertyValue(urlPath.Data(), &current);
@@ -1396,18 +1394,12 @@ CvxAttribute* WorkOfNode(CvxEntity* pNode, uint32_t uKind, const CvxAttributeDes
 // The maps name the texture's colour map; a texture that does not repeat in a direction is clamped in it.
 void WriteMaps(CvxAttribute& maps, const CvxAttribute& map, CvxEntity& texture)
 {
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(kMapsPath)));
-    if (pDescription == nullptr)
-        return;
-    const auto path = [pDescription](const char16_t* psz)
-    { return PropertyPath(*pDescription, CvxConstantString(psz)); };
     CvxAttrEventInfo* pTable = EventsOf(&texture);
-    WriteProperty(maps, path(u"ColorMapID"), CvxPropertyValueInt(map.AttributeID().ID()));
-    WriteProperty(maps, path(u"ClampX"),
-                  CvxPropertyValueInt(EventValue<SvxVRMLSFBool>(pTable, u"repeatS").m_value != 0 ? 0 : 1));
-    WriteProperty(maps, path(u"ClampY"),
-                  CvxPropertyValueInt(EventValue<SvxVRMLSFBool>(pTable, u"repeatT").m_value != 0 ? 0 : 1));
+    WriteAt(maps, kMapsPath, u"ColorMapID", CvxPropertyValueInt(map.AttributeID().ID()));
+    WriteAt(maps, kMapsPath, u"ClampX",
+            CvxPropertyValueInt(EventValue<SvxVRMLSFBool>(pTable, u"repeatS").m_value != 0 ? 0 : 1));
+    WriteAt(maps, kMapsPath, u"ClampY",
+            CvxPropertyValueInt(EventValue<SvxVRMLSFBool>(pTable, u"repeatT").m_value != 0 ? 0 : 1));
 }
 
 // The texture transform's values copied into the attached one.
