@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Quillomere
@@ -46,6 +47,8 @@ std::mutex s_symbolsLock;
 std::unordered_map<int32_t, std::u16string> s_fieldOfSymbol;
 // Private symbol ID -> the mirrored sub-node kind whose watched event sends to it.
 std::unordered_map<int32_t, int32_t> s_mirrorOfSymbol;
+// The private symbols by which the events of an appearance's texture transform reach the adapter.
+std::unordered_set<int32_t> s_textureTransformSymbols;
 
 using CvxNodeList = CvxVRMLMFValue<SvxVRMLSFNode>;
 
@@ -905,8 +908,6 @@ void WriteMaterialColor(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry&
 constexpr const char* kMapsPath = "Attributes/Material/Maps/Standard";
 constexpr const char* kTextureTransformPath = "Attributes/Transform/Texture/Standard2D";
 constexpr const char* kTextureAttachments[] = {kMapsPath, kTextureTransformPath};
-constexpr const char16_t* kTextureTransformValues[] = {u"Center.x", u"Center.y",    u"Angle",      u"Scale.x",
-                                                       u"Scale.y",  u"Translate.x", u"Translate.y"};
 
 // The sibling of the description on the entity, given one when it has none; null when there can be none.
 CvxAttribute* AttachmentOf(CvxEntity& entity, const char* pszPath)
@@ -1277,20 +1278,54 @@ void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const std::vector<CvxE
     }
 }
 
-// The private symbol by which the watched event of a sub-node kind reaches the adapter
-// ("[adapter:" + field + "." + event + "]", with the event's signature), found or made; -1 when it cannot be.
+// The private symbol by which the watched event of a sub-node reaches the adapter ("[adapter:" + field + "."
+// + event + "]", with the event's signature), found or made; -1 when it cannot be.
+int32_t SubNodeSymbolID(const char16_t* pszField, const char16_t* pszEvent, EvxEventType type)
+{
+    const CvxString strName = CvxString(u"[adapter:") + CvxString(pszField) + CvxString(u".") +
+                              CvxString(pszEvent) + CvxString(u"]");
+    const CvxRegistrySymbol* pSymbol = CvxRegistrySymbol::CreateOrFind(
+        strName, VRMLEventSignature(evxVRMLExposedField, type), nullptr, nullptr);
+    return pSymbol != nullptr ? pSymbol->ID() : -1;
+}
+
+// The private symbol of a mirrored kind's watched event, found or made; -1 when it cannot be.
 int32_t MirrorSymbolID(int32_t iMirror)
 {
     const SvxMirrorEntry& m = kMirrors[iMirror];
-    const CvxString strName = CvxString(u"[adapter:") + CvxString(m.pszField) + CvxString(u".") +
-                              CvxString(m.pszEvent) + CvxString(u"]");
-    const CvxRegistrySymbol* pSymbol = CvxRegistrySymbol::CreateOrFind(
-        strName, VRMLEventSignature(evxVRMLExposedField, m.type), nullptr, nullptr);
-    if (pSymbol == nullptr)
+    const int32_t idSymbol = SubNodeSymbolID(m.pszField, m.pszEvent, m.type);
+    if (idSymbol < 0)
         return -1;
     const std::lock_guard<std::mutex> hold(s_symbolsLock);
-    s_mirrorOfSymbol.try_emplace(pSymbol->ID(), iMirror);
-    return pSymbol->ID();
+    s_mirrorOfSymbol.try_emplace(idSymbol, iMirror);
+    return idSymbol;
+}
+
+// The events of an appearance's texture transform, which the copy on its material follows.
+struct SvxWatchedEvent
+{
+    const char16_t* pszEvent;
+    EvxEventType type;
+};
+constexpr SvxWatchedEvent kTextureTransformEvents[] = {
+    {u"center", evxSFVec2f}, {u"rotation", evxSFFloat}, {u"scale", evxSFVec2f}, {u"translation", evxSFVec2f}};
+
+// The private symbol by which the event of an appearance's texture transform reaches the adapter, found or
+// made; -1 when it cannot be.
+int32_t TextureTransformSymbolID(const SvxWatchedEvent& watched)
+{
+    const int32_t idSymbol = SubNodeSymbolID(u"textureTransform", watched.pszEvent, watched.type);
+    if (idSymbol < 0)
+        return -1;
+    const std::lock_guard<std::mutex> hold(s_symbolsLock);
+    s_textureTransformSymbols.insert(idSymbol);
+    return idSymbol;
+}
+
+bool IsTextureTransformSymbol(int32_t idPrivate)
+{
+    const std::lock_guard<std::mutex> hold(s_symbolsLock);
+    return s_textureTransformSymbols.count(idPrivate) != 0;
 }
 
 // The mirrored kind the symbol stands for, or -1.
@@ -1377,18 +1412,15 @@ void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRM
     CvxVRMLMFValue<SvxVRMLSFVec3F>::SetTimedNativeArray(value, *pAttribute, path, dTime);
 }
 
-// The attribute that does a node's work (the first of its type's list) when the node is of the kind, or null.
-CvxAttribute* WorkOfNode(CvxEntity* pNode, uint32_t uKind, const CvxAttributeDescription*& pDescription)
+// The node table's entry of an adapted node when the node is of the kind, or null.
+const SvxVRMLNodeEntry* NodeEntryOf(const CvxEntity* pNode, uint32_t uKind)
 {
-    pDescription = nullptr;
     CvxAttribute* pAdapter = pNode != nullptr && CvxAttrVRMLAdapter::m_Type > 0
                                  ? pNode->FindAttributeType(CvxAttrVRMLAdapter::m_Type)
                                  : nullptr;
     const auto* pKind = dynamic_cast<const CvxAttrVRMLAdapter*>(pAdapter);
     const SvxVRMLNodeEntry* pEntry = pKind != nullptr ? NodeEntry(pKind->Kind()) : nullptr;
-    if (pEntry == nullptr || (pEntry->uKind & uKind) == 0)
-        return nullptr;
-    return NodeAttribute(*pEntry, 0, *pNode, pDescription);
+    return pEntry != nullptr && (pEntry->uKind & uKind) != 0 ? pEntry : nullptr;
 }
 
 // The maps name the texture's colour map; a texture that does not repeat in a direction is clamped in it.
@@ -1402,18 +1434,27 @@ void WriteMaps(CvxAttribute& maps, const CvxAttribute& map, CvxEntity& texture)
             CvxPropertyValueInt(EventValue<SvxVRMLSFBool>(pTable, u"repeatT").m_value != 0 ? 0 : 1));
 }
 
-// The texture transform's values copied into the attached one.
-void CopyTextureTransform(CvxAttribute& copy, CvxAttribute& transform,
-                          const CvxAttributeDescription& description)
+// The texture transform node's fields as its events hold them now, converted by the node's own rules into
+// the texture transform of the material (reading the events, not the node's attribute, which the node's own
+// adapter may not have written yet when a value reaches both).
+void CopyTextureTransform(CvxEntity& material, CvxEntity& transformNode, const SvxVRMLNodeEntry& node)
 {
-    for (const char16_t* pszValue : kTextureTransformValues)
+    CvxAttrEventInfo* pTable = EventsOf(&transformNode);
+    for (const SvxVRMLFieldEntry& field : node.fields)
     {
-        const CvxContiguousArray<int32_t> path = PropertyPath(description, CvxConstantString(pszValue));
-        if (path.Count() == 0)
+        const SvxAdapterRuleEntry* pRule = RuleEntry(node, field);
+        if (pRule == nullptr)
             continue;
-        CvxPropertyValueFloat value(0.0f);
-        transform.GetPropertyValue(path.Data(), &value);
-        WriteProperty(copy, path, value);
+        if (field.type == evxSFVec2f)
+        {
+            const SvxVRMLSFVec2F value = EventValue<SvxVRMLSFVec2F>(pTable, field.pszName);
+            ApplyConversion(node, *pRule, material, &value, pTable);
+        }
+        else if (field.type == evxSFFloat)
+        {
+            const SvxVRMLSFFloat value = EventValue<SvxVRMLSFFloat>(pTable, field.pszName);
+            ApplyConversion(node, *pRule, material, &value, pTable);
+        }
     }
 }
 
@@ -1425,7 +1466,8 @@ CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(CvxEntity* pEntity) : TvxNodeAttribute(pE
 }
 
 CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(const CvxAttrVRMLAdapter& a)
-    : TvxNodeAttribute(a), m_iKind(a.m_iKind), m_aidWatched(a.m_aidWatched), m_idTextured(a.m_idTextured)
+    : TvxNodeAttribute(a), m_iKind(a.m_iKind), m_aidWatched(a.m_aidWatched), m_idTextured(a.m_idTextured),
+      m_idTransformWatched(a.m_idTransformWatched)
 {
     for (int32_t i = 0; i < kMirrorKinds; ++i)
         m_aMade[i] = SvxGeneratedSibling::Inherit(a.m_aMade[i]);
@@ -1444,8 +1486,32 @@ void CvxAttrVRMLAdapter::Renumber(const CvxRenumber& renumber)
     }
     if (m_idTextured != 0)
         renumber.RenumberAttributeID(m_idTextured, m_idTextured);
+    if (m_idTransformWatched != 0)
+        renumber.RenumberAttributeID(m_idTransformWatched, m_idTransformWatched);
     for (SvxGeneratedSibling& made : m_aTextureMade)
         made.Renumber(renumber);
+}
+
+void CvxAttrVRMLAdapter::WatchTextureTransform(CvxEntity* pTransformNode)
+{
+    CvxEntity* pOwner = Entity();
+    CvxWorld* pWorld = pOwner->World();
+    const int32_t idNew = pTransformNode != nullptr ? pTransformNode->ID() : 0;
+    if (m_idTransformWatched != idNew)
+        if (CvxAttrEventInfo* pOld = EventsOf(pWorld->FindEntity(m_idTransformWatched)))
+            for (const SvxWatchedEvent& watched : kTextureTransformEvents)
+                if (CvxVRMLEvent* pEvent = pOld->FindEvent(CvxConstantString(watched.pszEvent)))
+                    pEvent->DeleteDestination(pOwner->ID(), TextureTransformSymbolID(watched));
+    m_idTransformWatched = idNew;
+    // Also when it is the one watched already: a copy may watch a node that was not copied with it.
+    if (CvxAttrEventInfo* pNew = EventsOf(pTransformNode))
+        for (const SvxWatchedEvent& watched : kTextureTransformEvents)
+        {
+            CvxVRMLEvent* pEvent = pNew->FindEvent(CvxConstantString(watched.pszEvent));
+            const int32_t idSymbol = TextureTransformSymbolID(watched);
+            if (pEvent != nullptr && pEvent->EventType() == watched.type && idSymbol >= 0)
+                SendsTo(*pEvent, pOwner->ID(), idSymbol);
+        }
 }
 
 void CvxAttrVRMLAdapter::AttachTexture()
@@ -1457,23 +1523,25 @@ void CvxAttrVRMLAdapter::AttachTexture()
         return;
     CvxEntity* pMaterial = EventValue<SvxVRMLSFNode>(pTable, u"material").pEntity();
     CvxEntity* pTexture = EventValue<SvxVRMLSFNode>(pTable, u"texture").pEntity();
+    const SvxVRMLNodeEntry* pTextureEntry = NodeEntryOf(pTexture, evxVRMLKindTexture);
     const CvxAttributeDescription* pMapDescription = nullptr;
-    CvxAttribute* pMap = WorkOfNode(pTexture, evxVRMLKindTexture, pMapDescription);
-    const CvxAttributeDescription* pTransformDescription = nullptr;
-    CvxAttribute* pTransform = WorkOfNode(EventValue<SvxVRMLSFNode>(pTable, u"textureTransform").pEntity(),
-                                          evxVRMLKindTextureTransform, pTransformDescription);
+    CvxAttribute* pMap =
+        pTextureEntry != nullptr ? NodeAttribute(*pTextureEntry, 0, *pTexture, pMapDescription) : nullptr;
+    CvxEntity* pTransformNode = EventValue<SvxVRMLSFNode>(pTable, u"textureTransform").pEntity();
+    const SvxVRMLNodeEntry* pTransformEntry = NodeEntryOf(pTransformNode, evxVRMLKindTextureTransform);
+    WatchTextureTransform(pTransformEntry != nullptr ? pTransformNode : nullptr);
     const int32_t idMaterial = pMaterial != nullptr ? pMaterial->ID() : 0;
-    const CvxAttribute* apSources[] = {pMap, pTransform};
+    const bool afSources[] = {pMap != nullptr, pTransformEntry != nullptr};
     CvxEntity* pOld = m_idTextured != 0 ? pWorld->FindEntity(m_idTextured) : nullptr;
     for (size_t i = 0; i < m_aTextureMade.size(); ++i)
-        if (idMaterial != m_idTextured || apSources[i] == nullptr)
+        if (idMaterial != m_idTextured || !afSources[i])
             DeleteAttachment(pOld, kTextureAttachments[i], m_aTextureMade[i]);
     m_idTextured = idMaterial;
     if (pMaterial == nullptr)
         return;
     for (size_t i = 0; i < m_aTextureMade.size(); ++i)
     {
-        if (apSources[i] == nullptr)
+        if (!afSources[i])
             continue;
         const bool fMade = m_aTextureMade[i].id.IsNull();
         CvxAttribute* pAttached = AttachmentOf(*pMaterial, kTextureAttachments[i]);
@@ -1482,7 +1550,7 @@ void CvxAttrVRMLAdapter::AttachTexture()
         if (i == 0)
             WriteMaps(*pAttached, *pMap, *pTexture);
         else
-            CopyTextureTransform(*pAttached, *pTransform, *pTransformDescription);
+            CopyTextureTransform(*pMaterial, *pTransformNode, *pTransformEntry);
         if (fMade || pAttached->AttributeID() == m_aTextureMade[i].id)
             m_aTextureMade[i].Remember(*pAttached);
     }
@@ -1554,6 +1622,8 @@ void CvxAttrVRMLAdapter::AcquireSymbols(CvxModule* pModule)
     s_nodeComplete.Acquire(pModule);
     for (int32_t i = 0; i < kMirrorKinds; ++i)
         MirrorSymbolID(i);
+    for (const SvxWatchedEvent& watched : kTextureTransformEvents)
+        TextureTransformSymbolID(watched);
     for (const SvxVRMLNodeEntry& node : VRMLNodeTable())
         for (const SvxVRMLFieldEntry& field : node.fields)
             if (field.target == evxVRMLToAdapter)
@@ -1566,6 +1636,7 @@ void CvxAttrVRMLAdapter::ReleaseSymbols()
     const std::lock_guard<std::mutex> hold(s_symbolsLock);
     s_fieldOfSymbol.clear();
     s_mirrorOfSymbol.clear();
+    s_textureTransformSymbols.clear();
 }
 
 int32_t CvxAttrVRMLAdapter::PrivateSymbolID(const SvxVRMLFieldEntry& field)
@@ -1645,6 +1716,11 @@ void CvxAttrVRMLAdapter::Execute(int32_t idPublic, void* pValue, int32_t cSize, 
         Apply(*pField, pValue, cSize, dTime);
         return;
     }
+    if (IsTextureTransformSymbol(idPublic))
+    {
+        AttachTexture();
+        return;
+    }
     // A watched sub-node took a value: the sibling mirrors whatever the node's field names now.
     if (const int32_t iMirror = MirrorOfSymbol(idPublic); iMirror >= 0)
         if (const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind); pNode != nullptr && Entity() != nullptr)
@@ -1658,7 +1734,10 @@ int32_t CvxAttrVRMLAdapter::Exists(int32_t idPublic, CvxContextInterface*)
 {
     if (s_nodeComplete.IsKnown() && idPublic == s_nodeComplete.ID())
         return 1;
-    return FieldOfSymbol(idPublic) != nullptr || MirrorOfSymbol(idPublic) >= 0 ? 1 : 0;
+    return FieldOfSymbol(idPublic) != nullptr || MirrorOfSymbol(idPublic) >= 0 ||
+                   IsTextureTransformSymbol(idPublic)
+               ? 1
+               : 0;
 }
 
 CvxAttrEventInfo* CvxAttrVRMLAdapter::NodeTable() const

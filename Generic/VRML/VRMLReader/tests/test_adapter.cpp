@@ -1005,6 +1005,13 @@ TEST_F(VRMLAdapterTest, AnAppearancesTextureAndTransformAreAttachedToItsMaterial
     EXPECT_EQ(NumberOf(pM1, kMaps, u"ClampY", true), 0);
     EXPECT_FLOAT_EQ(NumberOf(pM1, kTextureTransform, u"Scale.y", false), 3.0);
     EXPECT_FLOAT_EQ(NumberOf(pM1, kTextureTransform, u"Angle", false), 0.5f * 57.295776f);
+    CvxEntity* pX = parsed.Find(u"x");
+    SvxVRMLSFVec2F scale(new CvxObjectVector2D(4.0f, 5.0f));
+    EventsOf(pX)
+        ->FindEvent(CvxString(u"scale"))
+        ->SetValue(&scale, VRMLValueSize(evxSFVec2f), 0.5, pA->World(), 0, 0);
+    EXPECT_FLOAT_EQ(NumberOf(pM1, kTextureTransform, u"Scale.y", false), 5.0)
+        << "the copy follows a route's value";
 
     SendNode(pA, u"texture", parsed.Find(u"t2"), 1.0);
     EXPECT_EQ(NumberOf(pM1, kMaps, u"ColorMapID", true), ColorMapIDOf(parsed.Find(u"t2")));
@@ -1014,13 +1021,15 @@ TEST_F(VRMLAdapterTest, AnAppearancesTextureAndTransformAreAttachedToItsMaterial
     SendNode(pA, u"material", pM2, 2.0);
     EXPECT_EQ(AttributeCount(pM1), cPlain) << "what was attached to m1 is gone";
     EXPECT_EQ(NumberOf(pM2, kMaps, u"ColorMapID", true), ColorMapIDOf(parsed.Find(u"t2")));
-    EXPECT_FLOAT_EQ(NumberOf(pM2, kTextureTransform, u"Scale.x", false), 2.0);
+    EXPECT_FLOAT_EQ(NumberOf(pM2, kTextureTransform, u"Scale.x", false), 4.0);
 
     SendNode(pA, u"texture", nullptr, 3.0);
     EXPECT_TRUE(std::isnan(NumberOf(pM2, kMaps, u"ColorMapID", true))) << "no texture, no maps";
     EXPECT_FALSE(std::isnan(NumberOf(pM2, kTextureTransform, u"Scale.x", false)));
+    const int32_t cWatching = DestinationCount(pX, u"scale");
     SendNode(pA, u"textureTransform", nullptr, 4.0);
     EXPECT_EQ(AttributeCount(pM2), cPlain);
+    EXPECT_EQ(DestinationCount(pX, u"scale"), cWatching - 1) << "x is watched no longer";
 }
 
 constexpr const char16_t* kBackground = u"Attributes/Geometry/VRMLBackground";
