@@ -909,11 +909,16 @@ constexpr const char* kMapsPath = "Attributes/Material/Maps/Standard";
 constexpr const char* kTextureTransformPath = "Attributes/Transform/Texture/Standard2D";
 constexpr const char* kTextureAttachments[] = {kMapsPath, kTextureTransformPath};
 
+// The attribute description at the registry path, or null.
+const CvxAttributeDescription* DescriptionAt(const char* pszPath)
+{
+    return dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
+}
+
 // The sibling of the description on the entity, given one when it has none; null when there can be none.
 CvxAttribute* AttachmentOf(CvxEntity& entity, const char* pszPath)
 {
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
+    const CvxAttributeDescription* pDescription = DescriptionAt(pszPath);
     if (pDescription == nullptr)
         return nullptr;
     if (CvxAttribute* pAttribute = entity.FindAttributeType(pDescription->ID()))
@@ -924,8 +929,7 @@ CvxAttribute* AttachmentOf(CvxEntity& entity, const char* pszPath)
 // Deletes the entity's sibling of the description when it is the one the record says was made.
 void DeleteAttachment(CvxEntity* pEntity, const char* pszPath, SvxGeneratedSibling& made)
 {
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
+    const CvxAttributeDescription* pDescription = DescriptionAt(pszPath);
     CvxAttribute* pAttribute = pEntity != nullptr && pDescription != nullptr
                                    ? pEntity->FindAttributeType(pDescription->ID())
                                    : nullptr;
@@ -957,8 +961,7 @@ constexpr const char* kURLMapPath = "Attributes/ColorMap/Inline";
 // one) i; empty when there is no such property.
 CvxContiguousArray<int32_t> PathAt(const char* pszDescription, const char16_t* pszProperty, int32_t i)
 {
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszDescription)));
+    const CvxAttributeDescription* pDescription = DescriptionAt(pszDescription);
     if (pDescription == nullptr)
         return {};
     int32_t iElement = -1;
@@ -1020,8 +1023,7 @@ void BuildPanorama(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEventI
 {
     const CvxAttributeDescription* pDescription = nullptr;
     CvxAttribute* pBackground = NodeAttribute(node, 0, owner, pDescription);
-    const auto* pTableDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(kMaterialTablePath)));
+    const CvxAttributeDescription* pTableDescription = DescriptionAt(kMaterialTablePath);
     if (pBackground == nullptr || pTableDescription == nullptr ||
         (!fMake && owner.FindAttributeType(pTableDescription->ID()) == nullptr))
         return;
