@@ -93,6 +93,32 @@ int32_t CvxParseVariableDefinition::AssignStaticOffsets(int32_t iOffset)
     return m_iOffset + cBytes;
 }
 
+void CvxParseVariableDefinition::TypeCheck(CvxErrorInterface* pErrors)
+{
+    CvxParseNode* pValue = Child();
+    const CvxParseDeclaration* pVariable = pDeclaration();
+    if (pValue == nullptr || pVariable == nullptr)
+        return;
+    // The value is converted to what the variable holds, not to a reference to it.
+    CvxString strType = pVariable->Sig().strText();
+    if (strType.Length() > 0 && (strType[0] == u'r' || strType[0] == u'&'))
+        strType = strType.Extract(1);
+    // The call goes with its declaration, which owns it as its usage.
+    CvxParseDeclaration assignment(CvxString(u"operator="),
+                                   CvxTypeSig(CvxString(u"(") + strType + CvxString(u")")), 0, Position());
+    auto* pCall = new CvxParseFunctionNative(&assignment, -1, Position());
+    assignment.SetUsage(pCall);
+    pValue->UnLink(this);
+    pValue->LinkLastChild(pCall);
+    pCall->TypeCheck(pErrors);
+    pCall->TypeMatch(pErrors);
+    if (CvxParseNode* pConverted = pCall->Child())
+    {
+        pConverted->UnLink(pCall);
+        pConverted->LinkFirstChild(this);
+    }
+}
+
 int32_t CvxParseVariableDefinition::AssignArgumentOffsets(CvxParseNode* pArguments)
 {
     // Each argument definition with the size and alignment of what it stores.

@@ -38,6 +38,9 @@ public:
     void SetOffset(int32_t iOffset) noexcept { m_iOffset = iOffset; }
     int32_t AssignAutoOffsets(int32_t iOffset) override;
     int32_t AssignStaticOffsets(int32_t iOffset) override;
+    // The initial value, the first child, is checked and converted to the variable's type as an argument of a
+    // call "operator=" that takes that type; its conversion messages are the ones of matching.
+    void TypeCheck(CvxErrorInterface* pErrors) override;
 
     // The argument definitions among the children, in order, take their places in the argument block,
     // which ends 20 bytes below the frame; returns the block's size (a multiple of 4).
