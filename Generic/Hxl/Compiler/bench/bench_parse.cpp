@@ -64,10 +64,11 @@ void BM_Scan(benchmark::State& state)
 }
 BENCHMARK(BM_Scan)->Arg(1000);
 
-void BM_Parse(benchmark::State& state)
+// Parses the source that the maker gives for the benchmark's size, once an iteration.
+void Parse(benchmark::State& state, CvxString (*pfnSource)(int))
 {
     StartCore();
-    const CvxString strSource = Source(static_cast<int>(state.range(0)));
+    const CvxString strSource = pfnSource(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         SvxHXLFrontEnd front(strSource);
@@ -75,18 +76,16 @@ void BM_Parse(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_Parse(benchmark::State& state)
+{
+    Parse(state, &Source);
+}
 BENCHMARK(BM_Parse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseFunctions(benchmark::State& state)
 {
-    StartCore();
-    const CvxString strSource = Functions(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-    {
-        SvxHXLFrontEnd front(strSource);
-        benchmark::DoNotOptimize(front.parser.Parse());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    Parse(state, &Functions);
 }
 BENCHMARK(BM_ParseFunctions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
