@@ -97,7 +97,12 @@ void CvxParseVariableDefinition::TypeCheck(CvxErrorInterface* pErrors)
 {
     CvxParseNode* pValue = Child();
     const CvxParseDeclaration* pVariable = pDeclaration();
-    if (pValue == nullptr || pVariable == nullptr)
+    if (pVariable == nullptr)
+    {
+        CvxParseNode::TypeCheck(pErrors);
+        return;
+    }
+    if (pValue == nullptr)
         return;
     // The value is converted to what the variable holds, not to a reference to it.
     CvxString strType = pVariable->Sig().strText();
