@@ -152,6 +152,102 @@ TEST_F(Render, AnEmptyWorldIsBlack)
     EXPECT_EQ(picture.abPixels, std::vector<uint8_t>(64 * 48 * 3, 0));
 }
 
+// A square facing the first Viewpoint, filling the middle of the picture, with the texture of a 2 x 1 PNG:
+// red on the left, green on the right; TRANSFORM is the appearance's texture transform, if any.
+std::string TexturedSquare(const std::string& strTransform)
+{
+    return "#VRML V2.0 utf8\n"
+           "Viewpoint { position 0 0 3 }\n"
+           "Shape {\n"
+           "  appearance Appearance { material Material { }\n"
+           "    texture ImageTexture { url \"rg.png\" } " +
+           strTransform +
+           " }\n"
+           "  geometry IndexedFaceSet {\n"
+           "    coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ]\n"
+           "    texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] } texCoordIndex [ 0 1 2 3 -1 ] }\n"
+           "}\n";
+}
+
+// Writes rg.png: 2 x 1 pixels, red on the left, green on the right.
+void WriteRedGreenPicture(const std::string& strPath)
+{
+    const uint8_t abTexture[] = {255, 0, 0, 0, 255, 0};
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2, image.height = 1, image.format = PNG_FORMAT_RGB;
+    ASSERT_NE(png_image_write_to_file(&image, strPath.c_str(), 0, abTexture, 0, nullptr), 0);
+}
+
+// The red, green and blue of the picture's pixel.
+std::vector<int> PixelAt(const SvxPicture& picture, int32_t x, int32_t y)
+{
+    const uint8_t* p = &picture.abPixels[(size_t(y) * size_t(picture.cWidth) + size_t(x)) * 3];
+    return std::vector<int>{p[0], p[1], p[2]};
+}
+
+// Whether the pixel is mostly of the one channel.
+bool Mostly(const std::vector<int>& p, size_t iChannel)
+{
+    for (size_t i = 0; i < 3; ++i)
+        if (i == iChannel ? p[i] <= 128 : p[i] >= 32)
+            return false;
+    return true;
+}
+
+TEST_F(Render, AVRMLShapeShowsItsImageTexturesColoursMovedByItsTextureTransform)
+{
+    WriteRedGreenPicture(Out("rg.png"));
+    struct Case
+    {
+        const char* pszTransform;
+        bool fRedOnTheLeft;
+    };
+    const Case aCases[] = {
+        {"", true},
+        {"textureTransform TextureTransform { translation 0.5 0 }", false},
+    };
+    for (const Case& c : aCases)
+    {
+        std::ofstream(Out("square.wrl")) << TexturedSquare(c.pszTransform);
+        const SvxRun run = Run({"render", "square.wrl", "-o", "square.png", "--size", "64x48"});
+        ASSERT_EQ(run.iStatus, 0) << run.strErr;
+        const SvxPicture picture = ReadPicture(Out("square.png"));
+        ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
+        // A quarter of the way in from either side of the square, half way up.
+        const std::vector<int> left = PixelAt(picture, 24, 24), right = PixelAt(picture, 40, 24);
+        EXPECT_TRUE(Mostly(left, c.fRedOnTheLeft ? 0 : 1)) << c.pszTransform;
+        EXPECT_TRUE(Mostly(right, c.fRedOnTheLeft ? 1 : 0)) << c.pszTransform;
+    }
+}
+
+TEST_F(Render, AVRMLBackgroundShowsItsSkyAndThePicturesOfItsPanoramasFaces)
+{
+    WriteRedGreenPicture(Out("rg.png"));
+    struct Case
+    {
+        const char* pszURLs;
+        // The channel of the left and the right of the picture.
+        size_t iLeft, iRight;
+    };
+    const Case aCases[] = {
+        {"", 2, 2},
+        {"backUrl \"rg.png\"", 2, 2},
+        {"frontUrl \"rg.png\"", 0, 1},
+    };
+    for (const Case& c : aCases)
+    {
+        std::ofstream(Out("sky.wrl")) << "#VRML V2.0 utf8\nViewpoint { }\n"
+                                      << "Background { skyColor 0 0 1 " << c.pszURLs << " }\n";
+        const SvxRun run = Run({"render", "sky.wrl", "-o", "sky.png", "--size", "64x48"});
+        ASSERT_EQ(run.iStatus, 0) << run.strErr;
+        const SvxPicture picture = ReadPicture(Out("sky.png"));
+        ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
+        EXPECT_TRUE(Mostly(PixelAt(picture, 16, 24), c.iLeft)) << c.pszURLs;
+        EXPECT_TRUE(Mostly(PixelAt(picture, 48, 24), c.iRight)) << c.pszURLs;
+    }
+}
+
 TEST_F(Render, FailuresExitWithOneLine)
 {
     struct Case

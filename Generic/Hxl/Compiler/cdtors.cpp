@@ -142,7 +142,7 @@ struct SvxSynthesised
         delete pDefinition;
         for (CvxParseDeclaration* p : {pDeclaration, pScopeDeclaration})
         {
-            p->UnLink();
+            CvxDeclarationList::Withdraw(p);
             delete p;
         }
     }

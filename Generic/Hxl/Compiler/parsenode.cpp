@@ -2,6 +2,7 @@
 // fixed opcodes; and the declaration's ownership of its usage node.
 #include "Hxl/Compiler/parsenode.h"
 
+#include "Hxl/Compiler/declarationlist.h"
 #include "Hxl/Compiler/hxldebug.h"
 #include "Hxl/Compiler/refnodes.h"
 
@@ -387,6 +388,9 @@ CvxParseDeclaration::CvxParseDeclaration(const CvxConstantString& strName, const
 
 CvxParseDeclaration::~CvxParseDeclaration()
 {
+    // The list's index forgets the declaration with it.
+    if (CvxDeclarationList* pList = CvxDeclarationList::pListOf(this))
+        pList->Remove(this);
     delete m_pUsage;
     // A definition held below the declaration goes while the declaration is whole: it refers to it.
     while (CvxDAGNode* pChild = Child())

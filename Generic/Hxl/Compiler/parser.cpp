@@ -149,7 +149,7 @@ void CvxHXLParser::DiscardValue(SvxParserLValue* pValue)
         pStruct->LinkLastChild(m_pDroppedStructs.get());
         if (CvxParseDeclaration* pDeclaration = pStruct->pDeclaration())
         {
-            pDeclaration->UnLink();
+            CvxDeclarationList::Withdraw(pDeclaration);
             m_pDroppedStructs->AddDeclaration(pDeclaration);
         }
     }

@@ -3,6 +3,9 @@
 
 #include "Core/model/errorlist.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Quillomere
 {
 
@@ -24,6 +27,31 @@ int32_t StorageSize(const CvxParseDeclaration* pDeclaration, int32_t* piAlignmen
     if (*piAlignment < 1)
         *piAlignment = 1;
     return cBytes;
+}
+
+// The declarations of the list whose definitions lie in the subtree of the scope (the scope included), in the
+// list's order. The walk is of the scope's subtree, which the parse builds once for each scope, rather than
+// of the list, which holds every declaration not yet taken by a scope.
+std::vector<CvxParseDeclaration*> DefinedInside(CvxParseNode& scope, const CvxDeclarationList& list)
+{
+    std::vector<CvxParseDeclaration*> aFound;
+    std::vector<CvxParseNode*> aPending{&scope};
+    while (!aPending.empty())
+    {
+        CvxParseNode* pNode = aPending.back();
+        aPending.pop_back();
+        if (auto* pDefinition = dynamic_cast<CvxParseDefinition*>(pNode))
+            if (CvxParseDeclaration* pDeclaration = pDefinition->pDeclaration();
+                pDeclaration != nullptr && pDeclaration->pDefinition() == pDefinition &&
+                CvxDeclarationList::pListOf(pDeclaration) == &list)
+                aFound.push_back(pDeclaration);
+        for (CvxChildIterator<CvxParseNode> it(pNode); it.This() != nullptr; it.Next())
+            aPending.push_back(it.This());
+    }
+    std::sort(aFound.begin(), aFound.end(),
+              [&list](const CvxParseDeclaration* pA, const CvxParseDeclaration* pB)
+              { return list.Rank(pA) < list.Rank(pB); });
+    return aFound;
 }
 
 } // namespace
@@ -65,6 +93,37 @@ int32_t CvxParseVariableDefinition::AssignStaticOffsets(int32_t iOffset)
     return m_iOffset + cBytes;
 }
 
+void CvxParseVariableDefinition::TypeCheck(CvxErrorInterface* pErrors)
+{
+    CvxParseNode* pValue = Child();
+    const CvxParseDeclaration* pVariable = pDeclaration();
+    if (pVariable == nullptr)
+    {
+        CvxParseNode::TypeCheck(pErrors);
+        return;
+    }
+    if (pValue == nullptr)
+        return;
+    // The value is converted to what the variable holds, not to a reference to it.
+    CvxString strType = pVariable->Sig().strText();
+    if (strType.Length() > 0 && (strType[0] == u'r' || strType[0] == u'&'))
+        strType = strType.Extract(1);
+    // The call goes with its declaration, which owns it as its usage.
+    CvxParseDeclaration assignment(CvxString(u"operator="),
+                                   CvxTypeSig(CvxString(u"(") + strType + CvxString(u")")), 0, Position());
+    auto* pCall = new CvxParseFunctionNative(&assignment, -1, Position());
+    assignment.SetUsage(pCall);
+    pValue->UnLink(this);
+    pValue->LinkLastChild(pCall);
+    pCall->TypeCheck(pErrors);
+    pCall->TypeMatch(pErrors);
+    if (CvxParseNode* pConverted = pCall->Child())
+    {
+        pConverted->UnLink(pCall);
+        pConverted->LinkFirstChild(this);
+    }
+}
+
 int32_t CvxParseVariableDefinition::AssignArgumentOffsets(CvxParseNode* pArguments)
 {
     // Each argument definition with the size and alignment of what it stores.
@@ -101,10 +160,10 @@ int32_t CvxParseVariableDefinition::AssignArgumentOffsets(CvxParseNode* pArgumen
 
 CvxParseDeclaration* CvxParseScopeDefinition::AddFunctionDeclaration(CvxParseDeclaration* pDeclaration)
 {
-    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+    for (CvxParseDeclaration* pPrototype = pFirstNamed(pDeclaration->strName()); pPrototype != nullptr;
+         pPrototype = pNextNamed(pPrototype))
     {
-        CvxParseDeclaration* pPrototype = it.This();
-        if (pPrototype->pDefinition() == nullptr && pPrototype->strName() == pDeclaration->strName() &&
+        if (pPrototype->pDefinition() == nullptr &&
             pPrototype->Sig().strText() == pDeclaration->Sig().strText())
         {
             pPrototype->SetPosition(pDeclaration->Position());
@@ -122,21 +181,22 @@ void CvxParseScopeDefinition::CheckNewName(const CvxParseDeclaration* pDeclarati
     const CvxTypeSig& sig = pDeclaration->Sig();
     const int32_t iPosition = pDeclaration->pDefinition()->Position();
     const CvxString strQuoted = CvxString(u"\"") + pDeclaration->strName() + CvxString(u"\"");
-    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+    if (!sig.IsFunction())
     {
-        const CvxParseDeclaration* pExisting = it.This();
-        if (pExisting->strName() != pDeclaration->strName())
-            continue;
-        if (!sig.IsFunction())
-        {
-            // Anonymous scopes all share the empty name.
-            if (sig.strText() != CvxString(u"Z"))
-                BeginMessage(errors, iPosition, kErrorSameNameAsExisting)
-                    << CvxString(u"Variable ") + strQuoted +
-                           CvxString(u" has the same name as an existing variable or function.")
-                    << CloseList;
-        }
-        else if (!pExisting->Sig().IsFunction())
+        // One message for each declaration of the name; anonymous scopes all share the empty name.
+        if (sig.strText() == CvxString(u"Z"))
+            return;
+        for (int32_t c = m_declarations.cNamed(pDeclaration->strName()); c > 0; --c)
+            BeginMessage(errors, iPosition, kErrorSameNameAsExisting)
+                << CvxString(u"Variable ") + strQuoted +
+                       CvxString(u" has the same name as an existing variable or function.")
+                << CloseList;
+        return;
+    }
+    for (const CvxParseDeclaration* pExisting = pFirstNamed(pDeclaration->strName()); pExisting != nullptr;
+         pExisting = pNextNamed(pExisting))
+    {
+        if (!pExisting->Sig().IsFunction())
             BeginMessage(errors, iPosition, kErrorFunctionNamesVariable)
                 << CvxString(u"Function ") + strQuoted +
                        CvxString(u" has the same name as an existing variable.")
@@ -151,25 +211,28 @@ void CvxParseScopeDefinition::CheckNewName(const CvxParseDeclaration* pDeclarati
 
 void CvxParseScopeDefinition::TransferFrom(CvxParseScopeDefinition* pSource, CvxErrorInterface* pErrors)
 {
-    for (auto it = pSource->pDeclarations(); it.This() != nullptr;)
+    for (CvxParseDeclaration* pDeclaration : DefinedInside(*this, pSource->m_declarations))
     {
-        CvxParseDeclaration* pDeclaration = it.This();
-        it.Next();
         CvxParseDefinition* pDefinition = pDeclaration->pDefinition();
-        if (pDefinition == nullptr || pDefinition->IsDescendedFrom(this) == 0)
-            continue;
         if (pErrors != nullptr)
             CheckNewName(pDeclaration, *pErrors);
-        pDeclaration->UnLink(&pSource->m_declarations);
+        pSource->m_declarations.Remove(pDeclaration);
         AddDeclaration(pDeclaration);
         if (pDeclaration->Sig().IsFunction())
             continue;
-        // The construction call stays where the declaration stood in the statements.
+        // The construction call stays where the declaration stood in the statements. When it is all the
+        // definition holds it takes the definition's own link, without a search of the statement list.
         if (CvxParseNode* pConstructor = pDeclaration->pConstructor();
             pConstructor != nullptr && pDefinition->Parent() != nullptr)
         {
-            pConstructor->UnLink();
-            pConstructor->LinkAfterChild(pDefinition);
+            if (pConstructor->Parent() == pDefinition && pConstructor->cParents() == 1 &&
+                pDefinition->cChildren() == 1)
+                pConstructor->LinkReplace(pDefinition);
+            else
+            {
+                pConstructor->UnLink();
+                pConstructor->LinkAfterChild(pDefinition);
+            }
         }
         pDefinition->UnLink();
         pDefinition->LinkFirstChild(this);
@@ -185,8 +248,8 @@ void CvxParseScopeDefinition::SweepStatics(CvxParseScopeDefinition* pTarget)
         CvxParseDefinition* pDefinition = pDeclaration->pDefinition();
         if (pDeclaration->IsStatic())
         {
-            pDeclaration->UnLink(&m_declarations);
-            pDeclaration->LinkLastChild(&pTarget->m_declarations);
+            m_declarations.Remove(pDeclaration);
+            pTarget->m_declarations.LinkLast(pDeclaration);
             if (pDefinition == nullptr)
                 continue;
             pDefinition->UnLink();
@@ -239,9 +302,9 @@ CvxParseScopeDefinition::~CvxParseScopeDefinition()
             delete pChild;
     m_pDestructors.reset();
     // The declarations outlive the scope: the nodes that refer to them may live longer.
-    while (CvxTreeNode* pDeclaration = static_cast<CvxTreeNode*>(m_declarations.Child()))
+    while (CvxParseDeclaration* pDeclaration = m_declarations.Child())
     {
-        pDeclaration->UnLink(&m_declarations);
+        m_declarations.Remove(pDeclaration);
         if (m_fOwnsDeclarations)
             delete pDeclaration;
     }
@@ -249,7 +312,7 @@ CvxParseScopeDefinition::~CvxParseScopeDefinition()
 
 void CvxParseScopeDefinition::AppendDefinition(CvxParseDeclaration* pDeclaration)
 {
-    pDeclaration->LinkLastChild(&m_declarations);
+    m_declarations.LinkLast(pDeclaration);
     if (CvxParseDefinition* pDefinition = pDeclaration->pDefinition())
         pDefinition->LinkLastChild(this);
 }

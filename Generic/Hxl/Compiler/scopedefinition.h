@@ -2,6 +2,7 @@
 // holds a list of declarations in which names are looked up.
 #pragma once
 
+#include "Hxl/Compiler/declarationlist.h"
 #include "Hxl/Compiler/parsenode.h"
 
 #include <cstdint>
@@ -37,6 +38,9 @@ public:
     void SetOffset(int32_t iOffset) noexcept { m_iOffset = iOffset; }
     int32_t AssignAutoOffsets(int32_t iOffset) override;
     int32_t AssignStaticOffsets(int32_t iOffset) override;
+    // The initial value, the first child, is checked and converted to the variable's type as an argument of a
+    // call "operator=" that takes that type; its conversion messages are the ones of matching.
+    void TypeCheck(CvxErrorInterface* pErrors) override;
     // A static's zero bytes at its alignment (nothing for the others); the unused warning (10002) in the
     // writing pass and the debug symbol.
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
@@ -66,7 +70,7 @@ public:
     CvxParseScopeDefinition(CvxParseDeclaration* pDeclaration, int32_t iPosition);
     ~CvxParseScopeDefinition() override;
 
-    void AddDeclaration(CvxParseDeclaration* pDeclaration) { pDeclaration->LinkFirstChild(&m_declarations); }
+    void AddDeclaration(CvxParseDeclaration* pDeclaration) { m_declarations.LinkFirst(pDeclaration); }
     // An earlier prototype of the same function takes the line of this declaration, which is deleted; the
     // prototype is returned. Otherwise the declaration is added and returned.
     CvxParseDeclaration* AddFunctionDeclaration(CvxParseDeclaration* pDeclaration);
@@ -77,6 +81,15 @@ public:
     CvxChildIterator<CvxParseDeclaration> pDeclarations() const noexcept
     {
         return CvxChildIterator<CvxParseDeclaration>(&m_declarations);
+    }
+    // The declarations of one name in list order: the first, then the one after a declaration of this scope.
+    CvxParseDeclaration* pFirstNamed(const CvxConstantString& strName) const
+    {
+        return m_declarations.pFirstNamed(strName);
+    }
+    CvxParseDeclaration* pNextNamed(const CvxParseDeclaration* pDeclaration) const
+    {
+        return m_declarations.pNextNamed(pDeclaration);
     }
     // Takes, in the source's list order, each declaration whose definition lies inside this scope: it goes
     // first in this list, and a variable's definition becomes this scope's first child, its construction
@@ -127,7 +140,7 @@ private:
 
     CvxTypeSig StorageType(bool fStatic) const;
 
-    CvxTree<CvxParseDeclaration> m_declarations;
+    CvxDeclarationList m_declarations;
     std::unique_ptr<CvxParseNode> m_pDestructors;
 
 protected:

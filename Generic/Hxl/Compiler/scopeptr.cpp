@@ -80,9 +80,9 @@ void FindInParseScope(const CvxParseScopeDefinition* pScope, CvxLookup& lookup,
 {
     if (pScope == nullptr)
         return;
-    for (auto it = pScope->pDeclarations(); it.This() != nullptr && lookup.IsOpen(); it.Next())
-        if (it.This()->strName() == strName)
-            lookup.Declaration(it.This());
+    for (const CvxParseDeclaration* pDeclaration = pScope->pFirstNamed(strName);
+         pDeclaration != nullptr && lookup.IsOpen(); pDeclaration = pScope->pNextNamed(pDeclaration))
+        lookup.Declaration(pDeclaration);
 }
 
 // Each symbol of the name below the scope, in child order, while the look-up is open.

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Quillomere
@@ -46,6 +47,8 @@ std::mutex s_symbolsLock;
 std::unordered_map<int32_t, std::u16string> s_fieldOfSymbol;
 // Private symbol ID -> the mirrored sub-node kind whose watched event sends to it.
 std::unordered_map<int32_t, int32_t> s_mirrorOfSymbol;
+// The private symbols by which the events of an appearance's texture transform reach the adapter.
+std::unordered_set<int32_t> s_textureTransformSymbols;
 
 using CvxNodeList = CvxVRMLMFValue<SvxVRMLSFNode>;
 
@@ -116,6 +119,13 @@ enum class EvxAdapterRule
     // A FontStyle's justify into the text's major and minor alignment codes: the list's first and second
     // names (the second FIRST when it is missing), each the code of its name (unknown names BEGIN).
     Justify,
+    // An appearance's material, texture or texture transform: the texture and the transform are attached to
+    // the material as its maps and its texture transform.
+    Texture,
+    // An MFFloat of angles in radians into a list of degrees: the count property, then element 0's.
+    AngleList,
+    // A Background's URLs: the panorama's faces draw their pictures.
+    Panorama,
 };
 
 // The codes of an enumeration, in code order from 0.
@@ -144,6 +154,9 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {nullptr, u"addChildren", evxMFNode, EvxAdapterRule::AddChildren},
     {nullptr, u"removeChildren", evxMFNode, EvxAdapterRule::RemoveChildren},
     {u"Shape", u"appearance", evxSFNode, EvxAdapterRule::ChildSlot},
+    {u"Appearance", u"material", evxSFNode, EvxAdapterRule::Texture},
+    {u"Appearance", u"texture", evxSFNode, EvxAdapterRule::Texture},
+    {u"Appearance", u"textureTransform", evxSFNode, EvxAdapterRule::Texture},
     {u"Shape", u"geometry", evxSFNode, EvxAdapterRule::ChildSlot},
     {u"Transform",
      u"rotation",
@@ -223,6 +236,15 @@ constexpr SvxAdapterRuleEntry kRules[] = {
      kJustifyCodes},
     {u"FontStyle", u"leftToRight", evxSFBool, EvxAdapterRule::NotBool, 0, {u"ReverseHorizontal"}},
     {u"FontStyle", u"topToBottom", evxSFBool, EvxAdapterRule::NotBool, 0, {u"ReverseVertical"}},
+    // A light's intensity on VRML's scale is its colour's factor; the attenuation is constant, linear and
+    // quadratic in both.
+    {nullptr, u"intensity", evxSFFloat, EvxAdapterRule::Copy, 0, {u"Intensity"}},
+    {nullptr,
+     u"attenuation",
+     evxSFVec3f,
+     EvxAdapterRule::Copy,
+     0,
+     {u"Attenuation[0]", u"Attenuation[1]", u"Attenuation[2]"}},
     {u"SpotLight", u"beamWidth", evxSFFloat, EvxAdapterRule::Scale, 0, {u"BeamWidth"}},
     {u"SpotLight", u"cutOffAngle", evxSFFloat, EvxAdapterRule::Scale, 0, {u"CutoffAngle"}},
     {u"Viewpoint", u"fieldOfView", evxSFFloat, EvxAdapterRule::FovZoom, 0, {u"Zoom", u"Initial.Zoom"}},
@@ -248,6 +270,24 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {u"Fog", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
     {u"NavigationInfo", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
     {u"Viewpoint", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
+    {u"Background", u"topUrl", evxMFString, EvxAdapterRule::Panorama},
+    {u"Background", u"bottomUrl", evxMFString, EvxAdapterRule::Panorama},
+    {u"Background", u"frontUrl", evxMFString, EvxAdapterRule::Panorama},
+    {u"Background", u"backUrl", evxMFString, EvxAdapterRule::Panorama},
+    {u"Background", u"leftUrl", evxMFString, EvxAdapterRule::Panorama},
+    {u"Background", u"rightUrl", evxMFString, EvxAdapterRule::Panorama},
+    {u"Background",
+     u"skyAngle",
+     evxMFFloat,
+     EvxAdapterRule::AngleList,
+     0,
+     {u"NumSkyAngles", u"SkyAngles[0]"}},
+    {u"Background",
+     u"groundAngle",
+     evxMFFloat,
+     EvxAdapterRule::AngleList,
+     0,
+     {u"NumGroundAngles", u"GroundAngles[0]"}},
     {u"Fog", u"fogType", evxSFString, EvxAdapterRule::Enum, 0, {u"FogType"}, kFogTypes},
     {u"NavigationInfo", u"type", evxMFString, EvxAdapterRule::Enum, 0, {u"MoveType"}, kNavigationTypes},
 };
@@ -646,6 +686,31 @@ void WriteRotationArray(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry&
     }
 }
 
+// An MFFloat of angles in radians into the count and the elements, in degrees, of the attribute's list.
+void WriteAngleList(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+                    const void* pValue)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    CvxAttribute* pAttribute = NodeAttribute(node, rule.iAttribute, owner, pDescription);
+    if (pAttribute == nullptr || rule.properties.size() != 2)
+        return;
+    int32_t iElement = -1;
+    CvxContiguousArray<int32_t> elementPath =
+        PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[1]), &iElement);
+    if (iElement < 0)
+        return;
+    const auto value = TransferredValue<CvxVRMLMFValue<SvxVRMLSFFloat>>(pValue);
+    const int32_t c = std::min(value.Count(), kVRMLMaxElements);
+    WriteProperty(*pAttribute, PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[0])),
+                  CvxPropertyValueInt(c));
+    for (int32_t i = 0; i < c; ++i)
+    {
+        elementPath.Data()[iElement] = i;
+        WriteProperty(*pAttribute, elementPath,
+                      CvxPropertyValueFloat(value.pObject()->Data()[i].m_value * kDegreesPerRadian));
+    }
+}
+
 // An interpolator's keys and key values as the node's events hold them now: both lists emptied (a count
 // written to one list cuts both), then each key and each key value written at its index.
 void WriteKeyLists(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
@@ -838,6 +903,168 @@ void WriteMaterialColor(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry&
     WriteProperties<CvxPropertyValueInt>(node, rule, owner, std::span<const int32_t>(ai));
 }
 
+// What an appearance attaches to its material: the maps naming its texture's colour map, and a copy of its
+// texture transform's values.
+constexpr const char* kMapsPath = "Attributes/Material/Maps/Standard";
+constexpr const char* kTextureTransformPath = "Attributes/Transform/Texture/Standard2D";
+constexpr const char* kTextureAttachments[] = {kMapsPath, kTextureTransformPath};
+
+// The attribute description at the registry path, or null.
+const CvxAttributeDescription* DescriptionAt(const char* pszPath)
+{
+    return dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
+}
+
+// The sibling of the description on the entity, given one when it has none; null when there can be none.
+CvxAttribute* AttachmentOf(CvxEntity& entity, const char* pszPath)
+{
+    const CvxAttributeDescription* pDescription = DescriptionAt(pszPath);
+    if (pDescription == nullptr)
+        return nullptr;
+    if (CvxAttribute* pAttribute = entity.FindAttributeType(pDescription->ID()))
+        return pAttribute;
+    return pDescription->Create(&entity);
+}
+
+// Deletes the entity's sibling of the description when it is the one the record says was made.
+void DeleteAttachment(CvxEntity* pEntity, const char* pszPath, SvxGeneratedSibling& made)
+{
+    const CvxAttributeDescription* pDescription = DescriptionAt(pszPath);
+    CvxAttribute* pAttribute = pEntity != nullptr && pDescription != nullptr
+                                   ? pEntity->FindAttributeType(pDescription->ID())
+                                   : nullptr;
+    if (pAttribute != nullptr && !made.id.IsNull() && pAttribute->AttributeID() == made.id)
+    {
+        CvxWorld* pWorld = pEntity->World();
+        CvxWriteLock lock(pWorld != nullptr ? &pWorld->Lock() : nullptr);
+        delete pAttribute;
+        pEntity->FillIndexInfo();
+    }
+    made = {};
+}
+
+// A Background's panorama: the six URL fields in the order of its attribute's face materials, and the
+// material table's entries: 0 none (the sky and ground colour themselves), 1 the invisible material of the
+// faces without a picture, 2 to 7 the faces' own.
+constexpr const char16_t* kPanoramaURLs[] = {u"topUrl",  u"bottomUrl", u"frontUrl",
+                                             u"backUrl", u"leftUrl",   u"rightUrl"};
+constexpr const char16_t* kPanoramaFaces[] = {u"TopMaterial",  u"BottomMaterial", u"FrontMaterial",
+                                              u"BackMaterial", u"LeftMaterial",   u"RightMaterial"};
+constexpr int32_t kPanoramaHidden = 1;
+constexpr int32_t kPanoramaFirstFace = 2;
+constexpr int32_t kPanoramaEntries = kPanoramaFirstFace + 6;
+constexpr const char* kMaterialTablePath = "Attributes/Material/MaterialRef/Standard";
+constexpr const char* kSurfacePath = "Attributes/Material/Surface/Standard";
+constexpr const char* kURLMapPath = "Attributes/ColorMap/Inline";
+
+// The ID path of the property of the description at the registry path, with its element index (when it has
+// one) i; empty when there is no such property.
+CvxContiguousArray<int32_t> PathAt(const char* pszDescription, const char16_t* pszProperty, int32_t i)
+{
+    const CvxAttributeDescription* pDescription = DescriptionAt(pszDescription);
+    if (pDescription == nullptr)
+        return {};
+    int32_t iElement = -1;
+    CvxContiguousArray<int32_t> path = PropertyPath(*pDescription, CvxConstantString(pszProperty), &iElement);
+    if (iElement >= 0 && iElement < path.Count())
+        path.Data()[iElement] = i;
+    return path;
+}
+
+// The integer at the description's property (element i when the path has one), 0 when there is none.
+int32_t ReadInt(CvxAttribute& attribute, const char* pszDescription, const char16_t* pszProperty,
+                int32_t i = -1)
+{
+    const CvxContiguousArray<int32_t> path = PathAt(pszDescription, pszProperty, i);
+    if (path.Count() == 0)
+        return 0;
+    CvxPropertyValueInt value(0);
+    attribute.GetPropertyValue(path.Data(), &value);
+    return value.Int();
+}
+
+// Writes the value at the description's property (element i when the path has one).
+void WriteAt(CvxAttribute& attribute, const char* pszDescription, const char16_t* pszProperty,
+             const CvxPropertyValue& value, int32_t i = -1)
+{
+    WriteProperty(attribute, PathAt(pszDescription, pszProperty, i), value);
+}
+
+// A panorama face's material: invisible without a URL, else drawing the picture the URL names, clamped at
+// the face's edges. The picture loads again only when the URL changes.
+void MakeFaceMaterial(CvxEntity& material, const CvxString* pstrURL)
+{
+    if (CvxAttribute* pSurface = AttachmentOf(material, kSurfacePath))
+        WriteAt(*pSurface, kSurfacePath, u"Transparency",
+                CvxPropertyValueFloat(pstrURL != nullptr ? 0.0f : 1.0f));
+    if (pstrURL == nullptr)
+        return;
+    CvxAttribute* pMap = AttachmentOf(material, kURLMapPath);
+    CvxAttribute* pMaps = AttachmentOf(material, kMapsPath);
+    if (pMap == nullptr || pMaps == nullptr)
+        return;
+    const CvxContiguousArray<int32_t> urlPath = PathAt(kURLMapPath, u"URL", -1);
+    CvxPropertyValueString current;
+    if (urlPath.Count() > 0)
+        pMap->GetPropertyValue(urlPath.Data(), &current);
+    if (current.String() != *pstrURL)
+        WriteProperty(*pMap, urlPath, CvxPropertyValueString(*pstrURL));
+    WriteAt(*pMaps, kMapsPath, u"ColorMapID", CvxPropertyValueInt(pMap->AttributeID().ID()));
+    WriteAt(*pMaps, kMapsPath, u"ClampX", CvxPropertyValueInt(1));
+    WriteAt(*pMaps, kMapsPath, u"ClampY", CvxPropertyValueInt(1));
+}
+
+// The Background's panorama as its URL fields hold them now: each face with a picture draws it through a
+// material of its own, a child of the node made on first use and found again through the node's material
+// table; every other face takes the invisible material, so that only the sky and the ground show there.
+// The node's completion makes the panorama (fMake); a value only changes one that is there, so that the
+// prototype, which takes its defaults as values and is never completed, holds none of it.
+void BuildPanorama(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEventInfo* pTable, bool fMake)
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    CvxAttribute* pBackground = NodeAttribute(node, 0, owner, pDescription);
+    const CvxAttributeDescription* pTableDescription = DescriptionAt(kMaterialTablePath);
+    if (pBackground == nullptr || pTableDescription == nullptr ||
+        (!fMake && owner.FindAttributeType(pTableDescription->ID()) == nullptr))
+        return;
+    CvxAttribute* pMaterials = AttachmentOf(owner, kMaterialTablePath);
+    CvxWorld* pWorld = owner.World();
+    if (pMaterials == nullptr || pWorld == nullptr)
+        return;
+    if (ReadInt(*pMaterials, kMaterialTablePath, u"NumMaterials") != kPanoramaEntries)
+        WriteAt(*pMaterials, kMaterialTablePath, u"NumMaterials", CvxPropertyValueInt(kPanoramaEntries));
+    for (int32_t iEntry = kPanoramaHidden; iEntry < kPanoramaEntries; ++iEntry)
+    {
+        const int32_t iFace = iEntry - kPanoramaFirstFace;
+        std::vector<CvxString> astrURLs;
+        if (iFace >= 0)
+        {
+            const auto urls = EventValue<CvxVRMLMFValue<SvxVRMLSFString>>(pTable, kPanoramaURLs[iFace]);
+            astrURLs = StringsOf(evxMFString, &urls);
+        }
+        const bool fPicture = !astrURLs.empty() && astrURLs[0].Length() > 0;
+        const int32_t idMaterial = ReadInt(*pMaterials, kMaterialTablePath, u"Material[0].ID", iEntry);
+        CvxEntity* pMaterial = idMaterial > 0 ? pWorld->FindEntity(idMaterial) : nullptr;
+        if (pMaterial != nullptr && pMaterial->FindParentLink(&owner) == nullptr)
+            pMaterial = nullptr;
+        if (pMaterial == nullptr && (iFace < 0 || fPicture))
+        {
+            {
+                CvxWriteLock lock(&pWorld->Lock());
+                pMaterial = new CvxEntity(
+                    &owner, CvxConstantString(iFace < 0 ? u"Hidden panorama face" : kPanoramaURLs[iFace]));
+            }
+            WriteAt(*pMaterials, kMaterialTablePath, u"Material[0].ID", CvxPropertyValueInt(pMaterial->ID()),
+                    iEntry);
+        }
+        if (pMaterial != nullptr)
+            MakeFaceMaterial(*pMaterial, fPicture ? &astrURLs[0] : nullptr);
+        if (iFace >= 0)
+            WriteProperty(*pBackground, PropertyPath(*pDescription, CvxConstantString(kPanoramaFaces[iFace])),
+                          CvxPropertyValueInt(fPicture ? iEntry : kPanoramaHidden));
+    }
+}
+
 // The rule's value conversions: each value the node's attributes take, from the field's transferred value
 // (and, where the rule reads other fields too, from the node's events).
 void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
@@ -961,6 +1188,12 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
     case EvxAdapterRule::KeyLists:
         WriteKeyLists(node, rule, owner, pTable);
         return;
+    case EvxAdapterRule::AngleList:
+        WriteAngleList(node, rule, owner, pValue);
+        return;
+    case EvxAdapterRule::Panorama:
+        BuildPanorama(node, owner, pTable, false);
+        return;
     case EvxAdapterRule::Image:
         WriteImage(node, rule, owner, pValue);
         return;
@@ -1047,20 +1280,54 @@ void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const std::vector<CvxE
     }
 }
 
-// The private symbol by which the watched event of a sub-node kind reaches the adapter
-// ("[adapter:" + field + "." + event + "]", with the event's signature), found or made; -1 when it cannot be.
+// The private symbol by which the watched event of a sub-node reaches the adapter ("[adapter:" + field + "."
+// + event + "]", with the event's signature), found or made; -1 when it cannot be.
+int32_t SubNodeSymbolID(const char16_t* pszField, const char16_t* pszEvent, EvxEventType type)
+{
+    const CvxString strName = CvxString(u"[adapter:") + CvxString(pszField) + CvxString(u".") +
+                              CvxString(pszEvent) + CvxString(u"]");
+    const CvxRegistrySymbol* pSymbol = CvxRegistrySymbol::CreateOrFind(
+        strName, VRMLEventSignature(evxVRMLExposedField, type), nullptr, nullptr);
+    return pSymbol != nullptr ? pSymbol->ID() : -1;
+}
+
+// The private symbol of a mirrored kind's watched event, found or made; -1 when it cannot be.
 int32_t MirrorSymbolID(int32_t iMirror)
 {
     const SvxMirrorEntry& m = kMirrors[iMirror];
-    const CvxString strName = CvxString(u"[adapter:") + CvxString(m.pszField) + CvxString(u".") +
-                              CvxString(m.pszEvent) + CvxString(u"]");
-    const CvxRegistrySymbol* pSymbol = CvxRegistrySymbol::CreateOrFind(
-        strName, VRMLEventSignature(evxVRMLExposedField, m.type), nullptr, nullptr);
-    if (pSymbol == nullptr)
+    const int32_t idSymbol = SubNodeSymbolID(m.pszField, m.pszEvent, m.type);
+    if (idSymbol < 0)
         return -1;
     const std::lock_guard<std::mutex> hold(s_symbolsLock);
-    s_mirrorOfSymbol.try_emplace(pSymbol->ID(), iMirror);
-    return pSymbol->ID();
+    s_mirrorOfSymbol.try_emplace(idSymbol, iMirror);
+    return idSymbol;
+}
+
+// The events of an appearance's texture transform, which the copy on its material follows.
+struct SvxWatchedEvent
+{
+    const char16_t* pszEvent;
+    EvxEventType type;
+};
+constexpr SvxWatchedEvent kTextureTransformEvents[] = {
+    {u"center", evxSFVec2f}, {u"rotation", evxSFFloat}, {u"scale", evxSFVec2f}, {u"translation", evxSFVec2f}};
+
+// The private symbol by which the event of an appearance's texture transform reaches the adapter, found or
+// made; -1 when it cannot be.
+int32_t TextureTransformSymbolID(const SvxWatchedEvent& watched)
+{
+    const int32_t idSymbol = SubNodeSymbolID(u"textureTransform", watched.pszEvent, watched.type);
+    if (idSymbol < 0)
+        return -1;
+    const std::lock_guard<std::mutex> hold(s_symbolsLock);
+    s_textureTransformSymbols.insert(idSymbol);
+    return idSymbol;
+}
+
+bool IsTextureTransformSymbol(int32_t idPrivate)
+{
+    const std::lock_guard<std::mutex> hold(s_symbolsLock);
+    return s_textureTransformSymbols.count(idPrivate) != 0;
 }
 
 // The mirrored kind the symbol stands for, or -1.
@@ -1147,6 +1414,52 @@ void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRM
     CvxVRMLMFValue<SvxVRMLSFVec3F>::SetTimedNativeArray(value, *pAttribute, path, dTime);
 }
 
+// The node table's entry of an adapted node when the node is of the kind, or null.
+const SvxVRMLNodeEntry* NodeEntryOf(const CvxEntity* pNode, uint32_t uKind)
+{
+    CvxAttribute* pAdapter = pNode != nullptr && CvxAttrVRMLAdapter::m_Type > 0
+                                 ? pNode->FindAttributeType(CvxAttrVRMLAdapter::m_Type)
+                                 : nullptr;
+    const auto* pKind = dynamic_cast<const CvxAttrVRMLAdapter*>(pAdapter);
+    const SvxVRMLNodeEntry* pEntry = pKind != nullptr ? NodeEntry(pKind->Kind()) : nullptr;
+    return pEntry != nullptr && (pEntry->uKind & uKind) != 0 ? pEntry : nullptr;
+}
+
+// The maps name the texture's colour map; a texture that does not repeat in a direction is clamped in it.
+void WriteMaps(CvxAttribute& maps, const CvxAttribute& map, CvxEntity& texture)
+{
+    CvxAttrEventInfo* pTable = EventsOf(&texture);
+    WriteAt(maps, kMapsPath, u"ColorMapID", CvxPropertyValueInt(map.AttributeID().ID()));
+    WriteAt(maps, kMapsPath, u"ClampX",
+            CvxPropertyValueInt(EventValue<SvxVRMLSFBool>(pTable, u"repeatS").m_value != 0 ? 0 : 1));
+    WriteAt(maps, kMapsPath, u"ClampY",
+            CvxPropertyValueInt(EventValue<SvxVRMLSFBool>(pTable, u"repeatT").m_value != 0 ? 0 : 1));
+}
+
+// The texture transform node's fields as its events hold them now, converted by the node's own rules into
+// the texture transform of the material (reading the events, not the node's attribute, which the node's own
+// adapter may not have written yet when a value reaches both).
+void CopyTextureTransform(CvxEntity& material, CvxEntity& transformNode, const SvxVRMLNodeEntry& node)
+{
+    CvxAttrEventInfo* pTable = EventsOf(&transformNode);
+    for (const SvxVRMLFieldEntry& field : node.fields)
+    {
+        const SvxAdapterRuleEntry* pRule = RuleEntry(node, field);
+        if (pRule == nullptr)
+            continue;
+        if (field.type == evxSFVec2f)
+        {
+            const SvxVRMLSFVec2F value = EventValue<SvxVRMLSFVec2F>(pTable, field.pszName);
+            ApplyConversion(node, *pRule, material, &value, pTable);
+        }
+        else if (field.type == evxSFFloat)
+        {
+            const SvxVRMLSFFloat value = EventValue<SvxVRMLSFFloat>(pTable, field.pszName);
+            ApplyConversion(node, *pRule, material, &value, pTable);
+        }
+    }
+}
+
 } // namespace
 
 CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
@@ -1155,10 +1468,13 @@ CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(CvxEntity* pEntity) : TvxNodeAttribute(pE
 }
 
 CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(const CvxAttrVRMLAdapter& a)
-    : TvxNodeAttribute(a), m_iKind(a.m_iKind), m_aidWatched(a.m_aidWatched)
+    : TvxNodeAttribute(a), m_iKind(a.m_iKind), m_aidWatched(a.m_aidWatched), m_idTextured(a.m_idTextured),
+      m_idTransformWatched(a.m_idTransformWatched)
 {
     for (int32_t i = 0; i < kMirrorKinds; ++i)
         m_aMade[i] = SvxGeneratedSibling::Inherit(a.m_aMade[i]);
+    for (size_t i = 0; i < m_aTextureMade.size(); ++i)
+        m_aTextureMade[i] = SvxGeneratedSibling::Inherit(a.m_aTextureMade[i]);
 }
 
 void CvxAttrVRMLAdapter::Renumber(const CvxRenumber& renumber)
@@ -1169,6 +1485,76 @@ void CvxAttrVRMLAdapter::Renumber(const CvxRenumber& renumber)
         if (m_aidWatched[i] != 0)
             renumber.RenumberAttributeID(m_aidWatched[i], m_aidWatched[i]);
         m_aMade[i].Renumber(renumber);
+    }
+    if (m_idTextured != 0)
+        renumber.RenumberAttributeID(m_idTextured, m_idTextured);
+    if (m_idTransformWatched != 0)
+        renumber.RenumberAttributeID(m_idTransformWatched, m_idTransformWatched);
+    for (SvxGeneratedSibling& made : m_aTextureMade)
+        made.Renumber(renumber);
+}
+
+void CvxAttrVRMLAdapter::WatchTextureTransform(CvxEntity* pTransformNode)
+{
+    CvxEntity* pOwner = Entity();
+    CvxWorld* pWorld = pOwner->World();
+    const int32_t idNew = pTransformNode != nullptr ? pTransformNode->ID() : 0;
+    if (m_idTransformWatched != idNew)
+        if (CvxAttrEventInfo* pOld = EventsOf(pWorld->FindEntity(m_idTransformWatched)))
+            for (const SvxWatchedEvent& watched : kTextureTransformEvents)
+                if (CvxVRMLEvent* pEvent = pOld->FindEvent(CvxConstantString(watched.pszEvent)))
+                    pEvent->DeleteDestination(pOwner->ID(), TextureTransformSymbolID(watched));
+    m_idTransformWatched = idNew;
+    // Also when it is the one watched already: a copy may watch a node that was not copied with it.
+    if (CvxAttrEventInfo* pNew = EventsOf(pTransformNode))
+        for (const SvxWatchedEvent& watched : kTextureTransformEvents)
+        {
+            CvxVRMLEvent* pEvent = pNew->FindEvent(CvxConstantString(watched.pszEvent));
+            const int32_t idSymbol = TextureTransformSymbolID(watched);
+            if (pEvent != nullptr && pEvent->EventType() == watched.type && idSymbol >= 0)
+                SendsTo(*pEvent, pOwner->ID(), idSymbol);
+        }
+}
+
+void CvxAttrVRMLAdapter::AttachTexture()
+{
+    CvxEntity* pOwner = Entity();
+    CvxWorld* pWorld = pOwner != nullptr ? pOwner->World() : nullptr;
+    CvxAttrEventInfo* pTable = NodeTable();
+    if (pWorld == nullptr || pTable == nullptr)
+        return;
+    CvxEntity* pMaterial = EventValue<SvxVRMLSFNode>(pTable, u"material").pEntity();
+    CvxEntity* pTexture = EventValue<SvxVRMLSFNode>(pTable, u"texture").pEntity();
+    const SvxVRMLNodeEntry* pTextureEntry = NodeEntryOf(pTexture, evxVRMLKindTexture);
+    const CvxAttributeDescription* pMapDescription = nullptr;
+    CvxAttribute* pMap =
+        pTextureEntry != nullptr ? NodeAttribute(*pTextureEntry, 0, *pTexture, pMapDescription) : nullptr;
+    CvxEntity* pTransformNode = EventValue<SvxVRMLSFNode>(pTable, u"textureTransform").pEntity();
+    const SvxVRMLNodeEntry* pTransformEntry = NodeEntryOf(pTransformNode, evxVRMLKindTextureTransform);
+    WatchTextureTransform(pTransformEntry != nullptr ? pTransformNode : nullptr);
+    const int32_t idMaterial = pMaterial != nullptr ? pMaterial->ID() : 0;
+    const bool afSources[] = {pMap != nullptr, pTransformEntry != nullptr};
+    CvxEntity* pOld = m_idTextured != 0 ? pWorld->FindEntity(m_idTextured) : nullptr;
+    for (size_t i = 0; i < m_aTextureMade.size(); ++i)
+        if (idMaterial != m_idTextured || !afSources[i])
+            DeleteAttachment(pOld, kTextureAttachments[i], m_aTextureMade[i]);
+    m_idTextured = idMaterial;
+    if (pMaterial == nullptr)
+        return;
+    for (size_t i = 0; i < m_aTextureMade.size(); ++i)
+    {
+        if (!afSources[i])
+            continue;
+        const bool fMade = m_aTextureMade[i].id.IsNull();
+        CvxAttribute* pAttached = AttachmentOf(*pMaterial, kTextureAttachments[i]);
+        if (pAttached == nullptr)
+            continue;
+        if (i == 0)
+            WriteMaps(*pAttached, *pMap, *pTexture);
+        else
+            CopyTextureTransform(*pMaterial, *pTransformNode, *pTransformEntry);
+        if (fMade || pAttached->AttributeID() == m_aTextureMade[i].id)
+            m_aTextureMade[i].Remember(*pAttached);
     }
 }
 
@@ -1238,6 +1624,8 @@ void CvxAttrVRMLAdapter::AcquireSymbols(CvxModule* pModule)
     s_nodeComplete.Acquire(pModule);
     for (int32_t i = 0; i < kMirrorKinds; ++i)
         MirrorSymbolID(i);
+    for (const SvxWatchedEvent& watched : kTextureTransformEvents)
+        TextureTransformSymbolID(watched);
     for (const SvxVRMLNodeEntry& node : VRMLNodeTable())
         for (const SvxVRMLFieldEntry& field : node.fields)
             if (field.target == evxVRMLToAdapter)
@@ -1250,6 +1638,7 @@ void CvxAttrVRMLAdapter::ReleaseSymbols()
     const std::lock_guard<std::mutex> hold(s_symbolsLock);
     s_fieldOfSymbol.clear();
     s_mirrorOfSymbol.clear();
+    s_textureTransformSymbols.clear();
 }
 
 int32_t CvxAttrVRMLAdapter::PrivateSymbolID(const SvxVRMLFieldEntry& field)
@@ -1329,6 +1718,11 @@ void CvxAttrVRMLAdapter::Execute(int32_t idPublic, void* pValue, int32_t cSize, 
         Apply(*pField, pValue, cSize, dTime);
         return;
     }
+    if (IsTextureTransformSymbol(idPublic))
+    {
+        AttachTexture();
+        return;
+    }
     // A watched sub-node took a value: the sibling mirrors whatever the node's field names now.
     if (const int32_t iMirror = MirrorOfSymbol(idPublic); iMirror >= 0)
         if (const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind); pNode != nullptr && Entity() != nullptr)
@@ -1342,7 +1736,10 @@ int32_t CvxAttrVRMLAdapter::Exists(int32_t idPublic, CvxContextInterface*)
 {
     if (s_nodeComplete.IsKnown() && idPublic == s_nodeComplete.ID())
         return 1;
-    return FieldOfSymbol(idPublic) != nullptr || MirrorOfSymbol(idPublic) >= 0 ? 1 : 0;
+    return FieldOfSymbol(idPublic) != nullptr || MirrorOfSymbol(idPublic) >= 0 ||
+                   IsTextureTransformSymbol(idPublic)
+               ? 1
+               : 0;
 }
 
 CvxAttrEventInfo* CvxAttrVRMLAdapter::NodeTable() const
@@ -1375,6 +1772,9 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
         return;
     case EvxAdapterRule::Bind:
         ApplyBind(*pNode, *pOwner, pValue, dTime);
+        return;
+    case EvxAdapterRule::Texture:
+        AttachTexture();
         return;
     case EvxAdapterRule::None:
         return;
@@ -1429,10 +1829,14 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     // Only fields hold a value to apply again; the eventIns' values were one-off changes.
     bool fSlots = false;
     bool fMirrors = false;
+    bool fTexture = false;
+    bool fPanorama = false;
     for (const SvxVRMLFieldEntry& field : pNode->fields)
     {
         const EvxAdapterRule rule = RuleOf(*pNode, field);
         fSlots = fSlots || rule == EvxAdapterRule::ChildSlot;
+        fTexture = fTexture || rule == EvxAdapterRule::Texture;
+        fPanorama = fPanorama || rule == EvxAdapterRule::Panorama;
         if (const int32_t iMirror = MirrorOfField(field);
             iMirror >= 0 && (rule == EvxAdapterRule::Mirror || rule == EvxAdapterRule::ChildSlot))
         {
@@ -1452,6 +1856,10 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
         RelinkSlots(*pNode);
     if (fMirrors)
         Evaluate(*pNode, *pOwner);
+    if (fTexture)
+        AttachTexture();
+    if (fPanorama)
+        BuildPanorama(*pNode, *pOwner, pTable, true);
     Refresh(*pNode, *pOwner);
 }
 

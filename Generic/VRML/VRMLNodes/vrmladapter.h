@@ -79,11 +79,24 @@ private:
     // The sub-node of the kind's field mirrored into the node's sibling, watched from now on (a NULL field
     // takes away the sibling the adapter made).
     void Mirror(int32_t iMirror);
+    // An appearance's texture map (with its clamping) and a copy of its texture transform, attached to the
+    // material it names, where a shape's drawing finds them; what it attached to a material it no longer
+    // names, or for a texture or transform it no longer has, is taken away.
+    void AttachTexture();
+    // The texture transform node's events send to the adapter, so that the copy follows their values; the
+    // node watched before (if another) no longer sends.
+    void WatchTextureTransform(CvxEntity* pTransformNode);
 
     int32_t m_iKind = 0;
     // Per mirrored kind: the ID of the sub-node whose events are watched (0 for none), and the sibling made.
     std::array<int32_t, kMirrorKinds> m_aidWatched{};
     std::array<SvxGeneratedSibling, kMirrorKinds> m_aMade{};
+    // The material entity an appearance attached its texture to (0 for none), and the maps and texture
+    // transform siblings it made there.
+    int32_t m_idTextured = 0;
+    std::array<SvxGeneratedSibling, 2> m_aTextureMade{};
+    // The texture transform node whose events are watched (0 for none).
+    int32_t m_idTransformWatched = 0;
 };
 
 } // namespace Quillomere

@@ -7,6 +7,7 @@
 #include "VRMLNodes/nodetable.h"
 
 #include "Core/base/color.h"
+#include "Core/base/matrix.h"
 #include "Core/base/vector.h"
 #include "Core/model/entity.h"
 
@@ -472,6 +473,29 @@ void CvxParseVRMLNavigationInfoNode::CheckCompliance(const CvxConstantString& st
     for (int32_t i = 0; i < pArray->Count(); ++i)
         if ((*pArray)[i].m_value < 0.0f)
             WriteCompliance(pErrors, iLine, 38);
+}
+
+void CvxParseVRMLNavigationInfoNode::CheckPlacedNode(const CvxEntity& node, CvxErrorInterface* pErrors,
+                                                     int32_t iLine)
+{
+    const CvxMatrix m = node.TransformEntityToWorld(nullptr);
+    const CvxVector4D o = m * CvxVector4D(0.0f, 0.0f, 0.0f, 1.0f);
+    const auto axis = [&m, &o](float x, float y, float z)
+    {
+        const CvxVector4D p = m * CvxVector4D(x, y, z, 1.0f);
+        return CvxVector3D(p.x() - o.x(), p.y() - o.y(), p.z() - o.z());
+    };
+    const CvxVector3D X = axis(1.0f, 0.0f, 0.0f), Y = axis(0.0f, 1.0f, 0.0f), Z = axis(0.0f, 0.0f, 1.0f);
+    constexpr float kTolerance = 5e-6f;
+    const float afDeviations[] = {std::fabs(X.Magnitude() - Y.Magnitude()),
+                                  std::fabs(X.Magnitude() - Z.Magnitude()), std::fabs(X * Y),
+                                  std::fabs(Y * Z), std::fabs(Z * X)};
+    for (const float f : afDeviations)
+        if (f > kTolerance)
+        {
+            WriteCompliance(pErrors, iLine, 36);
+            return;
+        }
 }
 
 // ---- the checks across fields

@@ -212,6 +212,10 @@ class CvxParseVRMLNavigationInfoNode : public CvxParseVRMLNode
 {
     VX_PARSE_NODE_MEMBERS(NavigationInfo)
     VX_PARSE_NODE_FIELD_CHECK
+
+public:
+    // The node test: the node as placed below its parents is scaled alike along its three axes.
+    static void CheckPlacedNode(const CvxEntity& node, CvxErrorInterface* pErrors, int32_t iLine);
 };
 
 #undef VX_PARSE_NODE_NODE_CHECK

@@ -420,6 +420,7 @@ void CvxVRMLParser::SceneStatement(SvxParserLValue& statements)
     if (pList == nullptr || pList->cChildren() == 0)
     {
         delete pList;
+        CheckPlacedNodes();
         return;
     }
     CvxEntity* pOldRoot = m_pwldTarget->pentRoot(Text(kSceneRootName));
@@ -453,6 +454,15 @@ void CvxVRMLParser::SceneStatement(SvxParserLValue& statements)
         ResolveRoutes();
     }
     delete pList;
+    CheckPlacedNodes();
+}
+
+void CvxVRMLParser::CheckPlacedNodes()
+{
+    for (const auto& [idEntity, iLine] : m_aPlacedChecks)
+        if (const CvxEntity* pEntity = m_pwldTarget->FindEntity(idEntity))
+            CvxParseVRMLNavigationInfoNode::CheckPlacedNode(*pEntity, m_pErrors, iLine);
+    m_aPlacedChecks.clear();
 }
 
 // ---- DEF and USE
@@ -918,6 +928,8 @@ void CvxVRMLParser::Node(SvxParserLValue& result, SvxParserLValue* pBodyValue)
             ApplyBody(pEntity, *pTable, *pType, *pBody);
     result.pNode = new CvxParseSFNodeValue(pEntity->EntityID(), pType->Position());
     CompleteNode(pEntity, pBody != nullptr);
+    if (m_fCheckCompliance && dynamic_cast<CvxParseVRMLNavigationInfoNode*>(pType) != nullptr)
+        m_aPlacedChecks.emplace_back(pEntity->ID(), pType->Position());
 }
 
 void CvxVRMLParser::FieldIs(SvxParserLValue& result, SvxParserLValue& isName)

@@ -11,6 +11,7 @@
 #include "Core/model/attribute.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Quillomere
@@ -187,6 +188,8 @@ private:
     // The entities of the node values in the subtree, deleted when their own statements made them.
     void DeleteNodeEntities(CvxParseVRMLTreeNode* pTree);
     void BuildInterfaceList(CvxEntity* pEntity, SvxParserLValue* pInterfaces);
+    // The node tests that need the scene as linked, run once it is and then forgotten.
+    void CheckPlacedNodes();
 
     SvxParserLValue m_lvalToken;
     CvxWorld* m_pwldTarget;
@@ -200,6 +203,8 @@ private:
     std::vector<SvxExternProtoDeclaration> m_aExternProtos;
     int32_t m_idNodeComplete = -1;
     std::vector<SvxRoute> m_aRoutes;
+    // The NavigationInfo nodes read (entity ID and line) whose placement is tested when the scene is linked.
+    std::vector<std::pair<int32_t, int32_t>> m_aPlacedChecks;
 };
 
 } // namespace Quillomere

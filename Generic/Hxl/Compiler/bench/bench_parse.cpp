@@ -1,5 +1,8 @@
-// The front end's speed: scanning a source into tokens, and parsing it, per statement of a long source.
+// The front end's speed: scanning a source into tokens, and parsing it, per statement of a long source and
+// per function of a source of many small ones.
 #include "Hxl/Compiler/textsource.h"
+
+#include "Core/model/core.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +13,22 @@ namespace
 
 using namespace Quillomere;
 
+#ifndef NIVREL_MODULE_DIR
+#error "NIVREL_MODULE_DIR names the build's module folder"
+#endif
+
+// The parse looks operators and construction functions up among the natives, as a compile does; the core
+// runs until the program ends.
+void StartCore()
+{
+    static const bool s_fStarted = []
+    {
+        StartCoreWithCompiler(CvxString(NIVREL_MODULE_DIR));
+        return true;
+    }();
+    (void)s_fStarted;
+}
+
 // n statements of declarations, arithmetic, literals and control flow.
 CvxString Source(int n)
 {
@@ -17,6 +36,16 @@ CvxString Source(int n)
     for (int i = 0; i < n; ++i)
         s += "int v" + std::to_string(i) + " = 0x1f + 017 * 2.5e3; if (v" + std::to_string(i) +
              " <= 10) { s = \"text\\n\" 'Name'; } // comment\n";
+    return CvxString::FromUTF8(s);
+}
+
+// n small functions, each with an argument, a local and a call of the one before it.
+CvxString Functions(int n)
+{
+    std::string s = "int f0(int a) { return a; }\n";
+    for (int i = 1; i < n; ++i)
+        s += "int f" + std::to_string(i) + "(int a) { int b = a + " + std::to_string(i) + "; return f" +
+             std::to_string(i - 1) + "(b); }\n";
     return CvxString::FromUTF8(s);
 }
 
@@ -35,9 +64,11 @@ void BM_Scan(benchmark::State& state)
 }
 BENCHMARK(BM_Scan)->Arg(1000);
 
-void BM_Parse(benchmark::State& state)
+// Parses the source that the maker gives for the benchmark's size, once an iteration.
+void Parse(benchmark::State& state, CvxString (*pfnSource)(int))
 {
-    const CvxString strSource = Source(static_cast<int>(state.range(0)));
+    StartCore();
+    const CvxString strSource = pfnSource(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         SvxHXLFrontEnd front(strSource);
@@ -45,6 +76,17 @@ void BM_Parse(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Parse)->Arg(1000);
+
+void BM_Parse(benchmark::State& state)
+{
+    Parse(state, &Source);
+}
+BENCHMARK(BM_Parse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseFunctions(benchmark::State& state)
+{
+    Parse(state, &Functions);
+}
+BENCHMARK(BM_ParseFunctions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -433,6 +433,70 @@ TEST_F(DeclarationTest, ScopesReportNamesThatClashAndSizesThatAreUnknown)
     }
 }
 
+TEST_F(DeclarationTest, EveryEarlierNameOfAClashIsReportedInTheScopesOrder)
+{
+    struct SvxCase
+    {
+        const char16_t* pszSource;
+        std::vector<std::string> aMessages;
+    };
+    // The program's scope takes the newest declaration first; each one is checked against those it already
+    // took, newest first, and reported at the line of its own definition (the list keeps the lines in order).
+    const SvxCase aCases[] = {
+        {u"int x;\nfloat x;\nint x;",
+         {"20010 1 Variable \"x\" has the same name as an existing variable or function.",
+          "20010 1 Variable \"x\" has the same name as an existing variable or function.",
+          "20010 2 Variable \"x\" has the same name as an existing variable or function."}},
+        {u"void f(int a) { }\nint f;\nvoid f(int b) { }",
+         {"20009 1 Function \"f\" has the same name as an existing variable.",
+          "20005 1 Function \"f\" is too similar to a previous definition.",
+          "20010 2 Variable \"f\" has the same name as an existing variable or function."}},
+        {u"void f(int a) { }\nvoid f(float a) { }\nvoid f(int b) { }",
+         {"20005 1 Function \"f\" is too similar to a previous definition."}},
+        {u"{ int y; }\n{ int y; }\n{ }\nint y;", {}},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        SvxProgram program(c.pszSource);
+        EXPECT_EQ(program.Messages(), c.aMessages) << CvxString(c.pszSource).UTF8();
+    }
+}
+
+// Line and type of each reference to a variable of that name below the node, depth first.
+void CollectReferences(const CvxParseNode* pNode, const char* pszName,
+                       std::vector<std::pair<int32_t, std::string>>* pReferences)
+{
+    if (const auto* pVariable = dynamic_cast<const CvxParseVariableRef*>(pNode);
+        pVariable != nullptr && pVariable->Name().UTF8() == pszName)
+        pReferences->emplace_back(pVariable->Position(), pVariable->pDeclaration()->Sig().strText().UTF8());
+    for (int32_t i = 0; i < pNode->cChildren(); ++i)
+        CollectReferences(pNode->Child(i), pszName, pReferences);
+}
+
+TEST_F(DeclarationTest, AnInnerNameHidesAnOuterOneUntilItsScopeCloses)
+{
+    struct SvxCase
+    {
+        const char16_t* pszSource;
+        std::vector<std::pair<int32_t, std::string>> aReferences;
+    };
+    const SvxCase aCases[] = {
+        {u"int x;\n{\n string x;\n x;\n}\nx;", {{4, "&s"}, {6, "&i"}}},
+        {u"int x;\nvoid g()\n{\n float x;\n x;\n}\nx;", {{5, "&f"}, {7, "&i"}}},
+        {u"int x;\nvoid g(float x)\n{\n x;\n}\nx;", {{4, "&f"}, {6, "&i"}}},
+        {u"int x;\n{\n float x;\n {\n string x;\n x;\n }\n x;\n}\nx;", {{6, "&s"}, {8, "&f"}, {10, "&i"}}},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        SvxProgram program(c.pszSource);
+        EXPECT_EQ(program.Messages(), std::vector<std::string>{}) << CvxString(c.pszSource).UTF8();
+        std::vector<std::pair<int32_t, std::string>> aReferences;
+        CollectReferences(program.pStatements(), "x", &aReferences);
+        std::sort(aReferences.begin(), aReferences.end());
+        EXPECT_EQ(aReferences, c.aReferences) << CvxString(c.pszSource).UTF8();
+    }
+}
+
 TEST_F(DeclarationTest, DeclaratorsTakeDimensionsArgumentListsAndRecoverFromErrors)
 {
     struct SvxCase

@@ -8,6 +8,7 @@
 #include "Hxl/Compiler/builtinnodes.h"
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/refnodes.h"
+#include "Hxl/Compiler/scopedefinition.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,63 @@ TEST_F(MatchTest, TypeMatchConvertsEachArgumentItsParameterTakesOnlyWithAConvers
         EXPECT_EQ(Messages(m_errors), c.astrMessages) << CvxString(c.pszFunction).UTF8();
         delete pCall;
     }
+}
+
+TEST_F(MatchTest, AVariablesInitialValueIsConvertedToTheVariablesType)
+{
+    struct SvxCase
+    {
+        const char16_t* pszVariable;
+        const char16_t* pszValue;
+        const char* pszTree;
+        std::vector<std::string> astrMessages;
+    };
+    const SvxCase aCases[] = {
+        {u"&i", nullptr, "", {}},
+        {u"&i", u"i", "(arg ()i)", {}},
+        {u"&i", u"d", "(reinterpret_cast<I> (d)i(arg ()d))", {}},
+        {u"&f", u"i", "(reinterpret_cast<F> (i)f(arg ()i))", {}},
+        {u"&d", u"c", "(reinterpret_cast<D> (c)d(arg ()c))", {}},
+        {u"&s",
+         u"i",
+         "(arg ()i)",
+         {"20001 5 Cannot convert from any type (including \"int\") to type \"const string\"."}},
+        {u"&i",
+         u"s",
+         "(arg ()s)",
+         {"20001 5 No conversion found from type \"string\" to type \"const int\"."}},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        m_errors.Reset();
+        auto* pVariable = new CvxParseVariableDefinition(Declare(u"x", c.pszVariable), 5);
+        pVariable->LinkLastChild(&m_root);
+        if (c.pszValue != nullptr)
+            Argument(c.pszValue)->LinkLastChild(pVariable);
+        pVariable->TypeCheck(&m_errors);
+        EXPECT_EQ(Dump(pVariable), c.pszTree) << CvxString(c.pszVariable).UTF8();
+        EXPECT_EQ(Messages(m_errors), c.astrMessages) << CvxString(c.pszVariable).UTF8();
+        delete pVariable;
+    }
+}
+
+TEST_F(MatchTest, AVariablesInitialValueIsCheckedBeforeItIsConvertedAndStaysFirst)
+{
+    // The value's own check reports first; a second child of the definition is left as it was.
+    auto* pVariable = new CvxParseVariableDefinition(Declare(u"x", u"&i"), 5);
+    pVariable->LinkLastChild(&m_root);
+    auto* pValue = new CvxParseNode(4);
+    pValue->LinkLastChild(pVariable);
+    (new CvxParseDeclaration(CvxString(u"u"), CvxTypeSig(CvxString(u"i")), 0, 3))->LinkLastChild(pValue);
+    Argument(u"f")->LinkLastChild(pVariable);
+    pVariable->TypeCheck(&m_errors);
+    EXPECT_EQ(
+        Messages(m_errors),
+        (std::vector<std::string>{"20008 3 Declaration of \"u\" has no definition.",
+                                  "20001 5 No conversion found from type \"void\" to type \"const int\"."}));
+    ASSERT_EQ(pVariable->cChildren(), 2);
+    EXPECT_EQ(pVariable->Child(0), pValue);
+    EXPECT_EQ(Dump(pVariable->Child(1)), "arg ()f");
 }
 
 TEST_F(MatchTest, AnOverloadSetChoosesTheFirstBestCandidateAndReportsWhatDoesNotFit)

@@ -110,6 +110,8 @@ std::ostream& operator<<(std::ostream& os, const SvxConversionCase& c)
 constexpr const char16_t* kOrientation = u"Attributes/Transform/Orientation/Axis-Standard";
 constexpr const char16_t* kScale = u"Attributes/Transform/Scale/Standard";
 constexpr const char16_t* kSpot = u"Attributes/Light/Global/Spot";
+constexpr const char16_t* kPoint = u"Attributes/Light/Global/Point";
+constexpr const char16_t* kDirectional = u"Attributes/Light/Local/Directional";
 constexpr const char16_t* kFog = u"Attributes/Atmosphere/Standard";
 constexpr const char16_t* kCamera = u"Attributes/Camera/Standard";
 constexpr const char16_t* kNavigation = u"Attributes/NavigationInfo/VRML";
@@ -167,6 +169,16 @@ const SvxConversionCase kConversions[] = {
     {"ConeBottomRadiusToZ", "Cone { bottomRadius 0.5 }", kScale, u"z", 0.5},
     {"SphereRadiusToY", "Sphere { radius 3 }", kScale, u"y", 3.0},
     {"BeamWidthInDegrees", "SpotLight { beamWidth 0.5 }", kSpot, u"BeamWidth", 0.5f * 57.295776f},
+    {"DirectionalLightIntensity", "DirectionalLight { intensity 0.5 }", kDirectional, u"Intensity", 0.5},
+    {"PointLightDefaultIntensity", "PointLight { }", kPoint, u"Intensity", 1.0},
+    {"SpotLightIntensity", "SpotLight { intensity 0.25 }", kSpot, u"Intensity", 0.25},
+    {"DirectionalLightAmbientIntensity", "DirectionalLight { ambientIntensity 0.5 }", kDirectional,
+     u"AmbientIntensity", 0.5},
+    {"PointLightAmbientIntensity", "PointLight { ambientIntensity 0.25 }", kPoint, u"AmbientIntensity", 0.25},
+    {"PointLightDefaultConstantAttenuation", "PointLight { }", kPoint, u"Attenuation[0]", 1.0},
+    {"PointLightDefaultQuadraticAttenuation", "PointLight { }", kPoint, u"Attenuation[2]", 0.0},
+    {"SpotLightLinearAttenuation", "SpotLight { attenuation 1 2 3 }", kSpot, u"Attenuation[1]", 2.0},
+    {"SpotLightQuadraticAttenuation", "SpotLight { attenuation 1 2 3 }", kSpot, u"Attenuation[2]", 3.0},
     {"CutOffAngleInDegrees", "SpotLight { cutOffAngle 0.25 }", kSpot, u"CutoffAngle", 0.25f * 57.295776f},
     {"FieldOfViewZoom", "Viewpoint { fieldOfView 1.0 }", kCamera, u"Zoom", std::tan(0.5f)},
     {"FieldOfViewInitialZoom", "Viewpoint { fieldOfView 1.0 }", kCamera, u"Initial.Zoom", std::tan(0.5f)},
@@ -963,6 +975,150 @@ TEST_F(VRMLAdapterTest, AnExtrusionSweepsItsCrossSectionAlongItsSpineAndFollowsS
     const std::vector<CvxVector3D> avMoved = ExtrudedOf(pE);
     ASSERT_EQ(avMoved.size(), 6u);
     EXPECT_TRUE(Near({avMoved[3]}, {CvxVector3D(2, 5, 3)})) << "the geometry is evaluated again";
+}
+
+constexpr const char16_t* kMaps = u"Attributes/Material/Maps/Standard";
+
+// The ID of the node's colour map attribute (0 for none).
+int32_t ColorMapIDOf(const CvxEntity* pTexture)
+{
+    CvxContiguousArray<int32_t> ids;
+    const CvxAttribute* pMap = AttributeOf(pTexture, kPixelMap, u"Width", ids);
+    return pMap != nullptr ? pMap->AttributeID().ID() : 0;
+}
+
+TEST_F(VRMLAdapterTest, AnAppearancesTextureAndTransformAreAttachedToItsMaterialWhileItNamesThem)
+{
+    const SvxParsed parsed =
+        Read("DEF a Appearance {\n"
+             "  textureTransform DEF x TextureTransform { scale 2 3 rotation 0.5 }\n"
+             "  texture DEF t1 PixelTexture { image 1 1 3 0xFF0000 repeatS FALSE }\n"
+             "  material DEF m1 Material { } }\n"
+             "DEF m2 Material { }\nDEF t2 PixelTexture { image 1 1 1 0xFF repeatT FALSE }\n");
+    CvxEntity* pA = parsed.Find(u"a");
+    CvxEntity* pM1 = parsed.Find(u"m1");
+    CvxEntity* pM2 = parsed.Find(u"m2");
+    const int32_t cPlain = AttributeCount(pM2);
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ColorMapID", true), ColorMapIDOf(parsed.Find(u"t1")))
+        << "the material comes after the texture in the file";
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ClampX", true), 1) << "repeatS FALSE";
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ClampY", true), 0);
+    EXPECT_FLOAT_EQ(NumberOf(pM1, kTextureTransform, u"Scale.y", false), 3.0);
+    EXPECT_FLOAT_EQ(NumberOf(pM1, kTextureTransform, u"Angle", false), 0.5f * 57.295776f);
+    CvxEntity* pX = parsed.Find(u"x");
+    SvxVRMLSFVec2F scale(new CvxObjectVector2D(4.0f, 5.0f));
+    EventsOf(pX)
+        ->FindEvent(CvxString(u"scale"))
+        ->SetValue(&scale, VRMLValueSize(evxSFVec2f), 0.5, pA->World(), 0, 0);
+    EXPECT_FLOAT_EQ(NumberOf(pM1, kTextureTransform, u"Scale.y", false), 5.0)
+        << "the copy follows a route's value";
+
+    SendNode(pA, u"texture", parsed.Find(u"t2"), 1.0);
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ColorMapID", true), ColorMapIDOf(parsed.Find(u"t2")));
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ClampX", true), 0);
+    EXPECT_EQ(NumberOf(pM1, kMaps, u"ClampY", true), 1) << "repeatT FALSE";
+
+    SendNode(pA, u"material", pM2, 2.0);
+    EXPECT_EQ(AttributeCount(pM1), cPlain) << "what was attached to m1 is gone";
+    EXPECT_EQ(NumberOf(pM2, kMaps, u"ColorMapID", true), ColorMapIDOf(parsed.Find(u"t2")));
+    EXPECT_FLOAT_EQ(NumberOf(pM2, kTextureTransform, u"Scale.x", false), 4.0);
+
+    SendNode(pA, u"texture", nullptr, 3.0);
+    EXPECT_TRUE(std::isnan(NumberOf(pM2, kMaps, u"ColorMapID", true))) << "no texture, no maps";
+    EXPECT_FALSE(std::isnan(NumberOf(pM2, kTextureTransform, u"Scale.x", false)));
+    const int32_t cWatching = DestinationCount(pX, u"scale");
+    SendNode(pA, u"textureTransform", nullptr, 4.0);
+    EXPECT_EQ(AttributeCount(pM2), cPlain);
+    EXPECT_EQ(DestinationCount(pX, u"scale"), cWatching - 1) << "x is watched no longer";
+}
+
+constexpr const char16_t* kBackground = u"Attributes/Geometry/VRMLBackground";
+
+TEST_F(VRMLAdapterTest, ABackgroundsAnglesAreItsListsInDegreesAndFollowLaterValues)
+{
+    const SvxParsed parsed =
+        Read("DEF b Background { skyAngle [ 0.5 1.0 ] skyColor [ 0 0 1, 0 1 0, 1 0 0 ] groundAngle 0.25 }\n");
+    CvxEntity* pB = parsed.Find(u"b");
+    struct Case
+    {
+        const char16_t* pszProperty;
+        double dExpected;
+    };
+    const Case aCases[] = {
+        {u"NumSkyAngles", 2},    {u"SkyAngles[0]", 0.5 * 57.295776},     {u"SkyAngles[1]", 57.295776},
+        {u"NumGroundAngles", 1}, {u"GroundAngles[0]", 0.25 * 57.295776},
+    };
+    for (const Case& c : aCases)
+        EXPECT_NEAR(NumberOf(pB, kBackground, c.pszProperty, c.pszProperty[0] == u'N'), c.dExpected, 1e-3)
+            << CvxString(c.pszProperty).UTF8();
+
+    CvxVRMLMFValue<SvxVRMLSFFloat> angles;
+    angles.Mutable()[0] = SvxVRMLSFFloat{1.5f};
+    EventsOf(pB)
+        ->FindEvent(CvxString(u"skyAngle"))
+        ->SetValue(&angles, VRMLValueSize(evxMFFloat), 1.0, pB->World(), 0, 0);
+    EXPECT_EQ(NumberOf(pB, kBackground, u"NumSkyAngles", true), 1);
+    EXPECT_NEAR(NumberOf(pB, kBackground, u"SkyAngles[0]", false), 1.5 * 57.295776, 1e-3);
+}
+
+// The entity that entry i of the node's material table names, or null.
+CvxEntity* TableEntity(const CvxEntity* pNode, int32_t i)
+{
+    const std::u16string strPath = u"Material[" + std::u16string(1, char16_t(u'0' + i)) + u"].ID";
+    const double dID = NumberOf(pNode, kMaterialTable, strPath.c_str(), true);
+    return std::isnan(dID) || dID <= 0 ? nullptr : pNode->World()->FindEntity(int32_t(dID));
+}
+
+void SendStrings(CvxEntity* pNode, const char16_t* pszEvent, std::initializer_list<const char16_t*> strings,
+                 double dTime)
+{
+    CvxVRMLMFValue<SvxVRMLSFString> value;
+    for (const char16_t* psz : strings)
+        value.Mutable()[value.Count()] = SvxVRMLSFString(new CvxObjectString(CvxString(psz)));
+    EventsOf(pNode)
+        ->FindEvent(CvxString(pszEvent))
+        ->SetValue(&value, VRMLValueSize(evxMFString), dTime, pNode->World(), 0, 0);
+}
+
+TEST_F(VRMLAdapterTest, ABackgroundsFacesWithURLsDrawTheirPicturesAndTheOthersNothing)
+{
+    const SvxParsed parsed =
+        Read("DEF b Background { frontUrl \"front.png\" leftUrl [ \"\" \"left.png\" ] }\n");
+    CvxEntity* pB = parsed.Find(u"b");
+    EXPECT_EQ(NumberOf(pB, kMaterialTable, u"NumMaterials", true), 8);
+    EXPECT_EQ(TableEntity(pB, 0), nullptr) << "the sky and the ground colour themselves";
+    CvxEntity* pHidden = TableEntity(pB, 1);
+    ASSERT_NE(pHidden, nullptr);
+    EXPECT_EQ(NumberOf(pHidden, kSurface, u"Transparency", false), 1.0);
+    struct Case
+    {
+        const char16_t* pszFace;
+        int32_t iEntry;
+    };
+    const Case aCases[] = {{u"TopMaterial", 1},  {u"BottomMaterial", 1}, {u"FrontMaterial", 4},
+                           {u"BackMaterial", 1}, {u"LeftMaterial", 1},   {u"RightMaterial", 1}};
+    for (const Case& c : aCases)
+        EXPECT_EQ(NumberOf(pB, kBackground, c.pszFace, true), c.iEntry)
+            << CvxString(c.pszFace).UTF8() << ": the first URL only counts";
+    CvxEntity* pFront = TableEntity(pB, 4);
+    ASSERT_NE(pFront, nullptr);
+    EXPECT_NE(pFront->FindParentLink(pB), nullptr);
+    EXPECT_EQ(TextOf(pFront, kImage, u"URL"), "front.png");
+    EXPECT_EQ(NumberOf(pFront, kSurface, u"Transparency", false), 0.0);
+    CvxContiguousArray<int32_t> ids;
+    const CvxAttribute* pMap = AttributeOf(pFront, kImage, u"URL", ids);
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(NumberOf(pFront, kMaps, u"ColorMapID", true), pMap->AttributeID().ID());
+    EXPECT_EQ(NumberOf(pFront, kMaps, u"ClampX", true), 1);
+
+    const int32_t cChildren = pB->cChildren();
+    SendStrings(pB, u"frontUrl", {}, 1.0);
+    EXPECT_EQ(NumberOf(pB, kBackground, u"FrontMaterial", true), 1);
+    SendStrings(pB, u"frontUrl", {u"other.png"}, 2.0);
+    EXPECT_EQ(NumberOf(pB, kBackground, u"FrontMaterial", true), 4);
+    EXPECT_EQ(TableEntity(pB, 4), pFront) << "the face keeps its material";
+    EXPECT_EQ(TextOf(pFront, kImage, u"URL"), "other.png");
+    EXPECT_EQ(pB->cChildren(), cChildren);
 }
 
 } // namespace

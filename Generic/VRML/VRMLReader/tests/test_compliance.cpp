@@ -195,6 +195,13 @@ TEST_F(ComplianceChecks, SingleValueBounds)
         {"NavigationInfo { avatarSize [ 0.25 1.6 ] }", {{37}}},
         {"NavigationInfo { avatarSize [ 0.25 1.6 -0.75 ] }", {{38}}},
         {"NavigationInfo { speed -1 visibilityLimit -1 }", {{39}, {40}}},
+        {"NavigationInfo { }", {}},
+        {"Transform { scale 1 2 1 children NavigationInfo { } }", {{36}}},
+        {"Transform { scale 2 2 2 rotation 0 0 1 0.7 children NavigationInfo { } }", {}},
+        {"Transform { scale 1 1 3 children Group { children\nNavigationInfo { } } }", {{36, 3}}},
+        {"Transform { scale 1 2 1 scaleOrientation 0 0 1 0.7 children NavigationInfo { } }", {{36}}},
+        {"Transform { rotation 1 0 0 0.5 children Transform { scale 3 3 3 children NavigationInfo { } } }",
+         {}},
         {"ElevationGrid { creaseAngle -1 }", {{107}}},
         {"Extrusion { creaseAngle -1 }", {{118}}},
     });
