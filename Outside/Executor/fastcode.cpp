@@ -76,10 +76,112 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
     : m_aOps(static_cast<size_t>(program.cWords())), m_uGeneration(CvxOpcodeTable::Generation())
 {
     const int32_t* piOwner = program.Layout().aiOwner.Data();
-    IvxInstructions walk(program.Code(), program.cWords());
+    const int32_t cWords = program.cWords();
+    // Where control may arrive other than from the instruction before: jump targets and return points;
+    // every word of a function with a switch, whose tables lie in writable data.
+    std::vector<bool> afTarget(static_cast<size_t>(cWords) + 1, false);
+    std::vector<bool> afSwitched(static_cast<size_t>(program.Layout().aFunctions.Count()), false);
+    IvxInstructions walk(program.Code(), cWords);
     for (SvxDecoded d; walk.Next(d);)
-        if (piOwner[d.iOffset] >= 0)
-            m_aOps[static_cast<size_t>(d.iOffset)] = Decode(program, d.iOffset);
+    {
+        if (piOwner[d.iOffset] < 0)
+            continue;
+        m_aOps[static_cast<size_t>(d.iOffset)] = Decode(program, d.iOffset);
+        const EvxFlow flow = d.pInstruction->flow;
+        if ((flow == evxFlowGoto || flow == evxFlowBranch) && d.Target(0) >= 0 && d.Target(0) < cWords)
+            afTarget[static_cast<size_t>(d.Target(0))] = true;
+        if (flow == evxFlowSwitch)
+            afSwitched[static_cast<size_t>(piOwner[d.iOffset])] = true;
+        if (d.Opcode() == FixedOpcode("call_local"))
+            afTarget[static_cast<size_t>(d.iOffset + d.cWords())] = true;
+    }
+    for (int32_t i = 0; i < cWords; ++i)
+        if (piOwner[i] >= 0 && afSwitched[static_cast<size_t>(piOwner[i])])
+            afTarget[static_cast<size_t>(i)] = true;
+    for (int32_t i = 0; i < cWords; ++i)
+    {
+        const SvxFastOp& op = m_aOps[static_cast<size_t>(i)];
+        if (op.op == evxFastAutoVar)
+            ElideReference(i, static_cast<int64_t>(program.Function(piOwner[i]).cAutoSpace) - op.a, afTarget);
+        else if (op.op == evxFastArgument)
+            ElideReference(i, -static_cast<int64_t>(HXLLimits::kLinkageBytes) - op.a, afTarget);
+    }
+}
+
+namespace
+{
+
+// The bytes an instruction of straight arithmetic takes and leaves, or false for any other.
+bool ArithmeticEffect(const SvxFastOp& op, int32_t& cTaken, int32_t& cLeft)
+{
+    cLeft = 4;
+    if (op.op == evxFastPushWord || op.op == evxFastAutoVarLoad || op.op == evxFastArgumentLoad)
+    {
+        cTaken = 0;
+        return true;
+    }
+    const int32_t kind = op.op - evxFastNative + 1;
+    if (op.op < evxFastNative || kind > evxKnownFloatGreaterEqual || op.iAdjust != 0)
+        return false;
+    cTaken = op.a;
+    return true;
+}
+
+// The frame form of a known native that takes a reference and leaves 4 bytes, and its argument bytes.
+EvxFastOp FrameForm(const SvxFastOp& op)
+{
+    switch (op.op - evxFastNative + 1)
+    {
+    case evxKnownStoreWord:
+        return evxFastStoreFrame;
+    case evxKnownIntAddTo:
+        return evxFastAddToFrame;
+    case evxKnownIntSubtractFrom:
+        return evxFastSubtractFromFrame;
+    case evxKnownIntPostIncrement:
+        return evxFastPostIncrementFrame;
+    case evxKnownIntPreIncrement:
+        return evxFastPreIncrementFrame;
+    case evxKnownIntPostDecrement:
+        return evxFastPostDecrementFrame;
+    case evxKnownIntPreDecrement:
+        return evxFastPreDecrementFrame;
+    default:
+        return evxFastHandOver;
+    }
+}
+
+} // namespace
+
+void CvxFastCode::ElideReference(int32_t iAt, int64_t cSpan, const std::vector<bool>& afTarget)
+{
+    if (cSpan < 4)
+        return;
+    SvxFastOp& reference = m_aOps[static_cast<size_t>(iAt)];
+    // The bytes above the reference's slot (the slot included).
+    int32_t cDepth = 4;
+    for (int32_t j = reference.iNext;
+         j < static_cast<int32_t>(m_aOps.size()) && !afTarget[static_cast<size_t>(j)];)
+    {
+        SvxFastOp& op = m_aOps[static_cast<size_t>(j)];
+        if (op.op >= evxFastNative && op.iAdjust == 0 && FrameForm(op) != evxFastHandOver)
+        {
+            if (op.a != cDepth)
+                return;
+            op.b = reference.a;
+            op.op = FrameForm(op);
+            reference = Op(evxFastPushWord, reference.iNext, 0);
+            return;
+        }
+        int32_t cTaken = 0;
+        int32_t cLeft = 0;
+        const bool fFused = op.op == evxFastAutoVarLoad || op.op == evxFastArgumentLoad;
+        if (!ArithmeticEffect(op, cTaken, cLeft) || cDepth - cTaken < 4 ||
+            (fFused && afTarget[static_cast<size_t>(op.b)]))
+            return;
+        cDepth += cLeft - cTaken;
+        j = op.iNext;
+    }
 }
 
 bool CvxFastCode::IsCurrent() const noexcept

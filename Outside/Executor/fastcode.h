@@ -32,6 +32,16 @@ enum EvxFastOp : int32_t
     evxFastReturn,       // a: the result bytes
     // A known native: evxFastNative + its EvxKnownNative - 1; a: its argument bytes.
     evxFastNative,
+    // A known store, compound assignment or increment of a frame variable whose reference was never made
+    // (a placeholder word holds its slot): b, the variable's frame offset.
+    evxFastStoreFrame = evxFastNative + static_cast<int32_t>(evxKnownIntPreDecrement),
+    evxFastAddToFrame,
+    evxFastSubtractFromFrame,
+    evxFastPostIncrementFrame,
+    evxFastPreIncrementFrame,
+    evxFastPostDecrementFrame,
+    evxFastPreDecrementFrame,
+    evxFastOpCount,
 };
 
 struct SvxFastOp
@@ -56,6 +66,9 @@ public:
 
 private:
     SvxFastOp Decode(const CvxHXLProgram& program, int32_t iAt) const;
+    // The reference made at iAt, when only a known store, compound assignment or increment takes it with
+    // nothing but arithmetic between (no jump lands there), is left unmade.
+    void ElideReference(int32_t iAt, int64_t cSpan, const std::vector<bool>& afTarget);
 
     std::vector<SvxFastOp> m_aOps;
     uint64_t m_uGeneration;

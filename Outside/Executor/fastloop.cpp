@@ -46,10 +46,11 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         &&IntOrWith, &&IntXorWith, &&FloatAddTo, &&FloatSubtractFrom, &&FloatMultiplyBy, &&DoubleAddTo,
         &&DoubleSubtractFrom, &&DoubleMultiplyBy,
         &&IntPostIncrement, &&IntPreIncrement, &&IntPostDecrement, &&IntPreDecrement,
+        &&StoreFrame, &&AddToFrame, &&SubtractFromFrame, &&PostIncrementFrame, &&PreIncrementFrame,
+        &&PostDecrementFrame, &&PreDecrementFrame,
     };
     // clang-format on
-    static_assert(std::size(kLabels) == evxFastNative + static_cast<size_t>(evxKnownIntPreDecrement),
-                  "a handler per fast op");
+    static_assert(std::size(kLabels) == evxFastOpCount, "a handler per fast op");
 
     unsigned char* const pStack = StackBase();
     const uint32_t cStack = StackSize();
@@ -63,27 +64,31 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     const SvxFastOp* pOp = nullptr;
     uint32_t uFloor = 0;
     uint32_t uBase = 0;
-    // The running frame and its decoded code, after every call, return and hand-over.
-    auto reload = [&]
-    {
-        pFrame = &m_aFrames.back();
-        if (pFrame->pProgram != pProgram || !pFast->IsCurrent())
-        {
-            pProgram = pFrame->pProgram;
-            pFast = pProgram->FastCode();
-            aOps = pFast->Ops();
-        }
-        uFloor = pFrame->uEvaluation;
-        uBase = pFrame->uBase;
-        pc = m_iPC;
-    };
-    auto pushFrameReference = [&](uint32_t uOffset, uint32_t cBytes)
-    {
-        Store(pStack + uTop, MakeReference(evxRegionStack, uOffset, cBytes));
-        uTop += 4;
-        if (cReferences() >= m_iSweepAt) [[unlikely]]
-            Sweep(uTop);
-    };
+// The running frame and its decoded code, after every call, return and hand-over (macros rather than
+// lambdas, so that the loop's state stays in registers).
+#define VX_RELOAD()                                                                                          \
+    do                                                                                                       \
+    {                                                                                                        \
+        pFrame = &m_aFrames.back();                                                                          \
+        if (pFrame->pProgram != pProgram || pFast == nullptr || !pFast->IsCurrent())                         \
+        {                                                                                                    \
+            pProgram = pFrame->pProgram;                                                                     \
+            pFast = pProgram->FastCode();                                                                    \
+            aOps = pFast->Ops();                                                                             \
+        }                                                                                                    \
+        uFloor = pFrame->uEvaluation;                                                                        \
+        uBase = pFrame->uBase;                                                                               \
+        pc = m_iPC;                                                                                          \
+    } while (false)
+
+#define VX_PUSH_FRAME_REFERENCE(uOffset, cBytes)                                                             \
+    do                                                                                                       \
+    {                                                                                                        \
+        Store(pStack + uTop, MakeReference(evxRegionStack, (uOffset), (cBytes)));                            \
+        uTop += 4;                                                                                           \
+        if (cReferences() >= m_iSweepAt) [[unlikely]]                                                        \
+            Sweep(uTop);                                                                                     \
+    } while (false)
 
 #define VX_DISPATCH()                                                                                        \
     do                                                                                                       \
@@ -209,9 +214,23 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_NATIVE_DONE(sizeof(T));                                                                           \
     }
 
+// The frame form: the variable at the frame offset b read as x, the operand (the block's last word) as y.
+#define VX_FRAME_UPDATE(label, n, expr, result)                                                              \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_NATIVE_BLOCK(n, 4);                                                                               \
+        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        [[maybe_unused]] const int32_t y = Load<int32_t>(pArgs + (n)-4);                                     \
+        [[maybe_unused]] const int32_t x = Load<int32_t>(pVariable);                                         \
+        const int32_t value = (expr);                                                                        \
+        Store(pVariable, value);                                                                             \
+        Store<int32_t>(pResult, (result));                                                                   \
+        VX_NATIVE_DONE(4);                                                                                   \
+    }
+
     try
     {
-        reload();
+        VX_RELOAD();
         VX_DISPATCH();
 
     HandOver:
@@ -219,10 +238,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         ++cStepsLeft;
         m_iPC = pc;
         SetStackTop(uTop);
-        if (RunPlain(cStepsLeft, true, outcome))
+        // Through copies: what the loop passes by reference would be kept in memory instead of registers.
+        if (int64_t cSteps = cStepsLeft; RunPlain(cSteps, true, outcome))
             return outcome;
+        else
+            cStepsLeft = cSteps;
         uTop = StackTop();
-        reload();
+        VX_RELOAD();
         VX_DISPATCH();
 
     UserBreak:
@@ -269,13 +291,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     Argument:
         if (cStack - uTop < 4)
             goto HandOver;
-        pushFrameReference(uBase + pOp->a, static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
+        VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
         pc = pOp->iNext;
         VX_DISPATCH();
     AutoVar:
         if (cStack - uTop < 4)
             goto HandOver;
-        pushFrameReference(uBase + pOp->a, pFrame->uEvaluation - uBase - pOp->a);
+        VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, pFrame->uEvaluation - uBase - pOp->a);
         pc = pOp->iNext;
         VX_DISPATCH();
     // The reference and the load as one: the value comes straight from the frame, the reference is never
@@ -285,7 +307,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         {
             if (cStack - uTop < 4)
                 goto HandOver;
-            pushFrameReference(uBase + pOp->a, static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
+            VX_PUSH_FRAME_REFERENCE(uBase + pOp->a,
+                                    static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
             pc = pOp->b;
             VX_DISPATCH();
         }
@@ -299,7 +322,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         {
             if (cStack - uTop < 4)
                 goto HandOver;
-            pushFrameReference(uBase + pOp->a, pFrame->uEvaluation - uBase - pOp->a);
+            VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, pFrame->uEvaluation - uBase - pOp->a);
             pc = pOp->b;
             VX_DISPATCH();
         }
@@ -310,16 +333,22 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_DISPATCH();
 
     CallLocal:
-        Enter(*pProgram, pOp->a, uTop, pOp->iNext, pOp->iAdjust, uFloor);
-        reload();
+        if (uint32_t uCallTop = uTop; true)
+        {
+            Enter(*pProgram, pOp->a, uCallTop, pOp->iNext, pOp->iAdjust, uFloor);
+            uTop = uCallTop;
+        }
+        VX_RELOAD();
         VX_DISPATCH();
     Return:
-        if (!Leave(uTop, static_cast<uint32_t>(pOp->a)))
+        if (uint32_t uReturnTop = uTop; Leave(uReturnTop, static_cast<uint32_t>(pOp->a)))
+            uTop = uReturnTop;
+        else
         {
             End();
             return evxFinished;
         }
-        reload();
+        VX_RELOAD();
         VX_DISPATCH();
 
         // Int arithmetic wraps in 32 bits; the most negative int divided by -1 is itself, its remainder 0.
@@ -366,6 +395,15 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_INCREMENT(IntPreIncrement, 1, false)
         VX_INCREMENT(IntPostDecrement, -1, true)
         VX_INCREMENT(IntPreDecrement, -1, false)
+
+        VX_FRAME_UPDATE(StoreFrame, 8, y, value)
+        VX_FRAME_UPDATE(AddToFrame, 8, Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)), value)
+        VX_FRAME_UPDATE(SubtractFromFrame, 8, Wrap(static_cast<uint32_t>(x) - static_cast<uint32_t>(y)),
+                        value)
+        VX_FRAME_UPDATE(PostIncrementFrame, 4, Wrap(static_cast<uint32_t>(x) + 1u), x)
+        VX_FRAME_UPDATE(PreIncrementFrame, 4, Wrap(static_cast<uint32_t>(x) + 1u), value)
+        VX_FRAME_UPDATE(PostDecrementFrame, 4, Wrap(static_cast<uint32_t>(x) - 1u), x)
+        VX_FRAME_UPDATE(PreDecrementFrame, 4, Wrap(static_cast<uint32_t>(x) - 1u), value)
     }
     catch (const XvxExecutorRunTime& x)
     {
@@ -379,6 +417,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         throw;
     }
 
+#undef VX_RELOAD
+#undef VX_PUSH_FRAME_REFERENCE
 #undef VX_DISPATCH
 #undef VX_NATIVE_BLOCK
 #undef VX_NATIVE_DONE
@@ -390,6 +430,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_INCREMENT
 #undef VX_LOAD
 #undef VX_STORE
+#undef VX_FRAME_UPDATE
 }
 
 } // namespace Quillomere

@@ -70,11 +70,19 @@ void RunFunctions(const CvxAttrHXLObject& object)
     const int32_t cFunctions = std::min(pProgram->Layout().aFunctions.Count(), kFunctionsRun);
     for (int32_t iFunction = 0; iFunction < cFunctions; ++iFunction)
     {
-        CvxHXLCall call(pProgram, iFunction, nullptr, 0);
-        const CvxHXLCall::EvxOutcome outcome = call.Run(0.0, kStepsPerFunction);
-        Check(outcome == CvxHXLCall::evxFinished || outcome == CvxHXLCall::evxFailed);
-        // A call ends with no reference left.
-        Check(outcome == CvxHXLCall::evxFailed || call.cReferences() == 0);
+        // The fast loop and the plain loop, each from the initial static data, end alike.
+        CvxHXLCall::EvxOutcome aOutcomes[2];
+        for (const CvxHXLCall::EvxLoop eLoop : {CvxHXLCall::evxLoopFast, CvxHXLCall::evxLoopPlain})
+        {
+            pProgram->RestoreStatics();
+            CvxHXLCall call(pProgram, iFunction, nullptr, 0);
+            const CvxHXLCall::EvxOutcome outcome = call.Run(0.0, kStepsPerFunction, eLoop);
+            Check(outcome == CvxHXLCall::evxFinished || outcome == CvxHXLCall::evxFailed);
+            // A call ends with no reference left.
+            Check(outcome == CvxHXLCall::evxFailed || call.cReferences() == 0);
+            aOutcomes[eLoop] = outcome;
+        }
+        Check(aOutcomes[CvxHXLCall::evxLoopFast] == aOutcomes[CvxHXLCall::evxLoopPlain]);
     }
 }
 

@@ -1,12 +1,10 @@
 // The fast loop against the plain loop: every assembled program and the cases where inline natives differ
 // easily, run in both, must leave the same outcomes, stacks, run states, errors and recordings.
+#include "realnatives.h"
 #include "runfixture.h"
 
 #include "Executor/interpreter.h"
 #include "Executor/opcodes.h"
-
-#include "Hxl/Compiler/nativeops.h"
-#include "Hxl/Library/libraryfunctions.h"
 
 #include <climits>
 #include <cstring>
@@ -47,48 +45,21 @@ std::ostream& operator<<(std::ostream& out, const SvxObserved& observed)
 class BothLoops : public Running
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Running::SetUpTestSuite();
-        s_pCompiler = new CvxModule(&CvxCore::wldSystem(), CvxString(HXLKnownModules::kCompiler),
-                                    CvxString(u"test"), CvxString(u"test"), 1, 0);
-        s_pLibrary = new CvxModule(&CvxCore::wldSystem(), CvxString(HXLKnownModules::kLibrary),
-                                   CvxString(u"test"), CvxString(u"test"), 1, 0);
-    }
-    static void TearDownTestSuite()
-    {
-        CvxRegistryWriteLock lock(CvxCore::pRegistry());
-        delete s_pCompiler;
-        delete s_pLibrary;
-        Running::TearDownTestSuite();
-    }
-
-    // The compiler's operators and the library's known natives with their real handlers, registered by
-    // their own modules before the test natives (which then keep only the names left over).
+    // The known natives with their real handlers before the test natives (which then keep only the names
+    // left over).
     void SetUp() override
     {
         ExecutorObject::SetUp();
         Recorded().Clear();
-        int32_t cOperators = 0;
-        const SvxNativeOperator* pOperators = NativeOperators(&cOperators);
-        for (int32_t i = 0; i < cOperators; ++i)
-            Known(CvxString(pOperators[i].pszName) + CvxString(u"@") + CvxString(pOperators[i].pszSignature),
-                  pOperators[i].pfnHandler, s_pCompiler);
-        for (const SvxLibraryFunction& row : LibraryFunctions())
-        {
-            const CvxString strName = CvxString(row.name) + CvxString(u"@") + CvxString(row.signature);
-            if (RecogniseNative(strName, s_pLibrary) != evxKnownNone)
-                Known(strName, row.handler, s_pLibrary);
-        }
+        m_pRealNatives = std::make_unique<CvxRealNatives>();
         for (const std::string& strNative : NativeNames())
             if (!CvxOpcodeTable::pActive()->IsNative(Opcode(strNative)))
                 Native(strNative);
     }
-    void Known(const CvxString& strName, PvxNativeFunction pfnHandler, CvxModule* pModule)
+    void TearDown() override
     {
-        const int32_t opcode = CvxOpcodeTable::pActive()->Register(strName, pfnHandler, pModule, nullptr);
-        if (opcode >= 0)
-            m_aiNatives.push_back(opcode);
+        Running::TearDown();
+        m_pRealNatives.reset();
     }
     static int32_t Opcode(const std::string& strName)
     {
@@ -148,12 +119,8 @@ protected:
         return Observe(eLoop, 0, std::move(aiArguments), 0).aiRecorded;
     }
 
-    static CvxModule* s_pCompiler;
-    static CvxModule* s_pLibrary;
+    std::unique_ptr<CvxRealNatives> m_pRealNatives;
 };
-
-CvxModule* BothLoops::s_pCompiler = nullptr;
-CvxModule* BothLoops::s_pLibrary = nullptr;
 
 TEST_F(BothLoops, EveryAssembledProgramRunsAlikeInBothLoops)
 {
@@ -173,6 +140,10 @@ TEST_F(BothLoops, StepBudgetsStopBothLoopsAtTheSameInstruction)
 {
     for (int64_t cSteps = 1; cSteps <= 60; ++cSteps)
         ExpectSameInBothLoops(Programs::kCount, "count, " + std::to_string(cSteps) + " steps", {3}, cSteps);
+    // With the known natives: references left unmade and stores straight into the frame.
+    for (int64_t cSteps = 1; cSteps <= 140; ++cSteps)
+        ExpectSameInBothLoops(Programs::kSquaresLoop, "squares, " + std::to_string(cSteps) + " steps", {3},
+                              cSteps);
 }
 
 // The compiler's operators with the arguments where inline forms go wrong easily.
@@ -230,6 +201,23 @@ TEST_F(BothLoops, StackLimitsReferencesAndSleepRunAlike)
     for (const char* pszSource : kCases)
     {
         ExpectSameInBothLoops(pszSource, pszSource, {}, 0);
+    }
+}
+
+// The benchmark's loop: both loops give the sum the same C++ loop gives, wrapping included.
+TEST_F(BothLoops, TheSquaresLoopSumsAsCxxDoes)
+{
+    for (int32_t n : {0, 1, 10, 50000})
+    {
+        uint32_t uSum = 0;
+        for (int32_t i = 0; i < n; ++i)
+            uSum += static_cast<uint32_t>(
+                static_cast<int32_t>(static_cast<uint32_t>(i) * static_cast<uint32_t>(i)) % 7);
+        Load(Programs::kSquaresLoop);
+        const std::vector<int32_t> aiExpected{static_cast<int32_t>(uSum)};
+        EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 1, {n}, 0).aiRecorded, aiExpected) << n;
+        EXPECT_EQ(Observe(CvxHXLCall::evxLoopPlain, 1, {n}, 0).aiRecorded, aiExpected) << n;
+        EXPECT_EQ(Errors(), std::vector<std::string>{}) << n;
     }
 }
 
