@@ -177,10 +177,10 @@ void CvxFastCode::ElideReference(int32_t iAt, int64_t cSpan, const std::vector<b
         int32_t cLeft = 0;
         const bool fFused = op.op == evxFastAutoVarLoad || op.op == evxFastArgumentLoad;
         if (!ArithmeticEffect(op, cTaken, cLeft) || cDepth - cTaken < 4 ||
-            (fFused && afTarget[static_cast<size_t>(op.b)]))
+            (fFused && afTarget[static_cast<size_t>(op.iNext)]))
             return;
         cDepth += cLeft - cTaken;
-        j = op.iNext;
+        j = fFused ? op.b : op.iNext;
     }
 }
 
@@ -212,7 +212,7 @@ SvxFastOp CvxFastCode::Decode(const CvxHXLProgram& program, int32_t iAt) const
     {
         const bool fFuse =
             known(iNext) == evxKnownLoadWord && HXLWord::Adjust(piCode[iNext]) == 0 && cSpan >= 4;
-        return Op(fFuse ? fused : single, fFuse ? iNext + 1 : iNext, iOperand, iNext);
+        return Op(fFuse ? fused : single, iNext, iOperand, fFuse ? iNext + 1 : 0);
     };
 
     if (const EvxKnownNative kind = known(iAt); kind != evxKnownNone)

@@ -18,18 +18,20 @@ class CvxHXLProgram;
 enum EvxFastOp : int32_t
 {
     evxFastHandOver,
-    evxFastDrop,         // a: the bytes popped
-    evxFastJump,         // a: the target
-    evxFastJumpZero,     // a: the target
-    evxFastJumpNotZero,  // a: the target
-    evxFastPushWord,     // a: the word
-    evxFastPushDouble,   // a, b: the low and high words
-    evxFastArgument,     // a: the frame offset
-    evxFastAutoVar,      // a: the frame offset
-    evxFastArgumentLoad, // "argument" a and a 4-byte load through the reference it made, as one; b: the load
-    evxFastAutoVarLoad,  // "autovar" a and a 4-byte load, as one; b: the load
-    evxFastCallLocal,    // a: the function's index
-    evxFastReturn,       // a: the result bytes
+    evxFastDrop,        // a: the bytes popped
+    evxFastJump,        // a: the target
+    evxFastJumpZero,    // a: the target
+    evxFastJumpNotZero, // a: the target
+    evxFastPushWord,    // a: the word
+    evxFastPushDouble,  // a, b: the low and high words
+    evxFastArgument,    // a: the frame offset
+    evxFastAutoVar,     // a: the frame offset
+    // "argument" or "autovar" a and a 4-byte load through the reference it made, as one: iNext is the
+    // load's offset, b the offset after it.
+    evxFastArgumentLoad,
+    evxFastAutoVarLoad,
+    evxFastCallLocal, // a: the function's index
+    evxFastReturn,    // a: the result bytes
     // A known native: evxFastNative + its EvxKnownNative - 1; a: its argument bytes.
     evxFastNative,
     // A known store, compound assignment or increment of a frame variable whose reference was never made

@@ -111,6 +111,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         goto HandOver;                                                                                       \
     unsigned char* const pResult = pStack + iResult
 
+// The block of a native whose first word is a reference; a null one goes to the plain loop.
+#define VX_REFERENCE_BLOCK(n, r)                                                                             \
+    VX_NATIVE_BLOCK(n, r);                                                                                   \
+    const uint32_t uReference = Load<uint32_t>(pArgs);                                                       \
+    if (uReference == 0)                                                                                     \
+    goto HandOver
+
 #define VX_NATIVE_DONE(r)                                                                                    \
     uTop = static_cast<uint32_t>(iResult) + (r);                                                             \
     pc = pOp->iNext;                                                                                         \
@@ -156,46 +163,26 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     VX_COMPARISONS(prefix, T)
 
 // A value of type T at a reference (the block's first word): read, changed by the expression of the old
-// value x and the operand y (at yAt), written back and pushed. A null reference goes to the plain loop.
-#define VX_COMPOUND(label, T, n, yAt, expr)                                                                  \
+// value x and the operand y (at yAt), written back; the result pushed. A null reference goes to the plain
+// loop.
+#define VX_COMPOUND(label, T, n, yAt, expr, result)                                                          \
     label:                                                                                                   \
     {                                                                                                        \
-        VX_NATIVE_BLOCK(n, sizeof(T));                                                                       \
-        const uint32_t uReference = Load<uint32_t>(pArgs);                                                   \
-        if (uReference == 0)                                                                                 \
-            goto HandOver;                                                                                   \
+        VX_REFERENCE_BLOCK(n, sizeof(T));                                                                    \
         [[maybe_unused]] const T y = Load<T>(pArgs + (yAt));                                                 \
         T x;                                                                                                 \
         ReadReference(uReference, &x, sizeof(T));                                                            \
         const T value = (expr);                                                                              \
         WriteReference(uReference, &value, sizeof(T));                                                       \
-        Store<T>(pResult, value);                                                                            \
+        Store<T>(pResult, (result));                                                                         \
         VX_NATIVE_DONE(sizeof(T));                                                                           \
-    }
-
-#define VX_INCREMENT(label, step, post)                                                                      \
-    label:                                                                                                   \
-    {                                                                                                        \
-        VX_NATIVE_BLOCK(4, 4);                                                                               \
-        const uint32_t uReference = Load<uint32_t>(pArgs);                                                   \
-        if (uReference == 0)                                                                                 \
-            goto HandOver;                                                                                   \
-        int32_t x;                                                                                           \
-        ReadReference(uReference, &x, sizeof(x));                                                            \
-        const int32_t value = Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(step));                  \
-        WriteReference(uReference, &value, sizeof(value));                                                   \
-        Store<int32_t>(pResult, (post) ? x : value);                                                         \
-        VX_NATIVE_DONE(4);                                                                                   \
     }
 
 // A value read through a reference (loads) or stored through one (stores, the value at vAt).
 #define VX_LOAD(label, T)                                                                                    \
     label:                                                                                                   \
     {                                                                                                        \
-        VX_NATIVE_BLOCK(4, sizeof(T));                                                                       \
-        const uint32_t uReference = Load<uint32_t>(pArgs);                                                   \
-        if (uReference == 0)                                                                                 \
-            goto HandOver;                                                                                   \
+        VX_REFERENCE_BLOCK(4, sizeof(T));                                                                    \
         T value;                                                                                             \
         ReadReference(uReference, &value, sizeof(T));                                                        \
         Store<T>(pResult, value);                                                                            \
@@ -204,10 +191,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #define VX_STORE(label, T, n, vAt)                                                                           \
     label:                                                                                                   \
     {                                                                                                        \
-        VX_NATIVE_BLOCK(n, sizeof(T));                                                                       \
-        const uint32_t uReference = Load<uint32_t>(pArgs);                                                   \
-        if (uReference == 0)                                                                                 \
-            goto HandOver;                                                                                   \
+        VX_REFERENCE_BLOCK(n, sizeof(T));                                                                    \
         const T value = Load<T>(pArgs + (vAt));                                                              \
         WriteReference(uReference, &value, sizeof(T));                                                       \
         Store<T>(pResult, value);                                                                            \
@@ -301,35 +285,20 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         pc = pOp->iNext;
         VX_DISPATCH();
     // The reference and the load as one: the value comes straight from the frame, the reference is never
-    // made. Without a step left for the load, the reference instruction runs alone.
+    // made. Without a step left for the load, or room for the reference, the reference instruction runs
+    // alone.
     ArgumentLoad:
         if (cStepsLeft == 0 || cStack - uTop < 4)
-        {
-            if (cStack - uTop < 4)
-                goto HandOver;
-            VX_PUSH_FRAME_REFERENCE(uBase + pOp->a,
-                                    static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
-            pc = pOp->b;
-            VX_DISPATCH();
-        }
-        --cStepsLeft;
-        Store(pStack + uTop, Load<int32_t>(pStack + uBase + pOp->a));
-        uTop += 4;
-        pc = pOp->iNext;
-        VX_DISPATCH();
+            goto Argument;
+        goto FrameLoad;
     AutoVarLoad:
         if (cStepsLeft == 0 || cStack - uTop < 4)
-        {
-            if (cStack - uTop < 4)
-                goto HandOver;
-            VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, pFrame->uEvaluation - uBase - pOp->a);
-            pc = pOp->b;
-            VX_DISPATCH();
-        }
+            goto AutoVar;
+    FrameLoad:
         --cStepsLeft;
         Store(pStack + uTop, Load<int32_t>(pStack + uBase + pOp->a));
         uTop += 4;
-        pc = pOp->iNext;
+        pc = pOp->b;
         VX_DISPATCH();
 
     CallLocal:
@@ -376,25 +345,28 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_LOAD(LoadDouble, double)
         VX_STORE(StoreWord, int32_t, 8, 4)
         VX_STORE(StoreDouble, double, 16, 8)
-        VX_COMPOUND(IntAddTo, int32_t, 8, 4, Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)))
-        VX_COMPOUND(IntSubtractFrom, int32_t, 8, 4, Wrap(static_cast<uint32_t>(x) - static_cast<uint32_t>(y)))
-        VX_COMPOUND(IntMultiplyBy, int32_t, 8, 4, Wrap(static_cast<uint32_t>(x) * static_cast<uint32_t>(y)))
+        VX_COMPOUND(IntAddTo, int32_t, 8, 4, Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)), value)
+        VX_COMPOUND(IntSubtractFrom, int32_t, 8, 4, Wrap(static_cast<uint32_t>(x) - static_cast<uint32_t>(y)),
+                    value)
+        VX_COMPOUND(IntMultiplyBy, int32_t, 8, 4, Wrap(static_cast<uint32_t>(x) * static_cast<uint32_t>(y)),
+                    value)
         VX_COMPOUND(IntShiftLeftBy, int32_t, 8, 4,
-                    Wrap(static_cast<uint32_t>(x) << (static_cast<uint32_t>(y) & 31u)))
-        VX_COMPOUND(IntShiftRightBy, int32_t, 8, 4, x >> (static_cast<uint32_t>(y) & 31u))
-        VX_COMPOUND(IntAndWith, int32_t, 8, 4, x & y)
-        VX_COMPOUND(IntOrWith, int32_t, 8, 4, x | y)
-        VX_COMPOUND(IntXorWith, int32_t, 8, 4, x ^ y)
-        VX_COMPOUND(FloatAddTo, float, 8, 4, x + y)
-        VX_COMPOUND(FloatSubtractFrom, float, 8, 4, x - y)
-        VX_COMPOUND(FloatMultiplyBy, float, 8, 4, x* y)
-        VX_COMPOUND(DoubleAddTo, double, 16, 8, x + y)
-        VX_COMPOUND(DoubleSubtractFrom, double, 16, 8, x - y)
-        VX_COMPOUND(DoubleMultiplyBy, double, 16, 8, x* y)
-        VX_INCREMENT(IntPostIncrement, 1, true)
-        VX_INCREMENT(IntPreIncrement, 1, false)
-        VX_INCREMENT(IntPostDecrement, -1, true)
-        VX_INCREMENT(IntPreDecrement, -1, false)
+                    Wrap(static_cast<uint32_t>(x) << (static_cast<uint32_t>(y) & 31u)), value)
+        VX_COMPOUND(IntShiftRightBy, int32_t, 8, 4, x >> (static_cast<uint32_t>(y) & 31u), value)
+        VX_COMPOUND(IntAndWith, int32_t, 8, 4, x & y, value)
+        VX_COMPOUND(IntOrWith, int32_t, 8, 4, x | y, value)
+        VX_COMPOUND(IntXorWith, int32_t, 8, 4, x ^ y, value)
+        VX_COMPOUND(FloatAddTo, float, 8, 4, x + y, value)
+        VX_COMPOUND(FloatSubtractFrom, float, 8, 4, x - y, value)
+        VX_COMPOUND(FloatMultiplyBy, float, 8, 4, x* y, value)
+        VX_COMPOUND(DoubleAddTo, double, 16, 8, x + y, value)
+        VX_COMPOUND(DoubleSubtractFrom, double, 16, 8, x - y, value)
+        VX_COMPOUND(DoubleMultiplyBy, double, 16, 8, x* y, value)
+        // Increments: the reference alone; the post forms push the old value.
+        VX_COMPOUND(IntPostIncrement, int32_t, 4, 0, Wrap(static_cast<uint32_t>(x) + 1u), x)
+        VX_COMPOUND(IntPreIncrement, int32_t, 4, 0, Wrap(static_cast<uint32_t>(x) + 1u), value)
+        VX_COMPOUND(IntPostDecrement, int32_t, 4, 0, Wrap(static_cast<uint32_t>(x) - 1u), x)
+        VX_COMPOUND(IntPreDecrement, int32_t, 4, 0, Wrap(static_cast<uint32_t>(x) - 1u), value)
 
         VX_FRAME_UPDATE(StoreFrame, 8, y, value)
         VX_FRAME_UPDATE(AddToFrame, 8, Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)), value)
@@ -422,12 +394,12 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_DISPATCH
 #undef VX_NATIVE_BLOCK
 #undef VX_NATIVE_DONE
+#undef VX_REFERENCE_BLOCK
 #undef VX_UNARY
 #undef VX_BINARY
 #undef VX_COMPARISONS
 #undef VX_REAL_OPERATORS
 #undef VX_COMPOUND
-#undef VX_INCREMENT
 #undef VX_LOAD
 #undef VX_STORE
 #undef VX_FRAME_UPDATE
