@@ -217,6 +217,8 @@ SvxFastOp CvxFastCode::Decode(const CvxHXLProgram& program, int32_t iAt) const
 
     if (const EvxKnownNative kind = known(iAt); kind != evxKnownNone)
         return {evxFastNative + static_cast<int32_t>(kind) - 1, iAdjust, iAt + 1, ArgumentBytes(kind), 0};
+    if (pTable != nullptr && pTable->IsNative(opcode))
+        return {evxFastNativeCall, iAdjust, iAt + 1, opcode, 0};
     switch (opcode)
     {
     case FixedOpcode("call_local"):

@@ -30,8 +30,9 @@ enum EvxFastOp : int32_t
     // load's offset, b the offset after it.
     evxFastArgumentLoad,
     evxFastAutoVarLoad,
-    evxFastCallLocal, // a: the function's index
-    evxFastReturn,    // a: the result bytes
+    evxFastCallLocal,  // a: the function's index
+    evxFastReturn,     // a: the result bytes
+    evxFastNativeCall, // a native the executor does not know, called through its handler; a: its opcode
     // A known native: evxFastNative + its EvxKnownNative - 1; a: its argument bytes.
     evxFastNative,
     // A known store, compound assignment or increment of a frame variable whose reference was never made

@@ -5,6 +5,7 @@
 #include "Executor/fastcode.h"
 #include "Executor/hxlprogram.h"
 #include "Executor/interpreter.h"
+#include "Executor/opcodes.h"
 #include "Executor/stackbytes.h"
 
 #include <climits>
@@ -33,7 +34,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     // clang-format off
     static void* const kLabels[] = {
         &&HandOver, &&Drop, &&Jump, &&JumpZero, &&JumpNotZero, &&PushWord, &&PushDouble, &&Argument, &&AutoVar,
-        &&ArgumentLoad, &&AutoVarLoad, &&CallLocal, &&Return,
+        &&ArgumentLoad, &&AutoVarLoad, &&CallLocal, &&Return, &&NativeCall,
         &&IntNegate, &&IntNot, &&IntComplement, &&IntAdd, &&IntSubtract, &&IntMultiply, &&IntDivide,
         &&IntRemainder, &&IntShiftLeft, &&IntShiftRight, &&IntAnd, &&IntOr, &&IntXor, &&IntEqual, &&IntNotEqual,
         &&IntLess, &&IntGreater, &&IntLessEqual, &&IntGreaterEqual,
@@ -54,6 +55,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 
     unsigned char* const pStack = StackBase();
     const uint32_t cStack = StackSize();
+    const CvxOpcodeTable* const pNatives = CvxOpcodeTable::pActive();
     uint32_t uTop = StackTop();
     int32_t iAt = 0;
     int32_t pc = 0;
@@ -319,6 +321,23 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         }
         VX_RELOAD();
         VX_DISPATCH();
+
+    NativeCall:
+        if (const PvxNativeFunction pfnNative = pNatives != nullptr ? pNatives->Handler(pOp->a) : nullptr)
+        {
+            uTop = CallNative(pfnNative, uTop, pOp->iAdjust, uFloor, *pProgram);
+            pc = pOp->iNext;
+            if (StoppedByNative(pc, uTop, outcome))
+                return outcome;
+            // The native may have withdrawn natives that the decoded code names.
+            if (!pFast->IsCurrent())
+            {
+                m_iPC = pc;
+                VX_RELOAD();
+            }
+            VX_DISPATCH();
+        }
+        goto HandOver;
 
         // Int arithmetic wraps in 32 bits; the most negative int divided by -1 is itself, its remainder 0.
         VX_UNARY(IntNegate, int32_t, int32_t, Wrap(0u - static_cast<uint32_t>(x)))

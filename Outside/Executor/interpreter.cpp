@@ -243,6 +243,40 @@ void CvxHXLCall::Report(const XvxExecutorRunTime& x, int32_t iAt) const
                         x.strDescription() + CvxString(u" (") + x.FileName() + CvxString(u")"));
 }
 
+uint32_t CvxHXLCall::CallNative(PvxNativeFunction pfnNative, uint32_t uTop, int32_t iAdjust, uint32_t uFloor,
+                                const CvxHXLProgram& program)
+{
+    SetStackTop(uTop);
+    SetStackAdjustment(iAdjust);
+    SetStackFloor(uFloor);
+    SetExecutingAttribute(program.pObject());
+    pfnNative(this);
+    uTop = StackTop();
+    if (uTop < uFloor)
+        VX_RUN_FAIL(evxExecArrayBounds);
+    return uTop;
+}
+
+bool CvxHXLCall::StoppedByNative(int32_t iNext, uint32_t uTop, EvxOutcome& outcome)
+{
+    if (RunState() == 1)
+    {
+        m_iPC = iNext;
+        SetStackTop(uTop);
+        outcome = evxSuspended;
+        return true;
+    }
+    if (RunState() == 2)
+    {
+        End();
+        outcome = evxFinished;
+        return true;
+    }
+    if (cReferences() >= m_iSweepAt)
+        Sweep(uTop);
+    return false;
+}
+
 CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps, EvxLoop eLoop)
 {
     SetCurrentTime(dTime);
@@ -792,30 +826,10 @@ bool CvxHXLCall::RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome&
                 // A header is never run; an unresolved name or a withdrawn native stops the program.
                 if (pfnNative == nullptr)
                     VX_RUN_FAIL(evxExecIllegalOpcode);
-                SetStackTop(uTop);
-                SetStackAdjustment(iAdjust);
-                SetStackFloor(uFloor);
-                SetExecutingAttribute(pProgram->pObject());
-                pfnNative(this);
-                uTop = StackTop();
-                if (uTop < uFloor)
-                    VX_RUN_FAIL(evxExecArrayBounds);
+                uTop = CallNative(pfnNative, uTop, iAdjust, uFloor, *pProgram);
                 pc += 1;
-                if (RunState() == 1)
-                {
-                    m_iPC = pc;
-                    SetStackTop(uTop);
-                    outcome = evxSuspended;
+                if (StoppedByNative(pc, uTop, outcome))
                     return true;
-                }
-                if (RunState() == 2)
-                {
-                    End();
-                    outcome = evxFinished;
-                    return true;
-                }
-                if (cReferences() >= m_iSweepAt)
-                    Sweep(uTop);
                 break;
             }
             }

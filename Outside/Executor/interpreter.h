@@ -99,6 +99,11 @@ private:
     // fOneInstruction false after one instruction that left it running.
     bool RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome& outcome);
     EvxOutcome RunFast(int64_t cStepsLeft);
+    // A native called over the running frame's stack: the top after it (run-time error 8 below the floor).
+    uint32_t CallNative(PvxNativeFunction pfnNative, uint32_t uTop, int32_t iAdjust, uint32_t uFloor,
+                        const CvxHXLProgram& program);
+    // After a native: true when it put the call to sleep (to go on at iNext) or halted it, with the outcome.
+    bool StoppedByNative(int32_t iNext, uint32_t uTop, EvxOutcome& outcome);
     [[noreturn]] void Fail(int32_t iError, int32_t iLine) const;
 
     std::vector<SvxFrame> m_aFrames;
