@@ -27,9 +27,15 @@ int32_t Wrap(uint32_t u) noexcept
 CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 {
     EvxOutcome outcome = evxFinished;
-    // The entry frame is made by the plain loop, with the first instruction.
-    if (m_iPC < 0 && RunPlain(cStepsLeft, true, outcome))
-        return outcome;
+    // The entry frame is made by the plain loop, with the first instruction (through a copy of the count,
+    // like every hand-over, so that the count itself can stay in a register).
+    if (m_iPC < 0)
+    {
+        int64_t cSteps = cStepsLeft;
+        if (RunPlain(cSteps, true, outcome))
+            return outcome;
+        cStepsLeft = cSteps;
+    }
 
     // clang-format off
     static void* const kLabels[] = {
