@@ -39,6 +39,13 @@ public:
         evxSuspended, // a native function put it to sleep until its wake-up time
         evxFailed,    // a run-time error ended it (reported in the core's error list)
     };
+    // How the code runs: the fast loop over the code as decoded once for it, or the plain loop that decodes
+    // every instruction as it reaches it. Both give the same results, errors, stack and run states.
+    enum EvxLoop : int32_t
+    {
+        evxLoopFast,
+        evxLoopPlain,
+    };
 
     // A call of the program's function with its argument block filled from the bytes: missing bytes are 0,
     // surplus ones are left out.
@@ -56,7 +63,7 @@ public:
     // limit; beyond it run-time error 2). A run-time error ends the call and writes one entry to the core's
     // error list: the line the failing entity's debug attribute gives for the failing instruction (0 without
     // one), code 28000 + the error's code, and its message followed by the source name in parentheses.
-    EvxOutcome Run(double dTime, int64_t cSteps);
+    EvxOutcome Run(double dTime, int64_t cSteps, EvxLoop eLoop = evxLoopFast);
 
 private:
     struct SvxFrame
@@ -88,6 +95,15 @@ private:
     void Sweep(uint32_t uTop);
     void End() noexcept;
     void Report(const XvxExecutorRunTime& x, int32_t iAt) const;
+    // The plain loop from where the call stands: true when the call stopped, with its outcome; with
+    // fOneInstruction false after one instruction that left it running.
+    bool RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome& outcome);
+    EvxOutcome RunFast(int64_t cStepsLeft);
+    // A native called over the running frame's stack: the top after it (run-time error 8 below the floor).
+    uint32_t CallNative(PvxNativeFunction pfnNative, uint32_t uTop, int32_t iAdjust, uint32_t uFloor,
+                        const CvxHXLProgram& program);
+    // After a native: true when it put the call to sleep (to go on at iNext) or halted it, with the outcome.
+    bool StoppedByNative(int32_t iNext, uint32_t uTop, EvxOutcome& outcome);
     [[noreturn]] void Fail(int32_t iError, int32_t iLine) const;
 
     std::vector<SvxFrame> m_aFrames;
