@@ -2,6 +2,7 @@
 #include "Executor/hxlprogram.h"
 
 #include "Executor/codewalk.h"
+#include "Executor/fastcode.h"
 #include "Executor/hxlobject.h"
 #include "Executor/symbols.h"
 
@@ -79,6 +80,14 @@ int32_t CvxHXLProgram::CallResultBytes(int32_t idSymbol) const noexcept
     const auto it = std::find_if(m_aCallResults.begin(), m_aCallResults.end(),
                                  [idSymbol](const SvxCallResult& r) { return r.idSymbol == idSymbol; });
     return it != m_aCallResults.end() ? it->cBytes : 0;
+}
+
+std::shared_ptr<const CvxFastCode> CvxHXLProgram::FastCode() const
+{
+    std::lock_guard<std::mutex> lock(m_fastLock);
+    if (m_pFast == nullptr || !m_pFast->IsCurrent())
+        m_pFast = std::make_shared<const CvxFastCode>(*this);
+    return m_pFast;
 }
 
 } // namespace Quillomere

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Quillomere
 {
 
 class CvxAttrHXLObject;
+class CvxFastCode;
 class CvxWorld;
 
 // The static data of one verified content as the calls see it: a shared value, so that a reference into it
@@ -79,6 +81,10 @@ public:
     // for a symbol no such call names.
     int32_t CallResultBytes(int32_t idSymbol) const noexcept;
 
+    // The code as the fast loop runs it: decoded on first use and kept while the natives it was decoded
+    // against stay registered, decoded again otherwise. Calls on other threads may ask at the same time.
+    std::shared_ptr<const CvxFastCode> FastCode() const;
+
 private:
     struct SvxCallResult
     {
@@ -93,6 +99,8 @@ private:
     CvxExecutorStatics* m_pStatics;
     std::vector<SvxCallResult> m_aCallResults;
     std::shared_ptr<SvxProgramOwner> m_pOwner;
+    mutable std::mutex m_fastLock;
+    mutable std::shared_ptr<const CvxFastCode> m_pFast;
 };
 
 } // namespace Quillomere

@@ -4,6 +4,7 @@
 #include "Executor/componentvalue.h"
 #include "Executor/hxlobject.h"
 #include "Executor/opcodes.h"
+#include "Executor/stackbytes.h"
 
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/io/codec.h"
@@ -26,20 +27,6 @@ namespace
 constexpr int32_t kSweepGrowth = 64;
 // A property-ID path reference spans at most this many IDs (the deepest path a component reads).
 constexpr uint32_t kMaxPathBytes = 4 * CvxComponentCodec::kMaxPathLength;
-
-template <class T>
-T Load(const unsigned char* p) noexcept
-{
-    T value;
-    std::memcpy(&value, p, sizeof(T));
-    return value;
-}
-
-template <class T>
-void Store(unsigned char* p, T value) noexcept
-{
-    std::memcpy(p, &value, sizeof(T));
-}
 
 // Float and double to int truncate toward zero; not a number, and values outside the int range, give
 // INT_MIN, as x86's conversion does and the compiler's folding assumes.
@@ -197,7 +184,11 @@ bool CvxHXLCall::Leave(uint32_t& uTop, uint32_t cResult)
     if (uTop - frame.uEvaluation < cResult)
         VX_RUN_FAIL(evxExecArrayBounds);
     if (m_aFrames.size() == 1)
+    {
+        // The first function's result is what the call gives back, in either loop.
+        m_abResult.assign(StackBase() + uTop - cResult, StackBase() + uTop);
         return false;
+    }
     const SvxFrame& caller = m_aFrames[m_aFrames.size() - 2];
     const int64_t iResult = static_cast<int64_t>(frame.uArguments) + frame.iCallAdjust;
     if (iResult < caller.uEvaluation)
@@ -240,8 +231,9 @@ void CvxHXLCall::End() noexcept
     m_apPrograms.clear();
 }
 
-void CvxHXLCall::Report(const XvxExecutorRunTime& x, int32_t iAt) const
+void CvxHXLCall::Report(const XvxExecutorRunTime& x, int32_t iAt)
 {
+    m_iFailure = HXLRunTime::kRunTimeErrorBase + x.Error();
     CvxErrorInterface* pErrors = CvxCore::parcError();
     if (pErrors == nullptr)
         return;
@@ -256,13 +248,56 @@ void CvxHXLCall::Report(const XvxExecutorRunTime& x, int32_t iAt) const
                         x.strDescription() + CvxString(u" (") + x.FileName() + CvxString(u")"));
 }
 
-CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps)
+uint32_t CvxHXLCall::CallNative(PvxNativeFunction pfnNative, uint32_t uTop, int32_t iAdjust, uint32_t uFloor,
+                                const CvxHXLProgram& program)
+{
+    SetStackTop(uTop);
+    SetStackAdjustment(iAdjust);
+    SetStackFloor(uFloor);
+    SetExecutingAttribute(program.pObject());
+    pfnNative(this);
+    uTop = StackTop();
+    if (uTop < uFloor)
+        VX_RUN_FAIL(evxExecArrayBounds);
+    return uTop;
+}
+
+bool CvxHXLCall::StoppedByNative(int32_t iNext, uint32_t uTop, EvxOutcome& outcome)
+{
+    if (RunState() == 1)
+    {
+        m_iPC = iNext;
+        SetStackTop(uTop);
+        outcome = evxSuspended;
+        return true;
+    }
+    if (RunState() == 2)
+    {
+        End();
+        outcome = evxFinished;
+        return true;
+    }
+    if (cReferences() >= m_iSweepAt)
+        Sweep(uTop);
+    return false;
+}
+
+CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps, EvxLoop eLoop)
 {
     SetCurrentTime(dTime);
     SetRunState(0);
     m_abResult.clear();
     m_iFailure = 0;
     int64_t cStepsLeft = cSteps > 0 ? cSteps : INT64_MAX;
+    if (eLoop == evxLoopFast)
+        return RunFast(cStepsLeft);
+    EvxOutcome outcome = evxFinished;
+    RunPlain(cStepsLeft, false, outcome);
+    return outcome;
+}
+
+bool CvxHXLCall::RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome& outcome)
+{
     unsigned char* const pStack = StackBase();
     const uint32_t cStack = StackSize();
     const CvxOpcodeTable* const pNatives = CvxOpcodeTable::pActive();
@@ -643,10 +678,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps)
                                              : 0;
                 if (!Leave(uTop, cResult))
                 {
-                    // Leave has checked that the result lies on the evaluation stack.
-                    m_abResult.assign(pStack + uTop - cResult, pStack + uTop);
                     End();
-                    return evxFinished;
+                    outcome = evxFinished;
+                    return true;
                 }
                 reload();
                 break;
@@ -799,39 +833,27 @@ CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps)
                 // A header is never run; an unresolved name or a withdrawn native stops the program.
                 if (pfnNative == nullptr)
                     VX_RUN_FAIL(evxExecIllegalOpcode);
-                SetStackTop(uTop);
-                SetStackAdjustment(iAdjust);
-                SetStackFloor(uFloor);
-                SetExecutingAttribute(pProgram->pObject());
-                pfnNative(this);
-                uTop = StackTop();
-                if (uTop < uFloor)
-                    VX_RUN_FAIL(evxExecArrayBounds);
+                uTop = CallNative(pfnNative, uTop, iAdjust, uFloor, *pProgram);
                 pc += 1;
-                if (RunState() == 1)
-                {
-                    m_iPC = pc;
-                    SetStackTop(uTop);
-                    return evxSuspended;
-                }
-                if (RunState() == 2)
-                {
-                    End();
-                    return evxFinished;
-                }
-                if (cReferences() >= m_iSweepAt)
-                    Sweep(uTop);
+                if (StoppedByNative(pc, uTop, outcome))
+                    return true;
                 break;
             }
+            }
+            if (fOneInstruction)
+            {
+                m_iPC = pc;
+                SetStackTop(uTop);
+                return false;
             }
         }
     }
     catch (const XvxExecutorRunTime& x)
     {
-        m_iFailure = HXLRunTime::kRunTimeErrorBase + x.Error();
         Report(x, iAt);
         End();
-        return evxFailed;
+        outcome = evxFailed;
+        return true;
     }
     catch (...)
     {

@@ -41,6 +41,13 @@ public:
         evxSuspended, // a native function put it to sleep until its wake-up time
         evxFailed,    // a run-time error ended it (reported in the core's error list)
     };
+    // How the code runs: the fast loop over the code as decoded once for it, or the plain loop that decodes
+    // every instruction as it reaches it. Both give the same results, errors, stack and run states.
+    enum EvxLoop : int32_t
+    {
+        evxLoopFast,
+        evxLoopPlain,
+    };
 
     // A call of the program's function with its argument block filled from the bytes: missing bytes are 0,
     // surplus ones are left out.
@@ -58,7 +65,7 @@ public:
     // limit; beyond it run-time error 2). A run-time error ends the call and writes one entry to the core's
     // error list: the line the failing entity's debug attribute gives for the failing instruction (0 without
     // one), code 28000 + the error's code, and its message followed by the source name in parentheses.
-    EvxOutcome Run(double dTime, int64_t cSteps);
+    EvxOutcome Run(double dTime, int64_t cSteps, EvxLoop eLoop = evxLoopFast);
 
     // What the last run that finished by its first function's return gave back (nothing after a void
     // return, a halt or a failure), and the code of the run-time error that ended the last failed run.
@@ -88,13 +95,24 @@ private:
     // A public function of another object: the program is held while the frame lives.
     void EnterPublic(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunction, uint32_t& uTop,
                      int32_t iReturn, int32_t iCallAdjust, uint32_t uCallerFloor);
-    // Pops the running frame with the cResult bytes at the top as its result; false when it was the first.
+    // Pops the running frame with the cResult bytes at the top as its result; false when it was the first,
+    // whose result becomes the call's.
     bool Leave(uint32_t& uTop, uint32_t cResult);
     // The top moved by an instruction's adjustment: run-time error 8 below the floor, 4 beyond the stack.
     uint32_t AdjustedTop(uint32_t uTop, int32_t iAdjust, uint32_t uFloor) const;
     void Sweep(uint32_t uTop);
     void End() noexcept;
-    void Report(const XvxExecutorRunTime& x, int32_t iAt) const;
+    // Keeps the error's code as the call's failure and writes it to the core's error list.
+    void Report(const XvxExecutorRunTime& x, int32_t iAt);
+    // The plain loop from where the call stands: true when the call stopped, with its outcome; with
+    // fOneInstruction false after one instruction that left it running.
+    bool RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome& outcome);
+    EvxOutcome RunFast(int64_t cStepsLeft);
+    // A native called over the running frame's stack: the top after it (run-time error 8 below the floor).
+    uint32_t CallNative(PvxNativeFunction pfnNative, uint32_t uTop, int32_t iAdjust, uint32_t uFloor,
+                        const CvxHXLProgram& program);
+    // After a native: true when it put the call to sleep (to go on at iNext) or halted it, with the outcome.
+    bool StoppedByNative(int32_t iNext, uint32_t uTop, EvxOutcome& outcome);
     [[noreturn]] void Fail(int32_t iError, int32_t iLine) const;
 
     std::vector<SvxFrame> m_aFrames;

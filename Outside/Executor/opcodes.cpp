@@ -12,6 +12,7 @@ namespace Quillomere
 {
 
 CvxOpcodeTable* CvxOpcodeTable::s_pActive = nullptr;
+std::atomic<uint64_t> CvxOpcodeTable::s_uGeneration{0};
 
 CvxOpcodeTable::CvxOpcodeTable(CvxModule* pOwner) : m_pOwner(pOwner), m_pOwnRoot(nullptr), m_pRoot(nullptr)
 {
@@ -26,12 +27,14 @@ CvxOpcodeTable::CvxOpcodeTable(CvxModule* pOwner) : m_pOwner(pOwner), m_pOwnRoot
         m_apFixed.push_back(
             new CvxRegistryName(m_pRoot, CvxString(instruction.pszName), instruction.opcode, pOwner));
     s_pActive = this;
+    s_uGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 CvxOpcodeTable::~CvxOpcodeTable()
 {
     if (s_pActive == this)
         s_pActive = nullptr;
+    s_uGeneration.fetch_add(1, std::memory_order_acq_rel);
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr)
         return; // the registry took its entries with it
@@ -60,7 +63,7 @@ int32_t CvxOpcodeTable::Register(const CvxConstantString& strName, PvxNativeFunc
     // Entries of natives belong to the system world whatever world the function is for: the scene writer
     // lists the opcodes a file uses from there.
     auto* pEntry = new CvxRegistryName(m_pRoot, strName, static_cast<int32_t>(opcode), m_pOwner);
-    m_aNatives.push_back({pEntry, pModule, pWorld});
+    m_aNatives.push_back({pEntry, pModule, pWorld, RecogniseNative(strName, pModule)});
     AppendHandler(pfnHandler);
     return static_cast<int32_t>(opcode);
 }
@@ -95,6 +98,7 @@ bool CvxOpcodeTable::Remove(int32_t opcode)
         pEntry = m_aNatives[i].pEntry;
         m_aNatives[i] = SvxNative();
         m_paHandlers.load(std::memory_order_relaxed)[i].store(nullptr, std::memory_order_release);
+        s_uGeneration.fetch_add(1, std::memory_order_acq_rel);
     }
     CvxRegistryWriteLock registryLock(CvxCore::pRegistry());
     delete pEntry;
@@ -120,6 +124,13 @@ bool CvxOpcodeTable::IsNative(int32_t opcode) const
 {
     CvxReadLock lock(&m_lock);
     return Find(opcode) != nullptr;
+}
+
+EvxKnownNative CvxOpcodeTable::KnownNative(int32_t opcode) const
+{
+    CvxReadLock lock(&m_lock);
+    const SvxNative* pNative = Find(opcode);
+    return pNative != nullptr ? pNative->eKnown : evxKnownNone;
 }
 
 const SvxInstruction* DescribeOpcode(int32_t opcode)

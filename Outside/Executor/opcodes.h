@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Executor/instructions.h"
+#include "Executor/knownnatives.h"
 
 #include "Core/base/locks.h"
 #include "Core/base/ustring.h"
@@ -60,6 +61,12 @@ public:
         return m_paHandlers.load(std::memory_order_acquire)[i].load(std::memory_order_acquire);
     }
     bool IsNative(int32_t opcode) const;
+    // What the registered native is, recognised when it was registered; evxKnownNone for any other number.
+    EvxKnownNative KnownNative(int32_t opcode) const;
+
+    // Changes whenever a table comes or goes or a native is withdrawn: code decoded against the natives as
+    // they were is decoded again when it differs.
+    static uint64_t Generation() noexcept { return s_uGeneration.load(std::memory_order_acquire); }
 
 private:
     struct SvxNative
@@ -67,6 +74,7 @@ private:
         CvxRegistryName* pEntry = nullptr;
         CvxModule* pModule = nullptr;
         CvxWorld* pWorld = nullptr;
+        EvxKnownNative eKnown = evxKnownNone;
     };
     using CvxHandlerSlot = std::atomic<PvxNativeFunction>;
     const SvxNative* Find(int32_t opcode) const;
@@ -76,6 +84,7 @@ private:
     void AppendHandler(PvxNativeFunction pfnHandler);
 
     static CvxOpcodeTable* s_pActive;
+    static std::atomic<uint64_t> s_uGeneration;
 
     CvxModule* m_pOwner;
     // Null when the entry was there before the table: then it is not the table's to delete.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace Quillomere::Fuzz
 {
@@ -62,20 +63,24 @@ void Check(bool f)
 constexpr int32_t kFunctionsRun = 64;
 constexpr int64_t kStepsPerFunction = 4096;
 
-void RunFunctions(const CvxAttrHXLObject& object)
+// The outcomes of the object's functions, each run once in the loop.
+std::vector<CvxHXLCall::EvxOutcome> RunFunctions(const CvxAttrHXLObject& object, CvxHXLCall::EvxLoop eLoop)
 {
+    std::vector<CvxHXLCall::EvxOutcome> aOutcomes;
     const std::shared_ptr<CvxHXLProgram>& pProgram = object.Program();
     if (pProgram == nullptr)
-        return;
+        return aOutcomes;
     const int32_t cFunctions = std::min(pProgram->Layout().aFunctions.Count(), kFunctionsRun);
     for (int32_t iFunction = 0; iFunction < cFunctions; ++iFunction)
     {
         CvxHXLCall call(pProgram, iFunction, nullptr, 0);
-        const CvxHXLCall::EvxOutcome outcome = call.Run(0.0, kStepsPerFunction);
+        const CvxHXLCall::EvxOutcome outcome = call.Run(0.0, kStepsPerFunction, eLoop);
         Check(outcome == CvxHXLCall::evxFinished || outcome == CvxHXLCall::evxFailed);
         // A call ends with no reference left.
         Check(outcome == CvxHXLCall::evxFailed || call.cReferences() == 0);
+        aOutcomes.push_back(outcome);
     }
+    return aOutcomes;
 }
 
 } // namespace
@@ -134,7 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cBytes)
         Check(pCompiled->HoldsCode() == pRead->HoldsCode());
         Check(strCompiled == strRead);
     }
-    RunFunctions(*pCompiled);
+    // The same code in the fast loop and, as read back, in the plain loop ends alike.
+    const std::vector<CvxHXLCall::EvxOutcome> aFast = RunFunctions(*pCompiled, CvxHXLCall::evxLoopFast);
+    if (sections.ab[0].size() % 4 == 0 && sections.ab[2].size() % 4 == 0)
+        Check(RunFunctions(*pRead, CvxHXLCall::evxLoopPlain) == aFast);
     delete pEntity;
     CvxCore::arcError().Reset();
     Test::Recorded().Clear();

@@ -75,6 +75,57 @@ show:   function 8 0
 .public fact (i)i fact
 .public show (i)v show)";
 
+// public int loop(int n) { int s = 0; for (int i = 0; i < n; i++) s = s + i * i % 7; return s; }
+// public void showloop(int n) { record(loop(n)); }
+// Written by hand as the compiler lays out a for statement (the test first, the step after the body, a jump
+// back), with the compiler's operators and the library's variable natives; to be replaced by the compiled
+// source once the compiler takes for statements.
+inline constexpr const char* kSquaresLoop = R"(
+loop:   function 40 8
+        autovar 0
+        push_0
+        operator=@(&i,i)i
+        drop_I
+        autovar 4
+        push_0
+        operator=@(&i,i)i
+        drop_I
+test:   autovar 4
+        reinterpret_cast<I>@(&I)i
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        operator<@(i,i)i
+        jz @done
+        autovar 0
+        autovar 0
+        reinterpret_cast<I>@(&I)i
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        operator*@(i,i)i
+        push_I 7
+        operator%@(i,i)i
+        operator+@(i,i)i
+        operator=@(&i,i)i
+        drop_I
+        autovar 4
+        operator++@(&i)i
+        drop_I
+        jmp @test
+done:   autovar 0
+        reinterpret_cast<I>@(&I)i
+        return 4 4
+showloop: function 8 0
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        call_local @loop
+        record@(i)v
+        return_v 4
+.data   .int 0
+.public loop (i)i loop
+.public showloop (i)v showloop)";
+
 // A switch on the argument with the cases 1 and 5 by compare list, then one with the cases 3 and 4 by jump
 // table.
 inline constexpr const char* kSwitches = R"(

@@ -1,0 +1,433 @@
+// The fast loop: threaded dispatch (computed goto) over the code as decoded once for it, the natives the
+// executor knows carried out inline, and an automatic variable or argument loaded as one step. Whatever it
+// has no handler for, and every case its handlers would refuse, it hands to the plain loop one instruction
+// at a time, so that results, errors, stack tops and run states are the plain loop's.
+#include "Executor/fastcode.h"
+#include "Executor/hxlprogram.h"
+#include "Executor/interpreter.h"
+#include "Executor/opcodes.h"
+#include "Executor/stackbytes.h"
+
+#include <climits>
+#include <cstdint>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+int32_t Wrap(uint32_t u) noexcept
+{
+    return static_cast<int32_t>(u);
+}
+
+} // namespace
+
+CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
+{
+    EvxOutcome outcome = evxFinished;
+    // The entry frame is made by the plain loop, with the first instruction (through a copy of the count,
+    // like every hand-over, so that the count itself can stay in a register).
+    if (m_iPC < 0)
+    {
+        int64_t cSteps = cStepsLeft;
+        if (RunPlain(cSteps, true, outcome))
+            return outcome;
+        cStepsLeft = cSteps;
+    }
+
+    // clang-format off
+    static void* const kLabels[] = {
+        &&HandOver, &&Drop, &&Jump, &&JumpZero, &&JumpNotZero, &&PushWord, &&PushDouble, &&Argument, &&AutoVar,
+        &&ArgumentLoad, &&AutoVarLoad, &&CallLocal, &&Return, &&NativeCall,
+        &&IntNegate, &&IntNot, &&IntComplement, &&IntAdd, &&IntSubtract, &&IntMultiply, &&IntDivide,
+        &&IntRemainder, &&IntShiftLeft, &&IntShiftRight, &&IntAnd, &&IntOr, &&IntXor, &&IntEqual, &&IntNotEqual,
+        &&IntLess, &&IntGreater, &&IntLessEqual, &&IntGreaterEqual,
+        &&FloatNegate, &&FloatNot, &&FloatAdd, &&FloatSubtract, &&FloatMultiply, &&FloatDivide, &&FloatEqual,
+        &&FloatNotEqual, &&FloatLess, &&FloatGreater, &&FloatLessEqual, &&FloatGreaterEqual,
+        &&DoubleNegate, &&DoubleNot, &&DoubleAdd, &&DoubleSubtract, &&DoubleMultiply, &&DoubleDivide,
+        &&DoubleEqual, &&DoubleNotEqual, &&DoubleLess, &&DoubleGreater, &&DoubleLessEqual, &&DoubleGreaterEqual,
+        &&LoadWord, &&LoadDouble, &&StoreWord, &&StoreDouble,
+        &&IntAddTo, &&IntSubtractFrom, &&IntMultiplyBy, &&IntShiftLeftBy, &&IntShiftRightBy, &&IntAndWith,
+        &&IntOrWith, &&IntXorWith, &&FloatAddTo, &&FloatSubtractFrom, &&FloatMultiplyBy, &&DoubleAddTo,
+        &&DoubleSubtractFrom, &&DoubleMultiplyBy,
+        &&IntPostIncrement, &&IntPreIncrement, &&IntPostDecrement, &&IntPreDecrement,
+        &&StoreFrame, &&AddToFrame, &&SubtractFromFrame, &&PostIncrementFrame, &&PreIncrementFrame,
+        &&PostDecrementFrame, &&PreDecrementFrame,
+    };
+    // clang-format on
+    static_assert(std::size(kLabels) == evxFastOpCount, "a handler per fast op");
+
+    unsigned char* const pStack = StackBase();
+    const uint32_t cStack = StackSize();
+    const CvxOpcodeTable* const pNatives = CvxOpcodeTable::pActive();
+    uint32_t uTop = StackTop();
+    int32_t iAt = 0;
+    int32_t pc = 0;
+    const SvxFrame* pFrame = nullptr;
+    const CvxHXLProgram* pProgram = nullptr;
+    std::shared_ptr<const CvxFastCode> pFast;
+    const SvxFastOp* aOps = nullptr;
+    const SvxFastOp* pOp = nullptr;
+    uint32_t uFloor = 0;
+    uint32_t uBase = 0;
+// The running frame and its decoded code, after every call, return and hand-over (macros rather than
+// lambdas, so that the loop's state stays in registers).
+#define VX_RELOAD()                                                                                          \
+    do                                                                                                       \
+    {                                                                                                        \
+        pFrame = &m_aFrames.back();                                                                          \
+        if (pFrame->pProgram != pProgram || pFast == nullptr || !pFast->IsCurrent())                         \
+        {                                                                                                    \
+            pProgram = pFrame->pProgram;                                                                     \
+            pFast = pProgram->FastCode();                                                                    \
+            aOps = pFast->Ops();                                                                             \
+        }                                                                                                    \
+        uFloor = pFrame->uEvaluation;                                                                        \
+        uBase = pFrame->uBase;                                                                               \
+        pc = m_iPC;                                                                                          \
+    } while (false)
+
+#define VX_PUSH_FRAME_REFERENCE(uOffset, cBytes)                                                             \
+    do                                                                                                       \
+    {                                                                                                        \
+        Store(pStack + uTop, MakeReference(evxRegionStack, (uOffset), (cBytes)));                            \
+        uTop += 4;                                                                                           \
+        if (cReferences() >= m_iSweepAt) [[unlikely]]                                                        \
+            Sweep(uTop);                                                                                     \
+    } while (false)
+
+#define VX_DISPATCH()                                                                                        \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (cStepsLeft-- == 0) [[unlikely]]                                                                  \
+            goto UserBreak;                                                                                  \
+        iAt = pc;                                                                                            \
+        pOp = aOps + pc;                                                                                     \
+        goto* kLabels[pOp->op];                                                                              \
+    } while (false)
+
+// A known native's argument block of n bytes below the top, and where its r result bytes go: the block's
+// start moved by the adjustment. What the native's own checks would refuse goes to the plain loop.
+#define VX_NATIVE_BLOCK(n, r)                                                                                \
+    if (uTop - uFloor < static_cast<uint32_t>(n))                                                            \
+        goto HandOver;                                                                                       \
+    const unsigned char* pArgs = pStack + uTop - (n);                                                        \
+    const int64_t iResult = static_cast<int64_t>(uTop) - (n) + pOp->iAdjust;                                 \
+    if (iResult < uFloor || iResult + (r) > cStack)                                                          \
+        goto HandOver;                                                                                       \
+    unsigned char* const pResult = pStack + iResult
+
+// The block of a native whose first word is a reference; a null one goes to the plain loop.
+#define VX_REFERENCE_BLOCK(n, r)                                                                             \
+    VX_NATIVE_BLOCK(n, r);                                                                                   \
+    const uint32_t uReference = Load<uint32_t>(pArgs);                                                       \
+    if (uReference == 0)                                                                                     \
+    goto HandOver
+
+#define VX_NATIVE_DONE(r)                                                                                    \
+    uTop = static_cast<uint32_t>(iResult) + (r);                                                             \
+    pc = pOp->iNext;                                                                                         \
+    VX_DISPATCH()
+
+#define VX_UNARY(label, T, R, expr)                                                                          \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_NATIVE_BLOCK(sizeof(T), sizeof(R));                                                               \
+        const T x = Load<T>(pArgs);                                                                          \
+        Store<R>(pResult, (expr));                                                                           \
+        VX_NATIVE_DONE(sizeof(R));                                                                           \
+    }
+
+// A binary operator; refuse is true for the operands the native itself reports (division by zero).
+#define VX_BINARY(label, T, R, refuse, expr)                                                                 \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_NATIVE_BLOCK(2 * sizeof(T), sizeof(R));                                                           \
+        const T x = Load<T>(pArgs);                                                                          \
+        const T y = Load<T>(pArgs + sizeof(T));                                                              \
+        if (refuse)                                                                                          \
+            goto HandOver;                                                                                   \
+        Store<R>(pResult, (expr));                                                                           \
+        VX_NATIVE_DONE(sizeof(R));                                                                           \
+    }
+
+#define VX_COMPARISONS(prefix, T)                                                                            \
+    VX_BINARY(prefix##Equal, T, int32_t, false, x == y ? 1 : 0)                                              \
+    VX_BINARY(prefix##NotEqual, T, int32_t, false, x != y ? 1 : 0)                                           \
+    VX_BINARY(prefix##Less, T, int32_t, false, x < y ? 1 : 0)                                                \
+    VX_BINARY(prefix##Greater, T, int32_t, false, x > y ? 1 : 0)                                             \
+    VX_BINARY(prefix##LessEqual, T, int32_t, false, x <= y ? 1 : 0)                                          \
+    VX_BINARY(prefix##GreaterEqual, T, int32_t, false, x >= y ? 1 : 0)
+
+#define VX_REAL_OPERATORS(prefix, T)                                                                         \
+    VX_UNARY(prefix##Negate, T, T, -x)                                                                       \
+    VX_UNARY(prefix##Not, T, int32_t, x == T(0) ? 1 : 0)                                                     \
+    VX_BINARY(prefix##Add, T, T, false, x + y)                                                               \
+    VX_BINARY(prefix##Subtract, T, T, false, x - y)                                                          \
+    VX_BINARY(prefix##Multiply, T, T, false, x* y)                                                           \
+    VX_BINARY(prefix##Divide, T, T, y == T(0), x / y)                                                        \
+    VX_COMPARISONS(prefix, T)
+
+// A value of type T at a reference (the block's first word): read, changed by the expression of the old
+// value x and the operand y (at yAt), written back; the result pushed. A null reference goes to the plain
+// loop.
+#define VX_COMPOUND(label, T, n, yAt, expr, result)                                                          \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_REFERENCE_BLOCK(n, sizeof(T));                                                                    \
+        [[maybe_unused]] const T y = Load<T>(pArgs + (yAt));                                                 \
+        T x;                                                                                                 \
+        ReadReference(uReference, &x, sizeof(T));                                                            \
+        const T value = (expr);                                                                              \
+        WriteReference(uReference, &value, sizeof(T));                                                       \
+        Store<T>(pResult, (result));                                                                         \
+        VX_NATIVE_DONE(sizeof(T));                                                                           \
+    }
+
+// A value read through a reference (loads) or stored through one (stores, the value at vAt).
+#define VX_LOAD(label, T)                                                                                    \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_REFERENCE_BLOCK(4, sizeof(T));                                                                    \
+        T value;                                                                                             \
+        ReadReference(uReference, &value, sizeof(T));                                                        \
+        Store<T>(pResult, value);                                                                            \
+        VX_NATIVE_DONE(sizeof(T));                                                                           \
+    }
+#define VX_STORE(label, T, n, vAt)                                                                           \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_REFERENCE_BLOCK(n, sizeof(T));                                                                    \
+        const T value = Load<T>(pArgs + (vAt));                                                              \
+        WriteReference(uReference, &value, sizeof(T));                                                       \
+        Store<T>(pResult, value);                                                                            \
+        VX_NATIVE_DONE(sizeof(T));                                                                           \
+    }
+
+// The frame form: the variable at the frame offset b read as x, the operand (the block's last word) as y.
+#define VX_FRAME_UPDATE(label, n, expr, result)                                                              \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_NATIVE_BLOCK(n, 4);                                                                               \
+        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        [[maybe_unused]] const int32_t y = Load<int32_t>(pArgs + (n)-4);                                     \
+        [[maybe_unused]] const int32_t x = Load<int32_t>(pVariable);                                         \
+        const int32_t value = (expr);                                                                        \
+        Store(pVariable, value);                                                                             \
+        Store<int32_t>(pResult, (result));                                                                   \
+        VX_NATIVE_DONE(4);                                                                                   \
+    }
+
+    try
+    {
+        VX_RELOAD();
+        VX_DISPATCH();
+
+    HandOver:
+        // The plain loop counts the instruction's step itself.
+        ++cStepsLeft;
+        m_iPC = pc;
+        SetStackTop(uTop);
+        // Through copies: what the loop passes by reference would be kept in memory instead of registers.
+        if (int64_t cSteps = cStepsLeft; RunPlain(cSteps, true, outcome))
+            return outcome;
+        else
+            cStepsLeft = cSteps;
+        uTop = StackTop();
+        VX_RELOAD();
+        VX_DISPATCH();
+
+    UserBreak:
+        Fail(evxExecUserBreak, __LINE__);
+
+    Drop:
+        if (uTop - uFloor < static_cast<uint32_t>(pOp->a))
+            goto HandOver;
+        uTop -= static_cast<uint32_t>(pOp->a);
+        pc = pOp->iNext;
+        VX_DISPATCH();
+    Jump:
+        pc = pOp->a;
+        VX_DISPATCH();
+    JumpZero:
+        if (uTop - uFloor < 4)
+            goto HandOver;
+        uTop -= 4;
+        pc = Load<int32_t>(pStack + uTop) == 0 ? pOp->a : pOp->iNext;
+        VX_DISPATCH();
+    JumpNotZero:
+        if (uTop - uFloor < 4)
+            goto HandOver;
+        uTop -= 4;
+        pc = Load<int32_t>(pStack + uTop) != 0 ? pOp->a : pOp->iNext;
+        VX_DISPATCH();
+    PushWord:
+        if (cStack - uTop < 4)
+            goto HandOver;
+        Store(pStack + uTop, pOp->a);
+        uTop += 4;
+        pc = pOp->iNext;
+        VX_DISPATCH();
+    PushDouble:
+        if (cStack - uTop < 8)
+            goto HandOver;
+        Store(pStack + uTop, pOp->a);
+        Store(pStack + uTop + 4, pOp->b);
+        uTop += 8;
+        pc = pOp->iNext;
+        VX_DISPATCH();
+
+    // References reach to the end of their block, as the plain loop makes them.
+    Argument:
+        if (cStack - uTop < 4)
+            goto HandOver;
+        VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
+        pc = pOp->iNext;
+        VX_DISPATCH();
+    AutoVar:
+        if (cStack - uTop < 4)
+            goto HandOver;
+        VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, pFrame->uEvaluation - uBase - pOp->a);
+        pc = pOp->iNext;
+        VX_DISPATCH();
+    // The reference and the load as one: the value comes straight from the frame, the reference is never
+    // made. Without a step left for the load, or room for the reference, the reference instruction runs
+    // alone.
+    ArgumentLoad:
+        if (cStepsLeft == 0 || cStack - uTop < 4)
+            goto Argument;
+        goto FrameLoad;
+    AutoVarLoad:
+        if (cStepsLeft == 0 || cStack - uTop < 4)
+            goto AutoVar;
+    FrameLoad:
+        --cStepsLeft;
+        Store(pStack + uTop, Load<int32_t>(pStack + uBase + pOp->a));
+        uTop += 4;
+        pc = pOp->b;
+        VX_DISPATCH();
+
+    CallLocal:
+        if (uint32_t uCallTop = uTop; true)
+        {
+            Enter(*pProgram, pOp->a, uCallTop, pOp->iNext, pOp->iAdjust, uFloor);
+            uTop = uCallTop;
+        }
+        VX_RELOAD();
+        VX_DISPATCH();
+    Return:
+        if (uint32_t uReturnTop = uTop; Leave(uReturnTop, static_cast<uint32_t>(pOp->a)))
+            uTop = uReturnTop;
+        else
+        {
+            End();
+            return evxFinished;
+        }
+        VX_RELOAD();
+        VX_DISPATCH();
+
+    NativeCall:
+        if (const PvxNativeFunction pfnNative = pNatives != nullptr ? pNatives->Handler(pOp->a) : nullptr)
+        {
+            uTop = CallNative(pfnNative, uTop, pOp->iAdjust, uFloor, *pProgram);
+            pc = pOp->iNext;
+            if (StoppedByNative(pc, uTop, outcome))
+                return outcome;
+            // The native may have withdrawn natives that the decoded code names.
+            if (!pFast->IsCurrent())
+            {
+                m_iPC = pc;
+                VX_RELOAD();
+            }
+            VX_DISPATCH();
+        }
+        goto HandOver;
+
+        // Int arithmetic wraps in 32 bits; the most negative int divided by -1 is itself, its remainder 0.
+        VX_UNARY(IntNegate, int32_t, int32_t, Wrap(0u - static_cast<uint32_t>(x)))
+        VX_UNARY(IntNot, int32_t, int32_t, x == 0 ? 1 : 0)
+        VX_UNARY(IntComplement, int32_t, int32_t, ~x)
+        VX_BINARY(IntAdd, int32_t, int32_t, false, Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)))
+        VX_BINARY(IntSubtract, int32_t, int32_t, false,
+                  Wrap(static_cast<uint32_t>(x) - static_cast<uint32_t>(y)))
+        VX_BINARY(IntMultiply, int32_t, int32_t, false,
+                  Wrap(static_cast<uint32_t>(x) * static_cast<uint32_t>(y)))
+        VX_BINARY(IntDivide, int32_t, int32_t, y == 0, x == INT32_MIN && y == -1 ? INT32_MIN : x / y)
+        VX_BINARY(IntRemainder, int32_t, int32_t, y == 0, y == -1 ? 0 : x % y)
+        VX_BINARY(IntShiftLeft, int32_t, int32_t, false,
+                  Wrap(static_cast<uint32_t>(x) << (static_cast<uint32_t>(y) & 31u)))
+        VX_BINARY(IntShiftRight, int32_t, int32_t, false, x >> (static_cast<uint32_t>(y) & 31u))
+        VX_BINARY(IntAnd, int32_t, int32_t, false, x & y)
+        VX_BINARY(IntOr, int32_t, int32_t, false, x | y)
+        VX_BINARY(IntXor, int32_t, int32_t, false, x ^ y)
+        VX_COMPARISONS(Int, int32_t)
+        VX_REAL_OPERATORS(Float, float)
+        VX_REAL_OPERATORS(Double, double)
+
+        VX_LOAD(LoadWord, int32_t)
+        VX_LOAD(LoadDouble, double)
+        VX_STORE(StoreWord, int32_t, 8, 4)
+        VX_STORE(StoreDouble, double, 16, 8)
+        VX_COMPOUND(IntAddTo, int32_t, 8, 4, Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)), value)
+        VX_COMPOUND(IntSubtractFrom, int32_t, 8, 4, Wrap(static_cast<uint32_t>(x) - static_cast<uint32_t>(y)),
+                    value)
+        VX_COMPOUND(IntMultiplyBy, int32_t, 8, 4, Wrap(static_cast<uint32_t>(x) * static_cast<uint32_t>(y)),
+                    value)
+        VX_COMPOUND(IntShiftLeftBy, int32_t, 8, 4,
+                    Wrap(static_cast<uint32_t>(x) << (static_cast<uint32_t>(y) & 31u)), value)
+        VX_COMPOUND(IntShiftRightBy, int32_t, 8, 4, x >> (static_cast<uint32_t>(y) & 31u), value)
+        VX_COMPOUND(IntAndWith, int32_t, 8, 4, x & y, value)
+        VX_COMPOUND(IntOrWith, int32_t, 8, 4, x | y, value)
+        VX_COMPOUND(IntXorWith, int32_t, 8, 4, x ^ y, value)
+        VX_COMPOUND(FloatAddTo, float, 8, 4, x + y, value)
+        VX_COMPOUND(FloatSubtractFrom, float, 8, 4, x - y, value)
+        VX_COMPOUND(FloatMultiplyBy, float, 8, 4, x* y, value)
+        VX_COMPOUND(DoubleAddTo, double, 16, 8, x + y, value)
+        VX_COMPOUND(DoubleSubtractFrom, double, 16, 8, x - y, value)
+        VX_COMPOUND(DoubleMultiplyBy, double, 16, 8, x* y, value)
+        // Increments: the reference alone; the post forms push the old value.
+        VX_COMPOUND(IntPostIncrement, int32_t, 4, 0, Wrap(static_cast<uint32_t>(x) + 1u), x)
+        VX_COMPOUND(IntPreIncrement, int32_t, 4, 0, Wrap(static_cast<uint32_t>(x) + 1u), value)
+        VX_COMPOUND(IntPostDecrement, int32_t, 4, 0, Wrap(static_cast<uint32_t>(x) - 1u), x)
+        VX_COMPOUND(IntPreDecrement, int32_t, 4, 0, Wrap(static_cast<uint32_t>(x) - 1u), value)
+
+        VX_FRAME_UPDATE(StoreFrame, 8, y, value)
+        VX_FRAME_UPDATE(AddToFrame, 8, Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)), value)
+        VX_FRAME_UPDATE(SubtractFromFrame, 8, Wrap(static_cast<uint32_t>(x) - static_cast<uint32_t>(y)),
+                        value)
+        VX_FRAME_UPDATE(PostIncrementFrame, 4, Wrap(static_cast<uint32_t>(x) + 1u), x)
+        VX_FRAME_UPDATE(PreIncrementFrame, 4, Wrap(static_cast<uint32_t>(x) + 1u), value)
+        VX_FRAME_UPDATE(PostDecrementFrame, 4, Wrap(static_cast<uint32_t>(x) - 1u), x)
+        VX_FRAME_UPDATE(PreDecrementFrame, 4, Wrap(static_cast<uint32_t>(x) - 1u), value)
+    }
+    catch (const XvxExecutorRunTime& x)
+    {
+        Report(x, iAt);
+        End();
+        return evxFailed;
+    }
+    catch (...)
+    {
+        End();
+        throw;
+    }
+
+#undef VX_RELOAD
+#undef VX_PUSH_FRAME_REFERENCE
+#undef VX_DISPATCH
+#undef VX_NATIVE_BLOCK
+#undef VX_NATIVE_DONE
+#undef VX_REFERENCE_BLOCK
+#undef VX_UNARY
+#undef VX_BINARY
+#undef VX_COMPARISONS
+#undef VX_REAL_OPERATORS
+#undef VX_COMPOUND
+#undef VX_LOAD
+#undef VX_STORE
+#undef VX_FRAME_UPDATE
+}
+
+} // namespace Quillomere

@@ -1,0 +1,237 @@
+// The fast loop against the plain loop: every assembled program and the cases where inline natives differ
+// easily, run in both, must leave the same outcomes, stacks, run states, errors and recordings.
+#include "realnatives.h"
+#include "runfixture.h"
+
+#include "Executor/interpreter.h"
+#include "Executor/opcodes.h"
+
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+// What one run of a call shows, outcome by outcome until it ends (a sleeping call is woken again).
+struct SvxObserved
+{
+    std::vector<int32_t> aiOutcomes;
+    std::vector<uint32_t> auTops;
+    std::vector<int32_t> aiRunStates;
+    std::vector<std::vector<unsigned char>> aabStacks;
+    std::string strErrors;
+    std::vector<int32_t> aiRecorded;
+    std::vector<unsigned char> abStatics;
+
+    bool operator==(const SvxObserved&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SvxObserved& observed)
+{
+    out << "outcomes";
+    for (size_t i = 0; i < observed.aiOutcomes.size(); ++i)
+        out << " " << observed.aiOutcomes[i] << "/" << observed.aiRunStates[i];
+    for (uint32_t uTop : observed.auTops)
+        out << " top " << uTop;
+    out << "; recorded";
+    for (int32_t i : observed.aiRecorded)
+        out << " " << i;
+    return out << "; errors " << observed.strErrors;
+}
+
+class BothLoops : public Running
+{
+protected:
+    // The known natives with their real handlers before the test natives (which then keep only the names
+    // left over).
+    void SetUp() override
+    {
+        ExecutorObject::SetUp();
+        Recorded().Clear();
+        m_pRealNatives = std::make_unique<CvxRealNatives>();
+        for (const std::string& strNative : NativeNames())
+            if (!CvxOpcodeTable::pActive()->IsNative(Opcode(strNative)))
+                Native(strNative);
+    }
+    void TearDown() override
+    {
+        Running::TearDown();
+        m_pRealNatives.reset();
+    }
+    static int32_t Opcode(const std::string& strName)
+    {
+        const CvxRegistryEntry* pEntry =
+            CvxCore::Registry().Find(CvxString(ExecutorPaths::kOpcodePrefix) + CvxString(strName.c_str()));
+        const auto* pName = dynamic_cast<const CvxRegistryName*>(pEntry);
+        return pName != nullptr ? pName->ID() : -1;
+    }
+
+    // Function iFunction of the object's program run to its end in one loop, from fresh static data.
+    SvxObserved Observe(CvxHXLCall::EvxLoop eLoop, int32_t iFunction, std::vector<int32_t> aiArguments,
+                        int64_t cSteps)
+    {
+        CvxCore::arcError().Reset();
+        Recorded().Clear();
+        const std::shared_ptr<CvxHXLProgram> pProgram = m_pObject->Program();
+        pProgram->RestoreStatics();
+        SvxObserved observed;
+        CvxHXLCall call(pProgram, iFunction, aiArguments.data(),
+                        static_cast<int32_t>(4 * aiArguments.size()));
+        for (int32_t iRun = 0; iRun < 4; ++iRun)
+        {
+            const CvxHXLCall::EvxOutcome outcome = call.Run(iRun, cSteps, eLoop);
+            observed.aiOutcomes.push_back(outcome);
+            observed.aiRunStates.push_back(call.RunState());
+            if (outcome != CvxHXLCall::evxSuspended)
+                break;
+            // Only a sleeping call's stack is the call's to show.
+            observed.auTops.push_back(call.StackTop());
+            const unsigned char* pb = call.StackBase();
+            observed.aabStacks.emplace_back(pb, pb + call.StackTop());
+        }
+        observed.strErrors = ErrorText();
+        observed.aiRecorded = Recorded().aiInts;
+        observed.abStatics.assign(pProgram->StaticBytes(),
+                                  pProgram->StaticBytes() + pProgram->cStaticBytes());
+        return observed;
+    }
+    // Every function of the source in both loops, each run on a newly compiled object.
+    void ExpectSameInBothLoops(const std::string& strSource, const std::string& strWhat,
+                               std::vector<int32_t> aiArguments, int64_t cSteps)
+    {
+        Load(strSource);
+        ASSERT_TRUE(m_pObject->Program() != nullptr) << strWhat;
+        const int32_t cFunctions = m_pObject->Program()->Layout().aFunctions.Count();
+        for (int32_t i = 0; i < cFunctions; ++i)
+        {
+            const SvxObserved fast = Observe(CvxHXLCall::evxLoopFast, i, aiArguments, cSteps);
+            Load(strSource);
+            const SvxObserved plain = Observe(CvxHXLCall::evxLoopPlain, i, aiArguments, cSteps);
+            EXPECT_EQ(fast, plain) << strWhat << ", function " << i;
+        }
+    }
+    // The ints function 0 recorded.
+    std::vector<int32_t> Recording(CvxHXLCall::EvxLoop eLoop, std::vector<int32_t> aiArguments)
+    {
+        return Observe(eLoop, 0, std::move(aiArguments), 0).aiRecorded;
+    }
+
+    std::unique_ptr<CvxRealNatives> m_pRealNatives;
+};
+
+TEST_F(BothLoops, EveryAssembledProgramRunsAlikeInBothLoops)
+{
+    for (const Programs::SvxProgram& program : Programs::kEveryKind)
+    {
+        // Its "offset" takes an automatic variable's reference number for a value's handle and lets go of
+        // whatever object that number names: it is written for the verifier, not to be run.
+        if (std::string(program.pszWhat) == "members and selections by type")
+            continue;
+        for (int32_t n : {0, 1, 5, 12})
+            ExpectSameInBothLoops(program.pszSource, program.pszWhat, {n, 3, 4, 5}, 2000);
+    }
+}
+
+// Every step budget through a loop: the fused reference-and-load pair stops where the plain loop does.
+TEST_F(BothLoops, StepBudgetsStopBothLoopsAtTheSameInstruction)
+{
+    for (int64_t cSteps = 1; cSteps <= 60; ++cSteps)
+        ExpectSameInBothLoops(Programs::kCount, "count, " + std::to_string(cSteps) + " steps", {3}, cSteps);
+    // With the known natives: references left unmade and stores straight into the frame.
+    for (int64_t cSteps = 1; cSteps <= 140; ++cSteps)
+        ExpectSameInBothLoops(Programs::kSquaresLoop, "squares, " + std::to_string(cSteps) + " steps", {3},
+                              cSteps);
+}
+
+// The compiler's operators with the arguments where inline forms go wrong easily.
+struct SvxOperatorCase
+{
+    const char* pszOperator;
+    int32_t x;
+    int32_t y;
+};
+
+constexpr SvxOperatorCase kEdgeCases[] = {
+    {"operator_div@(i,i)i", INT32_MIN, -1}, {"operator%@(i,i)i", INT32_MIN, -1},
+    {"operator_div@(i,i)i", 7, 0},          {"operator%@(i,i)i", 7, 0},
+    {"operator_div@(i,i)i", -7, 2},         {"operator%@(i,i)i", -7, 2},
+    {"operator<<@(i,i)i", 1, 33},           {"operator>>@(i,i)i", -8, 65},
+    {"operator*@(i,i)i", INT32_MAX, 2},     {"operator-@(i,i)i", INT32_MIN, 1},
+    {"operator>=@(i,i)i", INT32_MIN, 0},    {"operator_div@(f,f)f", 0x3F800000, 0},
+    {"operator<@(f,f)i", 0x7FC00000, 0},
+};
+
+// A function of two int arguments that records what the binary operator gives for them.
+std::string Recorded(const std::string& strOperator)
+{
+    return "f: function 16 0\nargument -28\nreinterpret_cast<I>@(&I)i\nargument -24\n"
+           "reinterpret_cast<I>@(&I)i\n" +
+           strOperator + "\nrecord@(i)v\nreturn_v 8\n.data .int 0\n.public f (i,i)v f";
+}
+
+TEST_F(BothLoops, OperatorEdgeCasesGiveTheSameResultsAndErrors)
+{
+    for (const SvxOperatorCase& c : kEdgeCases)
+    {
+        ExpectSameInBothLoops(Recorded(c.pszOperator), c.pszOperator, {c.x, c.y}, 0);
+    }
+    Load(Recorded("operator_div@(i,i)i"));
+    EXPECT_EQ(Recording(CvxHXLCall::evxLoopFast, {INT32_MIN, -1}), std::vector<int32_t>{INT32_MIN});
+    Observe(CvxHXLCall::evxLoopFast, 0, {1, 0}, 0);
+    EXPECT_NE(ErrorText().find("28005"), std::string::npos) << ErrorText();
+}
+
+// Stack limits: an argument block below the frame, a push beyond the stack's end, and compound stores and
+// increments through references of automatic variables, a sleep between them.
+TEST_F(BothLoops, StackLimitsReferencesAndSleepRunAlike)
+{
+    const char* const kCases[] = {
+        "f: function 8 0\npush_1\noperator+@(i,i)i\nreturn 0 4\n.data .int 0",
+        "f: function 8 0\noperator-@(i)i\nreturn 0 4\n.data .int 0",
+        "f: function 8 0\ncall_local @f\nreturn 0 4\n.data .int 0",
+        "f: function 24 8\nautovar 0\npush_I 5\noperator=@(&i,i)i\ndrop_I\nautovar 0\npush_I 3\n"
+        "operator*=@(&i,i)i\ndrop_I\nautovar 0\noperator++@(&i)i\ndrop_I\npush_D 1.0\nsleep@(d)v\n"
+        "autovar 0\n--operator@(&i)i\nautovar 4\npush_I 7\noperator<<=@(&i,i)i\noperator+@(i,i)i\n"
+        "push_0\nreinterpret_cast<I>@(&I)i\noperator+@(i,i)i\nrecord@(i)v\nreturn_v 0\n.data .int 0",
+        "f: function 24 8\nautovar 6\nreinterpret_cast<I>@(&I)i\nreturn 0 4\n.data .int 0",
+    };
+    for (const char* pszSource : kCases)
+    {
+        ExpectSameInBothLoops(pszSource, pszSource, {}, 0);
+    }
+}
+
+// The benchmark's loop: both loops give the sum the same C++ loop gives, wrapping included.
+TEST_F(BothLoops, TheSquaresLoopSumsAsCxxDoes)
+{
+    for (int32_t n : {0, 1, 10, 50000})
+    {
+        uint32_t uSum = 0;
+        for (int32_t i = 0; i < n; ++i)
+            uSum += static_cast<uint32_t>(
+                static_cast<int32_t>(static_cast<uint32_t>(i) * static_cast<uint32_t>(i)) % 7);
+        Load(Programs::kSquaresLoop);
+        const std::vector<int32_t> aiExpected{static_cast<int32_t>(uSum)};
+        EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 1, {n}, 0).aiRecorded, aiExpected) << n;
+        EXPECT_EQ(Observe(CvxHXLCall::evxLoopPlain, 1, {n}, 0).aiRecorded, aiExpected) << n;
+        EXPECT_EQ(Errors(), std::vector<std::string>{}) << n;
+    }
+}
+
+// A known name registered by another module is no built-in: the fast loop calls its handler.
+TEST_F(BothLoops, AReplacedNativeRunsThroughItsHandler)
+{
+    const int32_t opcode = Opcode("operator+@(i,i)i");
+    ASSERT_TRUE(CvxOpcodeTable::pActive()->Remove(opcode));
+    const int32_t iReplacement = Native("operator+@(i,i)i", NativeHandler("operator-@(i,i)i"));
+    ASSERT_GE(iReplacement, 0);
+    Load(Recorded("operator+@(i,i)i"));
+    EXPECT_EQ(Recording(CvxHXLCall::evxLoopFast, {9, 4}), std::vector<int32_t>{5});
+    EXPECT_EQ(Recording(CvxHXLCall::evxLoopPlain, {9, 4}), std::vector<int32_t>{5});
+}
+
+} // namespace
+} // namespace Quillomere::Test
