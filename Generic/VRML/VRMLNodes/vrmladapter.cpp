@@ -956,6 +956,7 @@ constexpr int32_t kPanoramaEntries = kPanoramaFirstFace + 6;
 constexpr const char* kMaterialTablePath = "Attributes/Material/MaterialRef/Standard";
 constexpr const char* kSurfacePath = "Attributes/Material/Surface/Standard";
 constexpr const char* kURLMapPath = "Attributes/ColorMap/Inline";
+constexpr const char* kStatusPath = "Attributes/CullHint/Status";
 
 // The ID path of the property of the description at the registry path, with its element index (when it has
 // one) i; empty when there is no such property.
@@ -1031,6 +1032,11 @@ void BuildPanorama(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEventI
     CvxWorld* pWorld = owner.World();
     if (pMaterials == nullptr || pWorld == nullptr)
         return;
+    // The node draws only as the bound background, around the eye and unlit: the walk of the scene, which
+    // would draw it again in place and lit over it, culls it, and no ray hits it.
+    if (fMake)
+        if (CvxAttribute* pStatus = AttachmentOf(owner, kStatusPath))
+            WriteAt(*pStatus, kStatusPath, u"Visible", CvxPropertyValueInt(0));
     if (ReadInt(*pMaterials, kMaterialTablePath, u"NumMaterials") != kPanoramaEntries)
         WriteAt(*pMaterials, kMaterialTablePath, u"NumMaterials", CvxPropertyValueInt(kPanoramaEntries));
     for (int32_t iEntry = kPanoramaHidden; iEntry < kPanoramaEntries; ++iEntry)
