@@ -275,6 +275,35 @@ TEST_F(Render, AVRMLBackgroundShowsItsSkyAndThePicturesOfItsPanoramasFaces)
     }
 }
 
+TEST_F(Render, AVRMLAppearanceWithoutAMaterialDrawsUnlitInItsTexturesOwnColoursOrWhite)
+{
+    WriteTintPicture(Out("tint.png"));
+    struct Case
+    {
+        const char* pszAppearance;
+        std::vector<int> expected;
+    };
+    const Case aCases[] = {
+        {"texture ImageTexture { url \"tint.png\" }", kTint},
+        {"", {255, 255, 255}},
+    };
+    for (const Case& c : aCases)
+    {
+        // The box's front faces the viewer, lit head-on by the headlight and from the side by the light.
+        std::ofstream(Out("box.wrl"))
+            << "#VRML V2.0 utf8\nViewpoint { position 0 0 4 }\n"
+            << "DirectionalLight { direction 1 0 0 intensity 0.3 }\n"
+            << "Shape { appearance Appearance { " << c.pszAppearance << " } geometry Box { } }\n";
+        const SvxRun run = Run({"render", "box.wrl", "-o", "box.png", "--size", "64x48"});
+        ASSERT_EQ(run.iStatus, 0) << run.strErr;
+        const SvxPicture picture = ReadPicture(Out("box.png"));
+        ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
+        const std::vector<int> centre = PixelAt(picture, 32, 24);
+        EXPECT_TRUE(Close(centre, c.expected))
+            << c.pszAppearance << ": " << centre[0] << " " << centre[1] << " " << centre[2];
+    }
+}
+
 TEST_F(Render, AVRMLBackgroundsPanoramaShowsItsPictureInThePicturesOwnColours)
 {
     WriteTintPicture(Out("tint.png"));
