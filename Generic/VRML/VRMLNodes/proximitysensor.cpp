@@ -7,7 +7,6 @@
 #include "VRMLNodes/ownedsymbol.h"
 #include "VRMLNodes/vrmlvalues.h"
 
-#include "Core/interfaces/tfminterfaces.h"
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
