@@ -575,7 +575,7 @@ CvxAttributeComponent* NewColorComponent(const CvxColor& color)
 // Writes the colour into slot i of the colour list (grown to hold it, the new slots black).
 void WriteColor(CvxSiblingAttribute& colors, int32_t i, const CvxColor& color)
 {
-    if (colors.pAttribute() == nullptr || i < 0 || i >= kVRMLMaxElements)
+    if (colors.pAttribute() == nullptr || i < 0 || i >= kMaxElements)
         return;
     const int32_t cOld = colors.Count();
     if (i >= cOld)
@@ -593,7 +593,7 @@ void WriteColorList(CvxSiblingAttribute& colors, const CvxVRMLMFValue<SvxVRMLSFC
 {
     if (colors.pAttribute() == nullptr)
         return;
-    const int32_t c = std::min(value.Count(), kVRMLMaxElements);
+    const int32_t c = std::min(value.Count(), kMaxElements);
     colors.SetCount(c);
     for (int32_t i = 0; i < c; ++i)
         if (const CvxObjectColor* pColor = value.pObject()->Data()[i].pObject())
@@ -672,7 +672,7 @@ void WriteRotationArray(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry&
     if (iAxis < 0 || iAngle < 0)
         return;
     const auto value = TransferredValue<CvxVRMLMFValue<SvxVRMLSFRotation>>(pValue);
-    const int32_t c = std::min(value.Count(), kVRMLMaxElements);
+    const int32_t c = std::min(value.Count(), kMaxElements);
     // The path up to the element index, with the index -1, names the count.
     CvxContiguousArray<int32_t> countPath = axisPath;
     countPath.SetCount(iAxis + 1);
@@ -733,13 +733,13 @@ void WriteKeyLists(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule
     keyPath.Data()[iKey] = -1;
     WriteProperty(*pAttribute, keyPath, CvxPropertyValueInt(0));
     const auto keys = EventValue<CvxVRMLMFValue<SvxVRMLSFFloat>>(pTable, u"key");
-    for (int32_t i = 0; i < std::min(keys.Count(), kVRMLMaxElements); ++i)
+    for (int32_t i = 0; i < std::min(keys.Count(), kMaxElements); ++i)
     {
         keyPath.Data()[iKey] = i;
         WriteProperty(*pAttribute, keyPath, CvxPropertyValueFloat(keys.pObject()->Data()[i].m_value));
     }
     const auto values = EventValue<CvxVRMLMFValue<SvxVRMLSFVec3F>>(pTable, u"keyValue");
-    for (int32_t i = 0; i < std::min(values.Count(), kVRMLMaxElements); ++i)
+    for (int32_t i = 0; i < std::min(values.Count(), kMaxElements); ++i)
     {
         valuePath.Data()[iValue] = i;
         WriteProperty(*pAttribute, valuePath,
@@ -785,8 +785,8 @@ void WriteExtrusion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rul
     const auto spine = LatestValue<CvxVRMLMFValue<SvxVRMLSFVec3F>>(pTable, u"spine");
     const auto scales = LatestValue<CvxVRMLMFValue<SvxVRMLSFVec2F>>(pTable, u"scale");
     const auto orientations = LatestValue<CvxVRMLMFValue<SvxVRMLSFRotation>>(pTable, u"orientation");
-    const int32_t cPoints = std::min(section.Count(), kVRMLMaxElements);
-    const int32_t cSpine = std::min(spine.Count(), kVRMLMaxElements);
+    const int32_t cPoints = std::min(section.Count(), kMaxElements);
+    const int32_t cSpine = std::min(spine.Count(), kMaxElements);
 
     WriteProperty(*pExtrusion, path(u"NumRibs"), CvxPropertyValueInt(1));
     WriteProperty(*pExtrusion, path(u"Rib[0].NumVertices"), CvxPropertyValueInt(cPoints));
@@ -864,7 +864,7 @@ void WriteImage(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, C
     int32_t cHeight = pImage != nullptr ? pImage->m_cHeight : 0;
     const int64_t cPixels = int64_t(cWidth) * cHeight;
     if (pImage == nullptr || cWidth <= 0 || cHeight <= 0 || pImage->m_cComponents < 1 ||
-        pImage->m_cComponents > 4 || cPixels > kVRMLMaxElements || pImage->m_pixels.Count() < cPixels)
+        pImage->m_cComponents > 4 || cPixels > kMaxElements || pImage->m_pixels.Count() < cPixels)
         cWidth = cHeight = 0;
     const auto* properties = rule.properties.begin();
     WriteProperty(*pMap, PropertyPath(*pDescription, CvxConstantString(properties[0])),
