@@ -703,7 +703,7 @@ void WriteAngleList(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rul
     if (iElement < 0)
         return;
     const auto value = TransferredValue<CvxVRMLMFValue<SvxVRMLSFFloat>>(pValue);
-    const int32_t c = std::min(value.Count(), kVRMLMaxElements);
+    const int32_t c = std::min(value.Count(), kMaxElements);
     WriteProperty(*pAttribute, PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[0])),
                   CvxPropertyValueInt(c));
     for (int32_t i = 0; i < c; ++i)
