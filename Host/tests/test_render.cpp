@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NivrelTesting
@@ -169,14 +170,31 @@ std::string TexturedSquare(const std::string& strTransform)
            "}\n";
 }
 
+// Writes an RGB PNG of the pixels, row after row.
+void WritePicture(const std::string& strPath, uint32_t cWidth, uint32_t cHeight, const uint8_t* pPixels)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = cWidth, image.height = cHeight, image.format = PNG_FORMAT_RGB;
+    ASSERT_NE(png_image_write_to_file(&image, strPath.c_str(), 0, pPixels, 0, nullptr), 0);
+}
+
 // Writes rg.png: 2 x 1 pixels, red on the left, green on the right.
 void WriteRedGreenPicture(const std::string& strPath)
 {
     const uint8_t abTexture[] = {255, 0, 0, 0, 255, 0};
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2, image.height = 1, image.format = PNG_FORMAT_RGB;
-    ASSERT_NE(png_image_write_to_file(&image, strPath.c_str(), 0, abTexture, 0, nullptr), 0);
+    WritePicture(strPath, 2, 1, abTexture);
+}
+
+// The colour of tint.png, a 2 x 2 picture of one colour that no light or modulation leaves as it is.
+const std::vector<int> kTint = {100, 150, 200};
+
+void WriteTintPicture(const std::string& strPath)
+{
+    std::vector<uint8_t> abPixels;
+    for (int i = 0; i < 4; ++i)
+        abPixels.insert(abPixels.end(), kTint.begin(), kTint.end());
+    WritePicture(strPath, 2, 2, abPixels.data());
 }
 
 // The red, green and blue of the picture's pixel.
@@ -184,6 +202,15 @@ std::vector<int> PixelAt(const SvxPicture& picture, int32_t x, int32_t y)
 {
     const uint8_t* p = &picture.abPixels[(size_t(y) * size_t(picture.cWidth) + size_t(x)) * 3];
     return std::vector<int>{p[0], p[1], p[2]};
+}
+
+// Whether every channel of the pixel is within 2 of the colour's.
+bool Close(const std::vector<int>& p, const std::vector<int>& colour)
+{
+    for (size_t i = 0; i < 3; ++i)
+        if (std::abs(p[i] - colour[i]) > 2)
+            return false;
+    return true;
 }
 
 // Whether the pixel is mostly of the one channel.
@@ -245,6 +272,51 @@ TEST_F(Render, AVRMLBackgroundShowsItsSkyAndThePicturesOfItsPanoramasFaces)
         ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
         EXPECT_TRUE(Mostly(PixelAt(picture, 16, 24), c.iLeft)) << c.pszURLs;
         EXPECT_TRUE(Mostly(PixelAt(picture, 48, 24), c.iRight)) << c.pszURLs;
+    }
+}
+
+TEST_F(Render, AVRMLAppearanceWithoutAMaterialDrawsUnlitInItsTexturesOwnColoursOrWhite)
+{
+    WriteTintPicture(Out("tint.png"));
+    struct Case
+    {
+        const char* pszAppearance;
+        std::vector<int> expected;
+    };
+    const Case aCases[] = {
+        {"texture ImageTexture { url \"tint.png\" }", kTint},
+        {"", {255, 255, 255}},
+    };
+    for (const Case& c : aCases)
+    {
+        // The box's front faces the viewer, lit head-on by the headlight and from the side by the light.
+        std::ofstream(Out("box.wrl"))
+            << "#VRML V2.0 utf8\nViewpoint { position 0 0 4 }\n"
+            << "DirectionalLight { direction 1 0 0 intensity 0.3 }\n"
+            << "Shape { appearance Appearance { " << c.pszAppearance << " } geometry Box { } }\n";
+        const SvxRun run = Run({"render", "box.wrl", "-o", "box.png", "--size", "64x48"});
+        ASSERT_EQ(run.iStatus, 0) << run.strErr;
+        const SvxPicture picture = ReadPicture(Out("box.png"));
+        ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
+        const std::vector<int> centre = PixelAt(picture, 32, 24);
+        EXPECT_TRUE(Close(centre, c.expected))
+            << c.pszAppearance << ": " << centre[0] << " " << centre[1] << " " << centre[2];
+    }
+}
+
+TEST_F(Render, AVRMLBackgroundsPanoramaShowsItsPictureInThePicturesOwnColours)
+{
+    WriteTintPicture(Out("tint.png"));
+    std::ofstream(Out("sky.wrl")) << "#VRML V2.0 utf8\nViewpoint { }\n"
+                                  << "Background { skyColor 0 0 1 frontUrl \"tint.png\" }\n";
+    const SvxRun run = Run({"render", "sky.wrl", "-o", "sky.png", "--size", "64x48"});
+    ASSERT_EQ(run.iStatus, 0) << run.strErr;
+    const SvxPicture picture = ReadPicture(Out("sky.png"));
+    ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
+    for (const auto& [x, y] : {std::pair{32, 24}, std::pair{2, 2}, std::pair{61, 45}})
+    {
+        const std::vector<int> p = PixelAt(picture, x, y);
+        EXPECT_TRUE(Close(p, kTint)) << x << "," << y << ": " << p[0] << " " << p[1] << " " << p[2];
     }
 }
 

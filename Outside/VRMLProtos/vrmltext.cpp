@@ -244,7 +244,7 @@ bool Read(CvxValueScanner& in, SvxVRMLSFImage& v)
         return false;
     const int64_t cPixels = static_cast<int64_t>(image.m_cWidth) * image.m_cHeight;
     if (image.m_cWidth < 0 || image.m_cHeight < 0 || image.m_cComponents < 0 || image.m_cComponents > 4 ||
-        cPixels > kVRMLMaxElements)
+        cPixels > kMaxElements)
         return false;
     CvxObjectDynArray<SvxVRMLSFInt32>& pixels = image.m_pixels.Mutable();
     for (int32_t i = 0; i < cPixels; ++i)
@@ -263,7 +263,7 @@ bool Read(CvxValueScanner& in, CvxVRMLMFValue<S>& v)
     const bool fList = in.Take(u'[');
     while (!fList || !in.Take(u']'))
     {
-        if (in.AtEnd() || elements.Count() >= kVRMLMaxElements)
+        if (in.AtEnd() || elements.Count() >= kMaxElements)
             return false;
         S element;
         if (!Read(in, element))

@@ -182,11 +182,11 @@ CvxString XvxPropertyValueIndex::strDescription() const
     return str;
 }
 
-int32_t CheckedCount(int32_t n, int32_t idProperty, int32_t idType)
+int32_t CheckedCount(int32_t n, int32_t idProperty, int32_t idType, int32_t cMax)
 {
     if (n < 0)
         return 0;
-    if (n > kMaxElements)
+    if (n > cMax)
         VX_THROW(XvxPropertyValueIndex, n, idProperty, idType);
     return n;
 }

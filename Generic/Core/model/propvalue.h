@@ -216,8 +216,9 @@ private:
 // The most elements a module's list, array or generated geometry takes: a count or an element index from a
 // script or a file beyond it is refused (XvxPropertyValueIndex) rather than allocated.
 inline constexpr int32_t kMaxElements = int32_t(1) << 24;
-// n when 0 <= n <= kMaxElements; 0 for a negative n; XvxPropertyValueIndex (n, the property, the type) above.
-int32_t CheckedCount(int32_t n, int32_t idProperty, int32_t idType);
+// n when 0 <= n <= cMax; 0 for a negative n; XvxPropertyValueIndex (n, the property, the type) above. cMax is
+// kMaxElements unless the list has a tighter cap of its own.
+int32_t CheckedCount(int32_t n, int32_t idProperty, int32_t idType, int32_t cMax = kMaxElements);
 // i when 0 <= i < kMaxElements (an element that growing may reach); XvxPropertyValueIndex otherwise.
 int32_t CheckedIndex(int32_t i, int32_t idProperty, int32_t idType);
 

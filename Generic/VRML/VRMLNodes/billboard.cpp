@@ -95,7 +95,7 @@ void CvxAttrBillBoard::PreProcess(CvxContextInterface* pContext)
     m_mInverse = CvxMatrix(evxMatrixIdent);
     CvxEntity* pEntity = Entity();
     CvxMatrix mViewerToWorld;
-    if (pEntity == nullptr || !ViewerToWorld(mViewerToWorld))
+    if (pEntity == nullptr || !ViewerToWorld(evxViewerStandardCamera, mViewerToWorld))
         return;
     // World to the billboard's frame before its own rotation: to the entity, then the rotation of the last
     // pass put back (which the entity's matrix includes).

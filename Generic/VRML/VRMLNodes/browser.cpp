@@ -3,6 +3,7 @@
 #include "VRMLNodes/browser.h"
 
 #include "VRMLNodes/eventinfo.h"
+#include "VRMLNodes/nodeparts.h"
 #include "VRMLNodes/vrmlevent.h"
 
 #include "Core/model/core.h"
@@ -27,7 +28,6 @@ namespace
 {
 
 constexpr const char16_t* kView3DPath = u"Attributes/UI/Controls/View3D";
-constexpr const char16_t* kCameraPath = u"Attributes/Camera/Standard";
 constexpr const char16_t* kNavigationInfoPath = u"Attributes/NavigationInfo/VRML";
 constexpr int32_t kHeadLightFlag = 0x20000;
 
@@ -48,25 +48,6 @@ void ReportFailure(const XvxException& x)
 {
     if (CvxErrorInterface* pErrors = CvxCore::parcError())
         pErrors->WriteError(0, kBrowserErrorCode, x.strDescription());
-}
-
-// The ID of the attribute description at the path, or -1 when none is registered there.
-int32_t DescriptionID(const char16_t* pszPath)
-{
-    CvxRegistry* pRegistry = CvxCore::pRegistry();
-    if (pRegistry == nullptr)
-        return -1;
-    CvxRegistryReadLock lock(pRegistry);
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(pRegistry->Find(CvxString(pszPath)));
-    return pDescription != nullptr ? pDescription->ID() : -1;
-}
-
-// The entity's attribute of the type registered at the path, or null.
-CvxAttribute* AttributeOfPath(const CvxEntity* pEntity, const char16_t* pszPath)
-{
-    const int32_t idType = DescriptionID(pszPath);
-    return pEntity != nullptr && idType >= 0 ? pEntity->FindAttributeType(idType) : nullptr;
 }
 
 // Reads a property by name; false when the attribute has no such property.
@@ -547,13 +528,13 @@ bool CvxVRMLBrowser::Bind(EvxStack eStack, const CvxEntityID& idNode, double dTi
 CvxAttribute* CvxVRMLBrowser::View() const
 {
     CvxAttribute* pView = m_idViewWindow.pAttribute();
-    const int32_t idType = DescriptionID(kView3DPath);
+    const int32_t idType = AttributeDescriptionID(kView3DPath);
     return pView != nullptr && idType >= 0 && pView->Type() == idType ? pView : nullptr;
 }
 
 void CvxVRMLBrowser::SetViewCamera(CvxAttribute& view)
 {
-    if (const CvxAttribute* pCamera = AttributeOfPath(BrowsingEntity(idViewpoint()), kCameraPath))
+    if (const CvxAttribute* pCamera = AttributeOfPath(BrowsingEntity(idViewpoint()), kStandardCameraPath))
         WriteNamed(view, u"Camera", CvxPropertyValueAttributeID(pCamera->AttributeID()));
 }
 
@@ -591,7 +572,7 @@ void CvxVRMLBrowser::ApplyNavigationToCamera(CvxEntity* pViewpoint, CvxEntity* p
     // Linked once, and never so that the NavigationInfo would end up below itself.
     if (pViewpoint->FindChildLink(pNavigation) == nullptr && !IsSelfOrAncestor(pNavigation, pViewpoint))
         pNavigation->LinkLastChild(pViewpoint);
-    CvxAttribute* pCamera = AttributeOfPath(pViewpoint, kCameraPath);
+    CvxAttribute* pCamera = AttributeOfPath(pViewpoint, kStandardCameraPath);
     CvxAttribute* pInfo = AttributeOfPath(pNavigation, kNavigationInfoPath);
     if (pCamera == nullptr || pInfo == nullptr)
         return;
@@ -646,7 +627,7 @@ bool CvxVRMLBrowser::Navigate(float fX, float fY, float fZ, float fPitch, float 
     if (pView == nullptr || !ReadNamed(*pView, u"Camera", camera))
         return false;
     CvxAttribute* pCamera = camera.AttrID().pAttribute();
-    const int32_t idCameraType = DescriptionID(kCameraPath);
+    const int32_t idCameraType = AttributeDescriptionID(kStandardCameraPath);
     if (pCamera == nullptr || idCameraType < 0 || pCamera->Type() != idCameraType)
         return false;
     float fSpeed = 1.0f;

@@ -312,17 +312,17 @@ void CvxAttrEventInfo::SetPropertyValue(const int32_t* pPath, const CvxPropertyV
     switch (pPath[0])
     {
     case kPropIDNumEvents:
-        SetCount(CheckedVRMLCount(value.Int(), kMaxEvents, kPropIDNumEvents));
+        SetCount(CheckedCount(value.Int(), kPropIDNumEvents, kVRMLNoType, kMaxEvents));
         break;
     case kPropIDEvent:
         if (pPath[1] == -1)
-            SetCount(CheckedVRMLCount(value.Int(), kMaxEvents, kPropIDEvent));
+            SetCount(CheckedCount(value.Int(), kPropIDEvent, kVRMLNoType, kMaxEvents));
         else
         {
             // Checked before the component is taken over: a refused index leaves it with the caller.
             if (pPath[1] < 0)
                 VX_THROW(XvxPropertyValueIndex, pPath[1], kPropIDEvent, m_Type);
-            CheckedVRMLCount(pPath[1] + 1, kMaxEvents, kPropIDEvent);
+            CheckedCount(pPath[1] + 1, kPropIDEvent, kVRMLNoType, kMaxEvents);
             SetEntry(pPath[1], static_cast<CvxAttributeComponent*>(value.Pointer()));
         }
         break;

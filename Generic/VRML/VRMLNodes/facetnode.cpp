@@ -17,71 +17,42 @@ namespace Quillomere
 namespace
 {
 
-CvxString strDescriptionPath(const SvxFacetNodeTable& table)
-{
-    return CvxString("Attributes/Geometry/") + CvxString(table.pszWord);
-}
-
-CvxString strInterfacePath(const SvxFacetNodeTable& table)
-{
-    return CvxString("AttrInterfaces/Geometry/Facets/") + CvxString(table.pszWord);
-}
-
-CvxString strEvaluateName(const SvxFacetNodeTable& table)
-{
-    return CvxString(table.pszWord) + CvxString("@Evaluate");
-}
-
 constexpr const char16_t* kEvaluateSignature = u"(T)v";
 
 } // namespace
 
-int32_t RegisterFacetNodeDescription(const SvxFacetNodeTable& table, PvxAttributeFactory pfnFactory,
-                                     CvxAttributeInterface<CvxFacetInterface>::PvxFunctorFactory pfnFunctor,
-                                     CvxAttributeInterface<CvxFacetInterface>::PvxCast pfnCast)
+CvxString strFacetNodeDescriptionPath(const SvxFacetNodeTable& table)
 {
-    const CvxString strWord(table.pszWord);
-    // The registry owns the description from here; the description owns its properties. The description is
-    // saved in its own right, so that a node whose attribute keeps no saved property (PointSet) keeps its
-    // attribute in a scene file all the same.
-    auto* pDescription = new CvxAttributeDescription(strDescriptionPath(table), strWord, strWord, evxUsageAll,
-                                                     pfnFactory, pVRMLNodesModule(), nullptr);
-    new CvxAttributeProperty(pDescription, CvxString("Name"), evxPropString, evxUsageNotSaved, kPropIDName,
-                             1);
-    new CvxAttributeProperty(pDescription, CvxString("Entity"), evxPropEntityRef | evxPropReadOnly,
-                             evxUsageNotSaved, kPropIDEntity, 1);
-    for (const SvxFacetNodeProperty& p : table.properties)
-    {
-        if (p.type == evxPropMethod)
-            new CvxAttributeMethod(pDescription, CvxString(p.pszName), strEvaluateName(table));
-        else
-            new CvxAttributeProperty(pDescription, CvxString(p.pszName), p.type, p.usage, p.id, p.count);
-    }
-    const int32_t idType = pDescription->ID();
-    auto* pEntry = new CvxAttributeInterface<CvxFacetInterface>(strInterfacePath(table), pVRMLNodesModule(),
-                                                                nullptr, idType, pfnFunctor, pfnCast);
-    pEntry->SetiOrder(0);
-    pDescription->AddInterface(pEntry);
-    return idType;
+    return CvxString(u"Attributes/Geometry/") + CvxString(table.pszWord);
+}
+
+CvxString strFacetNodeInterfacePath(const SvxFacetNodeTable& table)
+{
+    return CvxString(u"AttrInterfaces/Geometry/Facets/") + CvxString(table.pszWord);
+}
+
+CvxString strFacetNodeEvaluateName(const SvxFacetNodeTable& table)
+{
+    return CvxString(table.pszWord) + CvxString(u"@Evaluate");
 }
 
 void RemoveFacetNodeDescription(const SvxFacetNodeTable& table)
 {
     // The description goes first, so that no description is left pointing at the deleted entry.
-    RemoveRegistryEntry<CvxAttributeDescription>(strDescriptionPath(table));
-    RemoveRegistryEntry<CvxAttributeInterfaceBase>(strInterfacePath(table));
+    RemoveRegistryEntry<CvxAttributeDescription>(strFacetNodeDescriptionPath(table));
+    RemoveRegistryEntry<CvxAttributeInterfaceBase>(strFacetNodeInterfacePath(table));
 }
 
 void RegisterFacetNodeEvaluate(const SvxFacetNodeTable& table, PvxNativeFunction pfnEvaluate)
 {
-    CvxExecutorState::RegisterFunction(pVRMLNodesModule(), strEvaluateName(table),
+    CvxExecutorState::RegisterFunction(pVRMLNodesModule(), strFacetNodeEvaluateName(table),
                                        CvxString(kEvaluateSignature), pfnEvaluate, nullptr);
 }
 
 void RemoveFacetNodeEvaluate(const SvxFacetNodeTable& table)
 {
-    CvxExecutorState::Remove(pVRMLNodesModule(), strEvaluateName(table), CvxString(kEvaluateSignature),
-                             nullptr);
+    CvxExecutorState::Remove(pVRMLNodesModule(), strFacetNodeEvaluateName(table),
+                             CvxString(kEvaluateSignature), nullptr);
 }
 
 // ---- index lists ------------------------------------------------------------------------------------------

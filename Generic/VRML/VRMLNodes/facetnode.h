@@ -4,6 +4,8 @@
 // warnings of a build, and the sibling attributes of the node's entity that a build reads.
 #pragma once
 
+#include "VRMLNodes/nodedescription.h"
+
 #include "Core/base/arrays.h"
 #include "Core/base/ustring.h"
 #include "Core/base/vector.h"
@@ -26,31 +28,21 @@ namespace Quillomere
 
 class CvxRenumber;
 
-// One property of a facet node's description after "Name" and "Entity": its name, ID, type code, usage mask
-// and array size. A method (type evxPropMethod) is bound to the node's evaluation function.
-struct SvxFacetNodeProperty
-{
-    const char* pszName;
-    int32_t id;
-    int32_t type;
-    int32_t usage;
-    int32_t count;
-};
-
-// A facet node's description. The word is its name and short name and the last part of its paths:
-// "Attributes/Geometry/" + word, "AttrInterfaces/Geometry/Facets/" + word, and its evaluation function
-// word + "@Evaluate" with the signature "(T)v".
+// A facet node's description: "Name", "Entity" and the node's own properties in its rows. The word is its
+// name and short name and the last part of its paths: "Attributes/Geometry/" + word,
+// "AttrInterfaces/Geometry/Facets/" + word, and its evaluation function word + "@Evaluate" with the signature
+// "(T)v", to which its method rows are bound.
 struct SvxFacetNodeTable
 {
-    const char* pszWord;
-    std::span<const SvxFacetNodeProperty> properties;
+    const char16_t* pszWord;
+    std::span<const SvxNodeProperty> properties;
 };
 
-// The description with "Name", "Entity" and the table's properties, owned by the library's module object, in
-// the registry's global part, with the facet-interface entry added to it; the description's ID.
-int32_t RegisterFacetNodeDescription(const SvxFacetNodeTable& table, PvxAttributeFactory pfnFactory,
-                                     CvxAttributeInterface<CvxFacetInterface>::PvxFunctorFactory pfnFunctor,
-                                     CvxAttributeInterface<CvxFacetInterface>::PvxCast pfnCast);
+// The paths and the evaluation function's name that the table's word gives.
+CvxString strFacetNodeDescriptionPath(const SvxFacetNodeTable& table);
+CvxString strFacetNodeInterfacePath(const SvxFacetNodeTable& table);
+CvxString strFacetNodeEvaluateName(const SvxFacetNodeTable& table);
+
 // Deletes the description and then the interface entry, each when it is there.
 void RemoveFacetNodeDescription(const SvxFacetNodeTable& table);
 // Publishes / withdraws word + "@Evaluate" ("(T)v") for the library's module object, in no world.
@@ -160,11 +152,17 @@ public:
     // The description's factory: a new node attribute with the defaults, linked below the entity; null when
     // memory runs out.
     static CvxAttribute* Create(CvxEntity* pEntity) { return new (std::nothrow) C(pEntity); }
+    // The description, owned by the library's module object, in the registry's global part, with the
+    // facet-interface entry added to it. It is saved in its own right, so that a node whose attribute keeps
+    // no saved property (PointSet) keeps its attribute in a scene file all the same.
     static void RegisterDescription()
     {
-        m_Type = RegisterFacetNodeDescription(C::kTable, &Create,
-                                              &CvxFunctorInterface<CvxFacetInterface, C>::Create,
-                                              &TvxCastToInterface<CvxFacetInterface, C>);
+        const CvxString strWord(C::kTable.pszWord);
+        CvxAttributeDescription* pDescription =
+            RegisterNodeDescription(strFacetNodeDescriptionPath(C::kTable), strWord, strWord, &Create,
+                                    C::kTable.properties, evxUsageAll, strFacetNodeEvaluateName(C::kTable));
+        m_Type = pDescription->ID();
+        AddNodeInterface<CvxFacetInterface, C>(pDescription, strFacetNodeInterfacePath(C::kTable));
     }
     static void RemoveDescription() { RemoveFacetNodeDescription(C::kTable); }
     // The evaluation function: builds the node its argument names when that is a C that is behind; anything

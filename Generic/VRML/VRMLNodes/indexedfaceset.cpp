@@ -24,22 +24,24 @@ using CvxFaceSet = CvxAttrIndexedFaceSet;
 
 constexpr int32_t kIntArray = evxPropInt | evxPropArray;
 
-constexpr SvxFacetNodeProperty kProperties[] = {
-    {"ccw", CvxFaceSet::kPropCcw, evxPropInt, evxUsageAll, 1},
-    {"ColorPerVertex", CvxFaceSet::kPropColorPerVertex, evxPropInt, evxUsageAll, 1},
-    {"NormalPerVertex", CvxFaceSet::kPropNormalPerVertex, evxPropInt, evxUsageAll, 1},
-    {"Convex", CvxFaceSet::kPropConvex, evxPropInt, evxUsageAll, 1},
-    {"Solid", CvxFaceSet::kPropSolid, evxPropInt, evxUsageAll, 1},
-    {"CoordIndex", CvxFaceSet::kPropCoordIndex, kIntArray, evxUsageAll, 0},
-    {"NumCoordIndices", CvxFaceSet::kPropNumCoordIndices, evxPropInt, evxUsageNotSaved, 1},
-    {"ColorIndex", CvxFaceSet::kPropColorIndex, kIntArray, evxUsageAll, 0},
-    {"NumColorIndices", CvxFaceSet::kPropNumColorIndices, evxPropInt, evxUsageNotSaved, 1},
-    {"NormalIndex", CvxFaceSet::kPropNormalIndex, kIntArray, evxUsageAll, 0},
-    {"NumNormalIndices", CvxFaceSet::kPropNumNormalIndices, evxPropInt, evxUsageNotSaved, 1},
-    {"TexCoordIndex", CvxFaceSet::kPropTexCoordIndex, kIntArray, evxUsageAll, 0},
-    {"NumTexCoordIndices", CvxFaceSet::kPropNumTexCoordIndices, evxPropInt, evxUsageNotSaved, 1},
-    {"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1},
-    {"CreaseAngle", CvxFaceSet::kPropCreaseAngle, evxPropFloat, evxUsageAll, 1},
+constexpr SvxNodeProperty kProperties[] = {
+    kNodePropertyName,
+    kNodePropertyEntity,
+    {u"ccw", CvxFaceSet::kPropCcw, evxPropInt, evxUsageAll, 1},
+    {u"ColorPerVertex", CvxFaceSet::kPropColorPerVertex, evxPropInt, evxUsageAll, 1},
+    {u"NormalPerVertex", CvxFaceSet::kPropNormalPerVertex, evxPropInt, evxUsageAll, 1},
+    {u"Convex", CvxFaceSet::kPropConvex, evxPropInt, evxUsageAll, 1},
+    {u"Solid", CvxFaceSet::kPropSolid, evxPropInt, evxUsageAll, 1},
+    {u"CoordIndex", CvxFaceSet::kPropCoordIndex, kIntArray, evxUsageAll, 0},
+    {u"NumCoordIndices", CvxFaceSet::kPropNumCoordIndices, evxPropInt, evxUsageNotSaved, 1},
+    {u"ColorIndex", CvxFaceSet::kPropColorIndex, kIntArray, evxUsageAll, 0},
+    {u"NumColorIndices", CvxFaceSet::kPropNumColorIndices, evxPropInt, evxUsageNotSaved, 1},
+    {u"NormalIndex", CvxFaceSet::kPropNormalIndex, kIntArray, evxUsageAll, 0},
+    {u"NumNormalIndices", CvxFaceSet::kPropNumNormalIndices, evxPropInt, evxUsageNotSaved, 1},
+    {u"TexCoordIndex", CvxFaceSet::kPropTexCoordIndex, kIntArray, evxUsageAll, 0},
+    {u"NumTexCoordIndices", CvxFaceSet::kPropNumTexCoordIndices, evxPropInt, evxUsageNotSaved, 1},
+    {u"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1},
+    {u"CreaseAngle", CvxFaceSet::kPropCreaseAngle, evxPropFloat, evxUsageAll, 1},
 };
 
 // Entry i of a list, or -1 (the end of a face) outside it.
@@ -117,7 +119,7 @@ struct SvxBox
 
 } // namespace
 
-const SvxFacetNodeTable CvxAttrIndexedFaceSet::kTable{"IndexedFaceSet", kProperties};
+const SvxFacetNodeTable CvxAttrIndexedFaceSet::kTable{u"IndexedFaceSet", kProperties};
 
 void RegisterIndexedFaceSetEvaluate()
 {

@@ -19,17 +19,21 @@ using CvxLineSet = CvxAttrIndexedLineSet;
 
 constexpr int32_t kIntArray = evxPropInt | evxPropArray;
 
-constexpr SvxFacetNodeProperty kLineSetProperties[] = {
-    {"ColorPerVertex", CvxLineSet::kPropColorPerVertex, evxPropInt, evxUsageAll, 1},
-    {"CoordIndex", CvxLineSet::kPropCoordIndex, kIntArray, evxUsageAll, 0},
-    {"NumCoordIndices", CvxLineSet::kPropNumCoordIndices, evxPropInt, evxUsageNotSaved, 1},
-    {"ColorIndex", CvxLineSet::kPropColorIndex, kIntArray, evxUsageAll, 0},
-    {"NumColorIndices", CvxLineSet::kPropNumColorIndices, evxPropInt, evxUsageNotSaved, 1},
-    {"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1},
+constexpr SvxNodeProperty kLineSetProperties[] = {
+    kNodePropertyName,
+    kNodePropertyEntity,
+    {u"ColorPerVertex", CvxLineSet::kPropColorPerVertex, evxPropInt, evxUsageAll, 1},
+    {u"CoordIndex", CvxLineSet::kPropCoordIndex, kIntArray, evxUsageAll, 0},
+    {u"NumCoordIndices", CvxLineSet::kPropNumCoordIndices, evxPropInt, evxUsageNotSaved, 1},
+    {u"ColorIndex", CvxLineSet::kPropColorIndex, kIntArray, evxUsageAll, 0},
+    {u"NumColorIndices", CvxLineSet::kPropNumColorIndices, evxPropInt, evxUsageNotSaved, 1},
+    {u"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1},
 };
 
-constexpr SvxFacetNodeProperty kPointSetProperties[] = {
-    {"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1},
+constexpr SvxNodeProperty kPointSetProperties[] = {
+    kNodePropertyName,
+    kNodePropertyEntity,
+    {u"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1},
 };
 
 // Entry i of a list, or -1 outside it.
@@ -51,8 +55,8 @@ struct SvxSegment
 
 } // namespace
 
-const SvxFacetNodeTable CvxAttrIndexedLineSet::kTable{"IndexedLineSet", kLineSetProperties};
-const SvxFacetNodeTable CvxAttrPointSet::kTable{"PointSet", kPointSetProperties};
+const SvxFacetNodeTable CvxAttrIndexedLineSet::kTable{u"IndexedLineSet", kLineSetProperties};
+const SvxFacetNodeTable CvxAttrPointSet::kTable{u"PointSet", kPointSetProperties};
 
 void RegisterIndexedLineSetEvaluate()
 {

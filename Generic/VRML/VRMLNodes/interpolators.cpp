@@ -45,7 +45,7 @@ int32_t ListIndex(int32_t i, int32_t idProperty)
     if (i < -1)
         return -2;
     if (i >= 0)
-        CheckedVRMLCount(i == INT32_MAX ? i : i + 1, kVRMLMaxElements, idProperty);
+        CheckedCount(i == INT32_MAX ? i : i + 1, idProperty, kVRMLNoType);
     return i;
 }
 
@@ -318,16 +318,16 @@ void TvxAttrInterpolator<D, T>::SetPropertyValue(const int32_t* pPath, const Cvx
         WriteFraction(value);
         break;
     case kPropIDNumKeys:
-        SetCount(CheckedVRMLCount(value.Int(), kVRMLMaxElements, kPropIDNumKeys), true);
+        SetCount(CheckedCount(value.Int(), kPropIDNumKeys, kVRMLNoType), true);
         break;
     case kPropIDNumKeyValues:
-        SetCount(CheckedVRMLCount(value.Int(), kVRMLMaxElements, kPropIDNumKeyValues), false);
+        SetCount(CheckedCount(value.Int(), kPropIDNumKeyValues, kVRMLNoType), false);
         break;
     case kPropIDKey:
     {
         const int32_t i = ListIndex(pPath[1], kPropIDKey);
         if (i == -1)
-            SetCount(CheckedVRMLCount(value.Int(), kVRMLMaxElements, kPropIDKey), true);
+            SetCount(CheckedCount(value.Int(), kPropIDKey, kVRMLNoType), true);
         else if (i >= 0)
         {
             GrowTo(m_Key, i + 1, 0.0f);
@@ -339,7 +339,7 @@ void TvxAttrInterpolator<D, T>::SetPropertyValue(const int32_t* pPath, const Cvx
     {
         const int32_t i = ListIndex(pPath[1], kPropIDKeyValue);
         if (i == -1)
-            SetCount(CheckedVRMLCount(value.Int(), kVRMLMaxElements, kPropIDKeyValue), false);
+            SetCount(CheckedCount(value.Int(), kPropIDKeyValue, kVRMLNoType), false);
         else if (i >= 0)
         {
             KeyValueAt(i);

@@ -78,7 +78,7 @@ void CvxAttrLOD::PreProcess(CvxContextInterface* pContext)
 {
     CvxEntity* pEntity = Entity();
     CvxMatrix mViewerToWorld;
-    if (pEntity == nullptr || !ViewerToWorld(mViewerToWorld))
+    if (pEntity == nullptr || !ViewerToWorld(evxViewerStandardCamera, mViewerToWorld))
         return;
     const CvxVector3D vecEye = mViewerToWorld * CvxVector4D(0.0f, 0.0f, 0.0f, 1.0f);
     const CvxVector3D vecLocal = pEntity->TransformWorldToEntity(pContext) * CvxVector4D(vecEye);

@@ -20,21 +20,31 @@ void AddSubProperties(CvxAttributeProperty* pParent, std::span<const SvxNodeProp
 
 } // namespace
 
-void AddNodeProperties(CvxDescription* pDescription, std::span<const SvxNodeProperty> properties)
+void AddNodeProperties(CvxDescription* pDescription, std::span<const SvxNodeProperty> properties,
+                       const CvxConstantString& strMethodFunction)
 {
     for (const SvxNodeProperty& p : properties)
-        AddSubProperties(
-            new CvxAttributeProperty(pDescription, CvxString(p.pszName), p.type, p.usage, p.id, p.count),
-            p.children);
+    {
+        if (p.type == evxPropMethod)
+            new CvxAttributeMethod(pDescription, CvxString(p.pszName), strMethodFunction);
+        else
+            AddSubProperties(
+                new CvxAttributeProperty(pDescription, CvxString(p.pszName), p.type, p.usage, p.id, p.count),
+                p.children);
+    }
 }
 
-CvxAttributeDescription* RegisterNodeDescription(const char16_t* pszPath, const char16_t* pszName,
-                                                 const char16_t* pszTag, PvxAttributeFactory pfnFactory,
-                                                 std::span<const SvxNodeProperty> properties)
+CvxAttributeDescription* RegisterNodeDescription(const CvxConstantString& strPath,
+                                                 const CvxConstantString& strName,
+                                                 const CvxConstantString& strTag,
+                                                 PvxAttributeFactory pfnFactory,
+                                                 std::span<const SvxNodeProperty> properties, int32_t usage,
+                                                 const CvxConstantString& strMethodFunction)
 {
-    auto* pDescription = new CvxAttributeDescription(
-        CvxString(pszPath), CvxString(pszName), CvxString(pszTag), pfnFactory, pVRMLNodesModule(), nullptr);
-    AddNodeProperties(pDescription, properties);
+    // The registry owns the description from here; the description owns its properties.
+    auto* pDescription =
+        new CvxAttributeDescription(strPath, strName, strTag, usage, pfnFactory, pVRMLNodesModule(), nullptr);
+    AddNodeProperties(pDescription, properties, strMethodFunction);
     return pDescription;
 }
 

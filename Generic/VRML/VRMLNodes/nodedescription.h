@@ -20,8 +20,9 @@
 namespace Quillomere
 {
 
-// One property of a node attribute's description: name, ID, type code (EvxPropertyType with its flags),
-// usage mask and array size (0 for an array whose length is a value), then its sub-properties in order.
+// One property of a node attribute's description: name, ID, type code (EvxPropertyType with its flags, or
+// evxPropMethod for a method), usage mask and array size (0 for an array whose length is a value), then its
+// sub-properties in order.
 struct SvxNodeProperty
 {
     const char16_t* pszName;
@@ -38,14 +39,20 @@ inline constexpr SvxNodeProperty kNodePropertyEntity{u"Entity", kPropIDEntity,
                                                      evxPropEntityRef | evxPropReadOnly, evxUsageNotSaved, 1};
 
 // The description at the path with its user name, short name and factory, owned by the module object and in
-// no world, with the properties in order (sub-properties right after their parent).
-CvxAttributeDescription* RegisterNodeDescription(const char16_t* pszPath, const char16_t* pszName,
-                                                 const char16_t* pszTag, PvxAttributeFactory pfnFactory,
-                                                 std::span<const SvxNodeProperty> properties);
+// no world, with the properties in order (sub-properties right after their parent). The usage mask is the
+// description's own: evxUsageAll saves the attribute even when it keeps no saved property. A row of type
+// evxPropMethod becomes a method bound to the script function strMethodFunction names.
+CvxAttributeDescription*
+RegisterNodeDescription(const CvxConstantString& strPath, const CvxConstantString& strName,
+                        const CvxConstantString& strTag, PvxAttributeFactory pfnFactory,
+                        std::span<const SvxNodeProperty> properties, int32_t usage = 0,
+                        const CvxConstantString& strMethodFunction = {});
 
-// Adds the properties in order below a description (sub-properties right after their parent), for a table
-// whose last property depends on the class (as the interpolators' "KeyValue" does).
-void AddNodeProperties(CvxDescription* pDescription, std::span<const SvxNodeProperty> properties);
+// Adds the properties in order below a description (sub-properties right after their parent; method rows
+// bound to strMethodFunction), for a table whose last property depends on the class (as the interpolators'
+// "KeyValue" does).
+void AddNodeProperties(CvxDescription* pDescription, std::span<const SvxNodeProperty> properties,
+                       const CvxConstantString& strMethodFunction = {});
 
 // A new attribute of class C on (and linked below) the entity, as a description's factory makes it; null
 // when memory runs out.
@@ -66,10 +73,11 @@ CvxAttribute* NewNodeAttribute(CvxEntity* pEntity)
 // the module object, with C's functor factory and cast for I, and its ordering value (larger values come
 // first among an entity's implementations).
 template <class I, class C>
-void AddNodeInterface(CvxAttributeDescription* pDescription, const char16_t* pszPath, int32_t iOrder = 0)
+void AddNodeInterface(CvxAttributeDescription* pDescription, const CvxConstantString& strPath,
+                      int32_t iOrder = 0)
 {
     auto* pEntry =
-        new CvxAttributeInterface<I>(CvxString(pszPath), pVRMLNodesModule(), nullptr, pDescription->ID(),
+        new CvxAttributeInterface<I>(strPath, pVRMLNodesModule(), nullptr, pDescription->ID(),
                                      &CvxFunctorInterface<I, C>::Create, &TvxCastToInterface<I, C>);
     pEntry->SetiOrder(iOrder);
     pDescription->AddInterface(pEntry);

@@ -1,9 +1,11 @@
-// The registration steps, entity lists and viewer look-up that the grouping and viewer-dependent nodes share.
+// The registration steps, entity lists, attribute look-ups by path and viewer look-up that the grouping and
+// viewer-dependent nodes share.
 #include "VRMLNodes/nodeparts.h"
 
 #include "VRMLNodes/browser.h"
 
 #include "Core/base/locks.h"
+#include "Core/interfaces/tfminterfaces.h"
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
@@ -66,7 +68,58 @@ void RelinkShown(const CvxNodeEntityList& aid, CvxEntity* pOwner, int32_t iShown
     }
 }
 
+// ---- registry look-ups ------------------------------------------------------------------------------------
+
+int32_t AttributeDescriptionID(const char16_t* pszPath)
+{
+    CvxRegistry* pRegistry = CvxCore::pRegistry();
+    if (pRegistry == nullptr)
+        return -1;
+    CvxRegistryReadLock lock(pRegistry);
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(pRegistry->Find(CvxString(pszPath)));
+    return pDescription != nullptr ? pDescription->ID() : -1;
+}
+
+CvxAttribute* AttributeOfPath(const CvxEntity* pEntity, const char16_t* pszPath)
+{
+    const int32_t idType = AttributeDescriptionID(pszPath);
+    return pEntity != nullptr && idType >= 0 ? pEntity->FindAttributeType(idType) : nullptr;
+}
+
 // ---- the viewer -------------------------------------------------------------------------------------------
+
+namespace
+{
+
+// The camera-to-entity matrix of the viewpoint entity's camera of that kind; false when it has none.
+bool CameraToEntity(const CvxEntity& viewpoint, EvxViewerCamera camera, CvxMatrix& m)
+{
+    if (camera == evxViewerFirstCamera)
+    {
+        const SvxInterfaceIndexCount* pCameras = viewpoint.FindInterfaceType(CvxCameraInterface::Type());
+        if (pCameras == nullptr || pCameras->n < 1)
+            return false;
+        m = pCameras->Interface<CvxCameraInterface>(0)->InverseViewLeft(nullptr);
+        return true;
+    }
+    CvxAttribute* pCamera = AttributeOfPath(&viewpoint, kStandardCameraPath);
+    if (pCamera == nullptr)
+        return false;
+    CvxPropertyValueMatrix cameraToEntity;
+    try
+    {
+        pCamera->GetNamedPropertyValue(CvxString(u"InverseViewLeft"), &cameraToEntity);
+    }
+    catch (const XvxPropertyValue&)
+    {
+        return false;
+    }
+    m = cameraToEntity.Matrix();
+    return true;
+}
+
+} // namespace
 
 CvxEntity* BoundViewpointEntity()
 {
@@ -79,31 +132,13 @@ CvxEntity* BoundViewpointEntity()
     return id.pEntity();
 }
 
-bool ViewerToWorld(CvxMatrix& m)
+bool ViewerToWorld(EvxViewerCamera camera, CvxMatrix& m)
 {
     CvxEntity* pViewpoint = BoundViewpointEntity();
-    if (pViewpoint == nullptr)
+    CvxMatrix mCameraToEntity;
+    if (pViewpoint == nullptr || !CameraToEntity(*pViewpoint, camera, mCameraToEntity))
         return false;
-    CvxAttribute* pCamera = nullptr;
-    if (CvxRegistry* pRegistry = CvxCore::pRegistry())
-    {
-        CvxRegistryReadLock lock(pRegistry);
-        if (const auto* pCameraType = dynamic_cast<const CvxAttributeDescription*>(
-                pRegistry->Find(CvxString(u"Attributes/Camera/Standard"))))
-            pCamera = pViewpoint->FindAttributeType(pCameraType->ID());
-    }
-    if (pCamera == nullptr)
-        return false;
-    CvxPropertyValueMatrix cameraToEntity;
-    try
-    {
-        pCamera->GetNamedPropertyValue(CvxString(u"InverseViewLeft"), &cameraToEntity);
-    }
-    catch (const XvxPropertyValue&)
-    {
-        return false;
-    }
-    m = pViewpoint->TransformEntityToWorld(nullptr) * cameraToEntity.Matrix();
+    m = pViewpoint->TransformEntityToWorld(nullptr) * mCameraToEntity;
     return true;
 }
 

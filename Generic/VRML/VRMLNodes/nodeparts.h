@@ -1,6 +1,6 @@
 // What the grouping and viewer-dependent node attributes share: their registration steps, the list of entity
-// IDs by which a LOD keeps its levels and a Switch its choices (with the relinking of the one shown), and the
-// viewer of the bound viewpoint.
+// IDs by which a LOD keeps its levels and a Switch its choices (with the relinking of the one shown), the
+// look-up of an entity's attribute by the path of its description, and the viewer of the bound viewpoint.
 #pragma once
 
 #include "VRMLNodes/vrmlevent.h"
@@ -93,12 +93,33 @@ void RenumberEntities(CvxNodeEntityList& aid, const CvxRenumber& renumber);
 // would make the tree a cycle. Under the world's write lock, since walks of the tree read it meanwhile.
 void RelinkShown(const CvxNodeEntityList& aid, CvxEntity* pOwner, int32_t iShown, CvxEntityID& idShown);
 
+// ---- registry look-ups ------------------------------------------------------------------------------------
+
+// The ID of the attribute description at the path, or -1 when none is registered there.
+int32_t AttributeDescriptionID(const char16_t* pszPath);
+// The entity's attribute of the type registered at the path; null for a null entity or an unregistered path.
+CvxAttribute* AttributeOfPath(const CvxEntity* pEntity, const char16_t* pszPath);
+
 // ---- the viewer -------------------------------------------------------------------------------------------
 
-// The bound viewpoint's entity, when the browser has one bound and it exists; null otherwise.
+// The description path of a Viewpoint entity's camera, which the browser hands to the 3D view.
+inline constexpr const char16_t* kStandardCameraPath = u"Attributes/Camera/Standard";
+
+// Which camera of the bound viewpoint's entity the viewer looks through: its standard camera (the attribute
+// of type "Attributes/Camera/Standard", its "InverseViewLeft" read by name), as a Billboard and a LOD take
+// it; or the first implementor of the camera interface on the entity, of whatever type, as a ProximitySensor
+// takes it.
+enum EvxViewerCamera : int32_t
+{
+    evxViewerStandardCamera,
+    evxViewerFirstCamera,
+};
+
+// The bound viewpoint's entity, when the browser has one bound (both words of its ID non-zero) and it exists;
+// null otherwise.
 CvxEntity* BoundViewpointEntity();
-// The viewer's camera-to-world matrix: the "InverseViewLeft" of the standard camera of the bound viewpoint's
-// entity, then its entity-to-world matrix. False (m unchanged) without a bound viewpoint or its camera.
-bool ViewerToWorld(CvxMatrix& m);
+// The viewer's camera-to-world matrix: the camera's inverse left view (camera to entity), then the viewpoint
+// entity's entity-to-world matrix. False (m unchanged) without a bound viewpoint or that camera on it.
+bool ViewerToWorld(EvxViewerCamera camera, CvxMatrix& m);
 
 } // namespace Quillomere

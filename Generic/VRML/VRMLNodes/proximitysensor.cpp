@@ -7,7 +7,6 @@
 #include "VRMLNodes/ownedsymbol.h"
 #include "VRMLNodes/vrmlvalues.h"
 
-#include "Core/interfaces/tfminterfaces.h"
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
@@ -47,19 +46,6 @@ struct SvxViewer
 };
 SvxViewer s_viewer;
 
-// The bound viewpoint's camera-to-world matrix through the first camera its entity implements.
-bool CameraToWorld(CvxMatrix& m)
-{
-    CvxEntity* pViewpoint = BoundViewpointEntity();
-    const SvxInterfaceIndexCount* pCameras =
-        pViewpoint != nullptr ? pViewpoint->FindInterfaceType(CvxCameraInterface::Type()) : nullptr;
-    if (pCameras == nullptr)
-        return false;
-    m = pCameras->Interface<CvxCameraInterface>(0)->InverseViewLeft(nullptr);
-    m.PreMultiply(pViewpoint->TransformEntityToWorld(nullptr));
-    return true;
-}
-
 void AdvanceViewer(double dNow)
 {
     if (!(dNow > s_viewer.dTime))
@@ -68,7 +54,7 @@ void AdvanceViewer(double dNow)
     s_viewer.vecPreviousEye = s_viewer.vecEye;
     s_viewer.dTime = dNow;
     CvxMatrix m;
-    if (CameraToWorld(m))
+    if (ViewerToWorld(evxViewerFirstCamera, m))
     {
         s_viewer.mCameraToWorld = m;
         s_viewer.vecEye = m * CvxVector4D(0.0f, 0.0f, 0.0f, 1.0f);

@@ -409,7 +409,7 @@ void CvxAttrScriptNode::SetPropertyValue(const int32_t* pPath, const CvxProperty
     {
     case kPropIDURL:
         if (pPath[1] == -1)
-            m_astrURLs.SetCount(CheckedVRMLCount(value.Int(), kMaxURLs, kPropIDURL));
+            m_astrURLs.SetCount(CheckedCount(value.Int(), kPropIDURL, kVRMLNoType, kMaxURLs));
         else if (CvxString* pURL = m_astrURLs.pAt(pPath[1]))
             *pURL = value.String();
         URLChanged();

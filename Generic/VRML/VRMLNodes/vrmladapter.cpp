@@ -319,6 +319,8 @@ struct SvxMirrorEntry
     const char* pszSibling;
     const char* pszCount;
     const char* pszElement;
+    // A second event of the sub-node that sends here too (null for none).
+    const char16_t* pszAlsoEvent = nullptr;
 };
 
 constexpr const char* kColorsPath = "Attributes/Geometry/Colors/Standard";
@@ -329,9 +331,10 @@ constexpr SvxMirrorEntry kMirrors[CvxAttrVRMLAdapter::kMirrorKinds] = {
     {u"texCoord", u"point", evxMFVec2f, "Attributes/Geometry/TexCoords/Simple", "NumCoordinates",
      "TexCoord[0]"},
     {u"color", u"color", evxMFColor, kColorsPath, "NumColors", "Color[0]"},
-    // The material table's entry 0 names the material; the Shape's geometry draws with it.
+    // The material table's entry 0 names the material; the Shape's geometry draws with it. An appearance
+    // with a texture and no material is itself the material, unlit, that shows the texture.
     {u"appearance", u"material", evxSFNode, "Attributes/Material/MaterialRef/Standard", "NumMaterials",
-     "Material[0].ID"},
+     "Material[0].ID", u"texture"},
 };
 
 // The entries of a material's colour list, in the order of its fields' names here.
@@ -572,7 +575,7 @@ CvxAttributeComponent* NewColorComponent(const CvxColor& color)
 // Writes the colour into slot i of the colour list (grown to hold it, the new slots black).
 void WriteColor(CvxSiblingAttribute& colors, int32_t i, const CvxColor& color)
 {
-    if (colors.pAttribute() == nullptr || i < 0 || i >= kVRMLMaxElements)
+    if (colors.pAttribute() == nullptr || i < 0 || i >= kMaxElements)
         return;
     const int32_t cOld = colors.Count();
     if (i >= cOld)
@@ -590,7 +593,7 @@ void WriteColorList(CvxSiblingAttribute& colors, const CvxVRMLMFValue<SvxVRMLSFC
 {
     if (colors.pAttribute() == nullptr)
         return;
-    const int32_t c = std::min(value.Count(), kVRMLMaxElements);
+    const int32_t c = std::min(value.Count(), kMaxElements);
     colors.SetCount(c);
     for (int32_t i = 0; i < c; ++i)
         if (const CvxObjectColor* pColor = value.pObject()->Data()[i].pObject())
@@ -669,7 +672,7 @@ void WriteRotationArray(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry&
     if (iAxis < 0 || iAngle < 0)
         return;
     const auto value = TransferredValue<CvxVRMLMFValue<SvxVRMLSFRotation>>(pValue);
-    const int32_t c = std::min(value.Count(), kVRMLMaxElements);
+    const int32_t c = std::min(value.Count(), kMaxElements);
     // The path up to the element index, with the index -1, names the count.
     CvxContiguousArray<int32_t> countPath = axisPath;
     countPath.SetCount(iAxis + 1);
@@ -700,7 +703,7 @@ void WriteAngleList(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rul
     if (iElement < 0)
         return;
     const auto value = TransferredValue<CvxVRMLMFValue<SvxVRMLSFFloat>>(pValue);
-    const int32_t c = std::min(value.Count(), kVRMLMaxElements);
+    const int32_t c = std::min(value.Count(), kMaxElements);
     WriteProperty(*pAttribute, PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[0])),
                   CvxPropertyValueInt(c));
     for (int32_t i = 0; i < c; ++i)
@@ -730,13 +733,13 @@ void WriteKeyLists(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule
     keyPath.Data()[iKey] = -1;
     WriteProperty(*pAttribute, keyPath, CvxPropertyValueInt(0));
     const auto keys = EventValue<CvxVRMLMFValue<SvxVRMLSFFloat>>(pTable, u"key");
-    for (int32_t i = 0; i < std::min(keys.Count(), kVRMLMaxElements); ++i)
+    for (int32_t i = 0; i < std::min(keys.Count(), kMaxElements); ++i)
     {
         keyPath.Data()[iKey] = i;
         WriteProperty(*pAttribute, keyPath, CvxPropertyValueFloat(keys.pObject()->Data()[i].m_value));
     }
     const auto values = EventValue<CvxVRMLMFValue<SvxVRMLSFVec3F>>(pTable, u"keyValue");
-    for (int32_t i = 0; i < std::min(values.Count(), kVRMLMaxElements); ++i)
+    for (int32_t i = 0; i < std::min(values.Count(), kMaxElements); ++i)
     {
         valuePath.Data()[iValue] = i;
         WriteProperty(*pAttribute, valuePath,
@@ -782,8 +785,8 @@ void WriteExtrusion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rul
     const auto spine = LatestValue<CvxVRMLMFValue<SvxVRMLSFVec3F>>(pTable, u"spine");
     const auto scales = LatestValue<CvxVRMLMFValue<SvxVRMLSFVec2F>>(pTable, u"scale");
     const auto orientations = LatestValue<CvxVRMLMFValue<SvxVRMLSFRotation>>(pTable, u"orientation");
-    const int32_t cPoints = std::min(section.Count(), kVRMLMaxElements);
-    const int32_t cSpine = std::min(spine.Count(), kVRMLMaxElements);
+    const int32_t cPoints = std::min(section.Count(), kMaxElements);
+    const int32_t cSpine = std::min(spine.Count(), kMaxElements);
 
     WriteProperty(*pExtrusion, path(u"NumRibs"), CvxPropertyValueInt(1));
     WriteProperty(*pExtrusion, path(u"Rib[0].NumVertices"), CvxPropertyValueInt(cPoints));
@@ -861,7 +864,7 @@ void WriteImage(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, C
     int32_t cHeight = pImage != nullptr ? pImage->m_cHeight : 0;
     const int64_t cPixels = int64_t(cWidth) * cHeight;
     if (pImage == nullptr || cWidth <= 0 || cHeight <= 0 || pImage->m_cComponents < 1 ||
-        pImage->m_cComponents > 4 || cPixels > kVRMLMaxElements || pImage->m_pixels.Count() < cPixels)
+        pImage->m_cComponents > 4 || cPixels > kMaxElements || pImage->m_pixels.Count() < cPixels)
         cWidth = cHeight = 0;
     const auto* properties = rule.properties.begin();
     WriteProperty(*pMap, PropertyPath(*pDescription, CvxConstantString(properties[0])),
@@ -956,6 +959,7 @@ constexpr int32_t kPanoramaEntries = kPanoramaFirstFace + 6;
 constexpr const char* kMaterialTablePath = "Attributes/Material/MaterialRef/Standard";
 constexpr const char* kSurfacePath = "Attributes/Material/Surface/Standard";
 constexpr const char* kURLMapPath = "Attributes/ColorMap/Inline";
+constexpr const char* kStatusPath = "Attributes/CullHint/Status";
 
 // The ID path of the property of the description at the registry path, with its element index (when it has
 // one) i; empty when there is no such property.
@@ -1031,6 +1035,11 @@ void BuildPanorama(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEventI
     CvxWorld* pWorld = owner.World();
     if (pMaterials == nullptr || pWorld == nullptr)
         return;
+    // The node draws only as the bound background, around the eye and unlit: the walk of the scene, which
+    // would draw it again in place and lit over it, culls it, and no ray hits it.
+    if (fMake)
+        if (CvxAttribute* pStatus = AttachmentOf(owner, kStatusPath))
+            WriteAt(*pStatus, kStatusPath, u"Visible", CvxPropertyValueInt(0));
     if (ReadInt(*pMaterials, kMaterialTablePath, u"NumMaterials") != kPanoramaEntries)
         WriteAt(*pMaterials, kMaterialTablePath, u"NumMaterials", CvxPropertyValueInt(kPanoramaEntries));
     for (int32_t iEntry = kPanoramaHidden; iEntry < kPanoramaEntries; ++iEntry)
@@ -1354,12 +1363,24 @@ CvxAttrEventInfo* EventsOf(CvxEntity* pEntity)
                : nullptr;
 }
 
+// The node's event of the name and type, or null.
+CvxVRMLEvent* NodeEvent(CvxEntity* pNode, const char16_t* pszEvent, EvxEventType type)
+{
+    CvxAttrEventInfo* pTable = pszEvent != nullptr ? EventsOf(pNode) : nullptr;
+    CvxVRMLEvent* pEvent = pTable != nullptr ? pTable->FindEvent(CvxConstantString(pszEvent)) : nullptr;
+    return pEvent != nullptr && pEvent->EventType() == type ? pEvent : nullptr;
+}
+
 // The watched event of a sub-node, or null.
 CvxVRMLEvent* WatchedEvent(CvxEntity* pNode, const SvxMirrorEntry& m)
 {
-    CvxAttrEventInfo* pTable = EventsOf(pNode);
-    CvxVRMLEvent* pEvent = pTable != nullptr ? pTable->FindEvent(CvxConstantString(m.pszEvent)) : nullptr;
-    return pEvent != nullptr && pEvent->EventType() == m.type ? pEvent : nullptr;
+    return NodeEvent(pNode, m.pszEvent, m.type);
+}
+
+// The second watched event of a sub-node, of the first one's type, or null.
+CvxVRMLEvent* AlsoWatchedEvent(CvxEntity* pNode, const SvxMirrorEntry& m)
+{
+    return NodeEvent(pNode, m.pszAlsoEvent, m.type);
 }
 
 // The event sends to the entity's symbol, once.
@@ -1372,8 +1393,10 @@ void SendsTo(CvxVRMLEvent& event, int32_t idEntity, int32_t idSymbol)
 }
 
 // Writes the sub-node event's value into the sibling: an array of vectors element by element (with the
-// time of the value), colours as colour components.
-void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRMLEvent& event)
+// time of the value), colours as colour components, a node as its ID (the sub-node's own when the node is
+// NULL and the sub-node's second event names one).
+void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRMLEvent& event,
+                   CvxEntity* pSub)
 {
     // The values keep the time at which the sub-node took them.
     const double dTime = event.LastTime();
@@ -1396,6 +1419,9 @@ void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRM
         SvxVRMLSFNode id;
         event.GetValue(&id, VRMLValueSize(m.type));
         const CvxEntity* pNode = id.pEntity();
+        if (pNode == nullptr && m.pszAlsoEvent != nullptr &&
+            EventValue<SvxVRMLSFNode>(EventsOf(pSub), m.pszAlsoEvent).pEntity() != nullptr)
+            pNode = pSub;
         sibling.SetCount(pNode != nullptr ? 1 : 0);
         if (pNode != nullptr)
             sibling.SetElement(0, CvxPropertyValueInt(pNode->ID()));
@@ -1423,6 +1449,22 @@ const SvxVRMLNodeEntry* NodeEntryOf(const CvxEntity* pNode, uint32_t uKind)
     const auto* pKind = dynamic_cast<const CvxAttrVRMLAdapter*>(pAdapter);
     const SvxVRMLNodeEntry* pEntry = pKind != nullptr ? NodeEntry(pKind->Kind()) : nullptr;
     return pEntry != nullptr && (pEntry->uKind & uKind) != 0 ? pEntry : nullptr;
+}
+
+// The material's colours and surface draw unlit whatever the lights: its emissive colour, white, brings
+// every lit channel to 1, so that a texture shows at its own colours, and its specular colour, black, adds
+// no highlight.
+void MakeUnlitMaterial(CvxEntity& material)
+{
+    CvxSiblingAttribute colors(&material, kColorsPath, "NumColors", "Color[0]");
+    CvxAttribute* pSurface = AttachmentOf(material, kSurfacePath);
+    if (colors.CreateWhenMissing() == nullptr || pSurface == nullptr)
+        return;
+    constexpr int32_t kWhite = 0, kBlack = 1;
+    WriteColor(colors, kWhite, CvxColor(1.0f, 1.0f, 1.0f));
+    WriteColor(colors, kBlack, CvxColor(0.0f, 0.0f, 0.0f));
+    WriteAt(*pSurface, kSurfacePath, u"EmissiveColor", CvxPropertyValueInt(kWhite));
+    WriteAt(*pSurface, kSurfacePath, u"SpecularColor", CvxPropertyValueInt(kBlack));
 }
 
 // The maps name the texture's colour map; a texture that does not repeat in a direction is clamped in it.
@@ -1532,6 +1574,13 @@ void CvxAttrVRMLAdapter::AttachTexture()
     CvxEntity* pTransformNode = EventValue<SvxVRMLSFNode>(pTable, u"textureTransform").pEntity();
     const SvxVRMLNodeEntry* pTransformEntry = NodeEntryOf(pTransformNode, evxVRMLKindTextureTransform);
     WatchTextureTransform(pTransformEntry != nullptr ? pTransformNode : nullptr);
+    // Without a material the appearance draws unlit: with a texture it is itself the material that shows
+    // the texture at its own colours (the Shape's material table names it so).
+    if (pMaterial == nullptr && pTexture != nullptr)
+    {
+        pMaterial = pOwner;
+        MakeUnlitMaterial(*pOwner);
+    }
     const int32_t idMaterial = pMaterial != nullptr ? pMaterial->ID() : 0;
     const bool afSources[] = {pMap != nullptr, pTransformEntry != nullptr};
     CvxEntity* pOld = m_idTextured != 0 ? pWorld->FindEntity(m_idTextured) : nullptr;
@@ -1573,7 +1622,10 @@ void CvxAttrVRMLAdapter::Mirror(int32_t iMirror)
     // The old sub-node's event no longer sends here; the new one's does, once.
     if (m_aidWatched[iMirror] != idSub)
     {
-        if (CvxVRMLEvent* pOld = WatchedEvent(pWorld->FindEntity(m_aidWatched[iMirror]), m))
+        CvxEntity* pOldSub = pWorld->FindEntity(m_aidWatched[iMirror]);
+        if (CvxVRMLEvent* pOld = WatchedEvent(pOldSub, m))
+            pOld->DeleteDestination(pOwner->ID(), idSymbol);
+        if (CvxVRMLEvent* pOld = AlsoWatchedEvent(pOldSub, m))
             pOld->DeleteDestination(pOwner->ID(), idSymbol);
         m_aidWatched[iMirror] = 0;
     }
@@ -1593,12 +1645,16 @@ void CvxAttrVRMLAdapter::Mirror(int32_t iMirror)
     // Also when the sub-node is the one watched already: a copy of the node may watch a sub-node that was
     // not copied with it.
     if (idSymbol >= 0)
+    {
         SendsTo(*pWatched, pOwner->ID(), idSymbol);
+        if (CvxVRMLEvent* pAlso = AlsoWatchedEvent(pSub, m))
+            SendsTo(*pAlso, pOwner->ID(), idSymbol);
+    }
     m_aidWatched[iMirror] = idSub;
     const bool fMade = sibling.pAttribute() == nullptr;
     if (sibling.CreateWhenMissing() == nullptr)
         return;
-    WriteMirrored(sibling, m, *pWatched);
+    WriteMirrored(sibling, m, *pWatched, pSub);
     if (fMade || sibling.pAttribute()->AttributeID() == m_aMade[iMirror].id)
         m_aMade[iMirror].Remember(*sibling.pAttribute());
 }

@@ -22,7 +22,8 @@ class CvxModule;
 // type number) picks the node's rules. A geometry node's coord, normal, texCoord and color sub-nodes are
 // mirrored into siblings of the node, and their events send here too ("[adapter:<field>.<event>]"), so that
 // the geometry is built again whenever they change; a Shape's material table names its appearance's
-// material the same way. "_node_complete" applies the node-linking and mirroring
+// material the same way (or, for an appearance with a texture and no material, the appearance itself, which
+// then draws the texture unlit). "_node_complete" applies the node-linking and mirroring
 // rules again from the events' current values, so that a copy whose values were set before it was complete
 // ends linked as they say.
 // The registry path of the adapter's description.
@@ -80,7 +81,8 @@ private:
     // takes away the sibling the adapter made).
     void Mirror(int32_t iMirror);
     // An appearance's texture map (with its clamping) and a copy of its texture transform, attached to the
-    // material it names, where a shape's drawing finds them; what it attached to a material it no longer
+    // material it names (without one, to the appearance, made an unlit material), where a shape's drawing
+    // finds them; what it attached to a material it no longer
     // names, or for a texture or transform it no longer has, is taken away.
     void AttachTexture();
     // The texture transform node's events send to the adapter, so that the copy follows their values; the

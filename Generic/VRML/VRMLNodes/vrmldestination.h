@@ -187,12 +187,12 @@ public:
         const int32_t i = pPath[1];
         if (i == -1)
         {
-            m_a.SetCount(CheckedVRMLCount(value.Int(), kVRMLMaxTargets, pPath[0]));
+            m_a.SetCount(CheckedCount(value.Int(), pPath[0], kVRMLNoType, kVRMLMaxTargets));
             return;
         }
         if (i < 0 || (pPath[2] != kTargetEventID && pPath[2] != kTargetEntity))
             return;
-        CheckedVRMLCount(i + 1, kVRMLMaxTargets, pPath[0]);
+        CheckedCount(i + 1, pPath[0], kVRMLNoType, kVRMLMaxTargets);
         if (pPath[2] == kTargetEventID)
             m_a[i].SetPublicID(value.Int());
         else

@@ -216,10 +216,10 @@ void CvxVRMLMirroredEvent::SetPropertyValue(const int32_t* pPath, const CvxPrope
     }
     const int32_t i = pPath[1];
     if (i == -1)
-        m_aidPath.SetCount(CheckedVRMLCount(value.Int(), kVRMLMaxNativePath, kPropIDNativeProperty));
+        m_aidPath.SetCount(CheckedCount(value.Int(), kPropIDNativeProperty, kVRMLNoType, kVRMLMaxNativePath));
     else if (i >= 0)
     {
-        CheckedVRMLCount(i + 1, kVRMLMaxNativePath, kPropIDNativeProperty);
+        CheckedCount(i + 1, kPropIDNativeProperty, kVRMLNoType, kVRMLMaxNativePath);
         m_aidPath[i] = value.Int();
     }
 }

@@ -183,15 +183,6 @@ void WriteNativeCount(CvxAttributeComponent& attribute, const int32_t* pPath, in
 
 // ---- the "Value" property ---------------------------------------------------------------------------------
 
-int32_t CheckedVRMLCount(int32_t n, int32_t cMax, int32_t idProperty)
-{
-    if (n < 0)
-        return 0;
-    if (n > cMax)
-        VX_THROW(XvxPropertyValueIndex, n, idProperty, -1);
-    return n;
-}
-
 void DescribeValueProperty(CvxDescription* pDescription, int32_t type, int32_t count)
 {
     new CvxAttributeProperty(pDescription, CvxString(u"Value"), type, evxUsageAllButNotSaved, kPropIDValue,

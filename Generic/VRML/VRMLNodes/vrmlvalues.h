@@ -146,9 +146,8 @@ using SvxVRMLSFVec2F = TvxVRMLShared<CvxObjectVector2D>;
 using SvxVRMLSFVec3F = TvxVRMLShared<CvxObjectVector>;
 using SvxVRMLSFRotation = TvxVRMLShared<CvxObjectStruct<SvxVRMLSFRotationStruct>>;
 
-// The most elements the property interface gives an MF value or an image's pixels: a larger count from a
-// script or a file is refused rather than allocated.
-inline constexpr int32_t kVRMLMaxElements = int32_t(1) << 24;
+// A refusal of a count by the event model's values and lists names no attribute type (CheckedCount's idType).
+inline constexpr int32_t kVRMLNoType = -1;
 
 // An MF value: one handle of an array object of elements S; a default-made value has an empty array of its
 // own (only kVRMLNoValue makes the null handle, for a value about to be loaded). Copies share the array; a
@@ -500,7 +499,7 @@ inline constexpr int32_t kPropIDImagePixels = 10;
 
 // How the "Value" property of a type is read, written and described: S's single value at {2}; an MF value's
 // count at {2, -1} and element i at {2, i}; an SFImage's members at {7}, {8}, {9} and its pixels at {10, i}.
-// Reads outside an array leave the value alone; writes past its end grow it (up to kVRMLMaxElements).
+// Reads outside an array leave the value alone; writes past its end grow it (up to kMaxElements).
 template <class T>
 struct TvxVRMLValueProperty
 {
@@ -523,7 +522,7 @@ struct TvxVRMLValueProperty<SvxVRMLSFImage>
 };
 
 // The count or element of an array that a path of {ID, index} names, through the element's own property
-// kind; the count from outside is checked against kVRMLMaxElements (XvxPropertyValueIndex for idProperty).
+// kind; the count from outside is checked against kMaxElements (XvxPropertyValueIndex for idProperty).
 template <class S>
 void GetArrayProperty(const CvxObjectDynArray<S>* pArray, const int32_t* pPath, CvxPropertyValue* pValue);
 template <class S>
@@ -559,10 +558,6 @@ void TvxVRMLValueProperty<CvxVRMLMFValue<S>>::Describe(CvxDescription* pDescript
     DescribeValueProperty(pDescription, TvxVRMLType<CvxVRMLMFValue<S>>::kProperty, 0);
 }
 
-// A count from outside (a file, a script) for a list of property idProperty: at least 0; above cMax,
-// XvxPropertyValueIndex.
-int32_t CheckedVRMLCount(int32_t n, int32_t cMax, int32_t idProperty);
-
 template <class S>
 void GetArrayProperty(const CvxObjectDynArray<S>* pArray, const int32_t* pPath, CvxPropertyValue* pValue)
 {
@@ -583,12 +578,12 @@ void SetArrayProperty(CvxVRMLMFValue<S>& v, const int32_t* pPath, const CvxPrope
     const int32_t i = pPath[1];
     if (i == -1)
     {
-        v.Mutable().SetCount(CheckedVRMLCount(value.Int(), kVRMLMaxElements, pPath[0]));
+        v.Mutable().SetCount(CheckedCount(value.Int(), pPath[0], kVRMLNoType));
         return;
     }
     if (i < 0)
         return;
-    CheckedVRMLCount(i + 1, kVRMLMaxElements, pPath[0]);
+    CheckedCount(i + 1, pPath[0], kVRMLNoType);
     SetValueProperty(v.Mutable()[i], value);
 }
 

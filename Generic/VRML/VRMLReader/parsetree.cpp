@@ -70,7 +70,7 @@ CvxParseSFImageValue* CvxParseSFImageValue::Make(int32_t cWidth, int32_t cHeight
         return nullptr;
     }
     const int64_t cExpected = int64_t(cWidth) * int64_t(cHeight);
-    if (cWidth < 0 || cHeight < 0 || cExpected > kVRMLMaxElements)
+    if (cWidth < 0 || cHeight < 0 || cExpected > kMaxElements)
     {
         Report(pErrors, iLine, kError,
                "SFImage of " + std::to_string(cWidth) + " x " + std::to_string(cHeight) +

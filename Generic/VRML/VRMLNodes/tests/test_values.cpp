@@ -305,7 +305,7 @@ TEST_F(VRMLValues, TheValuePropertyWritesIntoAValueOfTheEventsOwnAndNeverIntoOne
     floats.GetPropertyValue(past, &f);
     EXPECT_EQ(f.Float(), 4.0f);
     const int32_t count[] = {kPropIDValue, -1};
-    EXPECT_THROW(floats.SetPropertyValue(count, CvxPropertyValueInt(kVRMLMaxElements + 1)),
+    EXPECT_THROW(floats.SetPropertyValue(count, CvxPropertyValueInt(kMaxElements + 1)),
                  XvxPropertyValueIndex);
 
     CvxVRMLEventOut<SvxVRMLSFImage> image;

@@ -1032,6 +1032,46 @@ TEST_F(VRMLAdapterTest, AnAppearancesTextureAndTransformAreAttachedToItsMaterial
     EXPECT_EQ(DestinationCount(pX, u"scale"), cWatching - 1) << "x is watched no longer";
 }
 
+TEST_F(VRMLAdapterTest, AnAppearanceWithATextureAndNoMaterialIsItsShapesUnlitMaterial)
+{
+    const SvxParsed parsed =
+        Read("DEF s Shape { appearance DEF a Appearance { texture DEF t PixelTexture { image 1 1 1 0xFF } }\n"
+             "  geometry Box { } }\nDEF m Material { }\n");
+    CvxEntity* pS = parsed.Find(u"s");
+    CvxEntity* pA = parsed.Find(u"a");
+    CvxEntity* pM = parsed.Find(u"m");
+    const int32_t idMap = ColorMapIDOf(parsed.Find(u"t"));
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"NumMaterials", true), 1);
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"Material[0].ID", true), pA->ID());
+    EXPECT_EQ(NumberOf(pA, kMaps, u"ColorMapID", true), idMap);
+    // Emissive white saturates every lit channel; specular black adds no highlight.
+    const std::vector<CvxVector3D> colors = ColorsOf(pA);
+    const int32_t iEmissive = static_cast<int32_t>(NumberOf(pA, kSurface, u"EmissiveColor", true));
+    const int32_t iSpecular = static_cast<int32_t>(NumberOf(pA, kSurface, u"SpecularColor", true));
+    ASSERT_TRUE(iEmissive >= 0 && size_t(iEmissive) < colors.size());
+    ASSERT_TRUE(iSpecular >= 0 && size_t(iSpecular) < colors.size());
+    EXPECT_TRUE(Near({colors[size_t(iEmissive)], colors[size_t(iSpecular)]},
+                     {CvxVector3D(1, 1, 1), CvxVector3D(0, 0, 0)}));
+
+    SendNode(pA, u"material", pM, 1.0);
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"Material[0].ID", true), pM->ID()) << "a material draws lit";
+    EXPECT_EQ(NumberOf(pM, kMaps, u"ColorMapID", true), idMap);
+    EXPECT_TRUE(std::isnan(NumberOf(pA, kMaps, u"ColorMapID", true))) << "the texture moved to m";
+    SendNode(pA, u"material", nullptr, 2.0);
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"Material[0].ID", true), pA->ID());
+    EXPECT_EQ(NumberOf(pA, kMaps, u"ColorMapID", true), idMap);
+    SendNode(pA, u"texture", nullptr, 3.0);
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"NumMaterials", true), 0) << "neither: the default, unlit";
+    EXPECT_TRUE(std::isnan(NumberOf(pA, kMaps, u"ColorMapID", true)));
+    SendNode(pA, u"texture", parsed.Find(u"t"), 4.0);
+    EXPECT_EQ(NumberOf(pS, kMaterialTable, u"Material[0].ID", true), pA->ID()) << "a later texture";
+
+    SendNode(pS, u"appearance", nullptr, 5.0);
+    SendNode(pA, u"texture", nullptr, 6.0);
+    SendNode(pA, u"texture", parsed.Find(u"t"), 7.0);
+    EXPECT_TRUE(std::isnan(NumberOf(pS, kMaterialTable, u"NumMaterials", true))) << "a is watched no longer";
+}
+
 constexpr const char16_t* kBackground = u"Attributes/Geometry/VRMLBackground";
 
 TEST_F(VRMLAdapterTest, ABackgroundsAnglesAreItsListsInDegreesAndFollowLaterValues)

@@ -8,6 +8,7 @@
 #include "VRMLNodes/billboard.h"
 #include "VRMLNodes/lod.h"
 #include "VRMLNodes/proximitysensor.h"
+#include "VRMLNodes/vrmlcamera.h"
 #include "VRMLNodes/vrmlscale.h"
 #include "VRMLNodes/vrmlswitch.h"
 
@@ -86,9 +87,11 @@ public:
         CvxAttrSwitch::RegisterDescription();
         CvxAttrVRMLAnchor::RegisterDescription();
         CvxAttrVRMLProximitySensor::RegisterDescription();
+        CvxAttrVRMLCamera::RegisterDescription();
     }
     void TearDown() override
     {
+        CvxAttrVRMLCamera::RemoveDescription();
         CvxAttrVRMLProximitySensor::RemoveDescription();
         CvxAttrVRMLAnchor::RemoveDescription();
         CvxAttrSwitch::RemoveDescription();

@@ -99,6 +99,21 @@ TEST_F(LOD, WithoutAViewerTheTreeStaysAsItIs)
     EXPECT_EQ(Shown(pLOD), 1);
 }
 
+// A LOD measures from the viewpoint's standard camera only: another kind of camera on the entity is no
+// viewer.
+TEST_F(LOD, TakesTheViewerFromTheStandardCameraOnly)
+{
+    CvxAttrLOD* pLOD = NewLOD({10}, 2);
+    CvxEntity* pViewpoint = NewNode();
+    CvxAttribute* pOther = AddAttribute(pViewpoint, u"Attributes/Camera/VRML");
+    ASSERT_NE(pOther, nullptr);
+    pOther->SetNamedPropertyValue(CvxString(u"Position"), CvxPropertyValueVector3D(CvxVector3D(0, 0, 50)));
+    m_pBrowser->BindViewpoint(pViewpoint->EntityID(), 1.0, 1);
+    EXPECT_EQ(Shown(pLOD), -1);
+    AddAttribute(pViewpoint, u"Attributes/Camera/Standard");
+    EXPECT_EQ(Shown(pLOD), 0);
+}
+
 TEST_F(LOD, NeverLinksItselfOrAnAncestorAsALevel)
 {
     CvxEntity* pParent = NewNode();

@@ -147,6 +147,19 @@ TEST_F(ProximitySensor, ReportsThePositionInsideAndTheOrientationWhenItChanges)
     EXPECT_TRUE(m_pProbe->m_aRotations.empty());
 }
 
+// The sensor looks through whichever camera the viewpoint's entity implements first, not only the standard
+// one.
+TEST_F(ProximitySensor, FollowsAViewpointWhoseOnlyCameraIsAnotherKind)
+{
+    CvxEntity* pViewpoint = NewNode();
+    m_pCamera = AddAttribute(pViewpoint, u"Attributes/Camera/VRML");
+    ASSERT_NE(m_pCamera, nullptr);
+    m_pBrowser->BindViewpoint(pViewpoint->EntityID(), 0.6, 1);
+    EXPECT_EQ(MoveTo(CvxVector3D(-3, 0, 0), 10), Lines{});
+    EXPECT_EQ(MoveTo(CvxVector3D(0, 0, 0), 11),
+              (Lines{"isActive 1@10.6666667", "enterTime@10.6666667", "position_changed@11"}));
+}
+
 TEST_F(ProximitySensor, ADisabledSensorOrAnEmptyBoxDoesNothing)
 {
     m_pSensor->SetNamedPropertyValue(CvxString(u"Enabled"), CvxPropertyValueInt(0));
