@@ -30,6 +30,8 @@ CvxHXLProgram::CvxHXLProgram(const SvxCodeImage& image, const SvxCodeLayout& lay
 {
     m_pStatics = new CvxExecutorStatics(m_abInitial.data(), image.cDataBytes);
     m_hStatics.Reset(m_pStatics);
+    // Code can push any number as a value handle; the static block must outlive whatever it releases.
+    CvxObjectHandleBase::Pin(m_hStatics.Get());
 
     // A call through an attribute of another kind hands back as many zero bytes as its symbol's result.
     CvxSymbolIndex symbols;
@@ -46,7 +48,10 @@ CvxHXLProgram::CvxHXLProgram(const SvxCodeImage& image, const SvxCodeLayout& lay
     }
 }
 
-CvxHXLProgram::~CvxHXLProgram() = default;
+CvxHXLProgram::~CvxHXLProgram()
+{
+    CvxObjectHandleBase::Unpin(m_hStatics.Get());
+}
 
 int32_t CvxHXLProgram::PublicFunction(int32_t idSymbol) const noexcept
 {

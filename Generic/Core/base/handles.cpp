@@ -230,6 +230,11 @@ void CvxObjectHandleBase::DestroyHandle(int32_t iHandle)
         return;
     if (--pStorage->m_cReferences >= 1)
         return;
+    if (pStorage->m_fPinned)
+    {
+        pStorage->m_cReferences = 1;
+        return;
+    }
     CvxObject* pObject = pStorage->m_pObject;
     pStorage->m_pObject = nullptr;
     pStorage->m_cReferences = 0;
@@ -244,6 +249,22 @@ void CvxObjectHandleBase::DestroyHandle(int32_t iHandle)
         pStorage->m_iNextFree = table.m_iFirstFree;
         table.m_iFirstFree = iHandle;
     }
+}
+
+void CvxObjectHandleBase::Pin(int32_t iHandle)
+{
+    SvxHandleTable& table = Table();
+    CvxEnterCriticalSection lock(&table.m_critThreadLock);
+    if (SvxObjectHandleStorage* pStorage = table.pSlotInUse(iHandle))
+        pStorage->m_fPinned = true;
+}
+
+void CvxObjectHandleBase::Unpin(int32_t iHandle)
+{
+    SvxHandleTable& table = Table();
+    CvxEnterCriticalSection lock(&table.m_critThreadLock);
+    if (SvxObjectHandleStorage* pStorage = table.pSlotInUse(iHandle))
+        pStorage->m_fPinned = false;
 }
 
 int32_t CvxObjectHandleBase::ReferenceHandle(int32_t iHandle)

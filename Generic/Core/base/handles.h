@@ -24,6 +24,8 @@ struct SvxObjectHandleStorage
     CvxObject* m_pObject;
     int32_t m_cReferences;
     int32_t m_iNextFree;
+    // Releases never delete a pinned object: see CvxObjectHandleBase::Pin.
+    bool m_fPinned = false;
 };
 
 // A handle is one int: a slot number of the process-wide table. Copying a handle adds a reference, destroying
@@ -62,6 +64,11 @@ public:
     bool operator==(const CvxObjectHandleBase& h) const noexcept { return m_iHandle == h.m_iHandle; }
 
     int32_t Get() const noexcept { return m_iHandle; }
+    // Pins the object the number names: a release that would drop its last reference leaves it one, so code
+    // that hands on a number it holds no reference to (compiled code can push any int) cannot free an object
+    // its owner still uses. The owner unpins it before dropping its own handle.
+    static void Pin(int32_t iHandle);
+    static void Unpin(int32_t iHandle);
     // Gives up the number without dropping its reference, which the caller now owns; the handle becomes 0.
     int32_t Release() noexcept { return std::exchange(m_iHandle, 0); }
     // The object of the handle's slot: null for handle 0, a free slot or a number beyond the table. The

@@ -158,6 +158,24 @@ TEST_F(HandleTable, CopyAddsAReferenceAndTheLastReleaseDeletes)
     EXPECT_EQ(CvxObjectHandleBase::ReferenceCount(iHandle), 0);
 }
 
+TEST_F(HandleTable, APinnedObjectOutlivesReleasesItsOwnerDoesNotMake)
+{
+    CvxObjectHandleBase owner(NewProbe(3));
+    const int32_t iHandle = owner.Get();
+    CvxObjectHandleBase::Pin(iHandle);
+    // Numbers taken over without a reference behind them, as code that pushes any int can hand them on.
+    for (int32_t i = 0; i < 3; ++i)
+        CvxObjectHandleBase forged(iHandle);
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_EQ(CvxObjectHandleBase::ReferenceCount(iHandle), 1);
+    ASSERT_NE(owner.GetPointer(), nullptr);
+    // Unpinned, the owner's release is the last one.
+    CvxObjectHandleBase::Unpin(iHandle);
+    owner.Reset(0);
+    EXPECT_EQ(m_log, std::vector<int32_t>{3});
+    EXPECT_EQ(CvxObjectHandleBase::ReferenceCount(iHandle), 0);
+}
+
 TEST_F(HandleTable, ReleaseAndTheIntConstructorMoveAReferenceWithoutCounting)
 {
     CvxObjectHandleBase h(NewProbe(1));
