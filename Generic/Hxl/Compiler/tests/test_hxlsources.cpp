@@ -104,6 +104,18 @@ TEST_F(HxlSources, OperatorsAndConversionsRun)
         GTEST_SKIP() << strWaiting;
 }
 
+TEST_F(HxlSources, AFunctionsLargestStackDepthCountsItsLocalVariables)
+{
+    // 16 bytes of variables (an int, then a double on its alignment) below up to 16 bytes of values.
+    const char* const kLocals = "public double h() { int a; double d; a = 3; d = a; return d * 2; }";
+    const SvxRun dump = Hxl("h.hxl", kLocals, "--dump");
+    EXPECT_EQ(dump.iStatus, 0) << dump.strErr;
+    EXPECT_EQ(dump.strOut.substr(0, 26), "entity h\n0 function 32 16\n") << dump.strOut;
+    const SvxRun call = Hxl("h.hxl", kLocals, "", "--call h");
+    EXPECT_EQ(call.iStatus, 0) << call.strErr;
+    EXPECT_EQ(call.strOut, "6\n");
+}
+
 TEST_F(HxlSources, MainPrintsAndARunTimeErrorExitsOne)
 {
     const SvxRun main = Hxl("main.hxl", "public void main() { print(6 * 7); print(0.1); print('A'); }", "");
