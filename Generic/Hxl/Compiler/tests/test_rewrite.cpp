@@ -1,10 +1,14 @@
 // Algebraic rewriting of operator expressions: operator trees built by hand in their source form, rewritten,
 // and compared as tree text with the trees of their expected form; the pattern codes and the tree operations
-// on their own.
+// on their own; and programs through nivrel hxl, their code and what they compute.
+#include "nivrelcommand.h"
+
 #include "Hxl/Compiler/builtinnodes.h"
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/rewrite.h"
 #include "Hxl/Compiler/treetext.h"
+
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -607,6 +611,59 @@ TEST_F(RewriteTest, TheTreeOperationsLeaveTheRecordDescribingTheTree)
                                                                        : nullptr);
             EXPECT_EQ(Text(apFields[i]), Text(pField.get())) << c.pszName << " field " << i;
         }
+    }
+}
+
+// --- through the compiler ---------------------------------------------------------------------------------
+
+// Each program's code from its first operand on (as --dump lists it, up to its return) and its result.
+TEST(RewriteThroughTheCompiler, ProgramsComputeWhatTheyWroteWithTheirConstantsGathered)
+{
+    const struct
+    {
+        const char* pszSource;
+        const char* pszCall;
+        const char* pszResult;
+        const char* pszCode;
+    } aCases[] = {
+        {"public int sh(int x) { return (x << 20) << 20; }", "sh 1", "0\n",
+         "3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 push_I 20\n8 operator<<@(i,i)i\n9 push_I 20\n"
+         "11 operator<<@(i,i)i\n12 return 4 4\n"},
+        {"public int sh(int x) { return (x << 3) << 4; }", "sh 1", "128\n",
+         "3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 push_I 7\n8 operator<<@(i,i)i\n9 return 4 4\n"},
+        {"public int add(int x) { return (x + 3) + 4; }", "add 1", "8\n",
+         "3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 push_I 7\n8 operator+@(i,i)i\n9 return 4 4\n"},
+        {"public int mix(int x, int y) { return (x + 1) + (y - 1); }", "mix 2 3", "5\n",
+         "3 argument -28\n5 reinterpret_cast<I>@(&I)i\n6 argument -24\n8 reinterpret_cast<I>@(&I)i\n"
+         "9 operator+@(i,i)i\n10 return 8 4\n"},
+        {"public int sub(int y) { return 5 - (y + 2); }", "sub 1", "2\n",
+         "3 push_I 3\n5 argument -24\n7 reinterpret_cast<I>@(&I)i\n8 operator-@(i,i)i\n9 return 4 4\n"},
+        {"public int sub(int y) { return 5 - (y + 5); }", "sub 1", "-1\n",
+         "3 push_I 5\n5 argument -24\n7 reinterpret_cast<I>@(&I)i\n8 push_I 5\n10 operator+@(i,i)i\n"
+         "11 operator-@(i,i)i\n12 return 4 4\n"},
+        {"public double fd(double x, double y) { return x / (y * 4.0); }", "fd 2 1", "0.5\n",
+         "3 argument -36\n5 reinterpret_cast<D>@(&D)d\n6 argument -28\n8 reinterpret_cast<D>@(&D)d\n"
+         "9 operator_div@(d,d)d\n10 push_D_align 0 0.25\n14 operator*@(d,d)d\n15 return 16 8\n"},
+        {"public int nn(int x) { return -(-x) + ~(~x); }", "nn 3", "6\n",
+         "3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 argument -24\n8 reinterpret_cast<I>@(&I)i\n"
+         "9 operator+@(i,i)i\n10 return 4 4\n"},
+        {"public int both(int x) { return 1 && x; }", "both 5", "5\n",
+         "3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 return 4 4\n"},
+        {"public int z(int y) { return 0 + (-y); }", "z 4", "-4\n",
+         "3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 operator-@(i)i\n7 push_0\n8 operator+@(i,i)i\n"
+         "9 return 4 4\n"},
+    };
+    Quillomere::Test::CvxTempFolder folder;
+    for (const auto& c : aCases)
+    {
+        const std::string strFile = Quillomere::Test::Quote(folder.Write("rewrite.hxl", c.pszSource));
+        const Quillomere::Test::SvxRun dump = Quillomere::Test::Nivrel("hxl --dump " + strFile);
+        EXPECT_EQ(dump.iStatus, 0) << c.pszSource << "\n" << dump.strErr;
+        EXPECT_NE(dump.strOut.find(c.pszCode), std::string::npos) << c.pszSource << "\n" << dump.strOut;
+        const Quillomere::Test::SvxRun call =
+            Quillomere::Test::Nivrel("hxl " + strFile + " --call " + c.pszCall);
+        EXPECT_EQ(call.iStatus, 0) << c.pszSource << "\n" << call.strErr;
+        EXPECT_EQ(call.strOut, c.pszResult) << c.pszSource;
     }
 }
 
