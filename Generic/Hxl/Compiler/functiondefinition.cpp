@@ -61,7 +61,7 @@ int32_t CvxParseFunctionDefinition::Optimise(CvxErrorInterface* pErrors)
             pBody = new CvxParseNode(Position());
             pBody->LinkFirstChild(this);
         }
-        (new CvxParseConstructReturn(Position()))->LinkLastChild(pBody);
+        (new CvxParseConstructReturn(this, Position()))->LinkLastChild(pBody);
     }
     else if (pErrors != nullptr)
     {
