@@ -234,8 +234,8 @@ int32_t CvxParseConstruct::OutputExits(CvxExecutableInterface* pExecutable, CvxE
             cWords += pBlock->OutputDestructors(pExecutable, pErrors, iOffset + cWords);
         auto* pBreakable = dynamic_cast<CvxParseConstructBreakable*>(p);
         const bool fTarget = pBreakable != nullptr &&
-                             (exit == evxExitBreak ||
-                              (exit == evxExitContinue && dynamic_cast<CvxParseConstructSwitch*>(p) == nullptr));
+                             (exit == evxExitBreak || (exit == evxExitContinue &&
+                                                       dynamic_cast<CvxParseConstructSwitch*>(p) == nullptr));
         if (fTarget)
         {
             *ppTarget = pBreakable;
@@ -389,7 +389,8 @@ void CvxParseConstructConditional::StackUse(int32_t& iCurrent, int32_t& iMaximum
     const int32_t iPlace = RoundUp(iCurrent, iAlignment);
     // Each half is placed where the conditional's value lies; what it leaves below is remembered, so that
     // the adjustment the conditional gets from its parent moves both halves alike.
-    const auto place = [&](CvxParseNode* pHalf, int32_t& iLeft) {
+    const auto place = [&](CvxParseNode* pHalf, int32_t& iLeft)
+    {
         if (pHalf == nullptr)
             return;
         int32_t iHalf = iCurrent;
@@ -701,7 +702,8 @@ void CvxParseConstructSwitch::SetDefault(int32_t iOffset, CvxErrorInterface* pEr
 {
     if (m_fHasDefault)
     {
-        Report(pErrors, Position(), kErrorSecondDefault, CvxString(u"switch may only have one default label."));
+        Report(pErrors, Position(), kErrorSecondDefault,
+               CvxString(u"switch may only have one default label."));
         return;
     }
     m_fHasDefault = true;
@@ -737,8 +739,8 @@ int32_t CvxParseConstructSwitch::Output(CvxExecutableInterface* pExecutable, Cvx
     if (m_pFirstConstant == nullptr)
         WriteJump(pExecutable, m_OpCodeDrop, kOperandBytes, iOffset + cValue);
     else
-        WriteJump(pExecutable, HasJumpTable() ? m_OpCodeSwitchArray : m_OpCodeSwitch, m_pFirstConstant->Offset(),
-                  iOffset + cValue);
+        WriteJump(pExecutable, HasJumpTable() ? m_OpCodeSwitchArray : m_OpCodeSwitch,
+                  m_pFirstConstant->Offset(), iOffset + cValue);
     m_fHasDefault = false;
     if (MeasuresOnly(pExecutable, pErrors))
         m_fHasDefault = fDefaultLabel;
@@ -753,7 +755,8 @@ int32_t CvxParseConstructCase::Optimise(CvxErrorInterface* pErrors)
     CvxParseConstructSwitch* pSwitch = NearestSwitch(this);
     if (pSwitch == nullptr)
     {
-        Report(pErrors, Position(), kErrorMisplaced, CvxString(u"case must be inside a switch statement body."));
+        Report(pErrors, Position(), kErrorMisplaced,
+               CvxString(u"case must be inside a switch statement body."));
         return 1;
     }
     if (const auto* pValue = dynamic_cast<const CvxParseLiteralInt*>(Child()))
@@ -868,7 +871,8 @@ void CvxParseConstructReturn::TypeCheck(CvxErrorInterface* pErrors)
     const int32_t iScore = TypeScore(IvxChildren(this), nullptr, 0);
     if (iScore >= CvxTypeSig::kRefused)
     {
-        Report(pErrors, Position(), kErrorCannotMatch, CvxString(u"return type must match function definition."));
+        Report(pErrors, Position(), kErrorCannotMatch,
+               CvxString(u"return type must match function definition."));
         TypeScore(IvxChildren(this), pErrors, Position());
     }
     else if (iScore != 0)

@@ -118,7 +118,8 @@ public:
     // or continue that leaves it has written that code already.
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
     // The destruction code of the block's variables at the offset; its size, 0 when there is none.
-    int32_t OutputDestructors(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset);
+    int32_t OutputDestructors(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
+                              int32_t iOffset);
 
 private:
     CvxParseDeclaration* m_pDeclaration;
