@@ -172,6 +172,11 @@ int32_t CvxParseConstruct::BranchFlow(CvxErrorInterface* pErrors, int32_t fFlags
     return fCondition | ((fFirst | fSecond) & evxFlowReturnedValue);
 }
 
+int32_t CvxParseConstruct::WriteNoJump(CvxExecutableInterface* pExecutable, int32_t iOffset) const
+{
+    return WriteJump(pExecutable, m_OpCodeDrop, 0, iOffset);
+}
+
 int32_t CvxParseConstruct::WriteJump(CvxExecutableInterface* pExecutable, int32_t iOpcode, int32_t iOperand,
                                      int32_t iOffset, bool fAdjusted) const
 {
@@ -243,14 +248,6 @@ int32_t CvxParseConstruct::OutputExits(CvxExecutableInterface* pExecutable, CvxE
         }
     }
     return cWords;
-}
-
-int32_t CvxParseConstruct::WriteInvalidJump(CvxExecutableInterface* pExecutable) const
-{
-    // The words that the jump would have taken, so that the code after it keeps its offsets.
-    if (pExecutable != nullptr)
-        *pExecutable << m_OpCodeIllegal << int32_t(0);
-    return 2;
 }
 
 int32_t CvxParseConstructBreakable::LoopFlow(CvxErrorInterface* pErrors, int32_t fFlags, bool fAlwaysTrue)
@@ -823,7 +820,7 @@ int32_t CvxParseConstructBreak::Output(CvxExecutableInterface* pExecutable, CvxE
     {
         Report(pErrors, Position(), kErrorOutside,
                CvxString(u"break must be inside a while, do, for or switch statement body."));
-        return cExits + WriteInvalidJump(pExecutable);
+        return cExits + WriteNoJump(pExecutable, iJump);
     }
     pTarget->BreakIt();
     return cExits + WriteJump(pExecutable, m_OpCodeJmp, pTarget->BreakTarget() - iJump - 2, iJump);
@@ -849,7 +846,7 @@ int32_t CvxParseConstructContinue::Output(CvxExecutableInterface* pExecutable, C
     {
         Report(pErrors, Position(), kErrorOutside,
                CvxString(u"continue must be inside a while, do or for statement body."));
-        return cExits + WriteInvalidJump(pExecutable);
+        return cExits + WriteNoJump(pExecutable, iJump);
     }
     return cExits + WriteJump(pExecutable, m_OpCodeJmp, pTarget->ContinueTarget() - iJump - 2, iJump);
 }

@@ -77,8 +77,8 @@ protected:
     // A two-word instruction at the offset; its size.
     int32_t WriteJump(CvxExecutableInterface* pExecutable, int32_t iOpcode, int32_t iOperand, int32_t iOffset,
                       bool fAdjusted = true) const;
-    // Two illegal words in place of a jump that has no target.
-    int32_t WriteInvalidJump(CvxExecutableInterface* pExecutable) const;
+    // In place of a jump that has no target, so that the code after it keeps its offsets: a drop of nothing.
+    int32_t WriteNoJump(CvxExecutableInterface* pExecutable, int32_t iOffset) const;
 
     enum EvxExit : int32_t
     {
