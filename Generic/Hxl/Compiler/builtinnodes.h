@@ -245,10 +245,10 @@ public:
     // What a kind of selection takes and writes.
     struct SvxSelection
     {
-        int32_t tokType;          // the token kind of the type name it takes
-        const char16_t* pszWhat;  // the operands in its 30001 message
-        const int32_t* piOpcode;  // its instruction
-        bool fSilentWithoutType;  // writes nothing of its own while its type ID is 0
+        int32_t tokType;         // the token kind of the type name it takes
+        const char16_t* pszWhat; // the operands in its 30001 message
+        const int32_t* piOpcode; // its instruction
+        bool fSilentWithoutType; // writes nothing of its own while its type ID is 0
     };
     virtual const SvxSelection& Selection() const = 0;
 

@@ -59,7 +59,8 @@ CvxString WithoutFirst(const CvxString& strText)
 // "(L,M)" and the result.
 CvxTypeSig AccessSig(const CvxString& strObject, const CvxString& strMember, const CvxString& strResult)
 {
-    return CvxTypeSig(CvxString(u"(") + strObject + CvxString(u",") + strMember + CvxString(u")") + strResult);
+    return CvxTypeSig(CvxString(u"(") + strObject + CvxString(u",") + strMember + CvxString(u")") +
+                      strResult);
 }
 
 // A component property named by the second operand, after the first's type.
@@ -227,9 +228,9 @@ int32_t CvxParseMemberO::Optimise(CvxErrorInterface* pErrors)
     // A member whose definition is unknown keeps its reference, whose code the executor refuses.
     auto* pMember = dynamic_cast<CvxParseVariableRef*>(Child(1));
     const CvxParseDeclaration* pDeclaration = pMember != nullptr ? pMember->pDeclaration() : nullptr;
-    const auto* pDefinition = pDeclaration != nullptr
-                                  ? dynamic_cast<const CvxParseVariableDefinition*>(pDeclaration->pDefinition())
-                                  : nullptr;
+    const auto* pDefinition =
+        pDeclaration != nullptr ? dynamic_cast<const CvxParseVariableDefinition*>(pDeclaration->pDefinition())
+                                : nullptr;
     if (pDefinition == nullptr)
         return 0;
     m_iOffset = pDefinition->Offset();
