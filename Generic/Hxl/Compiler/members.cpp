@@ -3,6 +3,7 @@
 // selections of an attribute, interface or component by type.
 #include "Hxl/Compiler/members.h"
 
+#include "Hxl/Compiler/codewords.h"
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scopedefinition.h"
 
@@ -10,27 +11,20 @@
 #include "Core/model/description.h"
 #include "Core/model/errorlist.h"
 
-#include <initializer_list>
-
 namespace Quillomere
 {
 
 namespace
 {
 
-// The instruction word with the node's adjust and its operands, after the debug position of the word, when
-// writing; the words that takes.
+// The instruction after the debug position of its word.
+template <class... Operands>
 int32_t WriteCode(CvxExecutableInterface* pExecutable, const CvxParseNode& node, int32_t iOffset,
-                  int32_t iOpcode, std::initializer_list<int32_t> operands)
+                  int32_t iOpcode, Operands... operands)
 {
     if (pExecutable != nullptr)
-    {
         node.DebugLine(iOffset);
-        *pExecutable << node.Adjust(iOpcode);
-        for (const int32_t iOperand : operands)
-            *pExecutable << iOperand;
-    }
-    return 1 + static_cast<int32_t>(operands.size());
+    return WriteInstruction(pExecutable, node, iOpcode, operands...);
 }
 
 // What stands where an instruction cannot be written, in as many words as the instruction would take; the
@@ -171,7 +165,7 @@ int32_t CvxParseAttrPropRef::Output(CvxExecutableInterface* pExecutable, CvxErro
     if (pSlot == nullptr)
         return cChildren + WriteIllegal(pExecutable, 2);
     return cChildren + WriteCode(pExecutable, *this, iOffset + cChildren,
-                                 IsIndex() ? m_OpCodeSetIndex : m_OpCodeLiteralPointer, {pSlot->Offset()});
+                                 IsIndex() ? m_OpCodeSetIndex : m_OpCodeLiteralPointer, pSlot->Offset());
 }
 
 // --- signatures after resolution ---------------------------------------------------------------------------
@@ -242,7 +236,7 @@ int32_t CvxParseMemberO::Output(CvxExecutableInterface* pExecutable, CvxErrorInt
                                 int32_t iOffset)
 {
     const int32_t cChildren = CvxParseNode::Output(pExecutable, pErrors, iOffset);
-    return cChildren + WriteCode(pExecutable, *this, iOffset + cChildren, m_OpCodeOffset, {m_iOffset});
+    return cChildren + WriteCode(pExecutable, *this, iOffset + cChildren, m_OpCodeOffset, m_iOffset);
 }
 
 int32_t CvxParseMemberO::OutputGet(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
@@ -252,7 +246,7 @@ int32_t CvxParseMemberO::OutputGet(CvxExecutableInterface* pExecutable, CvxError
     const int32_t iMember = m_iOffset / 4;
     if (m_iOffset % 4 != 0 || iMember < 0 || iMember >= cGets)
         return cChildren + WriteIllegal(pExecutable, 1);
-    return cChildren + WriteCode(pExecutable, *this, iOffset + cChildren, *apiGets[iMember], {});
+    return cChildren + WriteCode(pExecutable, *this, iOffset + cChildren, *apiGets[iMember]);
 }
 
 int32_t CvxParseMemberM::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
@@ -266,8 +260,8 @@ int32_t CvxParseMemberM::Output(CvxExecutableInterface* pExecutable, CvxErrorInt
     if (Offset() % 4 != 0 || iMember < 0 || iMember > kElements)
         return cChildren + WriteIllegal(pExecutable, 1);
     if (iMember == kElements)
-        return cChildren + WriteCode(pExecutable, *this, iAt, m_OpCodeGetTM, {});
-    return cChildren + WriteCode(pExecutable, *this, iAt, m_OpCodeGetEM, {iMember});
+        return cChildren + WriteCode(pExecutable, *this, iAt, m_OpCodeGetTM);
+    return cChildren + WriteCode(pExecutable, *this, iAt, m_OpCodeGetEM, iMember);
 }
 
 // --- property paths ----------------------------------------------------------------------------------------
@@ -341,7 +335,7 @@ int32_t CvxParseMemberTN::Output(CvxExecutableInterface* pExecutable, CvxErrorIn
     if (pStart == nullptr)
         return cChildren + WriteIllegal(pExecutable, 2);
     return cChildren +
-           WriteCode(pExecutable, *this, iOffset + cChildren, m_OpCodeLiteralPointer, {pStart->Offset()});
+           WriteCode(pExecutable, *this, iOffset + cChildren, m_OpCodeLiteralPointer, pStart->Offset());
 }
 
 int32_t CvxParseMemberRN::Optimise(CvxErrorInterface* pErrors)
@@ -420,7 +414,7 @@ int32_t CvxParseMemberByType::Output(CvxExecutableInterface* pExecutable, CvxErr
     const SvxSelection& selection = Selection();
     if (selection.fSilentWithoutType && m_idType == 0)
         return cChildren;
-    return cChildren + WriteCode(pExecutable, *this, iOffset + cChildren, *selection.piOpcode, {m_idType});
+    return cChildren + WriteCode(pExecutable, *this, iOffset + cChildren, *selection.piOpcode, m_idType);
 }
 
 const CvxParseMemberByType::SvxSelection& CvxParseMemberEY::Selection() const
