@@ -61,15 +61,6 @@ void StartCore()
     std::abort();
 }
 
-std::string CoreErrors()
-{
-    std::string str;
-    CvxErrorInterface& errors = CvxCore::arcError();
-    for (int32_t i = 0; i < errors.cErrors() + errors.cWarnings(); ++i)
-        str += errors.strDescription(i).UTF8() + "\n";
-    return str;
-}
-
 } // namespace
 } // namespace Quillomere::Fuzz
 
@@ -90,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cBytes)
         Fuzz::Fail("the compile gave a negative size", std::to_string(iResult), source);
     // A compile with errors writes nothing to the object: whatever the executor refused, the compiler wrote.
     if (object.State() == CvxAttrHXLObject::evxStateRejected)
-        Fuzz::Fail("the executor refused the compiled code", Fuzz::CoreErrors(), source);
+        Fuzz::Fail("the executor refused the compiled code", Test::MessageLines(CvxCore::arcError()), source);
     if (object.HoldsCode())
     {
         const std::vector<std::string> astrDifferences =

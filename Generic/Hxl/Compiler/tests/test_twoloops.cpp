@@ -73,9 +73,7 @@ SvxCompared CompileAndCompare(const std::string& strSource)
     CvxAttrHXLObject& object = CompileOnNewEntity(*pWorld, CvxString::FromUTF8(strSource), errors);
     SvxCompared compared;
     compared.fCompiled = errors.cErrors() == 0 && object.HoldsCode();
-    for (int32_t i = 0; i < errors.cErrors() + errors.cWarnings(); ++i)
-        compared.strErrors +=
-            std::to_string(errors.ErrorCode(i)) + " " + errors.strDescription(i).UTF8() + "\n";
+    compared.strErrors = MessageLines(errors);
     if (compared.fCompiled)
         compared.astrDifferences = DifferencesBetweenLoops(object, kSeeds, kStepBudget, &compared.cCalls);
     CvxCore::arcError().Reset();
@@ -227,7 +225,8 @@ TEST(TwoLoops, EveryProgramOfTheTestFilesRunsAlikeInBothLoops)
 struct SvxProgram
 {
     const char* pszName;
-    // What the program needs of the compiler, named when it does not compile yet.
+    // What the program needs of the compiler, named when it does not compile yet; null for a program that
+    // must compile.
     const char* pszNeeds;
     const char* pszSource;
 };
@@ -237,7 +236,11 @@ constexpr const char* kStatements = "statements";
 constexpr const char* kMembers = "member access";
 
 const SvxProgram kPrograms[] = {
-    {"Constants", "constants", "public int one() { return 1; } public double half() { return 0.5; }"},
+    {"Constants", nullptr, "public int one() { return 1; } public double half() { return 0.5; }"},
+    // The header's largest stack depth covers the automatic variables, however little the body evaluates.
+    {"Locals", nullptr,
+     "public int c() { int a; int b; int k; return 1; }\n"
+     "public double d(int n) { int k = 0; double x; int i = 0; int j = 0; return 0.5; }"},
     {"Arithmetic", kCalls,
      "public int mix(int a, int b) { return (a << 33) + a / b - a % b; }\n"
      "public int wrap(int a) { return a * 2147483647 + (a << 31) - (a >> 1); }\n"
@@ -296,8 +299,9 @@ TEST_P(TwoLoopsProgram, RunsAlikeInBothLoops)
 {
     const SvxProgram& program = GetParam();
     const SvxCompared compared = CompileAndCompare(program.pszSource);
-    if (!compared.fCompiled)
+    if (!compared.fCompiled && program.pszNeeds != nullptr)
         GTEST_SKIP() << "waits for " << program.pszNeeds << ": " << compared.strErrors;
+    ASSERT_TRUE(compared.fCompiled) << program.pszSource << "\n" << compared.strErrors;
     EXPECT_GT(compared.cCalls, 0) << program.pszSource;
     for (const std::string& strDifference : compared.astrDifferences)
         ADD_FAILURE() << program.pszSource << "\n" << strDifference;

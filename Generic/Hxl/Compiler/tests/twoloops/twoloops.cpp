@@ -7,12 +7,12 @@
 
 #include "Executor/hxlobject.h"
 #include "Executor/hxlprogram.h"
+#include "Executor/symbols.h"
 
 #include "Core/base/handles.h"
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
-#include "Core/model/regentry.h"
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
 
@@ -65,17 +65,6 @@ bool ReadLetters(const std::string& strSignature, std::string* pstrArguments, ch
     return std::string("ifdcsv").find(*pcResult) != std::string::npos;
 }
 
-std::string ErrorText()
-{
-    std::string str;
-    CvxErrorInterface& errors = CvxCore::arcError();
-    const int32_t c = errors.cErrors() + errors.cWarnings();
-    for (int32_t i = 0; i < c; ++i)
-        str += std::to_string(errors.ErrorCode(i)) + " " + std::to_string(errors.Position(i)) + " " +
-               errors.strDescription(i).UTF8() + "\n";
-    return str;
-}
-
 template <class T>
 void Place(std::vector<uint8_t>* pab, T value)
 {
@@ -87,6 +76,20 @@ void Place(std::vector<uint8_t>* pab, T value)
 }
 
 } // namespace
+
+std::string MessageLines(CvxErrorInterface& errors, int32_t cMaxLines, int32_t iLowestCode)
+{
+    std::string str;
+    int32_t cLines = 0;
+    for (int32_t i = 0; i < errors.cErrors() + errors.cWarnings() && cLines < cMaxLines; ++i)
+        if (errors.ErrorCode(i) >= iLowestCode)
+        {
+            str += std::to_string(errors.ErrorCode(i)) + " " + std::to_string(errors.Position(i)) + " " +
+                   errors.strDescription(i).UTF8() + "\n";
+            ++cLines;
+        }
+    return str;
+}
 
 CvxAttrHXLObject& CompileOnNewEntity(CvxWorld& world, const CvxString& strSource, CvxErrorList& errors,
                                      int32_t* piResult)
@@ -112,17 +115,18 @@ std::vector<SvxPublicFunction> CallablePublics(const CvxAttrHXLObject& object)
     if (pProgram == nullptr)
         return aFunctions;
     const CvxContiguousArray<SvxPublicLayout>& aPublics = pProgram->Layout().aPublics;
+    CvxSymbolIndex symbols;
     for (int32_t i = 0; i < aPublics.Count(); ++i)
     {
         const SvxPublicLayout& entry = aPublics.Data()[i];
         if (entry.kind != SvxPublicLayout::evxFunction)
             continue;
-        const CvxRegistrySymbol* pSymbol = CvxRegistrySymbol::Find(entry.idSymbol);
+        const CvxSymbolIndex::SvxSymbol* pSymbol = symbols.Find(entry.idSymbol);
         if (pSymbol == nullptr)
             continue;
         SvxPublicFunction function;
-        function.strName = pSymbol->strSymbolName().UTF8();
-        function.strSignature = pSymbol->strName().UTF8();
+        function.strName = pSymbol->strName.UTF8();
+        function.strSignature = pSymbol->strType.UTF8();
         function.iFunction = pProgram->Layout().FunctionAt(entry.iOffset);
         if (function.iFunction >= 0 &&
             ReadLetters(function.strSignature, &function.strArguments, &function.cResult))
@@ -204,7 +208,7 @@ SvxLoopRun RunInLoop(const CvxAttrHXLObject& object, const SvxPublicFunction& fu
         run.strResultText = pText != nullptr ? "text " + pText->UTF8() : "no text";
         run.abResult.clear();
     }
-    run.strErrors = ErrorText();
+    run.strErrors = MessageLines(CvxCore::arcError());
     run.abStatics.assign(pProgram->StaticBytes(), pProgram->StaticBytes() + pProgram->cStaticBytes());
     CvxCore::arcError().Reset();
     return run;

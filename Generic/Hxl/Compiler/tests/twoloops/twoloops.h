@@ -12,6 +12,7 @@
 namespace Quillomere
 {
 class CvxAttrHXLObject;
+class CvxErrorInterface;
 class CvxErrorList;
 class CvxString;
 class CvxWorld;
@@ -26,6 +27,10 @@ namespace Quillomere::Test
 // not.
 CvxAttrHXLObject& CompileOnNewEntity(CvxWorld& world, const CvxString& strSource, CvxErrorList& errors,
                                      int32_t* piResult = nullptr);
+
+// The first cMaxLines messages of the error list with codes from iLowestCode on (errors are 20000 and up),
+// "code line text" a line.
+std::string MessageLines(CvxErrorInterface& errors, int32_t cMaxLines = INT32_MAX, int32_t iLowestCode = 0);
 
 // A public function the comparison can call: its arguments are ints, floats and doubles, its result one of
 // those, a char, a string or nothing.
