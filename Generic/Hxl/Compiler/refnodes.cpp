@@ -267,9 +267,11 @@ CvxParseDeclaration* DeclarationOf(CvxParseNode* pNode)
 }
 
 CvxParseAttrPropRef::CvxParseAttrPropRef(CvxAttributeProperty* pProperty, int32_t iPosition)
-    : CvxParseIDResolved(pProperty->Name(), iPosition), m_pProperty(pProperty)
+    : CvxParseIDResolved(pProperty != nullptr ? pProperty->Name() : CvxString(), iPosition),
+      m_pProperty(pProperty)
 {
-    SetScope(CvxScopePtr(pProperty));
+    if (pProperty != nullptr)
+        SetScope(CvxScopePtr(pProperty));
 }
 
 } // namespace Quillomere

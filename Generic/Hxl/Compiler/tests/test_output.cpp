@@ -172,7 +172,7 @@ TEST_F(ProgramOutput, TheStaticDataKeepsEveryDatumAtItsAlignedOffset)
 TEST_F(ProgramOutput, StringLiteralsBecomeConstantsOfTheirOwn)
 {
     CvxProgramTree tree(m_pWorld.get());
-    CvxParseNode* pBody = tree.Function(u"hi", u"()s", true, 2);
+    CvxParseNode* pBody = tree.Function(u"hi", u"()i", true, 2);
     auto* pFirst = new CvxParseLiteralString(CvxString(u"Hi"), 2);
     auto* pSecond = new CvxParseLiteralString(CvxString(u"Hi"), 2);
     pFirst->LinkLastChild(pBody);
