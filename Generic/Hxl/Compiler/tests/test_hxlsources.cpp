@@ -14,10 +14,6 @@ namespace Quillomere::Test
 namespace
 {
 
-// What the compiler still waits for is named where it is missing: the conversion of a returned value to the
-// function's type, which reads a returned variable and truncates a returned double.
-constexpr const char* kReturnConversion = "the conversion of a returned value to the function's type";
-
 class HxlSources : public CompilerTest
 {
 protected:
@@ -74,34 +70,24 @@ TEST_F(HxlSources, OperatorsAndConversionsRun)
         const char* pszSource;
         const char* pszCall;
         const char* pszOut;
-        const char* pszWaitsFor = nullptr;
     } aCases[] = {
         {"public int mix(int a, int b) { return (a << 33) + a / b - a % b; }", "mix 7 -2", "10\n"},
         {"public double area(double r) { return pi * r * r; }", "area 2", "12.5663706144\n"},
         {"public int both(int a, int b) { return a && b; }", "both 3 5", "5\n"},
         {"public int both(int a, int b) { return a && b; }", "both 0 5", "0\n"},
-        {"public int trunc(double d) { return d; }", "trunc -2.9", "-2\n", kReturnConversion},
-        {"public int trunc(double d) { return d; }", "trunc 1e10", "-2147483648\n", kReturnConversion},
-        {"static int count = 5; public int next() { count += 1; return count; }", "next", "6\n",
-         kReturnConversion},
+        {"public int trunc(double d) { return d; }", "trunc -2.9", "-2\n"},
+        {"public int trunc(double d) { return d; }", "trunc 1e10", "-2147483648\n"},
+        {"static int count = 5; public int next() { count += 1; return count; }", "next", "6\n"},
         {"public string hi() { return \"Hello, \" + \"world\"; }", "hi", "Hello, world\n"},
     };
-    std::string strWaiting;
     for (const auto& c : aCases)
     {
-        if (c.pszWaitsFor != nullptr)
-        {
-            strWaiting += std::string(c.pszCall) + " waits for " + c.pszWaitsFor + "; ";
-            continue;
-        }
         const SvxRun run = Hxl("ops.hxl", c.pszSource, "", std::string("--call ") + c.pszCall);
         EXPECT_EQ(run.iStatus, 0) << c.pszSource << "\n" << run.strErr;
         EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource;
     }
     const SvxRun dump = Hxl("both.hxl", "public int both(int a, int b) { return a && b; }", "--dump");
     EXPECT_NE(dump.strOut.find(" jznp "), std::string::npos) << dump.strOut;
-    if (!strWaiting.empty())
-        GTEST_SKIP() << strWaiting;
 }
 
 TEST_F(HxlSources, AFunctionsLargestStackDepthCountsItsLocalVariables)
