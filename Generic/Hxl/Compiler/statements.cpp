@@ -253,7 +253,11 @@ int32_t CvxParseConstruct::OutputExits(CvxExecutableInterface* pExecutable, CvxE
 int32_t CvxParseConstructBreakable::LoopFlow(CvxErrorInterface* pErrors, int32_t fFlags, bool fAlwaysTrue)
 {
     const int32_t fResult = CvxParseNode::CheckFlow(pErrors, fFlags);
-    return fAlwaysTrue && !m_fBroken ? fResult | evxFlowUnreachable : fResult;
+    // A break, continue or return at the end of the body leaves the loop's end reachable all the same:
+    // only an endless loop that no break leaves makes what follows unreachable.
+    const bool fEndless = fAlwaysTrue && !m_fBroken;
+    return (fResult & ~evxFlowUnreachable) | (fFlags & evxFlowUnreachable) |
+           (fEndless ? evxFlowUnreachable : 0);
 }
 
 // --- blocks ------------------------------------------------------------------------------------------------
