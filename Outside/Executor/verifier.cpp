@@ -32,34 +32,6 @@ std::string FunctionAt(int32_t iHeader)
     return "the function at word " + Text(iHeader);
 }
 
-// Whether a value of the type is an object handle: strings, the struct value types, objects, lists and
-// arrays, components.
-bool HoldsHandle(const CvxConstantString& strType)
-{
-    switch (strType.Length() > 0 ? strType[0] : u'\0')
-    {
-    case u's':
-    case u'S':
-    case u'j':
-    case u'J':
-    case u'x':
-    case u'X':
-    case u'm':
-    case u'M':
-    case u'g':
-    case u'G':
-    case u'#':
-    case u'o':
-    case u'O':
-    case u'!':
-    case u'[':
-    case u'k':
-        return true;
-    default:
-        return false;
-    }
-}
-
 class CvxVerification
 {
 public:

@@ -78,7 +78,7 @@ public:
 
 // --- member access and indexing ----------------------------------------------------------------------------
 
-// "operator.": the signature becomes exact once the operands are known.
+// "operator.": the signature becomes exact once resolution has put the operands below the node.
 class CvxParseMember : public CvxParseNativeClone<CvxParseMember, CvxParseFunctionNative>
 {
 public:
@@ -87,56 +87,93 @@ public:
     {
     }
     CvxTypeSig Type() override { return m_sig; }
+    // "(L,M)" and the member's type M, where a property name (M "~...") gives an attribute property ("@...").
+    void ReCheckType(CvxErrorInterface* pErrors) override;
     void CopyFrom(const CvxParseMember& other) { m_sig = other.m_sig; }
+
+protected:
+    void SetSig(const CvxTypeSig& sig) { m_sig = sig; }
 
 private:
     CvxTypeSig m_sig;
 };
 
-// A member of a struct or of a built-in value type, at a byte offset within it.
-template <class Derived>
-class CvxParseMemberAt : public CvxParseNativeClone<Derived, CvxParseMember>
+// A member of a struct at a byte offset within it: the member reference becomes the offset, which "offset"
+// adds to the struct's reference.
+class CvxParseMemberO : public CvxParseNativeClone<CvxParseMemberO, CvxParseMember>
 {
 public:
-    using CvxParseNativeClone<Derived, CvxParseMember>::CvxParseNativeClone;
+    using CvxParseNativeClone::CvxParseNativeClone;
     int32_t Offset() const noexcept { return m_iOffset; }
     void SetOffset(int32_t iOffset) noexcept { m_iOffset = iOffset; }
-    void CopyFrom(const CvxParseMemberAt& other)
+    void CopyFrom(const CvxParseMemberO& other)
     {
         CvxParseMember::CopyFrom(other);
         m_iOffset = other.m_iOffset;
     }
 
+    // The struct's type without its reference mark; a const struct's member is const.
+    void ReCheckType(CvxErrorInterface* pErrors) override;
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+
+protected:
+    // The struct operand's code and the instruction that takes the member of index Offset() / 4 from
+    // apiGets (the illegal word past its end).
+    int32_t OutputGet(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset,
+                      const int32_t* const* apiGets, int32_t cGets);
+
 private:
     int32_t m_iOffset = 0;
 };
 
-class CvxParseMemberO : public CvxParseMemberAt<CvxParseMemberO>
+// The built-in value types vector2d, vector and color: one get instruction per member, by the member's index.
+template <class Kind>
+class CvxParseMemberOf : public CvxParseNativeClone<CvxParseMemberOf<Kind>, CvxParseMemberO>
 {
 public:
-    using CvxParseMemberAt::CvxParseMemberAt;
+    using CvxParseNativeClone<CvxParseMemberOf<Kind>, CvxParseMemberO>::CvxParseNativeClone;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override
+    {
+        return this->OutputGet(pExecutable, pErrors, iOffset, Kind::kapiGets,
+                               static_cast<int32_t>(sizeof(Kind::kapiGets) / sizeof(Kind::kapiGets[0])));
+    }
 };
 
-// The built-in value types keep the struct member's offset: vector2d, vector, color and matrix.
-template <class Tag>
-class CvxParseMemberOf : public CvxParseNativeClone<CvxParseMemberOf<Tag>, CvxParseMemberO>
+struct SvxMemberX
 {
-public:
-    using CvxParseNativeClone<CvxParseMemberOf<Tag>, CvxParseMemberO>::CvxParseNativeClone;
+    static constexpr const int32_t* kapiGets[] = {&CvxParseNode::m_OpCodeGetXX, &CvxParseNode::m_OpCodeGetYX};
+};
+struct SvxMemberJ
+{
+    static constexpr const int32_t* kapiGets[] = {&CvxParseNode::m_OpCodeGetXJ, &CvxParseNode::m_OpCodeGetYJ,
+                                                  &CvxParseNode::m_OpCodeGetZJ};
+};
+struct SvxMemberG
+{
+    static constexpr const int32_t* kapiGets[] = {&CvxParseNode::m_OpCodeGetRG, &CvxParseNode::m_OpCodeGetGG,
+                                                  &CvxParseNode::m_OpCodeGetBG, &CvxParseNode::m_OpCodeGetAG};
 };
 
-using CvxParseMemberX = CvxParseMemberOf<struct SvxMemberX>;
-using CvxParseMemberJ = CvxParseMemberOf<struct SvxMemberJ>;
-using CvxParseMemberG = CvxParseMemberOf<struct SvxMemberG>;
-using CvxParseMemberM = CvxParseMemberOf<struct SvxMemberM>;
+using CvxParseMemberX = CvxParseMemberOf<SvxMemberX>;
+using CvxParseMemberJ = CvxParseMemberOf<SvxMemberJ>;
+using CvxParseMemberG = CvxParseMemberOf<SvxMemberG>;
 
-// A property of an attribute or a component by name: the node lays its property-ID path out in a scope of
-// static constants, starting at the path's first property.
-template <class Derived>
-class CvxParseMemberPath : public CvxParseNativeClone<Derived, CvxParseMember>
+// A matrix: "getem" and the index for its 16 elements, "gettm" for the type word after them.
+class CvxParseMemberM : public CvxParseNativeClone<CvxParseMemberM, CvxParseMemberO>
 {
 public:
-    using CvxParseNativeClone<Derived, CvxParseMember>::CvxParseNativeClone;
+    using CvxParseNativeClone::CvxParseNativeClone;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+};
+
+// A property of an attribute by name: optimisation lays its property-ID path out in a scope of static
+// constants and slots, starting at the path's first property, and the node pushes the path's address after
+// the attribute. The properties, indices and sub-properties after it fold into the same path.
+class CvxParseMemberTN : public CvxParseNativeClone<CvxParseMemberTN, CvxParseMember>
+{
+public:
+    using CvxParseNativeClone::CvxParseNativeClone;
     CvxParseScopeDefinition* pScopeDef() const noexcept { return m_pPathScope; }
     void SetScopeDef(CvxParseScopeDefinition* pScope) noexcept { m_pPathScope = pScope; }
     CvxParseDeclaration* pListStart() const noexcept { return m_pPathStart; }
@@ -148,7 +185,7 @@ public:
         m_pPathStart = pStart;
         m_fPathStarted = true;
     }
-    void CopyFrom(const CvxParseMemberPath& other)
+    void CopyFrom(const CvxParseMemberTN& other)
     {
         CvxParseMember::CopyFrom(other);
         m_pPathScope = other.m_pPathScope;
@@ -156,83 +193,117 @@ public:
         m_fPathStarted = other.m_fPathStarted;
     }
 
+    // The attribute's value goes where the property reference goes: the node's own word carries no adjust.
+    void SetAdjust(int32_t iAdjust) override;
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    // The attribute's code, each index element's slot store, then "push_P" with the path's static offset.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+
+    // Adds the elements that the operands of pOwner after its first give to this node's path: nothing for a
+    // group, a constant for a property (which is deleted) or for an index element, whose node comes below
+    // this one.
+    void AddPathElements(CvxParseNode* pOwner);
+    // Appends an int constant or slot to the path.
+    void AppendToPath(CvxParseDeclaration* pElement);
+
 private:
     CvxParseScopeDefinition* m_pPathScope = nullptr;
     CvxParseDeclaration* m_pPathStart = nullptr;
     bool m_fPathStarted = false;
 };
 
-class CvxParseMemberTN : public CvxParseMemberPath<CvxParseMemberTN>
-{
-public:
-    using CvxParseMemberPath::CvxParseMemberPath;
-};
-
+// A property of a component by name: the same path, a component property as its result.
 class CvxParseMemberKN : public CvxParseNativeClone<CvxParseMemberKN, CvxParseMemberTN>
 {
 public:
     using CvxParseNativeClone::CvxParseNativeClone;
+    void ReCheckType(CvxErrorInterface* pErrors) override;
 };
 
-// A property of a property: folded into the operand's path.
+// A property of a property: folded into the operand's path, it leaves the operand in its place.
 class CvxParseMemberRN : public CvxParseNativeClone<CvxParseMemberRN, CvxParseMember>
 {
 public:
     using CvxParseNativeClone::CvxParseNativeClone;
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    int32_t Output(CvxExecutableInterface*, CvxErrorInterface*, int32_t) override { return 0; }
 };
 
 class CvxParseMemberQN : public CvxParseNativeClone<CvxParseMemberQN, CvxParseMemberRN>
 {
 public:
     using CvxParseNativeClone::CvxParseNativeClone;
+    void ReCheckType(CvxErrorInterface* pErrors) override;
 };
 
-// A selection by type: an entity's attribute or interface, a component, an attribute's check.
-template <class Derived, class Base = CvxParseMember>
-class CvxParseMemberByType : public CvxParseNativeClone<Derived, Base>
+// A selection by type: an entity's attribute or interface, a component, an attribute's check. The type
+// operand, which must name a registered description, becomes the description's ID after the instruction.
+class CvxParseMemberByType : public CvxParseMember
 {
 public:
-    using CvxParseNativeClone<Derived, Base>::CvxParseNativeClone;
+    using CvxParseMember::CvxParseMember;
     int32_t TypeID() const noexcept { return m_idType; }
     void SetTypeID(int32_t idType) noexcept { m_idType = idType; }
     void CopyFrom(const CvxParseMemberByType& other)
     {
-        Base::CopyFrom(other);
+        CvxParseMember::CopyFrom(other);
         m_idType = other.m_idType;
     }
+
+    // The registered signature stays.
+    void ReCheckType(CvxErrorInterface*) override {}
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+
+    // What a kind of selection takes and writes.
+    struct SvxSelection
+    {
+        int32_t tokType;         // the token kind of the type name it takes
+        const char16_t* pszWhat; // the operands in its 30001 message
+        const int32_t* piOpcode; // its instruction
+        bool fSilentWithoutType; // writes nothing of its own while its type ID is 0
+    };
+    virtual const SvxSelection& Selection() const = 0;
+
+    static constexpr int32_t kFatalCannotOptimise = 30001;
 
 private:
     int32_t m_idType = 0;
 };
 
-class CvxParseMemberEY : public CvxParseMemberByType<CvxParseMemberEY>
+class CvxParseMemberEY : public CvxParseNativeClone<CvxParseMemberEY, CvxParseMemberByType>
 {
 public:
-    using CvxParseMemberByType::CvxParseMemberByType;
+    using CvxParseNativeClone::CvxParseNativeClone;
+    const SvxSelection& Selection() const override;
 };
 
 class CvxParseMemberRQK : public CvxParseNativeClone<CvxParseMemberRQK, CvxParseMemberEY>
 {
 public:
     using CvxParseNativeClone::CvxParseNativeClone;
+    const SvxSelection& Selection() const override;
 };
 
-class CvxParseMemberEy : public CvxParseMemberByType<CvxParseMemberEy>
+class CvxParseMemberEy : public CvxParseNativeClone<CvxParseMemberEy, CvxParseMemberByType>
 {
 public:
-    using CvxParseMemberByType::CvxParseMemberByType;
+    using CvxParseNativeClone::CvxParseNativeClone;
+    const SvxSelection& Selection() const override;
 };
 
 class CvxParseMemberEyI : public CvxParseNativeClone<CvxParseMemberEyI, CvxParseMemberEy>
 {
 public:
     using CvxParseNativeClone::CvxParseNativeClone;
+    const SvxSelection& Selection() const override;
 };
 
-class CvxParseMemberTY : public CvxParseMemberByType<CvxParseMemberTY>
+class CvxParseMemberTY : public CvxParseNativeClone<CvxParseMemberTY, CvxParseMemberByType>
 {
 public:
-    using CvxParseMemberByType::CvxParseMemberByType;
+    using CvxParseNativeClone::CvxParseNativeClone;
+    const SvxSelection& Selection() const override;
 };
 
 // "operator[]" of attribute and component properties: folded into the operand's path.
@@ -257,6 +328,15 @@ public:
         m_sig = other.m_sig;
         m_cElements = other.m_cElements;
     }
+
+    // The registered signature with the element's type after it; the array's element count.
+    void ReCheckType(CvxErrorInterface* pErrors) override;
+    // A constant index goes into the operand's path as a constant (20013 outside the array), any other into
+    // a slot that an index element fills; the operand takes the node's place.
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    int32_t Output(CvxExecutableInterface*, CvxErrorInterface*, int32_t) override { return 0; }
+
+    static constexpr int32_t kErrorConstantIndex = 20013;
 
 private:
     CvxTypeSig m_sig;

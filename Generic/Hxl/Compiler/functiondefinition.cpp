@@ -81,8 +81,8 @@ int32_t CvxParseFunctionDefinition::Output(CvxExecutableInterface* pExecutable, 
     CvxParseDeclaration* pDeclaration = this->pDeclaration();
     m_cArgumentSpace = pDeclaration != nullptr ? ArgumentBlock(pDeclaration->Sig()) : 0;
     CvxParseNode* pBody = Child();
-    // The stack is counted from the frame's start, so that the evaluation above the automatic variables
-    // starts at their end and the largest depth holds them.
+    // The stack is counted from the frame's base, where the automatic variables lie below the evaluation
+    // stack: the largest depth covers them, as the executor requires of a function's header.
     int32_t cMaxStack = m_cAutoVarSpace;
     int32_t cBody = 0;
     if (pBody != nullptr)

@@ -165,7 +165,9 @@ private:
 class CvxParseFunctionPublicBase : public CvxParseFunctionRef
 {
 public:
-    CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, int32_t iPosition);
+    // The type is the symbol's signature with the target's letter ('e' an entity, 't' an attribute) as its
+    // first parameter.
+    CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, char16_t cTarget, int32_t iPosition);
     CvxRegistrySymbol* pSymbol() const noexcept { return m_pSymbol; }
     CvxTypeSig Type() override { return m_sig; }
     void StackUse(int32_t& iCurrent, int32_t& iMaximum) override;
@@ -188,7 +190,10 @@ private:
 class CvxParseFunctionPublic : public CvxParseFunctionPublicBase
 {
 public:
-    using CvxParseFunctionPublicBase::CvxParseFunctionPublicBase;
+    CvxParseFunctionPublic(CvxRegistrySymbol* pSymbol, int32_t iPosition)
+        : CvxParseFunctionPublicBase(pSymbol, u'e', iPosition)
+    {
+    }
     CvxParseIDResolved* Clone() const override { return new CvxParseFunctionPublic(pSymbol(), Position()); }
     // When the target names an entity whose compiled object lacks the function, warns (10005): the entity
     // may be compiled later.
@@ -201,7 +206,10 @@ public:
 class CvxParseFunctionPublicAttr : public CvxParseFunctionPublicBase
 {
 public:
-    using CvxParseFunctionPublicBase::CvxParseFunctionPublicBase;
+    CvxParseFunctionPublicAttr(CvxRegistrySymbol* pSymbol, int32_t iPosition)
+        : CvxParseFunctionPublicBase(pSymbol, u't', iPosition)
+    {
+    }
     CvxParseIDResolved* Clone() const override
     {
         return new CvxParseFunctionPublicAttr(pSymbol(), Position());
@@ -372,7 +380,8 @@ public:
     }
 };
 
-// A property of an attribute type; its sub-properties are looked up in its own scope.
+// A property of an attribute type; its sub-properties are looked up in its own scope. Without a property it
+// is an index element of a property path, whose child is the index.
 class CvxParseAttrPropRef : public CvxParseIDResolved
 {
 public:
@@ -381,8 +390,27 @@ public:
     int32_t tokType() const override { return evxTokAttrProp; }
     CvxParseIDResolved* Clone() const override { return new CvxParseAttrPropRef(m_pProperty, Position()); }
 
+    // The property's type as a name operand ("~f", "~[4I"); empty for an index element.
+    CvxTypeSig Type() override;
+    bool IsIndex() const noexcept { return m_pProperty == nullptr; }
+    // Drops the property and keeps the index.
+    void SetIndex(int32_t iIndex) noexcept
+    {
+        m_pProperty = nullptr;
+        m_iIndex = iIndex;
+    }
+    int32_t Index() const noexcept { return m_iIndex; }
+    // The path element that stands for this reference in the static data.
+    CvxParseDeclaration* pConstDecl() const noexcept { return m_pConstDecl; }
+    void SetConstDecl(CvxParseDeclaration* pDeclaration) noexcept { m_pConstDecl = pDeclaration; }
+    // The children's code; with a slot of the static data, "setindex_(i)v" (an index element) or "push_P" and
+    // the slot's offset.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+
 private:
     CvxAttributeProperty* m_pProperty;
+    int32_t m_iIndex = 0;
+    CvxParseDeclaration* m_pConstDecl = nullptr;
 };
 
 } // namespace Quillomere
