@@ -78,8 +78,10 @@ void Words(const std::vector<uint8_t>& ab, CvxContiguousArray<int32_t>& ai)
         ai.Data()[i] = ReadLittleEndian32(ab.data() + 4 * i);
 }
 
-// How the call went, written into the record of "HXL/Executor/Call".
-void Answer(const CvxHXLCall& call, CvxHXLCall::EvxOutcome outcome, SvxExecutorCall& record)
+// How the call went, written into the record of "HXL/Executor/Call". A handle result passes its reference to
+// the record; one the result owns no reference of (a number the code made up) fails the call with the code of
+// a bad handle.
+void Answer(CvxHXLCall& call, CvxHXLCall::EvxOutcome outcome, bool fHandleResult, SvxExecutorCall& record)
 {
     switch (outcome)
     {
@@ -91,6 +93,11 @@ void Answer(const CvxHXLCall& call, CvxHXLCall::EvxOutcome outcome, SvxExecutorC
         return;
     default:
         break;
+    }
+    if (fHandleResult && !call.TakeResultHandle())
+    {
+        record.iError = HXLRunTime::kRunTimeErrorBase + evxExecArrayBounds;
+        return;
     }
     const std::vector<uint8_t>& abResult = call.Result();
     const auto cBytes = static_cast<int32_t>(abResult.size());
@@ -427,7 +434,8 @@ void CvxAttrHXLObject::StoreVariable(const SvxPublicLayout& variable, const void
         std::memset(pSlot + cGiven, 0, static_cast<size_t>(variable.cBytes - cGiven));
         return;
     }
-    // The slot owns a reference of the handle it holds, taken before the old one goes.
+    // The slot owns a reference of the handle it holds, taken before the old one goes. The old one goes only
+    // when the slot owns it: code may have written any number there.
     int32_t iGiven = 0;
     if (cGiven == static_cast<int32_t>(sizeof(iGiven)))
         std::memcpy(&iGiven, pBytes, sizeof(iGiven));
@@ -436,9 +444,13 @@ void CvxAttrHXLObject::StoreVariable(const SvxPublicLayout& variable, const void
     hGiven.Release();
     int32_t iOld;
     std::memcpy(&iOld, pSlot, sizeof(iOld));
+    CvxHandleMarks& marks = m_pProgram->Statics().HandleMarks();
+    const uint32_t uSlot = static_cast<uint32_t>(variable.iOffset);
+    const bool fOwned = iOld != 0 && marks.Take(uSlot, iOld);
     const int32_t iNew = hSlot.Release();
     std::memcpy(pSlot, &iNew, sizeof(iNew));
-    const CvxObjectHandleBase hOld(iOld);
+    marks.Set(uSlot, iNew);
+    const CvxObjectHandleBase hOld(fOwned ? iOld : 0);
 }
 
 int32_t CvxAttrHXLObject::Exists(int32_t iSelector, CvxContextInterface*)
@@ -454,9 +466,11 @@ void CvxAttrHXLObject::Start(int32_t iFunction, const void* pArguments, int32_t 
         pCall = std::make_unique<CvxHXLCall>(m_pProgram, iFunction, pArguments, cArguments);
     // The object may be deleted by the code it runs.
     const std::shared_ptr<SvxProgramOwner> pOwner = m_pOwner;
+    const bool fHandleResult = m_pProgram->HandleSlots(iFunction).fResult;
     const CvxHXLCall::EvxOutcome outcome = pCall->Run(dTime, m_cStepBudget);
     if (pCallRecord != nullptr)
-        Answer(*pCall, outcome, *pCallRecord);
+        Answer(*pCall, outcome, fHandleResult, *pCallRecord);
+    pCall->ReleaseResultHandles();
     if (pOwner->pObject == nullptr)
         return;
     if (outcome == CvxHXLCall::evxSuspended)

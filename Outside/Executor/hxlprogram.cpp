@@ -46,6 +46,26 @@ CvxHXLProgram::CvxHXLProgram(const SvxCodeImage& image, const SvxCodeLayout& lay
         if (CallResultBytes(idSymbol) == 0 && cBytes > 0)
             m_aCallResults.push_back({idSymbol, cBytes});
     }
+
+    m_aHandleSlots.resize(static_cast<size_t>(m_layout.aFunctions.Count()));
+    for (int32_t i = m_layout.aPublics.Count() - 1; i >= 0; --i)
+    {
+        // The first entry of a function wins, as FindPublic finds it.
+        const SvxPublicLayout& entry = m_layout.aPublics.Data()[i];
+        const int32_t iFunction =
+            entry.kind == SvxPublicLayout::evxFunction ? m_layout.FunctionAt(entry.iOffset) : -1;
+        const CvxSymbolIndex::SvxSymbol* pSymbol = iFunction >= 0 ? symbols.Find(entry.idSymbol) : nullptr;
+        if (pSymbol != nullptr)
+            m_aHandleSlots[static_cast<size_t>(iFunction)] = SvxHandleSlots::Of(pSymbol->strType);
+    }
+}
+
+const SvxHandleSlots& CvxHXLProgram::HandleSlots(int32_t iFunction) const noexcept
+{
+    static const SvxHandleSlots kNone;
+    return iFunction >= 0 && static_cast<size_t>(iFunction) < m_aHandleSlots.size()
+               ? m_aHandleSlots[static_cast<size_t>(iFunction)]
+               : kNone;
 }
 
 CvxHXLProgram::~CvxHXLProgram()
@@ -65,6 +85,7 @@ void CvxHXLProgram::RestoreStatics() noexcept
 {
     if (!m_abInitial.empty())
         std::memcpy(StaticBytes(), m_abInitial.data(), m_abInitial.size());
+    m_pStatics->HandleMarks().Clear();
 }
 
 CvxWorld* CvxHXLProgram::pWorld() const noexcept

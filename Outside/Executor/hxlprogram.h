@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Executor/codeimage.h"
+#include "Executor/symbols.h"
 
 #include "Core/base/handles.h"
 #include "Core/script/executor.h"
@@ -66,10 +67,15 @@ public:
     int32_t PublicFunction(int32_t idSymbol) const noexcept;
 
     const CvxObjectHandleBase& hStatics() const noexcept { return m_hStatics; }
+    CvxExecutorStatics& Statics() const noexcept { return *m_pStatics; }
     unsigned char* StaticBytes() const noexcept { return m_pStatics->RegionBytes(); }
     uint32_t cStaticBytes() const noexcept { return m_pStatics->RegionSize(); }
-    // The static block as verification accepted it.
+    // The static block as verification accepted it, holding no handles.
     void RestoreStatics() noexcept;
+
+    // Where the function's signature holds handles, when it is published (none otherwise): a host's
+    // argument block gives the call references of its handle arguments, and its handle result is handed on.
+    const SvxHandleSlots& HandleSlots(int32_t iFunction) const noexcept;
 
     // The object that holds this content, or null once that object is gone.
     CvxAttrHXLObject* pObject() const noexcept { return m_pOwner->pObject; }
@@ -98,6 +104,8 @@ private:
     CvxObjectHandleBase m_hStatics;
     CvxExecutorStatics* m_pStatics;
     std::vector<SvxCallResult> m_aCallResults;
+    // By function index.
+    std::vector<SvxHandleSlots> m_aHandleSlots;
     std::shared_ptr<SvxProgramOwner> m_pOwner;
     mutable std::mutex m_fastLock;
     mutable std::shared_ptr<const CvxFastCode> m_pFast;

@@ -130,6 +130,10 @@ bool CvxHXLCall::Begin(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunctio
     std::memset(StackBase(), 0, cSpace);
     if (cGiven > 0)
         std::memcpy(StackBase(), pArguments, cGiven);
+    StackHandleMarks().Clear();
+    for (const uint32_t uAt : pProgram->HandleSlots(iFunction).auArguments)
+        if (uAt + 4 <= cGiven)
+            StackHandleMarks().Set(uAt, Load<int32_t>(StackBase() + uAt));
     SetStackTop(cSpace);
     SetStackFloor(0);
     m_iPC = -1;
@@ -139,7 +143,30 @@ bool CvxHXLCall::Begin(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunctio
     return true;
 }
 
-CvxHXLCall::~CvxHXLCall() = default;
+CvxHXLCall::~CvxHXLCall()
+{
+    ReleaseResultHandles();
+}
+
+bool CvxHXLCall::TakeResultHandle() noexcept
+{
+    if (m_abResult.size() < sizeof(int32_t))
+        return true;
+    return m_resultMarks.Take(0, Load<int32_t>(m_abResult.data()));
+}
+
+void CvxHXLCall::ReleaseResultHandles() noexcept
+{
+    if (m_resultMarks.IsEmpty())
+        return;
+    for (uint32_t uAt = 0; uAt + sizeof(int32_t) <= m_abResult.size(); ++uAt)
+    {
+        const int32_t iHandle = Load<int32_t>(m_abResult.data() + uAt);
+        if (iHandle != 0 && m_resultMarks.Take(uAt, iHandle))
+            CvxObjectHandleBase hDropped(iHandle);
+    }
+    m_resultMarks.Clear();
+}
 
 void CvxHXLCall::Fail(int32_t iError, int32_t iLine) const
 {
@@ -163,6 +190,7 @@ void CvxHXLCall::Enter(const CvxHXLProgram& program, int32_t iFunction, uint32_t
         VX_RUN_FAIL(evxExecOutOfStack);
     const uint64_t uEvaluation = uBase + static_cast<uint64_t>(function.cAutoSpace);
     std::memset(StackBase() + uTop, 0, static_cast<size_t>(uEvaluation - uTop));
+    StackHandleMarks().ClearFrom(uTop);
     m_aFrames.push_back({&program, iFunction, iReturn, iCallAdjust, static_cast<uint32_t>(iArguments),
                          static_cast<uint32_t>(uBase), static_cast<uint32_t>(uEvaluation), ReferenceMark(),
                          false});
@@ -185,8 +213,10 @@ bool CvxHXLCall::Leave(uint32_t& uTop, uint32_t cResult)
         VX_RUN_FAIL(evxExecArrayBounds);
     if (m_aFrames.size() == 1)
     {
-        // The first function's result is what the call gives back, in either loop.
+        // The first function's result is what the call gives back, in either loop, with the references its
+        // words own.
         m_abResult.assign(StackBase() + uTop - cResult, StackBase() + uTop);
+        m_resultMarks.TakeRange(StackHandleMarks(), uTop - cResult, cResult);
         return false;
     }
     const SvxFrame& caller = m_aFrames[m_aFrames.size() - 2];
@@ -196,6 +226,7 @@ bool CvxHXLCall::Leave(uint32_t& uTop, uint32_t cResult)
     if (static_cast<uint64_t>(iResult) + cResult > StackSize())
         VX_RUN_FAIL(evxExecOutOfStack);
     std::memmove(StackBase() + iResult, StackBase() + uTop - cResult, cResult);
+    StackHandleMarks().MoveDown(uTop - cResult, cResult, static_cast<uint32_t>(iResult));
     uTop = static_cast<uint32_t>(iResult) + cResult;
     DropReferences(frame.iReferenceMark);
     m_iSweepAt = cReferences() + kSweepGrowth;
@@ -227,6 +258,7 @@ void CvxHXLCall::Sweep(uint32_t uTop)
 void CvxHXLCall::End() noexcept
 {
     DropReferences(0);
+    StackHandleMarks().Clear();
     m_aFrames.clear();
     m_apPrograms.clear();
 }
@@ -286,6 +318,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps, EvxLoop eLo
 {
     SetCurrentTime(dTime);
     SetRunState(0);
+    ReleaseResultHandles();
     m_abResult.clear();
     m_iFailure = 0;
     int64_t cStepsLeft = cSteps > 0 ? cSteps : INT64_MAX;
@@ -354,6 +387,13 @@ bool CvxHXLCall::RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome&
         Store(p, id.WorldID());
         Store(p + 4, id.ID());
     };
+    // A handle whose reference passes to the stack's word.
+    auto pushHandle = [&](CvxObjectHandleBase& h)
+    {
+        unsigned char* p = push(4);
+        Store(p, h.Get());
+        StackHandleMarks().Set(uTop - 4, h.Release());
+    };
     auto pushReference = [&](uint32_t uReference)
     {
         Store(push(4), uReference);
@@ -391,7 +431,10 @@ bool CvxHXLCall::RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome&
     // its own.
     auto memberReference = [&](uint32_t uOffset, uint32_t cBytes, const EvxValueKind* pKind)
     {
-        const CvxObjectHandleBase hValue(popInt());
+        // A number the word owns no reference of is refused before anything is made of it; a value of
+        // another kind goes with the reference its word gave up.
+        const int32_t iWord = popInt();
+        const CvxObjectHandleBase hValue(TakeStackHandle(uTop, iWord));
         if (pKind != nullptr && !IsValueOfKind(hValue.GetPointer(), *pKind))
             VX_RUN_FAIL(evxExecArrayBounds);
         if (cBytes == 0)
@@ -540,7 +583,7 @@ bool CvxHXLCall::RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome&
                 }
                 CvxObjectHandleBase h(static_cast<CvxObject*>(new CvxObjectString(std::move(strText))));
                 adjust(iAdjust);
-                Store(push(4), h.Release());
+                pushHandle(h);
                 pc += 2;
                 break;
             }
@@ -634,6 +677,8 @@ bool CvxHXLCall::RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome&
                     const uint32_t cArguments = static_cast<uint32_t>(piCode[pc + 2]);
                     const unsigned char* pArguments = pop(cArguments);
                     std::vector<unsigned char> abArguments(pArguments, pArguments + cArguments);
+                    // The references the block's handles own pass to the callee with its bytes.
+                    StackHandleMarks().ClearFrom(uTop);
                     const uint32_t cResult = static_cast<uint32_t>(pProgram->CallResultBytes(idSymbol));
                     adjust(iAdjust);
                     std::memset(push(cResult), 0, cResult);
@@ -753,7 +798,7 @@ bool CvxHXLCall::RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome&
                 CvxObjectHandleBase hComponent =
                     CvxObjectComponentProperty::Find(*this, id, uPath, piCode[pc + 1]);
                 adjust(iAdjust);
-                Store(push(4), hComponent.Release());
+                pushHandle(hComponent);
                 pc += 2;
                 break;
             }

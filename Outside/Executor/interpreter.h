@@ -50,7 +50,8 @@ public:
     };
 
     // A call of the program's function with its argument block filled from the bytes: missing bytes are 0,
-    // surplus ones are left out.
+    // surplus ones are left out. The block's handle arguments, by the function's published signature, give
+    // the call the references they hold.
     CvxHXLCall(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunction, const void* pArguments,
                int32_t cArguments);
     // A call that has ended begins another of an object of the same world, reusing its stack and tables;
@@ -71,6 +72,11 @@ public:
     // return, a halt or a failure), and the code of the run-time error that ended the last failed run.
     const std::vector<uint8_t>& Result() const noexcept { return m_abResult; }
     int32_t FailureCode() const noexcept { return m_iFailure; }
+    // The result's first word as a handle whose reference passes to the caller: false when the word holds a
+    // number the result owns no reference of (0, the null handle, is taken).
+    bool TakeResultHandle() noexcept;
+    // Lets go of the references the result's words still own: a result nobody takes leaks nothing.
+    void ReleaseResultHandles() noexcept;
 
 private:
     struct SvxFrame
@@ -121,6 +127,8 @@ private:
     int32_t m_iPC;
     int32_t m_iSweepAt;
     std::vector<uint8_t> m_abResult;
+    // Which words of the result own the handles they hold, moved there from the stack.
+    CvxHandleMarks m_resultMarks;
     int32_t m_iFailure = 0;
 };
 

@@ -4,9 +4,70 @@
 #include "Core/model/core.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
+#include "Core/script/executor.h"
 
 namespace Quillomere
 {
+
+namespace
+{
+
+bool IsHandleLetter(char16_t c) noexcept
+{
+    switch (c)
+    {
+    case u's':
+    case u'S':
+    case u'j':
+    case u'J':
+    case u'x':
+    case u'X':
+    case u'm':
+    case u'M':
+    case u'g':
+    case u'G':
+    case u'#':
+    case u'o':
+    case u'O':
+    case u'!':
+    case u'[':
+    case u'k':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool HoldsHandle(const CvxConstantString& strType)
+{
+    return strType.Length() > 0 && IsHandleLetter(strType[0]);
+}
+
+SvxHandleSlots SvxHandleSlots::Of(const CvxConstantString& strSignature)
+{
+    SvxHandleSlots slots;
+    const CvxSignature signature(strSignature);
+    if (!signature.IsFunction())
+        return slots;
+    uint32_t uAt = 0;
+    for (int32_t i = 0; i < signature.cArguments(); ++i)
+    {
+        const SvxSignatureType& type = signature.Argument(i);
+        if (type.cBytes < 0)
+            break;
+        const char16_t c = strSignature[type.iStart];
+        const uint32_t cAlign = type.cBytes == 2 ? 2 : c == u'd' && type.cBytes == 8 ? 8 : 4;
+        uAt = (uAt + cAlign - 1) / cAlign * cAlign;
+        if (type.cBytes == 4 && IsHandleLetter(c))
+            slots.auArguments.push_back(uAt);
+        uAt += static_cast<uint32_t>(type.cBytes);
+    }
+    const SvxSignatureType& result = signature.Result();
+    slots.fResult = result.cBytes == 4 && IsHandleLetter(strSignature[result.iStart]);
+    return slots;
+}
 
 const CvxSymbolIndex::SvxSymbol* CvxSymbolIndex::Find(int32_t idSymbol)
 {

@@ -6,9 +6,25 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace Quillomere
 {
+
+// Whether a value of the type is an object handle: strings, the struct value types, objects, lists and
+// arrays, components.
+bool HoldsHandle(const CvxConstantString& strType);
+
+// Where a function's signature holds handles: the offsets of its handle arguments in the argument block
+// (each value at its own alignment: a char at 2, a double at 8, every other at 4), and whether its result is
+// one. An invalid signature holds none; arguments after one of unknown size are left out.
+struct SvxHandleSlots
+{
+    std::vector<uint32_t> auArguments;
+    bool fResult = false;
+
+    static SvxHandleSlots Of(const CvxConstantString& strSignature);
+};
 
 class CvxSymbolIndex
 {

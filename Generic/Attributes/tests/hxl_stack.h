@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quillomere::Test
@@ -83,6 +84,7 @@ public:
         const int32_t iHandle = hCopy.Release();
         const uint32_t uOffset = m_cSlots++ * kSlotBytes;
         std::memcpy(m_state.StackBase() + uOffset, &iHandle, sizeof(iHandle));
+        m_state.StackHandleMarks().Set(uOffset, iHandle);
         return m_state.MakeReference(evxRegionStack, uOffset, kSlotBytes);
     }
     // The handle number slot i holds now.
@@ -101,8 +103,13 @@ public:
         Int(id.WorldID());
         return Int(id.ID());
     }
-    // A handle as an argument: the stack lends the number (the caller keeps the handle alive).
-    CvxScriptStack& Handle(const CvxObjectHandleBase& h) { return Int(h.Get()); }
+    // A handle as an argument: the stack lends the number (the caller keeps the handle alive) in a word
+    // marked as holding it.
+    CvxScriptStack& Handle(const CvxObjectHandleBase& h)
+    {
+        m_aHandles.emplace_back(static_cast<uint32_t>(m_aArguments.size()), h.Get());
+        return Int(h.Get());
+    }
     CvxScriptStack& Reference(uint32_t u) { return Bytes(&u, sizeof(u)); }
     CvxScriptStack& Zeros(uint32_t cBytes)
     {
@@ -118,6 +125,9 @@ public:
         const std::vector<unsigned char> aArguments = std::move(m_aArguments);
         m_aArguments.clear();
         std::memcpy(m_state.StackBase() + kArguments, aArguments.data(), aArguments.size());
+        for (const auto& [uAt, iHandle] : m_aHandles)
+            m_state.StackHandleMarks().Set(kArguments + uAt, iHandle);
+        m_aHandles.clear();
         m_state.SetStackTop(kArguments + static_cast<uint32_t>(aArguments.size()));
         m_state.SetStackAdjustment(iAdjust);
         pfn(&m_state);
@@ -134,6 +144,8 @@ private:
 
     CvxExecutorState m_state;
     std::vector<unsigned char> m_aArguments;
+    // The handle arguments laid out: offset and number.
+    std::vector<std::pair<uint32_t, int32_t>> m_aHandles;
     uint32_t m_cSlots = 0;
 };
 

@@ -357,8 +357,12 @@ TEST_F(GeometryScripts, IntersectsPassesVectorsOrNullAndWritesTheDistanceBack)
          [&](CvxExecutorState& s)
          {
              s.PushAttributeID(pHint->AttributeID());
-             s.PushInt(hOrigin.Get());
-             s.PushInt(hString.Get());
+             // Lent handles, in words marked as holding them.
+             for (const CvxObjectHandleBase* ph : {&hOrigin, &hString})
+             {
+                 s.PushInt(ph->Get());
+                 s.StackHandleMarks().Set(s.StackTop() - 4, ph->Get());
+             }
              s.PushReference(uDistance);
          });
     EXPECT_EQ(ResultInt(), 1);

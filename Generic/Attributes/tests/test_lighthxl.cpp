@@ -350,13 +350,14 @@ TEST_F(LightScripts, AtmosphereReadsAndWrites)
     EXPECT_EQ(clr.Alpha(), 1.0f);
 
     // A handle that names no colour is refused and changes nothing.
+    const CvxObjectHandleBase hNone;
     const CvxObjectHandleBase hVector(new CvxObjectVector(1.0f, 1.0f, 1.0f));
-    for (int32_t iHandle : {0, hVector.Get()})
+    for (const CvxObjectHandleBase* ph : {&hNone, &hVector})
     {
         const SvxRunTimeError error = RunTimeErrorOf(
             [&] {
                 Call("AtmosphereInterface@SetFogColor", pAtmosphere,
-                     [&](CvxScriptStack& s) { s.Int(iHandle); });
+                     [&](CvxScriptStack& s) { s.Handle(*ph); });
             });
         EXPECT_EQ(error.iCode, evxExecNoAttribute);
         EXPECT_EQ(error.strFile, "ifatmosphere");

@@ -90,6 +90,14 @@ struct SvxValueMembers
     }
 };
 
+// A word of the executor's bytes, which lie at any alignment.
+int32_t LoadWord(const unsigned char* p) noexcept
+{
+    int32_t i;
+    std::memcpy(&i, p, sizeof(i));
+    return i;
+}
+
 struct SvxObjectBytes
 {
     unsigned char* pBytes = nullptr;
@@ -97,6 +105,8 @@ struct SvxObjectBytes
     EvxBytesKind eKind = evxBytesPlain;
     bool fKnown = false;
     SvxValueMembers members;
+    // Which words own handles: a region's; an array of scalars has none that may.
+    CvxHandleMarks* pMarks = nullptr;
 };
 
 template <class T>
@@ -154,6 +164,7 @@ SvxObjectBytes ObjectBytes(CvxObject* pObject)
         bytes.pBytes = pRegion->RegionBytes();
         bytes.cBytes = pRegion->RegionSize();
         bytes.fKnown = true;
+        bytes.pMarks = &pRegion->HandleMarks();
         return bytes;
     }
     if (auto* pString = dynamic_cast<CvxObjectString*>(pObject))
@@ -263,6 +274,93 @@ CvxExecutorState::CvxExecutorState(CvxWorld* pWorld, CvxAttribute* pattBelongs, 
         m_pStack = new unsigned char[cStackBytes]();
 }
 
+// --- handle marks ------------------------------------------------------------------------------------------
+
+std::vector<CvxHandleMarks::SvxMark>::iterator CvxHandleMarks::LowerBound(uint32_t uOffset) noexcept
+{
+    return std::lower_bound(m_aMarks.begin(), m_aMarks.end(), uOffset,
+                            [](const SvxMark& mark, uint32_t u) { return mark.uOffset < u; });
+}
+
+std::vector<CvxHandleMarks::SvxMark>::const_iterator
+CvxHandleMarks::LowerBound(uint32_t uOffset) const noexcept
+{
+    return std::lower_bound(m_aMarks.begin(), m_aMarks.end(), uOffset,
+                            [](const SvxMark& mark, uint32_t u) { return mark.uOffset < u; });
+}
+
+void CvxHandleMarks::Set(uint32_t uOffset, int32_t iHandle)
+{
+    // Most marks are set at the top of the stack, past every other.
+    if (m_aMarks.empty() || m_aMarks.back().uOffset < uOffset)
+    {
+        if (iHandle != 0)
+            m_aMarks.push_back({uOffset, iHandle});
+        return;
+    }
+    const auto it = LowerBound(uOffset);
+    if (it != m_aMarks.end() && it->uOffset == uOffset)
+    {
+        if (iHandle != 0)
+            it->iHandle = iHandle;
+        else
+            m_aMarks.erase(it);
+    }
+    else if (iHandle != 0)
+        m_aMarks.insert(it, {uOffset, iHandle});
+}
+
+int32_t CvxHandleMarks::Handle(uint32_t uOffset) const noexcept
+{
+    const auto it = LowerBound(uOffset);
+    return it != m_aMarks.end() && it->uOffset == uOffset ? it->iHandle : 0;
+}
+
+bool CvxHandleMarks::Owns(uint32_t uOffset, int32_t iWord) const noexcept
+{
+    return iWord == 0 || Handle(uOffset) == iWord;
+}
+
+bool CvxHandleMarks::Take(uint32_t uOffset, int32_t iWord) noexcept
+{
+    if (iWord == 0)
+        return true;
+    const auto it = LowerBound(uOffset);
+    if (it == m_aMarks.end() || it->uOffset != uOffset || it->iHandle != iWord)
+        return false;
+    m_aMarks.erase(it);
+    return true;
+}
+
+void CvxHandleMarks::ClearFrom(uint32_t uOffset) noexcept
+{
+    if (!m_aMarks.empty() && m_aMarks.back().uOffset >= uOffset)
+        m_aMarks.erase(LowerBound(uOffset), m_aMarks.end());
+}
+
+void CvxHandleMarks::MoveDown(uint32_t uFrom, uint32_t cBytes, uint32_t uTo) noexcept
+{
+    if (m_aMarks.empty() || m_aMarks.back().uOffset < uTo)
+        return;
+    // Marks at uTo and above that stay lie at or below the moved ones, so the copy runs forward in place.
+    auto itOut = LowerBound(uTo);
+    const uint64_t uEnd = static_cast<uint64_t>(uFrom) + cBytes;
+    for (auto it = LowerBound(uFrom); it != m_aMarks.end() && it->uOffset < uEnd; ++it, ++itOut)
+        *itOut = {it->uOffset - uFrom + uTo, it->iHandle};
+    m_aMarks.erase(itOut, m_aMarks.end());
+}
+
+void CvxHandleMarks::TakeRange(CvxHandleMarks& from, uint32_t uFrom, uint32_t cBytes)
+{
+    m_aMarks.clear();
+    const uint64_t uEnd = static_cast<uint64_t>(uFrom) + cBytes;
+    const auto itFirst = from.LowerBound(uFrom);
+    auto itLast = itFirst;
+    for (; itLast != from.m_aMarks.end() && itLast->uOffset < uEnd; ++itLast)
+        m_aMarks.push_back({itLast->uOffset - uFrom, itLast->iHandle});
+    from.m_aMarks.erase(itFirst, itLast);
+}
+
 CvxExecutorState::~CvxExecutorState()
 {
     DropReferences(0);
@@ -364,6 +462,7 @@ void CvxExecutorState::PushObjectHandle(CvxObjectHandleBase& h)
 {
     const int32_t iHandle = h.Get();
     PushBytes(&iHandle, sizeof(iHandle));
+    m_stackMarks.Set(m_uTop - sizeof(iHandle), iHandle);
     h.Release();
 }
 
@@ -441,9 +540,19 @@ CvxAttributeID CvxExecutorState::PopAttributeID()
 
 CvxObjectHandleBase CvxExecutorState::PopObjectHandle()
 {
-    int32_t iHandle;
-    PopBytes(&iHandle, sizeof(iHandle));
+    if (static_cast<int64_t>(m_uTop) - static_cast<int64_t>(sizeof(int32_t)) < m_uFloor)
+        VX_EXEC_FAIL(evxExecArrayBounds);
+    const uint32_t uAt = m_uTop - sizeof(int32_t);
+    const int32_t iHandle = TakeStackHandle(uAt, LoadWord(m_pStack + uAt));
+    m_uTop = uAt;
     return CvxObjectHandleBase(iHandle);
+}
+
+int32_t CvxExecutorState::TakeStackHandle(uint32_t uOffset, int32_t iWord)
+{
+    if (!m_stackMarks.Take(uOffset, iWord))
+        VX_EXEC_FAIL(evxExecArrayBounds);
+    return iWord;
 }
 
 uint32_t CvxExecutorState::PopReference()
@@ -461,6 +570,8 @@ void CvxExecutorState::Sleep(double dSeconds) noexcept
 
 void CvxExecutorState::SetStaticData(unsigned char* pData, uint32_t cBytes) noexcept
 {
+    if (pData != m_pStatic)
+        m_staticMarks.Clear();
     m_pStatic = pData;
     m_cStatic = pData != nullptr ? cBytes : 0;
 }
@@ -634,19 +745,21 @@ CvxExecutorState::SvxResolved CvxExecutorState::Resolve(uint32_t uReference, uin
     if (pEntry == nullptr || cBytes > pEntry->m_cBytes)
         VX_EXEC_FAIL(evxExecArrayBounds);
     const uint64_t uEnd = static_cast<uint64_t>(pEntry->m_uOffset) + pEntry->m_cBytes;
-    SvxResolved resolved{nullptr, pEntry->m_uOffset, evxBytesPlain, nullptr};
+    SvxResolved resolved{nullptr, pEntry->m_uOffset, evxBytesPlain, nullptr, nullptr};
     switch (pEntry->m_eRegion)
     {
     case evxRegionStack:
         if (uEnd > m_cStack)
             VX_EXEC_FAIL(evxExecArrayBounds);
         resolved.pBytes = m_pStack + pEntry->m_uOffset;
+        resolved.pMarks = const_cast<CvxHandleMarks*>(&m_stackMarks);
         break;
     case evxRegionStatic:
         // The static data may have been replaced by a smaller block since the entry was made.
         if (m_pStatic == nullptr || uEnd > m_cStatic)
             VX_EXEC_FAIL(evxExecArrayBounds);
         resolved.pBytes = m_pStatic + pEntry->m_uOffset;
+        resolved.pMarks = const_cast<CvxHandleMarks*>(&m_staticMarks);
         break;
     case evxRegionObject:
     {
@@ -658,6 +771,7 @@ CvxExecutorState::SvxResolved CvxExecutorState::Resolve(uint32_t uReference, uin
         // Members have no bytes of their own to point at.
         resolved.pBytes = bytes.pBytes != nullptr ? bytes.pBytes + pEntry->m_uOffset : nullptr;
         resolved.eKind = bytes.eKind;
+        resolved.pMarks = bytes.pMarks;
         break;
     }
     }
@@ -733,8 +847,10 @@ int32_t CvxExecutorState::ReferencedHandle(uint32_t uReference) const
     case evxBytesPlain:
         break;
     }
-    int32_t iHandle;
-    std::memcpy(&iHandle, resolved.pBytes, sizeof(iHandle));
+    // Plain bytes hold a handle only where one was given to them.
+    const int32_t iHandle = LoadWord(resolved.pBytes);
+    if (resolved.pMarks == nullptr ? iHandle != 0 : !resolved.pMarks->Owns(resolved.uOffset, iHandle))
+        VX_EXEC_FAIL(evxExecArrayBounds);
     return iHandle;
 }
 
@@ -760,13 +876,17 @@ void CvxExecutorState::SetReferencedHandle(uint32_t uReference, const CvxObjectH
     case evxBytesPlain:
         break;
     }
+    // The old handle goes only when the slot owns it: a number written there as plain bytes is refused, and
+    // bytes that cannot own a handle take none.
+    const int32_t iOld = LoadWord(resolved.pBytes);
+    if (resolved.pMarks == nullptr || !resolved.pMarks->Owns(resolved.uOffset, iOld))
+        VX_EXEC_FAIL(evxExecArrayBounds);
     // The new reference is in the slot before the old one goes, so assigning a handle to the slot that holds
     // its only reference keeps the object.
-    int32_t iOld;
-    std::memcpy(&iOld, resolved.pBytes, sizeof(iOld));
     CvxObjectHandleBase hNew(h);
     const int32_t iNew = hNew.Release();
     std::memcpy(resolved.pBytes, &iNew, sizeof(iNew));
+    resolved.pMarks->Set(resolved.uOffset, iNew);
     CvxObjectHandleBase hOld(iOld);
 }
 
@@ -909,11 +1029,12 @@ void CvxExecutorState::ReleaseResources()
 // --- CvxExecutorArguments ----------------------------------------------------------------------------------
 
 CvxExecutorArguments::CvxExecutorArguments(CvxExecutorState* pState, int32_t cBytes)
-    : m_pState(pState), m_cBytes(0), m_iNext(0), m_pBytes(m_abInline)
+    : m_pState(pState), m_cBytes(0), m_iNext(0), m_uBlock(0), m_pBytes(m_abInline)
 {
     if (pState == nullptr)
         VX_THROW(XvxExecutorRunTime, nullptr, evxExecUnknown);
     const unsigned char* pBlock = pState->AdjustStack(cBytes);
+    m_uBlock = static_cast<uint32_t>(pBlock - pState->StackBase());
     if (cBytes > kInlineBytes)
         m_pBytes = new unsigned char[cBytes];
     if (cBytes > 0)
@@ -925,6 +1046,15 @@ CvxExecutorArguments::~CvxExecutorArguments()
 {
     if (m_pBytes != m_abInline)
         delete[] m_pBytes;
+}
+
+int32_t CvxExecutorArguments::Handle()
+{
+    // The word's mark is looked up where the block lay on the stack; its value is the copy's, so a result
+    // pushed over the block before the handle is read changes neither.
+    const uint32_t uAt = m_uBlock + static_cast<uint32_t>(m_iNext);
+    const int32_t iHandle = Next<int32_t>();
+    return m_pState->TakeStackHandle(uAt, iHandle);
 }
 
 void CvxExecutorArguments::FailBounds() const

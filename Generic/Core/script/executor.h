@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace Quillomere
 {
@@ -113,6 +114,46 @@ enum EvxExecutorRegion : int32_t
     evxRegionObject = 3,
 };
 
+// Which words of a block of executor bytes (the stack, a static block, a struct's bytes) own a reference of
+// the object handle they hold. Code can write any number into any word, so a word counts as a handle only
+// where a handle was really given to it (a mark is set), and it gives the reference up where it is taken over
+// (the mark goes). A mark names the handle its word was given and counts only while the word still holds
+// that number: a write that changes the word voids it, and bytes that come from a file or from arithmetic
+// never carry one. Handle 0 names no object and needs no mark.
+class CvxHandleMarks
+{
+public:
+    // The word at the offset now owns a reference of the handle (0: of nothing).
+    void Set(uint32_t uOffset, int32_t iHandle);
+    // Whether the word at the offset, which holds iWord, owns a reference of it.
+    bool Owns(uint32_t uOffset, int32_t iWord) const noexcept;
+    // The word gives up the reference of iWord it owns: false (and nothing changed) when it owns none.
+    bool Take(uint32_t uOffset, int32_t iWord) noexcept;
+    // The marks of the words at the offset and beyond go.
+    void ClearFrom(uint32_t uOffset) noexcept;
+    void Clear() noexcept { m_aMarks.clear(); }
+    bool IsEmpty() const noexcept { return m_aMarks.empty(); }
+    // The bytes [uFrom, uFrom + cBytes) moved down to uTo (uTo <= uFrom) with everything above them gone:
+    // their marks move with them, every other mark from uTo on goes.
+    void MoveDown(uint32_t uFrom, uint32_t cBytes, uint32_t uTo) noexcept;
+    // The marks of the words in [uFrom, uFrom + cBytes), with offsets from uFrom, replace this block's.
+    void TakeRange(CvxHandleMarks& from, uint32_t uFrom, uint32_t cBytes);
+    // The handle the word at the offset owns, or 0.
+    int32_t Handle(uint32_t uOffset) const noexcept;
+
+private:
+    struct SvxMark
+    {
+        uint32_t uOffset;
+        int32_t iHandle;
+    };
+    std::vector<SvxMark>::iterator LowerBound(uint32_t uOffset) noexcept;
+    std::vector<SvxMark>::const_iterator LowerBound(uint32_t uOffset) const noexcept;
+
+    // By rising offset; few at a time, and most are set and taken at the top of the stack.
+    std::vector<SvxMark> m_aMarks;
+};
+
 // A shared value whose bytes a program may reference (structure values, static data): it derives from
 // CvxObject and from this. Arrays, strings, vectors, colours and matrices of the handle table are known to
 // the state without it: a vector2d, vector or colour as its floats in member order, a matrix as its sixteen
@@ -123,6 +164,12 @@ public:
     virtual ~CvxExecutorRegionObject() = default;
     virtual unsigned char* RegionBytes() = 0;
     virtual uint32_t RegionSize() const = 0;
+
+    // Which of the region's words own the handles they hold.
+    CvxHandleMarks& HandleMarks() noexcept { return m_marks; }
+
+private:
+    CvxHandleMarks m_marks;
 };
 
 // A free-standing component as a shared value, so that a program holds it by handle ("k"). The value owns the
@@ -210,7 +257,8 @@ public:
     // The world ID, then the ID.
     void PushEntityID(const CvxEntityID& id);
     void PushAttributeID(const CvxAttributeID& id);
-    // Stores the handle's number and sets the handle to 0: its reference passes to the stack.
+    // Stores the handle's number and sets the handle to 0: its reference passes to the stack, whose word is
+    // marked as owning it.
     void PushObjectHandle(CvxObjectHandleBase& h);
     // A reference number as it is.
     void PushReference(uint32_t uReference);
@@ -230,9 +278,18 @@ public:
     double PopDouble();
     CvxEntityID PopEntityID();
     CvxAttributeID PopAttributeID();
-    // The stack's reference passes to the returned handle.
+    // The stack's reference passes to the returned handle; code 8 when the word owns no reference of the
+    // number it holds (0 is the null handle).
     CvxObjectHandleBase PopObjectHandle();
     uint32_t PopReference();
+
+    // --- handles on the stack ----------------------------------------------------------------------------
+    // Which words of the stack own the handles they hold. PushObjectHandle marks the word it pushes; the
+    // executor marks the words it gives handles to itself and moves the marks with the bytes it moves.
+    CvxHandleMarks& StackHandleMarks() noexcept { return m_stackMarks; }
+    // The word at the offset, which holds iWord, gives up the reference it owns to the caller: iWord. Code 8
+    // when it owns none (a number code made up); 0 is the null handle.
+    int32_t TakeStackHandle(uint32_t uOffset, int32_t iWord);
 
     // --- the run state -----------------------------------------------------------------------------------
     // Wake-up time = current time + seconds; run state 1.
@@ -282,12 +339,15 @@ public:
     void WriteFloat(uint32_t uReference, float f) { WriteReference(uReference, &f, sizeof(f)); }
     void WriteDouble(uint32_t uReference, double d) { WriteReference(uReference, &d, sizeof(d)); }
 
-    // The handle a reference points to ("&s", "&m", "&!g" ...). A slot of the stack or the static data owns
-    // one reference of the handle it holds, like an element of an array of handles.
+    // The handle a reference points to ("&s", "&m", "&!g" ...). A slot of the stack, the static data or a
+    // region object owns one reference of the handle it holds, like an element of an array of handles, once
+    // SetReferencedHandle has put it there (the slot is marked): code 8 for a slot that holds a number it
+    // owns no reference of, and for bytes of other objects that cannot own one.
     int32_t ReferencedHandle(uint32_t uReference) const;
     // Another reference of that handle, for the caller to keep.
     CvxObjectHandleBase GetReferencedHandle(uint32_t uReference) const;
-    // The slot takes a reference of h; the reference of the handle it held is dropped.
+    // The slot takes a reference of h; the reference of the handle it held is dropped. Code 8, and nothing
+    // changed, where ReferencedHandle refuses the slot.
     void SetReferencedHandle(uint32_t uReference, const CvxObjectHandleBase& h);
 
     // The ID path a reference points to (the property part of "@" and "%"): every 32-bit ID the entry spans,
@@ -347,6 +407,8 @@ private:
         uint32_t uOffset;
         int32_t eKind;
         CvxObject* pObject;
+        // Which words of the region own handles; null for bytes that cannot own one.
+        CvxHandleMarks* pMarks;
     };
     SvxResolved Resolve(uint32_t uReference, uint32_t cBytes) const;
     uint32_t AddReference(EvxExecutorRegion eRegion, uint32_t uOffset, uint32_t cBytes,
@@ -367,6 +429,8 @@ private:
     uint32_t m_cStack;
     unsigned char* m_pStatic;
     uint32_t m_cStatic;
+    CvxHandleMarks m_stackMarks;
+    CvxHandleMarks m_staticMarks;
     // The table keeps its block when entries go and doubles it when they need more room: references come
     // and go by the thousand in a loop, and should cost no allocation each.
     class CvxReferenceTable : public CvxContiguousArray<SvxExecutorReference>
@@ -406,8 +470,9 @@ public:
     double Double() { return Next<double>(); }
     CvxAttributeID AttributeID();
     CvxEntityID EntityID();
-    // A handle number as the stack holds it (the stack keeps its reference); worlds are IDs of 4 bytes.
-    int32_t Handle() { return Next<int32_t>(); }
+    // A handle number whose reference passes from the stack to the caller; code 8 when the stack's word owned
+    // none (a number code made up). Worlds are IDs of 4 bytes.
+    int32_t Handle();
     int32_t WorldID() { return Next<int32_t>(); }
     uint32_t Reference() { return Next<uint32_t>(); }
     // Skips bytes ("?" arguments the function does not read).
@@ -438,6 +503,8 @@ private:
     CvxExecutorState* m_pState;
     int32_t m_cBytes;
     int32_t m_iNext;
+    // Where the block lay on the stack.
+    uint32_t m_uBlock;
     unsigned char* m_pBytes;
     unsigned char m_abInline[kInlineBytes];
 };

@@ -1,4 +1,4 @@
-// The words that the leaves, the variables, the native calls and the return statement write: every Output
+// The words that the leaves, the variables and the native calls write: every Output
 // gets the word offset at which its code starts, writes only when given an executable, and returns its size
 // in words either way.
 #include "Hxl/Compiler/codewords.h"
@@ -201,30 +201,6 @@ int32_t CvxParseVariableDefinition::Output(CvxExecutableInterface* pExecutable, 
         for (int32_t i = 0; i < cBytes; ++i)
             *pExecutable << uint8_t(0);
     return cFill + cBytes;
-}
-
-int32_t CvxParseConstructReturn::CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags)
-{
-    return CvxParseNode::CheckFlow(pErrors, fFlags) | evxFlowReturned | evxFlowReturnedValue |
-           evxFlowUnreachable;
-}
-
-int32_t CvxParseConstructReturn::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
-                                        int32_t iOffset)
-{
-    const int32_t cValue = CvxParseNode::Output(pExecutable, pErrors, iOffset);
-    const CvxParseFunctionDefinition* pFunction = CvxParseFunctionDefinition::Enclosing(this);
-    const int32_t cArguments = pFunction != nullptr ? pFunction->ArgumentSpace() : 0;
-    const CvxTypeSig result = pFunction != nullptr && pFunction->pDeclaration() != nullptr
-                                  ? pFunction->pDeclaration()->Sig().ReturnType()
-                                  : CvxTypeSig(CvxString(u"v"));
-    if (pExecutable != nullptr)
-        DebugLine(iOffset + cValue);
-    if (result.IsEmpty() || result.strText() == CvxString(u"v"))
-        return cValue + WriteInstruction(pExecutable, *this, m_OpCodeReturnV, cArguments);
-    int32_t iAlignment = 1;
-    return cValue +
-           WriteInstruction(pExecutable, *this, m_OpCodeReturn, cArguments, result.Size(&iAlignment));
 }
 
 } // namespace Quillomere

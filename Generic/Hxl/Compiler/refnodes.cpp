@@ -16,8 +16,26 @@
 namespace Quillomere
 {
 
-CvxParseFunctionPublicBase::CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, int32_t iPosition)
-    : CvxParseFunctionRef(pSymbol->strSymbolName(), iPosition), m_pSymbol(pSymbol), m_sig(pSymbol->strName())
+namespace
+{
+
+// "(i)v" called through an entity is "(e,i)v"; "()v" is "(e)v".
+CvxTypeSig TargetFirst(const CvxString& strSignature, char16_t cTarget)
+{
+    CvxString strTarget(u"(");
+    strTarget.Append(cTarget);
+    if (strSignature.Length() < 2 || strSignature[0] != u'(')
+        return CvxTypeSig(strSignature);
+    return CvxTypeSig(strTarget + (strSignature[1] == u')' ? CvxString() : CvxString(u",")) +
+                      strSignature.Extract(1));
+}
+
+} // namespace
+
+CvxParseFunctionPublicBase::CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, char16_t cTarget,
+                                                       int32_t iPosition)
+    : CvxParseFunctionRef(pSymbol->strSymbolName(), iPosition), m_pSymbol(pSymbol),
+      m_sig(TargetFirst(pSymbol->strName(), cTarget))
 {
 }
 

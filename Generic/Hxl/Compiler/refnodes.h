@@ -165,7 +165,9 @@ private:
 class CvxParseFunctionPublicBase : public CvxParseFunctionRef
 {
 public:
-    CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, int32_t iPosition);
+    // The type is the symbol's signature with the target's letter ('e' an entity, 't' an attribute) as its
+    // first parameter.
+    CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, char16_t cTarget, int32_t iPosition);
     CvxRegistrySymbol* pSymbol() const noexcept { return m_pSymbol; }
     CvxTypeSig Type() override { return m_sig; }
     void StackUse(int32_t& iCurrent, int32_t& iMaximum) override;
@@ -188,7 +190,10 @@ private:
 class CvxParseFunctionPublic : public CvxParseFunctionPublicBase
 {
 public:
-    using CvxParseFunctionPublicBase::CvxParseFunctionPublicBase;
+    CvxParseFunctionPublic(CvxRegistrySymbol* pSymbol, int32_t iPosition)
+        : CvxParseFunctionPublicBase(pSymbol, u'e', iPosition)
+    {
+    }
     CvxParseIDResolved* Clone() const override { return new CvxParseFunctionPublic(pSymbol(), Position()); }
     // When the target names an entity whose compiled object lacks the function, warns (10005): the entity
     // may be compiled later.
@@ -201,7 +206,10 @@ public:
 class CvxParseFunctionPublicAttr : public CvxParseFunctionPublicBase
 {
 public:
-    using CvxParseFunctionPublicBase::CvxParseFunctionPublicBase;
+    CvxParseFunctionPublicAttr(CvxRegistrySymbol* pSymbol, int32_t iPosition)
+        : CvxParseFunctionPublicBase(pSymbol, u't', iPosition)
+    {
+    }
     CvxParseIDResolved* Clone() const override
     {
         return new CvxParseFunctionPublicAttr(pSymbol(), Position());

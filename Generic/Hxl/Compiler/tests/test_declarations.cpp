@@ -135,7 +135,7 @@ TEST_F(DeclarationTest, ALoopOfForIsItsFirstPartAndAWhileLoop)
         {u"for (a; b; c) s;", R"(CvxParseNode line 1
   CvxParseOverloadedFuncRef "@drop" line 1
     CvxParseIDUnresolved "a" i line 1
-  CvxParseConstructWhile line 1
+  CvxParseConstructWhile (i)v line 1
     CvxParseIDUnresolved "b" i line 1
     CvxParseOverloadedFuncRef "@drop" line 1
       CvxParseIDUnresolved "s" i line 1
@@ -144,21 +144,21 @@ TEST_F(DeclarationTest, ALoopOfForIsItsFirstPartAndAWhileLoop)
 )"},
         {u"for (;\n;\n)\n s;", R"(CvxParseNode line 1
   CvxParseNode line 1
-  CvxParseConstructWhile line 1
+  CvxParseConstructWhile (i)v line 1
     CvxParseLiteralInt 1 I line 0
     CvxParseOverloadedFuncRef "@drop" line 4
       CvxParseIDUnresolved "s" i line 4
 )"},
         {u"for (; b;) s;", R"(CvxParseNode line 1
   CvxParseNode line 1
-  CvxParseConstructWhile line 1
+  CvxParseConstructWhile (i)v line 1
     CvxParseIDUnresolved "b" i line 1
     CvxParseOverloadedFuncRef "@drop" line 1
       CvxParseIDUnresolved "s" i line 1
 )"},
         {u"for (;;\nc) s;", R"(CvxParseNode line 1
   CvxParseNode line 1
-  CvxParseConstructWhile line 1
+  CvxParseConstructWhile (i)v line 1
     CvxParseLiteralInt 1 I line 0
     CvxParseOverloadedFuncRef "@drop" line 2
       CvxParseIDUnresolved "s" i line 2
@@ -308,7 +308,7 @@ TEST_F(DeclarationTest, AStructsFunctionsConstructAndReleaseItsObjectMembers)
         program.Synthesised("@construct", "(&[" + strType + ",i)v");
     ASSERT_NE(pArrayConstructor, nullptr);
     EXPECT_EQ(pArrayConstructor->AutoVarSpace(), 0);
-    EXPECT_EQ(Text(pArrayConstructor->Child()->Child(1)), R"(CvxParseConstructWhile line 0
+    EXPECT_EQ(Text(pArrayConstructor->Child()->Child(1)), R"(CvxParseConstructWhile (i)v line 0
   CvxParseOverloadedFuncRef "operator>=" line 0
     CvxParseOverloadedFuncRef "--operator" line 0
       CvxParseVariableRef "Size" &i line 0

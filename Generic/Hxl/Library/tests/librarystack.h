@@ -24,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quillomere::Test
@@ -245,17 +246,25 @@ public:
     CvxLibraryStack& Double(double d) { return Put(&d, 8, 8); }
     CvxLibraryStack& ID(const CvxAttributeID& id) { return Int(id.WorldID()).Int(id.ID()); }
     CvxLibraryStack& Reference(uint32_t u) { return Put(&u, 4, 4); }
-    // A handle argument brings one reference of its own, as compiled code's values do.
+    // A handle argument brings one reference of its own, as compiled code's values do, in a word marked as
+    // owning it.
     CvxLibraryStack& Handle(const CvxObjectHandleBase& h)
     {
         CvxObjectHandleBase hCopy(h);
-        return Int(hCopy.Release());
+        return OwnedHandle(hCopy.Release());
+    }
+    // A handle whose reference the stack already holds (a result passed on), as an argument.
+    CvxLibraryStack& OwnedHandle(int32_t iHandle)
+    {
+        Int(iHandle);
+        m_aBlockHandles.emplace_back(static_cast<uint32_t>(m_aBlock.size() - sizeof(iHandle)), iHandle);
+        return *this;
     }
     // A new object as a handle argument: the stack holds its only reference.
     CvxLibraryStack& New(CvxObject* pObject)
     {
         CvxObjectHandleBase h(pObject);
-        return Int(h.Release());
+        return OwnedHandle(h.Release());
     }
 
     // Lays the block out and calls the handler; the top ends where the handler leaves it.
@@ -266,6 +275,9 @@ public:
         aBlock.swap(m_aBlock);
         if (!aBlock.empty())
             std::memcpy(m_state.StackBase() + kArguments, aBlock.data(), aBlock.size());
+        for (const auto& [uAt, iHandle] : m_aBlockHandles)
+            m_state.StackHandleMarks().Set(kArguments + uAt, iHandle);
+        m_aBlockHandles.clear();
         m_state.SetStackTop(kArguments + static_cast<uint32_t>(aBlock.size()));
         m_state.SetStackAdjustment(iAdjust);
         pfn(&m_state);
@@ -309,6 +321,8 @@ private:
     std::vector<unsigned char> m_aBlock;
     uint32_t m_uVariables = 0;
     std::vector<uint32_t> m_auHandleVariables;
+    // The handle arguments of the block being laid out: offset and number.
+    std::vector<std::pair<uint32_t, int32_t>> m_aBlockHandles;
 };
 
 // A world of its own with an entity holding the test attribute.

@@ -51,13 +51,13 @@ TEST_F(Objects, HandleOperationsKeepOneReferencePerHolder)
     // Load, then assign to itself: the variable still holds the object, with one reference of its own.
     S().Reference(uVariable).Call(u"reinterpret_cast<S>", u"(&S)s");
     const int32_t iLoaded = S().Result<int32_t>();
-    S().Reference(uVariable).Int(iLoaded).Call(u"operator=", u"(&s,s)&s");
+    S().Reference(uVariable).OwnedHandle(iLoaded).Call(u"operator=", u"(&s,s)&s");
     EXPECT_EQ(S().Result<uint32_t>(), uVariable);
     EXPECT_EQ(CvxObjectHandleBase::ReferenceCount(hText.Get()), 2);
     // A load dropped again leaves the count and the number of objects as they were.
     const int32_t cObjects = CvxObject::NumAllocated();
     S().Reference(uVariable).Call(u"reinterpret_cast<S>", u"(&S)s");
-    S().Int(S().Result<int32_t>()).Call(u"@drop", u"(#)v");
+    S().OwnedHandle(S().Result<int32_t>()).Call(u"@drop", u"(#)v");
     EXPECT_EQ(CvxObjectHandleBase::ReferenceCount(hText.Get()), 2);
     EXPECT_EQ(CvxObject::NumAllocated(), cObjects);
     // Destroyed twice: the second time is harmless.

@@ -51,7 +51,13 @@ public:
         return *this;
     }
     // The handle's number; the caller's handle keeps the object alive, as a program's slot does.
-    CvxCall& Handle(const CvxObjectHandleBase& h) { return Int(h.Get()); }
+    // A lent handle, in a word marked as holding it.
+    CvxCall& Handle(const CvxObjectHandleBase& h)
+    {
+        Int(h.Get());
+        m_state.StackHandleMarks().Set(m_state.StackTop() - 4, h.Get());
+        return *this;
+    }
 
     CvxCall& Run()
     {
