@@ -152,9 +152,6 @@ TEST_F(HxlSources, AnEntitysAttributeIsSelectedByTypeOrInterface)
 
 TEST_F(HxlSources, APublicFunctionOfAnotherEntityIsCalledByItsName)
 {
-    VX_WAITS_FOR(
-        "the public call's candidates taking their target: today \"twice\" is offered as (i)i, so the "
-        "entity before its argument matches no version (20001)");
     const std::string strDoubler =
         Quote(m_folder.Write("doubler.hxl", "public int twice(int n) { return 2 * n; }"));
     const SvxRun run =
