@@ -1,5 +1,6 @@
 // nivrel hxl from source text to printed results: functions, folded constants, operators, conversions,
-// statics, strings, run-time errors and a saved copy that runs without compiling again.
+// statics, strings, members, public calls between entities, run-time errors and a saved copy that runs
+// without compiling again.
 #include "compilerfixture.h"
 #include "nivrelcommand.h"
 
@@ -111,6 +112,50 @@ TEST_F(HxlSources, MainPrintsAndARunTimeErrorExitsOne)
     EXPECT_EQ(div.iStatus, 1);
     EXPECT_NE(div.strErr.find("Error   28005 ( 1): Divide by zero (execfunc)\n"), std::string::npos)
         << div.strErr;
+}
+
+TEST_F(HxlSources, MembersOfStructsAndVectorsAreWrittenAndRead)
+{
+    const struct
+    {
+        const char* pszSource;
+        const char* pszCall;
+        const char* pszOut;
+        const char* pszMember;
+    } aCases[] = {
+        {"struct P { int x; int y; }; public int s(int a, int b) { P p; p.x = a; p.y = b; return p.x * 10 + "
+         "p.y; }",
+         "s 3 4", "34\n", " offset 4\n"},
+        {"public float vy() { vector v = Vector(1, 2, 3); v.y = 5; return v.y + v.z; }", "vy", "8\n",
+         " getzj\n"},
+    };
+    for (const auto& c : aCases)
+    {
+        const SvxRun run = Hxl("members.hxl", c.pszSource, "", std::string("--call ") + c.pszCall);
+        EXPECT_EQ(run.iStatus, 0) << c.pszSource << "\n" << run.strErr;
+        EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource;
+        const SvxRun dump = Hxl("members.hxl", c.pszSource, "--dump");
+        EXPECT_NE(dump.strOut.find(c.pszMember), std::string::npos) << dump.strOut;
+    }
+}
+
+TEST_F(HxlSources, AnEntitysAttributeIsSelectedByTypeOrInterface)
+{
+    const SvxRun dump = Hxl(
+        "select.hxl", "public void t() { this.HXLSource; this.Executable; this.Executable[1]; }", "--dump");
+    EXPECT_EQ(dump.iStatus, 0) << dump.strErr;
+    for (const char* pszSelection : {" attrtype ", " findinterface0 ", " push_1\n13 findinterface "})
+        EXPECT_NE(dump.strOut.find(pszSelection), std::string::npos) << pszSelection << "\n" << dump.strOut;
+}
+
+TEST_F(HxlSources, APublicFunctionOfAnotherEntityIsCalledByItsName)
+{
+    const std::string strDoubler =
+        Quote(m_folder.Write("doubler.hxl", "public int twice(int n) { return 2 * n; }"));
+    const SvxRun run =
+        Hxl("user.hxl", "public int four() { return 'doubler'.twice(2); }", strDoubler, "--call four");
+    EXPECT_EQ(run.iStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "4\n");
 }
 
 TEST_F(HxlSources, AnUnusedFunctionWarnsAndTheCommandGoesOn)
