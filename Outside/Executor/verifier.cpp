@@ -199,7 +199,9 @@ private:
         switch (d.OperandKind(k))
         {
         case evxOperandJump:
-            return CheckTarget(d, d.Target(k));
+            // Checked where control reaches it: a jump that nothing reaches may lead to the end of its
+            // function, as the jump over an else branch does after a then branch that returns.
+            return true;
         case evxOperandCall:
             if (!IsHeader(d.Target(k)))
                 return Fail(Where(d) + " leads to word " + Text(d.Target(k)) +
@@ -209,12 +211,7 @@ private:
         case evxOperandJumpTable:
         {
             std::vector<int64_t> aiTargets;
-            if (!SwitchTargets(d, aiTargets))
-                return false;
-            for (int64_t iTarget : aiTargets)
-                if (!CheckTarget(d, iTarget))
-                    return false;
-            return true;
+            return SwitchTargets(d, aiTargets);
         }
         case evxOperandStatic:
             return CheckStatic(d, v, 0, "a static variable");
@@ -313,17 +310,25 @@ private:
             switch (d.pInstruction->flow)
             {
             case evxFlowBranch:
+                if (!CheckTarget(d, d.Target(0)))
+                    return false;
                 aiPending.push_back(static_cast<int32_t>(d.Target(0)));
                 if (!FallThrough(function.iHeader, d, aiPending))
                     return false;
                 break;
             case evxFlowGoto:
+                if (!CheckTarget(d, d.Target(0)))
+                    return false;
                 aiPending.push_back(static_cast<int32_t>(d.Target(0)));
                 break;
             case evxFlowSwitch:
                 SwitchTargets(d, aiTargets);
                 for (int64_t iTarget : aiTargets)
+                {
+                    if (!CheckTarget(d, iTarget))
+                        return false;
                     aiPending.push_back(static_cast<int32_t>(iTarget));
+                }
                 break;
             case evxFlowReturn:
                 if (fReturns && d.Int(0) != function.cArgumentSpace)

@@ -1,5 +1,5 @@
 // The node classes of the built-in declarations that compile without an executor function of their own:
-// member access and indexing, conversions, availability, short-circuit operators, and the natives whose
+// member access and indexing, conversions, availability, short-circuit operators, and the operators whose
 // value the compiler can work out from constant operands.
 #pragma once
 
@@ -26,33 +26,46 @@ public:
     }
 };
 
-// Natives whose result the compiler can compute when the operands are constant, by the result's type.
-class CvxParseFunctionNativeLinearInt
-    : public CvxParseNativeClone<CvxParseFunctionNativeLinearInt, CvxParseFunctionNative>
+// Natives whose result the compiler can compute when the operands are constant, by the result's type: an int
+// or char result is computed as an int, a float or double result as a double.
+template <class Value, class Literal>
+class CvxParseFunctionNativeLinear : public CvxParseFunctionNative
 {
 public:
-    using CvxParseNativeClone::CvxParseNativeClone;
+    using ValueType = Value;
+    using CvxParseFunctionNative::CvxParseFunctionNative;
+    // The operation on the operands' literal values; called only when every operand is a literal.
+    virtual Value Evaluate(CvxErrorInterface* pErrors) = 0;
+    // The folding step: after the operands' own optimisation, a node whose operands are all literals gives
+    // way to the literal of its value (the answer is then 1); otherwise it stays (0).
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
 };
 
-class CvxParseFunctionNativeLinearFloat
-    : public CvxParseNativeClone<CvxParseFunctionNativeLinearFloat, CvxParseFunctionNative>
-{
-public:
-    using CvxParseNativeClone::CvxParseNativeClone;
-};
+using CvxParseFunctionNativeLinearInt = CvxParseFunctionNativeLinear<int32_t, CvxParseLiteralInt>;
+using CvxParseFunctionNativeLinearFloat = CvxParseFunctionNativeLinear<double, CvxParseLiteralFloat>;
+using CvxParseFunctionNativeLinearDouble = CvxParseFunctionNativeLinear<double, CvxParseLiteralDouble>;
+using CvxParseFunctionNativeLinearChar = CvxParseFunctionNativeLinear<int32_t, CvxParseLiteralChar>;
 
-class CvxParseFunctionNativeLinearDouble
-    : public CvxParseNativeClone<CvxParseFunctionNativeLinearDouble, CvxParseFunctionNative>
-{
-public:
-    using CvxParseNativeClone::CvxParseNativeClone;
-};
+extern template class CvxParseFunctionNativeLinear<int32_t, CvxParseLiteralInt>;
+extern template class CvxParseFunctionNativeLinear<double, CvxParseLiteralFloat>;
+extern template class CvxParseFunctionNativeLinear<double, CvxParseLiteralDouble>;
+extern template class CvxParseFunctionNativeLinear<int32_t, CvxParseLiteralChar>;
 
-class CvxParseFunctionNativeLinearChar
-    : public CvxParseNativeClone<CvxParseFunctionNativeLinearChar, CvxParseFunctionNative>
+// The literal values of a node's operands, read as the type an operation wants: an int from a float or
+// double truncates toward zero (INT_MIN outside the int range, as the executor's casts give), a char is
+// its unit zero-extended.
+class CvxLiteralOperands
 {
 public:
-    using CvxParseNativeClone::CvxParseNativeClone;
+    explicit CvxLiteralOperands(const CvxParseNode& node) noexcept : m_node(node) {}
+    // Whether every operand is a numeric literal (and there is one at least).
+    bool AllLiteral() const;
+    int32_t Int(int32_t i) const;
+    float Float(int32_t i) const;
+    double Double(int32_t i) const;
+
+private:
+    const CvxParseNode& m_node;
 };
 
 // A built-in node of class Base under its own name, for the classes that add nothing but their code.
@@ -65,7 +78,7 @@ public:
 
 // --- member access and indexing ----------------------------------------------------------------------------
 
-// "operator.": the signature becomes exact once the operands are known.
+// "operator.": the signature becomes exact once resolution has put the operands below the node.
 class CvxParseMember : public CvxParseNativeClone<CvxParseMember, CvxParseFunctionNative>
 {
 public:
@@ -74,56 +87,93 @@ public:
     {
     }
     CvxTypeSig Type() override { return m_sig; }
+    // "(L,M)" and the member's type M, where a property name (M "~...") gives an attribute property ("@...").
+    void ReCheckType(CvxErrorInterface* pErrors) override;
     void CopyFrom(const CvxParseMember& other) { m_sig = other.m_sig; }
+
+protected:
+    void SetSig(const CvxTypeSig& sig) { m_sig = sig; }
 
 private:
     CvxTypeSig m_sig;
 };
 
-// A member of a struct or of a built-in value type, at a byte offset within it.
-template <class Derived>
-class CvxParseMemberAt : public CvxParseNativeClone<Derived, CvxParseMember>
+// A member of a struct at a byte offset within it: the member reference becomes the offset, which "offset"
+// adds to the struct's reference.
+class CvxParseMemberO : public CvxParseNativeClone<CvxParseMemberO, CvxParseMember>
 {
 public:
-    using CvxParseNativeClone<Derived, CvxParseMember>::CvxParseNativeClone;
+    using CvxParseNativeClone::CvxParseNativeClone;
     int32_t Offset() const noexcept { return m_iOffset; }
     void SetOffset(int32_t iOffset) noexcept { m_iOffset = iOffset; }
-    void CopyFrom(const CvxParseMemberAt& other)
+    void CopyFrom(const CvxParseMemberO& other)
     {
         CvxParseMember::CopyFrom(other);
         m_iOffset = other.m_iOffset;
     }
 
+    // The struct's type without its reference mark; a const struct's member is const.
+    void ReCheckType(CvxErrorInterface* pErrors) override;
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+
+protected:
+    // The struct operand's code and the instruction that takes the member of index Offset() / 4 from
+    // apiGets (the illegal word past its end).
+    int32_t OutputGet(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset,
+                      const int32_t* const* apiGets, int32_t cGets);
+
 private:
     int32_t m_iOffset = 0;
 };
 
-class CvxParseMemberO : public CvxParseMemberAt<CvxParseMemberO>
+// The built-in value types vector2d, vector and color: one get instruction per member, by the member's index.
+template <class Kind>
+class CvxParseMemberOf : public CvxParseNativeClone<CvxParseMemberOf<Kind>, CvxParseMemberO>
 {
 public:
-    using CvxParseMemberAt::CvxParseMemberAt;
+    using CvxParseNativeClone<CvxParseMemberOf<Kind>, CvxParseMemberO>::CvxParseNativeClone;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override
+    {
+        return this->OutputGet(pExecutable, pErrors, iOffset, Kind::kapiGets,
+                               static_cast<int32_t>(sizeof(Kind::kapiGets) / sizeof(Kind::kapiGets[0])));
+    }
 };
 
-// The built-in value types keep the struct member's offset: vector2d, vector, color and matrix.
-template <class Tag>
-class CvxParseMemberOf : public CvxParseNativeClone<CvxParseMemberOf<Tag>, CvxParseMemberO>
+struct SvxMemberX
 {
-public:
-    using CvxParseNativeClone<CvxParseMemberOf<Tag>, CvxParseMemberO>::CvxParseNativeClone;
+    static constexpr const int32_t* kapiGets[] = {&CvxParseNode::m_OpCodeGetXX, &CvxParseNode::m_OpCodeGetYX};
+};
+struct SvxMemberJ
+{
+    static constexpr const int32_t* kapiGets[] = {&CvxParseNode::m_OpCodeGetXJ, &CvxParseNode::m_OpCodeGetYJ,
+                                                  &CvxParseNode::m_OpCodeGetZJ};
+};
+struct SvxMemberG
+{
+    static constexpr const int32_t* kapiGets[] = {&CvxParseNode::m_OpCodeGetRG, &CvxParseNode::m_OpCodeGetGG,
+                                                  &CvxParseNode::m_OpCodeGetBG, &CvxParseNode::m_OpCodeGetAG};
 };
 
-using CvxParseMemberX = CvxParseMemberOf<struct SvxMemberX>;
-using CvxParseMemberJ = CvxParseMemberOf<struct SvxMemberJ>;
-using CvxParseMemberG = CvxParseMemberOf<struct SvxMemberG>;
-using CvxParseMemberM = CvxParseMemberOf<struct SvxMemberM>;
+using CvxParseMemberX = CvxParseMemberOf<SvxMemberX>;
+using CvxParseMemberJ = CvxParseMemberOf<SvxMemberJ>;
+using CvxParseMemberG = CvxParseMemberOf<SvxMemberG>;
 
-// A property of an attribute or a component by name: the node lays its property-ID path out in a scope of
-// static constants, starting at the path's first property.
-template <class Derived>
-class CvxParseMemberPath : public CvxParseNativeClone<Derived, CvxParseMember>
+// A matrix: "getem" and the index for its 16 elements, "gettm" for the type word after them.
+class CvxParseMemberM : public CvxParseNativeClone<CvxParseMemberM, CvxParseMemberO>
 {
 public:
-    using CvxParseNativeClone<Derived, CvxParseMember>::CvxParseNativeClone;
+    using CvxParseNativeClone::CvxParseNativeClone;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+};
+
+// A property of an attribute by name: optimisation lays its property-ID path out in a scope of static
+// constants and slots, starting at the path's first property, and the node pushes the path's address after
+// the attribute. The properties, indices and sub-properties after it fold into the same path.
+class CvxParseMemberTN : public CvxParseNativeClone<CvxParseMemberTN, CvxParseMember>
+{
+public:
+    using CvxParseNativeClone::CvxParseNativeClone;
     CvxParseScopeDefinition* pScopeDef() const noexcept { return m_pPathScope; }
     void SetScopeDef(CvxParseScopeDefinition* pScope) noexcept { m_pPathScope = pScope; }
     CvxParseDeclaration* pListStart() const noexcept { return m_pPathStart; }
@@ -135,7 +185,7 @@ public:
         m_pPathStart = pStart;
         m_fPathStarted = true;
     }
-    void CopyFrom(const CvxParseMemberPath& other)
+    void CopyFrom(const CvxParseMemberTN& other)
     {
         CvxParseMember::CopyFrom(other);
         m_pPathScope = other.m_pPathScope;
@@ -143,83 +193,117 @@ public:
         m_fPathStarted = other.m_fPathStarted;
     }
 
+    // The attribute's value goes where the property reference goes: the node's own word carries no adjust.
+    void SetAdjust(int32_t iAdjust) override;
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    // The attribute's code, each index element's slot store, then "push_P" with the path's static offset.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+
+    // Adds the elements that the operands of pOwner after its first give to this node's path: nothing for a
+    // group, a constant for a property (which is deleted) or for an index element, whose node comes below
+    // this one.
+    void AddPathElements(CvxParseNode* pOwner);
+    // Appends an int constant or slot to the path.
+    void AppendToPath(CvxParseDeclaration* pElement);
+
 private:
     CvxParseScopeDefinition* m_pPathScope = nullptr;
     CvxParseDeclaration* m_pPathStart = nullptr;
     bool m_fPathStarted = false;
 };
 
-class CvxParseMemberTN : public CvxParseMemberPath<CvxParseMemberTN>
-{
-public:
-    using CvxParseMemberPath::CvxParseMemberPath;
-};
-
+// A property of a component by name: the same path, a component property as its result.
 class CvxParseMemberKN : public CvxParseNativeClone<CvxParseMemberKN, CvxParseMemberTN>
 {
 public:
     using CvxParseNativeClone::CvxParseNativeClone;
+    void ReCheckType(CvxErrorInterface* pErrors) override;
 };
 
-// A property of a property: folded into the operand's path.
+// A property of a property: folded into the operand's path, it leaves the operand in its place.
 class CvxParseMemberRN : public CvxParseNativeClone<CvxParseMemberRN, CvxParseMember>
 {
 public:
     using CvxParseNativeClone::CvxParseNativeClone;
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    int32_t Output(CvxExecutableInterface*, CvxErrorInterface*, int32_t) override { return 0; }
 };
 
 class CvxParseMemberQN : public CvxParseNativeClone<CvxParseMemberQN, CvxParseMemberRN>
 {
 public:
     using CvxParseNativeClone::CvxParseNativeClone;
+    void ReCheckType(CvxErrorInterface* pErrors) override;
 };
 
-// A selection by type: an entity's attribute or interface, a component, an attribute's check.
-template <class Derived, class Base = CvxParseMember>
-class CvxParseMemberByType : public CvxParseNativeClone<Derived, Base>
+// A selection by type: an entity's attribute or interface, a component, an attribute's check. The type
+// operand, which must name a registered description, becomes the description's ID after the instruction.
+class CvxParseMemberByType : public CvxParseMember
 {
 public:
-    using CvxParseNativeClone<Derived, Base>::CvxParseNativeClone;
+    using CvxParseMember::CvxParseMember;
     int32_t TypeID() const noexcept { return m_idType; }
     void SetTypeID(int32_t idType) noexcept { m_idType = idType; }
     void CopyFrom(const CvxParseMemberByType& other)
     {
-        Base::CopyFrom(other);
+        CvxParseMember::CopyFrom(other);
         m_idType = other.m_idType;
     }
+
+    // The registered signature stays.
+    void ReCheckType(CvxErrorInterface*) override {}
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+
+    // What a kind of selection takes and writes.
+    struct SvxSelection
+    {
+        int32_t tokType;         // the token kind of the type name it takes
+        const char16_t* pszWhat; // the operands in its 30001 message
+        const int32_t* piOpcode; // its instruction
+        bool fSilentWithoutType; // writes nothing of its own while its type ID is 0
+    };
+    virtual const SvxSelection& Selection() const = 0;
+
+    static constexpr int32_t kFatalCannotOptimise = 30001;
 
 private:
     int32_t m_idType = 0;
 };
 
-class CvxParseMemberEY : public CvxParseMemberByType<CvxParseMemberEY>
+class CvxParseMemberEY : public CvxParseNativeClone<CvxParseMemberEY, CvxParseMemberByType>
 {
 public:
-    using CvxParseMemberByType::CvxParseMemberByType;
+    using CvxParseNativeClone::CvxParseNativeClone;
+    const SvxSelection& Selection() const override;
 };
 
 class CvxParseMemberRQK : public CvxParseNativeClone<CvxParseMemberRQK, CvxParseMemberEY>
 {
 public:
     using CvxParseNativeClone::CvxParseNativeClone;
+    const SvxSelection& Selection() const override;
 };
 
-class CvxParseMemberEy : public CvxParseMemberByType<CvxParseMemberEy>
+class CvxParseMemberEy : public CvxParseNativeClone<CvxParseMemberEy, CvxParseMemberByType>
 {
 public:
-    using CvxParseMemberByType::CvxParseMemberByType;
+    using CvxParseNativeClone::CvxParseNativeClone;
+    const SvxSelection& Selection() const override;
 };
 
 class CvxParseMemberEyI : public CvxParseNativeClone<CvxParseMemberEyI, CvxParseMemberEy>
 {
 public:
     using CvxParseNativeClone::CvxParseNativeClone;
+    const SvxSelection& Selection() const override;
 };
 
-class CvxParseMemberTY : public CvxParseMemberByType<CvxParseMemberTY>
+class CvxParseMemberTY : public CvxParseNativeClone<CvxParseMemberTY, CvxParseMemberByType>
 {
 public:
-    using CvxParseMemberByType::CvxParseMemberByType;
+    using CvxParseNativeClone::CvxParseNativeClone;
+    const SvxSelection& Selection() const override;
 };
 
 // "operator[]" of attribute and component properties: folded into the operand's path.
@@ -245,6 +329,15 @@ public:
         m_cElements = other.m_cElements;
     }
 
+    // The registered signature with the element's type after it; the array's element count.
+    void ReCheckType(CvxErrorInterface* pErrors) override;
+    // A constant index goes into the operand's path as a constant (20013 outside the array), any other into
+    // a slot that an index element fills; the operand takes the node's place.
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    int32_t Output(CvxExecutableInterface*, CvxErrorInterface*, int32_t) override { return 0; }
+
+    static constexpr int32_t kErrorConstantIndex = 20013;
+
 private:
     CvxTypeSig m_sig;
     int32_t m_cElements = 0;
@@ -258,97 +351,133 @@ public:
 
 // --- conversions, availability and short-circuit operators ------------------------------------------------
 
-using CvxParseOperatorExists = CvxParseNativeKind<struct SvxOperatorExists, CvxParseFunctionNative>;
-using CvxParseOperatorCastSilent = CvxParseNativeKind<struct SvxOperatorCastSilent, CvxParseFunctionNative>;
-// A reference dereferenced, or an open array's element: both through the executor.
-using CvxParseOperatorCastRR = CvxParseNativeKind<struct SvxOperatorCastRR, CvxParseFunctionNative>;
+// "available": whether another entity offers a public function or variable. It takes the call it tests
+// apart: the entity stays as its operand and the test names the symbol.
+class CvxParseOperatorExists : public CvxParseNativeClone<CvxParseOperatorExists, CvxParseFunctionNative>
+{
+public:
+    using CvxParseNativeClone::CvxParseNativeClone;
+    // A test of what is known when compiling (a local function, a variable, a value) folds to 1.
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    // The entity's code, then "exists_public" or "exists_public_t" and the symbol's number.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+    int32_t SymbolID() const noexcept { return m_idSymbol; }
+    void CopyFrom(const CvxParseOperatorExists& other) noexcept
+    {
+        m_idSymbol = other.m_idSymbol;
+        m_iTestOpcode = other.m_iTestOpcode;
+    }
 
-using CvxParseOperatorCastFI = CvxParseNativeKind<struct SvxOperatorCastFI, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorCastDI = CvxParseNativeKind<struct SvxOperatorCastDI, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorCastCI = CvxParseNativeKind<struct SvxOperatorCastCI, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorCastIF =
-    CvxParseNativeKind<struct SvxOperatorCastIF, CvxParseFunctionNativeLinearFloat>;
-using CvxParseOperatorCastDF =
-    CvxParseNativeKind<struct SvxOperatorCastDF, CvxParseFunctionNativeLinearFloat>;
-using CvxParseOperatorCastCF =
-    CvxParseNativeKind<struct SvxOperatorCastCF, CvxParseFunctionNativeLinearFloat>;
-using CvxParseOperatorCastID =
-    CvxParseNativeKind<struct SvxOperatorCastID, CvxParseFunctionNativeLinearDouble>;
-using CvxParseOperatorCastFD =
-    CvxParseNativeKind<struct SvxOperatorCastFD, CvxParseFunctionNativeLinearDouble>;
-using CvxParseOperatorCastCD =
-    CvxParseNativeKind<struct SvxOperatorCastCD, CvxParseFunctionNativeLinearDouble>;
-using CvxParseOperatorCastIC = CvxParseNativeKind<struct SvxOperatorCastIC, CvxParseFunctionNativeLinearChar>;
-using CvxParseOperatorCastFC = CvxParseNativeKind<struct SvxOperatorCastFC, CvxParseFunctionNativeLinearChar>;
-using CvxParseOperatorCastDC = CvxParseNativeKind<struct SvxOperatorCastDC, CvxParseFunctionNativeLinearChar>;
+private:
+    int32_t m_idSymbol = -1;
+    int32_t m_iTestOpcode = -1;
+};
 
-// && and || on ints: the right operand runs only when the left does not decide.
-using CvxParseOperatorAndAndII =
-    CvxParseNativeKind<struct SvxOperatorAndAndII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorOrOrII = CvxParseNativeKind<struct SvxOperatorOrOrII, CvxParseFunctionNativeLinearInt>;
+// A conversion that exists for type checking only: its operand takes its place at optimisation.
+class CvxParseOperatorCastSilent
+    : public CvxParseNativeClone<CvxParseOperatorCastSilent, CvxParseFunctionNative>
+{
+public:
+    using CvxParseNativeClone::CvxParseNativeClone;
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+};
 
-// --- the operators that run through the executor, each over the folding base of its result
-// ------------------
+// A reference dereferenced, or an open array's element: both through the executor. The result is what the
+// operand refers to.
+class CvxParseOperatorCastRR : public CvxParseNativeClone<CvxParseOperatorCastRR, CvxParseFunctionNative>
+{
+public:
+    CvxParseOperatorCastRR(const CvxParseDeclaration* pDeclaration, int32_t iOpcode, int32_t iPosition)
+        : CvxParseNativeClone(pDeclaration, iOpcode, iPosition), m_sig(pDeclaration->Sig())
+    {
+    }
+    CvxTypeSig Type() override { return m_sig; }
+    void ReCheckType(CvxErrorInterface* pErrors) override;
+    void CopyFrom(const CvxParseOperatorCastRR& other) { m_sig = other.m_sig; }
 
-using CvxParseOperatorNegI = CvxParseNativeKind<struct SvxOperatorNegI, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorNegF = CvxParseNativeKind<struct SvxOperatorNegF, CvxParseFunctionNativeLinearFloat>;
-using CvxParseOperatorNegD = CvxParseNativeKind<struct SvxOperatorNegD, CvxParseFunctionNativeLinearDouble>;
-using CvxParseOperatorNotI = CvxParseNativeKind<struct SvxOperatorNotI, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorNotF = CvxParseNativeKind<struct SvxOperatorNotF, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorNotD = CvxParseNativeKind<struct SvxOperatorNotD, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorCompI = CvxParseNativeKind<struct SvxOperatorCompI, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorAddII = CvxParseNativeKind<struct SvxOperatorAddII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorAddFF = CvxParseNativeKind<struct SvxOperatorAddFF, CvxParseFunctionNativeLinearFloat>;
-using CvxParseOperatorAddDD = CvxParseNativeKind<struct SvxOperatorAddDD, CvxParseFunctionNativeLinearDouble>;
-using CvxParseOperatorSubII = CvxParseNativeKind<struct SvxOperatorSubII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorSubFF = CvxParseNativeKind<struct SvxOperatorSubFF, CvxParseFunctionNativeLinearFloat>;
-using CvxParseOperatorSubDD = CvxParseNativeKind<struct SvxOperatorSubDD, CvxParseFunctionNativeLinearDouble>;
-using CvxParseOperatorMulII = CvxParseNativeKind<struct SvxOperatorMulII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorMulFF = CvxParseNativeKind<struct SvxOperatorMulFF, CvxParseFunctionNativeLinearFloat>;
-using CvxParseOperatorMulDD = CvxParseNativeKind<struct SvxOperatorMulDD, CvxParseFunctionNativeLinearDouble>;
-using CvxParseOperatorDivII = CvxParseNativeKind<struct SvxOperatorDivII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorDivFF = CvxParseNativeKind<struct SvxOperatorDivFF, CvxParseFunctionNativeLinearFloat>;
-using CvxParseOperatorDivDD = CvxParseNativeKind<struct SvxOperatorDivDD, CvxParseFunctionNativeLinearDouble>;
-using CvxParseOperatorModII = CvxParseNativeKind<struct SvxOperatorModII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorLShiftII =
-    CvxParseNativeKind<struct SvxOperatorLShiftII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorRShiftII =
-    CvxParseNativeKind<struct SvxOperatorRShiftII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorAndII = CvxParseNativeKind<struct SvxOperatorAndII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorOrII = CvxParseNativeKind<struct SvxOperatorOrII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorXorII = CvxParseNativeKind<struct SvxOperatorXorII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorEqualsII =
-    CvxParseNativeKind<struct SvxOperatorEqualsII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorNotEqII =
-    CvxParseNativeKind<struct SvxOperatorNotEqII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorLessII = CvxParseNativeKind<struct SvxOperatorLessII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorGreaterII =
-    CvxParseNativeKind<struct SvxOperatorGreaterII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorLessEqII =
-    CvxParseNativeKind<struct SvxOperatorLessEqII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorGreatEqII =
-    CvxParseNativeKind<struct SvxOperatorGreatEqII, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorEqualsFF =
-    CvxParseNativeKind<struct SvxOperatorEqualsFF, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorNotEqFF =
-    CvxParseNativeKind<struct SvxOperatorNotEqFF, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorLessFF = CvxParseNativeKind<struct SvxOperatorLessFF, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorGreaterFF =
-    CvxParseNativeKind<struct SvxOperatorGreaterFF, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorLessEqFF =
-    CvxParseNativeKind<struct SvxOperatorLessEqFF, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorGreatEqFF =
-    CvxParseNativeKind<struct SvxOperatorGreatEqFF, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorEqualsDD =
-    CvxParseNativeKind<struct SvxOperatorEqualsDD, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorNotEqDD =
-    CvxParseNativeKind<struct SvxOperatorNotEqDD, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorLessDD = CvxParseNativeKind<struct SvxOperatorLessDD, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorGreaterDD =
-    CvxParseNativeKind<struct SvxOperatorGreaterDD, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorLessEqDD =
-    CvxParseNativeKind<struct SvxOperatorLessEqDD, CvxParseFunctionNativeLinearInt>;
-using CvxParseOperatorGreatEqDD =
-    CvxParseNativeKind<struct SvxOperatorGreatEqDD, CvxParseFunctionNativeLinearInt>;
+private:
+    CvxTypeSig m_sig;
+};
+
+// A numeric conversion: folded when its operand is a literal, otherwise its fixed cast instruction.
+template <class Tag, class Base>
+class CvxParseOperatorCast : public CvxParseNativeClone<CvxParseOperatorCast<Tag, Base>, Base>
+{
+public:
+    using CvxParseNativeClone<CvxParseOperatorCast<Tag, Base>, Base>::CvxParseNativeClone;
+    typename Base::ValueType Evaluate(CvxErrorInterface* pErrors) override;
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+};
+
+// Each conversion: its name and the folding base of its result.
+// clang-format off
+#define VX_HXL_CONVERSIONS(X) \
+    X(CastIF, Float) X(CastFI, Int) X(CastIC, Char) X(CastCI, Int) X(CastCF, Float) X(CastFC, Char) \
+    X(CastID, Double) X(CastDI, Int) X(CastFD, Double) X(CastDF, Float) X(CastDC, Char) X(CastCD, Double)
+// clang-format on
+
+#define VX_HXL_DECLARE_CONVERSION(name, result)                                                              \
+    struct SvxOperator##name;                                                                                \
+    using CvxParseOperator##name =                                                                           \
+        CvxParseOperatorCast<SvxOperator##name, CvxParseFunctionNativeLinear##result>;                       \
+    extern template class CvxParseOperatorCast<SvxOperator##name, CvxParseFunctionNativeLinear##result>;
+VX_HXL_CONVERSIONS(VX_HXL_DECLARE_CONVERSION)
+#undef VX_HXL_DECLARE_CONVERSION
+
+// --- the operators -----------------------------------------------------------------------------------------
+
+// An operator on int, float or double operands: folded when its operands are literals, otherwise rewritten
+// where the shape of its operands allows, otherwise the native's instruction.
+template <class Tag, class Base>
+class CvxParseOperator : public CvxParseNativeClone<CvxParseOperator<Tag, Base>, Base>
+{
+public:
+    using CvxParseNativeClone<CvxParseOperator<Tag, Base>, Base>::CvxParseNativeClone;
+    typename Base::ValueType Evaluate(CvxErrorInterface* pErrors) override;
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+};
+
+// && and || on ints: no native of the executor, but a jump over the right operand when the left one
+// decides. The value is the deciding operand's, not reduced to 0 or 1.
+template <class Tag>
+class CvxParseOperatorShortCircuit
+    : public CvxParseNativeClone<CvxParseOperatorShortCircuit<Tag>, CvxParseFunctionNativeLinearInt>
+{
+public:
+    using CvxParseNativeClone<CvxParseOperatorShortCircuit<Tag>,
+                              CvxParseFunctionNativeLinearInt>::CvxParseNativeClone;
+    int32_t Evaluate(CvxErrorInterface* pErrors) override;
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    // The left operand's code, the jump ("jznp" or "jnznp") over the right operand's code, that code.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+};
+
+struct SvxOperatorAndAndII;
+struct SvxOperatorOrOrII;
+using CvxParseOperatorAndAndII = CvxParseOperatorShortCircuit<SvxOperatorAndAndII>;
+using CvxParseOperatorOrOrII = CvxParseOperatorShortCircuit<SvxOperatorOrOrII>;
+extern template class CvxParseOperatorShortCircuit<SvxOperatorAndAndII>;
+extern template class CvxParseOperatorShortCircuit<SvxOperatorOrOrII>;
+
+// Each operator that runs through the executor: its name and the folding base of its result.
+// clang-format off
+#define VX_HXL_OPERATORS(X) \
+    X(NegI, Int) X(NegF, Float) X(NegD, Double) X(NotI, Int) X(NotF, Int) X(NotD, Int) \
+    X(CompI, Int) X(AddII, Int) X(AddFF, Float) X(AddDD, Double) X(SubII, Int) X(SubFF, Float) \
+    X(SubDD, Double) X(MulII, Int) X(MulFF, Float) X(MulDD, Double) X(DivII, Int) X(DivFF, Float) \
+    X(DivDD, Double) X(ModII, Int) X(LShiftII, Int) X(RShiftII, Int) X(AndII, Int) X(OrII, Int) \
+    X(XorII, Int) X(EqualsII, Int) X(NotEqII, Int) X(LessII, Int) X(GreaterII, Int) X(LessEqII, Int) \
+    X(GreatEqII, Int) X(EqualsFF, Int) X(NotEqFF, Int) X(LessFF, Int) X(GreaterFF, Int) X(LessEqFF, Int) \
+    X(GreatEqFF, Int) X(EqualsDD, Int) X(NotEqDD, Int) X(LessDD, Int) X(GreaterDD, Int) X(LessEqDD, Int) \
+    X(GreatEqDD, Int)
+// clang-format on
+
+#define VX_HXL_DECLARE_OPERATOR(name, result)                                                                \
+    struct SvxOperator##name;                                                                                \
+    using CvxParseOperator##name =                                                                           \
+        CvxParseOperator<SvxOperator##name, CvxParseFunctionNativeLinear##result>;                           \
+    extern template class CvxParseOperator<SvxOperator##name, CvxParseFunctionNativeLinear##result>;
+VX_HXL_OPERATORS(VX_HXL_DECLARE_OPERATOR)
+#undef VX_HXL_DECLARE_OPERATOR
 
 } // namespace Quillomere

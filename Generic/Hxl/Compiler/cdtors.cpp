@@ -254,11 +254,17 @@ void CvxParseScopeDefinition::BuildCDtors(CvxParseScopeDefinition* pConstruction
         if (pCall == nullptr)
             continue;
         pCall->UnLink();
-        AppendStatement(constructor.pBody, pCall);
         const int32_t cElements = pDeclaration->Sig().cElements();
         if (cElements == 0)
+        {
+            // Without a size there is nothing to construct: the call would find no version to take it.
             ReportUnknownSize(pErrors, iPosition, u"Declaration", *pDeclaration);
-        else if (cElements > 0)
+            pDeclaration->SetConstructor(nullptr);
+            delete pCall;
+            continue;
+        }
+        AppendStatement(constructor.pBody, pCall);
+        if (cElements > 0)
             (new CvxParseLiteralInt(cElements, iPosition))->LinkLastChild(pCall);
         if (CvxParseNode* pVariable = Use(*pDeclaration))
             pVariable->LinkFirstChild(pCall);

@@ -61,7 +61,7 @@ int32_t CvxParseFunctionDefinition::Optimise(CvxErrorInterface* pErrors)
             pBody = new CvxParseNode(Position());
             pBody->LinkFirstChild(this);
         }
-        (new CvxParseConstructReturn(Position()))->LinkLastChild(pBody);
+        (new CvxParseConstructReturn(this, Position()))->LinkLastChild(pBody);
     }
     else if (pErrors != nullptr)
     {
@@ -81,11 +81,13 @@ int32_t CvxParseFunctionDefinition::Output(CvxExecutableInterface* pExecutable, 
     CvxParseDeclaration* pDeclaration = this->pDeclaration();
     m_cArgumentSpace = pDeclaration != nullptr ? ArgumentBlock(pDeclaration->Sig()) : 0;
     CvxParseNode* pBody = Child();
-    int32_t cMaxStack = 0;
+    // The stack is counted from the frame's base, where the automatic variables lie below the evaluation
+    // stack: the largest depth covers them, as the executor requires of a function's header.
+    int32_t cMaxStack = m_cAutoVarSpace;
     int32_t cBody = 0;
     if (pBody != nullptr)
     {
-        int32_t cCurrent = 0;
+        int32_t cCurrent = m_cAutoVarSpace;
         pBody->StackUse(cCurrent, cMaxStack);
         cBody = pBody->Output(nullptr, nullptr, iOffset + 3);
     }

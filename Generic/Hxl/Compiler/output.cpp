@@ -1,6 +1,7 @@
-// The words that the leaves, the variables, the native calls and the return statement write: every Output
+// The words that the leaves, the variables and the native calls write: every Output
 // gets the word offset at which its code starts, writes only when given an executable, and returns its size
 // in words either way.
+#include "Hxl/Compiler/codewords.h"
 #include "Hxl/Compiler/hxldebug.h"
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scopedefinition.h"
@@ -21,19 +22,6 @@ namespace Quillomere
 
 namespace
 {
-
-// The instruction word and its operands, when writing; the words that takes.
-template <class... Operands>
-int32_t WriteInstruction(CvxExecutableInterface* pExecutable, const CvxParseNode& node, int32_t iOpcode,
-                         Operands... operands)
-{
-    if (pExecutable != nullptr)
-    {
-        *pExecutable << node.Adjust(iOpcode);
-        ((*pExecutable << operands), ...);
-    }
-    return 1 + (0 + ... + static_cast<int32_t>(sizeof(Operands) / 4));
-}
 
 // 0, 1 and -1 have instructions of their own (the illegal word for other values, and for a short form the
 // executor lacks: the long form serves then); a negative zero is not 0 here, its sign would be lost.
@@ -158,21 +146,14 @@ int32_t CvxParseVariableRef::Output(CvxExecutableInterface* pExecutable, CvxErro
 int32_t CvxParseVariableRefPublic::Optimise(CvxErrorInterface* pErrors)
 {
     CvxParseNode::Optimise(pErrors);
-    const auto* pEntityName = dynamic_cast<const CvxParseAttributeRef*>(Child());
-    if (pEntityName == nullptr || pEntityName->AttributeType() != 0 || m_pwldBelongs == nullptr ||
-        pErrors == nullptr)
+    const CvxParseNode* pTarget = Child();
+    const SvxNamedEntity entity = NamedEntity(pTarget);
+    if (!entity.fNamed || pErrors == nullptr ||
+        (entity.pObject != nullptr && entity.pObject->pDS(m_pSymbol->ID()) != nullptr))
         return 0;
-    const auto* pEntity =
-        dynamic_cast<const CvxEntity*>(m_pwldBelongs->FindAttribute(pEntityName->AttributeID()));
-    const auto* pObject = pEntity != nullptr
-                              ? dynamic_cast<const CvxAttrHXLObject*>(m_pwldBelongs->FindAttribute(
-                                    pEntityName->AttributeID(), CvxAttrHXLObject::m_Type))
-                              : nullptr;
-    if (pObject != nullptr && pObject->pDS(m_pSymbol->ID()) != nullptr)
-        return 0;
-    BeginMessage(*pErrors, pEntityName->Position(), kWarnNoPublicVariable)
-        << CvxString(u"Entity '") + (pEntity != nullptr ? pEntity->strName() : CvxString()) +
-               CvxString(u"' does not have a public variable \"") + Name() + CvxString(u"\".")
+    BeginMessage(*pErrors, pTarget->Position(), kWarnNoPublicVariable)
+        << CvxString(u"Entity '") + entity.strName + CvxString(u"' does not have a public variable \"") +
+               Name() + CvxString(u"\".")
         << CloseList;
     return 0;
 }
@@ -220,30 +201,6 @@ int32_t CvxParseVariableDefinition::Output(CvxExecutableInterface* pExecutable, 
         for (int32_t i = 0; i < cBytes; ++i)
             *pExecutable << uint8_t(0);
     return cFill + cBytes;
-}
-
-int32_t CvxParseConstructReturn::CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags)
-{
-    return CvxParseNode::CheckFlow(pErrors, fFlags) | evxFlowReturned | evxFlowReturnedValue |
-           evxFlowUnreachable;
-}
-
-int32_t CvxParseConstructReturn::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
-                                        int32_t iOffset)
-{
-    const int32_t cValue = CvxParseNode::Output(pExecutable, pErrors, iOffset);
-    const CvxParseFunctionDefinition* pFunction = CvxParseFunctionDefinition::Enclosing(this);
-    const int32_t cArguments = pFunction != nullptr ? pFunction->ArgumentSpace() : 0;
-    const CvxTypeSig result = pFunction != nullptr && pFunction->pDeclaration() != nullptr
-                                  ? pFunction->pDeclaration()->Sig().ReturnType()
-                                  : CvxTypeSig(CvxString(u"v"));
-    if (pExecutable != nullptr)
-        DebugLine(iOffset + cValue);
-    if (result.IsEmpty() || result.strText() == CvxString(u"v"))
-        return cValue + WriteInstruction(pExecutable, *this, m_OpCodeReturnV, cArguments);
-    int32_t iAlignment = 1;
-    return cValue +
-           WriteInstruction(pExecutable, *this, m_OpCodeReturn, cArguments, result.Size(&iAlignment));
 }
 
 } // namespace Quillomere

@@ -331,12 +331,22 @@ private:
     bool m_fArg = false;
 };
 
+// A call target; the call classes derive from it. Overload resolution lets the chosen one adapt its type to
+// the arguments it was given.
+class CvxParseFunctionRef : public CvxParseIDResolved
+{
+public:
+    using CvxParseIDResolved::CvxParseIDResolved;
+    int32_t tokType() const override { return evxTokFunction; }
+    virtual void ReCheckType(CvxErrorInterface*) {}
+};
+
 // A function that a module registered: its declaration and the executor's opcode for it (-1: none).
-class CvxParseFunctionNative : public CvxParseIDResolved
+class CvxParseFunctionNative : public CvxParseFunctionRef
 {
 public:
     CvxParseFunctionNative(const CvxParseDeclaration* pDeclaration, int32_t iOpcode, int32_t iPosition = 0)
-        : CvxParseIDResolved(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration),
+        : CvxParseFunctionRef(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration),
           m_iOpcode(iOpcode)
     {
     }
@@ -349,7 +359,6 @@ public:
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
     const CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     int32_t OpCode() const noexcept { return m_iOpcode; }
-    int32_t tokType() const override { return evxTokFunction; }
     // What a copy takes over besides the declaration, opcode and position: nothing here.
     void CopyFrom(const CvxParseFunctionNative&) noexcept {}
 

@@ -1,16 +1,217 @@
-// The resolved reference nodes that need more than their header: public symbols, overload sets and
-// attribute properties.
+// The resolved reference nodes that need more than their header: the calls of every kind, public symbols,
+// overload sets and attribute properties.
 #include "Hxl/Compiler/refnodes.h"
 
+#include "Hxl/Compiler/codewords.h"
+#include "Hxl/Compiler/scopedefinition.h"
+
+#include "Executor/hxlobject.h"
+
 #include "Core/model/description.h"
+#include "Core/model/entity.h"
+#include "Core/model/errorlist.h"
 #include "Core/model/regentry.h"
+#include "Core/model/world.h"
 
 namespace Quillomere
 {
 
-CvxParseFunctionPublicBase::CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, int32_t iPosition)
-    : CvxParseFunctionRef(pSymbol->strSymbolName(), iPosition), m_pSymbol(pSymbol), m_sig(pSymbol->strName())
+namespace
 {
+
+// "(i)v" called through an entity is "(e,i)v"; "()v" is "(e)v".
+CvxTypeSig TargetFirst(const CvxString& strSignature, char16_t cTarget)
+{
+    CvxString strTarget(u"(");
+    strTarget.Append(cTarget);
+    if (strSignature.Length() < 2 || strSignature[0] != u'(')
+        return CvxTypeSig(strSignature);
+    return CvxTypeSig(strTarget + (strSignature[1] == u')' ? CvxString() : CvxString(u",")) +
+                      strSignature.Extract(1));
+}
+
+} // namespace
+
+CvxParseFunctionPublicBase::CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, char16_t cTarget,
+                                                       int32_t iPosition)
+    : CvxParseFunctionRef(pSymbol->strSymbolName(), iPosition), m_pSymbol(pSymbol),
+      m_sig(TargetFirst(pSymbol->strName(), cTarget))
+{
+}
+
+void CvxParseFunctionPublicBase::MoveTargetLast()
+{
+    if (cChildren() > 1)
+    {
+        CvxParseNode* pTarget = Child();
+        pTarget->UnLink(this);
+        pTarget->LinkLastChild(this);
+    }
+}
+
+void CvxParseFunctionPublicBase::MoveTargetFirst()
+{
+    if (cChildren() > 1)
+    {
+        CvxParseNode* pTarget = Child(cChildren() - 1);
+        pTarget->UnLink(this);
+        pTarget->LinkFirstChild(this);
+    }
+}
+
+void CvxParseFunctionPublicBase::StackUse(int32_t& iCurrent, int32_t& iMaximum)
+{
+    MoveTargetLast();
+    CvxParseFunctionRef::StackUse(iCurrent, iMaximum);
+    MoveTargetFirst();
+}
+
+template <class... Operands>
+int32_t CvxParseFunctionPublicBase::OutputCall(CvxExecutableInterface* pExecutable,
+                                               CvxErrorInterface* pErrors, int32_t iOffset, int32_t iOpcode,
+                                               Operands... operands)
+{
+    MoveTargetLast();
+    const int32_t cChildren = CvxParseFunctionRef::Output(pExecutable, pErrors, iOffset);
+    MoveTargetFirst();
+    if (pExecutable != nullptr)
+        DebugLine(iOffset + cChildren);
+    return cChildren + WriteInstruction(pExecutable, *this, iOpcode, operands...);
+}
+
+int32_t CvxParseFunctionPublic::Optimise(CvxErrorInterface* pErrors)
+{
+    CvxParseFunctionRef::Optimise(pErrors);
+    const CvxParseNode* pTarget = Child();
+    const SvxNamedEntity entity = NamedEntity(pTarget);
+    if (!entity.fNamed || pErrors == nullptr ||
+        (entity.pObject != nullptr && entity.pObject->pCS(pSymbol()->ID()) != nullptr))
+        return 0;
+    BeginMessage(*pErrors, pTarget->Position(), kWarnNoPublicFunction)
+        << CvxString(u"Entity '") + entity.strName + CvxString(u"' does not have a public function \"") +
+               Name() + CvxString(u"\".")
+        << CloseList;
+    return 0;
+}
+
+int32_t CvxParseFunctionPublic::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
+                                       int32_t iOffset)
+{
+    return OutputCall(pExecutable, pErrors, iOffset, m_OpCodeFunctionPublic, pSymbol()->ID());
+}
+
+int32_t CvxParseFunctionPublicAttr::Optimise(CvxErrorInterface* pErrors)
+{
+    CvxParseFunctionRef::Optimise(pErrors);
+    int32_t cBytes = 0;
+    IvxChildren it(this);
+    for (it.Next(); it.This() != nullptr; it.Next())
+    {
+        int32_t iAlignment = 1;
+        const int32_t cValue = static_cast<CvxParseNode*>(it.This())->Type().ReturnType().Size(&iAlignment);
+        if (cValue <= 0)
+            continue;
+        if (iAlignment > 1)
+            cBytes = (cBytes + iAlignment - 1) / iAlignment * iAlignment;
+        cBytes += cValue;
+    }
+    m_cArgumentBytes = cBytes;
+    return 0;
+}
+
+int32_t CvxParseFunctionPublicAttr::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
+                                           int32_t iOffset)
+{
+    return OutputCall(pExecutable, pErrors, iOffset, m_OpCodeFunctionPublicAttr, pSymbol()->ID(),
+                      m_cArgumentBytes);
+}
+
+template <bool kDrops>
+int32_t CvxParseFunctionHook<kDrops>::Optimise(CvxErrorInterface* pErrors)
+{
+    if constexpr (kDrops)
+        return CvxParseFunctionRef::Optimise(pErrors);
+    // Construction and destruction of a basic value emit nothing: the call and its arguments go.
+    delete this;
+    return 1;
+}
+
+template <bool kDrops>
+int32_t CvxParseFunctionHook<kDrops>::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
+                                             int32_t iOffset)
+{
+    const int32_t cChildren = CvxParseFunctionRef::Output(pExecutable, pErrors, iOffset);
+    CvxParseNode* pValue = Child();
+    if (!kDrops || cChildren == 0 || pValue == nullptr)
+        return cChildren;
+    int32_t iAlignment = 1;
+    const int32_t cBytes = pValue->Type().ReturnType().RefSize(&iAlignment);
+    if (cBytes == 0)
+        return cChildren;
+    if (pExecutable != nullptr)
+        DebugLine(iOffset + cChildren);
+    if (cBytes == 4)
+        return cChildren + WriteInstruction(pExecutable, *this, m_OpCodeDropI);
+    if (cBytes == 8)
+        return cChildren + WriteInstruction(pExecutable, *this, m_OpCodeDropD);
+    return cChildren + WriteInstruction(pExecutable, *this, m_OpCodeDrop, cBytes);
+}
+
+template class CvxParseFunctionHook<true>;
+template class CvxParseFunctionHook<false>;
+
+int32_t CvxParseFunctionLocal::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
+                                      int32_t iOffset)
+{
+    const int32_t cChildren = CvxParseFunctionRef::Output(pExecutable, pErrors, iOffset);
+    if (pErrors != nullptr && m_pDeclaration->pDefinition() == nullptr)
+        BeginMessage(*pErrors, Position(), kErrorNotDefined)
+            << CvxString(u"Function \"") + Name() + CvxString(u"\" has been declared, but not defined.")
+            << CloseList;
+    m_pDeclaration->MakeReferenced();
+    if (pExecutable != nullptr)
+        DebugLine(iOffset + cChildren);
+    // The displacement counts from the word after the two of the call.
+    return cChildren + WriteInstruction(pExecutable, *this, m_OpCodeFunctionLocal,
+                                        m_pDeclaration->ID() - (iOffset + cChildren) - 2);
+}
+
+void CvxParseFunctionNativeAssignment::ReCheckType(CvxErrorInterface* pErrors)
+{
+    CvxParseNode* pTarget = Child(0);
+    CvxParseNode* pValue = Child(1);
+    if (pTarget == nullptr || pValue == nullptr)
+        return;
+    const CvxString strTarget = pTarget->Type().ReturnType().strText();
+    const CvxString strHeld = strTarget.Length() > 0 ? strTarget.Extract(1) : CvxString();
+    m_sig = CvxTypeSig(CvxString(u"(&") + strHeld + CvxString(u",") + strHeld + CvxString(u")&") + strHeld);
+    CvxTypeSig held(strHeld);
+    held.MakeConst();
+    const CvxTypeSig value = pValue->Type().ReturnType();
+    if (pErrors != nullptr && held.AcceptScore(value) >= kNarrowingScore)
+        BeginMessage(*pErrors, Position(), kErrorConversion)
+            << CvxString(u"None of the possible versions of function \"") + Name() +
+                   CvxString(u"\" match arguments \"") + pTarget->Type().ReturnType().DeclStyle() +
+                   CvxString(u"\",\"") + value.DeclStyle() + CvxString(u"\".")
+            << CloseList;
+    TypeMatch(pErrors);
+}
+
+SvxNamedEntity NamedEntity(const CvxParseNode* pTarget)
+{
+    SvxNamedEntity entity;
+    const auto* pName = dynamic_cast<const CvxParseAttributeRef*>(pTarget);
+    CvxWorld* pWorld = CvxParseNode::m_pwldBelongs;
+    if (pName == nullptr || pName->AttributeType() != 0 || pWorld == nullptr)
+        return entity;
+    entity.fNamed = true;
+    const auto* pEntity = dynamic_cast<const CvxEntity*>(pWorld->FindAttribute(pName->AttributeID()));
+    if (pEntity == nullptr)
+        return entity;
+    entity.strName = pEntity->strName();
+    entity.pObject = dynamic_cast<const CvxAttrHXLObject*>(
+        pWorld->FindAttribute(pName->AttributeID(), CvxAttrHXLObject::m_Type));
+    return entity;
 }
 
 CvxParseVariableRefPublic::CvxParseVariableRefPublic(CvxRegistrySymbol* pSymbol, int32_t iPosition)
@@ -32,6 +233,13 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::Clone() const
     pCopy->m_pDeclaration = m_pDeclaration;
     pCopy->m_pProperty = m_pProperty;
     return pCopy;
+}
+
+void CvxParseOverloadedFuncRef::TypeCheck(CvxErrorInterface* pErrors)
+{
+    CvxParseIDResolved::TypeCheck(pErrors);
+    if (CvxParseIDResolved* pChosen = ResolveOverloads(pErrors))
+        pChosen->TypeMatch(pErrors);
 }
 
 void CvxParseOverloadedFuncRef::CopyFunction(const CvxParseDeclaration* pDeclaration)
@@ -60,9 +268,11 @@ CvxParseDeclaration* DeclarationOf(CvxParseNode* pNode)
 }
 
 CvxParseAttrPropRef::CvxParseAttrPropRef(CvxAttributeProperty* pProperty, int32_t iPosition)
-    : CvxParseIDResolved(pProperty->Name(), iPosition), m_pProperty(pProperty)
+    : CvxParseIDResolved(pProperty != nullptr ? pProperty->Name() : CvxString(), iPosition),
+      m_pProperty(pProperty)
 {
-    SetScope(CvxScopePtr(pProperty));
+    if (pProperty != nullptr)
+        SetScope(CvxScopePtr(pProperty));
 }
 
 } // namespace Quillomere

@@ -10,6 +10,7 @@
 namespace Quillomere
 {
 
+class CvxAttrHXLObject;
 class CvxAttributeProperty;
 class CvxDescription;
 class CvxRegistrySymbol;
@@ -108,15 +109,6 @@ public:
     }
 };
 
-// A call target; the call classes derive from it.
-class CvxParseFunctionRef : public CvxParseIDResolved
-{
-public:
-    using CvxParseIDResolved::CvxParseIDResolved;
-    int32_t tokType() const override { return evxTokFunction; }
-    virtual void ReCheckType(CvxErrorInterface*) {}
-};
-
 // A built-in function without code of its own: "@drop" discards its argument's value, "@construct" and
 // "@destroy" emit nothing for the basic types.
 template <bool kDrops>
@@ -133,6 +125,10 @@ public:
     {
         return new CvxParseFunctionHook(m_pDeclaration, Position());
     }
+    // A call that emits nothing leaves the tree with its arguments (the answer is then 1).
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    // The argument's code, then the discarding instruction for its size.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
     CvxParseDeclaration* m_pDeclaration;
@@ -155,20 +151,38 @@ public:
     {
         return new CvxParseFunctionLocal(m_pDeclaration, Position());
     }
+    // The arguments' code and "call_local" with the displacement from the next word to the function; a
+    // function without a definition is reported (20008) and called all the same.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+    static constexpr int32_t kErrorNotDefined = 20008;
 
 private:
     CvxParseDeclaration* m_pDeclaration;
 };
 
-// A public function of another entity, called directly (fThroughAttribute 0) or through an attribute.
+// A public function of another entity, called directly or through an attribute. The target, the first
+// child, is evaluated after the arguments: it is the last thing the call instruction finds on the stack.
 class CvxParseFunctionPublicBase : public CvxParseFunctionRef
 {
 public:
-    CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, int32_t iPosition);
+    // The type is the symbol's signature with the target's letter ('e' an entity, 't' an attribute) as its
+    // first parameter.
+    CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, char16_t cTarget, int32_t iPosition);
     CvxRegistrySymbol* pSymbol() const noexcept { return m_pSymbol; }
     CvxTypeSig Type() override { return m_sig; }
+    void StackUse(int32_t& iCurrent, int32_t& iMaximum) override;
+
+protected:
+    // The arguments' code, then the target's, then the instruction.
+    template <class... Operands>
+    int32_t OutputCall(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset,
+                       int32_t iOpcode, Operands... operands);
 
 private:
+    // Moves the target behind the arguments for the span of a pass, and back.
+    void MoveTargetLast();
+    void MoveTargetFirst();
+
     CvxRegistrySymbol* m_pSymbol;
     CvxTypeSig m_sig;
 };
@@ -176,18 +190,61 @@ private:
 class CvxParseFunctionPublic : public CvxParseFunctionPublicBase
 {
 public:
-    using CvxParseFunctionPublicBase::CvxParseFunctionPublicBase;
+    CvxParseFunctionPublic(CvxRegistrySymbol* pSymbol, int32_t iPosition)
+        : CvxParseFunctionPublicBase(pSymbol, u'e', iPosition)
+    {
+    }
     CvxParseIDResolved* Clone() const override { return new CvxParseFunctionPublic(pSymbol(), Position()); }
+    // When the target names an entity whose compiled object lacks the function, warns (10005): the entity
+    // may be compiled later.
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    // "call_public" and the symbol's number.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+    static constexpr int32_t kWarnNoPublicFunction = 10005;
 };
 
 class CvxParseFunctionPublicAttr : public CvxParseFunctionPublicBase
 {
 public:
-    using CvxParseFunctionPublicBase::CvxParseFunctionPublicBase;
+    CvxParseFunctionPublicAttr(CvxRegistrySymbol* pSymbol, int32_t iPosition)
+        : CvxParseFunctionPublicBase(pSymbol, u't', iPosition)
+    {
+    }
     CvxParseIDResolved* Clone() const override
     {
         return new CvxParseFunctionPublicAttr(pSymbol(), Position());
     }
+    // Counts the bytes of the arguments after the target, each on its alignment.
+    int32_t Optimise(CvxErrorInterface* pErrors) override;
+    // "call_public_t", the symbol's number and the argument bytes.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+    int32_t ArgumentBytes() const noexcept { return m_cArgumentBytes; }
+
+private:
+    int32_t m_cArgumentBytes = 0;
+};
+
+// An assignment native: its signature follows the target it was given, "(&T,T)&T".
+class CvxParseFunctionNativeAssignment : public CvxParseFunctionNative
+{
+public:
+    CvxParseFunctionNativeAssignment(const CvxParseDeclaration* pDeclaration, int32_t iOpcode,
+                                     int32_t iPosition = 0)
+        : CvxParseFunctionNative(pDeclaration, iOpcode, iPosition), m_sig(pDeclaration->Sig())
+    {
+    }
+    CvxParseIDResolved* Clone() const override
+    {
+        auto* pCopy = new CvxParseFunctionNativeAssignment(pDeclaration(), OpCode(), Position());
+        pCopy->m_sig = m_sig;
+        return pCopy;
+    }
+    CvxTypeSig Type() override { return m_sig; }
+    // Takes the target's type; a value that only narrows into it is refused (20001), then converted.
+    void ReCheckType(CvxErrorInterface* pErrors) override;
+
+private:
+    CvxTypeSig m_sig;
 };
 
 // A public variable of another entity.
@@ -223,6 +280,9 @@ public:
     int32_t tokType() const override { return evxTokFunction; }
     // The first candidate's name.
     const CvxString& Name() const override;
+    // The arguments' checks, then the choice of a candidate, which takes the set's place with the arguments
+    // converted to its parameters.
+    void TypeCheck(CvxErrorInterface* pErrors) override;
     // A set with the same candidates and no arguments.
     CvxParseIDResolved* Clone() const override;
     // Appends a copy of the declaration's usage node as a candidate.
@@ -258,6 +318,16 @@ private:
     CvxParseDeclaration* m_pDeclaration = nullptr;
     CvxAttributeProperty* m_pProperty = nullptr;
 };
+
+// What a call's or a public variable's target names when it is a quoted entity name: the entity's name and
+// its compiled object, which is null while the entity is not compiled.
+struct SvxNamedEntity
+{
+    bool fNamed = false;
+    CvxString strName;
+    const CvxAttrHXLObject* pObject = nullptr;
+};
+SvxNamedEntity NamedEntity(const CvxParseNode* pTarget);
 
 // The declaration that a resolved name stands for, or null (literals, registry references, natives); for an
 // overload set, the declaration it was reached through or else its first candidate's.
@@ -310,7 +380,8 @@ public:
     }
 };
 
-// A property of an attribute type; its sub-properties are looked up in its own scope.
+// A property of an attribute type; its sub-properties are looked up in its own scope. Without a property it
+// is an index element of a property path, whose child is the index.
 class CvxParseAttrPropRef : public CvxParseIDResolved
 {
 public:
@@ -319,8 +390,27 @@ public:
     int32_t tokType() const override { return evxTokAttrProp; }
     CvxParseIDResolved* Clone() const override { return new CvxParseAttrPropRef(m_pProperty, Position()); }
 
+    // The property's type as a name operand ("~f", "~[4I"); empty for an index element.
+    CvxTypeSig Type() override;
+    bool IsIndex() const noexcept { return m_pProperty == nullptr; }
+    // Drops the property and keeps the index.
+    void SetIndex(int32_t iIndex) noexcept
+    {
+        m_pProperty = nullptr;
+        m_iIndex = iIndex;
+    }
+    int32_t Index() const noexcept { return m_iIndex; }
+    // The path element that stands for this reference in the static data.
+    CvxParseDeclaration* pConstDecl() const noexcept { return m_pConstDecl; }
+    void SetConstDecl(CvxParseDeclaration* pDeclaration) noexcept { m_pConstDecl = pDeclaration; }
+    // The children's code; with a slot of the static data, "setindex_(i)v" (an index element) or "push_P" and
+    // the slot's offset.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+
 private:
     CvxAttributeProperty* m_pProperty;
+    int32_t m_iIndex = 0;
+    CvxParseDeclaration* m_pConstDecl = nullptr;
 };
 
 } // namespace Quillomere

@@ -58,14 +58,16 @@ struct SvxHXLFrontEnd
 };
 
 // Starts the core as the host does, with the executor and the compiler loaded into the system world from the
-// module folder, so that a front end finds the natives; CvxCore::FreeResources ends it.
-inline void StartCoreWithCompiler(const CvxConstantString& strModuleFolder)
+// module folder, so that a front end finds the natives; CvxCore::FreeResources ends it. With fLibrary the
+// run-time library is loaded too, for programs that call its functions.
+inline void StartCoreWithCompiler(const CvxConstantString& strModuleFolder, bool fLibrary = false)
 {
     CvxCore::RegisterResources();
     new CvxRegistryString(CvxString(u"Macros/LibPath"), CvxString(strModuleFolder));
     CvxWorld& system = CvxCore::wldSystem();
-    for (const char16_t* pszModule : {u"executor", u"compiler"})
-        CvxLoadModuleLibrary::Create(CvxString(pszModule), CvxString(pszModule))
+    const char16_t* const apszModules[] = {u"executor", u"compiler", u"library"};
+    for (int32_t i = 0; i < (fLibrary ? 3 : 2); ++i)
+        CvxLoadModuleLibrary::Create(CvxString(apszModules[i]), CvxString(apszModules[i]))
             ->LinkLastChild(system.pmodLoadModuleRoot());
     system.LoadModules();
     system.RegisterModulesResources();

@@ -48,6 +48,15 @@ std::string ClassName(const CvxParseNode& node)
     for (const SvxClassName& instance : kInstanceNames)
         if (strName == instance.pszInstance)
             return instance.pszName;
+    // The operator and conversion templates are named by their tag: "SvxOperatorAddII" stands for
+    // "CvxParseOperatorAddII".
+    const std::string strTag = "<" + strNamespace + "SvxOperator";
+    if (const size_t iTag = strName.find(strTag); iTag != std::string::npos)
+    {
+        const size_t iStart = iTag + strTag.size();
+        const size_t iEnd = strName.find_first_of(",>", iStart);
+        return "CvxParseOperator" + strName.substr(iStart, iEnd - iStart);
+    }
     return strName;
 }
 

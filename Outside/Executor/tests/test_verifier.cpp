@@ -60,6 +60,8 @@ f:      function 8 0
         return_v 0)",
      "the jmp at word 3 leads to word 6, inside the push_D at word 5"},
     {"f: function 0 0\njz 100\nreturn_v 0", "the jz at word 3 leads to word 105, outside the code"},
+    {"f: function 0 0\njmp 2\nreturn_v 0\ng: function 0 0\nreturn_v 0",
+     "the jmp at word 3 leads to the header of the function at word 7"},
     {"f: function 0 0\njmp @f", "the jmp at word 3 leads to the header of the function at word 0"},
     {R"(
 f:      function 4 0

@@ -5,6 +5,8 @@
 #include "Hxl/Compiler/compilermodule.h"
 #include "Hxl/Compiler/hxldebug.h"
 #include "Hxl/Compiler/hxlsource.h"
+#include "Hxl/Compiler/nativescope.h"
+#include "Hxl/Compiler/parsenode.h"
 #include "Hxl/Compiler/textsource.h"
 
 #include "Executor/hxlobject.h"
@@ -76,6 +78,27 @@ inline void AnnounceCreation(CvxWorld& world)
     if (CvxWorld::CvxPoint* pPoint = world.pOnCreate())
         pPoint->Raise(pWorld, iResult);
 }
+
+// Natives declared in the compiler's native scope for the span of a test, as (name, signature), each with a
+// plain native node: the run-time library's functions that a test's programs need without loading it.
+class CvxDeclaredNatives
+{
+public:
+    explicit CvxDeclaredNatives(std::initializer_list<std::pair<const char16_t*, const char16_t*>> natives)
+    {
+        CvxRegistryHXLScope* pScope = CvxModuleHXLCompiler::pInstance()->pNativeScope();
+        for (const auto& [pszName, pszSignature] : natives)
+        {
+            auto* pDeclaration =
+                new CvxParseDeclaration(CvxString(pszName), CvxTypeSig(CvxString(pszSignature)), 0, 0);
+            pDeclaration->SetUsage(new CvxParseFunctionNative(pDeclaration, -1));
+            m_aEntries.emplace_back(pScope->AddDeclaration(pDeclaration));
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<CvxRegistryEntry>> m_aEntries;
+};
 
 // Publishes a struct as a module does, its members given as (name, signature); 1 when the compiler took it.
 inline int32_t PublishStruct(const char16_t* pszName, const char16_t* pszSignature,

@@ -14,12 +14,9 @@ namespace Quillomere::Test
 namespace
 {
 
-// The parser builds these programs whole now. What the rest still waits for is named where it is missing:
-// the overload set's TypeCheck choosing its candidate (so that operators and calls write their code), the
-// operators' folding of constant operands, the conversion of a returned value to the function's type, the
-// jumps of && and ||, and print of every basic type.
-#define VX_WAITS_FOR(pszWhat) GTEST_SKIP() << "waits for " << (pszWhat)
-constexpr const char* kOverloadChoice = "the overload set's TypeCheck choosing its candidate";
+// What the compiler still waits for is named where it is missing: the conversion of a returned value to the
+// function's type, which reads a returned variable and truncates a returned double.
+constexpr const char* kReturnConversion = "the conversion of a returned value to the function's type";
 
 class HxlSources : public CompilerTest
 {
@@ -38,7 +35,6 @@ const char* const kAdd = "public int add(int a, int b) { return a + b; }";
 
 TEST_F(HxlSources, AFunctionIsDumpedAndCalled)
 {
-    VX_WAITS_FOR(kOverloadChoice);
     const SvxRun dump = Hxl("add.hxl", kAdd, "--dump");
     EXPECT_EQ(dump.iStatus, 0) << dump.strErr;
     EXPECT_EQ(dump.strOut.substr(0, 26), "entity add\n0 function 8 0\n") << dump.strOut;
@@ -50,7 +46,6 @@ TEST_F(HxlSources, AFunctionIsDumpedAndCalled)
 
 TEST_F(HxlSources, ConstantExpressionsFold)
 {
-    VX_WAITS_FOR("the operators' folding of constant operands");
     const struct
     {
         const char* pszExpression;
@@ -74,35 +69,43 @@ TEST_F(HxlSources, ConstantExpressionsFold)
 
 TEST_F(HxlSources, OperatorsAndConversionsRun)
 {
-    VX_WAITS_FOR("the overload choice, the folding, the returned value's conversion and the jumps of &&");
     const struct
     {
         const char* pszSource;
         const char* pszCall;
         const char* pszOut;
+        const char* pszWaitsFor = nullptr;
     } aCases[] = {
         {"public int mix(int a, int b) { return (a << 33) + a / b - a % b; }", "mix 7 -2", "10\n"},
         {"public double area(double r) { return pi * r * r; }", "area 2", "12.5663706144\n"},
         {"public int both(int a, int b) { return a && b; }", "both 3 5", "5\n"},
         {"public int both(int a, int b) { return a && b; }", "both 0 5", "0\n"},
-        {"public int trunc(double d) { return d; }", "trunc -2.9", "-2\n"},
-        {"public int trunc(double d) { return d; }", "trunc 1e10", "-2147483648\n"},
-        {"static int count = 5; public int next() { count += 1; return count; }", "next", "6\n"},
+        {"public int trunc(double d) { return d; }", "trunc -2.9", "-2\n", kReturnConversion},
+        {"public int trunc(double d) { return d; }", "trunc 1e10", "-2147483648\n", kReturnConversion},
+        {"static int count = 5; public int next() { count += 1; return count; }", "next", "6\n",
+         kReturnConversion},
         {"public string hi() { return \"Hello, \" + \"world\"; }", "hi", "Hello, world\n"},
     };
+    std::string strWaiting;
     for (const auto& c : aCases)
     {
+        if (c.pszWaitsFor != nullptr)
+        {
+            strWaiting += std::string(c.pszCall) + " waits for " + c.pszWaitsFor + "; ";
+            continue;
+        }
         const SvxRun run = Hxl("ops.hxl", c.pszSource, "", std::string("--call ") + c.pszCall);
         EXPECT_EQ(run.iStatus, 0) << c.pszSource << "\n" << run.strErr;
         EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource;
     }
     const SvxRun dump = Hxl("both.hxl", "public int both(int a, int b) { return a && b; }", "--dump");
     EXPECT_NE(dump.strOut.find(" jznp "), std::string::npos) << dump.strOut;
+    if (!strWaiting.empty())
+        GTEST_SKIP() << strWaiting;
 }
 
 TEST_F(HxlSources, MainPrintsAndARunTimeErrorExitsOne)
 {
-    VX_WAITS_FOR("the overload choice and print of a double and a char");
     const SvxRun main = Hxl("main.hxl", "public void main() { print(6 * 7); print(0.1); print('A'); }", "");
     EXPECT_EQ(main.iStatus, 0) << main.strErr;
     EXPECT_EQ(main.strOut, "42\n0.1\n'A'\n");
@@ -123,7 +126,6 @@ TEST_F(HxlSources, AnUnusedFunctionWarnsAndTheCommandGoesOn)
 
 TEST_F(HxlSources, ASavedObjectRunsWithoutCompilingItsEditedSource)
 {
-    VX_WAITS_FOR(kOverloadChoice);
     const std::string strSaved = m_folder.File("add.qws");
     const SvxRun save = Hxl("add.hxl", kAdd, "-o " + Quote(strSaved));
     ASSERT_EQ(save.iStatus, 0) << save.strErr;

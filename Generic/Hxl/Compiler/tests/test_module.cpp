@@ -147,6 +147,8 @@ TEST_F(ModuleTest, APublishedStructsMembersAreReferencesLaidOutInOrder)
 
 TEST_F(ModuleTest, ANewWorldCompilesEachEntitysFirstSourceOnce)
 {
+    // The run-time library's reading of an int variable, which the good source's sum needs.
+    const CvxDeclaredNatives natives({{u"reinterpret_cast<I>", u"(&I)i"}});
     CvxWorldPtr pWorld(new CvxWorld(CvxString(u"Compiled")));
     CvxAttrHXLSource* pGood = NewSource(*pWorld, u"int x; x + 1;", u"Good");
     CvxAttrHXLSource* pBad = NewSource(*pWorld, u"\n 1 + ;", u"Bad");

@@ -4,6 +4,7 @@
 #include "programtree.h"
 
 #include "messages.h"
+#include "wordrecorder.h"
 
 #include "Hxl/Compiler/compile.h"
 #include "Hxl/Compiler/executablesink.h"
@@ -18,35 +19,6 @@ namespace Quillomere::Test
 {
 namespace
 {
-
-// Every value written, as the executor's words: an int, a float, a double (two words) in order.
-class CvxWordRecorder : public CvxExecutableSink
-{
-public:
-    CvxExecutableInterface& operator<<(double d) override
-    {
-        uint32_t au[2];
-        std::memcpy(au, &d, sizeof(d));
-        m_auWords.insert(m_auWords.end(), au, au + 2);
-        return *this;
-    }
-    CvxExecutableInterface& operator<<(float f) override
-    {
-        uint32_t u;
-        std::memcpy(&u, &f, sizeof(f));
-        m_auWords.push_back(u);
-        return *this;
-    }
-    CvxExecutableInterface& operator<<(int32_t i) override
-    {
-        m_auWords.push_back(static_cast<uint32_t>(i));
-        return *this;
-    }
-    CvxExecutableInterface& operator<<(uint16_t) override { return *this; }
-    CvxExecutableInterface& operator<<(uint8_t) override { return *this; }
-
-    std::vector<uint32_t> m_auWords;
-};
 
 class ProgramOutput : public CompilerTest
 {
@@ -200,7 +172,7 @@ TEST_F(ProgramOutput, TheStaticDataKeepsEveryDatumAtItsAlignedOffset)
 TEST_F(ProgramOutput, StringLiteralsBecomeConstantsOfTheirOwn)
 {
     CvxProgramTree tree(m_pWorld.get());
-    CvxParseNode* pBody = tree.Function(u"hi", u"()s", true, 2);
+    CvxParseNode* pBody = tree.Function(u"hi", u"()i", true, 2);
     auto* pFirst = new CvxParseLiteralString(CvxString(u"Hi"), 2);
     auto* pSecond = new CvxParseLiteralString(CvxString(u"Hi"), 2);
     pFirst->LinkLastChild(pBody);
@@ -273,6 +245,58 @@ TEST_F(ProgramOutput, APublicVariableOfAnEntityWithoutItIsAWarningOnly)
                                          static_cast<uint32_t>(idEntity),
                                          static_cast<uint32_t>(CvxParseNode::m_OpCodePublicVariableRef),
                                          static_cast<uint32_t>(pSymbol->ID())}));
+    }
+}
+
+TEST_F(ProgramOutput, APublicCallOfAnEntityWithoutTheFunctionIsAWarningAndTheTargetGoesLast)
+{
+    // "Other" publishes add; "Bare" has no compiled object.
+    auto* pOther = new CvxAttrHXLObject(new CvxEntity(m_pWorld->pentCreateSceneRoot(), CvxString(u"Other")));
+    {
+        CvxProgramTree tree(m_pWorld.get());
+        BuildAdd(tree);
+        pOther->Rewind(nullptr);
+        RunProgramPasses(tree.Program(), *pOther, CvxCore::arcError());
+    }
+    ASSERT_TRUE(pOther->HoldsCode());
+    auto* pBare = new CvxEntity(m_pWorld->pentCreateSceneRoot(), CvxString(u"Bare"));
+    CvxCore::arcError().Reset();
+    CvxParseNode::SetWorld(m_pWorld.get());
+    const struct
+    {
+        CvxEntity* pEntity;
+        const char16_t* pszFunction;
+        const char* pszMessage;
+    } aCases[] = {
+        {pOther->Entity(), u"add", nullptr},
+        {pOther->Entity(), u"missing", "10005 4 Entity 'Other' does not have a public function \"missing\"."},
+        {pBare, u"add", "10005 4 Entity 'Bare' does not have a public function \"add\"."},
+    };
+    for (const auto& c : aCases)
+    {
+        CvxErrorList errors;
+        CvxRegistrySymbol* pSymbol =
+            CvxRegistrySymbol::CreateOrFind(CvxString(c.pszFunction), CvxString(u"(i,i)i"), nullptr, nullptr);
+        CvxParseFunctionPublic call(pSymbol, 6);
+        EXPECT_EQ(call.Type().strText().UTF8(), "(e,i,i)i");
+        const int32_t idEntity = c.pEntity->AttributeID().ID();
+        (new CvxParseAttributeRef(idEntity, 0, 4))->LinkLastChild(&call);
+        (new CvxParseLiteralInt(2, 5))->LinkLastChild(&call);
+        (new CvxParseLiteralInt(7, 5))->LinkLastChild(&call);
+        call.Optimise(&errors);
+        EXPECT_EQ(Messages(errors), c.pszMessage != nullptr ? std::vector<std::string>{c.pszMessage}
+                                                            : std::vector<std::string>{});
+        // The arguments, then the entity, then the call; the entity stays the first child.
+        CvxWordRecorder recorder;
+        EXPECT_EQ(call.Output(&recorder, nullptr, 0), 8);
+        EXPECT_EQ(recorder.m_auWords,
+                  (std::vector<uint32_t>{static_cast<uint32_t>(CvxParseNode::m_OpCodeLiteralInt), 2,
+                                         static_cast<uint32_t>(CvxParseNode::m_OpCodeLiteralInt), 7,
+                                         static_cast<uint32_t>(CvxParseNode::m_OpCodeLiteralAttrID),
+                                         static_cast<uint32_t>(idEntity),
+                                         static_cast<uint32_t>(CvxParseNode::m_OpCodeFunctionPublic),
+                                         static_cast<uint32_t>(pSymbol->ID())}));
+        EXPECT_NE(dynamic_cast<CvxParseAttributeRef*>(call.Child()), nullptr);
     }
 }
 

@@ -121,7 +121,9 @@ TEST_F(ScopeTest, APublicFunctionGivesADirectAndAnAttributeCandidate)
     EXPECT_EQ(pSet->cChildren(), 0);
     EXPECT_NE(dynamic_cast<CvxParseFunctionPublic*>(pSet->pOverload(0)), nullptr);
     EXPECT_NE(dynamic_cast<CvxParseFunctionPublicAttr*>(pSet->pOverload(1)), nullptr);
-    EXPECT_EQ(pSet->pOverload(0)->Type().strText().UTF8(), "(i)i");
+    // The entity or the attribute that the function is called through is its first argument.
+    EXPECT_EQ(pSet->pOverload(0)->Type().strText().UTF8(), "(e,i)i");
+    EXPECT_EQ(pSet->pOverload(1)->Type().strText().UTF8(), "(t,i)i");
 
     auto pShared = Find(publics, u"ProbeShared");
     ASSERT_NE(dynamic_cast<CvxParseVariableRefPublic*>(pShared.get()), nullptr);

@@ -175,6 +175,14 @@ f:      function 8 0
         push_1
 end:    return 0 4)"},
     {"switches by compare list and jump table", kSwitches},
+    {"a jump that nothing reaches, to the end of its function", R"(
+f:      function 4 0
+        push_1
+        return 0 4
+        jmp 0
+g:      function 0 0
+        return_v 0
+        jmp 0)"},
     {"local calls", R"(
 one:    function 4 0
         push_1
