@@ -201,8 +201,7 @@ std::string Describe(const SvxLoopRun& run)
     out << "; failure " << run.iFailure << "; statics";
     for (const std::string& strWord : run.astrStatics)
         out << " " << strWord;
-    out << "; printed \""
-        << run.strPrinted << "\"; errors \"" << run.strErrors << "\"";
+    out << "; printed \"" << run.strPrinted << "\"; errors \"" << run.strErrors << "\"";
     return out.str();
 }
 
