@@ -133,6 +133,8 @@ public:
 protected:
     // Writes the message's frame and position and code; the caller writes the texts and CloseList.
     static CvxErrorInterface& BeginMessage(CvxErrorInterface& errors, int32_t iPosition, int32_t iCode);
+    // The types of the children's values as messages name a call's arguments: "int,double" in quotes.
+    CvxString QuotedArgumentTypes();
 
 private:
     static int32_t OpCode(const CvxConstantString& strName);

@@ -2,6 +2,7 @@
 // the operands, and the jumps, switch tables and returns that the statements write.
 #include "Hxl/Compiler/statements.h"
 
+#include "Hxl/Compiler/codewords.h"
 #include "Hxl/Compiler/scopedefinition.h"
 
 #include "Core/interfaces/procinterfaces.h"
@@ -120,7 +121,7 @@ void CvxParseConstruct::CheckOperand(CvxErrorInterface* pErrors, const char16_t*
 
 void CvxParseConstruct::WarnSuspiciousAssignment(CvxErrorInterface* pErrors, const char16_t* pszText) const
 {
-    const auto* pCondition = dynamic_cast<const CvxParseIDResolved*>(Child());
+    const auto* pCondition = dynamic_cast<const CvxParseFunctionRef*>(Child());
     if (pErrors != nullptr && pCondition != nullptr && pCondition->Name() == CvxString(u"operator="))
         Report(pErrors, pCondition->Position(), kWarnSuspiciousAssignment, CvxString(pszText));
 }
@@ -253,7 +254,11 @@ int32_t CvxParseConstruct::OutputExits(CvxExecutableInterface* pExecutable, CvxE
 int32_t CvxParseConstructBreakable::LoopFlow(CvxErrorInterface* pErrors, int32_t fFlags, bool fAlwaysTrue)
 {
     const int32_t fResult = CvxParseNode::CheckFlow(pErrors, fFlags);
-    return fAlwaysTrue && !m_fBroken ? fResult | evxFlowUnreachable : fResult;
+    // A break, continue or return at the end of the body leaves the loop's end reachable all the same:
+    // only an endless loop that no break leaves makes what follows unreachable.
+    const bool fEndless = fAlwaysTrue && !m_fBroken;
+    return (fResult & ~evxFlowUnreachable) | (fFlags & evxFlowUnreachable) |
+           (fEndless ? evxFlowUnreachable : 0);
 }
 
 // --- blocks ------------------------------------------------------------------------------------------------
@@ -890,19 +895,14 @@ int32_t CvxParseConstructReturn::Output(CvxExecutableInterface* pExecutable, Cvx
     const int32_t cExits = OutputExits(pExecutable, pErrors, iOffset + cValue, evxExitReturn, &pNone);
     const int32_t iReturn = iOffset + cValue + cExits;
     const int32_t cArguments = m_pFunction != nullptr ? m_pFunction->ArgumentSpace() : 0;
-    const bool fValue = Child() != nullptr;
     if (pExecutable != nullptr)
-    {
         DebugLine(iReturn);
-        *pExecutable << Adjust(fValue ? m_OpCodeReturn : m_OpCodeReturnV) << cArguments;
-    }
-    if (!fValue)
-        return cValue + cExits + 2;
+    if (Child() == nullptr)
+        return cValue + cExits + WriteInstruction(pExecutable, *this, m_OpCodeReturnV, cArguments);
     CvxTypeSig sig = m_sig;
     int32_t iAlignment = 1;
-    if (pExecutable != nullptr)
-        *pExecutable << (sig.IsEmpty() ? 0 : sig.FirstArgType(0).Size(&iAlignment));
-    return cValue + cExits + 3;
+    const int32_t cResult = sig.IsEmpty() ? 0 : sig.FirstArgType(0).Size(&iAlignment);
+    return cValue + cExits + WriteInstruction(pExecutable, *this, m_OpCodeReturn, cArguments, cResult);
 }
 
 } // namespace Quillomere

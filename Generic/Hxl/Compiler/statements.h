@@ -203,7 +203,6 @@ public:
     int32_t Optimise(CvxErrorInterface* pErrors) override;
     int32_t CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags) override;
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
-    bool IsAlwaysTrue() const noexcept { return m_fAlwaysTrue; }
 
 private:
     bool m_fAlwaysTrue = false;
@@ -220,7 +219,6 @@ public:
     int32_t Optimise(CvxErrorInterface* pErrors) override;
     int32_t CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags) override;
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
-    bool IsAlwaysTrue() const noexcept { return m_fAlwaysTrue; }
 
 private:
     bool m_fAlwaysTrue = false;
@@ -267,7 +265,6 @@ public:
     void SetDefault(int32_t iOffset, CvxErrorInterface* pErrors);
 
     bool HasJumpTable() const noexcept { return !m_apEntries.empty(); }
-    const CvxList<CvxCaseRecord>& Cases() const noexcept { return m_cases; }
 
     static constexpr int32_t kWarnNoCases = 10006;
     static constexpr int32_t kErrorDuplicateCase = 20024;

@@ -20,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <typeinfo>
 
 namespace Quillomere::Test
 {
@@ -63,6 +64,38 @@ bool ReadLetters(const std::string& strSignature, std::string* pstrArguments, ch
     }
     *pcResult = strSignature[iClose + 1];
     return std::string("ifdcsv").find(*pcResult) != std::string::npos;
+}
+
+// The static data word by word (a short last word in its bytes), each word the call changed that names a
+// live object given as that object.
+std::vector<std::string> StaticWords(const SvxCodeImage& initial, const CvxHXLProgram& program)
+{
+    std::vector<std::string> astrWords;
+    const unsigned char* pb = program.StaticBytes();
+    const uint32_t cBytes = program.cStaticBytes();
+    for (uint32_t i = 0; i < cBytes; i += 4)
+    {
+        if (cBytes - i < 4)
+        {
+            for (; i < cBytes; ++i)
+                astrWords.push_back(std::to_string(pb[i]));
+            break;
+        }
+        const int32_t iWord = ReadLittleEndian32(pb + i);
+        const bool fChanged = i + 4 > static_cast<uint32_t>(initial.abData.Count()) ||
+                              ReadLittleEndian32(initial.abData.Data() + i) != iWord;
+        // Looked at without a reference of its own: the number is handed back as it was.
+        CvxObjectHandleBase hWord(fChanged ? iWord : 0);
+        const CvxObject* pObject = hWord.GetPointer();
+        hWord.Release();
+        if (const auto* pText = dynamic_cast<const CvxObjectString*>(pObject))
+            astrWords.push_back("string \"" + pText->UTF8() + "\"");
+        else if (pObject != nullptr)
+            astrWords.push_back(std::string("object ") + typeid(*pObject).name());
+        else
+            astrWords.push_back(std::to_string(iWord));
+    }
+    return astrWords;
 }
 
 template <class T>
@@ -165,8 +198,10 @@ std::string Describe(const SvxLoopRun& run)
         out << " " << static_cast<int>(b);
     if (!run.strResultText.empty())
         out << " \"" << run.strResultText << "\"";
-    out << "; failure " << run.iFailure << "; " << run.abStatics.size() << " static bytes; printed \""
-        << run.strPrinted << "\"; errors \"" << run.strErrors << "\"";
+    out << "; failure " << run.iFailure << "; statics";
+    for (const std::string& strWord : run.astrStatics)
+        out << " " << strWord;
+    out << "; printed \"" << run.strPrinted << "\"; errors \"" << run.strErrors << "\"";
     return out.str();
 }
 
@@ -209,7 +244,7 @@ SvxLoopRun RunInLoop(const CvxAttrHXLObject& object, const SvxPublicFunction& fu
         run.abResult.clear();
     }
     run.strErrors = MessageLines(CvxCore::arcError());
-    run.abStatics.assign(pProgram->StaticBytes(), pProgram->StaticBytes() + pProgram->cStaticBytes());
+    run.astrStatics = StaticWords(object.Image(), *pProgram);
     CvxCore::arcError().Reset();
     return run;
 }
