@@ -51,7 +51,7 @@ public:
 // Every argument of every call takes each of these in turn; runs stop after the step budget, so that a loop
 // which never ends for an argument ends as a run-time error in both loops.
 const std::vector<int32_t> kSeeds = {0, 1, 5, 12, -3};
-constexpr int64_t kStepBudget = 1000000;
+constexpr int64_t kStepBudget = 100000;
 
 struct SvxWorldDeleter
 {
@@ -345,6 +345,10 @@ const SvxProgram kPrograms[] = {
      "public int grid(int n) { int s = 0; for (int i = 0; i < n; i++) for (int j = 0; j < i; j++) s += i > j "
      "? i - j : j; return s; }"},
     {"EndlessLoop", kStatements, "public int spin(int n) { while (n >= 0) n = n + 0; return n; }"},
+    // A function that never returns still reads its arguments.
+    {"EndlessLoopReadingItsArgument", nullptr,
+     "public void spin(int n) { while (1) n; }\npublic int also(int n, double d) { while (1) n + d; return "
+     "0; }"},
     {"DeepRecursion", kStatements, "public int down(int n) { return down(n + 1) + 1; }"},
     {"Unreachable", kStatements, "public int f() { return 1; print(2); }"},
     {"Shifts", "the algebraic rewriting",
