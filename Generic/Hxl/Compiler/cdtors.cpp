@@ -330,13 +330,17 @@ void CvxParseStructDefinition::BuildCDtors(CvxParseScopeDefinition* pConstructio
         const CvxParseDeclaration* pMember = it.This();
         if (!pMember->Sig().IsObject())
             continue;
+        const int32_t cElements = pMember->Sig().cElements();
+        if (cElements == 0)
+        {
+            // As for a static variable: nothing of an unknown size is constructed.
+            ReportUnknownSize(pErrors, iPosition, u"Declaration", *pMember);
+            continue;
+        }
         CvxParseNode* pCall = Call(u"@construct", {Member(*pArg, *pMember)}, iPosition);
         if (pCall == nullptr)
             continue;
-        const int32_t cElements = pMember->Sig().cElements();
-        if (cElements == 0)
-            ReportUnknownSize(pErrors, iPosition, u"Declaration", *pMember);
-        else if (cElements > 0)
+        if (cElements > 0)
             (new CvxParseLiteralInt(cElements, iPosition))->LinkLastChild(pCall);
         AppendStatement(single.pBody, pCall);
     }

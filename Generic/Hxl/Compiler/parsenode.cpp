@@ -298,16 +298,10 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
         pChosen->TypeScore(IvxChildren(this), pErrors, Position());
     }
     else if (pErrors != nullptr && pBest == nullptr)
-    {
-        CvxString strArguments;
-        for (IvxChildren it(this); it.This() != nullptr; it.Next())
-            strArguments += (strArguments.Length() > 0 ? CvxString(u",") : CvxString()) +
-                            static_cast<CvxParseNode*>(it.This())->Type().ReturnType().DeclStyle();
         BeginMessage(*pErrors, Position(), kErrorConversion)
             << CvxString(u"None of the possible versions of function ") + strQuotedName +
-                   CvxString(u" match arguments \"") + strArguments + CvxString(u"\".")
+                   CvxString(u" match arguments ") + QuotedArgumentTypes() + CvxString(u".")
             << CloseList;
-    }
     else if (pErrors != nullptr && fAmbiguous)
         BeginMessage(*pErrors, Position(), kErrorAmbiguous)
             << CvxString(u"Cannot decide which version of function ") + strQuotedName +
@@ -346,6 +340,15 @@ void CvxParseNode::DebugLine(int32_t iOffset) const
     position.Offset = iOffset;
     position.Line = m_iPosition;
     m_pattDebug->AddPosition(position, nullptr);
+}
+
+CvxString CvxParseNode::QuotedArgumentTypes()
+{
+    CvxString strArguments;
+    for (IvxChildren it(this); it.This() != nullptr; it.Next())
+        strArguments += (strArguments.Length() > 0 ? CvxString(u",") : CvxString()) +
+                        static_cast<CvxParseNode*>(it.This())->Type().ReturnType().DeclStyle();
+    return CvxString(u"\"") + strArguments + CvxString(u"\"");
 }
 
 CvxErrorInterface& CvxParseNode::BeginMessage(CvxErrorInterface& errors, int32_t iPosition, int32_t iCode)

@@ -133,6 +133,8 @@ public:
 protected:
     // Writes the message's frame and position and code; the caller writes the texts and CloseList.
     static CvxErrorInterface& BeginMessage(CvxErrorInterface& errors, int32_t iPosition, int32_t iCode);
+    // The types of the children's values as messages name a call's arguments: "int,double" in quotes.
+    CvxString QuotedArgumentTypes();
 
 private:
     static int32_t OpCode(const CvxConstantString& strName);
@@ -275,6 +277,8 @@ public:
     }
     int32_t AttributeID() const noexcept { return m_idAttribute; }
     int32_t AttributeType() const noexcept { return m_idType; }
+    // An entity name is a constant entity, an attribute name a constant attribute.
+    CvxTypeSig Type() override { return CvxTypeSig(CvxString(m_idType == 0 ? u"E" : u"T")); }
     // "push_T" and the name's attribute ID.
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
     int32_t tokType() const override { return m_idType == 0 ? evxTokPlain : evxTokAttribute; }

@@ -191,8 +191,7 @@ void CvxParseFunctionNativeAssignment::ReCheckType(CvxErrorInterface* pErrors)
     if (pErrors != nullptr && held.AcceptScore(value) >= kNarrowingScore)
         BeginMessage(*pErrors, Position(), kErrorConversion)
             << CvxString(u"None of the possible versions of function \"") + Name() +
-                   CvxString(u"\" match arguments \"") + pTarget->Type().ReturnType().DeclStyle() +
-                   CvxString(u"\",\"") + value.DeclStyle() + CvxString(u"\".")
+                   CvxString(u"\" match arguments ") + QuotedArgumentTypes() + CvxString(u".")
             << CloseList;
     TypeMatch(pErrors);
 }

@@ -251,6 +251,38 @@ TEST_F(CallTest, APublicCallThroughAnAttributeCountsTheBytesOfItsArguments)
     }
 }
 
+TEST_F(CallTest, AnAssignmentTakesItsTargetsTypeAndRefusesAValueThatOnlyNarrowsIntoIt)
+{
+    const struct
+    {
+        const char16_t* pszTarget;
+        const char16_t* pszValue;
+        const char* pszSignature;
+        const char* pszValueAfter;
+        std::vector<std::string> astrMessages;
+    } aCases[] = {
+        {u"&f", u"f", "(&f,f)&f", "()f", {}},
+        {u"&f", u"i", "(&f,f)&f", "(i)f", {}},
+        {u"&i",
+         u"d",
+         "(&i,i)&i",
+         "(d)i",
+         {"20001 6 None of the possible versions of function \"operator=\" match arguments \"int,double\"."}},
+    };
+    for (const auto& c : aCases)
+    {
+        m_errors.Reset();
+        auto* pAssignment = new CvxParseFunctionNativeAssignment(Declare(u"operator=", u"(&*,*)&*"), 43, 6);
+        Place(pAssignment, {Value(c.pszTarget), Value(c.pszValue)});
+        pAssignment->ReCheckType(&m_errors);
+        EXPECT_EQ(pAssignment->Type().strText().UTF8(), c.pszSignature);
+        ASSERT_EQ(pAssignment->cChildren(), 2);
+        EXPECT_EQ(pAssignment->Child(1)->Type().strText().UTF8(), c.pszValueAfter) << c.pszSignature;
+        EXPECT_EQ(Messages(m_errors), c.astrMessages) << c.pszSignature;
+        delete pAssignment;
+    }
+}
+
 TEST_F(CallTest, OperatorsOnLiteralsFoldToTheLiteralOfTheirValue)
 {
     const struct

@@ -22,20 +22,23 @@ namespace Quillomere::Test
 namespace
 {
 
-// The natives that the run-time library and the member-access built-ins give the synthesised functions and
-// the construction and destruction of variables, declared for the span of a test.
+// The natives, with the run-time library's signatures, that the synthesised functions and the construction
+// and destruction of variables call, declared for the span of a test.
 class CvxSynthesisNatives : public CvxDeclaredNatives
 {
 public:
     CvxSynthesisNatives()
         : CvxDeclaredNatives({
-              {u"@construct_struct_object", u"(&&o*,i)v"},
-              {u"@construct_array_object", u"(&&[o*,i)v"},
+              {u"@construct_struct_object", u"(&#,I)v"},
+              {u"@construct_array_object", u"(&#,I)v"},
               {u"@destroy_object", u"(&#)v"},
-              {u"operator.", u"(&&o*,&*)&*"},
-              {u"length", u"(&&[*)i"},
-              {u"operator=", u"(&i,i)&i"},
+              {u"length", u"([*)i"},
+              {u"operator=", u"(&i,i)i"},
               {u"--operator", u"(&i)i"},
+              {u"reinterpret_cast<I>", u"(&I)i"},
+              {u"reinterpret_cast<A>", u"(&[*)["},
+              {u"reinterpret_cast<L>", u"(&[*)!"},
+              {u"reinterpret_cast<O>", u"(&O*)O*"},
               {u"@construct", u"(&S)v"},
               {u"@construct", u"(&[S,i)v"},
               {u"@construct", u"(&[I,i)v"},
@@ -405,8 +408,6 @@ TEST_F(DeclarationTest, ScopesReportNamesThatClashAndSizesThatAreUnknown)
     {
         const char16_t* pszSource;
         std::vector<std::string> aMessages;
-        // What the case waits for, when it cannot be checked yet.
-        const char* pszWaitsFor = nullptr;
     };
     const SvxCase aCases[] = {
         {u"void f()\n{\n int a[];\n}",
@@ -414,26 +415,19 @@ TEST_F(DeclarationTest, ScopesReportNamesThatClashAndSizesThatAreUnknown)
           "20003 1 Destruction of variable \"a\" uses a type with unknown size."}},
         {u"\nstatic string a[];", {"20003 0 Declaration of variable \"a\" uses a type with unknown size."}},
         {u"struct S\n{\n string m[];\n};",
-         {"20003 0 Declaration of variable \"m\" uses a type with unknown size."},
-         "the typing of member access in the struct's synthesised construction and destruction"},
+         {"20003 0 Declaration of variable \"m\" uses a type with unknown size."}},
         {u"int x;\nfloat x;",
          {"20010 1 Variable \"x\" has the same name as an existing variable or function."}},
         {u"int f() { }\nint f;", {"20009 1 Function \"f\" has the same name as an existing variable."}},
         {u"void f(int a) { }\nvoid f(int b) { }",
          {"20005 1 Function \"f\" is too similar to a previous definition."}},
     };
-    std::string strWaiting;
     for (const SvxCase& c : aCases)
     {
         SvxProgram program(c.pszSource);
         program.parser.pProgram()->TypeCheck(&program.errors);
-        if (c.pszWaitsFor != nullptr)
-            strWaiting += CvxString(c.pszSource).UTF8() + " waits for " + c.pszWaitsFor + "; ";
-        else
-            EXPECT_EQ(program.Messages(), c.aMessages) << CvxString(c.pszSource).UTF8();
+        EXPECT_EQ(program.Messages(), c.aMessages) << CvxString(c.pszSource).UTF8();
     }
-    if (!strWaiting.empty())
-        GTEST_SKIP() << strWaiting;
 }
 
 TEST_F(DeclarationTest, EveryEarlierNameOfAClashIsReportedInTheScopesOrder)
