@@ -277,6 +277,8 @@ public:
     }
     int32_t AttributeID() const noexcept { return m_idAttribute; }
     int32_t AttributeType() const noexcept { return m_idType; }
+    // An entity name is a constant entity, an attribute name a constant attribute.
+    CvxTypeSig Type() override { return CvxTypeSig(CvxString(m_idType == 0 ? u"E" : u"T")); }
     // "push_T" and the name's attribute ID.
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
     int32_t tokType() const override { return m_idType == 0 ? evxTokPlain : evxTokAttribute; }

@@ -347,6 +347,13 @@ public:
     }
     CvxDescription* pDescription() const noexcept { return m_pDescription; }
     int32_t tokType() const override { return kTokType; }
+    // An attribute type "Y", a component type "K", an interface "y".
+    CvxTypeSig Type() override
+    {
+        return CvxTypeSig(CvxString(kTokType == evxTokAttrType   ? u"Y"
+                                    : kTokType == evxTokCompType ? u"K"
+                                                                 : u"y"));
+    }
 
 private:
     CvxDescription* m_pDescription;

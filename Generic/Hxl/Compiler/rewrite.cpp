@@ -9,7 +9,6 @@
 #include <array>
 #include <optional>
 #include <span>
-#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -372,8 +371,9 @@ double Fold(EvxFoldFloating operation, double a, double b)
     return CvxConstantFolder(nullptr, 0).Double(operation, a, b);
 }
 
+// For float and double; the int overload above is the better match for ints.
 template <class T>
-requires std::is_floating_point_v<T> std::optional<T> Combine(EvxCombine eCombine, T a, T b)
+std::optional<T> Combine(EvxCombine eCombine, T a, T b)
 {
     switch (eCombine)
     {

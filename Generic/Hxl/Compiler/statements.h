@@ -80,17 +80,10 @@ protected:
     // In place of a jump that has no target, so that the code after it keeps its offsets: a drop of nothing.
     int32_t WriteNoJump(CvxExecutableInterface* pExecutable, int32_t iOffset) const;
 
-    enum EvxExit : int32_t
-    {
-        evxExitBreak,
-        evxExitContinue,
-        evxExitReturn,
-    };
-    // The destruction code of every block left on the way up to the statement that the exit goes to (none
-    // for a return: up to the function), innermost first, at the offset; its size. The statement reached,
-    // or null, goes to *ppTarget.
+    // The destruction code of every block left on the way up to the target (to the function when it is
+    // null), innermost first, at the offset; its size.
     int32_t OutputExits(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset,
-                        EvxExit exit, CvxParseConstructBreakable** ppTarget);
+                        const CvxParseConstructBreakable* pTarget);
 };
 
 // A block that opens a scope: its statements; the scope definition of its declaration holds the block's
@@ -203,7 +196,6 @@ public:
     int32_t Optimise(CvxErrorInterface* pErrors) override;
     int32_t CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags) override;
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
-    bool IsAlwaysTrue() const noexcept { return m_fAlwaysTrue; }
 
 private:
     bool m_fAlwaysTrue = false;
@@ -220,7 +212,6 @@ public:
     int32_t Optimise(CvxErrorInterface* pErrors) override;
     int32_t CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags) override;
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
-    bool IsAlwaysTrue() const noexcept { return m_fAlwaysTrue; }
 
 private:
     bool m_fAlwaysTrue = false;
@@ -267,7 +258,6 @@ public:
     void SetDefault(int32_t iOffset, CvxErrorInterface* pErrors);
 
     bool HasJumpTable() const noexcept { return !m_apEntries.empty(); }
-    const CvxList<CvxCaseRecord>& Cases() const noexcept { return m_cases; }
 
     static constexpr int32_t kWarnNoCases = 10006;
     static constexpr int32_t kErrorDuplicateCase = 20024;

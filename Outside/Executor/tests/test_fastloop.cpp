@@ -126,10 +126,6 @@ TEST_F(BothLoops, EveryAssembledProgramRunsAlikeInBothLoops)
 {
     for (const Programs::SvxProgram& program : Programs::kEveryKind)
     {
-        // Its "offset" takes an automatic variable's reference number for a value's handle and lets go of
-        // whatever object that number names: it is written for the verifier, not to be run.
-        if (std::string(program.pszWhat) == "members and selections by type")
-            continue;
         for (int32_t n : {0, 1, 5, 12})
             ExpectSameInBothLoops(program.pszSource, program.pszWhat, {n, 3, 4, 5}, 2000);
     }

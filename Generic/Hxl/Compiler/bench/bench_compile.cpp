@@ -74,7 +74,7 @@ std::string FirstError(CvxErrorList& errors)
 void BM_CompileFunctions(benchmark::State& state)
 {
     int32_t cLines = 0;
-    const CvxString strSource = CvxString::FromUTF8(Functions(kFunctions, &cLines));
+    const CvxString strSource = CvxString::FromUTF8(Functions(static_cast<int32_t>(state.range(0)), &cLines));
     for (auto _ : state)
     {
         CvxErrorList errors;
@@ -94,7 +94,8 @@ void BM_CompileFunctions(benchmark::State& state)
         benchmark::Counter(static_cast<double>(cLines), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["lines"] = cLines;
 }
-BENCHMARK(BM_CompileFunctions)->Unit(benchmark::kMillisecond);
+// 10,000 functions, and a tenth of them to show how the time grows with the source.
+BENCHMARK(BM_CompileFunctions)->Arg(1000)->Arg(kFunctions)->Unit(benchmark::kMillisecond);
 
 // The same loop in C++, int arithmetic wrapping as HXL's does.
 int32_t SquaresSum(int32_t n)

@@ -1,5 +1,6 @@
 // nivrel hxl from source text to printed results: functions, folded constants, operators, conversions,
-// statics, strings, run-time errors and a saved copy that runs without compiling again.
+// statics, strings, members, public calls between entities, run-time errors and a saved copy that runs
+// without compiling again.
 #include "compilerfixture.h"
 #include "nivrelcommand.h"
 
@@ -113,6 +114,50 @@ TEST_F(HxlSources, MainPrintsAndARunTimeErrorExitsOne)
         << div.strErr;
 }
 
+TEST_F(HxlSources, MembersOfStructsAndVectorsAreWrittenAndRead)
+{
+    const struct
+    {
+        const char* pszSource;
+        const char* pszCall;
+        const char* pszOut;
+        const char* pszMember;
+    } aCases[] = {
+        {"struct P { int x; int y; }; public int s(int a, int b) { P p; p.x = a; p.y = b; return p.x * 10 + "
+         "p.y; }",
+         "s 3 4", "34\n", " offset 4\n"},
+        {"public float vy() { vector v = Vector(1, 2, 3); v.y = 5; return v.y + v.z; }", "vy", "8\n",
+         " getzj\n"},
+    };
+    for (const auto& c : aCases)
+    {
+        const SvxRun run = Hxl("members.hxl", c.pszSource, "", std::string("--call ") + c.pszCall);
+        EXPECT_EQ(run.iStatus, 0) << c.pszSource << "\n" << run.strErr;
+        EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource;
+        const SvxRun dump = Hxl("members.hxl", c.pszSource, "--dump");
+        EXPECT_NE(dump.strOut.find(c.pszMember), std::string::npos) << dump.strOut;
+    }
+}
+
+TEST_F(HxlSources, AnEntitysAttributeIsSelectedByTypeOrInterface)
+{
+    const SvxRun dump = Hxl(
+        "select.hxl", "public void t() { this.HXLSource; this.Executable; this.Executable[1]; }", "--dump");
+    EXPECT_EQ(dump.iStatus, 0) << dump.strErr;
+    for (const char* pszSelection : {" attrtype ", " findinterface0 ", " push_1\n13 findinterface "})
+        EXPECT_NE(dump.strOut.find(pszSelection), std::string::npos) << pszSelection << "\n" << dump.strOut;
+}
+
+TEST_F(HxlSources, APublicFunctionOfAnotherEntityIsCalledByItsName)
+{
+    const std::string strDoubler =
+        Quote(m_folder.Write("doubler.hxl", "public int twice(int n) { return 2 * n; }"));
+    const SvxRun run =
+        Hxl("user.hxl", "public int four() { return 'doubler'.twice(2); }", strDoubler, "--call four");
+    EXPECT_EQ(run.iStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "4\n");
+}
+
 TEST_F(HxlSources, AnUnusedFunctionWarnsAndTheCommandGoesOn)
 {
     const SvxRun run = Hxl("f.hxl", "int f() { return 1; }", "");
@@ -135,6 +180,70 @@ TEST_F(HxlSources, ASavedObjectRunsWithoutCompilingItsEditedSource)
     const SvxRun run = Nivrel("hxl " + Quote(strSaved) + " --call add 2 3");
     EXPECT_EQ(run.iStatus, 0) << run.strErr;
     EXPECT_EQ(run.strOut, "5\n");
+}
+
+TEST_F(HxlSources, StatementsRunTheirLoopsSwitchesAndReturns)
+{
+    const char* const kFact = "public int fact(int n) { if (n <= 1) return 1; return n * fact(n - 1); }";
+    const char* const kPick = "public int pick(int v) { switch (v) { case 1: return 10; case 3: return 30; "
+                              "case 5: return 50; default: return -1; } }";
+    const struct
+    {
+        const char* pszSource;
+        const char* pszCall;
+        const char* pszOut;
+    } aCases[] = {
+        {kFact, "fact 5", "120\n"},
+        {kFact, "fact 12", "479001600\n"},
+        {kFact, "fact 13", "1932053504\n"},
+        {"public int sum(int n) { int s = 0; for (int i = 1; i <= n; i++) s += i; return s; }", "sum 100",
+         "5050\n"},
+        {kPick, "pick 3", "30\n"},
+        {kPick, "pick 4", "-1\n"},
+        {"public int far(int v) { switch (v) { case 100: return 1; case 0: return 2; } return 3; }", "far 0",
+         "2\n"},
+        {"public int far(int v) { switch (v) { case 100: return 1; case 0: return 2; } return 3; }", "far 7",
+         "3\n"},
+        {"public int trunc(double d) { return d; }", "trunc -2.9", "-2\n"},
+        {"public int trunc(double d) { return d; }", "trunc 1e10", "-2147483648\n"},
+        {"public int odd(int n) { int c = 0; while (1) { if (n == 0) break; n--; if (n % 2 == 0) continue; "
+         "c++; } return c; }",
+         "odd 7", "3\n"},
+        {"public int once(int n) { do n++; while (0); return n; }", "once 4", "5\n"},
+    };
+    for (const auto& c : aCases)
+    {
+        const SvxRun run = Hxl("statements.hxl", c.pszSource, "", std::string("--call ") + c.pszCall);
+        EXPECT_EQ(run.iStatus, 0) << c.pszSource << "\n" << run.strErr;
+        EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource << " " << c.pszCall;
+    }
+    EXPECT_NE(Hxl("pick.hxl", kPick, "--dump").strOut.find(" switch_array "), std::string::npos);
+    const SvxRun far = Hxl("far.hxl",
+                           "public int far(int v) { switch (v) { case 0: return 1; case 100: return 2; } "
+                           "return 3; }",
+                           "--dump");
+    EXPECT_NE(far.strOut.find(" switch "), std::string::npos) << far.strOut;
+}
+
+TEST_F(HxlSources, TheFlowCheckWarnsOfUnreachableCodeAndMissingReturns)
+{
+    const struct
+    {
+        const char* pszSource;
+        int iStatus;
+        const char* pszMessage;
+    } aCases[] = {
+        {"public int f() { return 1; print(2); }", 0, "Warning 10003 ( 1): Code may be unreachable.\n"},
+        {"public int g(int n) { if (n > 0) return 1; }", 1,
+         "Error   20027 ( 1): Function \"g\" does not return a value from all possible paths.\n"},
+        {"public int h() { }", 1, "Error   20026 ( 1): Function \"h\" should return a value.\n"},
+    };
+    for (const auto& c : aCases)
+    {
+        const SvxRun run = Hxl("flow.hxl", c.pszSource, "");
+        EXPECT_EQ(run.iStatus, c.iStatus) << c.pszSource << "\n" << run.strErr;
+        EXPECT_NE(run.strErr.find(c.pszMessage), std::string::npos) << c.pszSource << "\n" << run.strErr;
+    }
 }
 
 } // namespace

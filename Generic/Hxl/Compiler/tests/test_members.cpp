@@ -78,7 +78,9 @@ std::string Data(CvxParseScopeDefinition& scope)
 
 // A property description of our own, removed after the test:
 //   Count int (11), Parts group-array of 4 (12) { Weight int (121) }, Open open int array (13),
-//   Look group (14) { Shade float (141) }, Fixed read-only int array of 4 (15), Plain vector2d (16).
+//   Look group (14) { Shade float (141) }, Fixed read-only int array of 4 (15), Plain vector2d (16),
+//   Frame int (17) { Slots group-array of 4 (171) { Size int (1711) } },
+//   Grid group (18) { Rows group-array of 4 (181) { Cell int (1811) } }.
 class MemberAccess : public CompilerTest
 {
 public:
@@ -97,18 +99,40 @@ public:
         m_pFixed = new CvxAttributeProperty(m_pDescription.get(), u"Fixed",
                                             evxPropInt | evxPropArray | evxPropReadOnly, evxUsageAll, 15, 4);
         m_pPlain = new CvxAttributeProperty(m_pDescription.get(), u"Plain", evxPropVector2D, evxUsageAll, 16);
+        m_pFrame = new CvxAttributeProperty(m_pDescription.get(), u"Frame", evxPropInt, evxUsageAll, 17);
+        m_pSlots =
+            new CvxAttributeProperty(m_pFrame, u"Slots", evxPropGroup | evxPropArray, evxUsageAll, 171, 4);
+        m_pSize = new CvxAttributeProperty(m_pSlots, u"Size", evxPropInt, evxUsageAll, 1711);
+        m_pGrid = new CvxAttributeProperty(m_pDescription.get(), u"Grid", evxPropGroup, evxUsageAll, 18);
+        m_pRows =
+            new CvxAttributeProperty(m_pGrid, u"Rows", evxPropGroup | evxPropArray, evxUsageAll, 181, 4);
+        m_pCell = new CvxAttributeProperty(m_pRows, u"Cell", evxPropInt, evxUsageAll, 1811);
     }
     void TearDown() override { CvxParseNode::SetProgramScope(nullptr); }
 
+    // Every version of the native name, as look-up gives them, over the operands.
+    static CvxParseOverloadedFuncRef* Overloads(const char16_t* pszName,
+                                                const std::vector<CvxParseNode*>& apOperands = {})
+    {
+        const CvxScopePtr natives(dynamic_cast<CvxRegistryHXLScope*>(
+            CvxCore::Registry().Find(CvxString(u"HXL/Compiler/Native_Scope"))));
+        CvxParseIDResolved* pFound = natives.Find(CvxString(pszName));
+        auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pFound);
+        if (pSet == nullptr)
+        {
+            ADD_FAILURE() << "no " << CvxString(pszName).UTF8();
+            delete pFound;
+            return nullptr;
+        }
+        for (CvxParseNode* pOperand : apOperands)
+            pOperand->LinkLastChild(pSet);
+        return pSet;
+    }
     // A clone of the native scope's prototype of the name that is of class T.
     template <class T>
     T* Prototype(const char16_t* pszName, int32_t iLine = 1)
     {
-        const CvxScopePtr natives(dynamic_cast<CvxRegistryHXLScope*>(
-            CvxCore::Registry().Find(CvxString(u"HXL/Compiler/Native_Scope"))));
-        std::unique_ptr<CvxParseIDResolved> pFound(natives.Find(CvxString(pszName)));
-        auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pFound.get());
-        EXPECT_NE(pSet, nullptr) << "no " << CvxString(pszName).UTF8();
+        std::unique_ptr<CvxParseOverloadedFuncRef> pSet(Overloads(pszName));
         for (auto it = pSet != nullptr ? pSet->pOverloads() : CvxChildIterator<CvxParseIDResolved>(nullptr);
              it.This() != nullptr; it.Next())
             if (typeid(*it.This()) == typeid(T))
@@ -169,6 +193,12 @@ public:
     CvxAttributeProperty* m_pShade = nullptr;
     CvxAttributeProperty* m_pFixed = nullptr;
     CvxAttributeProperty* m_pPlain = nullptr;
+    CvxAttributeProperty* m_pFrame = nullptr;
+    CvxAttributeProperty* m_pSlots = nullptr;
+    CvxAttributeProperty* m_pSize = nullptr;
+    CvxAttributeProperty* m_pGrid = nullptr;
+    CvxAttributeProperty* m_pRows = nullptr;
+    CvxAttributeProperty* m_pCell = nullptr;
 };
 
 // A member access of the class over the operands.
@@ -291,21 +321,57 @@ TEST_F(MemberAccess, APropertyNameHasTheTypeOfItsProperty)
 
 TEST_F(MemberAccess, AChainOfPropertiesAndAVariableIndexFoldsIntoOnePath)
 {
-    // x.Parts[i].Weight on an attribute x, with i a static int: the path holds Parts, the slot for i and
-    // Weight after the statics' leading int and i.
+    // x.Frame.Slots[i].Size on an attribute x, with i a static int: after the statics' leading int and i, the
+    // path holds Frame, Slots, the slot for i and Size.
     CvxParseDeclaration* pIndex = m_tree.Static(u"i", u"i");
-    auto* pParts = Access<CvxParseMemberTN>(u"operator.", {Attribute(), Property(m_pParts)}, 2);
-    auto* pElement = Access<CvxParseIndexR>(u"operator[]", {pParts, m_tree.Read(pIndex, 3)}, 3);
-    EXPECT_EQ(pElement->Type().strText().UTF8(), "(@[*,i)@@");
-    EXPECT_EQ(pElement->ElementCount(), 4);
-    auto* pWeight = Access<CvxParseMemberRN>(u"operator.", {pElement, Property(m_pWeight)}, 4);
-    EXPECT_EQ(pWeight->Type().strText().UTF8(), "(@@,~i)@i");
+    auto* pFrame = Access<CvxParseMemberTN>(u"operator.", {Attribute(), Property(m_pFrame)}, 2);
+    EXPECT_EQ(pFrame->Type().strText().UTF8(), "(T,~i)@i");
+    auto* pSlots = Access<CvxParseMemberRN>(u"operator.", {pFrame, Property(m_pSlots)}, 2);
+    auto* pSlot = Access<CvxParseIndexR>(u"operator[]", {pSlots, m_tree.Read(pIndex, 3)}, 3);
+    EXPECT_EQ(pSlot->Type().strText().UTF8(), "(@[*,i)@@");
+    EXPECT_EQ(pSlot->ElementCount(), 4);
+    auto* pSize = Access<CvxParseMemberRN>(u"operator.", {pSlot, Property(m_pSize)}, 4);
+    EXPECT_EQ(pSize->Type().strText().UTF8(), "(@@,~i)@i");
 
-    auto* pPath = dynamic_cast<CvxParseMemberTN*>(Optimised(pWeight));
-    ASSERT_EQ(pPath, pParts) << "the property member stands where the chain stood";
+    EXPECT_EQ(Optimised(pSize), pFrame) << "the property member stands where the chain stood";
     EXPECT_EQ(m_pStatement->cChildren(), 1);
     EXPECT_EQ(Messages(CvxCore::arcError()), std::vector<std::string>{});
-    EXPECT_EQ(Data(*m_tree.Statics()), "00 00 00 00 00 00 00 00 0c 00 00 00 00 00 00 00\n79 00 00 00\n");
+    EXPECT_EQ(Data(*m_tree.Statics()),
+              "00 00 00 00 00 00 00 00 11 00 00 00 ab 00 00 00\n00 00 00 00 af 06 00 00\n");
+    EXPECT_EQ(Code(*m_pStatement), "0 push_T 5\n"
+                                   "2 staticvar 4\n"
+                                   "4 reinterpret_cast<R>@(&&*)\n"
+                                   "5 setindex_(i)v 16\n"
+                                   "7 push_P 8\n");
+}
+
+TEST_F(MemberAccess, ResolutionChoosesThePathNodesOfAChainOfProperties)
+{
+    // x.Grid.Rows[i].Cell as the parser leaves it: overload sets over the operands, chosen bottom up when the
+    // statement is checked. A property of a property needs a group (an "@@" operand), which adds no ID: the
+    // path holds Rows, the slot for i and Cell.
+    CvxParseDeclaration* pIndex = m_tree.Static(u"i", u"i");
+    CvxParseOverloadedFuncRef* pChain = Overloads(
+        u"operator.",
+        {Overloads(u"operator[]",
+                   {Overloads(u"operator.",
+                              {Overloads(u"operator.", {Attribute(), Property(m_pGrid)}), Property(m_pRows)}),
+                    m_tree.Read(pIndex)}),
+         Property(m_pCell)});
+    pChain->LinkLastChild(m_pStatement.get());
+    m_pStatement->TypeCheck(&CvxCore::arcError());
+    ASSERT_EQ(Messages(CvxCore::arcError()), std::vector<std::string>{});
+    CvxParseNode* pCell = m_pStatement->Child();
+    ASSERT_NE(dynamic_cast<CvxParseMemberRN*>(pCell), nullptr);
+    EXPECT_EQ(pCell->Type().strText().UTF8(), "(@@,~i)@i");
+    ASSERT_NE(dynamic_cast<CvxParseIndexR*>(pCell->Child(0)), nullptr);
+    EXPECT_EQ(static_cast<CvxParseIndexR*>(pCell->Child(0))->ElementCount(), 4);
+    ASSERT_NE(dynamic_cast<CvxParseMemberRN*>(pCell->Child(0)->Child(0)), nullptr);
+    ASSERT_NE(dynamic_cast<CvxParseMemberTN*>(pCell->Child(0)->Child(0)->Child(0)), nullptr);
+
+    m_pStatement->Optimise(&CvxCore::arcError());
+    EXPECT_NE(dynamic_cast<CvxParseMemberTN*>(m_pStatement->Child()), nullptr);
+    EXPECT_EQ(Data(*m_tree.Statics()), "00 00 00 00 00 00 00 00 b5 00 00 00 00 00 00 00\n13 07 00 00\n");
     EXPECT_EQ(Code(*m_pStatement), "0 push_T 5\n"
                                    "2 staticvar 4\n"
                                    "4 reinterpret_cast<R>@(&&*)\n"

@@ -4,6 +4,7 @@
 #include "nivrelcommand.h"
 
 #include "Hxl/Compiler/builtinnodes.h"
+#include "Hxl/Compiler/hxlarith.h"
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/rewrite.h"
 #include "Hxl/Compiler/treetext.h"
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -377,6 +379,8 @@ TEST_F(RewriteTest, BitwiseOperatorsGatherConstantsOfTheirOwnOperator)
         {'i', "(| x -1)", "(| x -1)"},
         {'i', "(& (& a 12) x)", "(& (& x a) 12)"},
         {'i', "(| x (| a 12))", "(| (| x a) 12)"},
+        {'i', "(^ (^ a 12) x)", "(^ (^ x a) 12)"},
+        {'i', "(^ x (^ a 12))", "(^ (^ x a) 12)"},
         {'i', "(& (& x 12) 10)", "(& x #8)"},
         {'i', "(| 1 (| x 2))", "(| x #3)"},
         {'i', "(^ (^ x 5) 5)", "x"},
@@ -445,6 +449,116 @@ TEST_F(RewriteTest, ConstantsCombineInTheOperatorsOwnType)
     const auto* pInt = dynamic_cast<CvxParseLiteralInt*>(combined("(* (* x 65536) 65537)", 'i'));
     ASSERT_NE(pInt, nullptr);
     EXPECT_EQ(pInt->Value(), 65536);
+}
+
+// --- random int expressions keep their values ------------------------------------------------------------
+
+// The value of an int expression tree as the executor computes it: wrapping arithmetic, shift counts taken
+// modulo 32, and && and || giving the deciding operand's value.
+int32_t Evaluate(CvxParseNode* pNode, int32_t x, int32_t y)
+{
+    if (const auto* pLiteral = dynamic_cast<const CvxParseLiteralInt*>(pNode))
+        return pLiteral->Value();
+    const auto* pName = dynamic_cast<const CvxParseID*>(pNode);
+    const std::string strName = pName != nullptr ? pName->Name().UTF8() : std::string();
+    if (pNode->cChildren() == 0)
+        return strName == "x" ? x : y;
+    using namespace HxlArithmetic;
+    const int32_t a = Evaluate(pNode->Child(0), x, y);
+    if (pNode->cChildren() == 1)
+        return strName == "operator~" ? ~a : strName == "f" ? Add(Multiply(a, 3), 1) : Negate(a);
+    if (strName == "operator&&")
+        return a == 0 ? 0 : Evaluate(pNode->Child(1), x, y);
+    if (strName == "operator||")
+        return a != 0 ? a : Evaluate(pNode->Child(1), x, y);
+    const int32_t b = Evaluate(pNode->Child(1), x, y);
+    const std::pair<const char*, int32_t> aValues[] = {
+        {"operator+", Add(a, b)},
+        {"operator-", Subtract(a, b)},
+        {"operator*", Multiply(a, b)},
+        {"operator<<", ShiftLeft(a, b)},
+        {"operator>>", ShiftRight(a, b)},
+        {"operator&", a & b},
+        {"operator|", a | b},
+        {"operator^", a ^ b},
+        {"operator_div", b == 1 ? a : 0},
+    };
+    for (const auto& [pszOperator, iValue] : aValues)
+        if (strName == pszOperator)
+            return iValue;
+    ADD_FAILURE() << "no value for " << strName;
+    return 0;
+}
+
+// Random operands of the shapes the rules look for: operators whose operands are often constants, beside
+// variables and calls "(f e)" as the plain operands.
+std::string RandomExpression(std::mt19937& random, int32_t iDepth)
+{
+    static const char* const apszVariables[] = {"x", "y"};
+    static const char* const apszConstants[] = {"0", "1", "-1", "2", "3", "4", "5", "20", "31", "-7"};
+    static const char* const apszOperators[] = {"+", "-", "*", "<<", ">>", "&", "|", "^", "&&", "||", "/"};
+    const auto pick = [&random](auto& apszChoices)
+    { return std::string(apszChoices[random() % std::size(apszChoices)]); };
+    const auto operand = [&](int32_t iBelow)
+    { return random() % 5 < 2 ? pick(apszConstants) : RandomExpression(random, iBelow); };
+    switch (iDepth == 0 ? 0 : random() % 8)
+    {
+    case 0:
+        return random() % 2 == 0 ? pick(apszVariables) : pick(apszConstants);
+    case 1:
+        return "(f " + RandomExpression(random, iDepth - 1) + ")";
+    case 2:
+        return std::string(random() % 2 == 0 ? "(neg " : "(~ ") + RandomExpression(random, iDepth - 1) + ")";
+    default:
+    {
+        const std::string strOperator = pick(apszOperators);
+        // Only a division by 1 is written: the value of any other is no concern of the rewriting.
+        const std::string strLeft = operand(iDepth - 1);
+        return "(" + strOperator + " " + strLeft + " " + (strOperator == "/" ? "1" : operand(iDepth - 1)) +
+               ")";
+    }
+    }
+}
+
+// Every node below the top first, as the optimisation pass reaches them.
+void PostOrder(CvxParseNode* pNode, std::vector<CvxParseFunctionNative*>& apNodes)
+{
+    for (int32_t i = 0; i < pNode->cChildren(); ++i)
+        PostOrder(pNode->Child(i), apNodes);
+    if (auto* pOperator = dynamic_cast<CvxParseFunctionNative*>(pNode))
+        apNodes.push_back(pOperator);
+}
+
+// Int arithmetic wraps, so every int rule must keep the value exactly, whatever the operands.
+TEST_F(RewriteTest, RewrittenIntExpressionsKeepTheirValues)
+{
+    std::mt19937 random(48);
+    const int32_t aiValues[] = {0, 1, -7, 65535, INT32_MIN};
+    int32_t cRewritten = 0;
+    for (int32_t iCase = 0; iCase < 1500; ++iCase)
+    {
+        const std::string strExpression = RandomExpression(random, 4);
+        CvxParseNode parent;
+        m_trees.Build(strExpression, 'i')->LinkLastChild(&parent);
+        std::vector<int32_t> aiBefore;
+        for (int32_t x : aiValues)
+            for (int32_t y : aiValues)
+                aiBefore.push_back(Evaluate(parent.Child(), x, y));
+        const std::string strBefore = Text(parent.Child());
+        // A node that a rewrite removes is below the one rewritten, so it is not among those still to come.
+        std::vector<CvxParseFunctionNative*> apNodes;
+        PostOrder(parent.Child(), apNodes);
+        for (CvxParseFunctionNative* pNode : apNodes)
+            RewriteOperatorExpression(pNode);
+        cRewritten += Text(parent.Child()) != strBefore ? 1 : 0;
+        size_t i = 0;
+        for (int32_t x : aiValues)
+            for (int32_t y : aiValues)
+                ASSERT_EQ(Evaluate(parent.Child(), x, y), aiBefore[i++])
+                    << strExpression << " x " << x << " y " << y << "\n"
+                    << Text(parent.Child());
+    }
+    EXPECT_GT(cRewritten, 400) << "the shapes of the rules are common among the trees";
 }
 
 TEST_F(RewriteTest, ClassesWithoutRulesAreLeftAlone)

@@ -149,6 +149,16 @@ private:
         throw std::runtime_error("line " + std::to_string(m_iLine) + ": " + strWhat);
     }
 
+    // A comment starts with '#' at the start of a line or after a blank; inside a word it is a type letter
+    // ("@drop@(#)v").
+    static size_t CommentStart(const std::string& strText)
+    {
+        for (size_t i = strText.find('#'); i != std::string::npos; i = strText.find('#', i + 1))
+            if (i == 0 || strText[i - 1] == ' ' || strText[i - 1] == '\t')
+                return i;
+        return std::string::npos;
+    }
+
     void Split(const std::string& strSource)
     {
         std::istringstream in(strSource);
@@ -156,7 +166,7 @@ private:
         for (std::string strText; std::getline(in, strText);)
         {
             ++iLine;
-            strText = strText.substr(0, strText.find('#'));
+            strText = strText.substr(0, CommentStart(strText));
             std::istringstream words(strText);
             SvxLine line{iLine, {}, {}};
             for (std::string strWord; words >> strWord;)

@@ -1,0 +1,289 @@
+// Statements from source to words: the jumps of if, the conditional, while, for and do, constant conditions,
+// switch tables in the static data, break and continue with the destruction code of the blocks they leave,
+// returns; and the messages of statements and of the flow check.
+#include "compilerfixture.h"
+#include "nivrelcommand.h"
+
+#include "support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+// Every program is compiled by nivrel hxl, with the run-time library loaded, and dumped.
+class StatementTest : public CompilerTest
+{
+protected:
+    SvxRun Dump(const std::string& strSource)
+    {
+        return Nivrel("hxl --dump " + Quote(m_folder.Write("statements.hxl", strSource)));
+    }
+
+    CvxTempFolder m_folder;
+};
+
+// The code of the public function of that name, its offsets counted from its header: the dump's lines from
+// its header to the next function or the static data.
+std::string Code(const std::string& strDump, const std::string& strName)
+{
+    std::istringstream lines(strDump);
+    int32_t iStart = -1;
+    for (std::string strLine; std::getline(lines, strLine);)
+        if (strLine.rfind("public " + strName + " ", 0) == 0)
+            iStart = std::stoi(strLine.substr(strLine.rfind(' ') + 1));
+    std::string strCode;
+    bool fInside = false;
+    lines = std::istringstream(strDump);
+    for (std::string strLine; std::getline(lines, strLine) && iStart >= 0;)
+    {
+        const size_t iSpace = strLine.find(' ');
+        if (iSpace == std::string::npos || strLine[0] < '0' || strLine[0] > '9')
+        {
+            if (fInside)
+                break;
+            continue;
+        }
+        const int32_t iOffset = std::stoi(strLine.substr(0, iSpace));
+        const bool fHeader = strLine.compare(iSpace, 10, " function ") == 0;
+        if (fHeader && fInside)
+            break;
+        fInside = fInside || iOffset == iStart;
+        if (fInside)
+            strCode += std::to_string(iOffset - iStart) + strLine.substr(iSpace) + "\n";
+    }
+    return strCode;
+}
+
+struct SvxWords
+{
+    const char* pszWhat;
+    // A definition of the public function "f", renamed for its place in the program of all the cases.
+    const char* pszSource;
+    const char* pszCode;
+};
+
+// The source with its function "f" named after the case.
+std::string Named(const char* pszSource, size_t iCase)
+{
+    std::string str = pszSource;
+    const size_t iAt = str.find(" f(");
+    return iAt == std::string::npos ? str : str.replace(iAt, 3, " f" + std::to_string(iCase) + "(");
+}
+
+// The function's header takes words 0 to 2, so each statement starts at 3.
+const SvxWords kShapes[] = {
+    {"a while loop of 12 words: a 5-word condition, jz 5 at 5, a 3-word body, jmp -12 at 10",
+     "public void f(int n) { while (n > 0) 7; }",
+     "0 function 8 0\n3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 push_0\n7 operator>@(i,i)i\n8 jz 5\n"
+     "10 push_I 7\n12 drop_I\n13 jmp -12\n15 return_v 4\n"},
+    {"an if with both statements jumps over each", "public int f(int n) { if (n) return 1; else return 2; }",
+     "0 function 4 0\n3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 jz 6\n8 push_1\n9 return 4 4\n"
+     "12 jmp 5\n14 push_I 2\n16 return 4 4\n"},
+    {"an empty statement and no else drop the condition", "public void f(int n) { if (n) ; }",
+     "0 function 4 0\n3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 drop 4\n8 return_v 4\n"},
+    {"an empty statement and an else jump over the else when not 0",
+     "public void f(int n) { if (n) ; else 7; }",
+     "0 function 4 0\n3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 jnz 3\n8 push_I 7\n10 drop_I\n"
+     "11 return_v 4\n"},
+    {"an if on 0 leaves its else, on 1 its statement, on 0 without else nothing",
+     "public void f() { if (0) 5; else 6; if (1) 7; else 8; if (0) 9; }",
+     "0 function 4 0\n3 push_I 6\n5 drop_I\n6 push_I 7\n8 drop_I\n9 return_v 0\n"},
+    {"a while on 0 leaves nothing, a do on 0 its body once without a jump",
+     "public void f() { while (0) 5; do 6; while (0); }",
+     "0 function 4 0\n3 push_I 6\n5 drop_I\n6 return_v 0\n"},
+    {"a for without a condition writes its body, its step and one jump back",
+     "public void f() { int i; for (;; i++) 7; }",
+     "0 function 8 4\n3 push_I 7\n5 drop_I\n6 autovar 0\n8 operator++@(&i)i\n9 drop_I\n10 jmp -9\n"
+     "12 return_v 0\n"},
+    {"a do on 0 that a break leaves stays a loop, so that the break has its target",
+     "public void f(int n) { do { if (n) break; 7; } while (0); }",
+     "0 function 4 0\n3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 jz 2\n8 jmp 6\n10 push_I 7\n"
+     "12 drop_I\n13 push_0\n14 jnz -13\n16 return_v 4\n"},
+    {"a do loop tests after its body and jumps back when not 0", "public void f(int n) { do 7; while (n); }",
+     "0 function 4 0\n3 push_I 7\n5 drop_I\n6 argument -24\n8 reinterpret_cast<I>@(&I)i\n9 jnz -8\n"
+     "11 return_v 4\n"},
+    {"the conditional's jumps", "public int f(int n) { return n ? 1 : 2; }",
+     "0 function 4 0\n3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 jz 3\n8 push_1\n9 jmp 2\n11 push_I 2\n"
+     "13 return 4 4\n"},
+    {"continue in a switch in a while goes to the loop's continue target",
+     "public void f(int n) { while (n) { switch (n) { case 1: continue; } } }",
+     "0 function 4 0\n3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 jz 9\n8 argument -24\n"
+     "10 reinterpret_cast<I>@(&I)i\n11 switch_array 4\n13 jmp 0\n15 jmp -14\n17 return_v 4\n"},
+    {"break in nested blocks destroys each block's variables, innermost first, before its jump",
+     "public void f(int n) { while (n) { string s; { string t; if (n) break; } } }",
+     "0 function 12 8\n3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 jz 27\n8 autovar 0\n"
+     "10 @construct@(&S)v\n11 autovar 4\n13 @construct@(&S)v\n14 argument -24\n16 reinterpret_cast<I>@(&I)i\n"
+     "17 jz 8\n19 autovar 4\n21 @destroy@(&#)v\n22 autovar 0\n24 @destroy@(&#)v\n25 jmp 8\n27 autovar 4\n"
+     "29 @destroy@(&#)v\n30 autovar 0\n32 @destroy@(&#)v\n33 jmp -32\n35 return_v 4\n"},
+    {"a return destroys the variables of every block it leaves; a block that cannot end destroys nothing "
+     "more",
+     "public string f() { string s; { string t; return s; } }",
+     "0 function 12 8\n3 autovar 0\n5 @construct@(&S)v\n6 autovar 4\n8 @construct@(&S)v\n9 autovar 0\n"
+     "11 reinterpret_cast<S>@(&S)s\n12 autovar 4\n14 @destroy@(&#)v\n15 autovar 0\n17 @destroy@(&#)v\n"
+     "18 return 0 4\n"},
+    {"a switch with an empty body writes its value and drops it", "public void f() { switch (2) { } }",
+     "0 function 4 0\n3 push_I 2\n5 drop 4\n7 return_v 0\n"},
+};
+
+TEST_F(StatementTest, StatementsWriteTheirShapesOfJumps)
+{
+    std::string strProgram;
+    for (size_t i = 0; i < std::size(kShapes); ++i)
+        strProgram += Named(kShapes[i].pszSource, i) + "\n";
+    const SvxRun run = Dump(strProgram);
+    EXPECT_EQ(run.iStatus, 0) << run.strErr;
+    for (size_t i = 0; i < std::size(kShapes); ++i)
+        EXPECT_EQ(Code(run.strOut, "f" + std::to_string(i)), kShapes[i].pszCode) << kShapes[i].pszWhat;
+}
+
+struct SvxSwitch
+{
+    const char* pszWhat;
+    const char* pszSource;
+    const char* pszInstruction;
+    // The static data's ints after the leading one: the table, from its first constant on.
+    std::vector<int32_t> aiTable;
+};
+
+std::vector<int32_t> DataInts(const std::string& strDump)
+{
+    const size_t iStart = strDump.find("data\n");
+    const size_t iEnd = strDump.find("public ");
+    std::vector<uint32_t> abBytes;
+    std::istringstream bytes(iStart == std::string::npos ? std::string()
+                                                         : strDump.substr(iStart + 5, iEnd - iStart - 5));
+    for (std::string strByte; bytes >> strByte;)
+        abBytes.push_back(static_cast<uint32_t>(std::stoul(strByte, nullptr, 16)));
+    std::vector<int32_t> ai;
+    for (size_t i = 4; i + 3 < abBytes.size(); i += 4)
+        ai.push_back(static_cast<int32_t>(abBytes[i] | abBytes[i + 1] << 8 | abBytes[i + 2] << 16 |
+                                          abBytes[i + 3] << 24));
+    return ai;
+}
+
+const SvxSwitch kSwitches[] = {
+    {"a switch of 12 words: value, switch_array, the body of 8 words with a break of jmp 3",
+     "public void f() { switch (2) { case 1: 7; break; case 3: 7; } }",
+     "3 push_I 2\n5 switch_array 4\n7 push_I 7\n9 drop_I\n10 jmp 3\n12 push_I 7\n14 drop_I\n15 return_v 0\n",
+     {3, 1, 8, 0, 8, 5}},
+    {"values 1, 2, 3 and 5: a jump table whose entry for 4 holds the default, the end of the switch",
+     "public void f(int v) { switch (v) { case 5: 1; case 1: 2; case 3: case 2: 3; } }",
+     " switch_array 4\n",
+     {5, 1, 8, 2, 5, 5, 8, 0}},
+    {"a default label takes the entries that no case has",
+     "public void f(int v) { switch (v) { case 1: 1; default: 2; case 3: 3; } }",
+     " switch_array 4\n",
+     {3, 1, 2, 0, 2, 5}},
+    {"values 0 and 100: a compare list, ascending whatever the order of the labels",
+     "public void f(int v) { switch (v) { case 100: 1; case 0: 2; } }",
+     " switch 4\n",
+     {2, 5, 0, 2, 100, 0}},
+    {"values -3 and -1: a jump table of 3 entries from -3",
+     "public void f(int v) { switch (v) { case -1: 1; case -3: 2; } }",
+     " switch_array 4\n",
+     {3, -3, 5, 2, 5, 0}},
+    {"values further apart than the int range: a compare list",
+     "public void f(int v) { switch (v) { case 2147483647: 1; case -2147483647 - 1: 2; } }",
+     " switch 4\n",
+     {2, 5, INT32_MIN, 2, INT32_MAX, 0}},
+};
+
+TEST_F(StatementTest, SwitchesJumpThroughATableInTheStaticData)
+{
+    for (const SvxSwitch& c : kSwitches)
+    {
+        const SvxRun run = Dump(c.pszSource);
+        EXPECT_EQ(run.iStatus, 0) << c.pszWhat << "\n" << run.strErr;
+        EXPECT_NE(Code(run.strOut, "f").find(c.pszInstruction), std::string::npos) << c.pszWhat << "\n"
+                                                                                   << run.strOut;
+        EXPECT_EQ(DataInts(run.strOut), c.aiTable) << c.pszWhat << "\n" << run.strOut;
+    }
+}
+
+// The messages nivrel printed, each as "code line text", leaving out those of other checks: unused names,
+// and code the executor refused.
+std::vector<std::string> Messages(const std::string& strErr)
+{
+    std::vector<std::string> astr;
+    std::istringstream lines(strErr);
+    for (std::string strLine; std::getline(lines, strLine);)
+    {
+        std::istringstream words(strLine);
+        std::string strKind;
+        int32_t iCode = 0;
+        char cOpen = 0;
+        int32_t iLine = 0;
+        std::string strClose;
+        if (!(words >> strKind >> iCode >> cOpen >> iLine >> strClose) || cOpen != '(' || iCode == 10002 ||
+            iCode == 30010)
+            continue;
+        std::string strText;
+        std::getline(words >> std::ws, strText);
+        astr.push_back(std::to_string(iCode) + " " + std::to_string(iLine) + " " + strText);
+    }
+    return astr;
+}
+
+struct SvxMessages
+{
+    const char* pszSource;
+    std::vector<std::string> astrMessages;
+};
+
+const SvxMessages kMessages[] = {
+    {"public int f() { return 1;\n 2; 3; }", {"10003 2 Code may be unreachable."}},
+    {"public int f() { { return 1;\n 2; } }", {"10003 2 Code may be unreachable."}},
+    {"public void f() { for (;;) ;\n 1; }", {"10003 2 Code may be unreachable."}},
+    {"public void f() { for (;;) break; 1; }", {}},
+    {"public int f(int n) { if (n) return 1; else return 2; }", {}},
+    {"public int f(int n) { switch (n) { case 1: return 1; default: return 2; } }", {}},
+    {"public int g(int n) { if (n > 0) return 1; }",
+     {"20027 1 Function \"g\" does not return a value from all possible paths."}},
+    {"public int g(int n) { switch (n) { case 1: return 1; } }",
+     {"20027 1 Function \"g\" does not return a value from all possible paths."}},
+    {"public int h() { }", {"20026 1 Function \"h\" should return a value."}},
+    {"public void f() {\n switch (1) { } }", {"10006 2 switch body has no case labels."}},
+    {"public void f(int n) {\n switch (n) { case 2: case 2: ; } }", {"20024 2 Duplicate case value: 2"}},
+    {"public void f(int n) {\n switch (n) { case 1: default: default: ; } }",
+     {"20025 2 switch may only have one default label."}},
+    {"public void f(int n) { switch (n) { case n: ; } }",
+     {"20022 1 case value must be an integer constant."}},
+    {"case 1: ;", {"20022 1 case must be inside a switch statement body."}},
+    {"default: ;", {"20023 1 default label must be inside a switch statement body."}},
+    {"public void f() {\n break; }",
+     {"20020 2 break must be inside a while, do, for or switch statement body."}},
+    {"public void f(int n) {\n switch (n) { case 1: continue; } }",
+     {"20021 2 continue must be inside a while, do or for statement body."}},
+    {"return;", {"20020 1 return must be inside a function body."}},
+    {"public int f() { return; }", {"20007 1 return type must match function definition."}},
+    {"public void f() { if (\"x\") ; }",
+     {"20007 1 Cannot match arguments for function \"if\".",
+      "20001 1 Cannot convert argument 1 from type \"const string\" to type \"int\"."}},
+    {"public void f() { do ; while (\"x\"); }",
+     {"20007 1 Cannot match arguments for function \"while\".",
+      "20001 1 Cannot convert argument 1 from type \"const string\" to type \"int\"."}},
+    {"public void f(int n) {\n if (n = 1) ; }",
+     {"10007 2 Suspicious assignment in argument to if statement."}},
+    {"public int f(int n) { return (n = 1) ? 1 : 2; }",
+     {"10007 1 Suspicious assignment in argument of conditional expression."}},
+};
+
+TEST_F(StatementTest, StatementsAndTheFlowCheckReportWhatIsWrong)
+{
+    for (const SvxMessages& c : kMessages)
+    {
+        const SvxRun run = Dump(c.pszSource);
+        EXPECT_EQ(Messages(run.strErr), c.astrMessages) << c.pszSource << "\n" << run.strErr;
+    }
+}
+
+} // namespace
+} // namespace Quillomere::Test
