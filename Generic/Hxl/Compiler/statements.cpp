@@ -653,6 +653,7 @@ int32_t CvxParseConstructSwitch::Optimise(CvxErrorInterface* pErrors)
     {
         auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, Position());
         m_pTableScope = new CvxParseScopeDefinition(pDeclaration, Position());
+        m_pTableScope->OwnDeclarations();
         m_pProgramScope->AppendDefinition(pDeclaration);
     }
     CvxParseNode::Optimise(pErrors);
