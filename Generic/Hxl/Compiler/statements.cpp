@@ -343,7 +343,11 @@ int32_t CvxParseConstructScopeBlock::Output(CvxExecutableInterface* pExecutable,
                                             int32_t iOffset)
 {
     const int32_t cStatements = CvxParseNode::Output(pExecutable, pErrors, iOffset);
-    if ((CheckFlow(pErrors, 0) & (evxFlowReturned | evxFlowUnreachable)) != 0)
+    // The tree no longer changes while it is written: one walk serves every run, so that nested blocks are
+    // not walked again for each run of the blocks around them.
+    if (m_fEndFlow < 0)
+        m_fEndFlow = CheckFlow(pErrors, 0);
+    if ((m_fEndFlow & (evxFlowReturned | evxFlowUnreachable)) != 0)
         return cStatements;
     return cStatements + OutputDestructors(pExecutable, pErrors, iOffset + cStatements);
 }

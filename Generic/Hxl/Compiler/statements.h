@@ -117,6 +117,8 @@ public:
 private:
     CvxParseDeclaration* m_pDeclaration;
     bool m_fFlowReported = false;
+    // The flow at the block's end, once output has asked for it; -1 before.
+    int32_t m_fEndFlow = -1;
 };
 
 // condition, statement[, else statement]. A constant condition leaves only the statement it chooses.
