@@ -657,6 +657,7 @@ int32_t CvxParseConstructSwitch::Optimise(CvxErrorInterface* pErrors)
     {
         auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, Position());
         m_pTableScope = new CvxParseScopeDefinition(pDeclaration, Position());
+        // The table's constants are the scope's alone: they go with it.
         m_pTableScope->OwnDeclarations();
         m_pProgramScope->AppendDefinition(pDeclaration);
     }
