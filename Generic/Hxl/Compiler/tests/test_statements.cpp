@@ -269,6 +269,7 @@ const SvxMessages kMessages[] = {
     {"public void u3() { for (;;) ; 1; }", {"10003 Code may be unreachable."}},
     {"public void r1() { for (;;) break; 1; }", {}},
     {"public void r2(int n) { while (n) { n--; continue; } n++; }", {}},
+    {"public void r5(int n) { for (; n; n--) continue; }", {}},
     {"public int r3(int n) { if (n) return 1; else return 2; }", {}},
     {"public int r4(int n) { switch (n) { case 1: return 1; default: return 2; } }", {}},
     {"public int g(int n) { if (n > 0) return 1; }",
