@@ -345,10 +345,27 @@ private:
                 break;
             }
         }
+        // A function that never returns names no argument block: it has the block its arguments reach, so
+        // that an endless loop may read its arguments.
+        if (!fReturns)
+            function.cArgumentSpace = ReachedArgumentSpace(aiBody);
         for (int32_t iWord : aiBody)
             if (!CheckFrame(*InstructionAt(iWord), function))
                 return false;
         return true;
+    }
+
+    // The whole words from the lowest argument the instructions name up to the linkage, within the stack.
+    int32_t ReachedArgumentSpace(const std::vector<int32_t>& aiBody)
+    {
+        int64_t cSpace = 0;
+        for (int32_t iWord : aiBody)
+        {
+            const SvxDecoded& d = *InstructionAt(iWord);
+            if (d.OperandKind(0) == evxOperandArgument)
+                cSpace = std::max<int64_t>(cSpace, -d.Int(0) - HXLLimits::kLinkageBytes);
+        }
+        return static_cast<int32_t>(std::min<int64_t>((cSpace + 3) / 4 * 4, HXLLimits::kMaxStackBytes));
     }
 
     bool CheckFrame(const SvxDecoded& d, const SvxFunctionLayout& function)

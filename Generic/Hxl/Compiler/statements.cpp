@@ -72,6 +72,40 @@ CvxParseConstructSwitch* NearestSwitch(const CvxParseNode* pNode)
     return Nearest<CvxParseConstructSwitch>(pNode, [](const CvxParseConstructSwitch&) { return true; });
 }
 
+// The statement that a break at the node leaves.
+CvxParseConstructBreakable* BreakTarget(const CvxParseNode* pNode)
+{
+    return Nearest<CvxParseConstructBreakable>(pNode, [](const CvxParseConstructBreakable&) { return true; });
+}
+
+// The loop that a continue at the node repeats: switch statements are passed over.
+CvxParseConstructBreakable* ContinueTarget(const CvxParseNode* pNode)
+{
+    return Nearest<CvxParseConstructBreakable>(
+        pNode, [](const CvxParseConstructBreakable& statement)
+        { return dynamic_cast<const CvxParseConstructSwitch*>(&statement) == nullptr; });
+}
+
+// Whether a break or a continue below the node leaves or repeats the loop.
+bool IsJumpedTo(const CvxParseNode* pRoot, const CvxParseConstructBreakable* pLoop)
+{
+    std::vector<const CvxParseNode*> apPending{pRoot};
+    while (!apPending.empty())
+    {
+        const CvxParseNode* pNode = apPending.back();
+        apPending.pop_back();
+        if (pNode == nullptr)
+            continue;
+        if ((dynamic_cast<const CvxParseConstructBreak*>(pNode) != nullptr && BreakTarget(pNode) == pLoop) ||
+            (dynamic_cast<const CvxParseConstructContinue*>(pNode) != nullptr &&
+             ContinueTarget(pNode) == pLoop))
+            return true;
+        for (IvxChildren it(pNode); it.This() != nullptr; it.Next())
+            apPending.push_back(static_cast<const CvxParseNode*>(it.This()));
+    }
+    return false;
+}
+
 const CvxTypeSig& OperandSig()
 {
     static const CvxTypeSig sig(CvxString(u"(i)v"));
@@ -228,25 +262,15 @@ int32_t CvxParseConstruct::OutputBranches(CvxExecutableInterface* pExecutable, C
 }
 
 int32_t CvxParseConstruct::OutputExits(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
-                                       int32_t iOffset, EvxExit exit, CvxParseConstructBreakable** ppTarget)
+                                       int32_t iOffset, const CvxParseConstructBreakable* pTarget)
 {
-    *ppTarget = nullptr;
     int32_t cWords = 0;
-    for (CvxParseNode* p = Parent(); p != nullptr; p = p->Parent())
+    for (CvxParseNode* p = Parent(); p != nullptr && p != pTarget; p = p->Parent())
     {
         if (dynamic_cast<CvxParseFunctionDefinition*>(p) != nullptr)
             break;
         if (auto* pBlock = dynamic_cast<CvxParseConstructScopeBlock*>(p))
             cWords += pBlock->OutputDestructors(pExecutable, pErrors, iOffset + cWords);
-        auto* pBreakable = dynamic_cast<CvxParseConstructBreakable*>(p);
-        const bool fTarget = pBreakable != nullptr &&
-                             (exit == evxExitBreak || (exit == evxExitContinue &&
-                                                       dynamic_cast<CvxParseConstructSwitch*>(p) == nullptr));
-        if (fTarget)
-        {
-            *ppTarget = pBreakable;
-            break;
-        }
     }
     return cWords;
 }
@@ -559,9 +583,9 @@ int32_t CvxParseConstructDo::Optimise(CvxErrorInterface* pErrors)
         return 1;
     if (pConstant->Value() != 0)
         m_fAlwaysTrue = true;
-    else if (pParent != nullptr)
+    else if (pParent != nullptr && !IsJumpedTo(Child(1), this))
     {
-        // The body runs once, as a plain statement.
+        // The body runs once, as a plain statement; a loop that its body leaves by break or continue stays.
         if (CvxParseNode* pBody = Child(1))
         {
             pBody->UnLink(this);
@@ -629,6 +653,8 @@ int32_t CvxParseConstructSwitch::Optimise(CvxErrorInterface* pErrors)
     {
         auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, Position());
         m_pTableScope = new CvxParseScopeDefinition(pDeclaration, Position());
+        // The table's constants are the scope's alone: they go with it.
+        m_pTableScope->OwnDeclarations();
         m_pProgramScope->AppendDefinition(pDeclaration);
     }
     CvxParseNode::Optimise(pErrors);
@@ -809,8 +835,7 @@ CvxTypeSig CvxParseConstructBreak::Type()
 int32_t CvxParseConstructBreak::CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags)
 {
     const int32_t fResult = CvxParseNode::CheckFlow(pErrors, fFlags) | evxFlowUnreachable;
-    if (auto* pBreakable =
-            Nearest<CvxParseConstructBreakable>(this, [](const CvxParseConstructBreakable&) { return true; }))
+    if (CvxParseConstructBreakable* pBreakable = BreakTarget(this))
         pBreakable->BreakIt();
     return fResult;
 }
@@ -818,8 +843,8 @@ int32_t CvxParseConstructBreak::CheckFlow(CvxErrorInterface* pErrors, int32_t fF
 int32_t CvxParseConstructBreak::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
                                        int32_t iOffset)
 {
-    CvxParseConstructBreakable* pTarget = nullptr;
-    const int32_t cExits = OutputExits(pExecutable, pErrors, iOffset, evxExitBreak, &pTarget);
+    CvxParseConstructBreakable* pTarget = BreakTarget(this);
+    const int32_t cExits = OutputExits(pExecutable, pErrors, iOffset, pTarget);
     const int32_t iJump = iOffset + cExits;
     if (pTarget == nullptr)
     {
@@ -844,8 +869,8 @@ int32_t CvxParseConstructContinue::CheckFlow(CvxErrorInterface* pErrors, int32_t
 int32_t CvxParseConstructContinue::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
                                           int32_t iOffset)
 {
-    CvxParseConstructBreakable* pTarget = nullptr;
-    const int32_t cExits = OutputExits(pExecutable, pErrors, iOffset, evxExitContinue, &pTarget);
+    CvxParseConstructBreakable* pTarget = ContinueTarget(this);
+    const int32_t cExits = OutputExits(pExecutable, pErrors, iOffset, pTarget);
     const int32_t iJump = iOffset + cExits;
     if (pTarget == nullptr || pTarget->CanContinue() == 0)
     {
@@ -891,8 +916,7 @@ int32_t CvxParseConstructReturn::Output(CvxExecutableInterface* pExecutable, Cvx
                                         int32_t iOffset)
 {
     const int32_t cValue = CvxParseNode::Output(pExecutable, pErrors, iOffset);
-    CvxParseConstructBreakable* pNone = nullptr;
-    const int32_t cExits = OutputExits(pExecutable, pErrors, iOffset + cValue, evxExitReturn, &pNone);
+    const int32_t cExits = OutputExits(pExecutable, pErrors, iOffset + cValue, nullptr);
     const int32_t iReturn = iOffset + cValue + cExits;
     const int32_t cArguments = m_pFunction != nullptr ? m_pFunction->ArgumentSpace() : 0;
     if (pExecutable != nullptr)

@@ -80,17 +80,10 @@ protected:
     // In place of a jump that has no target, so that the code after it keeps its offsets: a drop of nothing.
     int32_t WriteNoJump(CvxExecutableInterface* pExecutable, int32_t iOffset) const;
 
-    enum EvxExit : int32_t
-    {
-        evxExitBreak,
-        evxExitContinue,
-        evxExitReturn,
-    };
-    // The destruction code of every block left on the way up to the statement that the exit goes to (none
-    // for a return: up to the function), innermost first, at the offset; its size. The statement reached,
-    // or null, goes to *ppTarget.
+    // The destruction code of every block left on the way up to the target (to the function when it is
+    // null), innermost first, at the offset; its size.
     int32_t OutputExits(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset,
-                        EvxExit exit, CvxParseConstructBreakable** ppTarget);
+                        const CvxParseConstructBreakable* pTarget);
 };
 
 // A block that opens a scope: its statements; the scope definition of its declaration holds the block's

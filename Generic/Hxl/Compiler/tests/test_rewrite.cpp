@@ -379,6 +379,8 @@ TEST_F(RewriteTest, BitwiseOperatorsGatherConstantsOfTheirOwnOperator)
         {'i', "(| x -1)", "(| x -1)"},
         {'i', "(& (& a 12) x)", "(& (& x a) 12)"},
         {'i', "(| x (| a 12))", "(| (| x a) 12)"},
+        {'i', "(^ (^ a 12) x)", "(^ (^ x a) 12)"},
+        {'i', "(^ x (^ a 12))", "(^ (^ x a) 12)"},
         {'i', "(& (& x 12) 10)", "(& x #8)"},
         {'i', "(| 1 (| x 2))", "(| x #3)"},
         {'i', "(^ (^ x 5) 5)", "x"},

@@ -103,6 +103,10 @@ const SvxWords kShapes[] = {
      "public void f() { int i; for (;; i++) 7; }",
      "0 function 8 4\n3 push_I 7\n5 drop_I\n6 autovar 0\n8 operator++@(&i)i\n9 drop_I\n10 jmp -9\n"
      "12 return_v 0\n"},
+    {"a do on 0 that a break leaves stays a loop, so that the break has its target",
+     "public void f(int n) { do { if (n) break; 7; } while (0); }",
+     "0 function 4 0\n3 argument -24\n5 reinterpret_cast<I>@(&I)i\n6 jz 2\n8 jmp 6\n10 push_I 7\n"
+     "12 drop_I\n13 push_0\n14 jnz -13\n16 return_v 4\n"},
     {"a do loop tests after its body and jumps back when not 0", "public void f(int n) { do 7; while (n); }",
      "0 function 4 0\n3 push_I 7\n5 drop_I\n6 argument -24\n8 reinterpret_cast<I>@(&I)i\n9 jnz -8\n"
      "11 return_v 4\n"},

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -50,7 +51,7 @@ public:
 // Every argument of every call takes each of these in turn; runs stop after the step budget, so that a loop
 // which never ends for an argument ends as a run-time error in both loops.
 const std::vector<int32_t> kSeeds = {0, 1, 5, 12, -3};
-constexpr int64_t kStepBudget = 1000000;
+constexpr int64_t kStepBudget = 100000;
 
 struct SvxWorldDeleter
 {
@@ -78,6 +79,73 @@ SvxCompared CompileAndCompare(const std::string& strSource)
         compared.astrDifferences = DifferencesBetweenLoops(object, kSeeds, kStepBudget, &compared.cCalls);
     CvxCore::arcError().Reset();
     return compared;
+}
+
+// --- what a call shows ------------------------------------------------------------------------------------
+
+// What the comparison sees of one call is what tells the loops apart: its result, a string result's text,
+// its failure and message, what it printed, each sleep's stack, and the static words it changed.
+TEST(TwoLoops, ACallShowsItsResultFailurePrintingSleepsAndStatics)
+{
+    std::unique_ptr<CvxWorld, SvxWorldDeleter> pWorld(new CvxWorld(CvxString(u"Loops")));
+    CvxErrorList errors;
+    CvxAttrHXLObject& object =
+        CompileOnNewEntity(*pWorld,
+                           CvxString(u"static string last = \"\"; static int count = 0;\n"
+                                     u"public int twice(int n, double d) { count += 1; return 2 * n + d; }\n"
+                                     u"public int div(int n) { return 7 / n; }\n"
+                                     u"public string name() { last = \"x\" + \"y\"; return last; }\n"
+                                     u"public void nap() { sleep(1.0); print(5); sleep(1.0); }\n"
+                                     u"public vector v() { return Vector(1, 2, 3); }"),
+                           errors);
+    ASSERT_TRUE(object.HoldsCode()) << MessageLines(errors);
+    std::map<std::string, SvxPublicFunction> functions;
+    for (const SvxPublicFunction& function : CallablePublics(object))
+        functions[function.strName] = function;
+    // A struct result is no value the comparison can read; the constructor of the statics is a public
+    // function like any other.
+    EXPECT_EQ(functions.count("v"), 0u);
+    ASSERT_EQ(functions.count("@construct"), 1u);
+    ASSERT_EQ(functions.count("nap"), 1u);
+    EXPECT_EQ(functions["twice"].strArguments, "id");
+    EXPECT_EQ(SeededArguments(functions["twice"], 3).size(), 16u);
+
+    for (CvxHXLCall::EvxLoop eLoop : {CvxHXLCall::evxLoopFast, CvxHXLCall::evxLoopPlain})
+    {
+        const SvxLoopRun twice =
+            RunInLoop(object, functions["twice"], SeededArguments(functions["twice"], 3), eLoop, 0);
+        EXPECT_EQ(twice.abResult, (std::vector<uint8_t>{9, 0, 0, 0}));
+        // The size word, the string, the count and the constants' words (the last one short).
+        ASSERT_EQ(twice.aStatics.size(), 6u);
+        EXPECT_EQ(twice.aStatics[2].iValue, 1);
+
+        const SvxLoopRun div =
+            RunInLoop(object, functions["div"], SeededArguments(functions["div"], 0), eLoop, 0);
+        EXPECT_EQ(div.aiOutcomes, std::vector<int32_t>{CvxHXLCall::evxFailed});
+        EXPECT_EQ(div.iFailure, 28005);
+        EXPECT_NE(div.strErrors.find("28005"), std::string::npos) << div.strErrors;
+
+        const SvxLoopRun name = RunInLoop(object, functions["name"], {}, eLoop, 0);
+        EXPECT_EQ(name.strResultText, "text xy");
+        EXPECT_EQ(name.aStatics.at(1).strObject, "string \"xy\"");
+        // A word is alike when its number is, or when it names an alike object.
+        EXPECT_EQ((SvxStaticWord{5, "string \"xy\""}), (SvxStaticWord{7, "string \"xy\""}));
+        EXPECT_EQ((SvxStaticWord{5, "string \"xy\""}), (SvxStaticWord{5, ""}));
+        EXPECT_NE((SvxStaticWord{5, "string \"xy\""}), (SvxStaticWord{7, "string \"xz\""}));
+        EXPECT_NE((SvxStaticWord{5, ""}), (SvxStaticWord{7, ""}));
+
+        const SvxLoopRun nap = RunInLoop(object, functions["nap"], {}, eLoop, 0);
+        EXPECT_EQ(nap.aiOutcomes, (std::vector<int32_t>{CvxHXLCall::evxSuspended, CvxHXLCall::evxSuspended,
+                                                        CvxHXLCall::evxFinished}));
+        EXPECT_EQ(nap.auTops.size(), 2u);
+        EXPECT_EQ(nap.aabStacks.size(), 2u);
+        EXPECT_EQ(nap.strPrinted, "5\n");
+
+        // A step budget ends a call as a failure.
+        EXPECT_EQ(
+            RunInLoop(object, functions["twice"], SeededArguments(functions["twice"], 3), eLoop, 2).iFailure,
+            28002);
+    }
 }
 
 // --- the programs of the test files --------------------------------------------------------------------
@@ -277,6 +345,10 @@ const SvxProgram kPrograms[] = {
      "public int grid(int n) { int s = 0; for (int i = 0; i < n; i++) for (int j = 0; j < i; j++) s += i > j "
      "? i - j : j; return s; }"},
     {"EndlessLoop", kStatements, "public int spin(int n) { while (n >= 0) n = n + 0; return n; }"},
+    // A function that never returns still reads its arguments.
+    {"EndlessLoopReadingItsArgument", nullptr,
+     "public void spin(int n) { while (1) n; }\npublic int also(int n, double d) { while (1) n + d; return "
+     "0; }"},
     {"DeepRecursion", kStatements, "public int down(int n) { return down(n + 1) + 1; }"},
     {"Unreachable", kStatements, "public int f() { return 1; print(2); }"},
     {"Shifts", "the algebraic rewriting",

@@ -16,6 +16,7 @@
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -66,36 +67,31 @@ bool ReadLetters(const std::string& strSignature, std::string* pstrArguments, ch
     return std::string("ifdcsv").find(*pcResult) != std::string::npos;
 }
 
-// The static data word by word (a short last word in its bytes), each word the call changed that names a
-// live object given as that object.
-std::vector<std::string> StaticWords(const SvxCodeImage& initial, const CvxHXLProgram& program)
+// The static data word by word, a short last word filled with zero bytes.
+std::vector<SvxStaticWord> StaticWords(const SvxCodeImage& initial, const CvxHXLProgram& program)
 {
-    std::vector<std::string> astrWords;
+    std::vector<SvxStaticWord> aWords;
     const unsigned char* pb = program.StaticBytes();
     const uint32_t cBytes = program.cStaticBytes();
     for (uint32_t i = 0; i < cBytes; i += 4)
     {
-        if (cBytes - i < 4)
-        {
-            for (; i < cBytes; ++i)
-                astrWords.push_back(std::to_string(pb[i]));
-            break;
-        }
-        const int32_t iWord = ReadLittleEndian32(pb + i);
+        uint8_t abWord[4] = {0, 0, 0, 0};
+        std::memcpy(abWord, pb + i, std::min<uint32_t>(4, cBytes - i));
+        SvxStaticWord word;
+        word.iValue = ReadLittleEndian32(abWord);
         const bool fChanged = i + 4 > static_cast<uint32_t>(initial.abData.Count()) ||
-                              ReadLittleEndian32(initial.abData.Data() + i) != iWord;
+                              ReadLittleEndian32(initial.abData.Data() + i) != word.iValue;
         // Looked at without a reference of its own: the number is handed back as it was.
-        CvxObjectHandleBase hWord(fChanged ? iWord : 0);
+        CvxObjectHandleBase hWord(fChanged ? word.iValue : 0);
         const CvxObject* pObject = hWord.GetPointer();
         hWord.Release();
         if (const auto* pText = dynamic_cast<const CvxObjectString*>(pObject))
-            astrWords.push_back("string \"" + pText->UTF8() + "\"");
+            word.strObject = "string \"" + pText->UTF8() + "\"";
         else if (pObject != nullptr)
-            astrWords.push_back(std::string("object ") + typeid(*pObject).name());
-        else
-            astrWords.push_back(std::to_string(iWord));
+            word.strObject = std::string("object ") + typeid(*pObject).name();
+        aWords.push_back(std::move(word));
     }
-    return astrWords;
+    return aWords;
 }
 
 template <class T>
@@ -199,8 +195,8 @@ std::string Describe(const SvxLoopRun& run)
     if (!run.strResultText.empty())
         out << " \"" << run.strResultText << "\"";
     out << "; failure " << run.iFailure << "; statics";
-    for (const std::string& strWord : run.astrStatics)
-        out << " " << strWord;
+    for (const SvxStaticWord& word : run.aStatics)
+        out << " " << word.iValue << (word.strObject.empty() ? "" : "=" + word.strObject);
     out << "; printed \"" << run.strPrinted << "\"; errors \"" << run.strErrors << "\"";
     return out.str();
 }
@@ -232,19 +228,22 @@ SvxLoopRun RunInLoop(const CvxAttrHXLObject& object, const SvxPublicFunction& fu
         run.abResult = call.Result();
         run.iFailure = call.FailureCode();
         run.strPrinted = output.Text();
-    }
-    // A string result hands over the reference it holds: its text is what the loops must agree on.
-    if ((function.cResult == 's') && run.abResult.size() >= 4)
-    {
-        int32_t iHandle = 0;
-        std::memcpy(&iHandle, run.abResult.data(), 4);
-        const CvxObjectHandleBase hText(iHandle);
-        const auto* pText = dynamic_cast<const CvxObjectString*>(hText.GetPointer());
-        run.strResultText = pText != nullptr ? "text " + pText->UTF8() : "no text";
-        run.abResult.clear();
+        // A string result's text is what the loops must agree on, not its handle number.
+        if (function.cResult == 's' && run.abResult.size() >= 4)
+        {
+            // The reference passes to us when the result owns one; otherwise the number is only looked at.
+            const bool fTaken = call.TakeResultHandle();
+            CvxObjectHandleBase hText(ReadLittleEndian32(run.abResult.data()));
+            const auto* pText = dynamic_cast<const CvxObjectString*>(hText.GetPointer());
+            run.strResultText = std::string(fTaken ? "text " : "an unowned number, text ") +
+                                (pText != nullptr ? pText->UTF8() : "none");
+            if (!fTaken)
+                hText.Release();
+            run.abResult.clear();
+        }
     }
     run.strErrors = MessageLines(CvxCore::arcError());
-    run.astrStatics = StaticWords(object.Image(), *pProgram);
+    run.aStatics = StaticWords(object.Image(), *pProgram);
     CvxCore::arcError().Reset();
     return run;
 }

@@ -54,9 +54,21 @@ std::vector<uint8_t> SeededArguments(const SvxPublicFunction& function, int32_t 
 // What one call shows in one loop: every run's outcome and run state until the call stops sleeping (woken at
 // times 1, 2, ... up to four runs) and the stack (its top and bytes) each time it went to sleep, its result
 // (a string result as its text), its failure code, the messages it wrote to the core's error list, what it
-// printed, and the static data it leaves, word by word: a word the call changed that names a live object as
-// that object (a string as its text), since the two loops' calls get different handle numbers for the
-// objects they make.
+// printed, and the static data it leaves, word by word.
+// A word of static data, and for a word the call changed that names a live object that object (a string as
+// its text): the two loops' calls get different handle numbers for the objects they make, so two words
+// whose numbers differ are alike when they name alike objects.
+struct SvxStaticWord
+{
+    int32_t iValue = 0;
+    std::string strObject;
+
+    bool operator==(const SvxStaticWord& w) const
+    {
+        return iValue == w.iValue || (!strObject.empty() && strObject == w.strObject);
+    }
+};
+
 struct SvxLoopRun
 {
     std::vector<int32_t> aiOutcomes;
@@ -68,7 +80,7 @@ struct SvxLoopRun
     int32_t iFailure = 0;
     std::string strErrors;
     std::string strPrinted;
-    std::vector<std::string> astrStatics;
+    std::vector<SvxStaticWord> aStatics;
 
     bool operator==(const SvxLoopRun&) const = default;
 };
