@@ -347,8 +347,8 @@ const SvxProgram kPrograms[] = {
     {"EndlessLoop", kStatements, "public int spin(int n) { while (n >= 0) n = n + 0; return n; }"},
     // A function that never returns still reads its arguments.
     {"EndlessLoopReadingItsArgument", nullptr,
-     "public void spin(int n) { while (1) n; }\npublic int also(int n, double d) { while (1) n + d; return "
-     "0; }"},
+     "public void forever(int n) { while (1) n; }\n"
+     "public int also(int n, double d) { while (1) n + d; return 0; }"},
     {"DeepRecursion", kStatements, "public int down(int n) { return down(n + 1) + 1; }"},
     {"Unreachable", kStatements, "public int f() { return 1; print(2); }"},
     {"Shifts", "the algebraic rewriting",
