@@ -242,6 +242,17 @@ m:      function 32 8
         comptype 9
         drop_I
         return_v 0)"},
+    {"handles: a string constant's bytes, then a made-up number taken for a value", R"(
+h:      function 16 0
+        push_S $hi
+        offset 0
+        reinterpret_cast<I>@(&I)i
+        drop_I
+        push_I 1
+        getxj
+        return_v 0
+.data   .int 0
+hi:     .string hi)"},
     {"the compiler's unresolved word", R"(
 u:      function 0 0
         .word -1
