@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -317,6 +318,36 @@ TEST_F(Render, AVRMLBackgroundsPanoramaShowsItsPictureInThePicturesOwnColours)
     {
         const std::vector<int> p = PixelAt(picture, x, y);
         EXPECT_TRUE(Close(p, kTint)) << x << "," << y << ": " << p[0] << " " << p[1] << " " << p[2];
+    }
+}
+
+TEST_F(Render, AVRMLBackgroundDrawsOnlyAroundTheEyeWhateverCameraDrawsTheFrame)
+{
+    WriteTintPicture(Out("tint.png"));
+    const char* apszBackgrounds[] = {
+        "skyColor 0 0 1",
+        "skyColor 0 0 1 frontUrl \"tint.png\" backUrl \"tint.png\" leftUrl \"tint.png\" "
+        "rightUrl \"tint.png\" topUrl \"tint.png\" bottomUrl \"tint.png\"",
+    };
+    for (const char* pszBackground : apszBackgrounds)
+    {
+        std::vector<std::vector<uint8_t>> aPictures;
+        // The renderer's own camera, then a default Viewpoint's: the background is the same around either.
+        for (const char* pszViewpoint : {"", "Viewpoint { }\n"})
+        {
+            std::ofstream(Out("sky.wrl")) << "#VRML V2.0 utf8\n"
+                                          << pszViewpoint << "Background { " << pszBackground << " }\n";
+            const SvxRun run = Run({"render", "sky.wrl", "-o", "sky.png", "--size", "64x48"});
+            ASSERT_EQ(run.iStatus, 0) << run.strErr;
+            aPictures.push_back(ReadPicture(Out("sky.png")).abPixels);
+            ASSERT_EQ(aPictures.back().size(), size_t(64 * 48 * 3));
+        }
+        EXPECT_EQ(aPictures[0], aPictures[1]) << pszBackground;
+        const SvxPicture picture{64, 48, aPictures[0]};
+        const std::vector<int> centre = PixelAt(picture, 32, 24);
+        EXPECT_EQ(centre,
+                  (std::strstr(pszBackground, "Url") != nullptr ? kTint : std::vector<int>{0, 0, 255}))
+            << pszBackground << ": " << centre[0] << " " << centre[1] << " " << centre[2];
     }
 }
 
