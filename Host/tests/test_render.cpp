@@ -351,6 +351,42 @@ TEST_F(Render, AVRMLBackgroundDrawsOnlyAroundTheEyeWhateverCameraDrawsTheFrame)
     }
 }
 
+TEST_F(Render, AVRMLIntensityTextureWithoutAMaterialIsModulatedByTheGeometrysColours)
+{
+    struct Case
+    {
+        const char* pszTexture;
+        const char* pszColor;
+        std::vector<int> expected;
+    };
+    const Case aCases[] = {
+        {"image 1 1 1 0x80", "color Color { color [ 1 0.5 0 ] } colorPerVertex FALSE", {128, 64, 0}},
+        {"image 1 1 2 0x80FF", "color Color { color [ 1 0.5 0 ] } colorPerVertex FALSE", {128, 64, 0}},
+        {"image 1 1 1 0x80", "", {128, 128, 128}},
+        // An RGB texture shows at its own colours, the geometry's colours aside.
+        {"image 1 1 3 0x6496C8", "color Color { color [ 1 0.5 0 ] } colorPerVertex FALSE", kTint},
+    };
+    for (const Case& c : aCases)
+    {
+        std::ofstream(Out("square.wrl"))
+            << "#VRML V2.0 utf8\nViewpoint { position 0 0 3 }\n"
+            << "DirectionalLight { direction 0 0 -1 intensity 0.3 }\n"
+            << "Shape {\n  appearance Appearance { texture PixelTexture { " << c.pszTexture << " } }\n"
+            << "  geometry IndexedFaceSet {\n"
+            << "    coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ]\n"
+            << "    texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] } texCoordIndex [ 0 1 2 3 -1 "
+               "]\n"
+            << "    " << c.pszColor << " }\n}\n";
+        const SvxRun run = Run({"render", "square.wrl", "-o", "square.png", "--size", "64x48"});
+        ASSERT_EQ(run.iStatus, 0) << run.strErr;
+        const SvxPicture picture = ReadPicture(Out("square.png"));
+        ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
+        const std::vector<int> centre = PixelAt(picture, 32, 24);
+        EXPECT_TRUE(Close(centre, c.expected))
+            << c.pszTexture << " " << c.pszColor << ": " << centre[0] << " " << centre[1] << " " << centre[2];
+    }
+}
+
 TEST_F(Render, FailuresExitWithOneLine)
 {
     struct Case
