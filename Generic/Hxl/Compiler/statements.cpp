@@ -292,7 +292,7 @@ int32_t CvxParseConstruct::OutputExits(CvxExecutableInterface* pExecutable, CvxE
 }
 
 int32_t CvxParseConstructBreakable::LoopFlow(CvxErrorInterface* pErrors, int32_t fFlags, bool fAlwaysTrue,
-                                             CvxParseNode* pStep)
+                                             bool fBodyRunsFirst, CvxParseNode* pStep)
 {
     int32_t fResult = ReportIfUnreachable(pErrors, fFlags);
     for (IvxChildren it(this); it.This() != nullptr;)
@@ -307,8 +307,16 @@ int32_t CvxParseConstructBreakable::LoopFlow(CvxErrorInterface* pErrors, int32_t
     // A break, continue or return at the end of the body leaves the loop's end reachable all the same:
     // only an endless loop that no break leaves makes what follows unreachable.
     const bool fEndless = fAlwaysTrue && !m_fBroken;
-    return (fResult & ~evxFlowUnreachable) | (fFlags & evxFlowUnreachable) |
-           (fEndless ? evxFlowUnreachable : 0);
+    int32_t fLoop = (fResult & ~evxFlowUnreachable) | (fFlags & evxFlowUnreachable) |
+                    (fEndless ? evxFlowUnreachable : 0);
+    // A body that returns on every path makes the loop return only when the body surely runs to its end: a
+    // while may not run it at all, and a break or continue leaves it early. Otherwise the loop's end is
+    // reached as the code before it was, and the function still needs its closing return.
+    const bool fBodyDecides =
+        fEndless || (fBodyRunsFirst && !m_fBroken && !IsJumpedTo(Child(1), this, evxContinues));
+    if (!fBodyDecides)
+        fLoop = (fLoop & ~evxFlowReturned) | (fFlags & evxFlowReturned);
+    return fLoop;
 }
 
 // --- blocks ------------------------------------------------------------------------------------------------
@@ -550,7 +558,7 @@ int32_t CvxParseConstructWhile::Optimise(CvxErrorInterface* pErrors)
 
 int32_t CvxParseConstructWhile::CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags)
 {
-    return LoopFlow(pErrors, fFlags, m_fAlwaysTrue, Child(2));
+    return LoopFlow(pErrors, fFlags, m_fAlwaysTrue, false, Child(2));
 }
 
 int32_t CvxParseConstructWhile::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
@@ -623,7 +631,7 @@ int32_t CvxParseConstructDo::Optimise(CvxErrorInterface* pErrors)
 
 int32_t CvxParseConstructDo::CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags)
 {
-    return LoopFlow(pErrors, fFlags, m_fAlwaysTrue, nullptr);
+    return LoopFlow(pErrors, fFlags, m_fAlwaysTrue, true, nullptr);
 }
 
 int32_t CvxParseConstructDo::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,

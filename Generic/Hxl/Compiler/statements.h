@@ -181,7 +181,8 @@ protected:
     }
     // The walk over condition, body and step (reached by a continue even after a body that cannot end); an
     // endless loop that no break leaves cannot be left.
-    int32_t LoopFlow(CvxErrorInterface* pErrors, int32_t fFlags, bool fAlwaysTrue, CvxParseNode* pStep);
+    int32_t LoopFlow(CvxErrorInterface* pErrors, int32_t fFlags, bool fAlwaysTrue, bool fBodyRunsFirst,
+                     CvxParseNode* pStep);
 
 private:
     int32_t m_iBreakTarget = 0;
