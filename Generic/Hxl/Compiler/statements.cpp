@@ -307,8 +307,8 @@ int32_t CvxParseConstructBreakable::LoopFlow(CvxErrorInterface* pErrors, int32_t
     // A break, continue or return at the end of the body leaves the loop's end reachable all the same:
     // only an endless loop that no break leaves makes what follows unreachable.
     const bool fEndless = fAlwaysTrue && !m_fBroken;
-    int32_t fLoop = (fResult & ~evxFlowUnreachable) | (fFlags & evxFlowUnreachable) |
-                    (fEndless ? evxFlowUnreachable : 0);
+    int32_t fLoop =
+        (fResult & ~evxFlowUnreachable) | (fFlags & evxFlowUnreachable) | (fEndless ? evxFlowUnreachable : 0);
     // A body that returns on every path makes the loop return only when the body surely runs to its end: a
     // while may not run it at all, and a break or continue leaves it early. Otherwise the loop's end is
     // reached as the code before it was, and the function still needs its closing return.
