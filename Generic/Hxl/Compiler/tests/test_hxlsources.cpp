@@ -210,6 +210,8 @@ TEST_F(HxlSources, StatementsRunTheirLoopsSwitchesAndReturns)
          "c++; } return c; }",
          "odd 7", "3\n"},
         {"public int once(int n) { do n++; while (0); return n; }", "once 4", "5\n"},
+        {"public double half(int n) { return n ? 1 : 2.5; }", "half 1", "1\n"},
+        {"public double half(int n) { return n ? 1 : 2.5; }", "half 0", "2.5\n"},
     };
     for (const auto& c : aCases)
     {

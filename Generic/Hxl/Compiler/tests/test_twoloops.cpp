@@ -125,7 +125,8 @@ TEST(TwoLoops, ACallShowsItsResultFailurePrintingSleepsAndStatics)
         EXPECT_EQ(div.iFailure, 28005);
         EXPECT_NE(div.strErrors.find("28005"), std::string::npos) << div.strErrors;
 
-        const SvxLoopRun name = RunInLoop(object, functions["name"], {}, eLoop, 0);
+        const SvxLoopRun name = RunInLoop(object, functions["name"], {}, eLoop, 0, &functions["@construct"]);
+        EXPECT_EQ(name.aiOutcomes, (std::vector<int32_t>{CvxHXLCall::evxFinished, CvxHXLCall::evxFinished}));
         EXPECT_EQ(name.strResultText, "text xy");
         EXPECT_EQ(name.aStatics.at(1).strObject, "string \"xy\"");
         // A word is alike when its number is, or when it names an alike object.
@@ -347,8 +348,8 @@ const SvxProgram kPrograms[] = {
     {"EndlessLoop", kStatements, "public int spin(int n) { while (n >= 0) n = n + 0; return n; }"},
     // A function that never returns still reads its arguments.
     {"EndlessLoopReadingItsArgument", nullptr,
-     "public void spin(int n) { while (1) n; }\npublic int also(int n, double d) { while (1) n + d; return "
-     "0; }"},
+     "public void forever(int n) { while (1) n; }\n"
+     "public int also(int n, double d) { while (1) n + d; return 0; }"},
     {"DeepRecursion", kStatements, "public int down(int n) { return down(n + 1) + 1; }"},
     {"Unreachable", kStatements, "public int f() { return 1; print(2); }"},
     {"Shifts", "the algebraic rewriting",

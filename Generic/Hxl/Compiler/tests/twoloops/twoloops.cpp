@@ -202,7 +202,8 @@ std::string Describe(const SvxLoopRun& run)
 }
 
 SvxLoopRun RunInLoop(const CvxAttrHXLObject& object, const SvxPublicFunction& function,
-                     const std::vector<uint8_t>& abArguments, CvxHXLCall::EvxLoop eLoop, int64_t cSteps)
+                     const std::vector<uint8_t>& abArguments, CvxHXLCall::EvxLoop eLoop, int64_t cSteps,
+                     const SvxPublicFunction* pConstructor)
 {
     CvxCore::arcError().Reset();
     // The program reports its run-time errors on the object's entity, as the object's own program does.
@@ -212,6 +213,12 @@ SvxLoopRun RunInLoop(const CvxAttrHXLObject& object, const SvxPublicFunction& fu
     SvxLoopRun run;
     {
         CvxCapturedOutput output;
+        if (pConstructor != nullptr)
+        {
+            CvxHXLCall construct(pProgram, pConstructor->iFunction, nullptr, 0);
+            run.aiOutcomes.push_back(construct.Run(0.0, cSteps, eLoop));
+            run.aiRunStates.push_back(construct.RunState());
+        }
         CvxHXLCall call(pProgram, function.iFunction, abArguments.data(),
                         static_cast<int32_t>(abArguments.size()));
         for (int32_t iRun = 0; iRun < kMaxRuns; ++iRun)
@@ -254,13 +261,21 @@ std::vector<std::string> DifferencesBetweenLoops(const CvxAttrHXLObject& object,
 {
     std::vector<std::string> astrDifferences;
     int32_t cCalls = 0;
-    for (const SvxPublicFunction& function : CallablePublics(object))
+    const std::vector<SvxPublicFunction> aFunctions = CallablePublics(object);
+    const auto itConstructor =
+        std::find_if(aFunctions.begin(), aFunctions.end(),
+                     [](const SvxPublicFunction& function)
+                     { return function.strName == "@construct" && function.strSignature == "()v"; });
+    for (const SvxPublicFunction& function : aFunctions)
         for (int32_t iSeed : aiSeeds)
         {
+            const SvxPublicFunction* pConstructor =
+                itConstructor != aFunctions.end() && &*itConstructor != &function ? &*itConstructor : nullptr;
             const std::vector<uint8_t> abArguments = SeededArguments(function, iSeed);
-            const SvxLoopRun fast = RunInLoop(object, function, abArguments, CvxHXLCall::evxLoopFast, cSteps);
+            const SvxLoopRun fast =
+                RunInLoop(object, function, abArguments, CvxHXLCall::evxLoopFast, cSteps, pConstructor);
             const SvxLoopRun plain =
-                RunInLoop(object, function, abArguments, CvxHXLCall::evxLoopPlain, cSteps);
+                RunInLoop(object, function, abArguments, CvxHXLCall::evxLoopPlain, cSteps, pConstructor);
             ++cCalls;
             if (fast != plain)
                 astrDifferences.push_back(function.strName + " " + function.strSignature + " seed " +

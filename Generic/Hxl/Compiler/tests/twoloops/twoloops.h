@@ -88,12 +88,16 @@ struct SvxLoopRun
 std::string Describe(const SvxLoopRun& run);
 
 // One call of the function on a new program made from the object's verified content, at most cSteps
-// instructions a run (0: no limit). The core's error list is emptied before and after.
+// instructions a run (0: no limit), after one run of the constructor when one is given, as a host
+// initialises the object before it calls it (the constructor's outcome comes first among the outcomes). The
+// core's error list is emptied before and after.
 SvxLoopRun RunInLoop(const CvxAttrHXLObject& object, const SvxPublicFunction& function,
-                     const std::vector<uint8_t>& abArguments, CvxHXLCall::EvxLoop eLoop, int64_t cSteps);
+                     const std::vector<uint8_t>& abArguments, CvxHXLCall::EvxLoop eLoop, int64_t cSteps,
+                     const SvxPublicFunction* pConstructor = nullptr);
 
-// Every callable public function, once for each seed, in both loops: one line for each call whose runs
-// differ (empty when the loops agree throughout). *pcCalls counts the calls compared, when given.
+// Every callable public function, once for each seed, in both loops, each after the public "@construct"
+// when the program has one: one line for each call whose runs differ (empty when the loops agree
+// throughout). *pcCalls counts the calls compared, when given.
 std::vector<std::string> DifferencesBetweenLoops(const CvxAttrHXLObject& object,
                                                  const std::vector<int32_t>& aiSeeds, int64_t cSteps,
                                                  int32_t* pcCalls = nullptr);
