@@ -32,10 +32,7 @@ struct SvxMergeJob
         Cancelled,
     };
 
-    SvxMergeJob(CvxAttrInline* pOwner_, CvxWorld* pLoaded_, bool fLockWorld_)
-        : pOwner(pOwner_), pLoaded(pLoaded_), fLockWorld(fLockWorld_)
-    {
-    }
+    SvxMergeJob(CvxAttrInline* pOwner_, CvxWorld* pLoaded_) : pOwner(pOwner_), pLoaded(pLoaded_) {}
 
     void Run(bool fAbandoned)
     {
@@ -50,7 +47,10 @@ struct SvxMergeJob
         if (fAbandoned)
             pOwner->m_pending.Release(true);
         else
-            pOwner->Merge(*pLoaded, fLockWorld);
+            // Inside the attribute's own request the thread is the one that sets the world up and may hold
+            // it; a merge that waited for loads runs later, on whichever thread ended the last of them, and
+            // must take the world's lock like any other writer.
+            pOwner->Merge(*pLoaded, !CvxRequestScope::fInside(pOwner));
         std::lock_guard<std::mutex> lock(mutex);
         eState = EvxState::Done;
         cvDone.notify_all();
@@ -76,7 +76,6 @@ struct SvxMergeJob
     std::thread::id idRunner;
     CvxAttrInline* const pOwner;
     CvxWorld* const pLoaded;
-    const bool fLockWorld;
 };
 
 namespace
@@ -369,8 +368,7 @@ EvxFunctor CvxAttrInline::OnWorldReady(CvxWorld*& pWorld, int32_t&)
     }
     LeaveLoader();
 
-    // Inside this attribute's own request, the thread is the one that sets the world up and may hold it.
-    auto pJob = std::make_shared<SvxMergeJob>(this, pMine, !CvxRequestScope::fInside(this));
+    auto pJob = std::make_shared<SvxMergeJob>(this, pMine);
     m_pJob = pJob;
     CvxPendingLoads::WhenIdle(pMine->ID(), [pJob](bool fAbandoned) { pJob->Run(fAbandoned); });
     // Last: once cancelled, the attribute may be destroyed at once (a merge still to come is cancelled then).
