@@ -60,7 +60,7 @@ TEST(NivrelCheck, PrintsTheErrorListWithLinesAndCodes)
          1,
          {"2 error(s)", "Error   20000 ( 2): Box must have positive size in the X axis [section 6.7].",
           "Error   20000 ( 2): Box must have positive size in the Y axis [section 6.7]."}},
-        {"#VRML V2.0 utf8\nBackground { skyColor [ 0 0 1 ] }\n",
+        {"#VRML V2.0 utf8\nBackground { groundAngle [ 1 ] skyColor [ 0 0 1 ] }\n",
          0,
          {"1 warning(s)",
           "Warning 10000 ( 2): Background must have one more groundColor value than there are "
@@ -81,6 +81,12 @@ TEST(NivrelCheck, PrintsTheErrorListWithLinesAndCodes)
                 << run.strOut;
         }
     }
+    // A Background without ground colours has no ground, which is valid: nothing is printed.
+    const CvxWorldFile sky(
+        ".wrl", "#VRML V2.0 utf8\nBackground { skyColor [ 0 0 1 ] }\nShape { geometry Box { } }\n");
+    const SvxRun clean = RunNivrel({"check", sky.strPath()});
+    EXPECT_EQ(clean.iStatus, 0) << clean.strErr;
+    EXPECT_EQ(clean.astrOutLines, std::vector<std::string>{}) << clean.strOut;
     const SvxRun missing = RunNivrel({"check", "/tmp/nivrel-check-missing.wrl"});
     EXPECT_EQ(missing.iStatus, 2);
     EXPECT_EQ(RunNivrel({"check"}).iStatus, 2);

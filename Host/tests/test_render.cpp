@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,6 +53,15 @@ protected:
 
     SvxRun Run(const std::vector<std::string>& astrArgs) { return RunNivrelIn(m_folder.string(), astrArgs); }
     std::string Out(const char* pszName) { return (m_folder / pszName).string(); }
+    // Renders the world text at 64 x 48 into the picture.
+    void DrawWorld(const std::string& strWorld, SvxPicture& picture)
+    {
+        std::ofstream(Out("world.wrl")) << strWorld;
+        const SvxRun run = Run({"render", "world.wrl", "-o", "world.png", "--size", "64x48"});
+        ASSERT_EQ(run.iStatus, 0) << run.strErr;
+        picture = ReadPicture(Out("world.png"));
+        ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
+    }
 
     std::filesystem::path m_folder;
 };
@@ -290,14 +300,12 @@ TEST_F(Render, AVRMLAppearanceWithoutAMaterialDrawsUnlitInItsTexturesOwnColoursO
     for (const Case& c : aCases)
     {
         // The box's front faces the viewer, lit head-on by the headlight and from the side by the light.
-        std::ofstream(Out("box.wrl"))
-            << "#VRML V2.0 utf8\nViewpoint { position 0 0 4 }\n"
-            << "DirectionalLight { direction 1 0 0 intensity 0.3 }\n"
-            << "Shape { appearance Appearance { " << c.pszAppearance << " } geometry Box { } }\n";
-        const SvxRun run = Run({"render", "box.wrl", "-o", "box.png", "--size", "64x48"});
-        ASSERT_EQ(run.iStatus, 0) << run.strErr;
-        const SvxPicture picture = ReadPicture(Out("box.png"));
-        ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
+        SvxPicture picture;
+        ASSERT_NO_FATAL_FAILURE(DrawWorld(std::string("#VRML V2.0 utf8\nViewpoint { position 0 0 4 }\n") +
+                                              "DirectionalLight { direction 1 0 0 intensity 0.3 }\n" +
+                                              "Shape { appearance Appearance { " + c.pszAppearance +
+                                              " } geometry Box { } }\n",
+                                          picture));
         const std::vector<int> centre = PixelAt(picture, 32, 24);
         EXPECT_TRUE(Close(centre, c.expected))
             << c.pszAppearance << ": " << centre[0] << " " << centre[1] << " " << centre[2];
@@ -317,6 +325,65 @@ TEST_F(Render, AVRMLBackgroundsPanoramaShowsItsPictureInThePicturesOwnColours)
     {
         const std::vector<int> p = PixelAt(picture, x, y);
         EXPECT_TRUE(Close(p, kTint)) << x << "," << y << ": " << p[0] << " " << p[1] << " " << p[2];
+    }
+}
+
+TEST_F(Render, AVRMLBackgroundDrawsOnlyAroundTheEyeWhateverCameraDrawsTheFrame)
+{
+    WriteTintPicture(Out("tint.png"));
+    const char* apszBackgrounds[] = {
+        "skyColor 0 0 1",
+        "skyColor 0 0 1 frontUrl \"tint.png\" backUrl \"tint.png\" leftUrl \"tint.png\" "
+        "rightUrl \"tint.png\" topUrl \"tint.png\" bottomUrl \"tint.png\"",
+    };
+    for (const char* pszBackground : apszBackgrounds)
+    {
+        // The renderer's own camera, then a default Viewpoint's: the background is the same around either.
+        SvxPicture aPictures[2];
+        for (int i = 0; i < 2; ++i)
+            ASSERT_NO_FATAL_FAILURE(DrawWorld(std::string("#VRML V2.0 utf8\n") +
+                                                  (i == 0 ? "" : "Viewpoint { }\n") + "Background { " +
+                                                  pszBackground + " }\n",
+                                              aPictures[i]));
+        EXPECT_EQ(aPictures[0].abPixels, aPictures[1].abPixels) << pszBackground;
+        const std::vector<int> centre = PixelAt(aPictures[0], 32, 24);
+        EXPECT_EQ(centre,
+                  (std::strstr(pszBackground, "Url") != nullptr ? kTint : std::vector<int>{0, 0, 255}))
+            << pszBackground << ": " << centre[0] << " " << centre[1] << " " << centre[2];
+    }
+}
+
+TEST_F(Render, AVRMLIntensityTextureWithoutAMaterialIsModulatedByTheGeometrysColours)
+{
+    struct Case
+    {
+        const char* pszTexture;
+        const char* pszColor;
+        std::vector<int> expected;
+    };
+    const Case aCases[] = {
+        {"image 1 1 1 0x80", "color Color { color [ 1 0.5 0 ] } colorPerVertex FALSE", {128, 64, 0}},
+        {"image 1 1 2 0x80FF", "color Color { color [ 1 0.5 0 ] } colorPerVertex FALSE", {128, 64, 0}},
+        {"image 1 1 1 0x80", "", {128, 128, 128}},
+        // An RGB texture shows at its own colours, the geometry's colours aside.
+        {"image 1 1 3 0x6496C8", "color Color { color [ 1 0.5 0 ] } colorPerVertex FALSE", kTint},
+    };
+    for (const Case& c : aCases)
+    {
+        SvxPicture picture;
+        ASSERT_NO_FATAL_FAILURE(DrawWorld(std::string("#VRML V2.0 utf8\nViewpoint { position 0 0 3 }\n") +
+                                              "DirectionalLight { direction 0 0 -1 intensity 0.3 }\n" +
+                                              "Shape {\n  appearance Appearance { texture PixelTexture { " +
+                                              c.pszTexture + " } }\n" + "  geometry IndexedFaceSet {\n" +
+                                              "    coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 "
+                                              "] } coordIndex [ 0 1 2 3 -1 ]\n" +
+                                              "    texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] "
+                                              "} texCoordIndex [ 0 1 2 3 -1 ]\n" +
+                                              "    " + c.pszColor + " }\n}\n",
+                                          picture));
+        const std::vector<int> centre = PixelAt(picture, 32, 24);
+        EXPECT_TRUE(Close(centre, c.expected))
+            << c.pszTexture << " " << c.pszColor << ": " << centre[0] << " " << centre[1] << " " << centre[2];
     }
 }
 

@@ -442,15 +442,19 @@ void CvxAttrHXLObject::StoreVariable(const SvxPublicLayout& variable, const void
     CvxObjectHandleBase hGiven(iGiven);
     CvxObjectHandleBase hSlot(hGiven);
     hGiven.Release();
-    int32_t iOld;
-    std::memcpy(&iOld, pSlot, sizeof(iOld));
-    CvxHandleMarks& marks = m_pProgram->Statics().HandleMarks();
-    const uint32_t uSlot = static_cast<uint32_t>(variable.iOffset);
-    const bool fOwned = iOld != 0 && marks.Take(uSlot, iOld);
-    const int32_t iNew = hSlot.Release();
-    std::memcpy(pSlot, &iNew, sizeof(iNew));
-    marks.Set(uSlot, iNew);
-    const CvxObjectHandleBase hOld(fOwned ? iOld : 0);
+    CvxObjectHandleBase hOld;
+    {
+        CvxExecutorStatics& statics = m_pProgram->Statics();
+        const CvxEnterCriticalSection lock(&statics.HandleMarksLock());
+        int32_t iOld;
+        std::memcpy(&iOld, pSlot, sizeof(iOld));
+        const uint32_t uSlot = static_cast<uint32_t>(variable.iOffset);
+        const bool fOwned = iOld != 0 && statics.HandleMarks().Take(uSlot, iOld);
+        const int32_t iNew = hSlot.Release();
+        std::memcpy(pSlot, &iNew, sizeof(iNew));
+        statics.HandleMarks().Set(uSlot, iNew);
+        hOld = CvxObjectHandleBase(fOwned ? iOld : 0);
+    }
 }
 
 int32_t CvxAttrHXLObject::Exists(int32_t iSelector, CvxContextInterface*)

@@ -83,6 +83,7 @@ int32_t CvxHXLProgram::PublicFunction(int32_t idSymbol) const noexcept
 
 void CvxHXLProgram::RestoreStatics() noexcept
 {
+    const CvxEnterCriticalSection lock(&m_pStatics->HandleMarksLock());
     if (!m_abInitial.empty())
         std::memcpy(StaticBytes(), m_abInitial.data(), m_abInitial.size());
     m_pStatics->HandleMarks().Clear();

@@ -143,10 +143,7 @@ bool CvxHXLCall::Begin(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunctio
     return true;
 }
 
-CvxHXLCall::~CvxHXLCall()
-{
-    ReleaseResultHandles();
-}
+CvxHXLCall::~CvxHXLCall() = default;
 
 bool CvxHXLCall::TakeResultHandle() noexcept
 {
@@ -318,8 +315,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps, EvxLoop eLo
 {
     SetCurrentTime(dTime);
     SetRunState(0);
-    ReleaseResultHandles();
     m_abResult.clear();
+    m_resultMarks.Clear();
     m_iFailure = 0;
     int64_t cStepsLeft = cSteps > 0 ? cSteps : INT64_MAX;
     if (eLoop == evxLoopFast)

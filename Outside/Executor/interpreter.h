@@ -69,13 +69,14 @@ public:
     EvxOutcome Run(double dTime, int64_t cSteps, EvxLoop eLoop = evxLoopFast);
 
     // What the last run that finished by its first function's return gave back (nothing after a void
-    // return, a halt or a failure), and the code of the run-time error that ended the last failed run.
+    // return, a halt or a failure), and the code of the run-time error that ended the last failed run. A
+    // handle in the result carries the reference the result's word owned, which passes to the caller.
     const std::vector<uint8_t>& Result() const noexcept { return m_abResult; }
     int32_t FailureCode() const noexcept { return m_iFailure; }
     // The result's first word as a handle whose reference passes to the caller: false when the word holds a
     // number the result owns no reference of (0, the null handle, is taken).
     bool TakeResultHandle() noexcept;
-    // Lets go of the references the result's words still own: a result nobody takes leaks nothing.
+    // Lets go of the references the result's words still own, for a caller that takes none of them.
     void ReleaseResultHandles() noexcept;
 
 private:

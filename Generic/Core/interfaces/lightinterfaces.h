@@ -62,6 +62,10 @@ class CvxMtlReferenceInterface
     virtual int32_t MtlReferenceChanged(int32_t iStamp, CvxContextInterface* pContext) = 0;
 };
 
+// The RenderMode of a surface drawn unlit: its polygons take their base colour whatever the lights. Any
+// other value (the default is 1000000) is lit.
+inline constexpr int32_t kMtlRenderModeUnlit = -1;
+
 // "Interfaces/MtlSurface": the surface values of a material.
 class CvxMtlSurfaceInterface
 {

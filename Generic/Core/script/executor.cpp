@@ -105,8 +105,9 @@ struct SvxObjectBytes
     EvxBytesKind eKind = evxBytesPlain;
     bool fKnown = false;
     SvxValueMembers members;
-    // Which words own handles: a region's; an array of scalars has none that may.
+    // Which words own handles: a region's, with its lock; an array of scalars has none that may.
     CvxHandleMarks* pMarks = nullptr;
+    CvxCriticalSection* pMarksLock = nullptr;
 };
 
 template <class T>
@@ -165,6 +166,7 @@ SvxObjectBytes ObjectBytes(CvxObject* pObject)
         bytes.cBytes = pRegion->RegionSize();
         bytes.fKnown = true;
         bytes.pMarks = &pRegion->HandleMarks();
+        bytes.pMarksLock = &pRegion->HandleMarksLock();
         return bytes;
     }
     if (auto* pString = dynamic_cast<CvxObjectString*>(pObject))
@@ -745,7 +747,7 @@ CvxExecutorState::SvxResolved CvxExecutorState::Resolve(uint32_t uReference, uin
     if (pEntry == nullptr || cBytes > pEntry->m_cBytes)
         VX_EXEC_FAIL(evxExecArrayBounds);
     const uint64_t uEnd = static_cast<uint64_t>(pEntry->m_uOffset) + pEntry->m_cBytes;
-    SvxResolved resolved{nullptr, pEntry->m_uOffset, evxBytesPlain, nullptr, nullptr};
+    SvxResolved resolved{nullptr, pEntry->m_uOffset, evxBytesPlain, nullptr, nullptr, nullptr};
     switch (pEntry->m_eRegion)
     {
     case evxRegionStack:
@@ -772,6 +774,7 @@ CvxExecutorState::SvxResolved CvxExecutorState::Resolve(uint32_t uReference, uin
         resolved.pBytes = bytes.pBytes != nullptr ? bytes.pBytes + pEntry->m_uOffset : nullptr;
         resolved.eKind = bytes.eKind;
         resolved.pMarks = bytes.pMarks;
+        resolved.pMarksLock = bytes.pMarksLock;
         break;
     }
     }
@@ -848,6 +851,7 @@ int32_t CvxExecutorState::ReferencedHandle(uint32_t uReference) const
         break;
     }
     // Plain bytes hold a handle only where one was given to them.
+    const CvxEnterCriticalSection lock(resolved.pMarksLock);
     const int32_t iHandle = LoadWord(resolved.pBytes);
     if (resolved.pMarks == nullptr ? iHandle != 0 : !resolved.pMarks->Owns(resolved.uOffset, iHandle))
         VX_EXEC_FAIL(evxExecArrayBounds);
@@ -878,16 +882,21 @@ void CvxExecutorState::SetReferencedHandle(uint32_t uReference, const CvxObjectH
     }
     // The old handle goes only when the slot owns it: a number written there as plain bytes is refused, and
     // bytes that cannot own a handle take none.
-    const int32_t iOld = LoadWord(resolved.pBytes);
-    if (resolved.pMarks == nullptr || !resolved.pMarks->Owns(resolved.uOffset, iOld))
-        VX_EXEC_FAIL(evxExecArrayBounds);
-    // The new reference is in the slot before the old one goes, so assigning a handle to the slot that holds
-    // its only reference keeps the object.
-    CvxObjectHandleBase hNew(h);
-    const int32_t iNew = hNew.Release();
-    std::memcpy(resolved.pBytes, &iNew, sizeof(iNew));
-    resolved.pMarks->Set(resolved.uOffset, iNew);
-    CvxObjectHandleBase hOld(iOld);
+    // The new reference is in the slot before the old one goes (outside the lock, since an object that goes
+    // may let go of others), so assigning a handle to the slot that holds its only reference keeps the
+    // object.
+    CvxObjectHandleBase hOld;
+    {
+        const CvxEnterCriticalSection lock(resolved.pMarksLock);
+        const int32_t iOld = LoadWord(resolved.pBytes);
+        if (resolved.pMarks == nullptr || !resolved.pMarks->Owns(resolved.uOffset, iOld))
+            VX_EXEC_FAIL(evxExecArrayBounds);
+        CvxObjectHandleBase hNew(h);
+        const int32_t iNew = hNew.Release();
+        std::memcpy(resolved.pBytes, &iNew, sizeof(iNew));
+        resolved.pMarks->Set(resolved.uOffset, iNew);
+        hOld = CvxObjectHandleBase(iOld);
+    }
 }
 
 void CvxExecutorState::ReadIDPath(uint32_t uReference, CvxContiguousArray<int32_t>& aPath) const

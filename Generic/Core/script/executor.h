@@ -6,6 +6,7 @@
 #include "Core/base/exception.h"
 #include "Core/base/handles.h"
 #include "Core/base/list.h"
+#include "Core/base/locks.h"
 #include "Core/base/object.h"
 #include "Core/base/ustring.h"
 #include "Core/model/attribute.h"
@@ -165,11 +166,14 @@ public:
     virtual unsigned char* RegionBytes() = 0;
     virtual uint32_t RegionSize() const = 0;
 
-    // Which of the region's words own the handles they hold.
+    // Which of the region's words own the handles they hold; calls on other threads may share the region,
+    // so the marks are read and changed inside the lock.
     CvxHandleMarks& HandleMarks() noexcept { return m_marks; }
+    CvxCriticalSection& HandleMarksLock() noexcept { return m_critMarks; }
 
 private:
     CvxHandleMarks m_marks;
+    CvxCriticalSection m_critMarks;
 };
 
 // A free-standing component as a shared value, so that a program holds it by handle ("k"). The value owns the
@@ -407,8 +411,10 @@ private:
         uint32_t uOffset;
         int32_t eKind;
         CvxObject* pObject;
-        // Which words of the region own handles; null for bytes that cannot own one.
+        // Which words of the region own handles; null for bytes that cannot own one. A shared region's
+        // marks are used inside its lock (null for the state's own).
         CvxHandleMarks* pMarks;
+        CvxCriticalSection* pMarksLock;
     };
     SvxResolved Resolve(uint32_t uReference, uint32_t cBytes) const;
     uint32_t AddReference(EvxExecutorRegion eRegion, uint32_t uOffset, uint32_t cBytes,

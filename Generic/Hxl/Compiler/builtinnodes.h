@@ -68,14 +68,6 @@ private:
     const CvxParseNode& m_node;
 };
 
-// A built-in node of class Base under its own name, for the classes that add nothing but their code.
-template <class Tag, class Base>
-class CvxParseNativeKind : public CvxParseNativeClone<CvxParseNativeKind<Tag, Base>, Base>
-{
-public:
-    using CvxParseNativeClone<CvxParseNativeKind<Tag, Base>, Base>::CvxParseNativeClone;
-};
-
 // --- member access and indexing ----------------------------------------------------------------------------
 
 // "operator.": the signature becomes exact once resolution has put the operands below the node.

@@ -136,6 +136,8 @@ private:
 
 using CvxParseFunctionDrop = CvxParseFunctionHook<true>;
 using CvxParseFunctionNull = CvxParseFunctionHook<false>;
+extern template class CvxParseFunctionHook<true>;
+extern template class CvxParseFunctionHook<false>;
 
 // A function of the program: a call reaches it by its displacement in the program's code.
 class CvxParseFunctionLocal : public CvxParseFunctionRef

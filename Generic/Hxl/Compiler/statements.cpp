@@ -86,8 +86,14 @@ CvxParseConstructBreakable* ContinueTarget(const CvxParseNode* pNode)
         { return dynamic_cast<const CvxParseConstructSwitch*>(&statement) == nullptr; });
 }
 
-// Whether a break or a continue below the node leaves or repeats the loop.
-bool IsJumpedTo(const CvxParseNode* pRoot, const CvxParseConstructBreakable* pLoop)
+enum EvxJumps : int32_t
+{
+    evxBreaks = 1,
+    evxContinues = 2,
+};
+
+// Whether a break (or a continue, as asked) below the node leaves (or repeats) the loop.
+bool IsJumpedTo(const CvxParseNode* pRoot, const CvxParseConstructBreakable* pLoop, int32_t fJumps)
 {
     std::vector<const CvxParseNode*> apPending{pRoot};
     while (!apPending.empty())
@@ -96,8 +102,10 @@ bool IsJumpedTo(const CvxParseNode* pRoot, const CvxParseConstructBreakable* pLo
         apPending.pop_back();
         if (pNode == nullptr)
             continue;
-        if ((dynamic_cast<const CvxParseConstructBreak*>(pNode) != nullptr && BreakTarget(pNode) == pLoop) ||
-            (dynamic_cast<const CvxParseConstructContinue*>(pNode) != nullptr &&
+        if (((fJumps & evxBreaks) != 0 && dynamic_cast<const CvxParseConstructBreak*>(pNode) != nullptr &&
+             BreakTarget(pNode) == pLoop) ||
+            ((fJumps & evxContinues) != 0 &&
+             dynamic_cast<const CvxParseConstructContinue*>(pNode) != nullptr &&
              ContinueTarget(pNode) == pLoop))
             return true;
         for (IvxChildren it(pNode); it.This() != nullptr; it.Next())
@@ -127,6 +135,14 @@ void CvxParseConstruct::Report(CvxErrorInterface* pErrors, int32_t iPosition, in
 {
     if (pErrors != nullptr)
         BeginMessage(*pErrors, iPosition, iCode) << strText << CloseList;
+}
+
+int32_t CvxParseConstruct::ReportIfUnreachable(CvxErrorInterface* pErrors, int32_t fFlags) const
+{
+    if ((fFlags & evxFlowUnreachable) == 0 || (fFlags & evxFlowReported) != 0 || pErrors == nullptr)
+        return fFlags;
+    BeginMessage(*pErrors, Position(), kWarnUnreachable) << "Code may be unreachable." << CloseList;
+    return fFlags | evxFlowReported;
 }
 
 void CvxParseConstruct::CheckOperand(CvxErrorInterface* pErrors, const char16_t* pszStatement)
@@ -275,14 +291,32 @@ int32_t CvxParseConstruct::OutputExits(CvxExecutableInterface* pExecutable, CvxE
     return cWords;
 }
 
-int32_t CvxParseConstructBreakable::LoopFlow(CvxErrorInterface* pErrors, int32_t fFlags, bool fAlwaysTrue)
+int32_t CvxParseConstructBreakable::LoopFlow(CvxErrorInterface* pErrors, int32_t fFlags, bool fAlwaysTrue,
+                                             bool fBodyRunsFirst, CvxParseNode* pStep)
 {
-    const int32_t fResult = CvxParseNode::CheckFlow(pErrors, fFlags);
+    int32_t fResult = ReportIfUnreachable(pErrors, fFlags);
+    for (IvxChildren it(this); it.This() != nullptr;)
+    {
+        auto* pChild = static_cast<CvxParseNode*>(it.This());
+        it.Next();
+        // A continue reaches the step, whatever the body's end.
+        if (pChild == pStep && IsJumpedTo(Child(1), this, evxContinues))
+            fResult &= ~evxFlowUnreachable;
+        fResult = pChild->CheckFlow(pErrors, fResult);
+    }
     // A break, continue or return at the end of the body leaves the loop's end reachable all the same:
     // only an endless loop that no break leaves makes what follows unreachable.
     const bool fEndless = fAlwaysTrue && !m_fBroken;
-    return (fResult & ~evxFlowUnreachable) | (fFlags & evxFlowUnreachable) |
-           (fEndless ? evxFlowUnreachable : 0);
+    int32_t fLoop =
+        (fResult & ~evxFlowUnreachable) | (fFlags & evxFlowUnreachable) | (fEndless ? evxFlowUnreachable : 0);
+    // A body that returns on every path makes the loop return only when the body surely runs to its end: a
+    // while may not run it at all, and a break or continue leaves it early. Otherwise the loop's end is
+    // reached as the code before it was, and the function still needs its closing return.
+    const bool fBodyDecides =
+        fEndless || (fBodyRunsFirst && !m_fBroken && !IsJumpedTo(Child(1), this, evxContinues));
+    if (!fBodyDecides)
+        fLoop = (fLoop & ~evxFlowReturned) | (fFlags & evxFlowReturned);
+    return fLoop;
 }
 
 // --- blocks ------------------------------------------------------------------------------------------------
@@ -331,19 +365,18 @@ int32_t CvxParseConstructScopeBlock::CheckFlow(CvxErrorInterface* pErrors, int32
     if (!m_fFlowReported)
         return CvxParseNode::CheckFlow(pErrors, fFlags);
     // The block itself is reported as any node is; its statements were, by its own walk.
-    if ((fFlags & evxFlowUnreachable) != 0 && (fFlags & evxFlowReported) == 0 && pErrors != nullptr)
-    {
-        BeginMessage(*pErrors, Position(), kWarnUnreachable) << "Code may be unreachable." << CloseList;
-        fFlags |= evxFlowReported;
-    }
-    return CvxParseNode::CheckFlow(nullptr, fFlags);
+    return CvxParseNode::CheckFlow(nullptr, ReportIfUnreachable(pErrors, fFlags));
 }
 
 int32_t CvxParseConstructScopeBlock::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
                                             int32_t iOffset)
 {
     const int32_t cStatements = CvxParseNode::Output(pExecutable, pErrors, iOffset);
-    if ((CheckFlow(pErrors, 0) & (evxFlowReturned | evxFlowUnreachable)) != 0)
+    // The tree no longer changes while it is written: one walk serves every run, so that nested blocks are
+    // not walked again for each run of the blocks around them.
+    if (m_fEndFlow < 0)
+        m_fEndFlow = CheckFlow(pErrors, 0);
+    if ((m_fEndFlow & (evxFlowReturned | evxFlowUnreachable)) != 0)
         return cStatements;
     return cStatements + OutputDestructors(pExecutable, pErrors, iOffset + cStatements);
 }
@@ -525,7 +558,7 @@ int32_t CvxParseConstructWhile::Optimise(CvxErrorInterface* pErrors)
 
 int32_t CvxParseConstructWhile::CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags)
 {
-    return LoopFlow(pErrors, fFlags, m_fAlwaysTrue);
+    return LoopFlow(pErrors, fFlags, m_fAlwaysTrue, false, Child(2));
 }
 
 int32_t CvxParseConstructWhile::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
@@ -583,7 +616,7 @@ int32_t CvxParseConstructDo::Optimise(CvxErrorInterface* pErrors)
         return 1;
     if (pConstant->Value() != 0)
         m_fAlwaysTrue = true;
-    else if (pParent != nullptr && !IsJumpedTo(Child(1), this))
+    else if (pParent != nullptr && !IsJumpedTo(Child(1), this, evxBreaks | evxContinues))
     {
         // The body runs once, as a plain statement; a loop that its body leaves by break or continue stays.
         if (CvxParseNode* pBody = Child(1))
@@ -598,7 +631,7 @@ int32_t CvxParseConstructDo::Optimise(CvxErrorInterface* pErrors)
 
 int32_t CvxParseConstructDo::CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags)
 {
-    return LoopFlow(pErrors, fFlags, m_fAlwaysTrue);
+    return LoopFlow(pErrors, fFlags, m_fAlwaysTrue, true, nullptr);
 }
 
 int32_t CvxParseConstructDo::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,

@@ -56,6 +56,8 @@ public:
 protected:
     static void Report(CvxErrorInterface* pErrors, int32_t iPosition, int32_t iCode,
                        const CvxConstantString& strText);
+    // Warns (10003) at this node when the flags say it cannot be reached and no warning was given yet.
+    int32_t ReportIfUnreachable(CvxErrorInterface* pErrors, int32_t fFlags) const;
     // Checks the children, then matches the operand (child 0) alone against the statement's Type, "(i)v":
     // converted when it needs it, reported with the statement's name when nothing converts it (20007).
     void CheckOperand(CvxErrorInterface* pErrors, const char16_t* pszStatement);
@@ -117,6 +119,8 @@ public:
 private:
     CvxParseDeclaration* m_pDeclaration;
     bool m_fFlowReported = false;
+    // The flow at the block's end, once output has asked for it; -1 before.
+    int32_t m_fEndFlow = -1;
 };
 
 // condition, statement[, else statement]. A constant condition leaves only the statement it chooses.
@@ -175,8 +179,10 @@ protected:
         m_iBreakTarget = iBreakTarget;
         m_iContinueTarget = iContinueTarget;
     }
-    // The walk over condition, body and step; an endless loop that no break leaves cannot be left.
-    int32_t LoopFlow(CvxErrorInterface* pErrors, int32_t fFlags, bool fAlwaysTrue);
+    // The walk over condition, body and step (reached by a continue even after a body that cannot end); an
+    // endless loop that no break leaves cannot be left.
+    int32_t LoopFlow(CvxErrorInterface* pErrors, int32_t fFlags, bool fAlwaysTrue, bool fBodyRunsFirst,
+                     CvxParseNode* pStep);
 
 private:
     int32_t m_iBreakTarget = 0;

@@ -235,9 +235,10 @@ private:
                               const CvxEntityID& idTo, const CvxConstantString& strTo, SvxRouteEnds& ends);
     // The world the operation works on; XvxBrowser when none is bound.
     CvxWorld& BoundWorld(const char16_t* pszOperation) const;
-    // Reads the URL's local file with the reader its name calls for into a new world, renames that world's
-    // "SCENE_ROOT" to "VRML_LOADED_SCENE_ROOT" and merges it into the browsing world; the renamed root (now
-    // in the browsing world), or null when no reader takes the file or the file has no scene.
+    // Reads the URL's local file with the reader its name calls for into a new world, waits for that world's
+    // pending loads (its EXTERNPROTOs bind into it), renames its "SCENE_ROOT" to "VRML_LOADED_SCENE_ROOT"
+    // and merges it into the browsing world; the renamed root (now in the browsing world), or null when no
+    // reader takes the file or the file has no scene.
     CvxEntity* MergeVRML(CvxURL& url);
 
     static std::atomic<CvxVRMLBrowser*> m_pTheBrowser;

@@ -9,6 +9,7 @@
 #include "Core/io/archive.h"
 #include "Core/io/stream.h"
 #include "Core/io/url.h"
+#include "Core/io/urlloads.h"
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
@@ -164,6 +165,9 @@ CvxEntity* CvxVRMLBrowser::MergeVRML(CvxURL& url)
     CvxWorldHolder pRead(new CvxWorld(CvxString()));
     pReader->Load(*pRead);
     pReader.reset();
+    // The read's EXTERNPROTOs bind into the world they were declared in: they are bound (or have failed)
+    // before that world's nodes move into the browsing world and it goes.
+    CvxPendingLoads::Wait(pRead->ID());
     CvxEntity* pScene = pRead->pentSceneRoot();
     if (pScene != nullptr)
         pScene->SetstrName(CvxString(kVRMLLoadedSceneRoot));
@@ -185,9 +189,9 @@ CvxObjectDynArray<CvxEntityID>* CvxVRMLBrowser::createVRMLFromString(const CvxCo
     if (strFile.Length() == 0)
         VX_THROW_BROWSER(u"Browser.createVRMLFromString could not make a temporary file.");
     const CvxFileRemover remover(strFile.UTF8());
-    CvxURL url(strFile, CvxString());
     {
-        std::unique_ptr<CvxOutputStream> pOut(url.GetOStream());
+        CvxURL file(strFile, CvxString());
+        std::unique_ptr<CvxOutputStream> pOut(file.GetOStream());
         if (pOut != nullptr)
         {
             pOut->Write(kVRMLHeader);
@@ -197,7 +201,10 @@ CvxObjectDynArray<CvxEntityID>* CvxVRMLBrowser::createVRMLFromString(const CvxCo
         if (pOut == nullptr || !pOut->Flush())
             VX_THROW_BROWSER(u"Browser.createVRMLFromString could not write its temporary file.");
     }
-    // The file is this process's own: it is read where it is, without a fetch.
+    // The text is read as the world's own, so that its relative URLs (an EXTERNPROTO's among them) resolve
+    // against the world's URL; the file is this process's own and is read where it is, without a fetch.
+    const CvxString strWorldURL = getWorldURL();
+    CvxURL url(strWorldURL.Length() > 0 ? strWorldURL : strFile, CvxString());
     url.SetstrCacheFile(strFile);
     CvxEntity* pRead = nullptr;
     try

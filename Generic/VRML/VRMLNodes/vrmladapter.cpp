@@ -3,6 +3,7 @@
 #include "VRMLNodes/vrmladapter.h"
 
 #include "Core/base/matrix.h"
+#include "Core/interfaces/lightinterfaces.h"
 #include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
@@ -1451,9 +1452,10 @@ const SvxVRMLNodeEntry* NodeEntryOf(const CvxEntity* pNode, uint32_t uKind)
     return pEntry != nullptr && (pEntry->uKind & uKind) != 0 ? pEntry : nullptr;
 }
 
-// The material's colours and surface draw unlit whatever the lights: its emissive colour, white, brings
-// every lit channel to 1, so that a texture shows at its own colours, and its specular colour, black, adds
-// no highlight.
+// The material's colours and surface draw unlit whatever the lights: its surface says so, and its base
+// colour is white, so that an RGB texture shows at its own colours and an intensity texture is modulated by
+// the geometry's colours where it has them, by white where not. Its emissive white and specular black keep
+// it white, without highlights, wherever it is lit all the same.
 void MakeUnlitMaterial(CvxEntity& material)
 {
     CvxSiblingAttribute colors(&material, kColorsPath, "NumColors", "Color[0]");
@@ -1465,6 +1467,7 @@ void MakeUnlitMaterial(CvxEntity& material)
     WriteColor(colors, kBlack, CvxColor(0.0f, 0.0f, 0.0f));
     WriteAt(*pSurface, kSurfacePath, u"EmissiveColor", CvxPropertyValueInt(kWhite));
     WriteAt(*pSurface, kSurfacePath, u"SpecularColor", CvxPropertyValueInt(kBlack));
+    WriteAt(*pSurface, kSurfacePath, u"RenderMode", CvxPropertyValueInt(kMtlRenderModeUnlit));
 }
 
 // The maps name the texture's colour map; a texture that does not repeat in a direction is clamped in it.

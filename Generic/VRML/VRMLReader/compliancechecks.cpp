@@ -618,8 +618,9 @@ void CvxParseVRMLLODNode::TestNode(CvxErrorInterface* pErrors)
 
 // ---- Background: one more colour than angles, angles in range and not decreasing
 
+// The colour counts start at the fields' defaults: no ground colour, one sky colour (black).
 VX_DEFINE_NODE_CHECK(Background,
-                     (m_cGroundAngles = 0, m_cGroundColors = 0, m_cSkyAngles = 0, m_cSkyColors = 0))
+                     (m_cGroundAngles = 0, m_cGroundColors = 0, m_cSkyAngles = 0, m_cSkyColors = 1))
 
 void CvxParseVRMLBackgroundNode::CheckCompliance(const CvxConstantString& strField, CvxParseValue* pValue,
                                                  CvxErrorInterface* pErrors, int32_t iLine)
@@ -634,16 +635,21 @@ void CvxParseVRMLBackgroundNode::CheckCompliance(const CvxConstantString& strFie
         m_cSkyColors = CountOf<SvxVRMLSFColor>(pValue);
 }
 
+// No colours and no angles is a valid Background (an empty ground is not drawn, the default has no ground):
+// the count rule binds only a field that has colours, or angles that need them.
 void CvxParseVRMLBackgroundNode::TestNode(CvxErrorInterface* pErrors)
 {
-    if (m_cGroundColors == 0)
-        WriteCompliance(pErrors, Position(), 26);
+    TestColourCount(m_cGroundColors, m_cGroundAngles, 26, 27, pErrors);
+    TestColourCount(m_cSkyColors, m_cSkyAngles, 28, 29, pErrors);
+}
+
+void CvxParseVRMLBackgroundNode::TestColourCount(int32_t cColors, int32_t cAngles, int32_t iNoColour,
+                                                 int32_t iWrongCount, CvxErrorInterface* pErrors)
+{
+    if (cColors == 0)
+        WriteIf(cAngles > 0, pErrors, Position(), iNoColour);
     else
-        WriteIf(m_cGroundColors != m_cGroundAngles + 1, pErrors, Position(), 27);
-    if (m_cSkyColors == 0)
-        WriteCompliance(pErrors, Position(), 28);
-    else
-        WriteIf(m_cSkyColors != m_cSkyAngles + 1, pErrors, Position(), 29);
+        WriteIf(cColors != cAngles + 1, pErrors, Position(), iWrongCount);
 }
 
 // ---- PointSet: no colours, or at least one per point

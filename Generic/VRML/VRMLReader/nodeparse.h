@@ -157,6 +157,9 @@ class CvxParseVRMLBackgroundNode : public CvxParseVRMLNode
 {
     VX_PARSE_NODE_MEMBERS(Background)
     VX_PARSE_NODE_NODE_CHECK
+    // Entry iNoColour for angles without colours, iWrongCount for colours that are not one more than angles.
+    void TestColourCount(int32_t cColors, int32_t cAngles, int32_t iNoColour, int32_t iWrongCount,
+                         CvxErrorInterface* pErrors);
     int32_t m_cGroundAngles = 0;
     int32_t m_cGroundColors = 0;
     int32_t m_cSkyAngles = 0;

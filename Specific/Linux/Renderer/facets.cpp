@@ -179,10 +179,9 @@ bool CvxMultiRenderer::SelectMaterial(int32_t iMaterial, uint32_t fFlags)
         }
     }
     if (pMaterial == nullptr)
-    {
         pMaterial = m_pDefaultMaterial.get();
+    if (pMaterial == m_pDefaultMaterial.get() || pMaterial->fUnlit != 0)
         fFlags &= ~(RenderFlags::kLit | RenderFlags::kPerPixelLit);
-    }
     m_pCurrentMaterial = pMaterial;
     const CvxContiguousArray<CvxTransparentColor>* pacolShape = m_caches.pacolColors;
     const int32_t iBase = fEntry && pacolShape != nullptr ? pReference->BaseColor(iMaterial, this) : -1;
@@ -255,13 +254,18 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
                     state.pTexCoords != nullptr ? &state.pTexCoords->Coordinates(this) : nullptr;
             }
             NextMark(m_uTexCoordMark, m_auTexCoordMarks);
-            const bool fMapModulated = pMaterial->pMap != nullptr && pMaterial->pMap->fModulated != 0;
-            if (m_fBaseFromShape && pMaterial->fModulated == 0 && !fMapModulated)
+            const bool fModulated = pMaterial->fModulated != 0 ||
+                                    (pMaterial->pMap != nullptr && pMaterial->pMap->fModulated != 0);
+            if (m_fBaseFromShape && !fModulated)
             {
                 pMaterial->SetBaseColour(-1, nullptr);
                 m_fBaseFromShape = false;
                 ++m_uMaterialSerial;
             }
+            // Unlit, a texture that is not modulated shows at its own colours: the shape's colours stay off
+            // it.
+            if (pMaterial->fUnlit != 0 && !fModulated)
+                paiColours = nullptr;
         }
     }
     const bool fTranslucent =

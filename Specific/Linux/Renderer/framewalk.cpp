@@ -28,6 +28,14 @@ constexpr float kNearDepth = 2147483648.0f;
 constexpr float kFarOverNear = 10000.0f;
 #endif
 
+// The planes of a frame drawn without a camera: none, so that no bounds are outside them, while a hint that
+// culls whatever the view (a hidden entity, a background drawn only around the eye) still culls.
+const CvxContiguousArray<CvxPlane>& NoViewPlanes()
+{
+    static const CvxContiguousArray<CvxPlane> kNone;
+    return kNone;
+}
+
 } // namespace
 
 // ---- the frame --------------------------------------------------------------------------------------------
@@ -273,14 +281,15 @@ bool CvxMultiRenderer::EnterEntity(CvxEntity* pEntity)
     if (CvxPreProcessInterface* pPreProcess = FirstInterface<CvxPreProcessInterface>(pEntity))
         pPreProcess->PreProcess(this);
     PushEntityState(pEntity);
-    if (m_fDrawingBackground == 0 && m_paplnView != nullptr)
+    if (m_fDrawingBackground == 0)
         if (const SvxInterfaceIndexCount* pHints = pEntity->FindInterfaceType(CvxCullHintInterface::Type()))
         {
             const SvxDDrawRendererState& top = m_stack.Top();
             const CvxMatrix mEntityToView = top.mEye * top.mLocal;
+            const CvxContiguousArray<CvxPlane>& aplnView =
+                m_paplnView != nullptr ? *m_paplnView : NoViewPlanes();
             for (int32_t i = 0; i < pHints->n; ++i)
-                if (pHints->Interface<CvxCullHintInterface>(i)->IsCulled(mEntityToView, *m_paplnView, this) !=
-                    0)
+                if (pHints->Interface<CvxCullHintInterface>(i)->IsCulled(mEntityToView, aplnView, this) != 0)
                 {
                     LeaveLightScope();
                     PopState();

@@ -146,6 +146,7 @@ void CvxMultiMaterial::ApplySurface(CvxMtlSurfaceInterface* pSurface)
     colEmissive = ColourAt(pacolColors, pSurface->EmissiveColor(nullptr), kBlack);
     fAmbientIntensity = pSurface->AmbientIntensity(nullptr);
     fShininess = pSurface->Shininess(nullptr);
+    fUnlit = pSurface->RenderMode(nullptr) == kMtlRenderModeUnlit ? 1 : 0;
     const float fOpacity = 1.0f - pSurface->Transparency(nullptr);
     colDiffuse.Alpha(fOpacity);
     fFlags &= ~(kMaterialTranslucent | kMaterialInvisible);

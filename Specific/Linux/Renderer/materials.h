@@ -145,6 +145,8 @@ public:
     int32_t fClampY = 0;
     int32_t fFiltered = 0;
     int32_t fModulated = 0;
+    // 1 when the surface is drawn unlit (kMtlRenderModeUnlit).
+    int32_t fUnlit = 0;
     // 1 when the map has pixels ready.
     int32_t fTexture = 0;
     // kMaterialTranslucent, kMaterialInvisible and the map's texel flags.

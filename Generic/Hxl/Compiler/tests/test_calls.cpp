@@ -424,16 +424,34 @@ TEST_F(CallTest, AvailabilityOfWhatTheProgramHoldsFoldsToOne)
     EXPECT_EQ(Describe(m_root.Child()), "I 1");
 }
 
-TEST_F(CallTest, AvailabilityOfAPublicFunctionTestsItsEntityForTheSymbol)
+TEST_F(CallTest, AvailabilityOfAnotherEntitysSymbolTestsItsTargetForTheSymbol)
 {
-    CvxRegistrySymbol* pSymbol =
+    CvxRegistrySymbol* pFunction =
         CvxRegistrySymbol::CreateOrFind(CvxString(u"ping"), CvxString(u"()v"), nullptr, nullptr);
-    auto* pCall = new CvxParseFunctionPublic(pSymbol, 3);
-    Value(u"e")->LinkLastChild(pCall);
-    CvxParseNode* pAvailable = Place(Prototype(u"available", "(*)i"), {pCall});
-    EXPECT_EQ(pAvailable->Optimise(&m_errors), 0);
-    EXPECT_EQ(Words(pAvailable), (std::vector<uint32_t>{41, Word(CvxParseNode::m_OpCodeExistsPublic),
-                                                        static_cast<uint32_t>(pSymbol->ID())}));
+    CvxRegistrySymbol* pVariable =
+        CvxRegistrySymbol::CreateOrFind(CvxString(u"level"), CvxString(u"i"), nullptr, nullptr);
+    const struct
+    {
+        CvxParseNode* pTested;
+        int32_t iTest;
+        int32_t idSymbol;
+    } aCases[] = {
+        {new CvxParseFunctionPublic(pFunction, 3), CvxParseNode::m_OpCodeExistsPublic, pFunction->ID()},
+        {new CvxParseFunctionPublicAttr(pFunction, 3), CvxParseNode::m_OpCodeExistsPublicAttr,
+         pFunction->ID()},
+        {new CvxParseVariableRefPublic(pVariable, 3), CvxParseNode::m_OpCodeExistsPublic, pVariable->ID()},
+    };
+    for (const auto& c : aCases)
+    {
+        // The target stays as the test's operand; the tested call or variable goes.
+        Value(u"e")->LinkLastChild(c.pTested);
+        CvxParseNode* pAvailable = Place(Prototype(u"available", "(*)i"), {c.pTested});
+        EXPECT_EQ(pAvailable->Optimise(&m_errors), 0);
+        EXPECT_EQ(pAvailable->cChildren(), 1);
+        EXPECT_EQ(Words(pAvailable),
+                  (std::vector<uint32_t>{41, Word(c.iTest), static_cast<uint32_t>(c.idSymbol)}));
+        delete pAvailable;
+    }
 }
 
 } // namespace

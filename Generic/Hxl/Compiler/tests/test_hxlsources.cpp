@@ -210,6 +210,12 @@ TEST_F(HxlSources, StatementsRunTheirLoopsSwitchesAndReturns)
          "c++; } return c; }",
          "odd 7", "3\n"},
         {"public int once(int n) { do n++; while (0); return n; }", "once 4", "5\n"},
+        {"public double half(int n) { return n ? 1 : 2.5; }", "half 1", "1\n"},
+        {"public double half(int n) { return n ? 1 : 2.5; }", "half 0", "2.5\n"},
+        // A while whose body returns may not run it: the function still ends in its own return.
+        {"public int skip(int n) { while (n) return 1; return 2; }", "skip 0", "2\n"},
+        {"public void none(int n) { while (n) return; }", "none 0", ""},
+        {"public void climb(int n) { for (;;) { if (n > 3) return; n++; } }", "climb 1", ""},
     };
     for (const auto& c : aCases)
     {

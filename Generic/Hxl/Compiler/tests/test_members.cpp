@@ -439,6 +439,20 @@ TEST_F(MemberAccess, AConstantIndexIsAConstantOfThePathAndIsCheckedAgainstTheCou
     }
 }
 
+TEST_F(MemberAccess, AComponentsPropertiesFoldIntoAPathOfTheirOwn)
+{
+    // k.Fixed[2] on a component k: a component property, its constant index in the same path.
+    auto* pFixed = Access<CvxParseMemberKN>(u"operator.", {Variable(u"&k", 8), Property(m_pFixed)});
+    EXPECT_EQ(pFixed->Type().strText().UTF8(), "(&k,~[4i)%[4i");
+    auto* pElement = Access<CvxParseIndexQ>(u"operator[]", {pFixed, new CvxParseLiteralInt(2, 1)});
+    EXPECT_EQ(pElement->Type().strText().UTF8(), "(%[*,i)%i");
+    EXPECT_EQ(pElement->ElementCount(), 4);
+    EXPECT_EQ(Optimised(pElement), pFixed);
+    EXPECT_EQ(Messages(CvxCore::arcError()), std::vector<std::string>{});
+    EXPECT_EQ(Data(*m_tree.Statics()), "00 00 00 00 0f 00 00 00 02 00 00 00\n");
+    EXPECT_EQ(Code(*m_pStatement), "0 autovar 8\n2 push_P 4\n");
+}
+
 TEST_F(MemberAccess, TheAttributesAdjustIsThePropertyReferences)
 {
     CvxParseAttributeRef* pAttribute = Attribute();

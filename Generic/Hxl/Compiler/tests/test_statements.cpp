@@ -147,65 +147,88 @@ TEST_F(StatementTest, StatementsWriteTheirShapesOfJumps)
 struct SvxSwitch
 {
     const char* pszWhat;
+    // A definition of the public function "f", renamed for its place in the program of all the cases.
     const char* pszSource;
+    // The switch instruction, or the whole code of the function.
     const char* pszInstruction;
-    // The static data's ints after the leading one: the table, from its first constant on.
+    // The table in the static data, from the first constant that the instruction names.
     std::vector<int32_t> aiTable;
 };
 
-std::vector<int32_t> DataInts(const std::string& strDump)
+// The static data's bytes.
+std::vector<uint8_t> DataBytes(const std::string& strDump)
 {
     const size_t iStart = strDump.find("data\n");
     const size_t iEnd = strDump.find("public ");
-    std::vector<uint32_t> abBytes;
+    std::vector<uint8_t> ab;
     std::istringstream bytes(iStart == std::string::npos ? std::string()
                                                          : strDump.substr(iStart + 5, iEnd - iStart - 5));
     for (std::string strByte; bytes >> strByte;)
-        abBytes.push_back(static_cast<uint32_t>(std::stoul(strByte, nullptr, 16)));
+        ab.push_back(static_cast<uint8_t>(std::stoul(strByte, nullptr, 16)));
+    return ab;
+}
+
+// The ints of the static data from the byte offset that the code's switch instruction names on.
+std::vector<int32_t> Table(const std::string& strCode, const std::vector<uint8_t>& abData, size_t cInts)
+{
+    const size_t iAt = strCode.find(" switch");
+    const size_t iOperand = iAt == std::string::npos ? std::string::npos : strCode.find(' ', iAt + 1);
     std::vector<int32_t> ai;
-    for (size_t i = 4; i + 3 < abBytes.size(); i += 4)
-        ai.push_back(static_cast<int32_t>(abBytes[i] | abBytes[i + 1] << 8 | abBytes[i + 2] << 16 |
-                                          abBytes[i + 3] << 24));
+    if (iOperand == std::string::npos)
+        return ai;
+    const size_t iTable = std::stoul(strCode.substr(iOperand + 1));
+    for (size_t i = iTable; i + 3 < abData.size() && ai.size() < cInts; i += 4)
+        ai.push_back(static_cast<int32_t>(abData[i] | abData[i + 1] << 8 | abData[i + 2] << 16 |
+                                          static_cast<uint32_t>(abData[i + 3]) << 24));
     return ai;
 }
 
 const SvxSwitch kSwitches[] = {
     {"a switch of 12 words: value, switch_array, the body of 8 words with a break of jmp 3",
      "public void f() { switch (2) { case 1: 7; break; case 3: 7; } }",
-     "3 push_I 2\n5 switch_array 4\n7 push_I 7\n9 drop_I\n10 jmp 3\n12 push_I 7\n14 drop_I\n15 return_v 0\n",
+     "3 push_I 2\n5 switch_array ",
      {3, 1, 8, 0, 8, 5}},
     {"values 1, 2, 3 and 5: a jump table whose entry for 4 holds the default, the end of the switch",
      "public void f(int v) { switch (v) { case 5: 1; case 1: 2; case 3: case 2: 3; } }",
-     " switch_array 4\n",
+     " switch_array ",
      {5, 1, 8, 2, 5, 5, 8, 0}},
     {"a default label takes the entries that no case has",
      "public void f(int v) { switch (v) { case 1: 1; default: 2; case 3: 3; } }",
-     " switch_array 4\n",
+     " switch_array ",
      {3, 1, 2, 0, 2, 5}},
     {"values 0 and 100: a compare list, ascending whatever the order of the labels",
      "public void f(int v) { switch (v) { case 100: 1; case 0: 2; } }",
-     " switch 4\n",
+     " switch ",
      {2, 5, 0, 2, 100, 0}},
     {"values -3 and -1: a jump table of 3 entries from -3",
      "public void f(int v) { switch (v) { case -1: 1; case -3: 2; } }",
-     " switch_array 4\n",
+     " switch_array ",
      {3, -3, 5, 2, 5, 0}},
     {"values further apart than the int range: a compare list",
      "public void f(int v) { switch (v) { case 2147483647: 1; case -2147483647 - 1: 2; } }",
-     " switch 4\n",
+     " switch ",
      {2, 5, INT32_MIN, 2, INT32_MAX, 0}},
 };
 
 TEST_F(StatementTest, SwitchesJumpThroughATableInTheStaticData)
 {
-    for (const SvxSwitch& c : kSwitches)
+    std::string strProgram;
+    for (size_t i = 0; i < std::size(kSwitches); ++i)
+        strProgram += Named(kSwitches[i].pszSource, i) + "\n";
+    const SvxRun run = Dump(strProgram);
+    EXPECT_EQ(run.iStatus, 0) << run.strErr;
+    const std::vector<uint8_t> abData = DataBytes(run.strOut);
+    for (size_t i = 0; i < std::size(kSwitches); ++i)
     {
-        const SvxRun run = Dump(c.pszSource);
-        EXPECT_EQ(run.iStatus, 0) << c.pszWhat << "\n" << run.strErr;
-        EXPECT_NE(Code(run.strOut, "f").find(c.pszInstruction), std::string::npos) << c.pszWhat << "\n"
-                                                                                   << run.strOut;
-        EXPECT_EQ(DataInts(run.strOut), c.aiTable) << c.pszWhat << "\n" << run.strOut;
+        const SvxSwitch& c = kSwitches[i];
+        const std::string strCode = Code(run.strOut, "f" + std::to_string(i));
+        EXPECT_NE(strCode.find(c.pszInstruction), std::string::npos) << c.pszWhat << "\n" << strCode;
+        EXPECT_EQ(Table(strCode, abData, c.aiTable.size()), c.aiTable) << c.pszWhat << "\n" << run.strOut;
     }
+    // The 12 words of the first: the value, the instruction and the body of 8 words, its break reaching 15.
+    EXPECT_EQ(Code(run.strOut, "f0").substr(Code(run.strOut, "f0").find("3 push_I 2")),
+              "3 push_I 2\n5 switch_array 4\n7 push_I 7\n9 drop_I\n10 jmp 3\n12 push_I 7\n14 drop_I\n"
+              "15 return_v 0\n");
 }
 
 // The messages nivrel printed, each as "code line text", leaving out those of other checks: unused names,
@@ -232,57 +255,87 @@ std::vector<std::string> Messages(const std::string& strErr)
     return astr;
 }
 
+// One line of a program and the messages it gives, "code text", at that line.
 struct SvxMessages
 {
-    const char* pszSource;
+    const char* pszLine;
     std::vector<std::string> astrMessages;
 };
 
+// The lines make one program, each case's functions named apart, so that one compile gives every message.
 const SvxMessages kMessages[] = {
-    {"public int f() { return 1;\n 2; 3; }", {"10003 2 Code may be unreachable."}},
-    {"public int f() { { return 1;\n 2; } }", {"10003 2 Code may be unreachable."}},
-    {"public void f() { for (;;) ;\n 1; }", {"10003 2 Code may be unreachable."}},
-    {"public void f() { for (;;) break; 1; }", {}},
-    {"public int f(int n) { if (n) return 1; else return 2; }", {}},
-    {"public int f(int n) { switch (n) { case 1: return 1; default: return 2; } }", {}},
+    {"public int u1() { return 1; 2; 3; }", {"10003 Code may be unreachable."}},
+    {"public int u2() { { return 1; } 2; }", {"10003 Code may be unreachable."}},
+    {"public void u3() { for (;;) ; 1; }", {"10003 Code may be unreachable."}},
+    {"public void r1() { for (;;) break; 1; }", {}},
+    {"public void r2(int n) { while (n) { n--; continue; } n++; }", {}},
+    {"public void r5(int n) { for (; n; n--) continue; }", {}},
+    {"public int r3(int n) { if (n) return 1; else return 2; }", {}},
+    {"public int r4(int n) { switch (n) { case 1: return 1; default: return 2; } }", {}},
     {"public int g(int n) { if (n > 0) return 1; }",
-     {"20027 1 Function \"g\" does not return a value from all possible paths."}},
-    {"public int g(int n) { switch (n) { case 1: return 1; } }",
-     {"20027 1 Function \"g\" does not return a value from all possible paths."}},
-    {"public int h() { }", {"20026 1 Function \"h\" should return a value."}},
-    {"public void f() {\n switch (1) { } }", {"10006 2 switch body has no case labels."}},
-    {"public void f(int n) {\n switch (n) { case 2: case 2: ; } }", {"20024 2 Duplicate case value: 2"}},
-    {"public void f(int n) {\n switch (n) { case 1: default: default: ; } }",
-     {"20025 2 switch may only have one default label."}},
-    {"public void f(int n) { switch (n) { case n: ; } }",
-     {"20022 1 case value must be an integer constant."}},
-    {"case 1: ;", {"20022 1 case must be inside a switch statement body."}},
-    {"default: ;", {"20023 1 default label must be inside a switch statement body."}},
-    {"public void f() {\n break; }",
-     {"20020 2 break must be inside a while, do, for or switch statement body."}},
-    {"public void f(int n) {\n switch (n) { case 1: continue; } }",
-     {"20021 2 continue must be inside a while, do or for statement body."}},
-    {"return;", {"20020 1 return must be inside a function body."}},
-    {"public int f() { return; }", {"20007 1 return type must match function definition."}},
-    {"public void f() { if (\"x\") ; }",
-     {"20007 1 Cannot match arguments for function \"if\".",
-      "20001 1 Cannot convert argument 1 from type \"const string\" to type \"int\"."}},
-    {"public void f() { do ; while (\"x\"); }",
-     {"20007 1 Cannot match arguments for function \"while\".",
-      "20001 1 Cannot convert argument 1 from type \"const string\" to type \"int\"."}},
-    {"public void f(int n) {\n if (n = 1) ; }",
-     {"10007 2 Suspicious assignment in argument to if statement."}},
-    {"public int f(int n) { return (n = 1) ? 1 : 2; }",
-     {"10007 1 Suspicious assignment in argument of conditional expression."}},
+     {"20027 Function \"g\" does not return a value from all possible paths."}},
+    {"public int g2(int n) { switch (n) { case 1: return 1; } }",
+     {"20027 Function \"g2\" does not return a value from all possible paths."}},
+    {"public int h() { }", {"20026 Function \"h\" should return a value."}},
+    // A loop's body returns for the loop only when it surely runs to its end.
+    {"public int w1(int n) { while (n) return 1; }",
+     {"20027 Function \"w1\" does not return a value from all possible paths."}},
+    {"public int w2(int n) { do { if (n) break; return 1; } while (n); }",
+     {"20027 Function \"w2\" does not return a value from all possible paths."}},
+    {"public int w3(int n) { do { if (n) continue; return 1; } while (n); }",
+     {"20027 Function \"w3\" does not return a value from all possible paths."}},
+    {"public int w4(int n) { do { return 1; } while (n); }", {}},
+    {"public int w5(int n) { while (1) { if (n) break; } }",
+     {"20026 Function \"w5\" should return a value."}},
+    {"public void s1() { switch (1) { } }", {"10006 switch body has no case labels."}},
+    {"public void s2(int n) { switch (n) { case 2: case 2: ; } }", {"20024 Duplicate case value: 2"}},
+    {"public void s3(int n) { switch (n) { case 1: default: default: ; } }",
+     {"20025 switch may only have one default label."}},
+    {"public void s4(int n) { switch (n) { case n: ; } }", {"20022 case value must be an integer constant."}},
+    {"case 1: ;", {"20022 case must be inside a switch statement body."}},
+    {"default: ;", {"20023 default label must be inside a switch statement body."}},
+    {"public void b1() { break; }",
+     {"20020 break must be inside a while, do, for or switch statement body."}},
+    {"public void b2(int n) { switch (n) { case 1: continue; } }",
+     {"20021 continue must be inside a while, do or for statement body."}},
+    {"return;", {"20020 return must be inside a function body."}},
+    {"public int t1() { return; }", {"20007 return type must match function definition."}},
+    {"public void t2() { if (\"x\") ; }",
+     {"20007 Cannot match arguments for function \"if\".",
+      "20001 Cannot convert argument 1 from type \"const string\" to type \"int\"."}},
+    {"public void t3() { do ; while (\"x\"); }",
+     {"20007 Cannot match arguments for function \"while\".",
+      "20001 Cannot convert argument 1 from type \"const string\" to type \"int\"."}},
+    {"public void t4() { switch (\"x\") { case 1: ; } }",
+     {"20007 Cannot match arguments for function \"switch\".",
+      "20001 Cannot convert argument 1 from type \"const string\" to type \"int\"."}},
+    {"public void c1(int n) { string s; vector v; n ? s : v; }",
+     {"20004 Both halves of a conditional expression must have the same type."}},
+    {"public void a1(int n) { if (n = 1) ; }", {"10007 Suspicious assignment in argument to if statement."}},
+    {"public void a3(int n) { while (n = 0) ; }",
+     {"10007 Suspicious assignment in argument to while statement."}},
+    {"public void a4(int n) { do ; while (n = 0); }",
+     {"10007 Suspicious assignment in argument to do statement."}},
+    {"public int a2(int n) { return (n = 1) ? 1 : 2; }",
+     {"10007 Suspicious assignment in argument of conditional expression."}},
 };
 
 TEST_F(StatementTest, StatementsAndTheFlowCheckReportWhatIsWrong)
 {
-    for (const SvxMessages& c : kMessages)
+    std::string strProgram;
+    std::vector<std::string> astrExpected;
+    for (size_t i = 0; i < std::size(kMessages); ++i)
     {
-        const SvxRun run = Dump(c.pszSource);
-        EXPECT_EQ(Messages(run.strErr), c.astrMessages) << c.pszSource << "\n" << run.strErr;
+        strProgram += std::string(kMessages[i].pszLine) + "\n";
+        for (const std::string& strMessage : kMessages[i].astrMessages)
+        {
+            const size_t iSpace = strMessage.find(' ');
+            astrExpected.push_back(strMessage.substr(0, iSpace) + " " + std::to_string(i + 1) +
+                                   strMessage.substr(iSpace));
+        }
     }
+    const SvxRun run = Dump(strProgram);
+    EXPECT_EQ(Messages(run.strErr), astrExpected) << run.strErr;
 }
 
 } // namespace

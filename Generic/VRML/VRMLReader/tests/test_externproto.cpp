@@ -1,8 +1,10 @@
 // EXTERNPROTO loading through the reader: binding the fetched definition in the stub's place, the copies
 // that earlier instances get and their wiring (also instances made after the parse), one fetch for
 // declarations of one URL, the interface check, the URLs tried in order, libraries that include themselves,
-// and the diagnostic line of each counted load.
+// and the diagnostic line of each counted load; a declaration in text that the browser reads into its world.
 #include "externproto_fixture.h"
+
+#include "VRMLNodes/browser.h"
 
 #include "Core/model/poi.h"
 #include "Core/model/registry.h"
@@ -278,6 +280,24 @@ TEST_F(ExternProtoLoading, LibrariesThatIncludeThemselvesEndWithAnErrorEntry)
         ASSERT_EQ(astrMessages.size(), 1u);
         EXPECT_EQ(astrMessages[0].rfind("EXTERNPROTO library includes itself : ", 0), 0u) << astrMessages[0];
     }
+}
+
+TEST_F(ExternProtoLoading, AStringReadIntoTheBrowsingWorldBindsItsOwnDeclarationBesideTheWorldsFile)
+{
+    Write("lib.wrl", kLibrary);
+    CvxWorld& world = Read("main.wrl", "#VRML V2.0 utf8\nGroup { }\n");
+    CvxVRMLBrowser browser(nullptr);
+    browser.BindWorld(&world);
+    // The relative URL names the library beside the world's file, not beside the text's own file.
+    std::unique_ptr<CvxObjectDynArray<CvxEntityID>> pNodes(browser.createVRMLFromString(
+        CvxString::FromUTF8(std::string(kDeclaration) + "\"lib.wrl#E\"\nDEF e E { f 2 }\n")));
+    EXPECT_TRUE(ErrorMessages().empty()) << ErrorMessages()[0];
+    ASSERT_EQ(pNodes->Count(), 1);
+    CvxEntity* pInstance = pNodes->Data()[0].pEntity();
+    ASSERT_NE(pInstance, nullptr);
+    EXPECT_EQ(pInstance->World(), &world);
+    EXPECT_TRUE(fWiredCopy(world, pInstance, 2.0f));
+    browser.BindWorld(nullptr);
 }
 
 } // namespace
