@@ -125,8 +125,9 @@ TEST(TwoLoops, ACallShowsItsResultFailurePrintingSleepsAndStatics)
         EXPECT_EQ(div.iFailure, 28005);
         EXPECT_NE(div.strErrors.find("28005"), std::string::npos) << div.strErrors;
 
-        const SvxLoopRun name = RunInLoop(object, functions["name"], {}, eLoop, 0, &functions["@construct"]);
-        EXPECT_EQ(name.aiOutcomes, (std::vector<int32_t>{CvxHXLCall::evxFinished, CvxHXLCall::evxFinished}));
+        const SvxLoopRun name = RunInLoop(object, functions["name"], {}, eLoop, 0,
+                                          SvxLifeCycle{&functions["@construct"], &functions["@destroy"]});
+        EXPECT_EQ(name.aiOutcomes, std::vector<int32_t>(3, CvxHXLCall::evxFinished));
         EXPECT_EQ(name.strResultText, "text xy");
         EXPECT_EQ(name.aStatics.at(1).strObject, "string \"xy\"");
         // A word is alike when its number is, or when it names an alike object.

@@ -164,6 +164,21 @@ std::vector<SvxPublicFunction> CallablePublics(const CvxAttrHXLObject& object)
     return aFunctions;
 }
 
+SvxLifeCycle LifeCycle(const std::vector<SvxPublicFunction>& aFunctions)
+{
+    SvxLifeCycle lifeCycle;
+    for (const SvxPublicFunction& function : aFunctions)
+    {
+        if (function.strSignature != "()v")
+            continue;
+        if (function.strName == "@construct")
+            lifeCycle.pConstructor = &function;
+        else if (function.strName == "@destroy")
+            lifeCycle.pDestructor = &function;
+    }
+    return lifeCycle;
+}
+
 std::vector<uint8_t> SeededArguments(const SvxPublicFunction& function, int32_t iSeed)
 {
     std::vector<uint8_t> ab;
@@ -203,7 +218,7 @@ std::string Describe(const SvxLoopRun& run)
 
 SvxLoopRun RunInLoop(const CvxAttrHXLObject& object, const SvxPublicFunction& function,
                      const std::vector<uint8_t>& abArguments, CvxHXLCall::EvxLoop eLoop, int64_t cSteps,
-                     const SvxPublicFunction* pConstructor)
+                     const SvxLifeCycle& lifeCycle)
 {
     CvxCore::arcError().Reset();
     // The program reports its run-time errors on the object's entity, as the object's own program does.
@@ -211,14 +226,18 @@ SvxLoopRun RunInLoop(const CvxAttrHXLObject& object, const SvxPublicFunction& fu
     pOwner->pObject = const_cast<CvxAttrHXLObject*>(&object);
     auto pProgram = std::make_shared<CvxHXLProgram>(object.Image(), object.Layout(), pOwner);
     SvxLoopRun run;
+    CvxCapturedOutput output;
+    // The constructor and the destructor run once each, with the call's budget.
+    const auto RunOnce = [&](const SvxPublicFunction* pFunction)
     {
-        CvxCapturedOutput output;
-        if (pConstructor != nullptr)
-        {
-            CvxHXLCall construct(pProgram, pConstructor->iFunction, nullptr, 0);
-            run.aiOutcomes.push_back(construct.Run(0.0, cSteps, eLoop));
-            run.aiRunStates.push_back(construct.RunState());
-        }
+        if (pFunction == nullptr || pFunction->iFunction == function.iFunction)
+            return;
+        CvxHXLCall once(pProgram, pFunction->iFunction, nullptr, 0);
+        run.aiOutcomes.push_back(once.Run(0.0, cSteps, eLoop));
+        run.aiRunStates.push_back(once.RunState());
+    };
+    RunOnce(lifeCycle.pConstructor);
+    {
         CvxHXLCall call(pProgram, function.iFunction, abArguments.data(),
                         static_cast<int32_t>(abArguments.size()));
         for (int32_t iRun = 0; iRun < kMaxRuns; ++iRun)
@@ -234,7 +253,6 @@ SvxLoopRun RunInLoop(const CvxAttrHXLObject& object, const SvxPublicFunction& fu
         }
         run.abResult = call.Result();
         run.iFailure = call.FailureCode();
-        run.strPrinted = output.Text();
         // A string result's text is what the loops must agree on, not its handle number.
         if (function.cResult == 's' && run.abResult.size() >= 4)
         {
@@ -249,8 +267,10 @@ SvxLoopRun RunInLoop(const CvxAttrHXLObject& object, const SvxPublicFunction& fu
             run.abResult.clear();
         }
     }
-    run.strErrors = MessageLines(CvxCore::arcError());
     run.aStatics = StaticWords(object.Image(), *pProgram);
+    RunOnce(lifeCycle.pDestructor);
+    run.strPrinted = output.Text();
+    run.strErrors = MessageLines(CvxCore::arcError());
     CvxCore::arcError().Reset();
     return run;
 }
@@ -262,20 +282,15 @@ std::vector<std::string> DifferencesBetweenLoops(const CvxAttrHXLObject& object,
     std::vector<std::string> astrDifferences;
     int32_t cCalls = 0;
     const std::vector<SvxPublicFunction> aFunctions = CallablePublics(object);
-    const auto itConstructor =
-        std::find_if(aFunctions.begin(), aFunctions.end(),
-                     [](const SvxPublicFunction& function)
-                     { return function.strName == "@construct" && function.strSignature == "()v"; });
+    const SvxLifeCycle lifeCycle = LifeCycle(aFunctions);
     for (const SvxPublicFunction& function : aFunctions)
         for (int32_t iSeed : aiSeeds)
         {
-            const SvxPublicFunction* pConstructor =
-                itConstructor != aFunctions.end() && &*itConstructor != &function ? &*itConstructor : nullptr;
             const std::vector<uint8_t> abArguments = SeededArguments(function, iSeed);
             const SvxLoopRun fast =
-                RunInLoop(object, function, abArguments, CvxHXLCall::evxLoopFast, cSteps, pConstructor);
+                RunInLoop(object, function, abArguments, CvxHXLCall::evxLoopFast, cSteps, lifeCycle);
             const SvxLoopRun plain =
-                RunInLoop(object, function, abArguments, CvxHXLCall::evxLoopPlain, cSteps, pConstructor);
+                RunInLoop(object, function, abArguments, CvxHXLCall::evxLoopPlain, cSteps, lifeCycle);
             ++cCalls;
             if (fast != plain)
                 astrDifferences.push_back(function.strName + " " + function.strSignature + " seed " +

@@ -87,17 +87,26 @@ struct SvxLoopRun
 
 std::string Describe(const SvxLoopRun& run);
 
+// The public "@construct" and "@destroy" of the functions, where they are among them (pointers into them).
+struct SvxLifeCycle
+{
+    const SvxPublicFunction* pConstructor = nullptr;
+    const SvxPublicFunction* pDestructor = nullptr;
+};
+SvxLifeCycle LifeCycle(const std::vector<SvxPublicFunction>& aFunctions);
+
 // One call of the function on a new program made from the object's verified content, at most cSteps
-// instructions a run (0: no limit), after one run of the constructor when one is given, as a host
-// initialises the object before it calls it (the constructor's outcome comes first among the outcomes). The
+// instructions a run (0: no limit), between one run of the constructor and one of the destructor when they
+// are given, as a host initialises an object before it calls it and shuts it down afterwards (their
+// outcomes come before and after the call's; the static data is read before the destructor runs). The
 // core's error list is emptied before and after.
 SvxLoopRun RunInLoop(const CvxAttrHXLObject& object, const SvxPublicFunction& function,
                      const std::vector<uint8_t>& abArguments, CvxHXLCall::EvxLoop eLoop, int64_t cSteps,
-                     const SvxPublicFunction* pConstructor = nullptr);
+                     const SvxLifeCycle& lifeCycle = SvxLifeCycle());
 
-// Every callable public function, once for each seed, in both loops, each after the public "@construct"
-// when the program has one: one line for each call whose runs differ (empty when the loops agree
-// throughout). *pcCalls counts the calls compared, when given.
+// Every callable public function, once for each seed, in both loops, each in the program's life cycle: one
+// line for each call whose runs differ (empty when the loops agree throughout). *pcCalls counts the calls
+// compared, when given.
 std::vector<std::string> DifferencesBetweenLoops(const CvxAttrHXLObject& object,
                                                  const std::vector<int32_t>& aiSeeds, int64_t cSteps,
                                                  int32_t* pcCalls = nullptr);
