@@ -103,12 +103,14 @@ public:
         Int(id.WorldID());
         return Int(id.ID());
     }
-    // A handle as an argument: the stack lends the number (the caller keeps the handle alive) in a word
-    // marked as holding it.
+    // A handle as an argument, as compiled code passes one: a reference of its own in a word marked as
+    // holding it, which the called function takes over and releases.
     CvxScriptStack& Handle(const CvxObjectHandleBase& h)
     {
-        m_aHandles.emplace_back(static_cast<uint32_t>(m_aArguments.size()), h.Get());
-        return Int(h.Get());
+        CvxObjectHandleBase hPassed(h);
+        const int32_t iHandle = hPassed.Release();
+        m_aHandles.emplace_back(static_cast<uint32_t>(m_aArguments.size()), iHandle);
+        return Int(iHandle);
     }
     CvxScriptStack& Reference(uint32_t u) { return Bytes(&u, sizeof(u)); }
     CvxScriptStack& Zeros(uint32_t cBytes)

@@ -357,11 +357,11 @@ TEST_F(GeometryScripts, IntersectsPassesVectorsOrNullAndWritesTheDistanceBack)
          [&](CvxExecutorState& s)
          {
              s.PushAttributeID(pHint->AttributeID());
-             // Lent handles, in words marked as holding them.
+             // Handles passed as compiled code passes them: references of their own.
              for (const CvxObjectHandleBase* ph : {&hOrigin, &hString})
              {
-                 s.PushInt(ph->Get());
-                 s.StackHandleMarks().Set(s.StackTop() - 4, ph->Get());
+                 CvxObjectHandleBase hPassed(*ph);
+                 s.PushObjectHandle(hPassed);
              }
              s.PushReference(uDistance);
          });
@@ -371,6 +371,9 @@ TEST_F(GeometryScripts, IntersectsPassesVectorsOrNullAndWritesTheDistanceBack)
     EXPECT_FALSE(pHint->m_fDirection);
     EXPECT_EQ(pHint->m_fGiven, 7.0f);
     EXPECT_EQ(m_pState->ReadFloat(uDistance), 2.5f);
+    for (const CvxObjectHandleBase* ph : {&hOrigin, &hString})
+        EXPECT_EQ(CvxObjectHandleBase::ReferenceCount(ph->Get()), 1)
+            << "the function released what it was passed";
 
     // A null reference receives nothing; handle 0 is a null origin.
     Call("CullHintInterface@Intersects",

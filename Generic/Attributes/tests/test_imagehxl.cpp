@@ -486,6 +486,9 @@ TEST_F(ImageHxlTest, RectanglesPassTheCornersIntsAndTimeThrough)
     EXPECT_EQ(pImage->m_dTime, 2.5);
     EXPECT_EQ(ElementRGBA(hArray, 1), CvxTransparentColor(0.125f, 0, 0, 0.5f).GetPackedRGBA8())
         << "the colour with its alpha";
+    for (const CvxObjectHandleBase* ph : {&hFrom, &hTo})
+        EXPECT_EQ(CvxObjectHandleBase::ReferenceCount(ph->Get()), 1)
+            << "the function released what it was passed";
 
     hArray = NewColorArray({{1, 0, 0, 0.5f}, {0, 1, 0, 1}});
     const uint32_t uColours = Stack().Slot(hArray);

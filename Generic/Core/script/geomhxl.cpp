@@ -195,15 +195,16 @@ void CullHintIntersects(CvxExecutorState* pState)
 {
     CvxExecutorArguments args(pState, kArgsTJJRef);
     const CvxAttributeID id = args.AttributeID();
-    const int32_t hOrigin = args.Handle();
-    const int32_t hDirection = args.Handle();
+    const CvxObjectHandleBase hOrigin(args.Handle());
+    const CvxObjectHandleBase hDirection(args.Handle());
     const uint32_t uDistance = args.Reference();
     CvxCullHintInterface* pHint = VX_RESOLVE(CvxCullHintInterface, id, kCullHintFile);
     // The attribute writes the distance into a float of ours, which goes to the referenced float afterwards;
     // a null reference receives nothing.
     float fDistance = uDistance != 0 ? pState->ReadFloat(uDistance) : 0.0f;
-    const int32_t iHit = pHint->Intersects(HandleValue<CvxObjectVector>(hOrigin),
-                                           HandleValue<CvxObjectVector>(hDirection), &fDistance, nullptr);
+    const int32_t iHit =
+        pHint->Intersects(HandleValue<CvxObjectVector>(hOrigin.Get()),
+                          HandleValue<CvxObjectVector>(hDirection.Get()), &fDistance, nullptr);
     if (uDistance != 0)
         pState->WriteFloat(uDistance, fDistance);
     pState->PushInt(iHit);

@@ -33,16 +33,6 @@ I* ResolveInterface(CvxExecutorState* pState, CvxExecutorArguments& args)
     return HxlNative::ResolveAt<I>(pState, args.AttributeID(), kErrorFile, __LINE__);
 }
 
-// A reference of its own to the value a handle number names (the null handle when it names nothing), so that
-// the value lives while the function uses it.
-CvxObjectHandleBase OwnHandle(int32_t iHandle)
-{
-    CvxObjectHandleBase borrowed(iHandle);
-    CvxObjectHandleBase h(borrowed);
-    borrowed.Release();
-    return h;
-}
-
 // The vector a "j" argument names, or null.
 const CvxVector3D* VectorOf(const CvxObjectHandleBase& h)
 {
@@ -106,8 +96,8 @@ SvxRectangleArguments TakeRectangle(CvxExecutorArguments& args)
     r.w = args.Int();
     r.h = args.Int();
     r.uArray = args.Reference();
-    r.hFrom = OwnHandle(args.Handle());
-    r.hTo = OwnHandle(args.Handle());
+    r.hFrom = CvxObjectHandleBase(args.Handle());
+    r.hTo = CvxObjectHandleBase(args.Handle());
     r.i1 = args.Int();
     r.i2 = args.Int();
     r.i3 = args.Int();

@@ -31,9 +31,9 @@ void FieldGetFieldVector(CvxExecutorState* pState)
 {
     CvxExecutorArguments args(pState, kArgsTX);
     const CvxAttributeID id = args.AttributeID();
-    const int32_t hPosition = args.Handle();
+    const CvxObjectHandleBase hPosition(args.Handle());
     CvxVectorFieldInterface* pField = Resolve<CvxVectorFieldInterface, kFieldFile>(pState, id);
-    Push(pState, pField->GetFieldVector(HandleValue<CvxObjectVector>(hPosition), nullptr));
+    Push(pState, pField->GetFieldVector(HandleValue<CvxObjectVector>(hPosition.Get()), nullptr));
 }
 
 // "(T)j": the homogeneous position as a point. A light at infinity (weight 0) has no point; its position
@@ -67,7 +67,7 @@ void CouplerGetCouple(CvxExecutorState* pState)
 {
     CvxExecutorArguments args(pState, kArgsTJRef);
     const CvxAttributeID id = args.AttributeID();
-    const int32_t hPosition = args.Handle();
+    const CvxObjectHandleBase hPosition(args.Handle());
     const uint32_t uCouple = args.Reference();
     CvxWorld* pWorld = id.pWorld();
     if (pWorld == nullptr)
@@ -79,7 +79,7 @@ void CouplerGetCouple(CvxExecutorState* pState)
         Fail(pState, evxExecNoAttribute, __LINE__, kFieldFile);
     CvxVector3D vecCouple;
     const CvxVector3D vecResult = pCoupler->GetCouple(
-        pWorld->vfaActiveFields(), HandleValue<CvxObjectVector>(hPosition), &vecCouple, nullptr);
+        pWorld->vfaActiveFields(), HandleValue<CvxObjectVector>(hPosition.Get()), &vecCouple, nullptr);
     *static_cast<CvxVector3D*>(pCoupleValue) = vecCouple;
     Push(pState, vecResult);
 }
@@ -105,9 +105,9 @@ void AtmosphereSetFogColor(CvxExecutorState* pState)
 {
     CvxExecutorArguments args(pState, kArgsTX);
     const CvxAttributeID id = args.AttributeID();
-    const int32_t hColor = args.Handle();
+    const CvxObjectHandleBase hColor(args.Handle());
     CvxAtmosphereInterface* pAtmosphere = Resolve<CvxAtmosphereInterface, kAtmosphereFile>(pState, id);
-    const CvxObjectColor* pColor = HandleValue<CvxObjectColor>(hColor);
+    const CvxObjectColor* pColor = HandleValue<CvxObjectColor>(hColor.Get());
     if (pColor == nullptr)
         Fail(pState, evxExecNoAttribute, __LINE__, kAtmosphereFile);
     pAtmosphere->SetFogColor(CvxColor(pColor->Red(), pColor->Green(), pColor->Blue()), nullptr);

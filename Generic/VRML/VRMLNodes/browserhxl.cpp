@@ -30,7 +30,8 @@ constexpr float kDegreesPerRadian = 57.295776f;
 void LoadAndBindWorld(CvxExecutorState* pState)
 {
     CvxExecutorArguments args(pState, kArgsHandle);
-    const CvxObjectString* pPath = HandleValue<CvxObjectString>(args.Handle());
+    const CvxObjectHandleBase hPath(args.Handle());
+    const CvxObjectString* pPath = HandleValue<CvxObjectString>(hPath.Get());
     CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser();
     const CvxWorld* pWorld =
         pBrowser != nullptr && pPath != nullptr ? pBrowser->LoadAndBindWorld(*pPath) : nullptr;
@@ -98,7 +99,8 @@ void GetViewSpeed(CvxExecutorState* pState)
 void GetSFRotation(CvxExecutorState* pState)
 {
     CvxExecutorArguments args(pState, kArgsHandle);
-    const CvxObjectMatrix* pMatrix = HandleValue<CvxObjectMatrix>(args.Handle());
+    const CvxObjectHandleBase hMatrix(args.Handle());
+    const CvxObjectMatrix* pMatrix = HandleValue<CvxObjectMatrix>(hMatrix.Get());
     if (pMatrix == nullptr)
         HxlNative::Fail(pState, evxExecNoAttribute, __LINE__, kBrowserSource);
     CvxVector3D vAxis;

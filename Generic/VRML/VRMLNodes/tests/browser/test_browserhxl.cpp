@@ -50,12 +50,11 @@ public:
         m_state.PushAttributeID(id);
         return *this;
     }
-    // The handle's number; the caller's handle keeps the object alive, as a program's slot does.
-    // A lent handle, in a word marked as holding it.
+    // A handle passed as compiled code passes it: a reference of its own, which the function releases.
     CvxCall& Handle(const CvxObjectHandleBase& h)
     {
-        Int(h.Get());
-        m_state.StackHandleMarks().Set(m_state.StackTop() - 4, h.Get());
+        CvxObjectHandleBase hPassed(h);
+        m_state.PushObjectHandle(hPassed);
         return *this;
     }
 
@@ -313,6 +312,7 @@ TEST_F(BrowserHxl, AMatrixBecomesItsAxisAndItsAngleInDegrees)
         EXPECT_NEAR(r.m_y, c.expected.m_y, 1e-5f);
         EXPECT_NEAR(r.m_z, c.expected.m_z, 1e-5f);
         EXPECT_NEAR(r.m_fAngle, c.expected.m_fAngle, 1e-3f) << c.fRadians;
+        EXPECT_EQ(CvxObjectHandleBase::ReferenceCount(hMatrix.Get()), 1) << "the matrix passed was released";
     }
     EXPECT_EQ(CvxCall("vrmlGetSFRotation", m_pWorld).Handle(CvxObjectHandleBase()).Failure(), "11 Browser");
     CvxObjectHandleBase hText(new CvxObjectString(CvxString(u"no matrix")));
