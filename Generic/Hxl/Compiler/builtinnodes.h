@@ -391,6 +391,47 @@ private:
     CvxTypeSig m_sig;
 };
 
+// Values laid side by side as one aggregate: the signature "(A,B)R" gives each operand's type, and the
+// operands' own code, converted where a type differs, is the aggregate value R.
+class CvxParseOperatorCastAggregate : public CvxParseFunctionRef
+{
+public:
+    CvxParseOperatorCastAggregate(const CvxTypeSig& sig, int32_t iPosition)
+        : CvxParseFunctionRef(CvxString(), iPosition), m_sig(sig)
+    {
+    }
+    CvxParseOperatorCastAggregate(const CvxParseOperatorCastAggregate& other)
+        : CvxParseFunctionRef(other.Name(), other.Position()), m_sig(other.m_sig)
+    {
+    }
+    CvxParseOperatorCastAggregate& operator=(const CvxParseOperatorCastAggregate&) = delete;
+    CvxParseIDResolved* Clone() const override { return new CvxParseOperatorCastAggregate(*this); }
+    CvxTypeSig Type() override { return m_sig; }
+    // The operands' own checks, then a conversion above each operand that its place does not take as it is.
+    void TypeCheck(CvxErrorInterface* pErrors) override;
+
+private:
+    CvxTypeSig m_sig;
+};
+
+// "sizeof": the byte size of its operand's type, pushed as an int. The operand is never evaluated: it is
+// there for its type only.
+class CvxParseOperatorSizeof : public CvxParseFunctionNative
+{
+public:
+    explicit CvxParseOperatorSizeof(int32_t iPosition = 0)
+        : CvxParseFunctionNative(CvxString(u"sizeof"), -1, iPosition)
+    {
+    }
+    // Nothing copies it: no scope hands it out.
+    CvxParseIDResolved* Clone() const override { return nullptr; }
+    CvxTypeSig Type() override { return CvxTypeSig(CvxString(u"()i")); }
+    // The operand pushes nothing, since its code is never written; only the size that the parent counts.
+    void StackUse(int32_t&, int32_t&) override {}
+    // "push_I" and the size; nothing, and 20003, when the operand is missing or its type has no size.
+    int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
+};
+
 // A numeric conversion: folded when its operand is a literal, otherwise its fixed cast instruction.
 template <class Tag, class Base>
 class CvxParseOperatorCast : public CvxParseNativeClone<CvxParseOperatorCast<Tag, Base>, Base>

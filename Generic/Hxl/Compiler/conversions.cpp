@@ -1,10 +1,13 @@
 // The conversions: numeric casts (folded, or one fixed instruction), the silent conversions that only type
-// checking sees, the reference conversion's result type, and the availability test "available".
+// checking sees, the reference conversion's result type, the aggregate of side-by-side values, "sizeof" and
+// the availability test "available".
 #include "Hxl/Compiler/builtinnodes.h"
 
 #include "Hxl/Compiler/codewords.h"
 #include "Hxl/Compiler/refnodes.h"
+#include "Hxl/Compiler/scopedefinition.h"
 
+#include "Core/model/errorlist.h"
 #include "Core/model/regentry.h"
 
 #include <type_traits>
@@ -67,6 +70,30 @@ void CvxParseOperatorCastRR::ReCheckType(CvxErrorInterface*)
     const CvxString strResult =
         pOperand != nullptr ? pOperand->Type().ReturnType().Dereference().strText() : CvxString(u"v");
     m_sig = CvxTypeSig(pDeclaration()->Sig().strText() + strResult);
+}
+
+void CvxParseOperatorCastAggregate::TypeCheck(CvxErrorInterface* pErrors)
+{
+    CvxParseNode::TypeCheck(pErrors);
+    TypeMatch(pErrors);
+}
+
+int32_t CvxParseOperatorSizeof::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
+                                       int32_t iOffset)
+{
+    CvxParseNode* pOperand = Child();
+    int32_t iAlignment = 0;
+    const int32_t cBytes = pOperand != nullptr ? pOperand->Type().ReturnType().Size(&iAlignment) : 0;
+    if (cBytes <= 0)
+    {
+        if (pErrors != nullptr)
+            BeginMessage(*pErrors, Position(), CvxParseScopeDefinition::kErrorUnknownSize)
+                << CvxString(u"Cannot determine size of expression passed to \"sizeof\"") << CloseList;
+        return 0;
+    }
+    if (pExecutable != nullptr)
+        DebugLine(iOffset);
+    return WriteInstruction(pExecutable, *this, m_OpCodeLiteralInt, cBytes);
 }
 
 int32_t CvxParseOperatorExists::Optimise(CvxErrorInterface* pErrors)

@@ -354,7 +354,7 @@ public:
           m_iOpcode(iOpcode)
     {
     }
-    CvxTypeSig Type() override { return m_pDeclaration->Sig(); }
+    CvxTypeSig Type() override { return m_pDeclaration != nullptr ? m_pDeclaration->Sig() : CvxTypeSig(); }
     CvxParseIDResolved* Clone() const override
     {
         return new CvxParseFunctionNative(m_pDeclaration, m_iOpcode, Position());
@@ -365,6 +365,13 @@ public:
     int32_t OpCode() const noexcept { return m_iOpcode; }
     // What a copy takes over besides the declaration, opcode and position: nothing here.
     void CopyFrom(const CvxParseFunctionNative&) noexcept {}
+
+protected:
+    // A node of the compiler's own that no declaration stands behind; it names itself.
+    CvxParseFunctionNative(const CvxConstantString& strName, int32_t iOpcode, int32_t iPosition)
+        : CvxParseFunctionRef(strName, iPosition), m_pDeclaration(nullptr), m_iOpcode(iOpcode)
+    {
+    }
 
 private:
     const CvxParseDeclaration* m_pDeclaration;

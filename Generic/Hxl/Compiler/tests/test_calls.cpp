@@ -9,12 +9,14 @@
 #include "Hxl/Compiler/builtinnodes.h"
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scopedefinition.h"
+#include "Hxl/Compiler/treetext.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -452,6 +454,133 @@ TEST_F(CallTest, AvailabilityOfAnotherEntitysSymbolTestsItsTargetForTheSymbol)
                   (std::vector<uint32_t>{41, Word(c.iTest), static_cast<uint32_t>(c.idSymbol)}));
         delete pAvailable;
     }
+}
+
+TEST_F(CallTest, SizeofPushesTheSizeOfItsOperandsTypeAndNeverItsCode)
+{
+    const struct
+    {
+        const char16_t* pszType;
+        int32_t cBytes;
+    } aCases[] = {
+        {u"i", 4},  {u"c", 2},        {u"d", 8}, {u"e", 8}, {u"s", 4}, {u"&d", 8},
+        {u"@i", 4}, {u"{c,d,i}", 24}, {u"v", 0}, {u"K", 0}, {u"*", 0},
+    };
+    const std::vector<std::string> astrNoSize{
+        "20003 7 Cannot determine size of expression passed to \"sizeof\""};
+    for (const auto& c : aCases)
+    {
+        m_errors.Reset();
+        auto* pSizeof = new CvxParseOperatorSizeof(7);
+        Place(pSizeof, {Value(c.pszType)});
+        pSizeof->SetAdjust(-4);
+        pSizeof->Optimise(&m_errors);
+        EXPECT_EQ(pSizeof->Type().strText().UTF8(), "()i");
+        // The stack adjust of -4 in the top 8 bits of "push_I".
+        const std::vector<uint32_t> aExpected =
+            c.cBytes > 0 ? std::vector<uint32_t>{Word(CvxParseNode::m_OpCodeLiteralInt) | 0xFC000000u,
+                                                 static_cast<uint32_t>(c.cBytes)}
+                         : std::vector<uint32_t>{};
+        EXPECT_EQ(Words(pSizeof), aExpected) << CvxString(c.pszType).UTF8();
+        EXPECT_EQ(Messages(m_errors), c.cBytes > 0 ? std::vector<std::string>{} : astrNoSize)
+            << CvxString(c.pszType).UTF8();
+        delete pSizeof;
+    }
+    // Without an operand there is nothing to measure.
+    CvxParseNode* pEmpty = Place(new CvxParseOperatorSizeof(7), {});
+    m_errors.Reset();
+    EXPECT_EQ(Words(pEmpty), std::vector<uint32_t>{});
+    EXPECT_EQ(Messages(m_errors), astrNoSize);
+}
+
+TEST_F(CallTest, SizeofTakesStackForItsResultOnlyAndIsNeverCopied)
+{
+    // A double operand that ran would be placed on 8 bytes above an int and move the result's place.
+    CvxParseNode* pStatement = Place(new CvxParseNode(1), {});
+    auto* pSizeof = new CvxParseOperatorSizeof();
+    pSizeof->LinkLastChild(pStatement);
+    Value(u"d")->LinkLastChild(pSizeof);
+    int32_t iCurrent = 4, iMaximum = 4;
+    pStatement->StackUse(iCurrent, iMaximum);
+    EXPECT_EQ(pSizeof->AdjustBytes(), 0);
+    EXPECT_EQ(iCurrent, 4);
+    EXPECT_EQ(iMaximum, 8);
+    EXPECT_EQ(pSizeof->Position(), 0);
+    EXPECT_EQ(pSizeof->Clone(), nullptr);
+}
+
+TEST_F(CallTest, AnAggregateConvertsEachOperandToItsPlaceAndLaysTheValuesSideBySide)
+{
+    auto* pAggregate = new CvxParseOperatorCastAggregate(CvxTypeSig(CvxString(u"(i,f,d){i,f,d}")), 5);
+    Place(pAggregate, {Int(3), Int(7), Value(u"f")});
+    pAggregate->TypeCheck(&m_errors);
+    EXPECT_EQ(ParseTreeText(pAggregate).UTF8(),
+              "CvxParseOperatorCastAggregate (i,f,d){i,f,d} line 5\n"
+              "  CvxParseLiteralInt 3 I line 2\n"
+              "  CvxParseOperatorCastIF \"reinterpret_cast<F>\" (i)f line 2\n"
+              "    CvxParseLiteralInt 7 I line 2\n"
+              "  CvxParseOperatorCastFD \"reinterpret_cast<D>\" (f)d line 0\n"
+              "    CvxParseFunctionNative \"arg\" ()f line 0\n");
+    pAggregate->Optimise(&m_errors);
+    EXPECT_EQ(Describe(pAggregate->Child(1)), "F 7");
+    const float f = 7.0f;
+    uint32_t uSeven = 0;
+    std::memcpy(&uSeven, &f, sizeof(f));
+    EXPECT_EQ(Words(pAggregate), (std::vector<uint32_t>{Word(CvxParseNode::m_OpCodeLiteralInt), 3,
+                                                        Word(CvxParseNode::m_OpCodeLiteralFloat), uSeven, 41,
+                                                        Word(CvxParseNode::m_OpCodeCastFD)}));
+    EXPECT_EQ(Messages(m_errors), std::vector<std::string>{});
+}
+
+TEST_F(CallTest, AnAggregateReportsTheOperandsThatItsSignatureCannotTake)
+{
+    const struct
+    {
+        const char16_t* pszSignature;
+        std::vector<const char16_t*> apszOperands;
+        std::vector<std::string> astrOperandsAfter;
+        std::vector<std::string> astrMessages;
+    } aCases[] = {
+        {u"(i,s){i,s}", {u"i", u"s"}, {"()i/0", "()s/0"}, {}},
+        {u"(i){i}", {u"d"}, {"(d)i/1"}, {}},
+        {u"(i){i}",
+         {u"s"},
+         {"()s/0"},
+         {"20001 5 No conversion found from type \"string\" to type \"const int\"."}},
+        // An operand beyond the signature's places has no type to take.
+        {u"(i){i}",
+         {u"i", u"i"},
+         {"()i/0", "()i/0"},
+         {"20001 5 Cannot convert from any type (including \"int\") to type \"void\"."}},
+        // Places without an operand are the builder's to fill: the type matching looks at operands only.
+        {u"(i,i){i,i}", {u"i"}, {"()i/0"}, {}},
+    };
+    for (const auto& c : aCases)
+    {
+        m_errors.Reset();
+        auto* pAggregate = new CvxParseOperatorCastAggregate(CvxTypeSig(CvxString(c.pszSignature)), 5);
+        Place(pAggregate, {});
+        for (const char16_t* pszOperand : c.apszOperands)
+            Value(pszOperand)->LinkLastChild(pAggregate);
+        pAggregate->TypeCheck(&m_errors);
+        std::vector<std::string> astrOperands;
+        for (int32_t i = 0; i < pAggregate->cChildren(); ++i)
+            astrOperands.push_back(Describe(pAggregate->Child(i)));
+        EXPECT_EQ(astrOperands, c.astrOperandsAfter) << CvxString(c.pszSignature).UTF8();
+        EXPECT_EQ(Messages(m_errors), c.astrMessages) << CvxString(c.pszSignature).UTF8();
+        delete pAggregate;
+    }
+}
+
+TEST_F(CallTest, ACopyOfAnAggregateHasItsSignatureAndNoOperands)
+{
+    auto* pAggregate = new CvxParseOperatorCastAggregate(CvxTypeSig(CvxString(u"(i,i){i,i}")), 5);
+    Place(pAggregate, {Value(u"i"), Value(u"i")});
+    const std::unique_ptr<CvxParseIDResolved> pCopy(pAggregate->Clone());
+    ASSERT_NE(dynamic_cast<CvxParseOperatorCastAggregate*>(pCopy.get()), nullptr);
+    EXPECT_EQ(pCopy->Type().strText().UTF8(), "(i,i){i,i}");
+    EXPECT_EQ(pCopy->cChildren(), 0);
+    EXPECT_EQ(Words(pCopy.get()), std::vector<uint32_t>{});
 }
 
 } // namespace
