@@ -53,11 +53,14 @@ protected:
 
     SvxRun Run(const std::vector<std::string>& astrArgs) { return RunNivrelIn(m_folder.string(), astrArgs); }
     std::string Out(const char* pszName) { return (m_folder / pszName).string(); }
-    // Renders the world text at 64 x 48 into the picture.
-    void DrawWorld(const std::string& strWorld, SvxPicture& picture)
+    // Renders the world text at 64 x 48 into the picture, with the renderer named ("software" or "opengl").
+    void DrawWorld(const std::string& strWorld, SvxPicture& picture, const char* pszRenderer = "software")
     {
         std::ofstream(Out("world.wrl")) << strWorld;
-        const SvxRun run = Run({"render", "world.wrl", "-o", "world.png", "--size", "64x48"});
+        const SvxRun run = RunNivrelIn(
+            m_folder.string(),
+            {"render", "world.wrl", "--renderer", pszRenderer, "-o", "world.png", "--size", "64x48"},
+            "MESA_SHADER_CACHE_DISABLE=true");
         ASSERT_EQ(run.iStatus, 0) << run.strErr;
         picture = ReadPicture(Out("world.png"));
         ASSERT_EQ(picture.abPixels.size(), size_t(64 * 48 * 3));
@@ -384,6 +387,86 @@ TEST_F(Render, AVRMLIntensityTextureWithoutAMaterialIsModulatedByTheGeometrysCol
         const std::vector<int> centre = PixelAt(picture, 32, 24);
         EXPECT_TRUE(Close(centre, c.expected))
             << c.pszTexture << " " << c.pszColor << ": " << centre[0] << " " << centre[1] << " " << centre[2];
+    }
+}
+
+// A lit 0.9 x 0.9 square centred at (x, y), facing the viewer, with the appearance and the geometry's extra
+// fields.
+std::string LitSquare(float x, float y, const std::string& strAppearance, const std::string& strGeometry)
+{
+    return "Transform { translation " + std::to_string(x) + " " + std::to_string(y) +
+           " 0 children Shape {\n  appearance Appearance { " + strAppearance +
+           " }\n"
+           "  geometry IndexedFaceSet {\n"
+           "    coord Coordinate { point [ -0.45 -0.45 0, 0.45 -0.45 0, 0.45 0.45 0, -0.45 0.45 0 ] }\n"
+           "    coordIndex [ 0 1 2 3 -1 ]\n"
+           "    texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] } texCoordIndex [ 0 1 2 3 -1 ]\n"
+           "    " +
+           strGeometry + " }\n} }\n";
+}
+
+TEST_F(Render, AVRMLLitShapesDiffuseColourIsTheTexturesTheColourNodesOrTheMaterialsAsTheTextureTypeSays)
+{
+    const std::string strMaterial = "material Material { diffuseColor 0.2 0.4 1 specularColor 0 0 0 } ";
+    const std::string strFaceColor = "color Color { color [ 1 0.5 0 ] } colorPerVertex FALSE";
+    const std::string strVertexColor = "color Color { color [ 1 0.5 0 ] } colorIndex [ 0 0 0 0 -1 ]";
+    struct Case
+    {
+        const char* pszTexture;
+        const std::string& strColor;
+        // The diffuse colour the case stands for.
+        const char* pszDiffuse;
+    };
+    const std::string strNone;
+    const Case aCases[] = {
+        // An intensity texture modulates the Color node's colour, else the material's.
+        {"image 1 1 1 0x80", strNone, "0.1 0.2 0.5"},
+        {"image 1 1 1 0x80", strFaceColor, "0.5 0.25 0"},
+        {"image 1 1 2 0x80FF", strFaceColor, "0.5 0.25 0"},
+        {"image 1 1 1 0x80", strVertexColor, "0.5 0.25 0"},
+        // An RGB or RGBA texture's colour takes the place of both.
+        {"image 1 1 3 0x6496C8", strNone, "0.392 0.588 0.784"},
+        {"image 1 1 3 0x6496C8", strFaceColor, "0.392 0.588 0.784"},
+        {"image 1 1 3 0x6496C8", strVertexColor, "0.392 0.588 0.784"},
+        {"image 1 1 4 0x6496C8FF", strVertexColor, "0.392 0.588 0.784"},
+        // Without a texture the Color node's colour takes the place of the material's.
+        {nullptr, strVertexColor, "1 0.5 0"},
+    };
+    // Each case in a row of squares, 7 pixels apart, above a square of the diffuse colour it stands for
+    // without a texture, lit alike by the headlight.
+    std::string strWorld = "#VRML V2.0 utf8\nViewpoint { position 0 0 8 }\n";
+    const int32_t cCases = int32_t(std::size(aCases));
+    for (int32_t i = 0; i < cCases; ++i)
+    {
+        const Case& c = aCases[i];
+        const float x = float(i - cCases / 2);
+        strWorld +=
+            LitSquare(x, 0.75f,
+                      strMaterial + (c.pszTexture != nullptr
+                                         ? std::string("texture PixelTexture { ") + c.pszTexture + " }"
+                                         : std::string()),
+                      c.strColor);
+        strWorld += LitSquare(x, -0.75f,
+                              std::string("material Material { diffuseColor ") + c.pszDiffuse +
+                                  " specularColor 0 0 0 }",
+                              strNone);
+    }
+    for (const char* pszRenderer : {"software", "opengl"})
+    {
+        SvxPicture picture;
+        ASSERT_NO_FATAL_FAILURE(DrawWorld(strWorld, picture, pszRenderer));
+        for (int32_t i = 0; i < cCases; ++i)
+        {
+            const Case& c = aCases[i];
+            const int32_t x = 32 + 7 * (i - cCases / 2);
+            const std::vector<int> square = PixelAt(picture, x, 18), standIn = PixelAt(picture, x, 29);
+            ASSERT_NE(standIn, (std::vector<int>{0, 0, 0}))
+                << pszRenderer << " " << i << ": the square shows";
+            EXPECT_TRUE(Close(square, standIn))
+                << pszRenderer << " " << (c.pszTexture != nullptr ? c.pszTexture : "no texture") << " "
+                << c.strColor << ": " << square[0] << " " << square[1] << " " << square[2] << ", not "
+                << standIn[0] << " " << standIn[1] << " " << standIn[2];
+        }
     }
 }
 

@@ -65,6 +65,10 @@ class CvxMtlReferenceInterface
 // The RenderMode of a surface drawn unlit: its polygons take their base colour whatever the lights. Any
 // other value (the default is 1000000) is lit.
 inline constexpr int32_t kMtlRenderModeUnlit = -1;
+// The RenderMode of a lit surface whose colour texture, when it is not modulated (an RGB or RGBA picture),
+// is its diffuse colour: the texture shows lit at its own colours, whatever the base colour and the shape's
+// colours. Unlit surfaces treat such a texture so too.
+inline constexpr int32_t kMtlRenderModeTextureDiffuse = -2;
 
 // "Interfaces/MtlSurface": the surface values of a material.
 class CvxMtlSurfaceInterface

@@ -1470,6 +1470,16 @@ void MakeUnlitMaterial(CvxEntity& material)
     WriteAt(*pSurface, kSurfacePath, u"RenderMode", CvxPropertyValueInt(kMtlRenderModeUnlit));
 }
 
+// A Material node's RGB or RGBA texture is its diffuse colour, in place of the node's diffuse colour and of
+// the geometry's colours; an intensity texture is modulated by them still.
+void MakeTextureDiffuseMaterial(CvxEntity& material)
+{
+    CvxAttribute* pSurface = AttachmentOf(material, kSurfacePath);
+    if (pSurface != nullptr &&
+        ReadInt(*pSurface, kSurfacePath, u"RenderMode") != kMtlRenderModeTextureDiffuse)
+        WriteAt(*pSurface, kSurfacePath, u"RenderMode", CvxPropertyValueInt(kMtlRenderModeTextureDiffuse));
+}
+
 // The maps name the texture's colour map; a texture that does not repeat in a direction is clamped in it.
 void WriteMaps(CvxAttribute& maps, const CvxAttribute& map, CvxEntity& texture)
 {
@@ -1584,6 +1594,8 @@ void CvxAttrVRMLAdapter::AttachTexture()
         pMaterial = pOwner;
         MakeUnlitMaterial(*pOwner);
     }
+    else if (NodeEntryOf(pMaterial, evxVRMLKindMaterial) != nullptr)
+        MakeTextureDiffuseMaterial(*pMaterial);
     const int32_t idMaterial = pMaterial != nullptr ? pMaterial->ID() : 0;
     const bool afSources[] = {pMap != nullptr, pTransformEntry != nullptr};
     CvxEntity* pOld = m_idTextured != 0 ? pWorld->FindEntity(m_idTextured) : nullptr;

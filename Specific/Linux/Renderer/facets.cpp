@@ -187,6 +187,7 @@ bool CvxMultiRenderer::SelectMaterial(int32_t iMaterial, uint32_t fFlags)
     const int32_t iBase = fEntry && pacolShape != nullptr ? pReference->BaseColor(iMaterial, this) : -1;
     pMaterial->SetBaseColour(iBase, pacolShape);
     m_fBaseFromShape = pacolShape != nullptr && iBase >= 0 && iBase < pacolShape->Count();
+    m_fBaseFromTexture = false;
     m_fMaterialFlags = pMaterial->fFlags;
     if ((m_fMaterialFlags & kMaterialInvisible) != 0)
         return false;
@@ -256,16 +257,25 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
             NextMark(m_uTexCoordMark, m_auTexCoordMarks);
             const bool fModulated = pMaterial->fModulated != 0 ||
                                     (pMaterial->pMap != nullptr && pMaterial->pMap->fModulated != 0);
-            if (m_fBaseFromShape && !fModulated)
+            if (!fModulated && pMaterial->fTextureDiffuse != 0)
+            {
+                // The texture is the diffuse colour: the base colour is white and the shape's colours stay
+                // off it.
+                if (!m_fBaseFromTexture)
+                {
+                    pMaterial->SetBaseColour(CvxTransparentColor(1.0f, 1.0f, 1.0f, 1.0f));
+                    m_fBaseFromShape = false;
+                    m_fBaseFromTexture = true;
+                    ++m_uMaterialSerial;
+                }
+                paiColours = nullptr;
+            }
+            else if (m_fBaseFromShape && !fModulated)
             {
                 pMaterial->SetBaseColour(-1, nullptr);
                 m_fBaseFromShape = false;
                 ++m_uMaterialSerial;
             }
-            // Unlit, a texture that is not modulated shows at its own colours: the shape's colours stay off
-            // it.
-            if (pMaterial->fUnlit != 0 && !fModulated)
-                paiColours = nullptr;
         }
     }
     const bool fTranslucent =

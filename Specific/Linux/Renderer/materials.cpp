@@ -146,7 +146,9 @@ void CvxMultiMaterial::ApplySurface(CvxMtlSurfaceInterface* pSurface)
     colEmissive = ColourAt(pacolColors, pSurface->EmissiveColor(nullptr), kBlack);
     fAmbientIntensity = pSurface->AmbientIntensity(nullptr);
     fShininess = pSurface->Shininess(nullptr);
-    fUnlit = pSurface->RenderMode(nullptr) == kMtlRenderModeUnlit ? 1 : 0;
+    const int32_t iRenderMode = pSurface->RenderMode(nullptr);
+    fUnlit = iRenderMode == kMtlRenderModeUnlit ? 1 : 0;
+    fTextureDiffuse = fUnlit != 0 || iRenderMode == kMtlRenderModeTextureDiffuse ? 1 : 0;
     const float fOpacity = 1.0f - pSurface->Transparency(nullptr);
     colDiffuse.Alpha(fOpacity);
     fFlags &= ~(kMaterialTranslucent | kMaterialInvisible);
@@ -172,6 +174,11 @@ void CvxMultiMaterial::SetBaseColour(int32_t iIndex,
     const CvxTransparentColor& colBase = iIndex >= 0 && pacolShape != nullptr && iIndex < pacolShape->Count()
                                              ? pacolShape->Data()[iIndex]
                                              : ColourAt(pacolColors, 0, kWhite);
+    SetBaseColour(colBase);
+}
+
+void CvxMultiMaterial::SetBaseColour(const CvxTransparentColor& colBase) noexcept
+{
     colDiffuse = CvxTransparentColor(colBase.Red(), colBase.Green(), colBase.Blue(), colDiffuse.Alpha());
     colAmbient = CvxTransparentColor(colBase.Red() * fAmbientIntensity, colBase.Green() * fAmbientIntensity,
                                      colBase.Blue() * fAmbientIntensity, colAmbient.Alpha());

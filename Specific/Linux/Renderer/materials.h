@@ -124,6 +124,8 @@ public:
     // Diffuse and ambient from colours[iIndex]; with a negative index, an index past the colours or no
     // colours, from the material entity's own colour 0, else white. The alphas stay.
     void SetBaseColour(int32_t iIndex, const CvxContiguousArray<CvxTransparentColor>* pacolColors) noexcept;
+    // Makes the colour the diffuse colour and, times the ambient intensity, the ambient colour.
+    void SetBaseColour(const CvxTransparentColor& colBase) noexcept;
 
     // The material entity's ID in the root world.
     int32_t idEntity;
@@ -147,6 +149,8 @@ public:
     int32_t fModulated = 0;
     // 1 when the surface is drawn unlit (kMtlRenderModeUnlit).
     int32_t fUnlit = 0;
+    // 1 when a texture that is not modulated is the diffuse colour (kMtlRenderModeTextureDiffuse, and unlit).
+    int32_t fTextureDiffuse = 0;
     // 1 when the map has pixels ready.
     int32_t fTexture = 0;
     // kMaterialTranslucent, kMaterialInvisible and the map's texel flags.

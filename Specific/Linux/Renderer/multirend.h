@@ -430,6 +430,8 @@ private:
     uint32_t m_fMaterialPart = 0;
     uint32_t m_fMaterialFlags = 0;
     bool m_fBaseFromShape = false;
+    // Whether the base colour was made white for a texture that is the diffuse colour.
+    bool m_fBaseFromTexture = false;
     CvxContiguousArray<CvxLightInfo> m_aLights;
     int32_t m_cLightsOn = 0;
 };

@@ -8,6 +8,7 @@
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/parsenode.h"
 #include "Hxl/Compiler/textsource.h"
+#include "textsource.h"
 
 #include "Executor/hxlobject.h"
 
@@ -118,6 +119,37 @@ class CompilerTest : public ::testing::Test
 {
 protected:
     void SetUp() override { CvxCore::arcError().Reset(); }
+};
+
+// Trees built by hand: declarations made for their functions and values, deleted after the nodes below the
+// root that use them; the parser sets the scopes of look-up.
+class HandBuiltTreeTest : public CompilerTest
+{
+protected:
+    CvxParseDeclaration* Declare(const char16_t* pszName, const char16_t* pszSignature)
+    {
+        m_aDeclarations.push_back(std::make_unique<CvxParseDeclaration>(
+            CvxString(pszName), CvxTypeSig(CvxString(pszSignature)), 0, 0));
+        return m_aDeclarations.back().get();
+    }
+    // A value of the type that is no constant: a call of a native without arguments, one word of code with
+    // the opcode.
+    CvxParseNode* NativeValue(const char16_t* pszType, int32_t iOpcode)
+    {
+        return new CvxParseFunctionNative(Declare(u"arg", (u"()" + std::u16string(pszType)).c_str()),
+                                          iOpcode);
+    }
+
+    SvxParse m_parse{u""};
+    CvxParseNode m_root;
+    CvxErrorList m_errors;
+    std::vector<std::unique_ptr<CvxParseDeclaration>> m_aDeclarations;
+
+    void TearDown() override
+    {
+        while (CvxDAGNode* pNode = m_root.Child())
+            delete pNode;
+    }
 };
 
 } // namespace Quillomere::Test

@@ -26,20 +26,11 @@ namespace Quillomere::Test
 namespace
 {
 
-class CallTest : public CompilerTest
+class CallTest : public HandBuiltTreeTest
 {
 protected:
-    CvxParseDeclaration* Declare(const char16_t* pszName, const char16_t* pszSignature)
-    {
-        m_aDeclarations.push_back(std::make_unique<CvxParseDeclaration>(
-            CvxString(pszName), CvxTypeSig(CvxString(pszSignature)), 0, 0));
-        return m_aDeclarations.back().get();
-    }
     // A value of the type that is no constant: a call of a native without arguments, one word of code.
-    CvxParseNode* Value(const char16_t* pszType)
-    {
-        return new CvxParseFunctionNative(Declare(u"arg", (u"()" + std::u16string(pszType)).c_str()), 41);
-    }
+    CvxParseNode* Value(const char16_t* pszType) { return NativeValue(pszType, 41); }
     // A copy of the native scope's version of the name with that signature, as resolution places it.
     static CvxParseIDResolved* Prototype(const char16_t* pszName, const char* pszSignature)
     {
@@ -91,17 +82,6 @@ protected:
         return recorder.m_auWords;
     }
     static uint32_t Word(int32_t iOpcode) { return static_cast<uint32_t>(iOpcode) & 0xFFFFFFu; }
-
-    SvxParse m_parse{u""};
-    CvxParseNode m_root;
-    CvxErrorList m_errors;
-    std::vector<std::unique_ptr<CvxParseDeclaration>> m_aDeclarations;
-
-    void TearDown() override
-    {
-        while (CvxDAGNode* pNode = m_root.Child())
-            delete pNode;
-    }
 };
 
 CvxParseNode* Int(int32_t i)

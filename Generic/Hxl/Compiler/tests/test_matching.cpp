@@ -22,21 +22,12 @@ namespace Quillomere::Test
 namespace
 {
 
-// The declarations a test makes for its functions and arguments, deleted after the nodes that use them.
-class MatchTest : public CompilerTest
+// Calls built by hand over arguments of the types the cases name.
+class MatchTest : public HandBuiltTreeTest
 {
 protected:
-    CvxParseDeclaration* Declare(const char16_t* pszName, const char16_t* pszSignature)
-    {
-        m_aDeclarations.push_back(std::make_unique<CvxParseDeclaration>(
-            CvxString(pszName), CvxTypeSig(CvxString(pszSignature)), 0, 0));
-        return m_aDeclarations.back().get();
-    }
     // An argument: a call of a function without arguments that returns the type.
-    CvxParseNode* Argument(const char16_t* pszType)
-    {
-        return new CvxParseFunctionNative(Declare(u"arg", (u"()" + std::u16string(pszType)).c_str()), -1);
-    }
+    CvxParseNode* Argument(const char16_t* pszType) { return NativeValue(pszType, -1); }
     // "class(child, ...)" by the node's class name without its prefix, and its name.
     static std::string Dump(CvxParseNode* pNode)
     {
@@ -46,18 +37,6 @@ protected:
         for (int32_t i = 0; i < pNode->cChildren(); ++i)
             str += (i == 0 ? "(" : ", ") + Dump(pNode->Child(i)) + (i + 1 == pNode->cChildren() ? ")" : "");
         return str;
-    }
-
-    // The parser sets the scopes of look-up.
-    SvxParse m_parse{u""};
-    CvxParseNode m_root;
-    CvxErrorList m_errors;
-    std::vector<std::unique_ptr<CvxParseDeclaration>> m_aDeclarations;
-
-    void TearDown() override
-    {
-        while (CvxDAGNode* pNode = m_root.Child())
-            delete pNode;
     }
 };
 

@@ -1053,9 +1053,12 @@ TEST_F(VRMLAdapterTest, AnAppearanceWithATextureAndNoMaterialIsItsShapesUnlitMat
     EXPECT_TRUE(Near({colors[size_t(iEmissive)], colors[size_t(iSpecular)]},
                      {CvxVector3D(1, 1, 1), CvxVector3D(0, 0, 0)}));
 
+    EXPECT_EQ(NumberOf(pA, kSurface, u"RenderMode", true), kMtlRenderModeUnlit);
     SendNode(pA, u"material", pM, 1.0);
     EXPECT_EQ(NumberOf(pS, kMaterialTable, u"Material[0].ID", true), pM->ID()) << "a material draws lit";
     EXPECT_EQ(NumberOf(pM, kMaps, u"ColorMapID", true), idMap);
+    EXPECT_EQ(NumberOf(pM, kSurface, u"RenderMode", true), kMtlRenderModeTextureDiffuse)
+        << "lit, with an RGB texture as its diffuse colour";
     EXPECT_TRUE(std::isnan(NumberOf(pA, kMaps, u"ColorMapID", true))) << "the texture moved to m";
     SendNode(pA, u"material", nullptr, 2.0);
     EXPECT_EQ(NumberOf(pS, kMaterialTable, u"Material[0].ID", true), pA->ID());
