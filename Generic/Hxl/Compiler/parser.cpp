@@ -59,7 +59,7 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
     : m_scanner(scanner), m_errors(errors), m_pWorld(pWorld),
       m_pPending(std::make_unique<CvxParseScopeDefinition>(nullptr, 0)),
       m_pConstructionCode(std::make_unique<CvxParseNode>(0)),
-      m_pDroppedStructs(std::make_unique<CvxParseScopeDefinition>(nullptr, 0)),
+      m_pDropped(std::make_unique<CvxParseScopeDefinition>(nullptr, 0)),
       m_pProgramDeclaration(
           std::make_unique<CvxParseDeclaration>(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0)),
       m_pProgramScope(std::make_unique<CvxParseScopeDefinition>(m_pProgramDeclaration.get(), 0)),
@@ -70,7 +70,7 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
     // Declarations that no program took go with the parser, after the tree that refers to them.
     m_pPending->OwnDeclarations();
     m_pProgramScope->OwnDeclarations();
-    m_pDroppedStructs->OwnDeclarations();
+    m_pDropped->OwnDeclarations();
     m_pConstruction =
         NewOwningScope(new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0), 0);
     m_pPending->AppendDefinition(m_pConstruction->pDeclaration());
@@ -99,7 +99,7 @@ CvxHXLParser::~CvxHXLParser()
     while (CvxDAGNode* pNode = m_root.Child())
         delete pNode;
     m_pConstructionCode.reset();
-    m_pDroppedStructs.reset();
+    m_pDropped.reset();
     m_pProgramScope.reset();
     m_pProgramDeclaration.reset();
 }
@@ -119,16 +119,17 @@ int32_t CvxHXLParser::Scan()
 namespace
 {
 
-// The structs in the subtree, outermost first.
-void CollectStructs(CvxParseNode* pNode, std::vector<CvxParseStructDefinition*>* pStructs)
+// The scopes in the subtree, outermost first; a struct is listed without the scopes inside it.
+void CollectScopes(CvxParseNode* pNode, std::vector<CvxParseScopeDefinition*>* pScopes)
 {
-    if (auto* pStruct = dynamic_cast<CvxParseStructDefinition*>(pNode))
+    if (auto* pScope = dynamic_cast<CvxParseScopeDefinition*>(pNode))
     {
-        pStructs->push_back(pStruct);
-        return;
+        pScopes->push_back(pScope);
+        if (dynamic_cast<CvxParseStructDefinition*>(pScope) != nullptr)
+            return;
     }
     for (CvxChildIterator<CvxParseNode> it(pNode); it.This() != nullptr; it.Next())
-        CollectStructs(it.This(), pStructs);
+        CollectScopes(it.This(), pScopes);
 }
 
 } // namespace
@@ -138,19 +139,27 @@ void CvxHXLParser::DiscardValue(SvxParserLValue* pValue)
     if (pValue->pNode == nullptr)
         return;
     // The construction code refers to a struct's members, so a dropped struct stays, with its declaration,
-    // until that code goes.
-    std::vector<CvxParseStructDefinition*> aStructs;
-    CollectStructs(pValue->pNode, &aStructs);
-    for (CvxParseStructDefinition* pStruct : aStructs)
+    // until that code goes. A dropped scope's declarations stay too: a function defined in it may have taken
+    // over the pending declaration of a prototype or of an enclosing function of the same signature, which
+    // the statements kept refer to.
+    std::vector<CvxParseScopeDefinition*> aScopes;
+    CollectScopes(pValue->pNode, &aScopes);
+    for (CvxParseScopeDefinition* pScope : aScopes)
     {
+        auto* pStruct = dynamic_cast<CvxParseStructDefinition*>(pScope);
+        if (pStruct == nullptr)
+        {
+            pScope->HandOverDeclarations(m_pDropped.get());
+            continue;
+        }
         if (pStruct == pValue->pNode)
             pValue->pNode = nullptr;
         pStruct->UnLink();
-        pStruct->LinkLastChild(m_pDroppedStructs.get());
+        pStruct->LinkLastChild(m_pDropped.get());
         if (CvxParseDeclaration* pDeclaration = pStruct->pDeclaration())
         {
             CvxDeclarationList::Withdraw(pDeclaration);
-            m_pDroppedStructs->AddDeclaration(pDeclaration);
+            m_pDropped->AddDeclaration(pDeclaration);
         }
     }
     delete pValue->pNode;

@@ -200,8 +200,9 @@ private:
     CvxParseScopeDefinition* m_pConstruction = nullptr;
     // The construction code of statics and structs, until rule 1 puts it after the statements.
     std::unique_ptr<CvxParseNode> m_pConstructionCode;
-    // The structs that error recovery dropped: the construction code refers to their members.
-    std::unique_ptr<CvxParseScopeDefinition> m_pDroppedStructs;
+    // What error recovery dropped that kept nodes may refer to: the structs, whose members the construction
+    // code refers to, and the declarations of the dropped scopes.
+    std::unique_ptr<CvxParseScopeDefinition> m_pDropped;
     // The scope of the program's statics, until rule 1 puts it into the program.
     std::unique_ptr<CvxParseDeclaration> m_pProgramDeclaration;
     std::unique_ptr<CvxParseScopeDefinition> m_pProgramScope;

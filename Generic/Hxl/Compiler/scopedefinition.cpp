@@ -310,6 +310,17 @@ CvxParseScopeDefinition::~CvxParseScopeDefinition()
     }
 }
 
+void CvxParseScopeDefinition::HandOverDeclarations(CvxParseScopeDefinition* pHeir)
+{
+    if (!m_fOwnsDeclarations)
+        return;
+    while (CvxParseDeclaration* pDeclaration = m_declarations.Child())
+    {
+        m_declarations.Remove(pDeclaration);
+        pHeir->m_declarations.LinkLast(pDeclaration);
+    }
+}
+
 void CvxParseScopeDefinition::AppendDefinition(CvxParseDeclaration* pDeclaration)
 {
     m_declarations.LinkLast(pDeclaration);

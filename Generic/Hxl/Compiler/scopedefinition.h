@@ -108,6 +108,9 @@ public:
     // The declarations are deleted with the scope, after its children and its destructor code: for the
     // scopes a parse makes, and for a published struct, which its declaration in the native scope holds.
     void OwnDeclarations() noexcept { m_fOwnsDeclarations = true; }
+    // The declarations this scope owns move, in order, to the end of the heir's list, which then owns them:
+    // for a scope about to go while nodes outside it may still refer to its declarations.
+    void HandOverDeclarations(CvxParseScopeDefinition* pHeir);
 
     // --- construction and destruction --------------------------------------------------------------------
     // The declaration goes last in the list and its definition last among the children, so that the static

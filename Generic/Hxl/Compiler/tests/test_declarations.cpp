@@ -591,6 +591,48 @@ TEST_F(DeclarationTest, AStructThatErrorRecoveryDropsOutlivesItsConstructionCode
     EXPECT_EQ(parse.parser.pProgram(), nullptr);
 }
 
+// The names of the function definitions among the node's children, in order.
+std::vector<std::string> DefinedFunctions(const CvxParseNode* pNode)
+{
+    std::vector<std::string> aNames;
+    for (int32_t i = 0; i < pNode->cChildren(); ++i)
+        if (const auto* pFunction = dynamic_cast<const CvxParseFunctionDefinition*>(pNode->Child(i)))
+            aNames.push_back(pFunction->pDeclaration()->strName().UTF8());
+    return aNames;
+}
+
+TEST_F(DeclarationTest, AFunctionDefinedInADroppedStatementLeavesTheDeclarationItTookOverWhole)
+{
+    const CvxSynthesisNatives natives;
+    // A definition of the same name and signature takes over the pending declaration of the enclosing
+    // function or of a prototype; the statement that error recovery drops holds the scope that then lists it.
+    const struct
+    {
+        const char16_t* pszSource;
+        std::vector<std::string> aKept;
+        std::vector<std::string> aMessages;
+    } aCases[] = {
+        {u"int f(){for(){int f(){}}}", {"f"}, {"30001 1 Syntax error in for statement."}},
+        {u"int loop(){for(){int loop(i){}}}",
+         {"loop"},
+         {"30001 1 Syntax error in argument list of declaration."}},
+        {u"int f()\n{\n if (1) for () switch (1) { while (1) { int f(){} } }\n}",
+         {"f"},
+         {"30001 3 Syntax error in for statement."}},
+        {u"int f();\nint g() { return f(); }\nfor () { int f() { return 1; } }",
+         {"g"},
+         {"30001 3 Syntax error in for statement."}},
+    };
+    for (const auto& c : aCases)
+    {
+        SvxProgram program(c.pszSource);
+        EXPECT_EQ(program.Messages(), c.aMessages) << CvxString(c.pszSource).UTF8();
+        EXPECT_EQ(DefinedFunctions(program.pStatements()), c.aKept) << CvxString(c.pszSource).UTF8();
+        // The kept statements' references to the declaration are checked as a compile checks them.
+        program.parser.pProgram()->TypeCheck(&program.errors);
+    }
+}
+
 TEST_F(DeclarationTest, ABlockConstructsItsVariablesAndListsTheirDestruction)
 {
     const CvxSynthesisNatives natives;
