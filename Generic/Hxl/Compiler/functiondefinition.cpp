@@ -49,6 +49,13 @@ CvxParseFunctionDefinition* CvxParseFunctionDefinition::Enclosing(const CvxParse
 int32_t CvxParseFunctionDefinition::Optimise(CvxErrorInterface* pErrors)
 {
     CvxParseNode::Optimise(pErrors);
+    // A function's code is written where its definition stands, so one defined in another's body would lie
+    // in the middle of that body's code, which the executor refuses.
+    if (pErrors != nullptr && pDeclaration() != nullptr && Enclosing(this) != nullptr)
+        BeginMessage(*pErrors, Position(), kErrorDefinedInsideFunction)
+            << CvxString(u"Function ") + Quoted(pDeclaration()->strName()) +
+                   CvxString(u" must be defined outside every function body.")
+            << CloseList;
     CvxParseNode* pBody = Child();
     const int32_t fFlow = pBody != nullptr ? pBody->CheckFlow(pErrors, 0) : 0;
     if ((fFlow & evxFlowReturned) != 0 || pDeclaration() == nullptr)

@@ -194,6 +194,8 @@ public:
     static constexpr int32_t kWarnNotUsed = 10002;
     static constexpr int32_t kErrorShouldReturn = 20026;
     static constexpr int32_t kErrorNotAllPaths = 20027;
+    // With the other misplaced statements' code.
+    static constexpr int32_t kErrorDefinedInsideFunction = 20020;
 
 private:
     CvxParseScopeDefinition* m_pScope;
