@@ -1057,13 +1057,13 @@ CvxExecutorArguments::~CvxExecutorArguments()
         delete[] m_pBytes;
 }
 
-int32_t CvxExecutorArguments::Handle()
+CvxObjectHandleBase CvxExecutorArguments::Handle()
 {
     // The word's mark is looked up where the block lay on the stack; its value is the copy's, so a result
     // pushed over the block before the handle is read changes neither.
     const uint32_t uAt = m_uBlock + static_cast<uint32_t>(m_iNext);
     const int32_t iHandle = Next<int32_t>();
-    return m_pState->TakeStackHandle(uAt, iHandle);
+    return CvxObjectHandleBase(m_pState->TakeStackHandle(uAt, iHandle));
 }
 
 void CvxExecutorArguments::FailBounds() const

@@ -476,9 +476,10 @@ public:
     double Double() { return Next<double>(); }
     CvxAttributeID AttributeID();
     CvxEntityID EntityID();
-    // A handle number whose reference passes from the stack to the caller; code 8 when the stack's word owned
-    // none (a number code made up). Worlds are IDs of 4 bytes.
-    int32_t Handle();
+    // A handle argument: its reference passes from the stack to the returned handle, which releases it unless
+    // it is passed on; code 8 when the stack's word owned none (a number code made up). Worlds are IDs of 4
+    // bytes.
+    CvxObjectHandleBase Handle();
     int32_t WorldID() { return Next<int32_t>(); }
     uint32_t Reference() { return Next<uint32_t>(); }
     // Skips bytes ("?" arguments the function does not read).

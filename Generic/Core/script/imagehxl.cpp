@@ -96,8 +96,8 @@ SvxRectangleArguments TakeRectangle(CvxExecutorArguments& args)
     r.w = args.Int();
     r.h = args.Int();
     r.uArray = args.Reference();
-    r.hFrom = CvxObjectHandleBase(args.Handle());
-    r.hTo = CvxObjectHandleBase(args.Handle());
+    r.hFrom = args.Handle();
+    r.hTo = args.Handle();
     r.i1 = args.Int();
     r.i2 = args.Int();
     r.i3 = args.Int();

@@ -105,7 +105,7 @@ public:
     CvxObjectHandleBase Handle()
     {
         Align(4);
-        return CvxObjectHandleBase(m_args.Handle());
+        return m_args.Handle();
     }
 
 private:
