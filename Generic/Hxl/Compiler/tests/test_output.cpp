@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace Quillomere::Test
@@ -53,6 +54,30 @@ protected:
         for (int32_t i = 0; i < image.cDataBytes; ++i)
             s += (i == 0 ? "" : " ") + std::to_string(image.abData.Data()[i]);
         return s;
+    }
+
+    // "Other", compiled from the tree the builder makes, and "Bare", with no compiled object, for the checks
+    // of public names on other entities; the compile's messages are gone and the world is the compile's.
+    struct SvxTargets
+    {
+        const CvxAttrHXLObject* pCompiled;
+        CvxEntity* pOther;
+        CvxEntity* pBare;
+    };
+    SvxTargets CompiledTargets(const std::function<void(CvxProgramTree&)>& build)
+    {
+        auto* pOther =
+            new CvxAttrHXLObject(new CvxEntity(m_pWorld->pentCreateSceneRoot(), CvxString(u"Other")));
+        {
+            CvxProgramTree tree(m_pWorld.get());
+            build(tree);
+            pOther->Rewind(nullptr);
+            RunProgramPasses(tree.Program(), *pOther, CvxCore::arcError());
+        }
+        auto* pBare = new CvxEntity(m_pWorld->pentCreateSceneRoot(), CvxString(u"Bare"));
+        CvxCore::arcError().Reset();
+        CvxParseNode::SetWorld(m_pWorld.get());
+        return {pOther, pOther->Entity(), pBare};
     }
 
     CvxWorldPtr m_pWorld{new CvxWorld(CvxString(u"Output"))};
@@ -204,28 +229,23 @@ TEST_F(ProgramOutput, PublicNamesTakenByAnotherKindGetNoSymbol)
 
 TEST_F(ProgramOutput, APublicVariableOfAnEntityWithoutItIsAWarningOnly)
 {
-    // "Other" publishes count; "Bare" has no compiled object.
-    auto* pOther = new CvxAttrHXLObject(new CvxEntity(m_pWorld->pentCreateSceneRoot(), CvxString(u"Other")));
-    {
-        CvxProgramTree tree(m_pWorld.get());
-        tree.Static(u"count", u"i", true);
-        tree.SetLeading(4);
-        pOther->Rewind(nullptr);
-        RunProgramPasses(tree.Program(), *pOther, CvxCore::arcError());
-    }
-    ASSERT_TRUE(pOther->HoldsCode());
-    auto* pBare = new CvxEntity(m_pWorld->pentCreateSceneRoot(), CvxString(u"Bare"));
-    CvxCore::arcError().Reset();
-    CvxParseNode::SetWorld(m_pWorld.get());
+    // "Other" publishes count.
+    const SvxTargets targets = CompiledTargets(
+        [](CvxProgramTree& tree)
+        {
+            tree.Static(u"count", u"i", true);
+            tree.SetLeading(4);
+        });
+    ASSERT_TRUE(targets.pCompiled->HoldsCode());
     const struct
     {
         CvxEntity* pEntity;
         const char16_t* pszVariable;
         const char* pszMessage;
     } aCases[] = {
-        {pOther->Entity(), u"count", nullptr},
-        {pOther->Entity(), u"missing", "10004 4 Entity 'Other' does not have a public variable \"missing\"."},
-        {pBare, u"count", "10004 4 Entity 'Bare' does not have a public variable \"count\"."},
+        {targets.pOther, u"count", nullptr},
+        {targets.pOther, u"missing", "10004 4 Entity 'Other' does not have a public variable \"missing\"."},
+        {targets.pBare, u"count", "10004 4 Entity 'Bare' does not have a public variable \"count\"."},
     };
     for (const auto& c : aCases)
     {
@@ -250,27 +270,18 @@ TEST_F(ProgramOutput, APublicVariableOfAnEntityWithoutItIsAWarningOnly)
 
 TEST_F(ProgramOutput, APublicCallOfAnEntityWithoutTheFunctionIsAWarningAndTheTargetGoesLast)
 {
-    // "Other" publishes add; "Bare" has no compiled object.
-    auto* pOther = new CvxAttrHXLObject(new CvxEntity(m_pWorld->pentCreateSceneRoot(), CvxString(u"Other")));
-    {
-        CvxProgramTree tree(m_pWorld.get());
-        BuildAdd(tree);
-        pOther->Rewind(nullptr);
-        RunProgramPasses(tree.Program(), *pOther, CvxCore::arcError());
-    }
-    ASSERT_TRUE(pOther->HoldsCode());
-    auto* pBare = new CvxEntity(m_pWorld->pentCreateSceneRoot(), CvxString(u"Bare"));
-    CvxCore::arcError().Reset();
-    CvxParseNode::SetWorld(m_pWorld.get());
+    // "Other" publishes add.
+    const SvxTargets targets = CompiledTargets([](CvxProgramTree& tree) { BuildAdd(tree); });
+    ASSERT_TRUE(targets.pCompiled->HoldsCode());
     const struct
     {
         CvxEntity* pEntity;
         const char16_t* pszFunction;
         const char* pszMessage;
     } aCases[] = {
-        {pOther->Entity(), u"add", nullptr},
-        {pOther->Entity(), u"missing", "10005 4 Entity 'Other' does not have a public function \"missing\"."},
-        {pBare, u"add", "10005 4 Entity 'Bare' does not have a public function \"add\"."},
+        {targets.pOther, u"add", nullptr},
+        {targets.pOther, u"missing", "10005 4 Entity 'Other' does not have a public function \"missing\"."},
+        {targets.pBare, u"add", "10005 4 Entity 'Bare' does not have a public function \"add\"."},
     };
     for (const auto& c : aCases)
     {
