@@ -2,25 +2,30 @@
 // vertices, with the shortcut for whole quarter turns, and the outcodes of vertices against the view pyramid.
 #include "Engine/Maths/Transform.h"
 
+#include <array>
+
 namespace Quillomere
 {
 namespace
 {
 
-// Negation that wraps at the storage width, as the matrix product's truncated result does.
-template <class T>
-T Negated(T v) noexcept
+// A coordinate of the turned point as the coordinate of the original it comes from, perhaps negated.
+struct SourceAxis
 {
-    using U = std::make_unsigned_t<T>;
-    return static_cast<T>(static_cast<U>(U{0} - static_cast<U>(v)));
+    uint8_t axis = 0;
+    bool bNegated = false;
+};
+
+constexpr SourceAxis Negated(SourceAxis s) noexcept
+{
+    return {s.axis, !s.bNegated};
 }
 
 // One elementary rotation by q quarter turns of the pair (u, v) in the plane it turns: one quarter makes it
 // (v, -u), two (-u, -v), three (-v, u).
-template <class T>
-void TurnPair(T& u, T& v, unsigned q) noexcept
+constexpr void TurnPair(SourceAxis& u, SourceAxis& v, unsigned q) noexcept
 {
-    const T u0 = u, v0 = v;
+    const SourceAxis u0 = u, v0 = v;
     switch (q & 3)
     {
     case 1:
@@ -40,11 +45,17 @@ void TurnPair(T& u, T& v, unsigned q) noexcept
     }
 }
 
-// The quarter turns of a code applied in the order its matrix applies them: a MatFromAnglesInv matrix
-// (Ry Rx Rz) turns about z first, then x, then y; a MatFromAngles matrix (Rz Rx Ry) about y, x, then z.
-template <class T>
-void TurnByCode(T& x, T& y, T& z, RightAngleCode code) noexcept
+// Where each coordinate comes from after a code's quarter turns, applied in the order its matrix applies
+// them: a MatFromAnglesInv matrix (Ry Rx Rz) turns about z first, then x, then y; a MatFromAngles matrix
+// (Rz Rx Ry) about y, x, then z.
+struct QuarterTurns
 {
+    SourceAxis to[3];
+};
+
+constexpr QuarterTurns TurnsOfCode(unsigned code) noexcept
+{
+    SourceAxis x{0, false}, y{1, false}, z{2, false};
     const unsigned qa = (code >> 4) & 3, qb = (code >> 2) & 3, qc = code & 3;
     if ((code & kInverseOrder) != 0)
     {
@@ -58,6 +69,36 @@ void TurnByCode(T& x, T& y, T& z, RightAngleCode code) noexcept
         TurnPair(y, z, qa);
         TurnPair(x, y, qc);
     }
+    return {{x, y, z}};
+}
+
+// One entry per code 0x00..0x7F: the point is turned by three picks and sign changes instead of three swaps.
+constexpr std::array<QuarterTurns, 128> MakeQuarterTurnTable() noexcept
+{
+    std::array<QuarterTurns, 128> table{};
+    for (unsigned code = 0; code < 128; ++code)
+        table[code] = TurnsOfCode(code);
+    return table;
+}
+
+constexpr std::array<QuarterTurns, 128> kQuarterTurnTable = MakeQuarterTurnTable();
+
+// Negation wraps at the storage width, as the matrix product's truncated result does.
+template <class T>
+T Picked(const T (&source)[3], SourceAxis s) noexcept
+{
+    const uint32_t mask = s.bNegated ? 0xFFFFFFFFu : 0u;
+    return static_cast<T>((static_cast<uint32_t>(source[s.axis]) ^ mask) - mask);
+}
+
+template <class T>
+void TurnByCode(T& x, T& y, T& z, RightAngleCode code) noexcept
+{
+    const QuarterTurns& turns = kQuarterTurnTable[code & 0x7F];
+    const T source[3] = {x, y, z};
+    x = Picked(source, turns.to[0]);
+    y = Picked(source, turns.to[1]);
+    z = Picked(source, turns.to[2]);
 }
 
 // floor((m_i0 x + m_i1 y + m_i2 z + 8192) / 16384): the products need 47 bits and their sum 49, so 64
