@@ -36,16 +36,17 @@ RightAngleCode QuarterTurnCode(BinaryAngle a, BinaryAngle b, BinaryAngle c) noex
 
 void MatMul3(const Matrix3& a, const Matrix3& b, Matrix3& out) noexcept
 {
-    Matrix3 product;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-        {
-            // The sum wraps in 32 bits as the products of any three 16-bit pairs may.
-            uint32_t sum = 0;
-            for (int k = 0; k < 3; ++k)
-                sum += static_cast<uint32_t>(int32_t{a(row, k)} * b(k, column));
-            product.m[3 * row + column] = static_cast<int16_t>(static_cast<int32_t>(sum) >> 14);
-        }
+    // The sum wraps in 32 bits as the products of any three 16-bit pairs may. The nine elements are written
+    // out so that the compiler keeps them in registers.
+    const auto element = [&a, &b](int row, int column) noexcept
+    {
+        const uint32_t sum = static_cast<uint32_t>(int32_t{a(row, 0)} * b(0, column)) +
+                             static_cast<uint32_t>(int32_t{a(row, 1)} * b(1, column)) +
+                             static_cast<uint32_t>(int32_t{a(row, 2)} * b(2, column));
+        return static_cast<int16_t>(static_cast<int32_t>(sum) >> 14);
+    };
+    const Matrix3 product = {{element(0, 0), element(0, 1), element(0, 2), element(1, 0), element(1, 1),
+                              element(1, 2), element(2, 0), element(2, 1), element(2, 2)}};
     out = product;
 }
 
