@@ -1,6 +1,6 @@
 // Speed of the per-vertex and per-object routines: point transforms by a general matrix and by the
 // quarter-turn shortcut, vertex transforms, matrix products and building.
-#include "Engine/Maths/Transform.h"
+#include "Engine/Maths/transform.h"
 
 #include <benchmark/benchmark.h>
 

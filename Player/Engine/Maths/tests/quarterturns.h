@@ -1,7 +1,7 @@
 // The 128 matrices of whole quarter turns: every triple of quarter turns in both building orders.
 #pragma once
 
-#include "Engine/Maths/Matrix3.h"
+#include "Engine/Maths/matrix3.h"
 
 namespace Quillomere::Test
 {

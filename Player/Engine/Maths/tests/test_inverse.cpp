@@ -1,6 +1,6 @@
 // The inverse tangent, sine and cosine over the tables, the integer square root and the direction angles
 // towards a target.
-#include "Engine/Maths/Angles.h"
+#include "Engine/Maths/angles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Matrix products truncate, matrices built from angles are the stated products with their right-angle codes,
 // and the decomposition gives back the angles.
-#include "Engine/Maths/Matrix3.h"
+#include "Engine/Maths/matrix3.h"
 
 #include "quarterturns.h"
 

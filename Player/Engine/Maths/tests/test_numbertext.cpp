@@ -1,6 +1,6 @@
 // Integers written into fields of a width with spaces or zeros, signed or as two's complement, and read back
 // with their run of minus signs.
-#include "Engine/Maths/NumberText.h"
+#include "Engine/Maths/numbertext.h"
 
 #include <gtest/gtest.h>
 

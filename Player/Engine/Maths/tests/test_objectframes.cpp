@@ -1,6 +1,6 @@
 // Conversions through chains of objects: each object turns about its pivot and moves by its position, lock
 // flags leave angles out, the world-to-object conversion undoes it, and the chain's rotation is accumulated.
-#include "Engine/Maths/ObjectFrames.h"
+#include "Engine/Maths/objectframes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The engine's generator: the additive lagged recurrence, reseeding only by a non-zero seed, and seeds that
 // give sequences of their own.
-#include "Engine/Maths/Random.h"
+#include "Engine/Maths/random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The sine and tangent tables hold the rounded values they stand for, and the sine and cosine of binary
 // angles read them at the right places.
-#include "Engine/Maths/Angles.h"
+#include "Engine/Maths/angles.h"
 
 #include <gtest/gtest.h>
 

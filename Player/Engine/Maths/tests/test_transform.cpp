@@ -1,6 +1,6 @@
 // Point transforms: exact sums for world points, 16-bit sums for vertices, the quarter-turn shortcut that
 // must agree with the matrix, and the outcodes against the view pyramid.
-#include "Engine/Maths/Transform.h"
+#include "Engine/Maths/transform.h"
 
 #include "quarterturns.h"
 

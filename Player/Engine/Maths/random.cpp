@@ -1,5 +1,5 @@
 // The engine's random numbers: an additive lagged generator of 55 words with lags 24 and 55.
-#include "Engine/Maths/Random.h"
+#include "Engine/Maths/random.h"
 
 namespace Quillomere
 {

@@ -2,7 +2,7 @@
 // right-angle codes, and the decomposition back into angles.
 #pragma once
 
-#include "Engine/Maths/Angles.h"
+#include "Engine/Maths/angles.h"
 
 #include <cstdint>
 

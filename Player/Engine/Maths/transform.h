@@ -2,7 +2,7 @@
 // vertices, with the shortcut for whole quarter turns, and the outcodes of vertices against the view pyramid.
 #pragma once
 
-#include "Engine/Maths/Matrix3.h"
+#include "Engine/Maths/matrix3.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // rotation that chain accumulates.
 #pragma once
 
-#include "Engine/Maths/Transform.h"
+#include "Engine/Maths/transform.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 // Rotation matrices of 16-bit fixed-point fractions: products, building from binary angles with their
 // right-angle codes, and the decomposition back into angles.
-#include "Engine/Maths/Matrix3.h"
+#include "Engine/Maths/matrix3.h"
 
 namespace Quillomere
 {

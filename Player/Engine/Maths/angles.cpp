@@ -1,6 +1,6 @@
 // Binary angles, the sine and tangent tables, and the integer inverse functions and square root built on
 // them.
-#include "Engine/Maths/Angles.h"
+#include "Engine/Maths/angles.h"
 
 #include <cstdlib>
 

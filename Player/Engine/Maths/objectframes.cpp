@@ -1,6 +1,6 @@
 // Conversions between an object's coordinates and the world's through the chain of its ancestors, and the
 // rotation that chain accumulates.
-#include "Engine/Maths/ObjectFrames.h"
+#include "Engine/Maths/objectframes.h"
 
 namespace Quillomere
 {

@@ -1,6 +1,6 @@
 // Point transforms by rotation matrices, exact to 48 bits for world points and in 16 bits for view-space
 // vertices, with the shortcut for whole quarter turns, and the outcodes of vertices against the view pyramid.
-#include "Engine/Maths/Transform.h"
+#include "Engine/Maths/transform.h"
 
 #include <array>
 

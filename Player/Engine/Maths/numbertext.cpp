@@ -1,5 +1,5 @@
 // Integers written right-aligned in a field and read back, in bases 10, 16 and 2, as byte text.
-#include "Engine/Maths/NumberText.h"
+#include "Engine/Maths/numbertext.h"
 
 namespace Quillomere
 {
