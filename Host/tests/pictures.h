@@ -36,6 +36,22 @@ inline SvxPicture ReadPicture(const std::string& strPath)
     return picture;
 }
 
+// The red, green and blue of the picture's pixel.
+inline std::vector<int> PixelAt(const SvxPicture& picture, int32_t x, int32_t y)
+{
+    const uint8_t* p = &picture.abPixels[(size_t(y) * size_t(picture.cWidth) + size_t(x)) * 3];
+    return std::vector<int>{p[0], p[1], p[2]};
+}
+
+// Whether every channel of the pixel is within the tolerance of the colour's.
+inline bool Close(const std::vector<int>& p, const std::vector<int>& colour, int iTolerance = 2)
+{
+    for (size_t i = 0; i < 3; ++i)
+        if (std::abs(p[i] - colour[i]) > iTolerance)
+            return false;
+    return true;
+}
+
 // Inside the eroded coverage (a pixel whose neighbours are all drawn in both pictures): the mean difference
 // per channel, and the number of pixels inside; -1 for pictures of different sizes.
 inline double MeanDifferenceInsideCoverage(const SvxPicture& a, const SvxPicture& b, int64_t& cInside)

@@ -152,16 +152,18 @@ void PrepareShading(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoi
     const SvxFacetPoint& p0 = pPoints[0];
     if ((fFlags & (kTexture | kPerPixelLight)) == 0)
         fFlags &= ~kSpecular;
-    bool fVaries = false, fSpecularVaries = false;
+    bool fVaries = false;
     for (int32_t i = 1; i < cPoints; ++i)
-    {
         fVaries = fVaries || !SameColour(pPoints[i], p0);
-        fSpecularVaries = fSpecularVaries || !SameSpecular(pPoints[i], p0);
-    }
     if (fVaries)
         fFlags |= kColourVaries;
     if ((fFlags & kSpecular) != 0 && (p0.fContents & kPointSpecular) != 0)
     {
+        // Only a textured or per-pixel lit polygon's points are packed far enough to hold a specular
+        // colour: an untextured point ends at its alpha, so its specular bytes are never read.
+        bool fSpecularVaries = false;
+        for (int32_t i = 1; i < cPoints; ++i)
+            fSpecularVaries = fSpecularVaries || !SameSpecular(pPoints[i], p0);
         if (fSpecularVaries)
             fFlags |= kSpecularVaries | kColourVaries;
         else if (p0.sr == 0 && p0.sg == 0 && p0.sb == 0)
@@ -219,9 +221,7 @@ void SetupEdge(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e
     e.x = static_cast<int32_t>(iMinor0 + (h * e.dx) / 256);
     const uint32_t f = s.fFlags;
     const uint8_t ac0[3] = {p0.r, p0.g, p0.b}, ac1[3] = {p1.r, p1.g, p1.b};
-    const uint8_t as0[3] = {p0.sr, p0.sg, p0.sb}, as1[3] = {p1.sr, p1.sg, p1.sb};
     for (int32_t c = 0; c < 3; ++c)
-    {
         if ((f & kColourVaries) != 0)
         {
             if ((f & kBlend) != 0)
@@ -229,7 +229,10 @@ void SetupEdge(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e
             else
                 linear(ac0[c], ac1[c], 65536, e.c[c], e.dc[c]);
         }
-        if ((f & kSpecularVaries) != 0)
+    if ((f & kSpecularVaries) != 0)
+    {
+        const uint8_t as0[3] = {p0.sr, p0.sg, p0.sb}, as1[3] = {p1.sr, p1.sg, p1.sb};
+        for (int32_t c = 0; c < 3; ++c)
             linear(as0[c], as1[c], 65536, e.s[c], e.ds[c]);
     }
     if ((f & kNeedsDepth) != 0)

@@ -276,7 +276,9 @@ void DrawLine(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoint& a,
         SvxEdge e;
         const int32_t iScale = (s.fFlags & kBlend) != 0 ? s.iAlpha : 256;
         e.c[0] = a.r * iScale, e.c[1] = a.g * iScale, e.c[2] = a.b * iScale;
-        e.s[0] = a.sr * 256, e.s[1] = a.sg * 256, e.s[2] = a.sb * 256;
+        // The specular bytes, like the texture coordinates, lie beyond the stride of an untextured point.
+        if ((s.fFlags & kSpecularVaries) != 0)
+            e.s[0] = a.sr * 256, e.s[1] = a.sg * 256, e.s[2] = a.sb * 256;
         e.d = a.fDepth;
         if ((s.fFlags & kPerPixelLight) != 0)
         {
