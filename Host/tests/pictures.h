@@ -82,6 +82,28 @@ inline double MeanDifferenceInsideCoverage(const SvxPicture& a, const SvxPicture
     return cInside > 0 ? double(iDifference) / double(cInside * 3) : 0.0;
 }
 
+// The share of the pixels that either picture covers (not black) whose channels differ by more than the
+// levels in one of them at least; -1 for pictures of different sizes.
+inline double ShareBeyond(const SvxPicture& a, const SvxPicture& b, int iLevels, int64_t& cCovered)
+{
+    cCovered = 0;
+    if (a.cWidth != b.cWidth || a.cHeight != b.cHeight || a.abPixels.size() != b.abPixels.size())
+        return -1.0;
+    int64_t cBeyond = 0;
+    for (size_t i = 0; i < a.abPixels.size(); i += 3)
+    {
+        bool fCovered = false, fBeyond = false;
+        for (size_t c = 0; c < 3; ++c)
+        {
+            fCovered = fCovered || a.abPixels[i + c] != 0 || b.abPixels[i + c] != 0;
+            fBeyond = fBeyond || std::abs(int(a.abPixels[i + c]) - int(b.abPixels[i + c])) > iLevels;
+        }
+        cCovered += fCovered ? 1 : 0;
+        cBeyond += fBeyond ? 1 : 0;
+    }
+    return cCovered > 0 ? double(cBeyond) / double(cCovered) : 0.0;
+}
+
 // Inside the eroded coverage, which holds a tenth of the picture at least, the two agree within the mean
 // difference per channel.
 inline void ExpectAgreementInsideCoverage(const SvxPicture& a, const SvxPicture& b, double dMeanDifference)

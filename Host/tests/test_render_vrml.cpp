@@ -1,12 +1,14 @@
-// Tests of nivrel render on small VRML97 worlds lit and coloured as VRML97 says: a Material's shininess as
-// the specular exponent over 128, the scope of a DirectionalLight, lines and points unlit, and the bound
-// Background drawn in its own colours beyond the far plane; each world through the software renderer, its
-// Direct3D path and the OpenGL renderer, to the same pixels.
+// Tests that nivrel render draws a world alike through the software renderer, its Direct3D path and the
+// OpenGL renderer: the example worlds, textured, nearly to the pixel, and small VRML97 worlds lit and
+// coloured as VRML97 says (a Material's shininess as the specular exponent over 128, the scope of a
+// DirectionalLight, lines and points unlit, the bound Background in its own colours beyond the far plane)
+// to the same pixels in each.
 #include "nivrel_run.h"
 #include "pictures.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,6 +114,44 @@ protected:
 
     std::filesystem::path m_folder;
 };
+
+TEST_F(RenderVRML, TheExampleWorldsLookAlikeThroughEveryRenderer)
+{
+    // At most one covered pixel in 200 more than 16 levels apart: texels are sampled at the same places and
+    // filtered alike, and only the odd pixel along an edge falls the other way.
+    const std::string strExamples = NIVREL_EXAMPLES_DIR;
+    for (const char* pszWorld : {"shapes.qws", "lamp.wrl", "triangles.qws", "demo.qws"})
+        for (const char* pszFilter : {"", "bilinear"})
+        {
+            // The caller's flags as render's default, with bilinear filtering (0x8000) or without.
+            const uint32_t uFlags = 0x20F24u | (*pszFilter != 0 ? 0x8000u : 0u);
+            char szSoftware[16], szDirect3D[16];
+            std::snprintf(szSoftware, sizeof szSoftware, "0x%X", uFlags);
+            std::snprintf(szDirect3D, sizeof szDirect3D, "0x%X", uFlags | 0x02000000u);
+            const std::string strWorld = strExamples + "/" + pszWorld;
+            const std::vector<std::vector<std::string>> aastrRuns = {
+                {"--flags", szSoftware},
+                {"--flags", szDirect3D},
+                {"--renderer", "opengl", "--flags", szSoftware}};
+            std::vector<SvxPicture> aPictures;
+            for (const std::vector<std::string>& astrOptions : aastrRuns)
+            {
+                std::vector<std::string> astrArgs = {"render", strWorld, "-o", "example.png"};
+                astrArgs.insert(astrArgs.end(), astrOptions.begin(), astrOptions.end());
+                const SvxRun run = RunNivrelIn(m_folder.string(), astrArgs, "MESA_SHADER_CACHE_DISABLE=true");
+                ASSERT_EQ(run.iStatus, 0) << pszWorld << " " << astrOptions.back() << ": " << run.strErr;
+                aPictures.push_back(ReadPicture((m_folder / "example.png").string()));
+            }
+            for (size_t i = 1; i < aPictures.size(); ++i)
+            {
+                int64_t cCovered = 0;
+                const double fShare = ShareBeyond(aPictures[0], aPictures[i], 16, cCovered);
+                EXPECT_GE(fShare, 0.0) << pszWorld << ": pictures of one size";
+                EXPECT_LE(fShare, 0.005) << pszWorld << " " << pszFilter << ", " << kRenderers[i].pszName
+                                         << ": of " << cCovered << " covered pixels";
+            }
+        }
+}
 
 // A 2 x 2 square at the origin facing a viewer 3 away, filling the middle of the picture, with the
 // appearance's fields; its corners are seen at cos a = 3 / sqrt (11) from its normal.
