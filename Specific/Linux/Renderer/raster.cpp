@@ -91,8 +91,8 @@ void SetupSpan(const CvxMultiDevice& device, const SvxRasterState& s, SvxSpanSte
     // its right edge says, not where a rounded step per pixel would take it.
     const int64_t iWidth = std::max<int64_t>(r.x - l.x, 1);
     const int64_t iOffset =
-        std::clamp<int64_t>(((int64_t(s.xFirst) * 256 + 128) << kExtraBits) - l.x, 0, iWidth);
-    constexpr int64_t kPixel = int64_t(256) << kExtraBits;
+        std::clamp<int64_t>((int64_t(s.xFirst) * 256 + 128) * kExtraScale - l.x, 0, iWidth);
+    constexpr int64_t kPixel = 256 * kExtraScale;
     const double fOffset = double(iOffset) / double(iWidth), fPixels = double(iWidth) / double(kPixel);
     // A span of one pixel never steps: most spans of small polygons divide nothing.
     const bool fSteps = w > 1;
@@ -106,13 +106,13 @@ void SetupSpan(const CvxMultiDevice& device, const SvxRasterState& s, SvxSpanSte
     const bool fVaries = (s.fFlags & kColourVaries) != 0, fSpecularVaries = (s.fFlags & kSpecularVaries) != 0;
     for (int32_t c = 0; c < 3; ++c)
     {
-        st.c[c] = int64_t(s.aiFlat[c]) << kExtraBits, st.dc[c] = 0;
+        st.c[c] = s.aiFlat[c] * kExtraScale, st.dc[c] = 0;
         if (fVaries)
             at(l.c[c], r.c[c], st.c[c], st.dc[c]);
         st.s[c] = 0, st.ds[c] = 0;
         if ((s.fFlags & kSpecular) != 0)
         {
-            st.s[c] = int64_t(s.aiFlatSpecular[c]) << kExtraBits;
+            st.s[c] = s.aiFlatSpecular[c] * kExtraScale;
             if (fSpecularVaries)
                 at(l.s[c], r.s[c], st.s[c], st.ds[c]);
         }
@@ -247,12 +247,12 @@ void SetupEdge(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e
     // Colours start half a level up, so that the levels the pixels truncate them to are rounded.
     auto linear = [&](int64_t a0, int64_t a1, int64_t iScale, int64_t& start, int64_t& step)
     {
-        step = ((a1 - a0) * iScale << kExtraBits) / dt;
-        start = ((a0 * (iScale / 256) + iScale / 512) << kExtraBits) + (h * step) / 256;
+        step = (a1 - a0) * iScale * kExtraScale / dt;
+        start = (a0 * (iScale / 256) + iScale / 512) * kExtraScale + Scaled(step, h, 256);
     };
     const int64_t dx = int64_t(iMinor1) - iMinor0;
-    e.dx = (dx * 256 << kExtraBits) / dt;
-    e.x = (int64_t(iMinor0) << kExtraBits) + (h * e.dx) / 256;
+    e.dx = dx * 256 * kExtraScale / dt;
+    e.x = int64_t(iMinor0) * kExtraScale + Scaled(e.dx, h, 256);
     const uint32_t f = s.fFlags;
     const uint8_t ac0[3] = {p0.r, p0.g, p0.b}, ac1[3] = {p1.r, p1.g, p1.b};
     for (int32_t c = 0; c < 3; ++c)

@@ -82,6 +82,7 @@ inline constexpr int32_t kLightValues = 6;
 // The fraction bits that edges and spans carry beyond the 24.8 positions and 8.8 colours they give: stepped
 // across a whole picture, their values stay within 1/256 of a pixel and of a level of exact.
 inline constexpr int32_t kExtraBits = 16;
+inline constexpr int64_t kExtraScale = int64_t(1) << kExtraBits;
 
 // A position or colour with the extra bits, at the precision that the pixels take.
 inline int32_t Coarse(int64_t v) noexcept

@@ -280,13 +280,13 @@ void DrawLine(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoint& a,
         const int32_t iScale = (s.fFlags & kBlend) != 0 ? s.iAlpha : 256;
         const int64_t ac[3] = {a.r, a.g, a.b};
         for (int32_t c = 0; c < 3; ++c)
-            e.c[c] = ac[c] * iScale << kExtraBits;
+            e.c[c] = ac[c] * iScale * kExtraScale;
         // The specular bytes, like the texture coordinates, lie beyond the stride of an untextured point.
         if ((s.fFlags & kSpecularVaries) != 0)
         {
             const int64_t as[3] = {a.sr, a.sg, a.sb};
             for (int32_t c = 0; c < 3; ++c)
-                e.s[c] = as[c] * 256 << kExtraBits;
+                e.s[c] = as[c] * 256 * kExtraScale;
         }
         e.d = a.fDepth;
         if ((s.fFlags & kPerPixelLight) != 0)
