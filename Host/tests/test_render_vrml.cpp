@@ -115,12 +115,28 @@ protected:
     std::filesystem::path m_folder;
 };
 
-TEST_F(RenderVRML, TheExampleWorldsLookAlikeThroughEveryRenderer)
+TEST_F(RenderVRML, TheExampleWorldsAndTexturedWorldsLookAlikeThroughEveryRenderer)
 {
+    // Textures that repeat and textures clamped at their edges (the texture coordinates run past both ends),
+    // of a size that is no power of two and of one that is less than the level 0 of 8 texels.
+    std::ofstream((m_folder / "clamped.wrl").string())
+        << "#VRML V2.0 utf8\nViewpoint { position 0 1 4 orientation 1 0 0 -0.3 }\n"
+           "Shape { appearance Appearance { material Material { diffuseColor 1 1 0 }\n"
+           "    texture PixelTexture { image 3 2 3 0xFF0000 0x00FF00 0x0000FF 0xFFFFFF 0x000000 0xFF00FF\n"
+           "      repeatS FALSE repeatT FALSE } }\n"
+           "  geometry IndexedFaceSet { coord Coordinate { point [ -1.5 -1 0, 1.5 -1 0, 1.5 1 0, -1.5 1 0 ] "
+           "}\n"
+           "    coordIndex [ 0 1 2 3 -1 ] texCoord TextureCoordinate { point [ -0.5 -0.5, 1.5 -0.5, 1.5 1.5, "
+           "-0.5 1.5 ] }\n    texCoordIndex [ 0 1 2 3 -1 ] } }\n"
+           "Transform { translation 0 -1.3 0 children Shape { appearance Appearance { material Material { }\n"
+           "    texture PixelTexture { image 2 2 1 0x20 0xE0 0xE0 0x20 }\n"
+           "    textureTransform TextureTransform { scale 5 5 } } geometry Box { size 4 0.2 4 } } }\n";
     // At most one covered pixel in 200 more than 16 levels apart: texels are sampled at the same places and
     // filtered alike, and only the odd pixel along an edge falls the other way.
     const std::string strExamples = NIVREL_EXAMPLES_DIR;
-    for (const char* pszWorld : {"shapes.qws", "lamp.wrl", "triangles.qws", "demo.qws"})
+    for (const std::string& strWorld :
+         {strExamples + "/shapes.qws", strExamples + "/lamp.wrl", strExamples + "/triangles.qws",
+          strExamples + "/demo.qws", (m_folder / "clamped.wrl").string()})
         for (const char* pszFilter : {"", "bilinear"})
         {
             // The caller's flags as render's default, with bilinear filtering (0x8000) or without.
@@ -128,7 +144,6 @@ TEST_F(RenderVRML, TheExampleWorldsLookAlikeThroughEveryRenderer)
             char szSoftware[16], szDirect3D[16];
             std::snprintf(szSoftware, sizeof szSoftware, "0x%X", uFlags);
             std::snprintf(szDirect3D, sizeof szDirect3D, "0x%X", uFlags | 0x02000000u);
-            const std::string strWorld = strExamples + "/" + pszWorld;
             const std::vector<std::vector<std::string>> aastrRuns = {
                 {"--flags", szSoftware},
                 {"--flags", szDirect3D},
@@ -139,15 +154,15 @@ TEST_F(RenderVRML, TheExampleWorldsLookAlikeThroughEveryRenderer)
                 std::vector<std::string> astrArgs = {"render", strWorld, "-o", "example.png"};
                 astrArgs.insert(astrArgs.end(), astrOptions.begin(), astrOptions.end());
                 const SvxRun run = RunNivrelIn(m_folder.string(), astrArgs, "MESA_SHADER_CACHE_DISABLE=true");
-                ASSERT_EQ(run.iStatus, 0) << pszWorld << " " << astrOptions.back() << ": " << run.strErr;
+                ASSERT_EQ(run.iStatus, 0) << strWorld << " " << astrOptions.back() << ": " << run.strErr;
                 aPictures.push_back(ReadPicture((m_folder / "example.png").string()));
             }
             for (size_t i = 1; i < aPictures.size(); ++i)
             {
                 int64_t cCovered = 0;
                 const double fShare = ShareBeyond(aPictures[0], aPictures[i], 16, cCovered);
-                EXPECT_GE(fShare, 0.0) << pszWorld << ": pictures of one size";
-                EXPECT_LE(fShare, 0.005) << pszWorld << " " << pszFilter << ", " << kRenderers[i].pszName
+                EXPECT_GE(fShare, 0.0) << strWorld << ": pictures of one size";
+                EXPECT_LE(fShare, 0.005) << strWorld << " " << pszFilter << ", " << kRenderers[i].pszName
                                          << ": of " << cCovered << " covered pixels";
             }
         }

@@ -301,7 +301,8 @@ TEST_F(OpenGLDevice, FilterAndWrapBitsSetTheTextureParameters)
     const std::vector<std::string> astrBack = {
         Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST),
         Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST),
-        Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP),
+        // Clamped to the edge texels, not filtered towards the border colour.
+        Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE),
     };
     EXPECT_EQ(StateCalls(), astrBack);
 }
