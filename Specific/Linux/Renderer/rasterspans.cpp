@@ -94,9 +94,10 @@ void SpanMember(CvxMultiDevice& device)
         if (kTextured && st.iPerspective == 1)
         {
             xRunEnd = std::min((x + 16) & ~15, s.xEnd);
-            int32_t uEnd = s.right.u, vEnd = s.right.v;
-            if (xRunEnd != s.xEnd)
-                PerspectiveAt(device, st, st.d + st.dd * static_cast<float>(xRunEnd - s.xFirst), uEnd, vEnd);
+            // The run's end values are those at the centre of the pixel after it, the span's last run's
+            // too: the right edge itself lies up to half a pixel from there.
+            int32_t uEnd = 0, vEnd = 0;
+            PerspectiveAt(device, st, st.d + st.dd * static_cast<float>(xRunEnd - s.xFirst), uEnd, vEnd);
             const int32_t n = xRunEnd - x;
             du = n == 16 ? (uEnd - u) >> 4 : (uEnd - u) / n;
             dv = n == 16 ? (vEnd - v) >> 4 : (vEnd - v) / n;
