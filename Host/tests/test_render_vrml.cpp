@@ -131,12 +131,17 @@ TEST_F(RenderVRML, TheExampleWorldsAndTexturedWorldsLookAlikeThroughEveryRendere
            "Transform { translation 0 -1.3 0 children Shape { appearance Appearance { material Material { }\n"
            "    texture PixelTexture { image 2 2 1 0x20 0xE0 0xE0 0x20 }\n"
            "    textureTransform TextureTransform { scale 5 5 } } geometry Box { size 4 0.2 4 } } }\n";
+    // A sky and a ground of several bands, whose sphere the clipper cuts around the eye.
+    std::ofstream((m_folder / "bands.wrl").string())
+        << "#VRML V2.0 utf8\nViewpoint { position 0 0 5 }\n"
+           "Background { skyColor [ 0 0.2 0.7, 0 0.5 1, 1 1 1 ] skyAngle [ 1.309, 1.571 ]\n"
+           "  groundColor [ 0.1 0.1 0, 0.4 0.25 0.2, 0.6 0.6 0.6 ] groundAngle [ 1.309, 1.5 ] }\n";
     // At most one covered pixel in 200 more than 16 levels apart: texels are sampled at the same places and
     // filtered alike, and only the odd pixel along an edge falls the other way.
     const std::string strExamples = NIVREL_EXAMPLES_DIR;
     for (const std::string& strWorld :
          {strExamples + "/shapes.qws", strExamples + "/lamp.wrl", strExamples + "/triangles.qws",
-          strExamples + "/demo.qws", (m_folder / "clamped.wrl").string()})
+          strExamples + "/demo.qws", (m_folder / "clamped.wrl").string(), (m_folder / "bands.wrl").string()})
         for (const char* pszFilter : {"", "bilinear"})
         {
             // The caller's flags as render's default, with bilinear filtering (0x8000) or without.
