@@ -120,8 +120,10 @@ enum D3DRENDERSTATETYPE : uint32_t
     D3DRENDERSTATE_STIPPLEDALPHA = 33,
     D3DRENDERSTATE_FOGCOLOR = 34,
     D3DRENDERSTATE_COLORKEYENABLE = 41,
+    D3DRENDERSTATE_TEXTUREADDRESSU = 44,
+    D3DRENDERSTATE_TEXTUREADDRESSV = 45,
 };
-inline constexpr uint32_t kRenderStates = 42;
+inline constexpr uint32_t kRenderStates = 46;
 // The state's name without its prefix ("ZENABLE"), or its number.
 std::string RenderStateName(uint32_t uState);
 // "0x" and the value's hexadecimal digits, as the call records write numbers.
@@ -131,6 +133,8 @@ inline constexpr uint32_t D3DFILTER_NEAREST = 1;
 inline constexpr uint32_t D3DFILTER_LINEAR = 2;
 inline constexpr uint32_t D3DFILTER_MIPNEAREST = 3;
 inline constexpr uint32_t D3DFILTER_MIPLINEAR = 4;
+inline constexpr uint32_t D3DTADDRESS_WRAP = 1;
+inline constexpr uint32_t D3DTADDRESS_CLAMP = 3;
 inline constexpr uint32_t D3DFILL_SOLID = 3;
 inline constexpr uint32_t D3DSHADE_FLAT = 1;
 inline constexpr uint32_t D3DSHADE_GOURAUD = 2;

@@ -182,6 +182,12 @@ public:
         case D3DRENDERSTATE_SPECULARENABLE:
             Enable(GL_COLOR_SUM, uValue);
             break;
+        case D3DRENDERSTATE_TEXTUREADDRESSU:
+            m_iWrapS = uValue == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+            break;
+        case D3DRENDERSTATE_TEXTUREADDRESSV:
+            m_iWrapT = uValue == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+            break;
         case D3DRENDERSTATE_TEXTUREMAG:
             m_iMag = uValue == D3DFILTER_LINEAR ? GL_LINEAR : GL_NEAREST;
             break;
@@ -328,6 +334,8 @@ private:
         glBindTexture(GL_TEXTURE_2D, it->second);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_iMag);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_iMin);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, m_iWrapS);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, m_iWrapT);
         return true;
     }
 
@@ -341,6 +349,9 @@ private:
     bool m_afAlphaTest[2] = {};
     GLint m_iMag = GL_NEAREST;
     GLint m_iMin = GL_NEAREST;
+    // Direct3D's default address mode: textures wrap.
+    GLint m_iWrapS = GL_REPEAT;
+    GLint m_iWrapT = GL_REPEAT;
     // The OpenGL texture of each handle drawn with so far.
     std::map<uint32_t, GLuint> m_textures;
 };

@@ -36,6 +36,22 @@ inline SvxPicture ReadPicture(const std::string& strPath)
     return picture;
 }
 
+// The red, green and blue of the picture's pixel.
+inline std::vector<int> PixelAt(const SvxPicture& picture, int32_t x, int32_t y)
+{
+    const uint8_t* p = &picture.abPixels[(size_t(y) * size_t(picture.cWidth) + size_t(x)) * 3];
+    return std::vector<int>{p[0], p[1], p[2]};
+}
+
+// Whether every channel of the pixel is within the tolerance of the colour's.
+inline bool Close(const std::vector<int>& p, const std::vector<int>& colour, int iTolerance = 2)
+{
+    for (size_t i = 0; i < 3; ++i)
+        if (std::abs(p[i] - colour[i]) > iTolerance)
+            return false;
+    return true;
+}
+
 // Inside the eroded coverage (a pixel whose neighbours are all drawn in both pictures): the mean difference
 // per channel, and the number of pixels inside; -1 for pictures of different sizes.
 inline double MeanDifferenceInsideCoverage(const SvxPicture& a, const SvxPicture& b, int64_t& cInside)
@@ -64,6 +80,28 @@ inline double MeanDifferenceInsideCoverage(const SvxPicture& a, const SvxPicture
                 iDifference += std::abs(int32_t(a.abPixels[i + c]) - int32_t(b.abPixels[i + c]));
         }
     return cInside > 0 ? double(iDifference) / double(cInside * 3) : 0.0;
+}
+
+// The share of the pixels that either picture covers (not black) whose channels differ by more than the
+// levels in one of them at least; -1 for pictures of different sizes.
+inline double ShareBeyond(const SvxPicture& a, const SvxPicture& b, int iLevels, int64_t& cCovered)
+{
+    cCovered = 0;
+    if (a.cWidth != b.cWidth || a.cHeight != b.cHeight || a.abPixels.size() != b.abPixels.size())
+        return -1.0;
+    int64_t cBeyond = 0;
+    for (size_t i = 0; i < a.abPixels.size(); i += 3)
+    {
+        bool fCovered = false, fBeyond = false;
+        for (size_t c = 0; c < 3; ++c)
+        {
+            fCovered = fCovered || a.abPixels[i + c] != 0 || b.abPixels[i + c] != 0;
+            fBeyond = fBeyond || std::abs(int(a.abPixels[i + c]) - int(b.abPixels[i + c])) > iLevels;
+        }
+        cCovered += fCovered ? 1 : 0;
+        cBeyond += fBeyond ? 1 : 0;
+    }
+    return cCovered > 0 ? double(cBeyond) / double(cCovered) : 0.0;
 }
 
 // Inside the eroded coverage, which holds a tenth of the picture at least, the two agree within the mean

@@ -210,22 +210,6 @@ void WriteTintPicture(const std::string& strPath)
     WritePicture(strPath, 2, 2, abPixels.data());
 }
 
-// The red, green and blue of the picture's pixel.
-std::vector<int> PixelAt(const SvxPicture& picture, int32_t x, int32_t y)
-{
-    const uint8_t* p = &picture.abPixels[(size_t(y) * size_t(picture.cWidth) + size_t(x)) * 3];
-    return std::vector<int>{p[0], p[1], p[2]};
-}
-
-// Whether every channel of the pixel is within 2 of the colour's.
-bool Close(const std::vector<int>& p, const std::vector<int>& colour)
-{
-    for (size_t i = 0; i < 3; ++i)
-        if (std::abs(p[i] - colour[i]) > 2)
-            return false;
-    return true;
-}
-
 // Whether the pixel is mostly of the one channel.
 bool Mostly(const std::vector<int>& p, size_t iChannel)
 {

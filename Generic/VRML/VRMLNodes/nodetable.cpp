@@ -125,6 +125,8 @@ constexpr SvxVRMLSettingEntry kScriptSettings[] = {{0, u"NodeEntity", u"SELF"}};
 // VRML's default beam width (pi/2) in the spot light's degrees; the field reaches the light through the
 // adapter.
 constexpr SvxVRMLSettingEntry kSpotLightSettings[] = {{0, u"BeamWidth", u"90"}};
+// A DirectionalLight lights its siblings and their descendants: the scope is its parent, one level up.
+constexpr SvxVRMLSettingEntry kDirectionalLightSettings[] = {{0, u"Scope", u"1"}};
 
 // ---- the fields -------------------------------------------------------------------------------------------
 // Angles in radians that attributes take in degrees, texts that attributes take as enumerations or single
@@ -354,7 +356,7 @@ constexpr SvxVRMLFieldEntry kMaterialFields[] = {
     Exposed(evxSFFloat, u"ambientIntensity", u"0.2", Native(0, u"AmbientIntensity")),
     Exposed(evxSFColor, u"diffuseColor", u"0.8 0.8 0.8", kAdapter),
     Exposed(evxSFColor, u"emissiveColor", u"0 0 0", kAdapter),
-    Exposed(evxSFFloat, u"shininess", u"0.2", Native(0, u"Shininess")),
+    Exposed(evxSFFloat, u"shininess", u"0.2", kAdapter),
     Exposed(evxSFColor, u"specularColor", u"0 0 0", kAdapter),
     Exposed(evxSFFloat, u"transparency", u"0", Native(0, u"Transparency")),
 };
@@ -605,13 +607,8 @@ constexpr SvxVRMLNodeEntry kNodes[] = {
      kCoordinateInterpolatorFields},
     {u"Cylinder", 13, evxVRMLKindGeometry, u"6.14", kCylinderAttributes, {}, kCylinderFields},
     {u"CylinderSensor", 14, evxVRMLKindChild, u"6.15", {}, {}, kCylinderSensorFields},
-    {u"DirectionalLight",
-     15,
-     evxVRMLKindChild,
-     u"6.16",
-     kDirectionalLightAttributes,
-     {},
-     kDirectionalLightFields},
+    {u"DirectionalLight", 15, evxVRMLKindChild, u"6.16", kDirectionalLightAttributes,
+     kDirectionalLightSettings, kDirectionalLightFields},
     {u"ElevationGrid", 16, evxVRMLKindGeometry, u"6.17", kElevationGridAttributes, {}, kElevationGridFields},
     {u"Extrusion", 17, evxVRMLKindGeometry, u"6.18", kExtrusionAttributes, {}, kExtrusionFields},
     {u"Fog", 18, evxVRMLKindChild, u"6.19", kFogAttributes, {}, kFogFields},

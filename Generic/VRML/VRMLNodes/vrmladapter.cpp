@@ -78,6 +78,8 @@ enum class EvxAdapterRule
     Bind,
     // An SFFloat in radians into a property that takes degrees.
     Scale,
+    // A material's shininess (0 to 1) into the specular exponent its surface takes, 128 times as much.
+    Exponent,
     // An SFString into the integer code of the first of the rule's names it equals, an MFString into the
     // code of its first string that is one of them (unknown names change nothing).
     Enum,
@@ -199,6 +201,7 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {u"Material", u"diffuseColor", evxSFColor, EvxAdapterRule::Material, 0},
     {u"Material", u"specularColor", evxSFColor, EvxAdapterRule::Material, 0, {u"SpecularColor"}},
     {u"Material", u"emissiveColor", evxSFColor, EvxAdapterRule::Material, 0, {u"EmissiveColor"}},
+    {u"Material", u"shininess", evxSFFloat, EvxAdapterRule::Exponent, 0, {u"Shininess"}},
     // The interpolator holds its key angles in degrees.
     {u"OrientationInterpolator",
      u"keyValue",
@@ -309,6 +312,8 @@ constexpr SvxRefreshEntry kRefreshes[] = {
 
 // The factor by which the attributes turn radians into the degrees their angle properties take.
 constexpr float kDegreesPerRadian = 57.295776f;
+// The specular exponent of a shininess of 1.
+constexpr float kFullShininessExponent = 128.0f;
 
 // What a node's sibling mirrors of a sub-node: the node's field, the sub-node's event, and the sibling's
 // description with its count and its element 0 (a colour list's elements are colour components).
@@ -1119,6 +1124,7 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
         return;
     case EvxAdapterRule::Copy:
     case EvxAdapterRule::Scale:
+    case EvxAdapterRule::Exponent:
     case EvxAdapterRule::FovZoom:
     {
         if (rule.type == evxSFVec2f)
@@ -1143,6 +1149,8 @@ void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& ru
         float f = TransferredValue<SvxVRMLSFFloat>(pValue).m_value;
         if (rule.rule == EvxAdapterRule::Scale)
             f *= kDegreesPerRadian;
+        else if (rule.rule == EvxAdapterRule::Exponent)
+            f *= kFullShininessExponent;
         else if (rule.rule == EvxAdapterRule::FovZoom)
             f = std::tan(f / 2.0f);
         WriteProperties<CvxPropertyValueFloat>(node, rule, owner, std::span<const float>(&f, 1));

@@ -35,10 +35,13 @@ constexpr uint32_t kPerspective = 0x20000;
 constexpr uint32_t kBilinear = 0x40000;
 constexpr uint32_t kMipmapping = 0x80000;
 constexpr uint32_t kLit = 0x400;
+constexpr uint32_t kRepeatU = 0x10000000;
+constexpr uint32_t kRepeatV = 0x20000000;
 // The flags the fixed states are cached as: depth, dither and perspective texturing on, and lighting, as most
 // polygons are drawn. Shading starts Gouraud with the colour-varies bit clear, so the first polygon of one
 // colour leaves it Gouraud, which draws it the same.
-constexpr uint32_t kInitialStates = kDepth | kLit | kDither | kPerspective;
+// Textures wrap, as Direct3D's address modes start.
+constexpr uint32_t kInitialStates = kDepth | kLit | kDither | kPerspective | kRepeatU | kRepeatV;
 constexpr uint32_t kPrimitiveFlags = D3DDP_DONOTCLIP | D3DDP_DONOTUPDATEEXTENTS;
 
 // The DDBD flag of a colour depth; 0 for a depth no device renders at.
@@ -328,6 +331,13 @@ void CvxMultiDevice::ApplyStates(uint32_t fFlags)
     if ((fChanged & kColourVaries) != 0)
         device.SetRenderState(D3DRENDERSTATE_SHADEMODE,
                               bit(kColourVaries) != 0 ? D3DSHADE_GOURAUD : D3DSHADE_FLAT);
+    // A texture that does not repeat is clamped to its edge texels, as the software rasteriser clamps it.
+    if ((fChanged & kRepeatU) != 0)
+        device.SetRenderState(D3DRENDERSTATE_TEXTUREADDRESSU,
+                              bit(kRepeatU) != 0 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP);
+    if ((fChanged & kRepeatV) != 0)
+        device.SetRenderState(D3DRENDERSTATE_TEXTUREADDRESSV,
+                              bit(kRepeatV) != 0 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP);
     m_fLastStates = fFlags;
 }
 
@@ -378,6 +388,9 @@ void CvxMultiDevice::DrawPolygonDirect3D(int32_t cVertices, const D3DTLVERTEX* p
         m_pD3DDevice->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, hTexture);
         m_hLastTexture = hTexture;
     }
+    // An untextured polygon leaves the address modes as they are.
+    if ((fFlags & kTextured) == 0)
+        fFlags = (fFlags & ~(kRepeatU | kRepeatV)) | (m_fLastStates & (kRepeatU | kRepeatV));
     if (fFlags != m_fLastStates)
         ApplyStates(fFlags);
     if (m_fFrameOpen == 0)

@@ -278,11 +278,17 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
             }
         }
     }
+    // A line or a point has no surface to light: it is drawn unlit, in its own colours, the base colour the
+    // shape's colours give its material, or else the material's emissive colour.
+    const bool fWire = cPoints <= 2 && (fFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0;
+    m_fWireEmissive = fWire && !m_fBaseFromShape;
+    if (fWire)
+        fFlags &= ~(RenderFlags::kLit | RenderFlags::kPerPixelLit | RenderFlags::kSpecular);
     const bool fTranslucent =
         (fFlags & RenderFlags::kDepth) == 0 || (m_fMaterialFlags & kMaterialTranslucent) != 0 ||
         ((fFlags & RenderFlags::kTextured) != 0 && (m_fMaterialFlags & kMaterialPartialTexels) != 0);
-    m_uLitKey =
-        m_uMaterialSerial << 2 | (fReversed ? 1u : 0u) | ((fFlags & RenderFlags::kTextured) != 0 ? 2u : 0u);
+    m_uLitKey = m_uMaterialSerial << 3 | (fReversed ? 1u : 0u) |
+                ((fFlags & RenderFlags::kTextured) != 0 ? 2u : 0u) | (fWire ? 4u : 0u);
 
     const bool fLighting = (fFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0;
     const bool fPerPixel = (m_uFlags & RenderFlags::kPerPixelLit) != 0;
@@ -314,7 +320,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
         }
         if (paiTexCoords != nullptr)
             vertex.SetTexCoordFrom(TransformTexCoord(paiTexCoords, p, &m_mTexture));
-        if (!fPerPixel)
+        if (!fPerPixel || fWire)
             LightVertex(vertex, fFlags);
         else if ((vertex.fContents & kColour) == 0)
             vertex.SetColourFrom(pMaterial->colDiffuse);
@@ -390,6 +396,10 @@ void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, in
         SvxFacetPoint point;
         vertex.ProjectHardware();
         vertex.Pack(&point);
+        // The background lies beyond the far plane of a near camera: OpenGL, which clips at that plane
+        // itself, is given its points at a depth inside (it is drawn without depth).
+        if (m_fDrawingBackground != 0)
+            point.z = 0.0f;
         if (point.w > fKey)
             fKey = point.w;
         std::memcpy(pPoint, &point, sizeof(point));

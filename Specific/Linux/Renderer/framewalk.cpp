@@ -49,7 +49,9 @@ void CvxMultiRenderer::Process()
     if (m_fReady == 0)
         return;
     CvxEntity* pBackground = ResolveEntity(m_idBackground);
-    m_device.Clear(pBackground == nullptr ? 1 : 0);
+    // The colour is cleared under a background too: one that leaves parts of the frame undrawn (a sky
+    // without ground, a panorama face without a picture) would show the frames before it there.
+    m_device.Clear(1);
     CvxEntity* pRoot = ResolveEntity(m_idRoot);
     if (pRoot == nullptr)
     {

@@ -220,6 +220,7 @@ void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolyg
     const CvxMultiMaterial& material =
         m_pCurrentMaterial != nullptr ? *m_pCurrentMaterial : *m_pDefaultMaterial;
     const float fAlpha = material.colDiffuse.Alpha();
+    const bool fLit = (fPolygonFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0;
     CvxColor colA, colD;
     if ((vertex.fContents & kColour) != 0)
     {
@@ -229,9 +230,9 @@ void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolyg
     else
     {
         colA = material.colAmbient;
-        colD = material.colDiffuse;
+        colD = !fLit && m_fWireEmissive ? material.colEmissive : material.colDiffuse;
     }
-    if ((fPolygonFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) == 0)
+    if (!fLit)
     {
         vertex.colColour = CvxTransparentColor(colD.Red(), colD.Green(), colD.Blue(), fAlpha);
         vertex.fContents |= kLit | kColour;

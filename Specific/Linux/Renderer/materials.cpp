@@ -255,19 +255,28 @@ void CvxMultiMap::SetImage(int32_t w, int32_t h, const uint8_t* pPixels)
         else if (a != 255)
             fFlags |= kMaterialPartialTexels;
     }
+    int32_t W = LevelZeroSide(w), H = LevelZeroSide(h);
     if constexpr (RendererLibrary::kHardware)
     {
-        // The OpenGL texture is made from the image as it is; the map keeps only its flags.
+        // The OpenGL texture is made from the level 0 the software renderer draws from, so that both show a
+        // picture of any size with the same texels; the map keeps only its flags.
         cWidth = cHeight = cLevels = 0;
 #ifdef NIVREL_HWRENDER
         ReleaseTexture(0);
+        std::vector<uint8_t> abLevel;
+        const uint8_t* pLevel = pPixels;
+        if (W != w || H != h)
+        {
+            abLevel.resize(size_t(W) * size_t(H) * 4);
+            Resample(pPixels, w, h, abLevel.data(), W, H);
+            pLevel = abLevel.data();
+        }
         if (pDevice != nullptr)
-            iGLTexture = pDevice->CreateTexture(w, h, pPixels);
+            iGLTexture = pDevice->CreateTexture(W, H, pLevel);
 #endif
         fReady = 1;
         return;
     }
-    int32_t W = LevelZeroSide(w), H = LevelZeroSide(h);
 #ifndef NIVREL_HWRENDER
     if (pDevice != nullptr)
         LimitTextureSize(pDevice->CurrentMode(), W, H);

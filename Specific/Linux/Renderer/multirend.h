@@ -432,6 +432,9 @@ private:
     bool m_fBaseFromShape = false;
     // Whether the base colour was made white for a texture that is the diffuse colour.
     bool m_fBaseFromTexture = false;
+    // Whether the line or point being drawn in a lit frame shows the material's emissive colour: it has no
+    // surface to light, and neither colours of its own nor a base colour from the shape's colours.
+    bool m_fWireEmissive = false;
     CvxContiguousArray<CvxLightInfo> m_aLights;
     int32_t m_cLightsOn = 0;
 };

@@ -79,8 +79,8 @@ bool ChooseConfig(const SvxGLFunctions& gl, EGLDisplay display, const EGLint* pi
     return cBestDepth >= 0;
 }
 
-// Whether the number at the start of a GL_VERSION string is at least 1.1.
-bool VersionHasTextureObjects(const GLubyte* pszVersion)
+// Whether the number at the start of a GL_VERSION string is at least 1.iLeast.
+bool VersionAtLeast(const GLubyte* pszVersion, long iLeast)
 {
     if (pszVersion == nullptr)
         return false;
@@ -92,7 +92,7 @@ bool VersionHasTextureObjects(const GLubyte* pszVersion)
     long iMinor = 0;
     if (*pszEnd == '.')
         iMinor = std::strtol(pszEnd + 1, nullptr, 10);
-    return iMajor > 1 || (iMajor == 1 && iMinor >= 1);
+    return iMajor > 1 || (iMajor == 1 && iMinor >= iLeast);
 }
 
 void Switch(const SvxGLFunctions& gl, GLenum cap, bool fOn)
@@ -239,7 +239,11 @@ int32_t CvxMultiDevice::Start(CvxHostViewWindow* pWindow)
     m_fFogEnd = 0.0f;
     m_fFogStart = 0.0f;
     m_fDepthClean = 0;
-    m_fTextureBinding = VersionHasTextureObjects(gl.GetString(GL_VERSION)) ? 1 : 0;
+    const GLubyte* pszVersion = gl.GetString(GL_VERSION);
+    m_fTextureBinding = VersionAtLeast(pszVersion, 1) ? 1 : 0;
+    // A clamped texture is clamped to its edge texels, as the software renderer clamps it; OpenGL 1.1's
+    // GL_CLAMP filters the edge towards the border colour instead.
+    m_iClampMode = VersionAtLeast(pszVersion, 2) ? GL_CLAMP_TO_EDGE : GL_CLAMP;
 
     m_fHeld = 1;
     Release();
@@ -430,10 +434,10 @@ void CvxMultiDevice::ApplyState(uint32_t fFlags)
     }
     if ((fChanged & kFlagRepeatU) != 0)
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S,
-                         (fFlags & kFlagRepeatU) != 0 ? GL_REPEAT : GL_CLAMP);
+                         (fFlags & kFlagRepeatU) != 0 ? GL_REPEAT : m_iClampMode);
     if ((fChanged & kFlagRepeatV) != 0)
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
-                         (fFlags & kFlagRepeatV) != 0 ? GL_REPEAT : GL_CLAMP);
+                         (fFlags & kFlagRepeatV) != 0 ? GL_REPEAT : m_iClampMode);
     if ((fChanged & kFlagColourVaries) != 0)
         gl.ShadeModel((fFlags & kFlagColourVaries) != 0 ? GL_SMOOTH : GL_FLAT);
     m_fStateCache = fFlags;

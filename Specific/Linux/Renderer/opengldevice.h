@@ -100,6 +100,8 @@ private:
     int64_t m_iBoundTexture = -1;
     uint32_t m_fStateCache = 0;
     int32_t m_fTextureBinding = 0;
+    // The wrap mode of a texture that does not repeat (GL_CLAMP_TO_EDGE from OpenGL 1.2 on).
+    int32_t m_iClampMode = 0x2900; // GL_CLAMP
     float m_afFogColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     int32_t m_iFogMode = 0;
     float m_fFogEnd = 0.0f;

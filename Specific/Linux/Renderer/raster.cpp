@@ -69,23 +69,53 @@ void SetupRasterTables(CvxMultiDevice& device, SvxRasterState& s, PvxSpanRoutine
 // ---- spans
 // --------------------------------------------------------------------------------------------------
 
+namespace
+{
+
+// v × num / den in 128 bits, truncated: the products of values and offsets with their extra bits pass 2^63.
+int64_t Scaled(int64_t v, int64_t num, int64_t den) noexcept
+{
+    return static_cast<int64_t>(static_cast<__int128>(v) * num / den);
+}
+
+} // namespace
+
 void SetupSpan(const CvxMultiDevice& device, const SvxRasterState& s, SvxSpanSteps& st,
                bool fSubSpans) noexcept
 {
     const SvxEdge& l = s.left;
     const SvxEdge& r = s.right;
     const int32_t w = s.xEnd - s.xFirst;
-    st.d = l.d;
-    st.dd = w > 1 ? (r.d - l.d) / static_cast<float>(w) : 0.0f;
+    // Every value is taken at the first pixel's centre, iOffset past the left edge, and steps by its slope
+    // across the edges' exact distance, iWidth (both in 24.8 with the extra bits): a long span ends where
+    // its right edge says, not where a rounded step per pixel would take it.
+    const int64_t iWidth = std::max<int64_t>(r.x - l.x, 1);
+    const int64_t iOffset =
+        std::clamp<int64_t>((int64_t(s.xFirst) * 256 + 128) * kExtraScale - l.x, 0, iWidth);
+    constexpr int64_t kPixel = 256 * kExtraScale;
+    const double fOffset = double(iOffset) / double(iWidth), fPixels = double(iWidth) / double(kPixel);
     // A span of one pixel never steps: most spans of small polygons divide nothing.
     const bool fSteps = w > 1;
+    const auto at = [&](int64_t a, int64_t b, int64_t& start, int64_t& step)
+    {
+        start = a + Scaled(b - a, iOffset, iWidth);
+        step = fSteps ? Scaled(b - a, kPixel, iWidth) : 0;
+    };
+    st.d = l.d + static_cast<float>(double(r.d - l.d) * fOffset);
+    st.dd = fSteps ? static_cast<float>(double(r.d - l.d) / fPixels) : 0.0f;
+    const bool fVaries = (s.fFlags & kColourVaries) != 0, fSpecularVaries = (s.fFlags & kSpecularVaries) != 0;
     for (int32_t c = 0; c < 3; ++c)
     {
-        st.c[c] = (s.fFlags & kColourVaries) != 0 ? l.c[c] : s.aiFlat[c];
-        st.dc[c] = (s.fFlags & kColourVaries) != 0 && fSteps ? (r.c[c] - l.c[c]) / w : 0;
-        const bool fVaries = (s.fFlags & kSpecularVaries) != 0;
-        st.s[c] = (s.fFlags & kSpecular) == 0 ? 0 : fVaries ? l.s[c] : s.aiFlatSpecular[c];
-        st.ds[c] = (s.fFlags & kSpecular) != 0 && fVaries && fSteps ? (r.s[c] - l.s[c]) / w : 0;
+        st.c[c] = s.aiFlat[c] * kExtraScale, st.dc[c] = 0;
+        if (fVaries)
+            at(l.c[c], r.c[c], st.c[c], st.dc[c]);
+        st.s[c] = 0, st.ds[c] = 0;
+        if ((s.fFlags & kSpecular) != 0)
+        {
+            st.s[c] = s.aiFlatSpecular[c] * kExtraScale;
+            if (fSpecularVaries)
+                at(l.s[c], r.s[c], st.s[c], st.ds[c]);
+        }
     }
     if ((s.fFlags & kPerPixelLight) != 0)
     {
@@ -93,15 +123,17 @@ void SetupSpan(const CvxMultiDevice& device, const SvxRasterState& s, SvxSpanSte
         st.fLightInPixels = zl == zr || !fSteps;
         for (int32_t i = 0; i < kLightValues; ++i)
         {
-            st.aLight[i] = l.aLight[i];
+            const double fLeft = l.aLight[i], fRise = double(r.aLight[i]) - fLeft;
+            st.aLight[i] = st.fLightInPixels ? static_cast<float>(fLeft + fRise * fOffset) : l.aLight[i];
             st.aLightStep[i] = !fSteps             ? 0.0f
-                               : st.fLightInPixels ? (r.aLight[i] - l.aLight[i]) / static_cast<float>(w)
-                                                   : (r.aLight[i] - l.aLight[i]) / (zr - zl);
+                               : st.fLightInPixels ? static_cast<float>(fRise / fPixels)
+                                                   : static_cast<float>(fRise / double(zr - zl));
         }
         st.zl = zl;
     }
     st.iPerspective = 0;
-    st.u = l.u, st.v = l.v;
+    st.uLeft = l.u, st.vLeft = l.v;
+    st.u = l.u, st.v = l.v, st.du = 0, st.dv = 0;
     if ((s.fFlags & kTexture) == 0)
         return;
     if ((s.fFlags & kPerspective) != 0 && w > 1)
@@ -111,20 +143,25 @@ void SetupSpan(const CvxMultiDevice& device, const SvxRasterState& s, SvxSpanSte
         {
             st.iPerspective = fSubSpans && (s.fFlags & kDividePerPixel) == 0 ? 1 : 2;
             st.zl = zl;
-            st.dudz = static_cast<float>(r.u - l.u) / (zr - zl);
-            st.dvdz = static_cast<float>(r.v - l.v) / (zr - zl);
+            st.dudz = static_cast<float>(int64_t(r.u) - l.u) / (zr - zl);
+            st.dvdz = static_cast<float>(int64_t(r.v) - l.v) / (zr - zl);
+            PerspectiveAt(device, st, st.d, st.u, st.v);
+            return;
         }
     }
-    st.du = fSteps ? (r.u - l.u) / w : 0;
-    st.dv = fSteps ? (r.v - l.v) / w : 0;
+    int64_t u = 0, du = 0, v = 0, dv = 0;
+    at(0, int64_t(r.u) - l.u, u, du);
+    at(0, int64_t(r.v) - l.v, v, dv);
+    st.u = WrapAdd(l.u, static_cast<int32_t>(u)), st.du = static_cast<int32_t>(du);
+    st.v = WrapAdd(l.v, static_cast<int32_t>(v)), st.dv = static_cast<int32_t>(dv);
 }
 
 void PerspectiveAt(const CvxMultiDevice& device, const SvxSpanSteps& st, float d, int32_t& u,
                    int32_t& v) noexcept
 {
     const float z = device.K1() / (device.K2() + d) - st.zl;
-    u = st.u + static_cast<int32_t>(std::lrint(z * st.dudz));
-    v = st.v + static_cast<int32_t>(std::lrint(z * st.dvdz));
+    u = st.uLeft + static_cast<int32_t>(std::lrint(z * st.dudz));
+    v = st.vLeft + static_cast<int32_t>(std::lrint(z * st.dvdz));
 }
 
 // ---- polygon set-up
@@ -152,16 +189,18 @@ void PrepareShading(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoi
     const SvxFacetPoint& p0 = pPoints[0];
     if ((fFlags & (kTexture | kPerPixelLight)) == 0)
         fFlags &= ~kSpecular;
-    bool fVaries = false, fSpecularVaries = false;
+    bool fVaries = false;
     for (int32_t i = 1; i < cPoints; ++i)
-    {
         fVaries = fVaries || !SameColour(pPoints[i], p0);
-        fSpecularVaries = fSpecularVaries || !SameSpecular(pPoints[i], p0);
-    }
     if (fVaries)
         fFlags |= kColourVaries;
     if ((fFlags & kSpecular) != 0 && (p0.fContents & kPointSpecular) != 0)
     {
+        // Only a textured or per-pixel lit polygon's points are packed far enough to hold a specular
+        // colour: an untextured point ends at its alpha, so its specular bytes are never read.
+        bool fSpecularVaries = false;
+        for (int32_t i = 1; i < cPoints; ++i)
+            fSpecularVaries = fSpecularVaries || !SameSpecular(pPoints[i], p0);
         if (fSpecularVaries)
             fFlags |= kSpecularVaries | kColourVaries;
         else if (p0.sr == 0 && p0.sg == 0 && p0.sb == 0)
@@ -200,28 +239,23 @@ void PrepareShading(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoi
 // An edge from P0 down to P1 along t (y for polygon edges and steep lines, x for flat ones), with the row
 // prestep h.
 void SetupEdge(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e, const SvxFacetPoint& p0,
-               const SvxFacetPoint& p1, int32_t t0, int32_t t1, int32_t iMinor0, int32_t iMinor1) noexcept
+               const SvxFacetPoint& p1, int32_t t0, int32_t t1, int32_t iMinor0, int32_t iMinor1,
+               int32_t iPrestep) noexcept
 {
     const int64_t dt = std::max<int64_t>(std::abs(int64_t(t1) - t0), 1);
-    const int64_t h = t1 >= t0 ? 255 - (t0 & 255) : (t0 & 255);
-    // Set-up runs once per edge of every small polygon: a 32-bit division where the values allow it.
-    auto quotient = [dt](int64_t n) {
-        return n > INT32_MIN && n <= INT32_MAX && dt <= INT32_MAX ? int32_t(n) / int32_t(dt)
-                                                                  : int32_t(n / dt);
-    };
-    auto linear = [&](int64_t a0, int64_t a1, int64_t iScale, int32_t& start, int32_t& step)
+    const int64_t h = iPrestep;
+    // Colours start half a level up, so that the levels the pixels truncate them to are rounded.
+    auto linear = [&](int64_t a0, int64_t a1, int64_t iScale, int64_t& start, int64_t& step)
     {
-        step = quotient((a1 - a0) * iScale);
-        start = static_cast<int32_t>(a0 * (iScale / 256) + (h * step) / 256);
+        step = (a1 - a0) * iScale * kExtraScale / dt;
+        start = (a0 * (iScale / 256) + iScale / 512) * kExtraScale + Scaled(step, h, 256);
     };
     const int64_t dx = int64_t(iMinor1) - iMinor0;
-    e.dx = quotient(dx * 256);
-    e.x = static_cast<int32_t>(iMinor0 + (h * e.dx) / 256);
+    e.dx = dx * 256 * kExtraScale / dt;
+    e.x = int64_t(iMinor0) * kExtraScale + Scaled(e.dx, h, 256);
     const uint32_t f = s.fFlags;
     const uint8_t ac0[3] = {p0.r, p0.g, p0.b}, ac1[3] = {p1.r, p1.g, p1.b};
-    const uint8_t as0[3] = {p0.sr, p0.sg, p0.sb}, as1[3] = {p1.sr, p1.sg, p1.sb};
     for (int32_t c = 0; c < 3; ++c)
-    {
         if ((f & kColourVaries) != 0)
         {
             if ((f & kBlend) != 0)
@@ -229,7 +263,10 @@ void SetupEdge(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e
             else
                 linear(ac0[c], ac1[c], 65536, e.c[c], e.dc[c]);
         }
-        if ((f & kSpecularVaries) != 0)
+    if ((f & kSpecularVaries) != 0)
+    {
+        const uint8_t as0[3] = {p0.sr, p0.sg, p0.sb}, as1[3] = {p1.sr, p1.sg, p1.sb};
+        for (int32_t c = 0; c < 3; ++c)
             linear(as0[c], as1[c], 65536, e.s[c], e.ds[c]);
     }
     if ((f & kNeedsDepth) != 0)
@@ -349,9 +386,11 @@ bool AdvanceChain(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge
         const SvxFacetPoint& p0 = pPoints[chain.i];
         const SvxFacetPoint& p1 = pPoints[j];
         chain.i = j;
-        chain.iEndRow = p1.y >> 8;
-        if ((p0.y >> 8) != chain.iEndRow)
-            SetupEdge(device, s, e, p0, p1, p0.y, p1.y, p0.x, p1.x);
+        chain.iEndRow = FirstCentre(p1.y);
+        const int32_t iStartRow = FirstCentre(p0.y);
+        if (iStartRow != chain.iEndRow)
+            SetupEdge(device, s, e, p0, p1, p0.y, p1.y, p0.x, p1.x,
+                      static_cast<int32_t>(int64_t(iStartRow) * 256 + 128 - p0.y));
     }
     return true;
 }
@@ -457,8 +496,9 @@ void CvxMultiDevice::RasterisePolygon(int32_t cPoints, const SvxFacetPoint* pPoi
             iTop = i;
         yMax = std::max(yMax, p[i].y);
     }
-    const int32_t iLastRow = yMax >> 8;
-    int32_t iRow = p[iTop].y >> 8;
+    // Rows, like the pixels of a span, are drawn where their centres lie inside the polygon.
+    const int32_t iLastRow = FirstCentre(yMax);
+    int32_t iRow = FirstCentre(p[iTop].y);
     SvxChain left{iTop, 1, iRow}, right{iTop, -1, iRow};
     int32_t cEdges = 0;
     const PvxSpanRoutine pfnSpan =
@@ -470,8 +510,8 @@ void CvxMultiDevice::RasterisePolygon(int32_t cPoints, const SvxFacetPoint* pPoi
         if (!AdvanceChain(*this, s, s.left, left, p, cPoints, iRow, cEdges) ||
             !AdvanceChain(*this, s, s.right, right, p, cPoints, iRow, cEdges))
             return;
-        s.xFirst = s.left.x >> 8;
-        s.xEnd = s.right.x >> 8;
+        s.xFirst = FirstCentre(Coarse(s.left.x));
+        s.xEnd = FirstCentre(Coarse(s.right.x));
         if (s.xEnd < s.xFirst || s.xFirst < 0 || s.xEnd > m_cWidth)
             return;
         s.iRow = iRow;

@@ -79,13 +79,32 @@ inline int32_t DitherPosition(int32_t x, int32_t y, bool fDither) noexcept
 // The values per-pixel lighting interpolates: eye-space x, y and z, and the normal.
 inline constexpr int32_t kLightValues = 6;
 
+// The fraction bits that edges and spans carry beyond the 24.8 positions and 8.8 colours they give: stepped
+// across a whole picture, their values stay within 1/256 of a pixel and of a level of exact.
+inline constexpr int32_t kExtraBits = 16;
+inline constexpr int64_t kExtraScale = int64_t(1) << kExtraBits;
+
+// A position or colour with the extra bits, at the precision that the pixels take.
+inline int32_t Coarse(int64_t v) noexcept
+{
+    return static_cast<int32_t>(v >> kExtraBits);
+}
+
+// The row or column whose pixel centre is the first at or past the 24.8 coordinate: pixels are sampled at
+// their centres, and an edge through a centre covers it when it is a top or left edge.
+inline int32_t FirstCentre(int32_t t) noexcept
+{
+    return static_cast<int32_t>((int64_t(t) + 127) >> 8);
+}
+
 // One edge of the polygon (or a line's run along its major axis), stepped row by row.
 struct SvxEdge
 {
-    int32_t x = 0, dx = 0;
-    // Colour 8.8, or times the alpha multiplier when blending; specular 8.8.
-    int32_t c[3] = {}, dc[3] = {};
-    int32_t s[3] = {}, ds[3] = {};
+    // 24.8, with the extra bits.
+    int64_t x = 0, dx = 0;
+    // Colour 8.8, or times the alpha multiplier when blending; specular 8.8; both with the extra bits.
+    int64_t c[3] = {}, dc[3] = {};
+    int64_t s[3] = {}, ds[3] = {};
     float d = 0.0f, dd = 0.0f;
     int32_t u = 0, v = 0, du = 0, dv = 0;
     // Perspective: u and v are recomputed from the eye distance at every row.
@@ -167,38 +186,38 @@ inline SvxTexel TexelAt(const SvxTextureLevel& t, int32_t col, int32_t row) noex
     return SvxTexel{p[0], p[1], p[2], p[3]};
 }
 
-// The neighbour of texel i (of n) on the side its fraction points to; across the texture's edge only when
-// the texture repeats.
-inline int32_t Neighbour(int32_t i, int32_t n, bool fUp, bool fRepeat) noexcept
+// The two texels around a coordinate u (20-bit fraction) along a side of n = 2^nBits texels, their centres
+// at (i + 1/2) / n, and the second one's weight in 256ths; across the texture's edge only when it repeats,
+// the texel at the edge itself otherwise.
+struct SvxTexelPair
 {
-    const int32_t j = fUp ? i + 1 : i - 1;
-    if (j >= 0 && j < n)
-        return j;
-    return fRepeat ? (j + n) & (n - 1) : i;
+    int32_t i0, i1, iWeight;
+};
+
+inline SvxTexelPair TexelPair(int32_t u, int32_t n, int32_t nBits, bool fRepeat) noexcept
+{
+    const int64_t a = (int64_t(u) << nBits) - 0x80000;
+    int32_t i0 = static_cast<int32_t>(a >> 20), i1 = i0 + 1;
+    if (fRepeat)
+        i0 &= n - 1, i1 &= n - 1;
+    else
+        i0 = std::clamp(i0, 0, n - 1), i1 = std::clamp(i1, 0, n - 1);
+    return SvxTexelPair{i0, i1, static_cast<int32_t>((a >> 12) & 255)};
 }
 
-// The main texel's weight in 128ths: half at a texel edge, all at its centre.
-inline int32_t MainWeight(int32_t f) noexcept
-{
-    return ((f > 128 ? 256 - f : f) + 128) / 2;
-}
-
-// u and v already wrapped or clamped.
+// u and v already wrapped or clamped. Filtered, the texel is the four around the sample weighed by their
+// distances from it, as OpenGL filters, so that both renderers draw a texture alike.
 inline SvxTexel SampleTexel(const SvxTextureLevel& t, int32_t u, int32_t v, uint32_t fFlags) noexcept
 {
     if ((fFlags & PolygonFlags::kBilinear) == 0)
         return TexelAt(t, u >> (20 - t.wBits), v >> (20 - t.hBits));
-    const uint32_t a = uint32_t(u) * uint32_t(t.w - 1) + 0x80000u;
-    const uint32_t b = uint32_t(v) * uint32_t(t.h - 1) + 0x80000u;
-    const int32_t col = int32_t(a >> 20), row = int32_t(b >> 20);
-    const int32_t col2 = Neighbour(col, t.w, (a & 0x80000u) != 0, (fFlags & PolygonFlags::kRepeatU) != 0);
-    const int32_t row2 = Neighbour(row, t.h, (b & 0x80000u) != 0, (fFlags & PolygonFlags::kRepeatV) != 0);
-    const int32_t wx = MainWeight(int32_t((a >> 12) & 255)), wy = MainWeight(int32_t((b >> 12) & 255));
-    const SvxTexel t00 = TexelAt(t, col, row), t01 = TexelAt(t, col2, row);
-    const SvxTexel t10 = TexelAt(t, col, row2), t11 = TexelAt(t, col2, row2);
-    auto mix = [](int32_t p, int32_t q, int32_t w) { return (p * w + q * (128 - w)) >> 7; };
+    const SvxTexelPair x = TexelPair(u, t.w, t.wBits, (fFlags & PolygonFlags::kRepeatU) != 0);
+    const SvxTexelPair y = TexelPair(v, t.h, t.hBits, (fFlags & PolygonFlags::kRepeatV) != 0);
+    const SvxTexel t00 = TexelAt(t, x.i0, y.i0), t01 = TexelAt(t, x.i1, y.i0);
+    const SvxTexel t10 = TexelAt(t, x.i0, y.i1), t11 = TexelAt(t, x.i1, y.i1);
+    auto mix = [](int32_t p, int32_t q, int32_t w) { return (p * (256 - w) + q * w + 128) >> 8; };
     auto channel = [&](int32_t SvxTexel::*m)
-    { return mix(mix(t00.*m, t01.*m, wx), mix(t10.*m, t11.*m, wx), wy); };
+    { return mix(mix(t00.*m, t01.*m, x.iWeight), mix(t10.*m, t11.*m, x.iWeight), y.iWeight); };
     return SvxTexel{channel(&SvxTexel::r), channel(&SvxTexel::g), channel(&SvxTexel::b),
                     channel(&SvxTexel::a)};
 }
@@ -266,14 +285,18 @@ PvxSpanRoutine SpanMember8(int32_t i) noexcept;
 // Values at the span's left end, and their steps per pixel.
 struct SvxSpanSteps
 {
-    int32_t c[3], dc[3];
-    int32_t s[3], ds[3];
+    // At the first pixel's centre, with their steps per pixel; colour and specular with the extra bits.
+    int64_t c[3], dc[3];
+    int64_t s[3], ds[3];
     float d, dd;
     int32_t u, v, du, dv;
     // 0 linear, 1 sub-spans of 16, 2 division at every pixel.
     int32_t iPerspective;
+    // Perspective: u and v at the left edge, whose eye distance is zl, and their steps per unit of it.
+    int32_t uLeft, vLeft;
     float zl, dudz, dvdz;
-    // Per-pixel lighting: the left values and their steps per pixel, or per unit of eye distance.
+    // Per-pixel lighting: the values at the first pixel's centre and their steps per pixel, or the left
+    // values and their steps per unit of eye distance.
     float aLight[kLightValues], aLightStep[kLightValues];
     bool fLightInPixels;
 };
@@ -291,9 +314,10 @@ void PerspectiveAt(const CvxMultiDevice& device, const SvxSpanSteps& st, float d
 void PrepareShading(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoint* pPoints, int32_t cPoints,
                     uint32_t fFlags, int32_t iAlphaOpaque) noexcept;
 // The edge record from p0 to p1 along the axis t (24.8), with the minor coordinate running from iMinor0 to
-// iMinor1; the start values are taken at the first row's sample point.
+// iMinor1; the start values are taken h 256ths of a row past t0, at the first row's sample point.
 void SetupEdge(const CvxMultiDevice& device, const SvxRasterState& s, SvxEdge& e, const SvxFacetPoint& p0,
-               const SvxFacetPoint& p1, int32_t t0, int32_t t1, int32_t iMinor0, int32_t iMinor1) noexcept;
+               const SvxFacetPoint& p1, int32_t t0, int32_t t1, int32_t iMinor0, int32_t iMinor1,
+               int32_t h) noexcept;
 void StepEdge(const CvxMultiDevice& device, uint32_t fFlags, SvxEdge& e) noexcept;
 // The edge's lighting values fRows rows past its start, or at its current eye distance.
 void SetLightValues(const CvxMultiDevice& device, SvxEdge& e, float fRows) noexcept;

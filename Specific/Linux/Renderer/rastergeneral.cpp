@@ -142,8 +142,8 @@ SvxPixelValues ValuesOf(const SvxRasterState& s, const SvxEdge& e) noexcept
     const bool fVaries = (s.fFlags & kColourVaries) != 0, fSpecularVaries = (s.fFlags & kSpecularVaries) != 0;
     for (int32_t c = 0; c < 3; ++c)
     {
-        v.c[c] = fVaries ? e.c[c] : s.aiFlat[c];
-        v.s[c] = (s.fFlags & kSpecular) == 0 ? 0 : fSpecularVaries ? e.s[c] : s.aiFlatSpecular[c];
+        v.c[c] = fVaries ? Coarse(e.c[c]) : s.aiFlat[c];
+        v.s[c] = (s.fFlags & kSpecular) == 0 ? 0 : fSpecularVaries ? Coarse(e.s[c]) : s.aiFlatSpecular[c];
     }
     v.d = e.d, v.u = e.u, v.v = e.v;
     std::copy(std::begin(e.aLight), std::end(e.aLight), v.aLight);
@@ -191,8 +191,9 @@ void SpanGeneral(CvxMultiDevice& device)
     uint8_t* pPixel = s.pRow + int64_t(s.xFirst) * cBytes;
     uint16_t* pDepth = s.pDepthRow + s.xFirst;
     SvxPixelValues v;
-    std::copy(std::begin(st.c), std::end(st.c), v.c);
-    std::copy(std::begin(st.s), std::end(st.s), v.s);
+    int64_t ac[3], as[3];
+    std::copy(std::begin(st.c), std::end(st.c), ac);
+    std::copy(std::begin(st.s), std::end(st.s), as);
     v.d = st.d;
     int32_t u = st.u, w = st.v;
     const bool fDither = (s.fFlags & kDither) != 0;
@@ -204,9 +205,11 @@ void SpanGeneral(CvxMultiDevice& device)
             v.u = u, v.v = w;
         if ((s.fFlags & kPerPixelLight) != 0)
             LightValuesAt(device, st, x - s.xFirst, v);
+        for (int32_t c = 0; c < 3; ++c)
+            v.c[c] = Coarse(ac[c]), v.s[c] = Coarse(as[c]);
         ShadePixel(device, s, v, DitherPosition(x, s.iRow, fDither), pPixel, pDepth);
         for (int32_t c = 0; c < 3; ++c)
-            v.c[c] += st.dc[c], v.s[c] += st.ds[c];
+            ac[c] += st.dc[c], as[c] += st.ds[c];
         v.d += st.dd;
         u = WrapAdd(u, st.du), w = WrapAdd(w, st.dv);
     }
@@ -275,8 +278,16 @@ void DrawLine(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoint& a,
             return;
         SvxEdge e;
         const int32_t iScale = (s.fFlags & kBlend) != 0 ? s.iAlpha : 256;
-        e.c[0] = a.r * iScale, e.c[1] = a.g * iScale, e.c[2] = a.b * iScale;
-        e.s[0] = a.sr * 256, e.s[1] = a.sg * 256, e.s[2] = a.sb * 256;
+        const int64_t ac[3] = {a.r, a.g, a.b};
+        for (int32_t c = 0; c < 3; ++c)
+            e.c[c] = ac[c] * iScale * kExtraScale;
+        // The specular bytes, like the texture coordinates, lie beyond the stride of an untextured point.
+        if ((s.fFlags & kSpecularVaries) != 0)
+        {
+            const int64_t as[3] = {a.sr, a.sg, a.sb};
+            for (int32_t c = 0; c < 3; ++c)
+                e.s[c] = as[c] * 256 * kExtraScale;
+        }
         e.d = a.fDepth;
         if ((s.fFlags & kPerPixelLight) != 0)
         {
@@ -298,10 +309,12 @@ void DrawLine(CvxMultiDevice& device, SvxRasterState& s, const SvxFacetPoint& a,
     const bool fYMajor = cx < cy;
     const int32_t iStepX = (p1.x >> 8) >= x ? 1 : -1;
     SvxEdge e;
+    // A line's values are taken where its run leaves the first pixel.
+    const auto prestep = [](int32_t t0, int32_t t1) { return t1 >= t0 ? 255 - (t0 & 255) : (t0 & 255); };
     if (fYMajor)
-        SetupEdge(device, s, e, p0, p1, p0.y, p1.y, p0.x, p1.x);
+        SetupEdge(device, s, e, p0, p1, p0.y, p1.y, p0.x, p1.x, prestep(p0.y, p1.y));
     else
-        SetupEdge(device, s, e, p0, p1, p0.x, p1.x, p0.y, p1.y);
+        SetupEdge(device, s, e, p0, p1, p0.x, p1.x, p0.y, p1.y, prestep(p0.x, p1.x));
     const int32_t cMajor = fYMajor ? cy : cx, cMinor = fYMajor ? cx : cy;
     int32_t iError = ((p0.y & 255) * cMajor) >> 8;
     for (int32_t i = 0; i < cMajor; ++i)

@@ -83,8 +83,7 @@ void SpanMember(CvxMultiDevice& device)
     const int32_t iAlpha = s.iAlpha;
     uint8_t* pPixel = s.pRow + int64_t(s.xFirst) * kBytes;
     uint16_t* pDepth = s.pDepthRow + s.xFirst;
-    int32_t c0 = st.c[0], c1 = st.c[1], c2 = st.c[2];
-    int32_t s0 = st.s[0], s1 = st.s[1], s2 = st.s[2];
+    int64_t ac[3] = {st.c[0], st.c[1], st.c[2]}, as[3] = {st.s[0], st.s[1], st.s[2]};
     float d = st.d;
     int32_t u = st.u, v = st.v, du = st.du, dv = st.dv;
 
@@ -95,9 +94,10 @@ void SpanMember(CvxMultiDevice& device)
         if (kTextured && st.iPerspective == 1)
         {
             xRunEnd = std::min((x + 16) & ~15, s.xEnd);
-            int32_t uEnd = s.right.u, vEnd = s.right.v;
-            if (xRunEnd != s.xEnd)
-                PerspectiveAt(device, st, st.d + st.dd * static_cast<float>(xRunEnd - s.xFirst), uEnd, vEnd);
+            // The run's end values are those at the centre of the pixel after it, the span's last run's
+            // too: the right edge itself lies up to half a pixel from there.
+            int32_t uEnd = 0, vEnd = 0;
+            PerspectiveAt(device, st, st.d + st.dd * static_cast<float>(xRunEnd - s.xFirst), uEnd, vEnd);
             const int32_t n = xRunEnd - x;
             du = n == 16 ? (uEnd - u) >> 4 : (uEnd - u) / n;
             dv = n == 16 ? (vEnd - v) >> 4 : (vEnd - v) / n;
@@ -124,7 +124,7 @@ void SpanMember(CvxMultiDevice& device)
                     uOut = s.auPattern[p];
                 else
                 {
-                    int32_t ac[3];
+                    int32_t ao[3];
                     int32_t iWeight = 256;
                     if constexpr (kTextured)
                     {
@@ -134,19 +134,20 @@ void SpanMember(CvxMultiDevice& device)
                             break;
                         if constexpr (kColour)
                         {
-                            ac[0] = Clamp255(ModulateSpan(t.r, t.a, c0) + (s0 >> 8));
-                            ac[1] = Clamp255(ModulateSpan(t.g, t.a, c1) + (s1 >> 8));
-                            ac[2] = Clamp255(ModulateSpan(t.b, t.a, c2) + (s2 >> 8));
+                            ao[0] = Clamp255(ModulateSpan(t.r, t.a, Coarse(ac[0])) + (Coarse(as[0]) >> 8));
+                            ao[1] = Clamp255(ModulateSpan(t.g, t.a, Coarse(ac[1])) + (Coarse(as[1]) >> 8));
+                            ao[2] = Clamp255(ModulateSpan(t.b, t.a, Coarse(ac[2])) + (Coarse(as[2]) >> 8));
                         }
                         else if (t.a == 255)
-                            ac[0] = t.r, ac[1] = t.g, ac[2] = t.b;
+                            ao[0] = t.r, ao[1] = t.g, ao[2] = t.b;
                         else
-                            ac[0] = (t.r * t.a) >> 8, ac[1] = (t.g * t.a) >> 8, ac[2] = (t.b * t.a) >> 8;
+                            ao[0] = (t.r * t.a) >> 8, ao[1] = (t.g * t.a) >> 8, ao[2] = (t.b * t.a) >> 8;
                         iWeight = t.a < 255 ? t.a : 256;
                     }
                     else
                     {
-                        ac[0] = Clamp255(c0 >> 8), ac[1] = Clamp255(c1 >> 8), ac[2] = Clamp255(c2 >> 8);
+                        for (int32_t c = 0; c < 3; ++c)
+                            ao[c] = Clamp255(Coarse(ac[c]) >> 8);
                         iWeight = iAlpha;
                     }
                     if constexpr (kBlended)
@@ -158,11 +159,11 @@ void SpanMember(CvxMultiDevice& device)
                                 k8 ? DestinationColour8(device, *pPixel, acDest)
                                    : DestinationColour16(device, Load<uint16_t>(pPixel), acDest);
                             if (fDest)
-                                AddDestination(ac, acDest, iWeight);
+                                AddDestination(ao, acDest, iWeight);
                         }
                     }
-                    uOut = k8 ? uint32_t(device.Remap(int32_t(CubeIndex(s, ac[0], ac[1], ac[2], p))))
-                              : PackChannels16(s, ac[0], ac[1], ac[2], p);
+                    uOut = k8 ? uint32_t(device.Remap(int32_t(CubeIndex(s, ao[0], ao[1], ao[2], p))))
+                              : PackChannels16(s, ao[0], ao[1], ao[2], p);
                 }
                 if constexpr (k8)
                     *pPixel = static_cast<uint8_t>(uOut);
@@ -175,8 +176,8 @@ void SpanMember(CvxMultiDevice& device)
                 d += st.dd;
             if constexpr (kColour)
             {
-                c0 += st.dc[0], c1 += st.dc[1], c2 += st.dc[2];
-                s0 += st.ds[0], s1 += st.ds[1], s2 += st.ds[2];
+                for (int32_t c = 0; c < 3; ++c)
+                    ac[c] += st.dc[c], as[c] += st.ds[c];
             }
             if constexpr (kTextured)
                 u = WrapAdd(u, du), v = WrapAdd(v, dv);

@@ -232,7 +232,9 @@ int32_t CvxTransformedVertex::ProjectDirect3D(float fCentreX, float fScaleX, flo
     afDirect3D[0] = x > 0.0f ? x : 0.0f;
     afDirect3D[1] = y > 0.0f ? y : 0.0f;
     afDirect3D[2] = z < 1.0f ? z : 1.0f;
-    afDirect3D[3] = -1.0f / vecEye.z();
+    // 1 / w of the clip position, which the eye distance is under a perspective camera: a point the clipper
+    // made has its clip position, while its eye position is interpolated only for texturing.
+    afDirect3D[3] = w > 0.0f ? 1.0f / w : 0.0f;
     fContents |= VertexContents::kProjected;
     return 1;
 }

@@ -316,6 +316,33 @@ TEST_F(Direct3D, EachPolygonSetsOnlyTheStatesOfTheBitsThatChanged)
     EXPECT_EQ(Matching(d3d.Calls(), "SetRenderState ALPHABLENDENABLE 1").size(), 2u);
 }
 
+TEST_F(Direct3D, AddressModesFollowTheTexturesRepeatBitsAndUntexturedPolygonsLeaveThem)
+{
+    auto pView = View(Device("emulated"));
+    CvxMultiDevice& device = pView->Device();
+    CvxDirect3DDevice& d3d = *device.Direct3DDevice();
+    CvxMultiMap& map = Map(*pView, 7, 8, 8);
+    CvxMultiMaterial material(&pView->Renderer(), &device, 0);
+    material.pMap = &map;
+    device.SetMaterial(&material);
+    const D3DTLVERTEX av[3] = {Vertex(1, 1), Vertex(9, 1), Vertex(1, 9)};
+    auto addressesOf = [&](uint32_t fFlags)
+    {
+        d3d.ClearLog();
+        device.DrawPolygonDirect3D(3, av, fFlags);
+        return Matching(d3d.Calls(), "SetRenderState TEXTUREADDRESS");
+    };
+    using Calls = std::vector<std::string>;
+    // Repeating both ways, as Direct3D starts, sets nothing.
+    EXPECT_EQ(addressesOf(0x30020009), Calls{});
+    EXPECT_EQ(addressesOf(0x10020009), Calls{"SetRenderState TEXTUREADDRESSV 3"});
+    // An untextured polygon has no repeat bits and changes nothing.
+    EXPECT_EQ(addressesOf(0x00020001), Calls{});
+    EXPECT_EQ(addressesOf(0x20020009),
+              (Calls{"SetRenderState TEXTUREADDRESSU 3", "SetRenderState TEXTUREADDRESSV 1"}));
+    device.SetMaterial(nullptr);
+}
+
 TEST_F(Direct3D, FogReachesTheVerticesThroughTheSpecularAlpha)
 {
     auto pView = View(Device("emulated"));

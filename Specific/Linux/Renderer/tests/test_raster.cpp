@@ -3,6 +3,7 @@
 // families against the general routine on random polygons.
 #include "fixtures/raster_canvas.h"
 
+#include <cmath>
 #include <random>
 
 namespace Quillomere::Test
@@ -216,6 +217,132 @@ TEST_F(Rasteriser, TexelAlphaLeavesOrMixesThePixelInEveryMember)
             EXPECT_NEAR(half.r, before.r / 2, iLevel) << iDepth << " bits, flags " << fFlags;
             EXPECT_NEAR(half.g, before.g / 2, iLevel) << iDepth << " bits, flags " << fFlags;
         }
+}
+
+// An 8 x 8 texture whose texel (column i, row j) is (32 i, 32 j, 0).
+std::vector<SvxRGBA8> Grid()
+{
+    std::vector<SvxRGBA8> a;
+    for (int32_t j = 0; j < 8; ++j)
+        for (int32_t i = 0; i < 8; ++i)
+            a.push_back(SvxRGBA8{uint8_t(32 * i), uint8_t(32 * j), 0, 255});
+    return a;
+}
+
+TEST_F(Rasteriser, PixelsAreCoveredAndTexturedAtTheirCentres)
+{
+    // The texture once across [0.75, 12.75) x [0.25, 12.25): pixel x's centre lies (x - 0.25) / 12 of the way
+    // across, pixel y's (y + 0.25) / 12 of the way down, and no centre falls on a texel edge.
+    RasterCanvas canvas(32);
+    canvas.Texture(8, 8, Grid());
+    canvas.Draw({TexPoint(0.75f, 0.25f, 0, 0), TexPoint(0.75f, 12.25f, 0, kTexOne),
+                 TexPoint(12.75f, 12.25f, kTexOne, kTexOne), TexPoint(12.75f, 0.25f, kTexOne, 0)},
+                kTexture);
+    for (int32_t y = 0; y < 14; ++y)
+        for (int32_t x = 0; x < 14; ++x)
+        {
+            const bool fInside = x >= 1 && x <= 12 && y <= 11;
+            const int32_t i = (4 * x - 1) / 6, j = (4 * y + 1) / 6;
+            const SvxRGBA8 expected = fInside ? SvxRGBA8{uint8_t(32 * i), uint8_t(32 * j), 0, 255} : kBlack;
+            EXPECT_EQ(canvas.Colour(x, y), expected) << x << ", " << y;
+        }
+}
+
+TEST_F(Rasteriser, GouraudColoursAreWithinALevelOfTheExactColourAtEachPixelCentre)
+{
+    struct Case
+    {
+        const char* pszName;
+        int32_t cWidth, cHeight;
+        SvxFacetPoint a, b, c;
+    };
+    const Case aCases[] = {
+        // The whole range over a few pixels: half a pixel off is several levels.
+        {"steep", 64, 48, Point(3.3f, 2.6f, {0, 255, 40, 255}), Point(5.1f, 30.7f, {255, 0, 200, 255}),
+         Point(21.8f, 9.2f, {128, 64, 255, 255})},
+        // Spans and edges across a whole picture, where steps rounded per pixel or per row drift.
+        {"wide", 640, 480, Point(0.4f, 0.7f, {0, 10, 255, 255}), Point(2.2f, 479.6f, {255, 250, 0, 255}),
+         Point(639.5f, 240.3f, {90, 170, 7, 255})},
+    };
+    for (const Case& c : aCases)
+    {
+        RasterCanvas canvas(32, c.cWidth, c.cHeight);
+        canvas.Draw({c.a, c.b, c.c}, kColourVaries);
+        const SvxFacetPoint* ap[3] = {&c.a, &c.b, &c.c};
+        const auto x = [&](int k) { return double(ap[k]->x) / 256.0; };
+        const auto y = [&](int k) { return double(ap[k]->y) / 256.0; };
+        const double fArea = (x(1) - x(0)) * (y(2) - y(0)) - (x(2) - x(0)) * (y(1) - y(0));
+        int32_t cChecked = 0, cOutside = 0;
+        for (int32_t py = 0; py < c.cHeight; ++py)
+            for (int32_t px = 0; px < c.cWidth; ++px)
+            {
+                const double cx = px + 0.5, cy = py + 0.5;
+                // The barycentric weights of the centre, and its distance from the nearest edge in pixels.
+                double w[3], fNearest = 1e9;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+                    w[k] = ((x(k2) - x(k1)) * (cy - y(k1)) - (cx - x(k1)) * (y(k2) - y(k1))) / fArea;
+                    const double fLength = std::hypot(x(k2) - x(k1), y(k2) - y(k1));
+                    fNearest = std::min(fNearest, std::fabs(w[k] * fArea) / fLength);
+                }
+                const bool fInside = w[0] >= 0 && w[1] >= 0 && w[2] >= 0;
+                if (fNearest < 0.01)
+                    continue;
+                const SvxRGBA8 pixel = canvas.Colour(px, py);
+                if (!fInside)
+                {
+                    cOutside += pixel == kBlack ? 0 : 1;
+                    continue;
+                }
+                const uint8_t aPixel[3] = {pixel.r, pixel.g, pixel.b};
+                for (int32_t ch = 0; ch < 3; ++ch)
+                {
+                    const auto channel = [&](int k) {
+                        return double(ch == 0 ? ap[k]->r : ch == 1 ? ap[k]->g : ap[k]->b);
+                    };
+                    const double fExact = w[0] * channel(0) + w[1] * channel(1) + w[2] * channel(2);
+                    ASSERT_NEAR(double(aPixel[ch]), fExact, 1.0)
+                        << c.pszName << " at " << px << ", " << py << ", channel " << ch;
+                }
+                ++cChecked;
+            }
+        EXPECT_GT(cChecked, c.cWidth * c.cHeight / 20) << c.pszName;
+        EXPECT_EQ(cOutside, 0) << c.pszName << ": pixels drawn whose centres lie outside";
+    }
+}
+
+TEST_F(Rasteriser, FilteredTexelsAreCentredAsOpenGLCentresThem)
+{
+    // Texel column i is (32 i, 0, 0): at a column's centre its own value, on a column edge the mean of the
+    // two, across the texture's edge the far column when it repeats, the edge column when it is clamped.
+    struct Case
+    {
+        int32_t u;
+        uint32_t fRepeat;
+        int32_t iRed;
+    };
+    const Case aCases[] = {
+        {0x80000 / 8 * 5, 0, 64},             // centre of column 2
+        {0x100000 / 8 * 3, 0, 80},            // between columns 2 and 3
+        {0x100000 / 8 * 7 + 0x20000, 0, 224}, // past the last centre, clamped
+        {0, kRepeatU, 112},                   // between columns 7 and 0
+        {0, 0, 0},
+        {0x100000 / 32, kRepeatU, 56}, // a quarter of the way from column 7's centre to column 0's
+    };
+    std::vector<SvxRGBA8> aTexels = Grid();
+    for (SvxRGBA8& t : aTexels)
+        t.g = 0;
+    for (const Case& c : aCases)
+    {
+        RasterCanvas canvas(32);
+        canvas.Texture(8, 8, aTexels);
+        canvas.Draw({TexPoint(0, 0, c.u, 0x80000 / 8), TexPoint(0, 4, c.u, 0x80000 / 8),
+                     TexPoint(4, 4, c.u, 0x80000 / 8), TexPoint(4, 0, c.u, 0x80000 / 8)},
+                    kTexture | kBilinear | c.fRepeat);
+        EXPECT_NEAR(canvas.Colour(1, 1).r, c.iRed, 1) << "u " << c.u << (c.fRepeat != 0 ? " repeated" : "");
+        EXPECT_EQ(canvas.Colour(1, 1).g, 0);
+    }
 }
 
 TEST_F(Rasteriser, PerspectiveSpansDivideBySubSpansOnlyWhenTheRatioIsLarge)

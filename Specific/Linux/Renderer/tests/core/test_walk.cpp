@@ -250,7 +250,8 @@ TEST_F(Background, TheBackgroundIsDrawnFirstAroundTheEyeWithoutCulling)
     // culled, then again, where the star behind the eye is.
     EXPECT_EQ(m_astrVisited,
               (std::vector<std::string>{"sky", "star behind", "below star", "sky", "star behind", "scene"}));
-    EXPECT_EQ(CallsOf({"Clear"}), (std::vector<std::string>{"Clear 0"}));
+    // The colour is cleared under the background too, which need not cover the whole frame.
+    EXPECT_EQ(CallsOf({"Clear"}), (std::vector<std::string>{"Clear 1"}));
     EXPECT_EQ(scene.fDrawing, 0);
     EXPECT_EQ(scene.fFarClipping, 1);
     const CvxVector4D vecScene = scene.mEye * CvxVector4D(0.0f, 0.0f, 0.0f, 1.0f);

@@ -301,7 +301,8 @@ TEST_F(OpenGLDevice, FilterAndWrapBitsSetTheTextureParameters)
     const std::vector<std::string> astrBack = {
         Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST),
         Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST),
-        Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP),
+        // Clamped to the edge texels, not filtered towards the border colour.
+        Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE),
     };
     EXPECT_EQ(StateCalls(), astrBack);
 }
@@ -317,7 +318,8 @@ TEST_F(OpenGLDevice, ATexturedPolygonWithoutATextureIsDrawnUntextured)
     EXPECT_EQ(m_shim.CallsStartingWith("glBegin").size(), 1u) << "no specular pass without a texture";
 }
 
-// A material whose map has a 2 x 2 opaque image made into a texture by the device.
+// A material whose map has a 2 x 2 opaque image made into a texture by the device: at the 8 x 8 of the
+// software renderer's level 0, its texels repeated, so that both renderers filter the same texels.
 struct SvxTexturedMaterial
 {
     explicit SvxTexturedMaterial(CvxMultiDevice& device)
@@ -332,12 +334,34 @@ struct SvxTexturedMaterial
     CvxMultiMaterial material;
 };
 
+TEST_F(OpenGLDevice, ATextureIsMadeAtTheSizeOfTheSoftwareRenderersLevelZero)
+{
+    // The largest power of two not above each side, at least 8.
+    struct Case
+    {
+        int32_t w, h, W, H;
+    };
+    for (const Case& c :
+         {Case{2, 2, 8, 8}, Case{100, 60, 64, 32}, Case{16, 32, 16, 32}, Case{5, 300, 8, 256}})
+    {
+        const std::vector<uint8_t> abPixels(size_t(c.w) * size_t(c.h) * 4, 255);
+        CvxMultiMap map(nullptr, &m_device, 1);
+        m_shim.ClearLog();
+        map.SetImage(c.w, c.h, abPixels.data());
+        EXPECT_EQ(m_shim.CallsStartingWith("gluBuild2DMipmaps"),
+                  std::vector<std::string>{
+                      Call("gluBuild2DMipmaps", GL_TEXTURE_2D, 4, c.W, c.H, GL_RGBA, GL_UNSIGNED_BYTE)})
+            << c.w << " x " << c.h;
+        map.Release();
+    }
+}
+
 TEST_F(OpenGLDevice, TexturesAreBuiltWithMipmapsAndBoundOnceWhileTheMapStays)
 {
     SvxTexturedMaterial textured(m_device);
     EXPECT_EQ(m_shim.CallsStartingWith("gluBuild2DMipmaps"),
               std::vector<std::string>{
-                  Call("gluBuild2DMipmaps", GL_TEXTURE_2D, 4, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE)});
+                  Call("gluBuild2DMipmaps", GL_TEXTURE_2D, 4, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE)});
     EXPECT_EQ(textured.map.iGLTexture, 7);
     EXPECT_FALSE(CvxGLShim::fCurrentHere()) << "made outside a frame, the context is given back";
     m_device.SetMaterial(&textured.material);
@@ -406,7 +430,7 @@ TEST(OpenGLTextures, BeforeVersion1Point1DisplayListsBindTheTexture)
         Call("eglMakeCurrent", "context"),
         Call("glGenLists"),
         Call("glNewList", 9, GL_COMPILE),
-        Call("gluBuild2DMipmaps", GL_TEXTURE_2D, 4, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE),
+        Call("gluBuild2DMipmaps", GL_TEXTURE_2D, 4, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE),
         Call("glEndList"),
         Call("eglMakeCurrent", "none"),
     };
