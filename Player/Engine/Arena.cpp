@@ -4,6 +4,7 @@
 #include "Engine/Bytes.h"
 
 #include <cstring>
+#include <new>
 #include <sys/mman.h>
 
 namespace Quillomere
@@ -288,6 +289,19 @@ int32_t EngineFree(EngineArena& arena, EAddr addr)
     if (addr != kNullAddr)
         arena.FreeBlock(addr);
     return 0;
+}
+
+} // namespace Quillomere
+
+namespace Quillomere
+{
+
+EAddr EngineAllocFixed(EngineArena& arena, uint32_t cb)
+{
+    EAddr addr = EngineAlloc(arena, cb);
+    if (addr == kNullAddr)
+        throw std::bad_alloc();
+    return addr;
 }
 
 } // namespace Quillomere

@@ -102,5 +102,8 @@ EAddr EngineAlloc(EngineArena& arena, uint32_t cb);
 EAddr EngineRealloc(EngineArena& arena, EAddr addr, uint32_t cb);
 // Frees a non-null block; 0.
 int32_t EngineFree(EngineArena& arena, EAddr addr);
+// EngineAlloc for the engine's own fixed areas, set up before any world runs: a full arena there is fatal
+// to the engine, so it throws std::bad_alloc.
+EAddr EngineAllocFixed(EngineArena& arena, uint32_t cb);
 
 } // namespace Quillomere

@@ -1,0 +1,288 @@
+// InitWorld and the object index: the tree, the sub-record tables, and every refusal of a damaged world.
+#include "worldfixture.h"
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+// Root 0 with children 1 and 2, object 3 under 1, and object 4 without a parent.
+WorldBuilder SmallWorld()
+{
+    WorldBuilder wb;
+    wb.Add(1, 0, "first");
+    wb.Add(2, 0, "second");
+    wb.Add(3, 1, "inner");
+    wb.Add(4, kTopLevel, "loose");
+    ByteVector placement(26, 0);
+    StoreI16(placement.data(), 0x4000);
+    wb.Sub(3, kSubPlacement, placement);
+    wb.Sub(3, kSubText, {'h', 'i', 0});
+    return wb;
+}
+
+TEST_F(PlayerWorld, IndexesEveryObjectWithItsSubRecordsAndParent)
+{
+    ByteVector ab = SmallWorld().WorldBlock();
+    ASSERT_EQ(Index(ab), kEngineOk) << state.strError;
+    EXPECT_EQ(state.HighestSubRecord(0), 0);
+    EXPECT_EQ(state.HighestSubRecord(3), kSubText);
+    EXPECT_EQ(state.HighestSubRecord(5), -1);
+    EXPECT_EQ(state.HighestSubRecord(40000), -1);
+    EXPECT_EQ(state.ObjectHead(3), world + HeadOffset(ab, 3));
+    EAddr placement = state.SubRecord(3, kSubPlacement);
+    ASSERT_NE(placement, kNullAddr);
+    EXPECT_EQ(LoadI16(state.arena.Host(placement)), kSubPlacement);
+    EXPECT_EQ(LoadI16(state.arena.Host(placement) + 4), 0x4000);
+    EXPECT_EQ(state.SubRecord(3, 4), kNullAddr);  // below the highest type but absent
+    EXPECT_EQ(state.SubRecord(3, 14), kNullAddr); // above the highest type
+    EXPECT_EQ(state.SubRecord(1, kSubPlacement), kNullAddr);
+
+    auto parentOf = [&](uint16_t n)
+    { return LoadU32(state.arena.Host(state.ObjectHead(n)) + ObjectHead::kParent); };
+    EXPECT_EQ(parentOf(1), state.ObjectHead(0));
+    EXPECT_EQ(parentOf(2), state.ObjectHead(0));
+    EXPECT_EQ(parentOf(3), state.ObjectHead(1));
+    EXPECT_EQ(parentOf(4), kNullAddr);
+    EXPECT_EQ(parentOf(0), kNullAddr);
+    // The head carries its table and highest type too.
+    const uint8_t* pbHead = state.arena.Host(state.ObjectHead(3));
+    EXPECT_EQ(LoadI16(pbHead + ObjectHead::kHighestType), kSubText);
+    EXPECT_EQ(LoadU32(state.arena.Host(LoadU32(pbHead + ObjectHead::kSubTable)) + 4 * kSubPlacement),
+              placement);
+}
+
+TEST_F(PlayerWorld, NamesAreFoundInTheSecondChain)
+{
+    ASSERT_EQ(Index(SmallWorld().WorldBlock()), kEngineOk) << state.strError;
+    EAddr name = FindWorldChunk(state, 3, kNameHead);
+    ASSERT_NE(name, kNullAddr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(state.arena.Host(name) + 6), "inner");
+    EXPECT_EQ(FindWorldChunk(state, 9, kNameHead), kNullAddr);
+}
+
+TEST_F(PlayerWorld, RefusesDamagedWorldsWithOneLineNamingTheObjectAndFault)
+{
+    struct Case
+    {
+        const char* pszName;
+        void (*damage)(WorldBuilder&, ByteVector&);
+        const char* pszObject;
+        const char* pszFault;
+    };
+    const Case cases[] = {
+        {"duplicate number",
+         [](WorldBuilder& wb, ByteVector& ab)
+         {
+             wb.Add(2, 0);
+             ab = wb.WorldBlock();
+         },
+         "object 2 (head at offset", "duplicate object number"},
+        {"number 32700",
+         [](WorldBuilder& wb, ByteVector& ab)
+         {
+             wb.Add(32700, 0);
+             ab = wb.WorldBlock();
+         },
+         "object 32700", "object numbers end at 32699"},
+        {"root not first",
+         [](WorldBuilder&, ByteVector& ab) { StoreU16(ab.data() + 256 + ObjectHead::kNumber, 7); },
+         "object 7", "must be the root"},
+        {"child offset past the end",
+         [](WorldBuilder&, ByteVector& ab) { Link(ab, 2, ObjectHead::kFirstChild, 1 << 20); }, "object 2",
+         "first-child offset 10"},
+        {"sibling offset before the block",
+         [](WorldBuilder&, ByteVector& ab) { Link(ab, 1, ObjectHead::kNextSibling, 10); }, "object 1",
+         "points outside the block"},
+        {"offset into a chunk",
+         [](WorldBuilder&, ByteVector& ab) { Link(ab, 2, ObjectHead::kFirstChild, HeadOffset(ab, 1) + 8); },
+         "object 2", "does not point at an object head"},
+        {"child cycle",
+         [](WorldBuilder&, ByteVector& ab) { Link(ab, 3, ObjectHead::kFirstChild, HeadOffset(ab, 1)); },
+         "object 3", "link to object 1 (head at offset"},
+        {"child link to the root",
+         [](WorldBuilder&, ByteVector& ab) { Link(ab, 2, ObjectHead::kFirstChild, 256); }, "object 2",
+         "link to object 0 (head at offset 256) makes a cycle"},
+        {"sibling cycle",
+         [](WorldBuilder&, ByteVector& ab) { Link(ab, 2, ObjectHead::kNextSibling, HeadOffset(ab, 1)); },
+         "object 2", "makes a cycle"},
+        {"head reached twice",
+         [](WorldBuilder&, ByteVector& ab) { Link(ab, 2, ObjectHead::kFirstChild, HeadOffset(ab, 3)); },
+         "object 2", "reaches that object a second time"},
+        {"tree too deep",
+         [](WorldBuilder& wb, ByteVector& ab)
+         {
+             for (uint16_t n = 10; n < 10 + kMaxTreeDepth + 1; ++n)
+                 wb.Add(n, n == 10 ? 0 : static_cast<uint16_t>(n - 1));
+             ab = wb.WorldBlock();
+         },
+         "object 74", "deeper than 64 levels"},
+        {"sub-record past the block",
+         [](WorldBuilder&, ByteVector& ab)
+         {
+             ab.resize(ab.size() - 4); // drop the last end marker and let a name run over the end
+             StoreU16(ab.data() + HeadOffset(ab, 4) + 2, 0xF000);
+         },
+         "chunk at offset", "runs past the end of the block"},
+        {"placement shorter than its fields",
+         [](WorldBuilder& wb, ByteVector& ab)
+         {
+             wb.Sub(2, kSubPlacement, ByteVector(10, 0));
+             ab = wb.WorldBlock();
+         },
+         "object 2", "sub-record 3 (placement) needs 30 bytes but its chunk holds 14"},
+        {"property count beyond its chunk",
+         [](WorldBuilder& wb, ByteVector& ab)
+         {
+             ByteVector props(4 + 46, 0);
+             StoreU16(props.data(), 2); // two entries, room for one
+             wb.Sub(1, kSubProperties, props);
+             ab = wb.WorldBlock();
+         },
+         "object 1", "property list"},
+        {"sound map beyond its chunk",
+         [](WorldBuilder& wb, ByteVector& ab)
+         {
+             wb.Sub(1, kSubSoundMap, {5, 0, 1, 0});
+             ab = wb.WorldBlock();
+         },
+         "object 1", "sound map"},
+        {"automatic sounds beyond their chunk",
+         [](WorldBuilder& wb, ByteVector& ab)
+         {
+             wb.Sub(1, kSubAutoSounds, {1, 0});
+             ab = wb.WorldBlock();
+         },
+         "object 1", "automatic sounds"},
+        {"sub-record type twice",
+         [](WorldBuilder& wb, ByteVector& ab)
+         {
+             wb.Sub(1, kSubText, {0});
+             wb.Sub(1, kSubText, {0});
+             ab = wb.WorldBlock();
+         },
+         "object 1", "sub-record 13 appears twice"},
+        {"unknown sub-record type",
+         [](WorldBuilder& wb, ByteVector& ab)
+         {
+             wb.Sub(1, 40, {0});
+             ab = wb.WorldBlock();
+         },
+         "object 1", "unknown sub-record type 40"},
+        {"short head",
+         [](WorldBuilder&, ByteVector& ab)
+         {
+             BlockWriter block(kTagWorld, kOurBlockVersion);
+             block.Chunk(kSubHead, ByteVector(64, 0));
+             block.Chunk(kSubHead, ByteVector(16, 0));
+             block.End();
+             ab = block.Bytes();
+         },
+         "head at offset 324", "is 20 bytes, shorter than an object head"},
+        {"sub-record before any head",
+         [](WorldBuilder&, ByteVector& ab)
+         {
+             BlockWriter block(kTagWorld, kOurBlockVersion);
+             block.Chunk(kSubText, ByteVector(4, 0));
+             block.End();
+             ab = block.Bytes();
+         },
+         "first chunk (type 13)", "is not an object head"},
+    };
+    for (const Case& c : cases)
+    {
+        WorldBuilder wb = SmallWorld();
+        ByteVector ab = wb.WorldBlock();
+        c.damage(wb, ab);
+        EXPECT_EQ(Index(ab), kEngineBadWorld) << c.pszName;
+        EXPECT_NE(state.strError.find(c.pszObject), std::string::npos) << c.pszName << ": " << state.strError;
+        EXPECT_NE(state.strError.find(c.pszFault), std::string::npos) << c.pszName << ": " << state.strError;
+        EXPECT_EQ(state.strError.find('\n'), std::string::npos) << c.pszName;
+        // A refused world leaves no object behind.
+        EXPECT_EQ(state.HighestSubRecord(0), -1) << c.pszName;
+        EXPECT_EQ(state.ObjectHead(1), kNullAddr) << c.pszName;
+    }
+}
+
+TEST_F(PlayerWorld, TheDeepestAllowedTreeIsTaken)
+{
+    WorldBuilder wb;
+    for (uint16_t n = 1; n <= kMaxTreeDepth; ++n)
+        wb.Add(n, static_cast<uint16_t>(n - 1));
+    ASSERT_EQ(Index(wb.WorldBlock()), kEngineOk) << state.strError;
+    EXPECT_EQ(ObjectDepth(state, state.ObjectHead(kMaxTreeDepth)), static_cast<int32_t>(kMaxTreeDepth));
+}
+
+TEST_F(PlayerWorld, UnreachedHeadsAreObjectsWithoutAParent)
+{
+    WorldBuilder wb = SmallWorld();
+    ByteVector ab = wb.WorldBlock();
+    // Object 4 hangs from the root's sibling link; cut it.
+    StoreI32(ab.data() + 256 + ObjectHead::kNextSibling, 0);
+    ASSERT_EQ(Index(ab), kEngineOk) << state.strError;
+    EXPECT_NE(state.ObjectHead(4), kNullAddr);
+    EXPECT_EQ(LoadU32(state.arena.Host(state.ObjectHead(4)) + ObjectHead::kParent), kNullAddr);
+}
+
+TEST_F(PlayerWorld, InitWorldClearsCountersAndLayersButKeepsMarkers)
+{
+    StoreI32(state.arena.Host(state.cells.counters) + 8, 77);
+    state.arena.Host(state.cells.hiddenLayers)[3] = 0xFF;
+    state.SetMarker(5, -3);
+    state.arena.Host(state.cells.objectBytes)[9] = 1;
+    ASSERT_EQ(Index(SmallWorld().WorldBlock()), kEngineOk) << state.strError;
+    EXPECT_EQ(state.Counter(2), 0);
+    EXPECT_EQ(state.arena.Host(state.cells.hiddenLayers)[3], 0);
+    EXPECT_EQ(state.Marker(5), -3);
+    EXPECT_EQ(state.arena.Host(state.cells.objectBytes)[9], 255);
+}
+
+TEST_F(PlayerWorld, AgainAfterARefusalTheIndexIsRebuilt)
+{
+    WorldBuilder wb = SmallWorld();
+    ByteVector bad = wb.WorldBlock();
+    Link(bad, 3, ObjectHead::kFirstChild, HeadOffset(bad, 1));
+    ASSERT_EQ(Index(bad), kEngineBadWorld);
+    ASSERT_EQ(Index(wb.WorldBlock()), kEngineOk) << state.strError;
+    EXPECT_NE(state.ObjectHead(3), kNullAddr);
+}
+
+TEST_F(PlayerWorld, UnlinkAndLinkKeepTheTreeWhole)
+{
+    ASSERT_EQ(Index(SmallWorld().WorldBlock()), kEngineOk) << state.strError;
+    EAddr h1 = state.ObjectHead(1), h2 = state.ObjectHead(2), h3 = state.ObjectHead(3);
+    EXPECT_EQ(UnlinkObject(state, h1), 0);
+    // The root's children now start at 2, and 1 is loose.
+    EXPECT_EQ(static_cast<EAddr>(state.ObjectHead(0) + LoadI32(state.arena.Host(state.ObjectHead(0)) + 8)),
+              h2);
+    EXPECT_EQ(LoadU32(state.arena.Host(h1) + ObjectHead::kParent), kNullAddr);
+    EXPECT_EQ(LinkObjectUnder(state, h1, h2), 0);
+    EXPECT_EQ(ObjectDepth(state, h3), 3);
+    // An object never goes under its own subtree, nor the root anywhere.
+    EXPECT_EQ(LinkObjectUnder(state, h1, h3), -1);
+    EXPECT_EQ(LinkObjectUnder(state, state.ObjectHead(0), h2), -1);
+    EXPECT_EQ(UnlinkObject(state, h1 + 4), -1);
+    // The edited block still indexes as a whole tree.
+    ASSERT_EQ(InitWorld(state, world, cbWorld), kEngineOk) << state.strError;
+    EXPECT_EQ(LoadU32(state.arena.Host(state.ObjectHead(1)) + ObjectHead::kParent), state.ObjectHead(2));
+}
+
+TEST_F(PlayerWorld, MoveBlockBytesReplacesARangeAndRefusesWhatDoesNotFit)
+{
+    EAddr block = EngineAlloc(state.arena, 0); // 256 bytes
+    uint8_t* pb = state.arena.Host(block);
+    for (int i = 0; i < 10; ++i)
+        pb[i] = static_cast<uint8_t>('a' + i);
+    EAddr source = EngineAlloc(state.arena, 0);
+    std::memcpy(state.arena.Host(source), "XYZ", 3);
+    // Replace "cd" by "XYZ": the tail "efghij" moves one byte up.
+    EXPECT_EQ(MoveBlockBytes(state, block + 2, 3, 2, block + 10, source, 6), 9);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(pb), 11), std::string("abXYZefghij"));
+    EXPECT_LT(MoveBlockBytes(state, block + 2, 300, 0, block + 11, source, 9), 0);
+    EXPECT_LT(MoveBlockBytes(state, block + 2, 0, 20, block + 11, kNullAddr, 9), 0);
+    EXPECT_LT(MoveBlockBytes(state, block + 2, 3, 0, block + 11, source + 254, 9), 0);
+    EXPECT_EQ(MoveBlockBytes(state, block + 2, 3, 0, block + 11, source, 9) & 0x8000, 0);
+}
+
+} // namespace
+} // namespace Quillomere::Test
