@@ -126,9 +126,11 @@ inline constexpr uint32_t kSystemMessageLimit = 3100;
 
 // Configuration block: type 10 a window record (its bytes from 4: the 119-byte head, then 20-byte
 // instrument items), type 11 a key table (u16 count at 4, entries from 6 {u16 key-map index 0..1023, u32
-// command word}). Other types are kept and skipped.
+// command word}), type 12 the display settings (u8 background mode at 4, u8 plain background colour at 5).
+// Other types are kept and skipped.
 inline constexpr int16_t kConfigWindow = 10;
 inline constexpr int16_t kConfigKeyTable = 11;
+inline constexpr int16_t kConfigDisplay = 12; // u8 background mode at 4, u8 plain background colour at 5
 inline constexpr uint32_t kKeyTableEntry = 6;
 
 // Sound, font and picture blocks: chunks of type 0 {u16 number at 4, the item's bytes from 6}.

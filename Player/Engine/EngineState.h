@@ -242,6 +242,8 @@ struct EngineState
     // Lets the keyword table (when present) say that a name is taken; the APP records are checked always.
     std::function<bool(const char* pszName)> keywordNameInUse;
     Clock* pClock = nullptr;
+    // The data folder relative paths are resolved under (empty: the current folder).
+    std::string strDataFolder;
     ShellServices* pShell = nullptr;
 
     uint32_t uEngineFlags = 0;

@@ -280,6 +280,8 @@ ByteVector WorldBuilder::ConfigBlock() const
         }
         block.Chunk(kConfigKeyTable, keys);
     }
+    if (m_iBackground >= 0)
+        block.Chunk(kConfigDisplay, {0, static_cast<uint8_t>(m_iBackground)});
     block.End();
     return block.Bytes();
 }

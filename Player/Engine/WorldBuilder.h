@@ -104,6 +104,8 @@ public:
     void Window(const WindowSpec& window) { m_windows.push_back(window); }
     void Key(uint16_t uIndex, uint32_t uWord) { m_keys.push_back({uIndex, uWord}); }
     void Message(uint16_t uId, const std::string& str) { m_messages.push_back({uId, str}); }
+    // The plain background colour of the display settings.
+    void Background(uint8_t uColour) { m_iBackground = uColour; }
 
     ByteVector WorldBlock() const;
     ByteVector ShapeBlock() const;
@@ -113,7 +115,7 @@ public:
     ByteVector ConfigBlock() const;
     ByteVector MessageBlock() const;
     bool HasShapes() const { return !m_shapes.empty(); }
-    bool HasConfig() const { return !m_windows.empty() || !m_keys.empty(); }
+    bool HasConfig() const { return !m_windows.empty() || !m_keys.empty() || m_iBackground >= 0; }
 
     // Writes the block set into the folder (made when missing); false with the reason in strError.
     bool WriteSet(const std::string& strFolder, std::string& strError) const;
@@ -131,6 +133,7 @@ private:
     std::vector<WindowSpec> m_windows;
     std::vector<std::pair<uint16_t, uint32_t>> m_keys;
     std::vector<std::pair<uint16_t, std::string>> m_messages;
+    int32_t m_iBackground = -1;
 };
 
 } // namespace Quillomere
