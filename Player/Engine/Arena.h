@@ -29,7 +29,8 @@ constexpr uint32_t EngineBlockSize(uint32_t cb) noexcept
     return (cb & ~uint32_t{255}) + 256;
 }
 
-// One allocation as the oracle knows it.
+// One allocation as the oracle knows it. The oracle is an interval map of whole blocks; finer maps (the
+// variables of one program inside its block) can sit on top of it and narrow an answer further.
 struct ArenaBlock
 {
     EAddr addr = kNullAddr;

@@ -46,6 +46,7 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     cells.objectBytes = EngineAllocFixed(arena, kObjectLimit);
     cells.frameEvents = EngineAllocFixed(arena, 8);
     cells.pointer = EngineAllocFixed(arena, kPointerStateLength);
+    cells.shellMouse = EngineAllocFixed(arena, 12);
     cells.clock = EngineAllocFixed(arena, 12);
     cells.constants = EngineAllocFixed(arena, 12);
     cells.palette = EngineAllocFixed(arena, 768);
@@ -84,6 +85,19 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     DefaultSettings(arena.Host(cells.settings));
     views.aWindows.fill(kNullAddr);
     SetDefaultConfiguration(320, 200);
+}
+
+EAddr EngineState::ServiceSlotAddress(int iSlot) const
+{
+    switch (iSlot)
+    {
+    case EngineServiceTable::kErrorPosition:
+        return cells.errorPosition;
+    case EngineServiceTable::kIds549:
+        return cells.ids549;
+    default:
+        return kNullAddr;
+    }
 }
 
 int16_t EngineState::HighestSubRecord(uint32_t uObject) const

@@ -78,17 +78,21 @@ inline constexpr int32_t kFrameRestart = 0x4d000001;
 // Engine cells programs reach: each an arena block (addresses 0 until the state is built).
 struct EngineCells
 {
-    EAddr counters = kNullAddr;      // 64 i32
-    EAddr markers = kNullAddr;       // 256 i8
-    EAddr share = kNullAddr;         // 1024 i32: the block shared with the adapter
-    EAddr settings = kNullAddr;      // the 98-byte settings record
-    EAddr window = kNullAddr;        // the current window's record copy: head and instrument items
-    EAddr keyMap = kNullAddr;        // 1024 u32
-    EAddr instruments = kNullAddr;   // 100 i32 values, then 100 u32 styles
-    EAddr hiddenLayers = kNullAddr;  // 16 u16
-    EAddr objectBytes = kNullAddr;   // one byte per object number
-    EAddr frameEvents = kNullAddr;   // u32 pending, u32 current
-    EAddr pointer = kNullAddr;       // the pointer record the input poll keeps: i16 x, i16 y, u16 buttons, u8
+    EAddr counters = kNullAddr;     // 64 i32
+    EAddr markers = kNullAddr;      // 256 i8
+    EAddr share = kNullAddr;        // 1024 i32: the block shared with the adapter
+    EAddr settings = kNullAddr;     // the 98-byte settings record
+    EAddr window = kNullAddr;       // the current window's record copy: head and instrument items
+    EAddr keyMap = kNullAddr;       // 1024 u32
+    EAddr instruments = kNullAddr;  // 100 i32 values, then 100 u32 styles
+    EAddr hiddenLayers = kNullAddr; // 16 u16
+    EAddr objectBytes = kNullAddr;  // one byte per object number
+    EAddr frameEvents = kNullAddr;  // u32 pending, u32 current
+    EAddr pointer = kNullAddr;      // the pointer record the input poll keeps: i16 x, i16 y, u16 buttons, u8
+                                    // movement
+    // The shell's own mouse record, a word apart from the pointer record: i16 x, i16 y, u8 buttons, u8 0, u8
+    // pressed at 6; and beside it the shell's u16 pointer-mode word (8) and its saved copy (10).
+    EAddr shellMouse = kNullAddr;
     EAddr clock = kNullAddr;         // u8 hours, minutes, seconds, day, month, year; i32 milliseconds at 8
     EAddr constants = kNullAddr;     // constant cells: i32 0, i32 1, i32 -1 at 0, 4, 8
     EAddr palette = kNullAddr;       // working palette, 768 bytes
@@ -148,6 +152,8 @@ struct ViewState
 
 struct InputState
 {
+    // The engine input word: bit 15 mouse input off (the shell's OnEnableMouse), bit 14 pointer outside, bit
+    // 3 mouse pressed.
     uint16_t uInputWord = 0;
     uint16_t uSteering = 0;
     EAddr controlTable = kNullAddr;
@@ -183,9 +189,34 @@ struct EngineServiceTable
     std::function<void(EAddr item, EAddr window)> instrumentHook;
     // Receives every command word that the command ring does not execute itself.
     std::function<void(int32_t word)> eventCallback;
+    // The behaviour language's entries, filled when its machine is in.
+    std::function<int32_t(EAddr root)> runObjectPrograms;
+    std::function<int32_t(EAddr program)> runProgram;
+    std::function<void(int16_t type, int32_t value)> pushTyped;
+    std::function<void(int32_t value)> pushValue;
+    std::function<void(EAddr addr, int16_t type)> pushPointer;
+    std::function<int32_t(int16_t type)> popAs;
+    std::function<float()> popFloat;
+    std::function<EAddr()> popPointer;
+    // The image add-in: open (path, handle out), convert (path, handle, mode) and close (handle).
+    std::function<int32_t(const std::string& strPath, int32_t& hImage)> imageOpen;
+    std::function<int32_t(const std::string& strPath, int32_t hImage, int32_t iMode)> imageConvert;
+    std::function<int32_t(int32_t hImage)> imageClose;
 };
 
 using RxlHandler = std::function<void()>;
+
+// The maths services the engine core calls but the fixed-point library provides; empty until it is linked.
+struct MathsHooks
+{
+    // Converts the point in place from the object's coordinates to world coordinates; the angle sums out.
+    std::function<void(int32_t& x, int32_t& y, int32_t& z, uint16_t uObject, int32_t iFlags, int16_t& a,
+                       int16_t& b, int16_t& c)>
+        objectToWorld;
+    std::function<void(int32_t& x, int32_t& y, int32_t& z, uint16_t uObject)> worldToObject;
+    // A non-zero seed reseeds first.
+    std::function<uint32_t(uint32_t uSeed)> random;
+};
 
 // The stages of a frame. Each is empty until the part that owns it is wired in; RunFrame calls them in the
 // frame's order.
@@ -237,6 +268,7 @@ struct EngineState
     DialogState dialogs;
     EngineServiceTable services;
     FrameStages stages;
+    MathsHooks maths;
     DriverSet drivers;
     std::array<RxlHandler, kExtensionSlots> extensions;
     // Lets the keyword table (when present) say that a name is taken; the APP records are checked always.
@@ -245,6 +277,10 @@ struct EngineState
     // The data folder relative paths are resolved under (empty: the current folder).
     std::string strDataFolder;
     ShellServices* pShell = nullptr;
+
+    // The preferences block and the bytes of it in use.
+    EAddr prefs = kNullAddr;
+    uint32_t cbPrefs = 0;
 
     uint32_t uEngineFlags = 0;
     int32_t iFrameCount = 0;
@@ -262,6 +298,10 @@ struct EngineState
     int32_t Counter(uint32_t i) const;
     int8_t Marker(uint32_t i) const;
     void SetMarker(uint32_t i, int8_t v);
+
+    // The engine address a pointer-valued slot of the service table holds (112 the error position, 176 the
+    // list of ids 549 to 598), or null for the others.
+    EAddr ServiceSlotAddress(int iSlot) const;
 
     // Makes window 0 a window over the whole display of cx x cy and the current window, with the default
     // key map (empty) and settings: the state a world without a configuration runs in.

@@ -5,6 +5,7 @@
 #include "Engine/BlockFormats.h"
 #include "Engine/Bytes.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -634,6 +635,111 @@ int32_t UnlinkObject(EngineState& state, EAddr head)
     SetLink(state, head, ObjectHead::kNextSibling, kNullAddr);
     StoreU32(state.arena.Host(head) + ObjectHead::kParent, kNullAddr);
     state.world.bModified = true;
+    return 0;
+}
+
+int32_t RebaseObjectPosition(EngineState& state, int32_t, EAddr parent, EAddr head)
+{
+    uint16_t uNumber = 0, uParent = 0;
+    if (!state.maths.objectToWorld || !state.maths.worldToObject || !IsIndexedHead(state, head, uNumber) ||
+        (parent != kNullAddr && !IsIndexedHead(state, parent, uParent)))
+        return -1;
+    // Where the object's own origin lies in the world now...
+    uint8_t* pb = state.arena.Host(head);
+    int32_t x = 0, y = 0, z = 0;
+    int16_t a = 0, b = 0, c = 0;
+    state.maths.objectToWorld(x, y, z, uNumber, 0, a, b, c);
+    // ...is its position in the new parent's coordinates.
+    if (parent != kNullAddr)
+        state.maths.worldToObject(x, y, z, uParent);
+    StoreI32(pb + ObjectHead::kPosition, x);
+    StoreI32(pb + ObjectHead::kPosition + 4, y);
+    StoreI32(pb + ObjectHead::kPosition + 8, z);
+    state.world.bModified = true;
+    return 0;
+}
+
+int32_t LinkObjectIntoTree(EngineState& state, EAddr head)
+{
+    constexpr int32_t kMaxGroupDepth = 32;
+    uint16_t uNumber = 0;
+    if (!state.maths.objectToWorld || !state.maths.worldToObject || !IsIndexedHead(state, head, uNumber) ||
+        uNumber == 0)
+        return -1;
+    auto origin = [&](uint16_t n, int64_t* ai)
+    {
+        int32_t x = 0, y = 0, z = 0;
+        int16_t a = 0, b = 0, c = 0;
+        state.maths.objectToWorld(x, y, z, n, 0, a, b, c);
+        ai[0] = x;
+        ai[1] = y;
+        ai[2] = z;
+    };
+    int64_t aiObject[3];
+    origin(uNumber, aiObject);
+    EAddr best = kNullAddr;
+    uint64_t uBestVolume = UINT64_MAX;
+    for (uint32_t n = 1; n < kObjectLimit; ++n)
+    {
+        EAddr candidate = state.ObjectHead(n);
+        if (candidate == kNullAddr || candidate == head)
+            continue;
+        int32_t depth = ObjectDepth(state, candidate);
+        if (depth < 0 || depth >= kMaxGroupDepth)
+            continue;
+        bool bInside = false;
+        for (EAddr p = candidate; p != kNullAddr && !bInside;
+             p = LoadU32(state.arena.Host(p) + ObjectHead::kParent))
+            bInside = p == head;
+        if (bInside)
+            continue;
+        const uint8_t* pb = state.arena.Host(candidate);
+        int64_t aiCentre[3];
+        origin(static_cast<uint16_t>(n), aiCentre);
+        bool bHolds = true;
+        uint64_t uVolume = 1;
+        for (int axis = 0; axis < 3 && bHolds; ++axis)
+        {
+            int64_t half = std::abs(int64_t{LoadI32(pb + ObjectHead::kSize + 4 * axis)});
+            bHolds = aiObject[axis] >= aiCentre[axis] - half && aiObject[axis] <= aiCentre[axis] + half;
+            uVolume = uVolume > UINT64_MAX / (2 * uint64_t(half) + 1) ? UINT64_MAX
+                                                                      : uVolume * (2 * uint64_t(half) + 1);
+        }
+        if (bHolds && uVolume < uBestVolume)
+        {
+            best = candidate;
+            uBestVolume = uVolume;
+        }
+    }
+    EAddr parent = best != kNullAddr ? best : state.ObjectHead(0);
+    if (RebaseObjectPosition(state, 0, parent, head) != 0)
+        return -1;
+    return LinkObjectUnder(state, head, parent);
+}
+
+int32_t InsertPrefsBytes(EngineState& state, uint32_t at, uint32_t cbInsert, uint32_t cbReplace,
+                         const uint8_t* pbBytes)
+{
+    if (uint64_t{at} + cbReplace > state.cbPrefs)
+        return -1;
+    uint64_t cbNew = uint64_t{state.cbPrefs} - cbReplace + cbInsert;
+    if (cbNew > kEngineAllocMax)
+        return -1;
+    ArenaBlock block;
+    if (state.prefs == kNullAddr || !state.arena.Find(state.prefs, block) || block.cb < cbNew)
+    {
+        EAddr grown = EngineRealloc(state.arena, state.prefs, static_cast<uint32_t>(cbNew));
+        if (grown == kNullAddr)
+            return -1;
+        state.prefs = grown;
+    }
+    uint8_t* pb = state.arena.Host(state.prefs);
+    std::memmove(pb + at + cbInsert, pb + at + cbReplace, state.cbPrefs - at - cbReplace);
+    if (pbBytes)
+        std::memcpy(pb + at, pbBytes, cbInsert);
+    else
+        std::memset(pb + at, 0, cbInsert);
+    state.cbPrefs = static_cast<uint32_t>(cbNew);
     return 0;
 }
 

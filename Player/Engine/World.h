@@ -57,6 +57,21 @@ int32_t UnlinkObject(EngineState& state, EAddr head);
 // Links an object under a new parent as its first child (null parent: the top-level chain after object 0),
 // keeping its position in world terms through the rebase hook. 0, or -1.
 int32_t LinkObjectUnder(EngineState& state, EAddr head, EAddr parent);
+// Links an object under the smallest object whose box (its world origin plus and minus its size on each
+// axis, unrotated) holds the object's world origin, at most 32 levels deep and never inside its own subtree;
+// the root when none does. Its position is re-expressed relative to the new parent. 0, or -1 when the object
+// is not indexed or the maths hooks are not there.
+int32_t LinkObjectIntoTree(EngineState& state, EAddr head);
+// Re-expresses an object's position relative to a new parent (null: world coordinates) so that it stays where
+// it is in the world, through the maths hooks' ObjectToWorld and WorldToObject; the placement angles are
+// kept. The first argument is 0 as the callers pass it. 0, or -1 when an object is not indexed or the maths
+// hooks are not there.
+int32_t RebaseObjectPosition(EngineState& state, int32_t iZero, EAddr parent, EAddr head);
+// Inserts cbInsert bytes (null: zeros) at offset at of the preferences block, replacing cbReplace bytes
+// there, and grows the block when it must. 0, or -1 when the range lies outside the bytes in use or the arena
+// is full.
+int32_t InsertPrefsBytes(EngineState& state, uint32_t at, uint32_t cbInsert, uint32_t cbReplace,
+                         const uint8_t* pbBytes);
 // The depth of an object in the tree (0 for the root and the top-level chain), or -1.
 int32_t ObjectDepth(const EngineState& state, EAddr head);
 

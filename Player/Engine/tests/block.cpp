@@ -23,7 +23,8 @@ struct Bytes
         ab.resize(off + 4 + data.size());
         StoreI16(&ab[off], type);
         StoreU16(&ab[off + 2], static_cast<uint16_t>(cbOverride >= 0 ? cbOverride : 4 + data.size()));
-        std::memcpy(&ab[off + 4], data.data(), data.size());
+        if (!data.empty())
+            std::memcpy(&ab[off + 4], data.data(), data.size());
         return off;
     }
     uint32_t Named(int16_t type, uint16_t id, const char* psz)

@@ -286,3 +286,85 @@ TEST_F(PlayerWorld, MoveBlockBytesReplacesARangeAndRefusesWhatDoesNotFit)
 
 } // namespace
 } // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST_F(PlayerWorld, RebaseKeepsTheWorldPositionThroughTheMathsHooks)
+{
+    ASSERT_EQ(Index(SmallWorld().WorldBlock()), kEngineOk) << state.strError;
+    EXPECT_EQ(RebaseObjectPosition(state, 0, state.ObjectHead(2), state.ObjectHead(3)), -1) << "no maths yet";
+    // Unrotated stand-ins: a point moves by the positions up the chain.
+    auto chainOffset = [&](uint16_t n, int axis)
+    {
+        int32_t v = 0;
+        for (EAddr h = state.ObjectHead(n); h != kNullAddr;
+             h = LoadU32(state.arena.Host(h) + ObjectHead::kParent))
+            v += LoadI32(state.arena.Host(h) + ObjectHead::kPosition + 4 * axis);
+        return v;
+    };
+    state.maths.objectToWorld =
+        [&](int32_t& x, int32_t& y, int32_t& z, uint16_t n, int32_t, int16_t&, int16_t&, int16_t&)
+    {
+        x += chainOffset(n, 0);
+        y += chainOffset(n, 1);
+        z += chainOffset(n, 2);
+    };
+    state.maths.worldToObject = [&](int32_t& x, int32_t& y, int32_t& z, uint16_t n)
+    {
+        x -= chainOffset(n, 0);
+        y -= chainOffset(n, 1);
+        z -= chainOffset(n, 2);
+    };
+    auto put = [&](uint16_t n, int32_t x)
+    { StoreI32(state.arena.Host(state.ObjectHead(n)) + ObjectHead::kPosition, x); };
+    put(1, 100);
+    put(2, 1000);
+    put(3, 5);
+    EXPECT_EQ(RebaseObjectPosition(state, 0, state.ObjectHead(2), state.ObjectHead(3)), 0);
+    ASSERT_EQ(LinkObjectUnder(state, state.ObjectHead(3), state.ObjectHead(2)), 0);
+    EXPECT_EQ(LoadI32(state.arena.Host(state.ObjectHead(3)) + ObjectHead::kPosition), 105 - 1000);
+    EXPECT_EQ(chainOffset(3, 0), 105);
+
+    // Into the tree: object 4 (loose, at x 2000) goes under the smallest box that holds it.
+    auto size = [&](uint16_t n, int32_t s)
+    {
+        for (int a = 0; a < 3; ++a)
+            StoreI32(state.arena.Host(state.ObjectHead(n)) + ObjectHead::kSize + 4 * a, s);
+    };
+    size(1, 5000);   // x 100 +- 5000 holds it
+    size(2, 1500);   // x 1000 +- 1500 holds it, and is smaller
+    size(3, 100000); // under 2 now, but far larger
+    put(4, 2000);
+    EXPECT_EQ(LinkObjectIntoTree(state, state.ObjectHead(4)), 0);
+    EXPECT_EQ(LoadU32(state.arena.Host(state.ObjectHead(4)) + ObjectHead::kParent), state.ObjectHead(2));
+    EXPECT_EQ(chainOffset(4, 0), 2000);
+    // Nothing holds it: the root takes it.
+    put(4, 900000 - 1000);
+    EXPECT_EQ(LinkObjectIntoTree(state, state.ObjectHead(4)), 0);
+    EXPECT_EQ(LoadU32(state.arena.Host(state.ObjectHead(4)) + ObjectHead::kParent), state.ObjectHead(0));
+    EXPECT_EQ(chainOffset(4, 0), 900000);
+    EXPECT_EQ(LinkObjectIntoTree(state, state.ObjectHead(0)), -1);
+}
+
+TEST(InsertPrefsBytes, InsertsReplacesAndGrowsTheBlock)
+{
+    EngineState state(16 * 1024 * 1024);
+    const uint8_t abHello[] = {'h', 'e', 'l', 'l', 'o'};
+    EXPECT_EQ(InsertPrefsBytes(state, 0, 5, 0, abHello), 0);
+    const uint8_t abXY[] = {'X', 'Y'};
+    EXPECT_EQ(InsertPrefsBytes(state, 1, 2, 3, abXY), 0); // "ell" becomes "XY"
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(state.arena.Host(state.prefs)), state.cbPrefs), "hXYo");
+    EXPECT_EQ(InsertPrefsBytes(state, 3, 1, 2, abXY), -1) << "replaces past the end";
+    std::vector<uint8_t> big(1000, 'z');
+    EXPECT_EQ(InsertPrefsBytes(state, 4, 1000, 0, big.data()), 0);
+    EXPECT_EQ(state.cbPrefs, 1004u);
+    EXPECT_EQ(state.arena.Host(state.prefs)[3], 'o');
+    EXPECT_EQ(state.arena.Host(state.prefs)[1003], 'z');
+    EXPECT_TRUE(state.arena.Contains(state.prefs, 1004));
+}
+
+} // namespace
+} // namespace Quillomere::Test
