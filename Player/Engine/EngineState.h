@@ -122,7 +122,7 @@ struct WorldState
     uint32_t cbMessages = 0;
     EAddr sounds = kNullAddr;
     uint32_t cbSounds = 0;
-    // The object index: i16 highest sub-record type per number (-1 none), then u32 table addresses.
+    // The ObjectIndex: i16 highest sub-record type per number (-1 none), and u32 sub-record table addresses.
     EAddr indexHighest = kNullAddr;
     EAddr indexTables = kNullAddr;
     EAddr subTables = kNullAddr; // the sub-record tables of the indexed world, one block
@@ -240,6 +240,16 @@ struct FrameStages
     std::function<void(int32_t word)> queueCommand;
 };
 
+// What InitWorld resets in the parts that own it, after the index is built; each empty until its part is in.
+struct WorldStartHooks
+{
+    std::function<void()> closeFileSlots;        // the behaviour language's 8 file slots
+    std::function<void()> resetMessagePool;      // its 256 message nodes back on the free list
+    std::function<void()> closeDdeConversations; // CloseAllDdeConversations
+    std::function<void(EAddr root, int32_t iMode)> relightWorld; // under EngineFlags 0x100
+    std::function<void()> closeFocusDialogChain;                 // in run mode 16
+};
+
 // The drivers the engine has open; null where none is.
 struct DriverSet
 {
@@ -269,6 +279,7 @@ struct EngineState
     EngineServiceTable services;
     FrameStages stages;
     MathsHooks maths;
+    WorldStartHooks worldStart;
     DriverSet drivers;
     std::array<RxlHandler, kExtensionSlots> extensions;
     // Lets the keyword table (when present) say that a name is taken; the APP records are checked always.
@@ -282,6 +293,7 @@ struct EngineState
     EAddr prefs = kNullAddr;
     uint32_t cbPrefs = 0;
 
+    // EngineFlags: 0x100 world initialisation relights the world.
     uint32_t uEngineFlags = 0;
     int32_t iFrameCount = 0;
     // The text of the last failure: what the shell shows, one line.

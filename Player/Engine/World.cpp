@@ -302,6 +302,14 @@ int32_t InitWorld(EngineState& state, EAddr world, uint32_t cbData)
                 ResetObjectProgram(state, program);
         }
     }
+    WorldStartHooks& hooks = state.worldStart;
+    for (const auto* pHook : {&hooks.closeFileSlots, &hooks.resetMessagePool, &hooks.closeDdeConversations})
+        if (*pHook)
+            (*pHook)();
+    if ((state.uEngineFlags & 0x100) && hooks.relightWorld)
+        hooks.relightWorld(state.ObjectHead(0), 0);
+    if (state.views.uRunMode == kRunModeRunning && hooks.closeFocusDialogChain)
+        hooks.closeFocusDialogChain();
     return kEngineOk;
 }
 

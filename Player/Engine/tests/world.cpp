@@ -368,3 +368,32 @@ TEST(InsertPrefsBytes, InsertsReplacesAndGrowsTheBlock)
 
 } // namespace
 } // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST_F(PlayerWorld, InitWorldResetsThePartsThatOwnWorldState)
+{
+    std::vector<std::string> log;
+    state.worldStart.closeFileSlots = [&] { log.push_back("files"); };
+    state.worldStart.resetMessagePool = [&] { log.push_back("messages"); };
+    state.worldStart.closeDdeConversations = [&] { log.push_back("dde"); };
+    state.worldStart.relightWorld = [&](EAddr root, int32_t)
+    {
+        EXPECT_EQ(root, state.ObjectHead(0));
+        log.push_back("relight");
+    };
+    state.worldStart.closeFocusDialogChain = [&] { log.push_back("dialogs"); };
+    ASSERT_EQ(Index(SmallWorld().WorldBlock()), kEngineOk);
+    EXPECT_EQ(log, (std::vector<std::string>{"files", "messages", "dde"}));
+    log.clear();
+    state.uEngineFlags = 0x100;
+    state.views.uRunMode = kRunModeRunning;
+    ASSERT_EQ(InitWorld(state, world, cbWorld), kEngineOk);
+    EXPECT_EQ(log, (std::vector<std::string>{"files", "messages", "dde", "relight", "dialogs"}));
+}
+
+} // namespace
+} // namespace Quillomere::Test
