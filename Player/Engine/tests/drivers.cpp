@@ -249,3 +249,49 @@ TEST(RecordingSound, LogsMidiBlocksAndControlRecordsAndAnswersHandles)
 
 } // namespace
 } // namespace Quillomere
+
+namespace Quillomere
+{
+namespace
+{
+
+TEST(ScriptedProportional, ReadsItsButtonsAndAxesAsOneRecord)
+{
+    EngineArena arena(16 * 1024 * 1024);
+    ScriptedProportional device(arena, 3, 40); // at most 32 buttons
+    EXPECT_EQ(device.AxisCount(), 3);
+    EXPECT_EQ(device.ButtonCount(), 32);
+    device.Set(0x80000001u, {100, -7});
+    const uint8_t* pb = arena.Host(device.Read(0));
+    EXPECT_EQ(LoadU32(pb), 0x80000001u);
+    EXPECT_EQ(LoadI16(pb + 4), 100);
+    EXPECT_EQ(LoadI16(pb + 6), -7);
+    EXPECT_EQ(LoadI16(pb + 8), 0) << "axes not given read 0";
+}
+
+TEST(RecordingDisplay, SpanFillsLogTheRowsTheyDrawAndClearThem)
+{
+    EngineArena arena(16 * 1024 * 1024);
+    RecordingDisplayDriver display(arena, 320, 200);
+    EAddr spans = EngineAlloc(arena, kSpanListLength);
+    uint8_t* pb = arena.Host(spans);
+    StoreI16(pb, 4);
+    StoreI16(pb + 2, 2);
+    pb[4] = 9;
+    for (int y : {4, 5})
+    {
+        StoreI16(pb + kSpanListHead + kSpanRow * y, 2);
+        StoreI16(pb + kSpanListHead + kSpanRow * y + 4, static_cast<int16_t>(y * 10));
+    }
+    display.SpanFill(spans);
+    ASSERT_EQ(display.Calls().size(), 1u);
+    const std::vector<uint8_t>& ab = display.Calls()[0].abRecord;
+    ASSERT_EQ(ab.size(), kSpanListHead + 2 * kSpanRow);
+    EXPECT_EQ(ab[4], 9);
+    EXPECT_EQ(LoadI16(&ab[kSpanListHead]), 2);
+    EXPECT_EQ(LoadI16(&ab[kSpanListHead + kSpanRow + 4]), 50);
+    EXPECT_EQ(LoadI16(pb + kSpanListHead + kSpanRow * 5), 0);
+}
+
+} // namespace
+} // namespace Quillomere

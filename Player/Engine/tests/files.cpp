@@ -135,6 +135,14 @@ TEST_F(OpenWorldTest, OpensTheBlockSetAndStartsTheWorld)
     EXPECT_EQ(FindShapeChunk(state, 0, kShapeNameShape) != kNullAddr, true);
 }
 
+TEST_F(OpenWorldTest, AFileOfTheSetOpensItsFolderWhateverTheCase)
+{
+    std::string strSet = Write(Furnished());
+    ASSERT_EQ(OpenWorld(state, strSet + "\\world.wld"), kEngineOk) << state.strError;
+    EXPECT_EQ(state.world.strPath, strSet);
+    EXPECT_NE(state.ObjectHead(1), kNullAddr);
+}
+
 TEST_F(OpenWorldTest, ABadBlockLeavesTheOpenWorldAsItWas)
 {
     ASSERT_EQ(OpenWorld(state, Write(Furnished())), kEngineOk) << state.strError;
