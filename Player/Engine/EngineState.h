@@ -144,6 +144,13 @@ struct ViewState
     uint8_t uBackgroundMode = 0;
     uint8_t uBackgroundColour = 1;
     int16_t iPalette = -1;
+    // The selected palette set's three chunks in the palette block.
+    EAddr selectedPalette = kNullAddr;
+    EAddr selectedRamps = kNullAddr;
+    EAddr selectedDescriptions = kNullAddr;
+    // The ImageEntry table of the sprite block's images (22 bytes each).
+    EAddr imageTable = kNullAddr;
+    uint32_t cImages = 0;
     EAddr displayList = kNullAddr;
     EAddr commandBuffers[2] = {kNullAddr, kNullAddr};
     uint32_t cbDisplayList = kDisplayListDefault;

@@ -4,6 +4,7 @@
 #include "Engine/Block.h"
 #include "Engine/BlockFormats.h"
 #include "Engine/Bytes.h"
+#include "Engine/Tables.h"
 #include "Engine/World.h"
 #include "Engine/WorldBuilder.h"
 
@@ -316,33 +317,9 @@ void ApplyConfiguration(EngineState& state)
             state.views.uBackgroundMode = pbChunk[4];
             state.views.uBackgroundColour = pbChunk[5];
         }
-        else if (chunk.type == kConfigKeyTable && chunk.cb >= 6)
-        {
-            uint32_t c = LoadU16(pbChunk + 4);
-            for (uint32_t i = 0; i < c && 6 + kKeyTableEntry * (i + 1) <= chunk.cb; ++i)
-            {
-                uint16_t uIndex = LoadU16(pbChunk + 6 + kKeyTableEntry * i);
-                if (uIndex < kKeyMapEntries)
-                    std::memcpy(state.arena.Host(state.cells.keyMap) + 4 * uIndex,
-                                pbChunk + 8 + kKeyTableEntry * i, 4);
-            }
-        }
     }
     state.SelectWindowRecord(0);
-}
-
-void SelectFirstPalette(EngineState& state)
-{
-    if (state.world.paletteBlock == kNullAddr)
-        return;
-    EAddr colours =
-        FindNthChunk(state.arena, kPaletteChunkColours, 0, state.world.paletteBlock + kBlockHeaderSize);
-    if (colours == kNullAddr || LoadU16(state.arena.Host(colours) + 2) < 4 + 768)
-        return;
-    std::memcpy(state.arena.Host(state.cells.palette), state.arena.Host(colours) + 4, 768);
-    state.views.iPalette = 0;
-    if (state.drivers.pDisplay)
-        state.drivers.pDisplay->SetPalette(state.cells.palette, 0, 256);
+    LoadKeyTable(state, 0);
 }
 
 void Install(EngineState& state, std::vector<LoadedBlock>& set)
@@ -408,7 +385,8 @@ int32_t OpenWorld(EngineState& state, const std::string& strPath)
         return r;
     }
     ApplyConfiguration(state);
-    SelectFirstPalette(state);
+    SelectPaletteSet(state, 0);
+    RegisterSpriteImages(state);
     StartWorld(state);
     return kEngineOk;
 }
@@ -492,6 +470,8 @@ void CloseWorld(EngineState& state)
     }
     state.world.strPath.clear();
     state.world.bModified = false;
+    state.views.selectedPalette = state.views.selectedRamps = state.views.selectedDescriptions = kNullAddr;
+    RegisterSpriteImages(state);
 }
 
 int32_t NewWorld(EngineState& state)
