@@ -294,6 +294,8 @@ struct EngineState
     Clock* pClock = nullptr;
     // The data folder relative paths are resolved under (empty: the current folder).
     std::string strDataFolder;
+    // The temporary folder of the settings (empty: $TMPDIR, else /tmp).
+    std::string strTempFolder;
     ShellServices* pShell = nullptr;
 
     // The preferences block and the bytes of it in use.

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -97,6 +98,29 @@ std::string SplitBlockPath(const std::string& strPath)
     if (i == 0)
         return "/";
     return str.substr(0, i);
+}
+
+TemporaryFile::TemporaryFile(const EngineState& state, const std::string& strPrefix)
+{
+    std::string strFolder = state.strTempFolder;
+    if (strFolder.empty())
+    {
+        const char* psz = std::getenv("TMPDIR");
+        strFolder = psz && *psz ? psz : "/tmp";
+    }
+    std::string strTemplate = strFolder + "/" + strPrefix + "XXXXXX";
+    m_fd = mkostemp(strTemplate.data(), O_CLOEXEC);
+    if (m_fd >= 0)
+        m_strPath = strTemplate;
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (m_fd >= 0)
+    {
+        close(m_fd);
+        unlink(m_strPath.c_str());
+    }
 }
 
 int32_t LoadBlockFile(EngineState& state, const std::string& strPath, EAddr& block, uint32_t& cb)

@@ -20,6 +20,28 @@ std::string ResolveDataPath(const EngineState& state, const std::string& strPath
 // The folder part of a path ("\" read as "/"); "." for a path without one.
 std::string SplitBlockPath(const std::string& strPath);
 
+// A temporary file of its own, made with mkstemp in the engine's temporary folder (the state's, else
+// $TMPDIR, else /tmp) and removed when the object goes: where an unpacked or converted file is put, so
+// that no fixed name can be raced or taken over.
+class TemporaryFile
+{
+public:
+    TemporaryFile(const EngineState& state, const std::string& strPrefix);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // False when the file could not be made (Path() is then empty).
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::string& Path() const { return m_strPath; }
+    // The open descriptor, read and write; the file is the caller's to fill.
+    int Descriptor() const { return m_fd; }
+
+private:
+    std::string m_strPath;
+    int m_fd = -1;
+};
+
 // Reads the file whole into a new arena block. The number of bytes read (block and size set), or a negative
 // error with state.strError set: kEngineNoFile when it cannot be read, kEngineBadBlock when it is larger
 // than kMaxBlockFile, kEngineNoMemory when the arena is full. The disk device is told when the access begins

@@ -6,6 +6,7 @@
 #include "support/files.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace Quillomere::Test
 {
@@ -214,6 +215,38 @@ TEST_F(OpenWorldTest, MissingOrUnreadableSetsAreRefused)
     uint32_t cb = 0;
     EXPECT_EQ(LoadBlockFile(state, temp.File("empty"), block, cb), kEngineNoFile);
     EXPECT_EQ(disk.Begins(), disk.Ends());
+}
+
+} // namespace
+} // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST(TemporaryFile, IsMadeInTheTemporaryFolderAndGoesWithTheObject)
+{
+    CvxTempFolder temp("tembrax-temp");
+    EngineState state(16 * 1024 * 1024);
+    state.strTempFolder = temp.Path();
+    std::string strFirst;
+    {
+        TemporaryFile a(state, "unpack-");
+        TemporaryFile b(state, "unpack-");
+        ASSERT_TRUE(a.IsOpen());
+        ASSERT_TRUE(b.IsOpen());
+        EXPECT_NE(a.Path(), b.Path());
+        EXPECT_EQ(a.Path().rfind(temp.Path() + "/unpack-", 0), 0u) << a.Path();
+        EXPECT_EQ(write(a.Descriptor(), "zem", 3), 3);
+        EXPECT_EQ(ReadFile(a.Path()), "zem");
+        strFirst = a.Path();
+    }
+    EXPECT_FALSE(std::filesystem::exists(strFirst));
+    state.strTempFolder = temp.File("missing");
+    TemporaryFile none(state, "x");
+    EXPECT_FALSE(none.IsOpen());
+    EXPECT_EQ(none.Path(), "");
 }
 
 } // namespace
