@@ -257,6 +257,14 @@ struct WorldStartHooks
     std::function<void()> closeFocusDialogChain;                 // in run mode 16
 };
 
+// Timers A to D: periodic, each sets its bit (1 to 4) of the pending frame events when it fires.
+struct EngineTimers
+{
+    static constexpr int kCount = 4;
+    std::array<uint32_t, kCount> aPeriod{}; // milliseconds; 0 stopped
+    std::array<uint32_t, kCount> aDue{};    // clock time of the next expiry
+};
+
 // The drivers the engine has open; null where none is.
 struct DriverSet
 {
@@ -287,6 +295,7 @@ struct EngineState
     FrameStages stages;
     MathsHooks maths;
     WorldStartHooks worldStart;
+    EngineTimers timers;
     DriverSet drivers;
     std::array<RxlHandler, kExtensionSlots> extensions;
     // Lets the keyword table (when present) say that a name is taken; the APP records are checked always.

@@ -4,6 +4,7 @@
 #include "Engine/Block.h"
 #include "Engine/BlockFormats.h"
 #include "Engine/Bytes.h"
+#include "Engine/Frame.h"
 #include "Engine/Tables.h"
 #include "Engine/World.h"
 #include "Engine/WorldBuilder.h"
@@ -125,15 +126,11 @@ TemporaryFile::~TemporaryFile()
 
 int32_t LoadBlockFile(EngineState& state, const std::string& strPath, EAddr& block, uint32_t& cb)
 {
-    for (SoundDriver* p : state.drivers.apSound)
-        if (p)
-            p->Service();
-    if (state.drivers.pDisk)
-        state.drivers.pDisk->BeginAccess(0);
+    ServiceSoundDevices(state);
+    BeginDeviceDiskAccess(state);
     auto finish = [&](int32_t r)
     {
-        if (state.drivers.pDisk)
-            state.drivers.pDisk->EndAccess(0);
+        EndDeviceDiskAccess(state);
         return r;
     };
     int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);

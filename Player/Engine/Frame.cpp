@@ -51,6 +51,67 @@ void DrawPlainBackground(EngineState& state)
     StoreI16(pb + 2, 0);
 }
 
+void SetEngineTimer(EngineState& state, int i, uint32_t msPeriod)
+{
+    if (i < 0 || i >= EngineTimers::kCount)
+        return;
+    uint32_t now = state.pClock ? state.pClock->Milliseconds() : 0;
+    state.timers.aPeriod[i] = msPeriod;
+    state.timers.aDue[i] = now + msPeriod;
+}
+
+void FireEngineTimers(EngineState& state)
+{
+    uint32_t now = state.pClock ? state.pClock->Milliseconds() : 0;
+    uint8_t* pbPending = state.arena.Host(state.cells.frameEvents);
+    for (int i = 0; i < EngineTimers::kCount; ++i)
+    {
+        uint32_t period = state.timers.aPeriod[i];
+        // Clock times wrap after 49 days; the difference compares them.
+        if (period == 0 || static_cast<int32_t>(now - state.timers.aDue[i]) < 0)
+            continue;
+        StoreU32(pbPending, LoadU32(pbPending) | (2u << i));
+        uint32_t next = state.timers.aDue[i] + period;
+        state.timers.aDue[i] = static_cast<int32_t>(now - next) >= 0 ? now + period : next;
+    }
+}
+
+bool OpenDisplay(EngineState& state, DisplayDriver& display)
+{
+    EAddr record = EngineAlloc(state.arena, 8);
+    if (record == kNullAddr)
+        return false;
+    StoreI16(state.arena.Host(record), state.views.iVertexSize);
+    EAddr info = display.State(record);
+    EngineFree(state.arena, record);
+    uint8_t* pbInfo = state.arena.Span(info, DisplayInfoField::kLength);
+    if (!pbInfo)
+        return false;
+    StoreU32(pbInfo + DisplayInfoField::kFlags, LoadU32(pbInfo + DisplayInfoField::kFlags) & ~0x40u);
+    state.drivers.pDisplay = &display;
+    state.drivers.displayInfo = info;
+    return true;
+}
+
+void ServiceSoundDevices(EngineState& state)
+{
+    for (SoundDriver* p : state.drivers.apSound)
+        if (p)
+            p->Service();
+}
+
+void BeginDeviceDiskAccess(EngineState& state)
+{
+    if (state.drivers.pDisk)
+        state.drivers.pDisk->BeginAccess(0);
+}
+
+void EndDeviceDiskAccess(EngineState& state)
+{
+    if (state.drivers.pDisk)
+        state.drivers.pDisk->EndAccess(0);
+}
+
 namespace
 {
 void Hook(EngineState& state, int i)
@@ -84,6 +145,7 @@ int32_t RunFrame(EngineState& state, int16_t iWindow)
         iExit = s.drainCommands();
     Hook(state, 2);
     // The frame's events: what the timers and the world start left pending becomes current.
+    FireEngineTimers(state);
     uint8_t* pbEvents = state.arena.Host(state.cells.frameEvents);
     StoreU32(pbEvents + 4, LoadU32(pbEvents));
     StoreU32(pbEvents, 0);

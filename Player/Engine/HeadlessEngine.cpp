@@ -18,7 +18,6 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve)
     m_pKeyboard = std::make_unique<ScriptedKeyboard>(state.arena);
     m_pPointer = std::make_unique<ScriptedPointer>(state.arena);
     m_pSound = std::make_unique<RecordingSound>(state.arena);
-    state.drivers.pDisplay = m_pDisplay.get();
     state.drivers.pKeyboard = m_pKeyboard.get();
     state.drivers.pPointer = m_pPointer.get();
     state.drivers.pDisk = &m_disk;
@@ -26,10 +25,7 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve)
     state.drivers.pMultiUser = &m_user;
     state.pClock = &m_clock;
     state.pShell = &m_shell;
-    // Open the display: a state record of kind 0 answers with its DisplayInfo.
-    m_addrOpenRecord = EngineAllocFixed(state.arena, 8);
-    StoreI16(state.arena.Host(m_addrOpenRecord), state.views.iVertexSize);
-    state.drivers.displayInfo = m_pDisplay->State(m_addrOpenRecord);
+    OpenDisplay(state, *m_pDisplay);
     state.SetDefaultConfiguration(m_pDisplay->Width(), m_pDisplay->Height());
 }
 

@@ -57,7 +57,6 @@ private:
     SingleUser m_user;
     ManualClock m_clock;
     HeadlessShellServices m_shell;
-    EAddr m_addrOpenRecord = kNullAddr;
     struct KeyEvent
     {
         bool bPress;

@@ -158,3 +158,50 @@ TEST(RunFrame, AWindowChainThatLoopsDrawsEachWindowOnce)
 
 } // namespace
 } // namespace Quillomere
+
+namespace Quillomere
+{
+namespace
+{
+
+TEST(EngineTimers, SetTheirEventBitsWhenDueAndTheFrameLatchesThem)
+{
+    EngineState state(64 * 1024 * 1024);
+    ManualClock clock;
+    state.pClock = &clock;
+    SetEngineTimer(state, 0, 100); // A: bit 1
+    SetEngineTimer(state, 3, 30);  // D: bit 4
+    SetEngineTimer(state, 4, 10);  // no timer E
+    uint8_t* pbEvents = state.arena.Host(state.cells.frameEvents);
+    struct Step
+    {
+        uint32_t msAdvance;
+        uint32_t uCurrent;
+    };
+    // The world start leaves bit 0 pending for the first frame.
+    for (Step s : {Step{0, 0x1}, Step{29, 0}, Step{1, 0x10}, Step{70, 0x12}, Step{10, 0}, Step{500, 0x12},
+                   Step{30, 0x10}})
+    {
+        clock.Advance(s.msAdvance);
+        RunFrame(state, -1);
+        EXPECT_EQ(LoadU32(pbEvents + 4), s.uCurrent) << clock.Milliseconds();
+    }
+    SetEngineTimer(state, 3, 0);
+    clock.Advance(1000);
+    RunFrame(state, -1);
+    EXPECT_EQ(LoadU32(pbEvents + 4), 0x2u);
+}
+
+TEST(OpenDisplay, TakesTheDriversDisplayInfoAndClearsFlag0x40)
+{
+    EngineState state(64 * 1024 * 1024);
+    RecordingDisplayDriver display(state.arena, 640, 480, 0x141);
+    ASSERT_TRUE(OpenDisplay(state, display));
+    EXPECT_EQ(state.drivers.pDisplay, &display);
+    EXPECT_EQ(LoadU32(state.arena.Host(state.drivers.displayInfo) + DisplayInfoField::kFlags), 0x101u);
+    ASSERT_EQ(display.Calls().size(), 1u);
+    EXPECT_EQ(LoadI16(display.Calls()[0].abRecord.data() + 2), 0) << "kind 0";
+}
+
+} // namespace
+} // namespace Quillomere
