@@ -5,6 +5,7 @@
 #include "Engine/BlockFormats.h"
 #include "Engine/Bytes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -558,14 +559,14 @@ int32_t MoveBlockBytes(EngineState& state, EAddr position, uint32_t cbInsert, ui
 {
     constexpr int32_t kNoRoom = static_cast<int16_t>(0x8000);
     ArenaBlock block;
-    if (!state.arena.Find(position, block) || blockEnd < position ||
-        uint64_t{blockEnd} > uint64_t{block.addr} + block.cb)
+    if (!state.arena.Find(position, block) || blockEnd < position)
         return kNoRoom;
+    // The room ends at blockEnd, and never past the block itself.
+    uint64_t room = std::min<uint64_t>(blockEnd, uint64_t{block.addr} + block.cb);
     // The tail moves from position + cbRemove to position + cbInsert.
-    if (uint64_t{position} + cbRemove + cbAfter > blockEnd)
+    if (uint64_t{position} + cbRemove + cbAfter > uint64_t{block.addr} + block.cb)
         return kNoRoom;
-    uint64_t newEnd = uint64_t{position} + cbInsert + cbAfter;
-    if (newEnd > uint64_t{block.addr} + block.cb)
+    if (uint64_t{position} + cbInsert + cbAfter > room)
         return kNoRoom;
     const uint8_t* pbSource = nullptr;
     if (source != kNullAddr)

@@ -46,8 +46,9 @@ EAddr FindWorldChunk(const EngineState& state, uint16_t id, int16_t type);
 EAddr FindShapeChunk(const EngineState& state, uint16_t id, int16_t type);
 
 // Replaces cbRemove bytes at position by cbInsert bytes from source (null: zeros) inside a data block whose
-// bytes in use end at blockEnd; the bytes after the position move. Negative (bit 15 set) when the block
-// lacks room or the range is not inside it, else the new end's distance from the position (0 or more).
+// room ends at blockEnd; the cbAfter bytes that follow the removed ones move with the change. Negative (bit
+// 15 set) when the moved bytes would pass blockEnd or a range lies outside the block, else the distance of
+// the moved bytes' new end from the position (0 or more).
 int32_t MoveBlockBytes(EngineState& state, EAddr position, uint32_t cbInsert, uint32_t cbRemove,
                        EAddr blockEnd, EAddr source, uint32_t cbAfter);
 

@@ -275,13 +275,34 @@ TEST_F(PlayerWorld, MoveBlockBytesReplacesARangeAndRefusesWhatDoesNotFit)
         pb[i] = static_cast<uint8_t>('a' + i);
     EAddr source = EngineAlloc(state.arena, 0);
     std::memcpy(state.arena.Host(source), "XYZ", 3);
-    // Replace "cd" by "XYZ": the tail "efghij" moves one byte up.
-    EXPECT_EQ(MoveBlockBytes(state, block + 2, 3, 2, block + 10, source, 6), 9);
+    // Replace "cd" by "XYZ": the tail "efghij" moves one byte up, within a room of 12 bytes.
+    EXPECT_EQ(MoveBlockBytes(state, block + 2, 3, 2, block + 12, source, 6), 9);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(pb), 11), std::string("abXYZefghij"));
-    EXPECT_LT(MoveBlockBytes(state, block + 2, 300, 0, block + 11, source, 9), 0);
-    EXPECT_LT(MoveBlockBytes(state, block + 2, 0, 20, block + 11, kNullAddr, 9), 0);
-    EXPECT_LT(MoveBlockBytes(state, block + 2, 3, 0, block + 11, source + 254, 9), 0);
-    EXPECT_EQ(MoveBlockBytes(state, block + 2, 3, 0, block + 11, source, 9) & 0x8000, 0);
+    struct Case
+    {
+        const char* pszName;
+        uint32_t cbInsert, cbRemove, offEnd;
+        EAddr source;
+        uint32_t cbAfter;
+    };
+    const Case refused[] = {
+        {"past the room", 3, 0, 12, source, 9},
+        {"past the block", 300, 0, 1000, source, 9},
+        {"removes past the block", 0, 300, 256, kNullAddr, 9},
+        {"source past its block", 3, 0, 256, source + 254, 9},
+    };
+    for (const Case& c : refused)
+    {
+        int32_t r =
+            MoveBlockBytes(state, block + 2, c.cbInsert, c.cbRemove, block + c.offEnd, c.source, c.cbAfter);
+        EXPECT_LT(r, 0) << c.pszName;
+        EXPECT_NE(r & 0x8000, 0) << c.pszName;
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(pb), 11), std::string("abXYZefghij"))
+        << "refusals change nothing";
+    // Removing with zeros inserted.
+    EXPECT_EQ(MoveBlockBytes(state, block + 2, 1, 3, block + 12, kNullAddr, 6), 7);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(pb), 9), std::string("ab\0efghij", 9));
 }
 
 } // namespace
