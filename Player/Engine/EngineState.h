@@ -148,6 +148,10 @@ struct ViewState
     EAddr selectedPalette = kNullAddr;
     EAddr selectedRamps = kNullAddr;
     EAddr selectedDescriptions = kNullAddr;
+    // The shape table (entries -1..5000) and the block of the engine's built-in default shape.
+    EAddr shapeTable = kNullAddr;
+    EAddr defaultShapes = kNullAddr;
+    uint32_t cbDefaultShapes = 0;
     // The ImageEntry table of the sprite block's images (22 bytes each).
     EAddr imageTable = kNullAddr;
     uint32_t cImages = 0;

@@ -5,6 +5,7 @@
 #include "Engine/BlockFormats.h"
 #include "Engine/Bytes.h"
 #include "Engine/Frame.h"
+#include "Engine/Shapes.h"
 #include "Engine/Tables.h"
 #include "Engine/World.h"
 #include "Engine/WorldBuilder.h"
@@ -223,6 +224,8 @@ bool CheckLoaded(const LoadedBlock& b, const uint8_t* pb, std::string& strError)
         strError = "its tag is not \"" + std::string(b.pszTag) + "\"";
         return false;
     }
+    if (tag == kTagShapes)
+        return CheckShapeBlock(pb, b.cb, strError);
     if (b.bChunks)
         return CheckBlock(pb, b.cb, strError);
     for (uint32_t n = 0, c = SpriteImageCount(pb, b.cb); n < c; ++n)
@@ -408,6 +411,12 @@ int32_t OpenWorld(EngineState& state, const std::string& strPath)
     ApplyConfiguration(state);
     SelectPaletteSet(state, 0);
     RegisterSpriteImages(state);
+    if (BuildShapeTable(state) != kEngineOk)
+    {
+        state.strError = strFolder + ": out of engine memory for the shape table";
+        CloseWorld(state);
+        return kEngineNoMemory;
+    }
     StartWorld(state);
     return kEngineOk;
 }
@@ -492,6 +501,9 @@ void CloseWorld(EngineState& state)
     state.world.strPath.clear();
     state.world.bModified = false;
     state.views.selectedPalette = state.views.selectedRamps = state.views.selectedDescriptions = kNullAddr;
+    // The shape table names the freed shape block's chunks.
+    if (state.views.shapeTable != kNullAddr)
+        std::memset(state.arena.Host(state.views.shapeTable), 0, kShapeEntries * kShapeEntry);
     RegisterSpriteImages(state);
 }
 
@@ -513,6 +525,7 @@ int32_t NewWorld(EngineState& state)
     {
         ApplyConfiguration(state);
         StartWorld(state);
+        r = BuildShapeTable(state);
     }
     return r;
 }

@@ -177,14 +177,15 @@ int32_t BuildObjectIndex(EngineState& state, EAddr world, uint32_t cbData)
     if (groups.empty())
         return refuse("the world holds no objects");
 
-    // The tree: from the root through the child and sibling links, without recursion.
+    // The tree: every link is checked first, heads that links reach are counted, and then the tree is walked
+    // from the root, without recursion. Heads no link reaches start trees of their own (objects without a
+    // parent), so that no head's links go unchecked: an edit may link such an object into the tree later.
     struct Visit
     {
         size_t iGroup;
         uint32_t uDepth;
         uint32_t offParent;
     };
-    std::vector<Visit> stack{{0, 0, 0}};
     auto target = [&](size_t iFrom, uint32_t offField, const char* pszLink, size_t& iTo,
                       std::string& strFault) -> bool
     {
@@ -207,6 +208,20 @@ int32_t BuildObjectIndex(EngineState& state, EAddr world, uint32_t cbData)
         iTo = it->second;
         return true;
     };
+    constexpr std::pair<uint32_t, const char*> kLinks[] = {{ObjectHead::kNextSibling, "next-sibling"},
+                                                           {ObjectHead::kFirstChild, "first-child"}};
+    std::vector<uint32_t> incoming(groups.size(), 0);
+    for (size_t i = 0; i < groups.size(); ++i)
+        for (auto [offField, pszLink] : kLinks)
+        {
+            if (LoadI32(pb + groups[i].offHead + offField) == 0)
+                continue;
+            size_t iTo = 0;
+            std::string strFault;
+            if (!target(i, offField, pszLink, iTo, strFault))
+                return refuse(strFault);
+            ++incoming[iTo];
+        }
     // Whether group i is a or one of a's ancestors.
     auto isAncestorOrSelf = [&](size_t i, size_t a)
     {
@@ -220,40 +235,58 @@ int32_t BuildObjectIndex(EngineState& state, EAddr world, uint32_t cbData)
         }
         return false;
     };
-    while (!stack.empty())
+    // Walks the tree below a head; the fault of the first bad link, or empty.
+    auto walk = [&](size_t iStart) -> std::string
     {
-        Visit v = stack.back();
-        stack.pop_back();
-        ObjectGroup& g = groups[v.iGroup];
-        g.bReached = true;
-        g.offParent = v.offParent;
-        if (v.uDepth > kMaxTreeDepth)
-            return refuse(ObjectName(g) + ": the tree is deeper than " + std::to_string(kMaxTreeDepth) +
-                          " levels");
-        for (auto [offField, pszLink, bChild] : {std::tuple{ObjectHead::kNextSibling, "next-sibling", false},
-                                                 std::tuple{ObjectHead::kFirstChild, "first-child", true}})
+        groups[iStart].bReached = true;
+        std::vector<Visit> stack{{iStart, 0, 0}};
+        while (!stack.empty())
         {
-            if (LoadI32(pb + g.offHead + offField) == 0)
-                continue;
-            size_t iTo = 0;
-            std::string strFault;
-            if (!target(v.iGroup, offField, pszLink, iTo, strFault))
-                return refuse(strFault);
-            uint32_t offParent = bChild ? g.offHead : v.offParent;
-            if (groups[iTo].bReached)
+            Visit v = stack.back();
+            stack.pop_back();
+            ObjectGroup& g = groups[v.iGroup];
+            g.bReached = true;
+            g.offParent = v.offParent;
+            if (v.uDepth > kMaxTreeDepth)
+                return std::string(ObjectName(g) + ": the tree is deeper than " +
+                                   std::to_string(kMaxTreeDepth) + " levels");
+            for (auto [offField, pszLink, bChild] :
+                 {std::tuple{ObjectHead::kNextSibling, "next-sibling", false},
+                  std::tuple{ObjectHead::kFirstChild, "first-child", true}})
             {
-                // Every object of one parent hangs in that parent's one chain, so a sibling link back to an
-                // object of the same parent closes a loop too.
-                bool bCycle =
-                    isAncestorOrSelf(iTo, v.iGroup) || (!bChild && groups[iTo].offParent == v.offParent);
-                return refuse(ObjectName(g) + ": " + pszLink + " link to " + ObjectName(groups[iTo]) +
-                              (bCycle ? " makes a cycle" : " reaches that object a second time"));
+                if (LoadI32(pb + g.offHead + offField) == 0)
+                    continue;
+                size_t iTo = 0;
+                std::string strFault;
+                if (!target(v.iGroup, offField, pszLink, iTo, strFault))
+                    return strFault;
+                uint32_t offParent = bChild ? g.offHead : v.offParent;
+                if (groups[iTo].bReached)
+                {
+                    // Every object of one parent hangs in that parent's one chain, so a sibling link back to
+                    // an object of the same parent closes a loop too.
+                    bool bCycle =
+                        isAncestorOrSelf(iTo, v.iGroup) || (!bChild && groups[iTo].offParent == v.offParent);
+                    return std::string(ObjectName(g) + ": " + pszLink + " link to " +
+                                       ObjectName(groups[iTo]) +
+                                       (bCycle ? " makes a cycle" : " reaches that object a second time"));
+                }
+                groups[iTo].bReached = true;
+                groups[iTo].offParent = offParent;
+                stack.push_back({iTo, bChild ? v.uDepth + 1 : v.uDepth, offParent});
             }
-            groups[iTo].bReached = true;
-            groups[iTo].offParent = offParent;
-            stack.push_back({iTo, bChild ? v.uDepth + 1 : v.uDepth, offParent});
         }
-    }
+        return {};
+    };
+    std::string strFault = walk(0);
+    for (size_t i = 1; i < groups.size() && strFault.empty(); ++i)
+        if (!groups[i].bReached && incoming[i] == 0)
+            strFault = walk(i);
+    if (!strFault.empty())
+        return refuse(strFault);
+    for (const ObjectGroup& g : groups)
+        if (!g.bReached)
+            return refuse(ObjectName(g) + ": its links make a cycle that no object outside it reaches");
 
     // The index: one block holds every object's table of sub-record addresses.
     uint64_t cTable = 0;

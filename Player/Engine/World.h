@@ -20,7 +20,8 @@ inline constexpr int32_t kEngineBadBlock = -5;
 // Checks the world block's bytes and builds the object index: the objects' sub-record tables, their highest
 // types, and the run-time parent pointers of the tree. A world is outside input: duplicate numbers, numbers
 // of 32700 and above, offsets outside the block or not on a head, child/sibling cycles, heads reached twice,
-// trees deeper than kMaxTreeDepth and sub-records that run past their chunk are refused. Returns 0, or
+// trees deeper than kMaxTreeDepth and sub-records that run past their chunk are refused. Heads that no link
+// reaches are objects without a parent, their links checked alike. Returns 0, or
 // kEngineBadWorld with state.strError saying which object and what fault (the index is then empty).
 // Indexing alone, without the resets of a world start.
 int32_t BuildObjectIndex(EngineState& state, EAddr world, uint32_t cbData);

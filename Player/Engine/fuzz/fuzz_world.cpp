@@ -1,9 +1,11 @@
-// libFuzzer target of the world loader: any bytes as a world block are indexed or refused with one line, and
-// an indexed world's tree is whole: every object's parents end at the top within the depth limit, edits keep
-// it so, and nothing reads or writes outside the block (AddressSanitizer watches the arena's pages).
+// libFuzzer target of the world and shape loaders: any bytes as a world block are indexed or refused with one
+// line, and an indexed world's tree is whole: every object's parents end at the top within the depth limit,
+// edits keep it so, and nothing reads or writes outside the block (AddressSanitizer watches the arena's
+// pages).
 #include "Engine/Block.h"
 #include "Engine/BlockFormats.h"
 #include "Engine/Bytes.h"
+#include "Engine/Shapes.h"
 #include "Engine/World.h"
 
 #include <cstdint>
@@ -71,6 +73,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cSize)
             uint64_t{image.offPixels} + uint64_t{image.cx} * image.cy > cSize)
             std::abort();
     }
+    // And as a shape block: a block that passes the check gives a table whose lists lie inside it and whose
+    // polygons name their own points.
+    std::string strShapeError;
+    if (CheckShapeBlock(pData, cSize, strShapeError))
+    {
+        state.world.shapes = world;
+        state.world.cbShapes = static_cast<uint32_t>(cSize);
+        if (BuildShapeTable(state) != kEngineOk)
+            std::abort();
+        for (int32_t n = 0; n <= kShapeLast; ++n)
+        {
+            EAddr points = ShapePoints(state, n), polygons = ShapePolygons(state, n);
+            if (points == kNullAddr)
+                break;
+            if (!state.arena.Contains(points, LoadU16(state.arena.Host(points) + 2)))
+                std::abort();
+            if (polygons == kNullAddr)
+                continue;
+            const uint8_t* pb = state.arena.Host(polygons);
+            uint32_t cPoints = LoadU16(state.arena.Host(points) + 4);
+            for (uint32_t i = 0, off = 6, c = LoadU16(pb + 4); i < c; ++i)
+            {
+                for (uint32_t k = 0; k < pb[off]; ++k)
+                    if (LoadU16(pb + off + 4 + 2 * k) >= cPoints)
+                        std::abort();
+                off += 4 + 2 * pb[off];
+            }
+        }
+        state.world.shapes = kNullAddr;
+        state.world.cbShapes = 0;
+        BuildShapeTable(state);
+    }
+    else if (strShapeError.empty())
+        std::abort();
     ClearObjectIndex(state);
     EngineFree(state.arena, world);
     state.world.block = kNullAddr;

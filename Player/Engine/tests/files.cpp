@@ -2,6 +2,7 @@
 #include "worldfixture.h"
 
 #include "Engine/Files.h"
+#include "Engine/Shapes.h"
 
 #include "support/files.h"
 
@@ -194,14 +195,25 @@ TEST_F(OpenWorldTest, SavedSetsOpenToTheSameWorld)
 
 TEST_F(OpenWorldTest, CloseAndNewWorldFreeTheBlocks)
 {
-    size_t cBlocks = state.arena.BlockCount();
-    ASSERT_EQ(OpenWorld(state, Write(Furnished())), kEngineOk) << state.strError;
+    std::string strSet = Write(Furnished());
+    // The tables kept across worlds (windows, shapes, the built-in shape) are made by the first world; after
+    // that each world gives back all it took.
+    ASSERT_EQ(OpenWorld(state, strSet), kEngineOk) << state.strError;
     CloseWorld(state);
-    EXPECT_EQ(state.arena.BlockCount(), cBlocks + 1) << "a second window record stays allocated";
+    size_t cBlocks = state.arena.BlockCount();
+    uint64_t cbInUse = state.arena.BytesInUse();
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(OpenWorld(state, strSet), kEngineOk) << state.strError;
+        CloseWorld(state);
+        EXPECT_EQ(state.arena.BlockCount(), cBlocks) << i;
+        EXPECT_EQ(state.arena.BytesInUse(), cbInUse) << i;
+    }
     EXPECT_EQ(state.ObjectHead(0), kNullAddr);
     ASSERT_EQ(NewWorld(state), kEngineOk) << state.strError;
     EXPECT_NE(state.ObjectHead(0), kNullAddr);
     EXPECT_EQ(state.HighestSubRecord(1), -1);
+    EXPECT_NE(ShapePoints(state, -1), kNullAddr);
 }
 
 TEST_F(OpenWorldTest, MissingOrUnreadableSetsAreRefused)

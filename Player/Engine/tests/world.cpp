@@ -109,6 +109,23 @@ TEST_F(PlayerWorld, RefusesDamagedWorldsWithOneLineNamingTheObjectAndFault)
         {"head reached twice",
          [](WorldBuilder&, ByteVector& ab) { Link(ab, 2, ObjectHead::kFirstChild, HeadOffset(ab, 3)); },
          "object 2", "reaches that object a second time"},
+        {"a bad link of a head the tree does not reach",
+         [](WorldBuilder&, ByteVector& ab)
+         {
+             StoreI32(ab.data() + 256 + ObjectHead::kNextSibling, 0); // object 4 now hangs nowhere
+             Link(ab, 4, ObjectHead::kFirstChild, 1 << 20);
+         },
+         "object 4", "first-child offset"},
+        {"a cycle that nothing reaches",
+         [](WorldBuilder& wb, ByteVector& ab)
+         {
+             wb.Add(5, 999); // an unknown parent leaves them unlinked
+             wb.Add(6, 999);
+             ab = wb.WorldBlock();
+             Link(ab, 5, ObjectHead::kNextSibling, HeadOffset(ab, 6));
+             Link(ab, 6, ObjectHead::kNextSibling, HeadOffset(ab, 5));
+         },
+         "object 5", "its links make a cycle that no object outside it reaches"},
         {"tree too deep",
          [](WorldBuilder& wb, ByteVector& ab)
          {
