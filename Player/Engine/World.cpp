@@ -632,10 +632,16 @@ bool IsIndexedHead(const EngineState& state, EAddr head, uint16_t& uNumber)
     return state.ObjectHead(uNumber) == head;
 }
 
+// The head a link of a checked head leads to. Programs can write the link words, so the target is taken
+// only when it is an indexed head.
 EAddr Linked(const EngineState& state, EAddr head, uint32_t offField)
 {
     int32_t rel = LoadI32(state.arena.Host(head) + offField);
-    return rel == 0 ? kNullAddr : static_cast<EAddr>(int64_t{head} + rel);
+    if (rel == 0)
+        return kNullAddr;
+    EAddr to = static_cast<EAddr>(int64_t{head} + rel);
+    uint16_t uNumber = 0;
+    return IsIndexedHead(state, to, uNumber) ? to : kNullAddr;
 }
 
 void SetLink(EngineState& state, EAddr head, uint32_t offField, EAddr to)
@@ -651,6 +657,10 @@ int32_t UnlinkObject(EngineState& state, EAddr head)
     if (!IsIndexedHead(state, head, uNumber) || uNumber == 0)
         return -1;
     EAddr parent = LoadU32(state.arena.Host(head) + ObjectHead::kParent);
+    uint16_t uOther = 0;
+    if ((parent != kNullAddr && !IsIndexedHead(state, parent, uOther)) ||
+        !IsIndexedHead(state, state.ObjectHead(0), uOther))
+        return -1;
     EAddr next = Linked(state, head, ObjectHead::kNextSibling);
     // The list it hangs in: the parent's children, or the top-level chain from the root.
     EAddr prev = kNullAddr;
@@ -818,6 +828,8 @@ int32_t LinkObjectUnder(EngineState& state, EAddr head, EAddr parent)
     // An object that hangs in no list (one the tree did not reach) has nothing to unlink.
     UnlinkObject(state, head);
     EAddr list = parent != kNullAddr ? parent : state.ObjectHead(0);
+    if (!IsIndexedHead(state, list, uNumber))
+        return -1;
     uint32_t offField = parent != kNullAddr ? ObjectHead::kFirstChild : ObjectHead::kNextSibling;
     SetLink(state, head, ObjectHead::kNextSibling, Linked(state, list, offField));
     SetLink(state, list, offField, head);

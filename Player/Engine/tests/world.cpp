@@ -435,3 +435,25 @@ TEST_F(PlayerWorld, InitWorldResetsThePartsThatOwnWorldState)
 
 } // namespace
 } // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST_F(PlayerWorld, EditsTrustNoLinkOrParentWordThatAProgramCouldHaveWritten)
+{
+    ASSERT_EQ(Index(SmallWorld().WorldBlock()), kEngineOk) << state.strError;
+    EAddr h1 = state.ObjectHead(1), h3 = state.ObjectHead(3);
+    StoreU32(state.arena.Host(h3) + ObjectHead::kParent, 0xFFFFFF00);
+    EXPECT_EQ(UnlinkObject(state, h3), -1);
+    EXPECT_EQ(ObjectDepth(state, h3), -1);
+    StoreU32(state.arena.Host(h3) + ObjectHead::kParent, h1);
+    StoreI32(state.arena.Host(h1) + ObjectHead::kFirstChild, 0x7FFFFFF0);
+    EXPECT_EQ(UnlinkObject(state, h3), -1) << "its parent's child chain leads nowhere";
+    StoreI32(state.arena.Host(h1) + ObjectHead::kFirstChild, static_cast<int32_t>(h3 - h1));
+    EXPECT_EQ(UnlinkObject(state, h3), 0);
+}
+
+} // namespace
+} // namespace Quillomere::Test
