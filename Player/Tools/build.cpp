@@ -1,5 +1,5 @@
 // tembrax-build: builds a world's block set from its text description.
-#include "WorldText.h"
+#include "worldtext.h"
 
 #include <cstdio>
 #include <cstring>

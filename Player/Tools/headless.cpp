@@ -1,6 +1,6 @@
 // tembrax-headless: runs frames of a world without a window and writes the presented frame as a PNG.
-#include "Engine/Frame.h"
-#include "Engine/HeadlessEngine.h"
+#include "Engine/frame.h"
+#include "Engine/headlessengine.h"
 
 #include "Platform/pngwriter.h"
 

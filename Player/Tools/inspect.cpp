@@ -1,9 +1,9 @@
 // tembrax-inspect: prints the chunk chains of a block set and its object index.
-#include "Engine/Block.h"
-#include "Engine/BlockFormats.h"
-#include "Engine/Bytes.h"
-#include "Engine/Files.h"
-#include "Engine/World.h"
+#include "Engine/block.h"
+#include "Engine/blockformats.h"
+#include "Engine/bytes.h"
+#include "Engine/files.h"
+#include "Engine/world.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,11 +2,11 @@
 // line, and an indexed world's tree is whole: every object's parents end at the top within the depth limit,
 // edits keep it so, and nothing reads or writes outside the block (AddressSanitizer watches the arena's
 // pages).
-#include "Engine/Block.h"
-#include "Engine/BlockFormats.h"
-#include "Engine/Bytes.h"
-#include "Engine/Shapes.h"
-#include "Engine/World.h"
+#include "Engine/block.h"
+#include "Engine/blockformats.h"
+#include "Engine/bytes.h"
+#include "Engine/shapes.h"
+#include "Engine/world.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 // The world tests' fixture: an engine state, blocks loaded into its arena, and offsets of heads in a block.
 #pragma once
 
-#include "Engine/Block.h"
-#include "Engine/BlockFormats.h"
-#include "Engine/Bytes.h"
-#include "Engine/EngineState.h"
-#include "Engine/World.h"
-#include "Engine/WorldBuilder.h"
+#include "Engine/block.h"
+#include "Engine/blockformats.h"
+#include "Engine/bytes.h"
+#include "Engine/enginestate.h"
+#include "Engine/world.h"
+#include "Engine/worldbuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,69 @@
+// The engine wired without windows: the arena and state, a memory display (320 x 200 by default), scripted
+// keyboard, pointer and proportional input, a recording sound device, a counting disk, one user, a manual
+// clock and the headless shell.
+#pragma once
+
+#include "Engine/clock.h"
+#include "Engine/drivers.h"
+#include "Engine/enginestate.h"
+#include "Engine/shellservices.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Quillomere
+{
+
+class HeadlessEngine
+{
+public:
+    // Milliseconds the manual clock moves per frame.
+    static constexpr uint32_t kFrameMilliseconds = 20;
+
+    explicit HeadlessEngine(int32_t cx = 320, int32_t cy = 200,
+                            uint64_t cbArenaReserve = kArenaDefaultReserve);
+    ~HeadlessEngine();
+
+    EngineState& State() { return *m_pState; }
+    MemoryDisplayDriver& Display() { return *m_pDisplay; }
+    ScriptedKeyboard& Keyboard() { return *m_pKeyboard; }
+    ScriptedPointer& Pointer() { return *m_pPointer; }
+    RecordingSound& Sound() { return *m_pSound; }
+    CountingDisk& Disk() { return m_disk; }
+    ManualClock& ManualTime() { return m_clock; }
+    HeadlessShellServices& Shell() { return m_shell; }
+
+    // OpenWorld over the block set; 0 or a negative error (Error() says it).
+    int32_t Open(const std::string& strPath);
+    const std::string& Error() const { return m_pState->strError; }
+
+    // Key events by frame: "FRAME press|release KEY" lines, KEY a number 0..255 or one character; '#' starts
+    // a comment. False with the line's fault.
+    bool LoadKeyScript(const std::string& strText, std::string& strError);
+    // Runs n frames (the clock moves kFrameMilliseconds before each, the scripted keys of the frame are
+    // applied first); stops early when a frame asks to end or restart, and returns the last frame result.
+    int32_t RunFrames(uint32_t cFrames);
+
+private:
+    std::unique_ptr<EngineState> m_pState;
+    std::unique_ptr<MemoryDisplayDriver> m_pDisplay;
+    std::unique_ptr<ScriptedKeyboard> m_pKeyboard;
+    std::unique_ptr<ScriptedPointer> m_pPointer;
+    std::unique_ptr<RecordingSound> m_pSound;
+    CountingDisk m_disk;
+    SingleUser m_user;
+    ManualClock m_clock;
+    HeadlessShellServices m_shell;
+    struct KeyEvent
+    {
+        bool bPress;
+        uint8_t uKey;
+    };
+    std::multimap<uint32_t, KeyEvent> m_keys;
+    uint32_t m_iFrame = 0;
+};
+
+} // namespace Quillomere
