@@ -41,6 +41,8 @@ public:
     virtual int32_t NextSibling(uint16_t object) const = 0;
     // The event bits latched for this frame's programs.
     virtual uint32_t FrameEventWord() const = 0;
+    // The engine's random generator: a non-zero seed reseeds it; then one number is drawn.
+    virtual uint32_t Random(uint32_t seed) = 0;
     // Handles pending window messages once (inside long loops, so the window stays responsive).
     virtual void PumpMessages() = 0;
     // True while the keyboard reports both break bits (modifier bits 0 and 1).

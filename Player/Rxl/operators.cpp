@@ -4,6 +4,7 @@
 #include "Rxl/operators.h"
 
 #include "Engine/Bytes.h"
+#include "Engine/Maths/angles.h"
 #include "Rxl/interpreter.h"
 
 #include <bit>
@@ -543,7 +544,7 @@ void AtLeastZero(RxlInterpreter& rxl)
 // --- maths without tables
 // --------------------------------------------------------------------------------------
 
-void BinaryAngle(RxlInterpreter& rxl)
+void BinaryAngleOp(RxlInterpreter& rxl)
 {
     rxl.PushTyped(kInteger, rxl.PopAs(kFixed) / 360);
 }
@@ -607,6 +608,77 @@ void Limit(RxlInterpreter& rxl)
     const int32_t fl = fixed(low);
     const int32_t fh = fixed(high);
     rxl.PushTyped(kFixed, fx < fl ? fl : fx > fh ? fh : fx);
+}
+
+// --- maths on binary angles and random numbers
+// -----------------------------------------------------------------
+
+// Angles reach programs as fixed-point degrees: binary angle x 360.
+int32_t FixedDegrees(int16_t signedAngle)
+{
+    return Wrap(int64_t{signedAngle} * 360);
+}
+
+BinaryAngle AngleOfFixedDegrees(int32_t fixedDegrees)
+{
+    return static_cast<BinaryAngle>(fixedDegrees / 360);
+}
+
+void SineOp(RxlInterpreter& rxl)
+{
+    rxl.PushTyped(kInteger, Sine(AngleOfFixedDegrees(rxl.PopAs(kFixed))));
+}
+
+void CosineOp(RxlInterpreter& rxl)
+{
+    rxl.PushTyped(kInteger, Cosine(AngleOfFixedDegrees(rxl.PopAs(kFixed))));
+}
+
+void ArcSineOp(RxlInterpreter& rxl)
+{
+    rxl.PushTyped(kFixed, FixedDegrees(ArcSin(rxl.PopAs(kInteger))));
+}
+
+void ArcCosineOp(RxlInterpreter& rxl)
+{
+    rxl.PushTyped(kFixed, FixedDegrees(ArcCos(rxl.PopAs(kInteger))));
+}
+
+void ArcTangentOp(RxlInterpreter& rxl)
+{
+    int64_t x = rxl.PopAs(kInteger);
+    int64_t y = rxl.PopAs(kInteger);
+    while (std::abs(x) > 0x4000 || std::abs(y) > 0x4000)
+    {
+        x /= 2;
+        y /= 2;
+    }
+    const BinaryAngle a = ArcTan2(static_cast<int32_t>(y), static_cast<int32_t>(x));
+    rxl.PushTyped(kFixed, FixedDegrees(static_cast<int16_t>(a)));
+}
+
+// A number in 0..n-1 from the generator's 32 bits, by the engine's own split multiplication.
+void RandomOp(RxlInterpreter& rxl)
+{
+    const int32_t n = rxl.PopAs(kInteger);
+    if (n <= 0)
+    {
+        rxl.PushTyped(kInteger, n);
+        return;
+    }
+    const uint32_t u = rxl.Link().Random(0);
+    const int64_t uh = u >> 16;
+    const int64_t ul = u & 0xFFFF;
+    const int64_t nh = n >> 16;
+    const int64_t nl = n & 0xFFFF;
+    const int64_t low = (ul * nl) >> 16;
+    const int64_t r = uh * nh + low + ((((uh * nl + low) % 65536) + ul * nh) >> 16);
+    rxl.PushTyped(kInteger, Wrap(r));
+}
+
+void RandomSeedOp(RxlInterpreter& rxl)
+{
+    rxl.Link().Random(static_cast<uint32_t>(rxl.PopAs(kInteger)));
 }
 
 void Extend(RxlInterpreter& rxl)
@@ -1204,7 +1276,14 @@ void RegisterRxlOperators(RxlInterpreter& rxl)
         {89, &AboveZero},
         {90, &AtMostZero},
         {91, &AtLeastZero},
-        {64, &BinaryAngle},
+        {57, &RandomSeedOp},
+        {58, &RandomOp},
+        {59, &SineOp},
+        {60, &CosineOp},
+        {61, &ArcSineOp},
+        {62, &ArcCosineOp},
+        {63, &ArcTangentOp},
+        {64, &BinaryAngleOp},
         {65, &Degrees},
         {67, &SquareRoot},
         {71, &Limit},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Engine/Arena.h"
+#include "Engine/Maths/random.h"
 #include "Rxl/interpreter.h"
 #include "Rxl/keywords.h"
 
@@ -108,6 +109,7 @@ public:
     int32_t FirstChild(uint16_t object) const override;
     int32_t NextSibling(uint16_t object) const override;
     uint32_t FrameEventWord() const override { return eventWord; }
+    uint32_t Random(uint32_t seed) override { return Quillomere::Random(m_random, seed); }
     void PumpMessages() override { ++pumps; }
     bool BreakKeysDown() const override { return breakKeys; }
 
@@ -118,6 +120,7 @@ public:
 private:
     EngineArena& m_arena;
     std::map<uint16_t, Object> m_objects;
+    RandomState m_random;
 };
 
 } // namespace Quillomere
