@@ -29,6 +29,14 @@ int32_t Fl(float v)
     return std::bit_cast<int32_t>(v);
 }
 
+struct ValueCase
+{
+    const char* what;
+    std::function<void(RxlAssembler&)> build;
+    int16_t type;
+    int32_t payload;
+};
+
 class RxlOperators : public ::testing::Test
 {
 protected:
@@ -52,18 +60,24 @@ protected:
         return {status, rxl.Machine().valueDepth, rxl.Get()};
     }
 
+    // Each case ends normally with its one value on the stack.
+    template <size_t N>
+    void ExpectAll(const ValueCase (&cases)[N])
+    {
+        for (const ValueCase& c : cases)
+        {
+            const Outcome o = Run(c.build);
+            EXPECT_EQ(o.status, RxlStatus::kEnded) << c.what;
+            EXPECT_EQ(o.depth, 1) << c.what;
+            EXPECT_EQ(o.top.type, c.type) << c.what;
+            EXPECT_EQ(o.top.payload, c.payload) << c.what;
+        }
+    }
+
     EngineArena arena{64ull * 1024 * 1024};
     RxlTestWorld world;
     RxlInterpreter rxl;
     EAddr chunk = kNullAddr;
-};
-
-struct ValueCase
-{
-    const char* what;
-    std::function<void(RxlAssembler&)> build;
-    int16_t type;
-    int32_t payload;
 };
 
 TEST_F(RxlOperators, ArithmeticAndPromotion)
@@ -96,14 +110,7 @@ TEST_F(RxlOperators, ArithmeticAndPromotion)
         {"bree", [](RxlAssembler& a) { a.Fixed(90.0).Op("bree"); }, kI, 0x4000},
         {"deg", [](RxlAssembler& a) { a.Int(0x4000).Op("deg"); }, kX, Fx(90.0)},
     };
-    for (const ValueCase& c : cases)
-    {
-        const Outcome o = Run(c.build);
-        EXPECT_EQ(o.status, RxlStatus::kEnded) << c.what;
-        EXPECT_EQ(o.depth, 1) << c.what;
-        EXPECT_EQ(o.top.type, c.type) << c.what;
-        EXPECT_EQ(o.top.payload, c.payload) << c.what;
-    }
+    ExpectAll(cases);
 }
 
 TEST_F(RxlOperators, BitsLogicAndComparisons)
@@ -125,13 +132,7 @@ TEST_F(RxlOperators, BitsLogicAndComparisons)
         {"0<", [](RxlAssembler& a) { a.Float(-0.5f).Op("0<"); }, kI, -1},
         {"0>=", [](RxlAssembler& a) { a.Int(0).Op("0>="); }, kI, -1},
     };
-    for (const ValueCase& c : cases)
-    {
-        const Outcome o = Run(c.build);
-        EXPECT_EQ(o.status, RxlStatus::kEnded) << c.what;
-        EXPECT_EQ(o.top.type, c.type) << c.what;
-        EXPECT_EQ(o.top.payload, c.payload) << c.what;
-    }
+    ExpectAll(cases);
 }
 
 TEST_F(RxlOperators, FailuresStopWithTheirStatus)
@@ -334,13 +335,7 @@ TEST_F(RxlOperators, ConversionsInPlace)
         {"object of 4", [](RxlAssembler& a) { a.Int(4).Op("object"); }, kO, 4},
         {"settype", [](RxlAssembler& a) { a.Int(7).Int(kX).Op("settype"); }, kX, 7},
     };
-    for (const ValueCase& c : cases)
-    {
-        const Outcome o = Run(c.build);
-        EXPECT_EQ(o.status, RxlStatus::kEnded) << c.what;
-        EXPECT_EQ(o.top.type, c.type) << c.what;
-        EXPECT_EQ(o.top.payload, c.payload) << c.what;
-    }
+    ExpectAll(cases);
 }
 
 TEST_F(RxlOperators, AngleMathsAndRandomNumbers)
@@ -358,13 +353,7 @@ TEST_F(RxlOperators, AngleMathsAndRandomNumbers)
         {"random(0)", [](RxlAssembler& a) { a.Int(0).Op("random"); }, kI, 0},
         {"random(-3)", [](RxlAssembler& a) { a.Int(-3).Op("random"); }, kI, -3},
     };
-    for (const ValueCase& c : cases)
-    {
-        const Outcome o = Run(c.build);
-        EXPECT_EQ(o.status, RxlStatus::kEnded) << c.what;
-        EXPECT_EQ(o.top.type, c.type) << c.what;
-        EXPECT_EQ(o.top.payload, c.payload) << c.what;
-    }
+    ExpectAll(cases);
     // random(n) stays in 0..n-1, for small and for large n, and a seed repeats its sequence.
     for (int32_t n : {6, 70000, 0x7FFFFFFF})
         for (int i = 0; i < 200; ++i)
