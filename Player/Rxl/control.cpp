@@ -86,7 +86,7 @@ void Next(RxlInterpreter& rxl)
         rxl.Fail(RxlStatus::kReturnUnderflow);
         return;
     }
-    int32_t& count = m.returnStack[static_cast<size_t>(m.returnDepth - 1)];
+    int32_t& count = m.returnStack[m.returnDepth - 1];
     count = static_cast<int32_t>(static_cast<uint32_t>(count) - 1u);
     if (count > 0)
     {
@@ -398,13 +398,13 @@ void Suspend(RxlInterpreter& rxl, EAddr at)
     {
         const int place = depth - v + i;
         const bool present = place >= 0;
-        StoreI16(saved, present ? m.valueTypes[static_cast<size_t>(place)] : int16_t{-1});
-        StoreI32(saved + 2, present ? m.values[static_cast<size_t>(place)] : 0);
+        StoreI16(saved, present ? m.valueTypes[place] : int16_t{-1});
+        StoreI32(saved + 2, present ? m.values[place] : 0);
     }
     for (int i = 0; i < r; ++i, saved += kRxlSavedEntryBytes)
     {
         const int place = m.returnDepth - r + i;
-        StoreI32(saved, place >= 0 ? m.returnStack[static_cast<size_t>(place)] : -1);
+        StoreI32(saved, place >= 0 ? m.returnStack[place] : -1);
     }
     m.status = RxlStatus::kEnded;
 }

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace Quillomere
 {
@@ -47,13 +48,35 @@ bool PassesAs(int16_t wanted, int16_t type)
 
 } // namespace
 
-RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link) : m_arena(arena), m_link(link)
+// The stacks are engine cells in the arena that compiled code reads as little-endian words through references;
+// the interpreter reaches them as native arrays, which is the same on the little-endian hosts the player runs on.
+static_assert(std::endian::native == std::endian::little);
+
+RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr stacks)
+    : m_arena(arena), m_link(link), m_stacks(stacks)
 {
+    if (!m_stacks)
+    {
+        m_stacks = EngineAlloc(m_arena, kStackBlockBytes);
+        m_ownsStacks = true;
+    }
+    uint8_t* block = m_arena.Span(m_stacks, kStackBlockBytes);
+    if (!block)
+        throw std::bad_alloc();
+    m_machine.valueTypes = reinterpret_cast<int16_t*>(block + kValueTypesOffset);
+    m_machine.values = reinterpret_cast<int32_t*>(block + kValuesOffset);
+    m_machine.returnStack = reinterpret_cast<int32_t*>(block + kReturnStackOffset);
     m_handlers.fill(&BadOpcode);
     m_collected.reserve(RxlPrograms::kMaxObjects);
     m_walk.reserve(256);
     RegisterRxlControlHandlers(*this);
     RegisterRxlOperators(*this);
+}
+
+RxlInterpreter::~RxlInterpreter()
+{
+    if (m_ownsStacks)
+        EngineFree(m_arena, m_stacks);
 }
 
 void RxlInterpreter::SetHandler(uint16_t opcode, RxlHandler handler) noexcept
@@ -75,8 +98,8 @@ void RxlInterpreter::PushTyped(int16_t type, int32_t value) noexcept
     RxlMachine& m = m_machine;
     if (m.valueDepth >= 0 && m.valueDepth < RxlMachine::kStackPlaces)
     {
-        m.valueTypes[static_cast<size_t>(m.valueDepth)] = type;
-        m.values[static_cast<size_t>(m.valueDepth)] = value;
+        m.valueTypes[m.valueDepth] = type;
+        m.values[m.valueDepth] = value;
     }
     ++m.valueDepth;
 }
@@ -91,7 +114,7 @@ RxlValue RxlInterpreter::Pop() noexcept
             m.valueDepth = -1; // one below is enough for the check to report it
         return {};
     }
-    return {m.valueTypes[static_cast<size_t>(m.valueDepth)], m.values[static_cast<size_t>(m.valueDepth)]};
+    return {m.valueTypes[m.valueDepth], m.values[m.valueDepth]};
 }
 
 bool RxlInterpreter::Has(int n) const noexcept
@@ -170,7 +193,7 @@ bool RxlInterpreter::PushReturn(int32_t entry) noexcept
         Fail(RxlStatus::kReturnOverflow);
         return false;
     }
-    m.returnStack[static_cast<size_t>(m.returnDepth++)] = entry;
+    m.returnStack[m.returnDepth++] = entry;
     return true;
 }
 
@@ -182,7 +205,7 @@ bool RxlInterpreter::PopReturn(int32_t& entry) noexcept
         Fail(RxlStatus::kReturnUnderflow);
         return false;
     }
-    entry = m.returnStack[static_cast<size_t>(--m.returnDepth)];
+    entry = m.returnStack[--m.returnDepth];
     return true;
 }
 

@@ -72,12 +72,14 @@ struct RxlMachine
     EAddr pc = kNullAddr;
     EAddr instructionStart = kNullAddr;
     int32_t stepBudget = kStepBudget;
-    std::array<int16_t, kStackPlaces> valueTypes{};
-    std::array<int32_t, kStackPlaces> values{};
+    // The stacks live in an arena block (types at +0, payloads at +128, return entries at +384), so that the
+    // parameter references of procedures can name the cells; these point at it.
+    int16_t* valueTypes = nullptr;
+    int32_t* values = nullptr;
     // Counts past the stack's ends while an instruction runs, so that the check after it reports the fault;
     // the places themselves are never written outside the stack.
     int valueDepth = 0;
-    std::array<int32_t, kStackPlaces> returnStack{};
+    int32_t* returnStack = nullptr;
     int returnDepth = 0;
     int16_t frameBase = 0;
     EAddr variableArea = kNullAddr;
@@ -89,9 +91,16 @@ struct RxlMachine
 class RxlInterpreter
 {
 public:
+    static constexpr uint32_t kValueTypesOffset = 0;
+    static constexpr uint32_t kValuesOffset = 128;
+    static constexpr uint32_t kReturnStackOffset = 384;
+    static constexpr uint32_t kStackBlockBytes = 640;
+
     // A machine with the language's own instructions and operators in its table; the library families enter
     // theirs with SetHandler.
-    RxlInterpreter(EngineArena& arena, RxlEngineLink& link);
+    // stacks: an arena block of kStackBlockBytes for the value and return stacks, or null to allocate one.
+    RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr stacks = kNullAddr);
+    ~RxlInterpreter();
     RxlInterpreter(const RxlInterpreter&) = delete;
     RxlInterpreter& operator=(const RxlInterpreter&) = delete;
 
@@ -187,6 +196,8 @@ private:
 
     EngineArena& m_arena;
     RxlEngineLink& m_link;
+    EAddr m_stacks = kNullAddr;
+    bool m_ownsStacks = false;
     RxlMachine m_machine;
     std::array<RxlHandler, RxlOp::kOpcodeCount> m_handlers{};
     std::array<RxlHandler, RxlOp::kExtensionSlots> m_extensions{};
