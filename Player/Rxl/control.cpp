@@ -131,6 +131,10 @@ void Switch(RxlInterpreter& rxl)
     m.pc = end;
     if (const uint8_t* atEnd = rxl.CodeBytes(end, 1); atEnd && *atEnd == RxlOp::kElse)
         m.pc += 2;
+    // The compiler only jumps forwards here; a world's byte code that jumps back would loop without ever
+    // counting a step, so such a jump is counted like every other backward jump.
+    if (offset < 0)
+        rxl.CountStep();
 }
 
 void Drop(RxlInterpreter& rxl)
@@ -324,7 +328,7 @@ void Init(RxlInterpreter& rxl)
     const EAddr block = m.instructionStart;
     uint8_t* done = rxl.CodeBytes(block + 1, 1);
     m.pc = block;
-    if (!done || !SkipBlock(rxl))
+    if (!SkipBlock(rxl))
         return;
     if (*done == 0 && m.variableArea)
     {
@@ -370,8 +374,10 @@ void Resume(RxlInterpreter& rxl)
     for (uint32_t i = 0; i < r; ++i, saved += kRxlSavedEntryBytes)
         if (const int32_t entry = LoadI32(saved); entry != -1 && !rxl.PushReturn(entry))
             return;
-    // The saved addresses are absolute: the target must lie in the program, else the run stops.
+    // The saved addresses are absolute: the target must lie in the program, else the run stops. A resumption
+    // counts as a step: a record written to lead back before itself would otherwise loop uncounted.
     rxl.ContinueAt(record + static_cast<uint32_t>(offset));
+    rxl.CountStep();
 }
 
 // Stores the machine into the resume record so that the program continues at `at` next frame.

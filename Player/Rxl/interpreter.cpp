@@ -48,8 +48,9 @@ bool PassesAs(int16_t wanted, int16_t type)
 
 } // namespace
 
-// The stacks are engine cells in the arena that compiled code reads as little-endian words through references;
-// the interpreter reaches them as native arrays, which is the same on the little-endian hosts the player runs on.
+// The stacks are engine cells in the arena that compiled code reads as little-endian words through
+// references; the interpreter reaches them as native arrays, which is the same on the little-endian hosts the
+// player runs on.
 static_assert(std::endian::native == std::endian::little);
 
 RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr stacks)
@@ -357,6 +358,9 @@ void RxlInterpreter::ReturnFromCall() noexcept
     m.frameBase = static_cast<int16_t>(frameBase);
     m.variableArea = static_cast<EAddr>(variableArea);
     ContinueAt(static_cast<EAddr>(address));
+    // Loop counters share the return stack, so a world's byte code can make up a return entry that leads back
+    // into its own code without a call; counting every return keeps such a loop inside the step budget.
+    CountStep();
 }
 
 void RxlInterpreter::EndProgram() noexcept

@@ -327,6 +327,28 @@ TEST_F(RxlRun, ProcedureCallFailures)
     EXPECT_EQ(rxl.Machine().returnDepth, 63);
 }
 
+TEST_F(RxlRun, LoopsMadeOfReturnsResumesAndSwitchesStayInsideTheStepBudget)
+{
+    // Byte code no compiler writes, that would loop without a counted jump: loop counters that form a return
+    // entry leading back to the start, a resume record that leads back before itself, a switch that jumps
+    // back.
+    world.breakKeys = true;
+    // A return pops the address first: the last repeat's count is the address of the program's start.
+    RxlAssembler ordered;
+    ordered.Op("0").Op("repeat").Op("0").Op("repeat").Raw({243}).RawI32(0).Op("repeat").Op("end");
+    chunk = world.SetProgram(1, RxlPrograms::kMain, ordered.Code());
+    StoreU32(world.Bytes(chunk) + 4 + 5, chunk + 4);
+    EXPECT_EQ(rxl.RunProgram(chunk, 4), RxlStatus::kBrokenOff);
+
+    RxlAssembler resume;
+    resume.Resume(0, 0).Op("end");
+    chunk = world.SetProgram(1, RxlPrograms::kMain, resume.Code());
+    StoreI32(world.Bytes(chunk) + 5, -1); // continue at the resume instruction itself
+    EXPECT_EQ(rxl.RunProgram(chunk, 4), RxlStatus::kBrokenOff);
+
+    EXPECT_EQ(Run({240, 0, 12, 0xFB, 0xFF, 0}), RxlStatus::kBrokenOff); // 0; switch back to the 0
+}
+
 TEST_F(RxlRun, ReturnIntoALoopCounterIsRefused)
 {
     // A return inside a repeat pops the loop counter as a return address: the run stops instead of jumping.
