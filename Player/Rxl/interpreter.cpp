@@ -4,6 +4,7 @@
 
 #include "Engine/Bytes.h"
 #include "Rxl/operators.h"
+#include "Rxl/statefunctions.h"
 
 #include <algorithm>
 #include <bit>
@@ -72,6 +73,7 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     m_walk.reserve(256);
     RegisterRxlControlHandlers(*this);
     RegisterRxlOperators(*this);
+    RegisterRxlStateFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()

@@ -5,6 +5,7 @@
 
 #include "Engine/Arena.h"
 #include "Rxl/bytecode.h"
+#include "Rxl/enginelink.h"
 #include "Rxl/values.h"
 
 #include <array>
@@ -19,35 +20,6 @@ class RxlInterpreter;
 // An opcode handler: reads its operands at pc, pops its arguments (the last one first), pushes its results
 // and reports a failure by setting the status.
 using RxlHandler = void (*)(RxlInterpreter&);
-
-// What the interpreter needs of the engine around it: objects by number (the world index), the frame's event
-// word, and the shell's message pump with the keyboard's break keys. The engine implements it over its world;
-// tests over a world of their own.
-class RxlEngineLink
-{
-public:
-    virtual ~RxlEngineLink() = default;
-
-    // The chunk of sub-record k of an object, or null when the number names no object or the object has none.
-    virtual EAddr SubRecord(uint16_t object, int k) const = 0;
-    // The object's highest sub-record type, or -1 when the number names no object.
-    virtual int HighestSubRecord(uint16_t object) const = 0;
-    virtual uint32_t StateWord(uint16_t object) const = 0;
-    virtual uint32_t FlagsWord(uint16_t object) const = 0;
-    virtual void SetFlagsWord(uint16_t object, uint32_t flags) = 0;
-    virtual uint16_t TriggerWord(uint16_t object) const = 0;
-    // Tree links by number; -1 when there is none.
-    virtual int32_t FirstChild(uint16_t object) const = 0;
-    virtual int32_t NextSibling(uint16_t object) const = 0;
-    // The event bits latched for this frame's programs.
-    virtual uint32_t FrameEventWord() const = 0;
-    // The engine's random generator: a non-zero seed reseeds it; then one number is drawn.
-    virtual uint32_t Random(uint32_t seed) = 0;
-    // Handles pending window messages once (inside long loops, so the window stays responsive).
-    virtual void PumpMessages() = 0;
-    // True while the keyboard reports both break bits (modifier bits 0 and 1).
-    virtual bool BreakKeysDown() const = 0;
-};
 
 // Sub-record types of the programs, and the object bits the frame run reads.
 namespace RxlPrograms

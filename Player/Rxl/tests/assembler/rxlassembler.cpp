@@ -280,7 +280,7 @@ RxlAssembler& RxlAssembler::DefVar(std::initializer_list<uint8_t> types)
     size_t storage = 3 * types.size();
     for (uint8_t type : types)
     {
-        m_code.push_back(static_cast<uint8_t>(type | 0x40));
+        m_code.push_back(static_cast<uint8_t>(type | 0x60)); // a scalar: reference bits and its storage
         RawI16(static_cast<int16_t>(storage));
         storage += (type & 0x80) ? 4 : RxlStorageSize(type & 7);
     }
@@ -337,6 +337,31 @@ std::vector<uint8_t> RxlChunk(int16_t type, const std::vector<uint8_t>& data)
     StoreU16(chunk.data() + 2, static_cast<uint16_t>(data.size() + 4));
     chunk.insert(chunk.end(), data.begin(), data.end());
     return chunk;
+}
+
+RxlTestWorld::RxlTestWorld(EngineArena& arena) : m_arena(arena)
+{
+    const std::pair<RxlCell, uint32_t> sizes[] = {
+        {RxlCell::Markers, 256},    {RxlCell::Counters, 256},     {RxlCell::Share, 4096},
+        {RxlCell::Settings, 98},    {RxlCell::DetailLevel, 2},    {RxlCell::ClearBuffer, 1},
+        {RxlCell::SkyColour, 1},    {RxlCell::GroundColour, 1},   {RxlCell::TimeWarp, 2},
+        {RxlCell::VirtualClock, 4}, {RxlCell::DisplayOptions, 4}, {RxlCell::MessageList, 800},
+    };
+    for (const auto& [cell, cb] : sizes)
+        cells[cell] = EngineAlloc(m_arena, cb);
+    StoreU16(m_arena.Host(cells[RxlCell::TimeWarp]), 256);
+}
+
+EAddr RxlTestWorld::Cell(RxlCell cell) const
+{
+    const auto it = cells.find(cell);
+    return it == cells.end() ? kNullAddr : it->second;
+}
+
+std::string_view RxlTestWorld::SystemMessage(int number) const
+{
+    const auto it = messages.find(number);
+    return it == messages.end() ? std::string_view() : std::string_view(it->second);
 }
 
 EAddr RxlTestWorld::SetProgram(uint16_t object, int kind, const std::vector<uint8_t>& code, uint16_t mask)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -90,7 +91,8 @@ public:
         int32_t nextSibling = -1;
     };
 
-    explicit RxlTestWorld(EngineArena& arena) : m_arena(arena) {}
+    // A world whose engine cells are blocks of the arena, zero-filled (the time warp at normal speed).
+    explicit RxlTestWorld(EngineArena& arena);
 
     Object& Add(uint16_t number) { return m_objects[number]; }
     Object& At(uint16_t number) { return m_objects.at(number); }
@@ -112,10 +114,20 @@ public:
     uint32_t Random(uint32_t seed) override { return Quillomere::Random(m_random, seed); }
     void PumpMessages() override { ++pumps; }
     bool BreakKeysDown() const override { return breakKeys; }
+    EAddr Cell(RxlCell cell) const override;
+    uint32_t Milliseconds() const override { return milliseconds; }
+    uint32_t FrameTimeMs() const override { return frameTimeMs; }
+    std::string_view SystemMessage(int number) const override;
+    RxlLanguageState& LanguageState() override { return language; }
 
     uint32_t eventWord = 0;
     int pumps = 0;
     bool breakKeys = false;
+    uint32_t milliseconds = 100000;
+    uint32_t frameTimeMs = 40;
+    std::map<int, std::string> messages; // system messages by number
+    std::map<RxlCell, EAddr> cells;
+    RxlLanguageState language;
 
 private:
     EngineArena& m_arena;
