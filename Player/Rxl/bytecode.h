@@ -65,4 +65,11 @@ inline constexpr uint32_t kRxlSavedEntryBytes = 4;
 // the instruction (or the bytes that give its length) would run past the end of code.
 uint32_t RxlInstructionLength(std::span<const uint8_t> code, uint32_t at) noexcept;
 
+// Puts a program chunk's byte code (from codeOffset) back to its loaded state, as a world start and `resetf`
+// do: every resume offset 0, every defvar variable cleared (arrays keep their element count), every init
+// block run again (done flag 1) when a defvar block precedes it, else its flag cleared. The walk goes
+// instruction by instruction and stops at the first end opcode met at an instruction start; nothing outside
+// the chunk is read or written.
+void RxlResetProgram(std::span<uint8_t> chunk, uint32_t codeOffset) noexcept;
+
 } // namespace Quillomere

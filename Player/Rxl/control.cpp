@@ -595,73 +595,11 @@ void RegisterRxlControlHandlers(RxlInterpreter& rxl)
 
 void RxlInterpreter::ResetProgram(EAddr chunk, uint32_t codeOffset)
 {
-    // The reset may run inside another program's run (resetf): it uses its own view of the chunk and leaves
-    // the running machine as it is.
     const uint8_t* head = m_arena.Span(chunk, 4);
     if (!head)
         return;
-    const uint32_t cb = LoadU16(head + 2);
-    uint8_t* code = m_arena.Span(chunk, cb);
-    if (!code || codeOffset > cb)
-        return;
-    const std::span<uint8_t> bytes(code, cb);
-    EAddr area = kNullAddr;
-    for (uint32_t at = codeOffset; at < cb;)
-    {
-        const uint8_t op = bytes[at];
-        if (op == RxlOp::kEnd)
-            break;
-        const uint32_t length = RxlInstructionLength(bytes, at);
-        if (length == 0)
-            break;
-        switch (op)
-        {
-        case RxlOp::kResume:
-            StoreI32(&bytes[at + 1], 0);
-            break;
-        case RxlOp::kDefVar:
-        {
-            area = chunk + at + 4;
-            const uint32_t n = bytes[at + 1];
-            // Zero every variable's storage; arrays keep their element count.
-            for (uint32_t i = 0; i < n && 4 + 3 * i + 3 <= length; ++i)
-            {
-                const uint8_t* d = &bytes[at + 4 + 3 * i];
-                const int64_t storage = static_cast<int64_t>(at) + 4 + LoadI16(d + 1);
-                const uint32_t element = (d[0] & 0x80) ? 4 : RxlStorageSize(d[0] & RxlTypes::kStorageMask);
-                int64_t from = storage;
-                int64_t size = element;
-                if (!(d[0] & 0x40))
-                {
-                    if (storage < 0 || storage + 2 > at + length)
-                        continue;
-                    const int16_t count = LoadI16(&bytes[static_cast<size_t>(storage)]);
-                    from = storage + 2;
-                    size = count > 0 ? int64_t{element} * count : 0;
-                }
-                if (from >= at && from + size <= at + length)
-                    std::memset(&bytes[static_cast<size_t>(from)], 0, static_cast<size_t>(size));
-            }
-            break;
-        }
-        case RxlOp::kInit:
-            if (area)
-            {
-                bytes[at + 1] = 1;
-                // Copying needs the chunk as a code area: enter it on a scratch basis.
-                const int saved = m_areaCount;
-                const CodeArea* current = m_pCurrent;
-                if (EnterChunk(chunk))
-                    ApplyInit(*this, chunk + at, area);
-                m_areaCount = saved;
-                m_pCurrent = current;
-            }
-            else
-                bytes[at + 1] = 0;
-            break;
-        }
-        at += length;
-    }
+    if (uint8_t* bytes = m_arena.Span(chunk, LoadU16(head + 2)))
+        RxlResetProgram(std::span<uint8_t>(bytes, LoadU16(head + 2)), codeOffset);
 }
 
 } // namespace Quillomere
