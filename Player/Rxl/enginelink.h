@@ -1,0 +1,96 @@
+// What the RXL interpreter and its library functions need of the engine around them: objects by number, the
+// frame's event word, the random generator, the message pump and break keys, and the engine cells that
+// programs reach through references.
+#pragma once
+
+#include "Engine/arena.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace Quillomere
+{
+
+// The engine cells the state functions hand out references to; each is an arena address the engine owns.
+enum class RxlCell
+{
+    Markers,        // 256 i8
+    Counters,       // 64 i32
+    Share,          // 1024 i32: the block shared with the adapter
+    Settings,       // the engine settings record: its first i32 is the extended-flags word
+    DetailLevel,    // i16
+    ClearBuffer,    // u8
+    SkyColour,      // u8
+    GroundColour,   // u8
+    TimeWarp,       // u16, 256 normal speed
+    VirtualClock,   // i32 milliseconds
+    DisplayOptions, // i32
+    MessageList,    // 200 u32 addresses of the world's messages 1..200
+};
+
+// The print window's ring of ten 40-byte lines, the current line, the lines in display order (oldest first)
+// and the window's redraw flag.
+struct RxlPrintRing
+{
+    static constexpr int kLines = 10;
+    static constexpr int kLineBytes = 40;
+    static constexpr int kShownColumns = 39;
+
+    std::array<std::array<char, kLineBytes>, kLines> lines{};
+    int current = 0;
+    std::array<int, kLines> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    bool redraw = false;
+
+    std::string_view Line(int i) const { return {lines[static_cast<size_t>(i)].data()}; }
+};
+
+// What the language keeps between programs for the engine: the print ring and the virtual clock's last
+// reading.
+struct RxlLanguageState
+{
+    RxlPrintRing print;
+    bool clockRead = false;
+    uint32_t clockPrevious = 0;
+};
+
+// What the interpreter needs of the engine around it: objects by number (the world index), the frame's event
+// word, and the shell's message pump with the keyboard's break keys. The engine implements it over its world;
+// tests over a world of their own.
+class RxlEngineLink
+{
+public:
+    virtual ~RxlEngineLink() = default;
+
+    // The chunk of sub-record k of an object, or null when the number names no object or the object has none.
+    virtual EAddr SubRecord(uint16_t object, int k) const = 0;
+    // The object's highest sub-record type, or -1 when the number names no object.
+    virtual int HighestSubRecord(uint16_t object) const = 0;
+    virtual uint32_t StateWord(uint16_t object) const = 0;
+    virtual uint32_t FlagsWord(uint16_t object) const = 0;
+    virtual void SetFlagsWord(uint16_t object, uint32_t flags) = 0;
+    virtual uint16_t TriggerWord(uint16_t object) const = 0;
+    // Tree links by number; -1 when there is none.
+    virtual int32_t FirstChild(uint16_t object) const = 0;
+    virtual int32_t NextSibling(uint16_t object) const = 0;
+    // The event bits latched for this frame's programs.
+    virtual uint32_t FrameEventWord() const = 0;
+    // The engine's random generator: a non-zero seed reseeds it; then one number is drawn.
+    virtual uint32_t Random(uint32_t seed) = 0;
+    // Handles pending window messages once (inside long loops, so the window stays responsive).
+    virtual void PumpMessages() = 0;
+    // True while the keyboard reports both break bits (modifier bits 0 and 1).
+    virtual bool BreakKeysDown() const = 0;
+
+    // The cells and services of the state, display and text functions.
+    // The arena address of an engine cell, or null when the engine has none (a settings record is optional).
+    virtual EAddr Cell(RxlCell cell) const = 0;
+    // The system millisecond clock, and the engine's measured frame time in milliseconds.
+    virtual uint32_t Milliseconds() const = 0;
+    virtual uint32_t FrameTimeMs() const = 0;
+    // The text of a system message (the print formats are 259-289), or empty when there is none.
+    virtual std::string_view SystemMessage(int number) const = 0;
+    virtual RxlLanguageState& LanguageState() = 0;
+};
+
+} // namespace Quillomere
