@@ -227,14 +227,22 @@ private:
     int32_t IntegerIn(int32_t lo, int32_t hi, int16_t code);
 
     // --- constructs
-    void Open(Construct kind, size_t at = 0)
+    size_t Open(Construct kind, size_t at = 0)
     {
         if (static_cast<int>(m_constructs.size()) > L::kOpenConstructs)
             Stop(E::kStructure);
         m_constructs.push_back({kind, at});
+        return m_constructs.size() - 1;
     }
     OpenConstruct& Innermost() { return m_constructs.back(); }
+    size_t InnermostIndex() const { return m_constructs.size() - 1; }
     void Close() { m_constructs.pop_back(); }
+    // Closes one construct by its place: a `do` opened inside its statement stays open above it, as the
+    // statements after it belong to that loop until its `until`.
+    void CloseAt(size_t index)
+    {
+        m_constructs.erase(m_constructs.begin() + static_cast<std::ptrdiff_t>(index));
+    }
     void PushBreak(size_t at)
     {
         if (static_cast<int>(m_breaks.size()) >= L::kPendingBreaks)
@@ -258,7 +266,7 @@ private:
             Stop(E::kLimit);
     }
     void Unnest() { --m_depth; }
-    void CloseSwitch(OpenConstruct& sw);
+    void CloseSwitch(size_t index);
     bool NextKeywordIs(uint16_t a, uint16_t b);
 
     // --- class handlers
@@ -301,6 +309,8 @@ private:
     int m_depth = 0;
     // The scope.
     std::vector<Variable> m_variables;
+    std::vector<Variable> m_shared; // the main part's, which procedures without variables of their own use
+    bool m_usedShared = false;
     int m_base = 0;
     size_t m_scopeStart = 0;
     bool m_scopeIsProcedure = false;
@@ -310,6 +320,7 @@ private:
     int m_procedureResults = -1;
     bool m_unsigned = false;
     bool m_noSemicolon = false;
+    bool m_anyStatement = false; // comments before the first statement get offset -1
     size_t m_lastLoadEnd = SIZE_MAX;
     int m_loadedType = 0x60;
     std::vector<Comment> m_comments;
@@ -354,7 +365,7 @@ void Compiler::SkipBlanks()
             m_commentBytes += static_cast<uint32_t>(text.size()) + 3;
             if (m_commentBytes > L::kChunkBytes)
                 Stop(E::kCodeFull);
-            m_comments.push_back({Pos() == 0 ? -1 : static_cast<int32_t>(Pos()), std::move(text)});
+            m_comments.push_back({m_anyStatement ? static_cast<int32_t>(Pos()) : -1, std::move(text)});
         }
         m_commentFrom = cut;
         m_pos = end;
@@ -401,6 +412,7 @@ void Compiler::ParseStatement()
     m_noSemicolon = false;
     if (Cur() == '\0')
         return;
+    m_anyStatement = true;
     if (Cur() == ';')
     {
         ++m_pos;
@@ -592,11 +604,15 @@ int Compiler::ParseOperand()
                 type = ProcedureCall(procedure);
             else
             {
-                const auto it = std::find_if(m_variables.begin(), m_variables.end(),
+                // A procedure that declares nothing of its own runs on the library's shared variables.
+                const bool shared = m_scopeIsProcedure && m_variables.empty();
+                const std::vector<Variable>& scope = shared ? m_shared : m_variables;
+                const auto it = std::find_if(scope.begin(), scope.end(),
                                              [&](const Variable& v) { return v.name == name; });
-                if (it == m_variables.end())
+                if (it == scope.end())
                     Stop(E::kUnknownName);
-                type = VariableOperand(*it, static_cast<int>(it - m_variables.begin()), reference);
+                m_usedShared = m_usedShared || shared;
+                type = VariableOperand(*it, static_cast<int>(it - scope.begin()), reference);
                 objnumVariable = (it->descriptor & 7) == 6;
             }
         }
@@ -675,6 +691,22 @@ int Compiler::KeywordOperand(int index, size_t length, bool reference)
             index = m_table.FindKeywordById(wanted);
             pRecord = &m_table.Record(index);
         }
+    }
+    // A word spelled like a function and a declaration (`angle`): the declaration when no "(" follows, else
+    // the declaration word could never be reached.
+    if (IsFunctionForm(pRecord->flags) && pRecord->ArgumentCount() > 0)
+    {
+        const size_t after = m_pos;
+        SkipBlanks();
+        const bool call = Cur() == '(';
+        m_pos = after;
+        for (int i = index + 1; !call && i < m_table.Count(); ++i)
+            if (m_table.Record(i).Name() == pRecord->Name() && m_table.Record(i).keywordClass == 15)
+            {
+                index = i;
+                pRecord = &m_table.Record(i);
+                break;
+            }
     }
     const RxlKeyword& record = *pRecord;
     if (IsFunctionForm(record.flags))
@@ -1026,7 +1058,7 @@ bool Compiler::NextKeywordIs(uint16_t a, uint16_t b)
 
 void Compiler::HandleIf()
 {
-    Open(Construct::If);
+    const size_t mine = Open(Construct::If);
     const size_t d1 = Placeholder();
     ParseStatement();
     if (NextKeywordIs(RxlOp::kElse, RxlOp::kElse))
@@ -1044,7 +1076,7 @@ void Compiler::HandleIf()
         Id(RxlOp::kThen);
         PatchJump(d1, Pos());
     }
-    Close();
+    CloseAt(mine);
     m_noSemicolon = true;
 }
 
@@ -1053,30 +1085,32 @@ void Compiler::HandleElse()
     // Reached as a statement: the default branch of a switch whose last case is done.
     if (Innermost().kind != Construct::Switch)
         Stop(E::kStructure);
-    OpenConstruct& sw = Innermost();
+    const size_t sw = InnermostIndex();
     const size_t elseAt = Pos() - 1;
-    if (sw.caseLink != SIZE_MAX)
-        StoreU16(&m_code[sw.caseLink], static_cast<uint16_t>(elseAt - sw.caseLink - 2));
-    sw.caseLink = SIZE_MAX;
+    if (m_constructs[sw].caseLink != SIZE_MAX)
+        StoreU16(&m_code[m_constructs[sw].caseLink],
+                 static_cast<uint16_t>(elseAt - m_constructs[sw].caseLink - 2));
+    m_constructs[sw].caseLink = SIZE_MAX;
     const size_t dE = Placeholder();
-    PatchJump(sw.at, Pos());
-    sw.defaultSet = true;
-    Open(Construct::Case);
+    PatchJump(m_constructs[sw].at, Pos());
+    m_constructs[sw].defaultSet = true;
+    const size_t mine = Open(Construct::Case);
     ParseStatement();
-    Close();
+    CloseAt(mine);
     Id(RxlOp::kThen);
     PatchJump(dE, Pos());
-    CloseSwitch(Innermost());
+    CloseSwitch(sw);
     m_noSemicolon = true;
 }
 
-void Compiler::CloseSwitch(OpenConstruct& sw)
+void Compiler::CloseSwitch(size_t index)
 {
+    const OpenConstruct& sw = m_constructs[index];
     if (sw.caseLink != SIZE_MAX)
         StoreU16(&m_code[sw.caseLink], static_cast<uint16_t>(Pos() - sw.caseLink - 2));
     if (!sw.defaultSet)
         PatchJump(sw.at, Pos());
-    Close();
+    CloseAt(index);
 }
 
 void Compiler::HandleCase()
@@ -1084,21 +1118,20 @@ void Compiler::HandleCase()
     if (Innermost().kind != Construct::Switch)
         Stop(E::kStructure);
     const size_t caseAt = Pos() - 1;
-    {
-        OpenConstruct& sw = Innermost();
-        if (sw.caseLink != SIZE_MAX)
-            StoreU16(&m_code[sw.caseLink], static_cast<uint16_t>(caseAt - sw.caseLink - 2));
-        sw.caseLink = Placeholder();
-    }
+    const size_t sw = InnermostIndex();
+    if (m_constructs[sw].caseLink != SIZE_MAX)
+        StoreU16(&m_code[m_constructs[sw].caseLink],
+                 static_cast<uint16_t>(caseAt - m_constructs[sw].caseLink - 2));
+    m_constructs[sw].caseLink = Placeholder();
     I32(IntegerIn(INT32_MIN, INT32_MAX, E::kInteger));
     Expect(':', E::kColon);
-    Open(Construct::Case);
+    const size_t mine = Open(Construct::Case);
     ParseStatement();
-    Close();
+    CloseAt(mine);
     if (!NextKeywordIs(RxlOp::kCase, RxlOp::kElse))
     {
         Id(RxlOp::kThen);
-        CloseSwitch(Innermost());
+        CloseSwitch(sw);
     }
     m_noSemicolon = true;
 }
@@ -1117,6 +1150,7 @@ void Compiler::HandleWhile()
 {
     if (Innermost().kind != Construct::WhileTest)
         Stop(E::kStructure);
+    const size_t mine = InnermostIndex();
     const size_t top = Innermost().at;
     const size_t d1 = Placeholder();
     ParseStatement();
@@ -1125,13 +1159,13 @@ void Compiler::HandleWhile()
     PatchJump(d2, top);
     PatchJump(d1, Pos());
     PatchBreaks(Pos());
-    Close();
+    CloseAt(mine);
     m_noSemicolon = true;
 }
 
 void Compiler::HandleRepeat()
 {
-    Open(Construct::Repeat);
+    const size_t mine = Open(Construct::Repeat);
     PushBreak(SIZE_MAX);
     const size_t body = Pos();
     ParseStatement();
@@ -1139,7 +1173,7 @@ void Compiler::HandleRepeat()
     const size_t d = Placeholder();
     PatchJump(d, body);
     PatchBreaks(Pos());
-    Close();
+    CloseAt(mine);
     m_noSemicolon = true;
 }
 
@@ -1163,6 +1197,8 @@ void Compiler::HandleProc()
         Stop(E::kStructure);
     TakeBack(1);
     // The code before this header is the previous procedure (or the main part): it ends here.
+    if (innermost == Construct::TopLevel)
+        m_shared = m_variables;
     if (innermost == Construct::Procedure)
     {
         const size_t header = m_scopeStart - kRxlProcHeaderBytes;
@@ -1209,6 +1245,7 @@ void Compiler::HandleProc()
     Open(Construct::Procedure, header);
     m_scopeStart = Pos();
     m_scopeIsProcedure = true;
+    m_usedShared = false;
 }
 
 void Compiler::HandleResume()
@@ -1283,6 +1320,9 @@ bool Compiler::IsKeywordName(std::string_view name) const
 
 void Compiler::AddVariable(std::string name, uint8_t descriptor)
 {
+    // Its own variables would take the place of the shared ones that the procedure's code already uses.
+    if (m_usedShared)
+        Stop(E::kDeclaration);
     if (static_cast<int>(m_variables.size()) >= L::kVariables ||
         m_base + static_cast<int>(m_variables.size()) >= L::kProgramVariables)
         Stop(E::kLimit);

@@ -22,8 +22,7 @@ using Bytes = std::vector<uint8_t>;
 
 const RxlKeywordTable& Table()
 {
-    static const RxlKeywordTable table;
-    return table;
+    return RxlTestKeywords();
 }
 
 RxlCompileResult Compile(std::string_view source, const RxlCompileOptions& options = {})
