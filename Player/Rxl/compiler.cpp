@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -213,6 +214,8 @@ private:
     int Indexing(int type, bool reference, bool objnumVariable);
     int KeywordOperand(int index, size_t length, bool reference);
     int NumberLiteral(bool negative);
+    int PrefixedLiteral(int radix);
+    int IntegerLiteral(const RxlNumber& n, bool negative);
     int StringLiteral();
     std::string ReadStringBytes(int16_t code);
     char Escape(int16_t code);
@@ -545,7 +548,10 @@ int Compiler::FindOperand(size_t* pLength)
     while (index >= 0)
     {
         const uint16_t flags = m_table.Record(index).flags;
-        if (IsFunctionForm(flags) || flags <= 0x87)
+        const uint16_t id = m_table.Record(index).id;
+        // The literal records of "$" and "%" carry no value bytes of their own: digits must follow.
+        const bool literal = id >= 244 && id <= 251;
+        if (!literal && (IsFunctionForm(flags) || flags <= 0x87))
         {
             *pLength = static_cast<size_t>(length);
             return index;
@@ -586,6 +592,9 @@ int Compiler::ParseOperand()
     }
     else if (IsDigit(c))
         type = NumberLiteral(negative);
+    else if ((c == '$' && std::isxdigit(static_cast<unsigned char>(At(m_pos + 1)))) ||
+             (c == '%' && (At(m_pos + 1) == '0' || At(m_pos + 1) == '1')))
+        type = PrefixedLiteral(c == '$' ? 16 : 2);
     else
     {
         size_t length = 0;
@@ -800,26 +809,56 @@ void Compiler::EmitKeyword(int index)
 // --- literals
 // ---------------------------------------------------------------------------------------------------------------
 
+// 0, 1, 2, -1 and -2 as their one-byte records, else the literal opcode of the radix with the fewest bytes.
+int Compiler::IntegerLiteral(const RxlNumber& n, bool negative)
+{
+    const int32_t v = negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(n.integer)) : n.integer;
+    if (v >= -2 && v <= 2)
+    {
+        static constexpr uint8_t kSmall[] = {44, 43, 40, 41, 42};
+        Byte(kSmall[v + 2]);
+        return 0;
+    }
+    const int cb = RxlIntegerBytes(v);
+    Byte(static_cast<uint32_t>(RxlLiteralBase(n.radix) + cb - 1));
+    for (int i = 0; i < cb; ++i)
+        Byte((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    return 0;
+}
+
+// "$" and hexadecimal digits, "%" and binary digits: the older spellings of 0x and 0b, which the literal
+// records of `$` and `%` stand for.
+int Compiler::PrefixedLiteral(int radix)
+{
+    ++m_pos;
+    uint32_t value = 0;
+    for (int d = 0; d < (radix == 16 ? 8 : 32); ++d)
+    {
+        const char c = Cur();
+        int digit = -1;
+        if (IsDigit(c))
+            digit = c - '0';
+        else if (radix == 16 && std::isxdigit(static_cast<unsigned char>(c)))
+            digit = (c | 0x20) - 'a' + 10;
+        if (digit < 0 || digit >= radix)
+            break;
+        value = value * static_cast<uint32_t>(radix) + static_cast<uint32_t>(digit);
+        ++m_pos;
+    }
+    RxlNumber n;
+    n.kind = RxlNumber::Kind::Integer;
+    n.radix = radix;
+    n.integer = static_cast<int32_t>(value);
+    return IntegerLiteral(n, false);
+}
+
 int Compiler::NumberLiteral(bool negative)
 {
     const RxlNumber n = Number();
     switch (n.kind)
     {
     case RxlNumber::Kind::Integer:
-    {
-        const int32_t v = negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(n.integer)) : n.integer;
-        if (v >= -2 && v <= 2)
-        {
-            static constexpr uint8_t kSmall[] = {44, 43, 40, 41, 42};
-            Byte(kSmall[v + 2]);
-            return 0;
-        }
-        const int cb = RxlIntegerBytes(v);
-        Byte(static_cast<uint32_t>(RxlLiteralBase(n.radix) + cb - 1));
-        for (int i = 0; i < cb; ++i)
-            Byte((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-        return 0;
-    }
+        return IntegerLiteral(n, negative);
     case RxlNumber::Kind::Fixed:
     {
         const float f = negative ? -n.real : n.real;

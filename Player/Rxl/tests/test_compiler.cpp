@@ -134,6 +134,8 @@ TEST(RxlCompiler, LiteralsTakeTheirShortestForm)
         {"0xFFFFFFFB", {244, 0xFB}}, // hexadecimal -5
         {"0X1234", {245, 0x34, 0x12}},
         {"0b101", {248, 5}},
+        {"$1F", {244, 31}}, // the older spellings of 0x and 0b
+        {"%101", {248, 5}},
         {"1.5", {238, 0x00, 0x80, 0x01, 0x00}},
         {"-1.5", {238, 0x00, 0x80, 0xFE, 0xFF}},
         {"1.", {238, 0x00, 0x00, 0x01, 0x00}},
@@ -307,6 +309,22 @@ TEST(RxlCompiler, ProceduresLinkTheirHeadersAroundTheirDeclarations)
     EXPECT_EQ(code[code.size() - 2], 131);
 }
 
+TEST(RxlCompiler, ProceduresWithoutVariablesUseTheSharedOnes)
+{
+    // The library's variables stay visible in a procedure until it declares its own, which then take their
+    // place (a procedure that used the shared ones cannot declare any).
+    const RxlCompileResult r =
+        Compile("long g, h; proc (p); h = 1; return; proc (q); long x; x = 2; return;");
+    ASSERT_TRUE(r.Ok()) << r.status;
+    const size_t p = RxlInstructionLength(r.code, 0);
+    EXPECT_EQ(Bytes(r.code.begin() + p + 12, r.code.begin() + p + 18), (Bytes{41, 142, 41, 66, 33, 131}));
+    EXPECT_EQ(Compile("long g; proc (q); long x; g = 2; return;").status, RxlCompileError::kUnknownName);
+    EXPECT_EQ(Compile("long g; proc (q); g = 2; long x;").status, RxlCompileError::kDeclaration);
+    // The word spelled like a function and a declaration is the function when "(" follows.
+    EXPECT_EQ(Compile("long a; a = angle (me, me);").code,
+              Cat({Longs(1), {40, 142, 47, 47, 252, 0, 66, 33, 0}}));
+}
+
 TEST(RxlCompiler, CommentChunkKeepsTextAndOffsets)
 {
     RxlCompileOptions keep;
@@ -368,6 +386,8 @@ TEST(RxlCompiler, ErrorsGiveTheirCodeAtTheirPosition)
         {"long x; x = 1", -27, 14},
         {"long x)", -27, 7},
         {"end;", -28, 1},
+        {"long x; x = $;", -28, 13},
+        {"init;", -28, 1},
         {"long x; x = waitf;", -28, 18},
         {"long x; x = &sin (1);", -28, 20},
         {"long x; x = 1 sin 2;", -28, 15},
