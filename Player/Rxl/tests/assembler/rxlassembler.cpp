@@ -330,6 +330,12 @@ RxlAssembler& RxlAssembler::Call(uint8_t procedure)
     return *this;
 }
 
+const RxlKeywordTable& RxlTestKeywords()
+{
+    static const RxlKeywordTable table;
+    return table;
+}
+
 std::vector<uint8_t> RxlChunk(int16_t type, const std::vector<uint8_t>& data)
 {
     std::vector<uint8_t> chunk(4);

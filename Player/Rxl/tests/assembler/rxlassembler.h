@@ -74,6 +74,9 @@ private:
     std::vector<std::vector<size_t>> m_caseLinks;
 };
 
+// One keyword table without add-in functions, shared by the tests that only read it.
+const RxlKeywordTable& RxlTestKeywords();
+
 // A chunk {i16 type, u16 length of the whole chunk, data}.
 std::vector<uint8_t> RxlChunk(int16_t type, const std::vector<uint8_t>& data);
 
