@@ -56,6 +56,8 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     cells.errorPosition = EngineAllocFixed(arena, 4);
     cells.ids549 = EngineAllocFixed(arena, 50 * 2);
     cells.spanList = EngineAllocFixed(arena, kSpanListLength);
+    cells.display = EngineAllocFixed(arena, DisplayCell::kLength);
+    StoreU16(arena.Host(cells.display) + DisplayCell::kTimeWarp, 256);
     world.indexHighest = EngineAllocFixed(arena, kObjectLimit * 2);
     world.indexTables = EngineAllocFixed(arena, kObjectLimit * 4);
     views.displayList = EngineAllocFixed(arena, views.cbDisplayList);

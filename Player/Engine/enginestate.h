@@ -102,7 +102,23 @@ struct EngineCells
     EAddr errorPosition = kNullAddr; // i32: the engine's error position
     EAddr ids549 = kNullAddr;        // 50 u16 ids 549 to 598
     EAddr spanList = kNullAddr;      // the shared span list
+    // The display variables programs reach by reference (DisplayCell offsets).
+    EAddr display = kNullAddr;
 };
+
+// Offsets of the display variables in their cell block.
+namespace DisplayCell
+{
+inline constexpr uint32_t kDetailLevel = 0;    // i16, read by view building
+inline constexpr uint32_t kClearBuffer = 2;    // u8
+inline constexpr uint32_t kSkyColour = 3;      // u8
+inline constexpr uint32_t kGroundColour = 4;   // u8
+inline constexpr uint32_t kTimeWarp = 6;       // u16, 256 normal speed
+inline constexpr uint32_t kDisplayOptions = 8; // i32
+inline constexpr uint32_t kVirtualClock = 12;  // i32 milliseconds, advanced by programs that read it
+inline constexpr uint32_t kFrameTime = 16;     // u32: the measured frame time in milliseconds
+inline constexpr uint32_t kLength = 20;
+} // namespace DisplayCell
 
 struct WorldState
 {
@@ -215,7 +231,7 @@ struct EngineServiceTable
     std::function<int32_t(int32_t hImage)> imageClose;
 };
 
-using RxlHandler = std::function<void()>;
+using RxlAddInFunction = std::function<void()>;
 
 // The maths services the engine core calls but the fixed-point library provides; empty until it is linked.
 struct MathsHooks
@@ -301,7 +317,7 @@ struct EngineState
     WorldStartHooks worldStart;
     EngineTimers timers;
     DriverSet drivers;
-    std::array<RxlHandler, kExtensionSlots> extensions;
+    std::array<RxlAddInFunction, kExtensionSlots> extensions;
     // Lets the keyword table (when present) say that a name is taken; the APP records are checked always.
     std::function<bool(const char* pszName)> keywordNameInUse;
     Clock* pClock = nullptr;

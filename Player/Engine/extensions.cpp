@@ -28,7 +28,7 @@ std::string NameOf(const uint8_t* pb)
 }
 } // namespace
 
-int16_t RegisterRxlFunction(EngineState& state, const uint8_t* pbRecord, RxlHandler handler)
+int16_t RegisterRxlFunction(EngineState& state, const uint8_t* pbRecord, RxlAddInFunction handler)
 {
     if (static_cast<int8_t>(pbRecord[13]) != 0)
         return -2;

@@ -13,7 +13,7 @@ namespace Quillomere
 // (else -3), a name that no keyword and no registered function has (else -4). It takes the APP record of the
 // given id while that is unregistered, else the first unregistered one (none: -1), copies bytes 0-9 and 12-26
 // over it, keeps its id 1024 + n, puts the handler into extension slot n and returns the id.
-int16_t RegisterRxlFunction(EngineState& state, const uint8_t* pbRecord, RxlHandler handler);
+int16_t RegisterRxlFunction(EngineState& state, const uint8_t* pbRecord, RxlAddInFunction handler);
 // Clears extension slot n & 255 and restores its record to the unregistered APP form; 0, or -1 when no record
 // has the id 1024 + (n & 255).
 int16_t UnregisterRxlFunction(EngineState& state, int32_t n);

@@ -1,6 +1,8 @@
 // InitWorld and the object index, the program reset, world chunk look-ups and world editing.
 #include "Engine/world.h"
 
+#include "Rxl/bytecode.h"
+
 #include "Engine/block.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
@@ -347,89 +349,6 @@ int32_t InitWorld(EngineState& state, EAddr world, uint32_t cbData)
     return kEngineOk;
 }
 
-int32_t RxlInstructionLength(const uint8_t* pb, size_t cbLeft)
-{
-    if (cbLeft == 0)
-        return 0;
-    uint8_t op = pb[0];
-    auto fits = [&](size_t cb) { return cb <= cbLeft ? static_cast<int32_t>(cb) : 0; };
-    switch (op)
-    {
-    case 1:
-    case 2:
-    case 5:
-    case 6:
-    case 7:
-    case 9:
-    case 12:
-    case 18:
-    case 23:
-    case 24:
-        return fits(3);
-    case 10:
-        return fits(12);
-    case 11:
-        return fits(2);
-    case 13:
-        return fits(7);
-    case 14:
-        if (cbLeft < 7)
-            return 0;
-        return fits(7 + 6 * size_t{pb[5]} + 4 * size_t{pb[6]});
-    case 15:
-    case 16:
-        if (cbLeft < 4)
-            return 0;
-        return fits(4 + size_t{LoadU16(pb + 2)});
-    case 17:
-    case 20:
-        if (cbLeft < 2)
-            return 0;
-        return fits(2 + 4 * size_t{pb[1]});
-    case 19:
-    case 21:
-        if (cbLeft < 3)
-            return 0;
-        return fits(3 + size_t{LoadU16(pb + 1)});
-    case 22:
-        if (cbLeft < 4)
-            return 0;
-        return fits(5 + static_cast<size_t>(pb[3] >> 4));
-    case 236:
-    case 238:
-    case 243:
-    case 247:
-    case 251:
-        return fits(5);
-    case 239:
-    case 241:
-    case 245:
-    case 249:
-        return fits(3);
-    case 240:
-    case 244:
-    case 248:
-        return fits(2);
-    case 242:
-    case 246:
-    case 250:
-        return fits(4);
-    case 252:
-    case 253:
-    case 254:
-    {
-        if (cbLeft < 2)
-            return 0;
-        int32_t id = (op - 251) * 256 + pb[1];
-        return id < 832 ? 2 : 0;
-    }
-    case 255:
-        return fits(2);
-    default:
-        return 1;
-    }
-}
-
 namespace
 {
 constexpr uint32_t StorageSize(uint8_t uType)
@@ -451,125 +370,19 @@ constexpr uint32_t StorageSize(uint8_t uType)
     }
 }
 
-// Clears a defvar block's variables; false when a descriptor points outside its storage.
-void ClearVariables(uint8_t* pbArea, uint32_t cbArea)
-{
-    // pbArea: u8 count, u16 length, then the descriptors and storage (cbArea bytes after the 3-byte head).
-    uint32_t c = pbArea[0];
-    uint8_t* pbBody = pbArea + 3;
-    if (3u * c > cbArea)
-        return;
-    for (uint32_t i = 0; i < c; ++i)
-    {
-        uint8_t uType = pbBody[3 * i];
-        int16_t off = LoadI16(pbBody + 3 * i + 1);
-        uint32_t cbCell = StorageSize(uType);
-        if (off < 0)
-            continue;
-        uint32_t offCell = static_cast<uint32_t>(off);
-        if (uType & 0x40)
-        {
-            if (uint64_t{offCell} + cbCell <= cbArea)
-                std::memset(pbBody + offCell, 0, cbCell);
-            continue;
-        }
-        if (uint64_t{offCell} + 2 > cbArea)
-            continue;
-        int16_t cElements = LoadI16(pbBody + offCell);
-        uint64_t cb = uint64_t(cElements < 0 ? 0 : cElements) * cbCell;
-        if (offCell + 2 + cb <= cbArea)
-            std::memset(pbBody + offCell + 2, 0, cb);
-    }
-}
-
-// Runs an init block against the defvar block before it: each entry names a variable by index and carries
-// its initial bytes (the variable's storage size; an array's whole element storage).
-void RunInit(uint8_t* pbInit, uint32_t cbInit, const uint8_t* pbArea, uint32_t cbArea, uint8_t* pbAreaMut)
-{
-    (void)pbArea;
-    if (cbInit < 1)
-        return;
-    uint32_t cEntries = pbInit[0];
-    uint32_t cVars = pbAreaMut[0];
-    uint8_t* pbBody = pbAreaMut + 3;
-    uint32_t off = 1;
-    for (uint32_t e = 0; e < cEntries && off < cbInit; ++e)
-    {
-        int8_t iVar = static_cast<int8_t>(pbInit[off++]);
-        if (iVar < 0 || static_cast<uint32_t>(iVar) >= cVars || 3u * cVars > cbArea)
-            return;
-        uint8_t uType = pbBody[3 * iVar];
-        int16_t offVar = LoadI16(pbBody + 3 * iVar + 1);
-        if (offVar < 0)
-            return;
-        uint32_t offCell = static_cast<uint32_t>(offVar);
-        uint64_t cb = StorageSize(uType);
-        if (!(uType & 0x40))
-        {
-            if (uint64_t{offCell} + 2 > cbArea)
-                return;
-            int16_t cElements = LoadI16(pbBody + offCell);
-            cb *= static_cast<uint64_t>(cElements < 0 ? 0 : cElements);
-            offCell += 2;
-        }
-        if (off + cb > cbInit || offCell + cb > cbArea)
-            return;
-        std::memcpy(pbBody + offCell, pbInit + off, cb);
-        off += static_cast<uint32_t>(cb);
-    }
-}
 } // namespace
 
 int32_t ResetObjectProgram(EngineState& state, EAddr program)
 {
-    ArenaBlock block;
-    if (!state.arena.Find(program, block))
-        return -1;
     uint8_t* pbChunk = state.arena.Span(program, kChunkHead);
     if (!pbChunk)
         return -1;
-    int16_t type = LoadI16(pbChunk);
-    uint16_t cbChunk = LoadU16(pbChunk + 2);
-    if (!state.arena.Contains(program, cbChunk))
+    const int16_t type = LoadI16(pbChunk);
+    const uint16_t cbChunk = LoadU16(pbChunk + 2);
+    const uint32_t offCode = type == kSubMainProgram ? 4 : 6;
+    if (cbChunk < offCode || !state.arena.Contains(program, cbChunk))
         return -1;
-    uint32_t offCode = type == kSubMainProgram ? 4 : 6;
-    if (cbChunk < offCode)
-        return -1;
-    uint8_t* pb = pbChunk + offCode;
-    size_t cb = cbChunk - offCode;
-    uint8_t* pbLastArea = nullptr;
-    uint32_t cbLastArea = 0;
-    for (size_t off = 0; off < cb;)
-    {
-        int32_t cbInstr = state.services.instructionLength
-                              ? state.services.instructionLength(pb + off, cb - off)
-                              : RxlInstructionLength(pb + off, cb - off);
-        if (cbInstr <= 0 || static_cast<size_t>(cbInstr) > cb - off)
-            break;
-        uint8_t op = pb[off];
-        if (op == 0)
-            break;
-        if (op == 14)
-            StoreI32(pb + off + 1, 0);
-        else if (op == 15)
-        {
-            pbLastArea = pb + off + 1;
-            cbLastArea = static_cast<uint32_t>(cbInstr) - 4;
-            ClearVariables(pbLastArea, cbLastArea);
-        }
-        else if (op == 16)
-        {
-            uint8_t* pbInit = pb + off + 1;
-            if (pbLastArea)
-            {
-                pbInit[0] = 1;
-                RunInit(pbInit + 3, static_cast<uint32_t>(cbInstr) - 4, pbLastArea, cbLastArea, pbLastArea);
-            }
-            else
-                pbInit[0] = 0;
-        }
-        off += static_cast<size_t>(cbInstr);
-    }
+    RxlResetProgram(std::span<uint8_t>(pbChunk, cbChunk), offCode);
     return 0;
 }
 

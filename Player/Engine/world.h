@@ -33,9 +33,6 @@ int32_t InitWorld(EngineState& state, EAddr world, uint32_t cbData);
 // Clears the index: no object is in use.
 void ClearObjectIndex(EngineState& state);
 
-// The length of the byte-code instruction at pb, or 0 when it is not one or runs past cbLeft bytes.
-int32_t RxlInstructionLength(const uint8_t* pb, size_t cbLeft);
-
 // Resets a program chunk (sub-record 6, 8 or 9) to its loaded state: resume offsets 0, defvar variables
 // cleared (arrays keep their count), init blocks run again after a defvar block, else their done flag
 // cleared; walks instruction by instruction and stops at the first end opcode. Returns 0, or -1 when the

@@ -81,6 +81,8 @@ public:
     virtual void PumpMessages() = 0;
     // True while the keyboard reports both break bits (modifier bits 0 and 1).
     virtual bool BreakKeysDown() const = 0;
+    // Runs an add-in function the engine registered in extension slot `slot`; false when there is none.
+    virtual bool CallExtension(uint8_t) { return false; }
 
     // The cells and services of the state, display and text functions.
     // The arena address of an engine cell, or null when the engine has none (a settings record is optional).

@@ -414,7 +414,7 @@ int16_t RxlInterpreter::Interpret(EAddr code)
                 break;
             if (const RxlHandler handler = m_extensions[slot])
                 handler(*this);
-            else
+            else if (!m_link.CallExtension(slot))
                 Fail(RxlStatus::kBadOpcode);
         }
         else

@@ -1,6 +1,7 @@
 // tembrax-headless: runs frames of a world without a window and writes the presented frame as a PNG.
 #include "Engine/frame.h"
 #include "Engine/headlessengine.h"
+#include "Rxl/enginebinding.h"
 
 #include "Platform/pngwriter.h"
 
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
         return 2;
     }
     HeadlessEngine engine(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+    // The world's programs run every frame.
+    RxlEngineBinding rxl(engine.State());
     if (!strKeys.empty())
     {
         std::ifstream in(strKeys, std::ios::binary);

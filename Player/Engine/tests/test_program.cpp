@@ -1,6 +1,10 @@
 // The program reset: resume offsets, defvar variables and init blocks, walked instruction by instruction.
 #include "worldfixture.h"
 
+#include "Rxl/bytecode.h"
+
+#include <span>
+
 namespace Quillomere::Test
 {
 namespace
@@ -119,14 +123,15 @@ TEST(InstructionLength, FollowsTheOperandLayouts)
         {{242, 1, 2, 3}, 4},
         {{251, 1, 2, 3, 4}, 5},
         {{252, 10}, 2},
-        {{254, 64}, 0}, // opcode 832: invalid
+        {{254, 64}, 2}, // opcode 832: two bytes like every prefixed form; the interpreter refuses it
         {{255, 7}, 2},
     };
     for (const Case& c : cases)
     {
         ByteVector padded = c.code;
         padded.resize(std::max<size_t>(padded.size(), static_cast<size_t>(c.cb)), 0);
-        EXPECT_EQ(RxlInstructionLength(padded.data(), padded.size()), c.cb) << int(c.code[0]);
+        EXPECT_EQ(static_cast<int32_t>(RxlInstructionLength(std::span<const uint8_t>(padded), 0)), c.cb)
+            << int(c.code[0]);
     }
 }
 

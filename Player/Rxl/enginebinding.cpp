@@ -1,0 +1,211 @@
+// The RXL machine joined to an engine.
+#include "Rxl/enginebinding.h"
+
+#include "Engine/blockformats.h"
+#include "Engine/bytes.h"
+#include "Engine/drivers.h"
+#include "Engine/shellservices.h"
+
+namespace Quillomere
+{
+
+RxlEngineBinding::RxlEngineBinding(EngineState& state)
+    : m_state(state), m_interpreter(state.arena, *this, state.cells.valueStack)
+{
+    RxlInterpreter& rxl = m_interpreter;
+    state.stages.runObjectPrograms = [this](EAddr root)
+    {
+        if (const uint8_t* head = m_state.arena.Span(root, ObjectHead::kMinLength))
+            m_interpreter.RunObjectPrograms(LoadU16(head + ObjectHead::kNumber));
+    };
+    EngineServiceTable& services = state.services;
+    services.runObjectPrograms = [this](EAddr root) -> int32_t
+    {
+        const uint8_t* head = m_state.arena.Span(root, ObjectHead::kMinLength);
+        return head ? m_interpreter.RunObjectPrograms(LoadU16(head + ObjectHead::kNumber)) : 0;
+    };
+    services.runProgram = [this](EAddr program) -> int32_t { return m_interpreter.RunProgram(program, 4); };
+    services.pushTyped = [&rxl](int16_t type, int32_t value) { rxl.PushTyped(type, value); };
+    services.pushValue = [&rxl](int32_t value) { rxl.PushValue(RxlTypes::kInteger, value); };
+    services.pushPointer = [&rxl](EAddr addr, int16_t type) { rxl.PushPointer(type, addr); };
+    services.popAs = [&rxl](int16_t type) { return rxl.PopAs(type); };
+    services.popFloat = [&rxl]() { return rxl.PopFloat(RxlTypes::kFloat); };
+    services.popPointer = [&rxl]() { return rxl.PopPointer(RxlTypes::kAny); };
+    services.instructionLength = [](const uint8_t* pb, size_t cbLeft) -> int32_t
+    { return static_cast<int32_t>(RxlInstructionLength(std::span<const uint8_t>(pb, cbLeft), 0)); };
+    state.maths.random = [this](uint32_t seed) { return Quillomere::Random(m_random, seed); };
+    state.keywordNameInUse = [this](const char* pszName)
+    {
+        int length = 0;
+        const int found = m_keywords.FindKeyword(pszName, 0, &length);
+        return found >= 0 && m_keywords.Record(found).Name() == pszName;
+    };
+}
+
+RxlEngineBinding::~RxlEngineBinding()
+{
+    m_state.stages.runObjectPrograms = nullptr;
+    EngineServiceTable& services = m_state.services;
+    services.runObjectPrograms = nullptr;
+    services.runProgram = nullptr;
+    services.pushTyped = nullptr;
+    services.pushValue = nullptr;
+    services.pushPointer = nullptr;
+    services.popAs = nullptr;
+    services.popFloat = nullptr;
+    services.popPointer = nullptr;
+    services.instructionLength = nullptr;
+    m_state.maths.random = nullptr;
+    m_state.keywordNameInUse = nullptr;
+}
+
+const uint8_t* RxlEngineBinding::Head(uint16_t object) const
+{
+    const EAddr head = m_state.ObjectHead(object);
+    return head ? m_state.arena.Span(head, ObjectHead::kMinLength) : nullptr;
+}
+
+EAddr RxlEngineBinding::SubRecord(uint16_t object, int k) const
+{
+    return m_state.SubRecord(object, k);
+}
+
+int RxlEngineBinding::HighestSubRecord(uint16_t object) const
+{
+    return Head(object) ? m_state.HighestSubRecord(object) : -1;
+}
+
+uint32_t RxlEngineBinding::StateWord(uint16_t object) const
+{
+    const uint8_t* head = Head(object);
+    return head ? LoadU32(head + ObjectHead::kState) : 0;
+}
+
+uint32_t RxlEngineBinding::FlagsWord(uint16_t object) const
+{
+    const uint8_t* head = Head(object);
+    return head ? LoadU32(head + ObjectHead::kFlags) : 0;
+}
+
+void RxlEngineBinding::SetFlagsWord(uint16_t object, uint32_t flags)
+{
+    if (Head(object))
+        StoreU32(m_state.arena.Host(m_state.ObjectHead(object)) + ObjectHead::kFlags, flags);
+}
+
+uint16_t RxlEngineBinding::TriggerWord(uint16_t object) const
+{
+    const uint8_t* head = Head(object);
+    return head ? LoadU16(head + ObjectHead::kTrigger) : 0;
+}
+
+// The number of the object a relative link of the head leads to, or -1 (InitWorld checked every link).
+int32_t RxlEngineBinding::Linked(uint16_t object, uint32_t field) const
+{
+    const uint8_t* head = Head(object);
+    if (!head)
+        return -1;
+    const int32_t offset = LoadI32(head + field);
+    if (offset == 0)
+        return -1;
+    const EAddr target = m_state.ObjectHead(object) + static_cast<uint32_t>(offset);
+    const uint8_t* linked = m_state.arena.Span(target, ObjectHead::kMinLength);
+    return linked ? LoadU16(linked + ObjectHead::kNumber) : -1;
+}
+
+int32_t RxlEngineBinding::FirstChild(uint16_t object) const
+{
+    return Linked(object, ObjectHead::kFirstChild);
+}
+
+int32_t RxlEngineBinding::NextSibling(uint16_t object) const
+{
+    return Linked(object, ObjectHead::kNextSibling);
+}
+
+uint32_t RxlEngineBinding::FrameEventWord() const
+{
+    const uint8_t* events = m_state.arena.Span(m_state.cells.frameEvents, 8);
+    return events ? LoadU32(events + 4) : 0;
+}
+
+uint32_t RxlEngineBinding::Random(uint32_t seed)
+{
+    return Quillomere::Random(m_random, seed);
+}
+
+void RxlEngineBinding::PumpMessages()
+{
+    if (m_state.pShell)
+        m_state.pShell->PumpAppMessages();
+}
+
+bool RxlEngineBinding::BreakKeysDown() const
+{
+    if (!m_state.drivers.pKeyboard)
+        return false;
+    const uint8_t* record =
+        m_state.arena.Span(m_state.drivers.pKeyboard->StateRecord(), kKeyboardRecordLength);
+    return record && (record[kKeyboardModifiers] & 3) == 3;
+}
+
+bool RxlEngineBinding::CallExtension(uint8_t slot)
+{
+    const auto& handler = m_state.extensions[slot];
+    if (!handler)
+        return false;
+    handler();
+    return true;
+}
+
+EAddr RxlEngineBinding::Cell(RxlCell cell) const
+{
+    const EngineCells& c = m_state.cells;
+    const auto display = [&](uint32_t offset) { return c.display ? c.display + offset : kNullAddr; };
+    switch (cell)
+    {
+    case RxlCell::Markers:
+        return c.markers;
+    case RxlCell::Counters:
+        return c.counters;
+    case RxlCell::Share:
+        return c.share;
+    case RxlCell::Settings:
+        return c.settings;
+    case RxlCell::MessageList:
+        return c.messageList;
+    case RxlCell::DetailLevel:
+        return display(DisplayCell::kDetailLevel);
+    case RxlCell::ClearBuffer:
+        return display(DisplayCell::kClearBuffer);
+    case RxlCell::SkyColour:
+        return display(DisplayCell::kSkyColour);
+    case RxlCell::GroundColour:
+        return display(DisplayCell::kGroundColour);
+    case RxlCell::TimeWarp:
+        return display(DisplayCell::kTimeWarp);
+    case RxlCell::VirtualClock:
+        return display(DisplayCell::kVirtualClock);
+    case RxlCell::DisplayOptions:
+        return display(DisplayCell::kDisplayOptions);
+    }
+    return kNullAddr;
+}
+
+uint32_t RxlEngineBinding::Milliseconds() const
+{
+    return m_state.pClock ? m_state.pClock->Milliseconds() : 0;
+}
+
+uint32_t RxlEngineBinding::FrameTimeMs() const
+{
+    const uint8_t* frame = m_state.arena.Span(m_state.cells.display + DisplayCell::kFrameTime, 4);
+    return m_state.cells.display && frame ? LoadU32(frame) : 0;
+}
+
+std::string_view RxlEngineBinding::SystemMessage(int) const
+{
+    return {}; // the system message file is not read yet: the built-in print formats apply
+}
+
+} // namespace Quillomere

@@ -1,0 +1,56 @@
+// The RXL machine joined to an engine: the interpreter runs over the engine's arena, its stack cells, its
+// world index and its cells, and fills the frame's program stage, the service table's language entries, the
+// maths hook for random numbers and the keyword check of add-in registration.
+#pragma once
+
+#include "Engine/Maths/random.h"
+#include "Engine/enginestate.h"
+#include "Rxl/interpreter.h"
+#include "Rxl/keywords.h"
+
+namespace Quillomere
+{
+
+class RxlEngineBinding : public RxlEngineLink
+{
+public:
+    // Installs the hooks into state; they are removed again when the binding goes.
+    explicit RxlEngineBinding(EngineState& state);
+    ~RxlEngineBinding() override;
+    RxlEngineBinding(const RxlEngineBinding&) = delete;
+    RxlEngineBinding& operator=(const RxlEngineBinding&) = delete;
+
+    RxlInterpreter& Interpreter() { return m_interpreter; }
+    const RxlKeywordTable& Keywords() const { return m_keywords; }
+
+    EAddr SubRecord(uint16_t object, int k) const override;
+    int HighestSubRecord(uint16_t object) const override;
+    uint32_t StateWord(uint16_t object) const override;
+    uint32_t FlagsWord(uint16_t object) const override;
+    void SetFlagsWord(uint16_t object, uint32_t flags) override;
+    uint16_t TriggerWord(uint16_t object) const override;
+    int32_t FirstChild(uint16_t object) const override;
+    int32_t NextSibling(uint16_t object) const override;
+    uint32_t FrameEventWord() const override;
+    uint32_t Random(uint32_t seed) override;
+    void PumpMessages() override;
+    bool BreakKeysDown() const override;
+    bool CallExtension(uint8_t slot) override;
+    EAddr Cell(RxlCell cell) const override;
+    uint32_t Milliseconds() const override;
+    uint32_t FrameTimeMs() const override;
+    std::string_view SystemMessage(int number) const override;
+    RxlLanguageState& LanguageState() override { return m_language; }
+
+private:
+    const uint8_t* Head(uint16_t object) const;
+    int32_t Linked(uint16_t object, uint32_t field) const;
+
+    EngineState& m_state;
+    RxlKeywordTable m_keywords;
+    RandomState m_random;
+    RxlLanguageState m_language;
+    RxlInterpreter m_interpreter;
+};
+
+} // namespace Quillomere
