@@ -3,6 +3,7 @@
 
 #include "bootstrap.h"
 #include "commands.h"
+#include "convert.h"
 #include "navinput.h"
 #include "viewsession.h"
 #include "worldupdate.h"
@@ -234,7 +235,7 @@ int RunView(const SvxHostOptions& options)
                            else
                                iResult = View(host, *pConnection, options.astrArguments[0], settings,
                                               options.astrModules);
-                           PrintErrorLines();
+                           PrintErrorLines(InputLabel(options.astrArguments[0]));
                            return iResult;
                        });
 }

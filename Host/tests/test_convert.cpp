@@ -82,8 +82,12 @@ protected:
         // A hang in open or in a transfer ends the run instead of the test.
         return RunNivrelIn(m_strFolder, astrArgs, strSetUp + " timeout 60");
     }
-    // The error list's line for an entry at error level.
-    static std::string ErrorLine(const std::string& strText) { return "Error   30000 ( 0): " + strText; }
+    // The diagnostic of an error about the file, with the system's reason.
+    static std::string ErrorLine(const std::string& strFile, const std::string& strText,
+                                 const std::string& strReason)
+    {
+        return "nivrel: " + strFile + ": error: " + strText + " (" + strReason + ")";
+    }
     static bool HasLine(const SvxRun& run, const std::string& strLine)
     {
         for (const std::string& s : run.astrErrLines)
@@ -103,14 +107,18 @@ TEST_F(NivrelOutput, OutIsReplacedOnlyByAWholeNewVersion)
 
     // IN cannot be read whole: nothing is written.
     const SvxRun damaged = Run({"convert", "damaged.qws", "out.qws"});
-    EXPECT_EQ(damaged.iStatus, 1);
+    EXPECT_EQ(damaged.iStatus, 2);
     EXPECT_EQ(Read("out.qws"), kPrecious);
     EXPECT_EQ(Names(), before);
 
-    // The write fails half way (no file may grow beyond a kilobyte or less): OUT keeps what it had.
-    const SvxRun full = Run({"convert", "in.qws", "out.qws"}, "trap '' XFSZ; ulimit -f 1;");
-    EXPECT_EQ(full.iStatus, 1);
-    EXPECT_TRUE(HasLine(full, ErrorLine("out.qws: cannot be written: File too large"))) << full.strErr;
+    // The write fails half way (no file may grow beyond a kilobyte or less): OUT keeps what it had. The
+    // limit's signal, left as the shell gives it, would end the program: the program itself ignores it and
+    // sees the failed write.
+    const SvxRun full = Run({"convert", "in.qws", "out.qws"}, "ulimit -f 1;");
+    EXPECT_EQ(full.iStatus, 2);
+    EXPECT_EQ(full.astrErrLines,
+              std::vector<std::string>{ErrorLine("out.qws", "cannot be written", "File too large")})
+        << full.strErr;
     EXPECT_EQ(Read("out.qws"), kPrecious);
     EXPECT_EQ(Names(), before);
 
@@ -171,27 +179,36 @@ TEST_F(NivrelOutput, WhatIsNoFileToReadOrWriteIsRefusedWithTheReason)
     const struct
     {
         std::vector<std::string> astrArgs;
-        int iStatus;
         std::string strLine;
     } aCases[] = {
         // Nobody reads the FIFO: opening it to write would wait for ever, opening it to read as well.
-        {{"convert", "in.qws", "fifo.qws"}, 1, "fifo.qws: cannot be written: not a regular file"},
-        {{"convert", "in.qws", "folder.qws"}, 1, "folder.qws: cannot be written: Is a directory"},
+        {{"convert", "in.qws", "fifo.qws"}, ErrorLine("fifo.qws", "cannot be written", "not a regular file")},
+        {{"convert", "in.qws", "folder.qws"}, ErrorLine("folder.qws", "cannot be written", "Is a directory")},
         {{"convert", "in.qws", "missing/out.qws"},
-         1,
-         "missing/out.qws: cannot be written: No such file or directory"},
+         ErrorLine("missing/out.qws", "cannot be written", "No such file or directory")},
         {{"convert", "in.qws", "http://host/out.qws"},
-         1,
-         "http://host/out.qws: cannot be written: not a file of this machine"},
-        {{"convert", "fifo.qws", "out.qws"}, 2, "fifo.qws: cannot be read: not a regular file"},
-        {{"convert", "folder.qws", "out.qws"}, 2, "folder.qws: cannot be read: Is a directory"},
-        {{"convert", "missing.qws", "out.qws"}, 2, "missing.qws: cannot be read: No such file or directory"},
+         ErrorLine("http://host/out.qws", "cannot be written", "not a file of this machine")},
+        {{"convert", "fifo.qws", "out.qws"}, ErrorLine("fifo.qws", "cannot be read", "not a regular file")},
+        {{"convert", "folder.qws", "out.qws"}, ErrorLine("folder.qws", "cannot be read", "Is a directory")},
+        // A folder is said as what it is whatever its name, before any reader is looked for.
+        {{"convert", ".", "out.qws"}, ErrorLine(".", "cannot be read", "Is a directory")},
+        {{"check", "."}, ErrorLine(".", "cannot be read", "Is a directory")},
+        {{"render", ".", "-o", "out.png"}, ErrorLine(".", "cannot be read", "Is a directory")},
+        {{"convert", "missing.qws", "out.qws"},
+         ErrorLine("missing.qws", "cannot be read", "No such file or directory")},
+        {{"render", "in.qws", "-o", "fifo.png"},
+         ErrorLine("fifo.png", "cannot be written", "not a regular file")},
+        {{"render", "in.qws", "-o", "folder.png"},
+         ErrorLine("folder.png", "cannot be written", "Is a directory")},
     };
+    std::filesystem::create_directory(Path("folder.png"));
+    ASSERT_EQ(::mkfifo(Path("fifo.png").c_str(), 0600), 0);
     for (const auto& c : aCases)
     {
         const SvxRun run = Run(c.astrArgs);
-        EXPECT_EQ(run.iStatus, c.iStatus) << c.strLine;
-        EXPECT_EQ(run.strErr, "1 error(s)\n" + ErrorLine(c.strLine) + "\n") << c.strLine;
+        EXPECT_EQ(run.iStatus, 2) << c.strLine;
+        EXPECT_EQ(run.strErr, c.strLine + "\n") << c.strLine;
+        EXPECT_EQ(run.strOut, "") << c.strLine;
     }
     EXPECT_EQ(Read("out.qws"), kPrecious);
 
@@ -200,8 +217,9 @@ TEST_F(NivrelOutput, WhatIsNoFileToReadOrWriteIsRefusedWithTheReason)
         return;
     ::chmod(Path("out.qws").c_str(), 0444);
     const SvxRun locked = Run({"convert", "in.qws", "out.qws"});
-    EXPECT_EQ(locked.iStatus, 1);
-    EXPECT_TRUE(HasLine(locked, ErrorLine("out.qws: cannot be written: Permission denied"))) << locked.strErr;
+    EXPECT_EQ(locked.iStatus, 2);
+    EXPECT_TRUE(HasLine(locked, ErrorLine("out.qws", "cannot be written", "Permission denied")))
+        << locked.strErr;
     EXPECT_EQ(Read("out.qws"), kPrecious);
     // A file that may be written, in a folder that takes no new file: its new version cannot be made.
     std::filesystem::create_directory(Path("locked"));
@@ -209,15 +227,15 @@ TEST_F(NivrelOutput, WhatIsNoFileToReadOrWriteIsRefusedWithTheReason)
     ::chmod(Path("locked").c_str(), 0555);
     const SvxRun folder = Run({"convert", "in.qws", "locked/out.qws"});
     ::chmod(Path("locked").c_str(), 0755);
-    EXPECT_EQ(folder.iStatus, 1);
+    EXPECT_EQ(folder.iStatus, 2);
     EXPECT_TRUE(
-        HasLine(folder, ErrorLine("locked/out.qws: cannot be written: Permission denied in its folder")))
+        HasLine(folder, ErrorLine("locked/out.qws", "cannot be written", "Permission denied in its folder")))
         << folder.strErr;
     EXPECT_EQ(Read("locked/out.qws"), kPrecious);
     ::chmod(Path("in.qws").c_str(), 0);
     const SvxRun secret = Run({"convert", "in.qws", "new.qws"});
     EXPECT_EQ(secret.iStatus, 2);
-    EXPECT_TRUE(HasLine(secret, ErrorLine("in.qws: cannot be read: Permission denied"))) << secret.strErr;
+    EXPECT_TRUE(HasLine(secret, ErrorLine("in.qws", "cannot be read", "Permission denied"))) << secret.strErr;
 }
 
 TEST_F(NivrelOutput, ADownloadNobodyWaitsForDoesNotHoldUpTheEnd)
@@ -243,8 +261,8 @@ TEST_F(NivrelOutput, ADownloadNobodyWaitsForDoesNotHoldUpTheEnd)
           strScene + "Entity: { ID: 4 Name: \"Broken\" Children: { Reference: 99999 } } } } } }\n");
     // The host abandons a stalled transfer after 30 s on its own: the run is bounded well below that.
     const SvxRun run = RunNivrelIn(m_strFolder, {"-v", "convert", "main.qws", "out.qws"}, "timeout 20");
-    EXPECT_EQ(run.iStatus, 1) << run.strErr;
-    EXPECT_TRUE(HasLine(run, ErrorLine("main.qws: Invalid reference to entity #99999."))) << run.strErr;
+    EXPECT_EQ(run.iStatus, 2) << run.strErr;
+    EXPECT_TRUE(HasLine(run, "nivrel: main.qws: error: Invalid reference to entity #99999.")) << run.strErr;
     // A download asked for but not yet begun when the world went is not begun at all.
     if (server.cRequests("/stall.png") == 1)
     {

@@ -1,0 +1,133 @@
+// nivrel's diagnostics: the one line form, quiet mode, the host's error count, the error list printed in the
+// same form, and the reasons of failed fetches that the list's entries are told with.
+#include "diagnostics.h"
+
+#include "bootstrap.h"
+
+#include "Core/model/core.h"
+#include "Core/model/errorlist.h"
+
+#include <atomic>
+#include <iostream>
+#include <map>
+#include <mutex>
+
+namespace Quillomere
+{
+
+namespace
+{
+
+std::atomic<bool> s_fQuiet{false};
+std::atomic<int32_t> s_cHostErrors{0};
+
+// Failed fetches by URL (and local path); loader threads write while the main thread prints.
+std::mutex s_fetchLock;
+std::map<std::string, std::string>& FetchFailures()
+{
+    static std::map<std::string, std::string> failures;
+    return failures;
+}
+
+} // namespace
+
+std::string DiagnosticLine(const SvxDiagnostic& d)
+{
+    std::string s = "nivrel: ";
+    if (!d.strFile.empty())
+    {
+        s += d.strFile;
+        if (d.iLine > 0)
+            s += ":" + std::to_string(d.iLine);
+        s += ": ";
+    }
+    s += d.level == EvxDiagnosticLevel::Warning ? "warning: " : "error: ";
+    s += d.strText;
+    if (!d.strReason.empty())
+        s += " (" + d.strReason + ")";
+    if (d.iCode != 0)
+        s += " [" + std::to_string(d.iCode) + "]";
+    return OneLine(s);
+}
+
+void SetQuietDiagnostics(bool fQuiet)
+{
+    s_fQuiet.store(fQuiet, std::memory_order_relaxed);
+}
+
+bool QuietDiagnostics()
+{
+    return s_fQuiet.load(std::memory_order_relaxed);
+}
+
+void Diagnose(const SvxDiagnostic& diagnostic)
+{
+    if (diagnostic.level == EvxDiagnosticLevel::Error)
+        s_cHostErrors.fetch_add(1, std::memory_order_relaxed);
+    else if (QuietDiagnostics())
+        return;
+    std::cerr << DiagnosticLine(diagnostic) << '\n';
+}
+
+void ReportError(const std::string& strFile, const std::string& strText, const std::string& strReason)
+{
+    Diagnose({EvxDiagnosticLevel::Error, strFile, 0, strText, strReason, 0});
+}
+
+void ReportWarning(const std::string& strFile, const std::string& strText, const std::string& strReason)
+{
+    Diagnose({EvxDiagnosticLevel::Warning, strFile, 0, strText, strReason, 0});
+}
+
+int32_t HostErrorCount()
+{
+    return s_cHostErrors.load(std::memory_order_relaxed);
+}
+
+void PrintErrorList(const std::string& strFile, std::ostream& os, bool fAlways)
+{
+    CvxErrorInterface* pErrors = CvxCore::parcError();
+    if (pErrors == nullptr)
+        return;
+    const int32_t cEntries = pErrors->cErrors() + pErrors->cWarnings();
+    for (int32_t i = 0; i < cEntries; ++i)
+    {
+        SvxDiagnostic d;
+        d.iCode = pErrors->ErrorCode(i);
+        d.level = d.iCode < 20000 ? EvxDiagnosticLevel::Warning : EvxDiagnosticLevel::Error;
+        if (d.level == EvxDiagnosticLevel::Warning && QuietDiagnostics() && !fAlways)
+            continue;
+        d.strFile = strFile;
+        d.iLine = pErrors->Position(i);
+        d.strText = pErrors->strDescription(i).UTF8();
+        d.strReason = FetchFailureIn(d.strText);
+        os << DiagnosticLine(d) << '\n';
+    }
+    os.flush();
+}
+
+void RememberFetchFailure(const std::string& strURL, const std::string& strReason)
+{
+    if (strURL.empty() || strReason.empty())
+        return;
+    std::lock_guard<std::mutex> hold(s_fetchLock);
+    FetchFailures()[strURL] = strReason;
+}
+
+std::string FetchFailureIn(const std::string& strText)
+{
+    std::lock_guard<std::mutex> hold(s_fetchLock);
+    const std::string* pstrReason = nullptr;
+    size_t cLongest = 0;
+    for (const auto& [strURL, strReason] : FetchFailures())
+    {
+        if (strURL.size() > cLongest && strText.find(strURL) != std::string::npos)
+        {
+            cLongest = strURL.size();
+            pstrReason = &strReason;
+        }
+    }
+    return pstrReason != nullptr ? *pstrReason : std::string();
+}
+
+} // namespace Quillomere
