@@ -549,11 +549,13 @@ CvxWorld* LoadOnce(const CvxArchiveDescriptionInput& reader, const SvxSceneInput
     CvxURL urlIn(FromUTF8(input.strName));
     if (!input.strFile.empty())
         urlIn.SetstrCacheFile(FromUTF8(input.strFile));
+    // IN that could not be fetched is said with the fetch's reason, not in the reader's words, which name
+    // the URL a second time.
     const auto failure = [&urlIn]()
     {
-        const std::string strText = CurrentExceptionLine("cannot be read");
         const std::string strReason = FetchFailureIn(urlIn.strAbsoluteURL().UTF8());
-        return strReason.empty() ? strText : strText + " (" + strReason + ")";
+        return strReason.empty() ? CurrentExceptionLine("cannot be read")
+                                 : "cannot be read (" + strReason + ")";
     };
     std::unique_ptr<CvxArchiveInput> pReader;
     try
@@ -650,6 +652,21 @@ CvxWorld* ReadInput(CvxBootstrapHost& host, const CvxArchiveDescriptionInput& re
     }
 }
 
+// The error list's entry that the VRML prototype world could not be loaded, or empty.
+std::string MissingPrototypes()
+{
+    static const std::string kStart = "VRML prototype world could not be loaded";
+    CvxErrorInterface& errors = CvxCore::arcError();
+    const int32_t cEntries = errors.cErrors() + errors.cWarnings();
+    for (int32_t i = 0; i < cEntries; ++i)
+    {
+        const std::string strText = errors.strDescription(i).UTF8();
+        if (strText.compare(0, kStart.size(), kStart) == 0)
+            return strText;
+    }
+    return std::string();
+}
+
 // IN's reader and world; null (said) when IN could not be read whole. *pfAtAll false: not at all.
 CvxWorld* OpenAndRead(CvxBootstrapHost& host, const SvxSceneInput& input,
                       std::vector<std::string>& astrModules, bool* pfAtAll)
@@ -667,7 +684,22 @@ CvxWorld* OpenAndRead(CvxBootstrapHost& host, const SvxSceneInput& input,
     }
     if (pDescription == nullptr)
         return nullptr;
-    return ReadInput(host, *pDescription, input, astrModules, pfAtAll);
+    CvxWorld* pWorld = ReadInput(host, *pDescription, input, astrModules, pfAtAll);
+    if (pWorld == nullptr)
+        return nullptr;
+    // Without its prototypes every node of a VRML world is wrong: that is one fatal error, not each
+    // node's.
+    const std::string strProtos = MissingPrototypes();
+    if (strProtos.empty())
+        return pWorld;
+    DeleteWorldOf(pWorld, input.strLabel);
+    CvxCore::arcError().Reset();
+    const std::string strPath = CvxString(u"%VRMLProtos%").ExpandMacros().UTF8();
+    const std::string strReason = FetchFailureIn(strPath);
+    ReportError(strPath, "the VRML prototype world cannot be read",
+                strReason.empty() ? strProtos : strReason);
+    *pfAtAll = false;
+    return nullptr;
 }
 
 // Reads IN and writes OUT (OUT empty: only reads IN) with the core running; the status as RunConvert gives

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <unistd.h>
 
 namespace Quillomere
 {
@@ -104,6 +105,37 @@ void PrintErrorList(const std::string& strFile, std::ostream& os, bool fAlways)
         os << DiagnosticLine(d) << '\n';
     }
     os.flush();
+}
+
+bool ShowsProgress()
+{
+    static const bool fTerminal = ::isatty(STDERR_FILENO) == 1;
+    return fTerminal && !QuietDiagnostics();
+}
+
+namespace
+{
+
+// Transfers run on loader threads side by side: one line at a time.
+std::mutex s_progressLock;
+
+} // namespace
+
+void ShowProgress(const std::string& strURL, int64_t cBytes, int64_t cTotal)
+{
+    std::string s = "\rnivrel: fetching " + strURL + ": " + std::to_string(cBytes) + " bytes";
+    if (cTotal > 0)
+        s += " (" + std::to_string(cBytes * 100 / cTotal) + "%)";
+    // The rest of a longer line shown before is cleared.
+    s += "\x1b[K";
+    std::lock_guard<std::mutex> hold(s_progressLock);
+    std::cerr << s << std::flush;
+}
+
+void EndProgress()
+{
+    std::lock_guard<std::mutex> hold(s_progressLock);
+    std::cerr << "\r\x1b[K" << std::flush;
 }
 
 void RememberFetchFailure(const std::string& strURL, const std::string& strReason)

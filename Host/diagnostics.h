@@ -48,6 +48,13 @@ int32_t HostErrorCount();
 // fAlways (check prints them as its result).
 void PrintErrorList(const std::string& strFile, std::ostream& os, bool fAlways = false);
 
+// Download progress: shown on standard error only when it is a terminal and not quiet. A fetch shows one
+// line ("nivrel: fetching URL: 12345 bytes (40%)"; the percentage when the length is known), rewritten in
+// place, and clears it when it ends.
+bool ShowsProgress();
+void ShowProgress(const std::string& strURL, int64_t cBytes, int64_t cTotal);
+void EndProgress();
+
 // What the host's fetching remembers of a failed fetch, so that the error list's entry about it, which
 // names only the URL, can say why ("HTTP status 404", "No such file or directory"). Safe from every thread.
 void RememberFetchFailure(const std::string& strURL, const std::string& strReason);
