@@ -317,6 +317,33 @@ TEST_F(View, UpDownAndADragMoveTheCameraAndTheCloseMessageEndsIt)
     ExpectQuickCleanEnd(*pView, startClose);
 }
 
+// The server of a test sends no key repeats, as a server without autorepeat would not: a key held down is
+// one press, and movement follows the time it is held, not the presses. After the release it stops.
+TEST_F(View, AKeyHeldDownMovesUntilItIsReleased)
+{
+    const std::string strWorld = kExamples + "/shapes.qws";
+    auto pView = StartView({strWorld, "--size", "160x120"});
+    const Window window = FindViewWindow();
+    ASSERT_NE(window, 0u) << "no window mapped";
+    const SvxPicture start = Rendered(strWorld, "160x120");
+    ASSERT_TRUE(Shows(window, start));
+    const SvxPicture oneStep = Rendered(MovedCamera("step.qws", "0 0 -0.1", 0.0f), "160x120");
+
+    Quillomere::Test::SendKeyEvent(m_pDisplay, window, XK_Up, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Quillomere::Test::SendKeyEvent(m_pDisplay, window, XK_Up, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const SvxPicture held = Shown(window, 160, 120);
+    EXPECT_NE(held.abPixels, start.abPixels);
+    EXPECT_NE(held.abPixels, oneStep.abPixels) << "held 0.6 s, the camera moved as far as one press";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Shown(window, 160, 120).abPixels, held.abPixels) << "the camera moves on after the release";
+
+    const auto startClose = Clock::now();
+    Quillomere::Test::SendClose(m_pDisplay, window);
+    ExpectQuickCleanEnd(*pView, startClose);
+}
+
 TEST_F(View, TheOpenGLRendererShowsWhatItRendersThroughItsWindowSurface)
 {
     const std::string strWorld = kExamples + "/shapes.qws";
