@@ -231,6 +231,15 @@ protected:
         } while (Clock::now() < end);
         return false;
     }
+    // The example world in a 160x120 view, shown as render draws it.
+    void ViewShapes(std::unique_ptr<CvxViewProcess>& pView, Window& window, SvxPicture& start)
+    {
+        pView = StartView({kExamples + "/shapes.qws", "--size", "160x120"});
+        window = FindViewWindow();
+        ASSERT_NE(window, 0u) << "no window mapped";
+        start = Rendered(kExamples + "/shapes.qws", "160x120");
+        ASSERT_TRUE(Shows(window, start));
+    }
     void SendKey(Window window, KeySym keysym) { Quillomere::Test::SendKey(m_pDisplay, window, keysym); }
     // A drag with the left button from (x, y) by dx, dy.
     void SendDrag(Window window, int32_t x, int32_t y, int32_t dx, int32_t dy)
@@ -290,12 +299,10 @@ TEST_F(View, ShowsWhatRenderDrawsTurnsLeftFollowsAResizeAndEndsOnEscape)
 
 TEST_F(View, UpDownAndADragMoveTheCameraAndTheCloseMessageEndsIt)
 {
-    const std::string strWorld = kExamples + "/shapes.qws";
-    auto pView = StartView({strWorld, "--size", "160x120"});
-    const Window window = FindViewWindow();
-    ASSERT_NE(window, 0u) << "no window mapped";
-    const SvxPicture start = Rendered(strWorld, "160x120");
-    ASSERT_TRUE(Shows(window, start));
+    std::unique_ptr<CvxViewProcess> pView;
+    Window window = 0;
+    SvxPicture start;
+    ASSERT_NO_FATAL_FAILURE(ViewShapes(pView, window, start));
 
     // Up moves 0.1 (speed 1 without a NavigationInfo) along the view direction, -Z at Pan 0; Down back.
     const SvxPicture up = Rendered(MovedCamera("up.qws", "0 0 -0.1", 0.0f), "160x120");
@@ -321,12 +328,10 @@ TEST_F(View, UpDownAndADragMoveTheCameraAndTheCloseMessageEndsIt)
 // one press, and movement follows the time it is held, not the presses. After the release it stops.
 TEST_F(View, AKeyHeldDownMovesUntilItIsReleased)
 {
-    const std::string strWorld = kExamples + "/shapes.qws";
-    auto pView = StartView({strWorld, "--size", "160x120"});
-    const Window window = FindViewWindow();
-    ASSERT_NE(window, 0u) << "no window mapped";
-    const SvxPicture start = Rendered(strWorld, "160x120");
-    ASSERT_TRUE(Shows(window, start));
+    std::unique_ptr<CvxViewProcess> pView;
+    Window window = 0;
+    SvxPicture start;
+    ASSERT_NO_FATAL_FAILURE(ViewShapes(pView, window, start));
     const SvxPicture oneStep = Rendered(MovedCamera("step.qws", "0 0 -0.1", 0.0f), "160x120");
 
     Quillomere::Test::SendKeyEvent(m_pDisplay, window, XK_Up, true);
