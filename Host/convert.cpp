@@ -151,17 +151,18 @@ const CvxArchiveDescriptionInput* FindReader(const std::string& strIn)
     return nullptr;
 }
 
-// The endings the loaded readers take, for the message that IN has none of them.
+// The endings the loaded readers take, for the message that IN has none of them: the scene store's first,
+// then those of the reader modules in their table's order, whichever order they were loaded in, in capitals.
 std::string ReadableEndings()
 {
-    std::string strEndings;
-    const auto add = [&strEndings](const CvxString& strList)
+    std::vector<std::pair<size_t, std::string>> aEndings;
+    const auto add = [&aEndings](size_t iRank, const CvxString& strList)
     {
         std::string strText = strList.UTF8();
         for (char& c : strText)
-            c = c == ';' ? ' ' : c;
+            c = c == ';' ? ' ' : (c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
         if (!strText.empty())
-            strEndings += (strEndings.empty() ? "" : " ") + strText;
+            aEndings.emplace_back(iRank, strText);
     };
     {
         CvxRegistry& registry = CvxCore::Registry();
@@ -170,15 +171,26 @@ std::string ReadableEndings()
         {
             for (IvxChildrenUnique it(pFolder); it.This() != nullptr; it.Next())
             {
-                if (const auto* pReader = dynamic_cast<const CvxArchiveDescriptionInput*>(it.This()))
-                    add(pReader->strExtensions());
+                const auto* pReader = dynamic_cast<const CvxArchiveDescriptionInput*>(it.This());
+                if (pReader == nullptr)
+                    continue;
+                const std::string strModule = CvxBootstrapHost::SystemModuleName(pReader->pmodOwner());
+                size_t iRank = 0;
+                for (size_t i = 0; i < std::size(kReaderModules); ++i)
+                    iRank = strModule == kReaderModules[i].pszName ? i + 1 : iRank;
+                add(iRank, pReader->strExtensions());
             }
         }
     }
     // An alias only where a loaded reader takes what it stands for.
     for (const SvxReaderAlias& alias : kReaderAliases)
         if (CvxArchiveDescriptionInput::FindByExtension(CvxString(u"x") + CvxString(alias.pszReaderEnding)))
-            add(CvxString(alias.pszEnding));
+            add(std::size(kReaderModules) + 1, CvxString(alias.pszEnding));
+    std::stable_sort(aEndings.begin(), aEndings.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string strEndings;
+    for (const auto& [iRank, strText] : aEndings)
+        strEndings += (strEndings.empty() ? "" : " ") + strText;
     return strEndings;
 }
 
@@ -778,6 +790,14 @@ CvxWorld* ReadSceneWorld(CvxBootstrapHost& host, const std::string& strIn,
         return nullptr;
     bool fAtAll = false;
     return OpenAndRead(host, input, astrModules, &fAtAll);
+}
+
+void GiveEmptyScene(CvxWorld& world, const std::string& strIn)
+{
+    if (world.pentSceneRoot() != nullptr)
+        return;
+    world.pentCreateSceneRoot();
+    ReportWarning(InputLabel(strIn), "the world has no scene: an empty one is shown");
 }
 
 std::string InputLabel(const std::string& strIn)

@@ -28,6 +28,9 @@ class CvxBootstrapHost;
 class CvxURL;
 class CvxWorld;
 
+// A world read without a scene (an empty file, a picture) is shown as an empty one, with a warning: what
+// makes it wrong, if anything, was reported as it was read.
+void GiveEmptyScene(CvxWorld& world, const std::string& strIn);
 // IN as diagnostics name it: "<stdin>" for "-".
 std::string InputLabel(const std::string& strIn);
 // Deletes the world; a failure is reported for IN.

@@ -131,6 +131,7 @@ int Render(CvxBootstrapHost& host, const std::string& strIn, const SvxRenderSett
         CvxViewSession session(host, strIn, settings.view.fSoftware, astrModules);
         if (session.pWorld() == nullptr)
             return 2;
+        GiveEmptyScene(*session.pWorld(), strIn);
         strProblem = session.Open(window, settings.view.uFlags);
         if (strProblem.empty())
         {

@@ -183,6 +183,7 @@ int View(CvxBootstrapHost& host, CvxX11Connection& connection, const std::string
         CvxViewSession session(host, strIn, settings.view.fSoftware, astrModules);
         if (session.pWorld() == nullptr)
             return 2;
+        GiveEmptyScene(*session.pWorld(), strIn);
         strProblem = session.Open(*pWindow, settings.view.uFlags);
         if (!strProblem.empty())
         {
