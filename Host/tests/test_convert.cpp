@@ -1,7 +1,7 @@
-// Tests of "nivrel convert" where a file can go wrong: OUT is replaced only by a whole new version (a damaged
-// IN, a failed write and a signal leave it as it was, and no temporary file behind), what is not a file to
-// read or write is refused with the file, the direction and the system's reason before anything waits on it,
-// and a download that nobody waits for does not hold up the end of the program.
+// Tests of "nivrel convert" and "nivrel render" where a file can go wrong: OUT is replaced only by a whole
+// new version (a damaged IN, a failed write and a signal leave it as it was, and no temporary file behind),
+// what is not a file to read or write is refused with the file, the direction and the system's reason before
+// anything waits on it, and a download that nobody waits for does not hold up the end of the program.
 #include "http_server.h"
 #include "nivrel_run.h"
 
@@ -142,33 +142,75 @@ TEST_F(NivrelOutput, OutIsReplacedOnlyByAWholeNewVersion)
               (std::set<std::string>{"damaged.qws", "in.qws", "link.qws", "new.qws", "open.qws", "out.qws"}));
 }
 
-TEST_F(NivrelOutput, AConversionEndedByASignalLeavesOutAsItWas)
+// convert's OUT and render's picture alike.
+TEST_F(NivrelOutput, AWriteEndedByASignalLeavesOutAsItWas)
 {
     Write("out.qws", kPrecious);
+    Write("out.png", kPrecious);
     const std::set<std::string> before = Names();
-    // IN comes from a server that never sends its body: the conversion waits in the transfer, with OUT's new
-    // version already begun.
-    HttpTesting::CvxTestServer server(4);
-    HttpTesting::SvxReply stall = HttpTesting::Reply(200, Scene(3));
-    stall.fStall = true;
-    server.Add("/in.qws", stall);
-    const std::string strURL = server.URL("/in.qws");
-    const std::string strOut = Path("out.qws");
-    const char* apszArgs[] = {NIVREL_PROGRAM, "convert", strURL.c_str(), strOut.c_str(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, NIVREL_PROGRAM, nullptr, nullptr, const_cast<char**>(apszArgs), environ),
-              0);
-    for (int i = 0; i < 20000 && server.cRequests("/in.qws") == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(server.cRequests("/in.qws"), 1);
-    EXPECT_EQ(Names().size(), before.size() + 1) << "the new version is made before IN is read";
+    const std::string strOutQws = Path("out.qws"), strOutPng = Path("out.png");
+    for (const bool fRender : {false, true})
+    {
+        SCOPED_TRACE(fRender ? "render" : "convert");
+        // IN comes from a server that never sends its body: the command waits in the transfer, with OUT's
+        // new version already begun.
+        HttpTesting::CvxTestServer server(4);
+        HttpTesting::SvxReply stall = HttpTesting::Reply(200, Scene(3));
+        stall.fStall = true;
+        server.Add("/in.qws", stall);
+        const std::string strURL = server.URL("/in.qws");
+        const std::vector<const char*> apszArgs =
+            fRender ? std::vector<const char*>{NIVREL_PROGRAM, "render",          strURL.c_str(),
+                                               "-o",           strOutPng.c_str(), nullptr}
+                    : std::vector<const char*>{NIVREL_PROGRAM, "convert", strURL.c_str(), strOutQws.c_str(),
+                                               nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, NIVREL_PROGRAM, nullptr, nullptr, const_cast<char**>(apszArgs.data()),
+                                environ),
+                  0);
+        for (int i = 0; i < 20000 && server.cRequests("/in.qws") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(server.cRequests("/in.qws"), 1);
+        EXPECT_EQ(Names().size(), before.size() + 1) << "the new version is made before IN is read";
 
-    ::kill(pid, SIGTERM);
-    int iWait = 0;
-    ASSERT_EQ(::waitpid(pid, &iWait, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(iWait) && WTERMSIG(iWait) == SIGTERM) << "the signal still ends the program";
-    EXPECT_EQ(Read("out.qws"), kPrecious);
+        ::kill(pid, SIGTERM);
+        int iWait = 0;
+        ASSERT_EQ(::waitpid(pid, &iWait, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(iWait) && WTERMSIG(iWait) == SIGTERM) << "the signal still ends the program";
+        EXPECT_EQ(Read("out.qws"), kPrecious);
+        EXPECT_EQ(Read("out.png"), kPrecious);
+        EXPECT_EQ(Names(), before);
+    }
+}
+
+// A picture that cannot be written whole leaves the one before it; "-o -" puts it on standard output.
+TEST_F(NivrelOutput, RenderReplacesItsPictureOnlyWhenItIsWholeOrWritesItToStandardOutput)
+{
+    Write("out.png", kPrecious);
+    const std::set<std::string> before = Names();
+    // A picture of some kilobytes.
+    const std::string strWorld = std::string(NIVREL_EXAMPLES_DIR) + "/shapes.qws";
+    const std::vector<std::string> astrRender = {"render", strWorld, "-o", "out.png", "--size", "160x120"};
+    const SvxRun limited = Run(astrRender, "ulimit -f 1;");
+    EXPECT_EQ(limited.iStatus, 2);
+    EXPECT_EQ(limited.astrErrLines,
+              std::vector<std::string>{ErrorLine("out.png", "cannot be written", "File too large")});
+    EXPECT_EQ(Read("out.png"), kPrecious);
     EXPECT_EQ(Names(), before);
+
+    const SvxRun good = Run(astrRender);
+    EXPECT_EQ(good.iStatus, 0) << good.strErr;
+    const std::string strPicture = Read("out.png");
+    EXPECT_EQ(strPicture.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    const SvxRun piped = Run({"render", strWorld, "-o", "-", "--size", "160x120"});
+    EXPECT_EQ(piped.iStatus, 0) << piped.strErr;
+    EXPECT_EQ(piped.strOut, strPicture);
+    EXPECT_EQ(Names(), before);
+    // Standard output that cannot take it is a failed write as well.
+    const SvxRun full = Run({"render", strWorld, "-o", "-", "--size", "160x120"}, "exec >/dev/full;");
+    EXPECT_EQ(full.iStatus, 2);
+    EXPECT_EQ(full.astrErrLines, std::vector<std::string>{
+                                     ErrorLine("<stdout>", "cannot be written", "No space left on device")});
 }
 
 TEST_F(NivrelOutput, WhatIsNoFileToReadOrWriteIsRefusedWithTheReason)
