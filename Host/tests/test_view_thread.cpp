@@ -397,6 +397,15 @@ TEST_F(View, FramesEndsItAndWithoutADisplayItExitsTwoWithOneLine)
     EXPECT_EQ(noDisplay.Wait(std::chrono::seconds(10)), 2);
     EXPECT_EQ(noDisplay.ErrLines().size(), 1u);
 
+    // A world shown with errors reported exits 1, as render does for its picture.
+    const std::string strMisspelt = (m_folder / "misspelt.wrl").string();
+    std::ofstream(strMisspelt) << "#VRML V2.0 utf8\nShap { }\nViewpoint { }\nShape { geometry Box { } }\n";
+    auto pErrors = StartView({strMisspelt, "--size", "64x48", "--frames", "2"});
+    EXPECT_EQ(pErrors->Wait(std::chrono::seconds(10)), 1);
+    EXPECT_EQ(pErrors->ErrLines(),
+              std::vector<std::string>{"nivrel: " + strMisspelt +
+                                       ":2: error: Unrecognised node type \"Shap\" [20000]"});
+
     // A world without a camera is shown from the renderer's view and says so once.
     auto pEmpty = StartView({kExamples + "/demo.qws", "--size", "64x48", "--frames", "2"});
     EXPECT_EQ(pEmpty->Wait(std::chrono::seconds(10)), 0);
