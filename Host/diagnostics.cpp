@@ -42,6 +42,8 @@ std::string DiagnosticLine(const SvxDiagnostic& d)
             s += ":" + std::to_string(d.iLine);
         s += ": ";
     }
+    else if (d.iLine > 0)
+        s += "line " + std::to_string(d.iLine) + ": ";
     s += d.level == EvxDiagnosticLevel::Warning ? "warning: " : "error: ";
     s += d.strText;
     if (!d.strReason.empty())

@@ -15,7 +15,8 @@ enum class EvxDiagnosticLevel
     Error,
 };
 
-// One problem. A file of 0 lines has no LINE; no file at all (the command line) has neither FILE nor LINE.
+// One problem. Line 0 is no LINE; without a file (the command line, or one of several files) the line, if
+// any, reads "line N: ".
 // The reason is the system's or the server's ("Permission denied", "HTTP status 404"); the code is the error
 // list's, 0 for the host's own problems.
 struct SvxDiagnostic

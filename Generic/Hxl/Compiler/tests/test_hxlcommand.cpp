@@ -168,7 +168,7 @@ TEST_F(HxlCommand, ARunTimeErrorGoesToStandardErrorAndExitsOne)
     const SvxRun run = Nivrel("hxl " + Quote(strScene) + " --call div 1 0");
     EXPECT_EQ(run.iStatus, 1);
     EXPECT_EQ(run.strOut, "");
-    EXPECT_NE(run.strErr.find("Error   28005 ( 0): Divide by zero (execfunc)\n"), std::string::npos)
+    EXPECT_NE(run.strErr.find(": error: Divide by zero (execfunc) [28005]\n"), std::string::npos)
         << run.strErr;
 }
 
