@@ -42,12 +42,16 @@ const char* const kConvertHelp =
     "TGA) becomes a world holding one image entity, a VRML97 world (.wrl, .wrz, .wrl.gz) the world of its\n"
     "nodes; the modules that read them are loaded when no loaded module reads IN, and so is a module that\n"
     "provides a registry entry IN asks for. IN \"-\" reads standard input (a VRML97 world or a text scene).\n"
-    "OUT is replaced only once it has been written whole; it must be a regular file or a new one.\n";
+    "OUT is replaced only once it has been written whole; it must be a regular file or a new one.\n"
+    "Exit status: 0 on success, 1 when errors were reported (OUT is still written), 2 when IN cannot be\n"
+    "read whole, OUT cannot be written or the command line is wrong (OUT is left as it was).\n";
 
 const char* const kCheckHelp =
     "Reads FILE (any file convert reads as IN: a VRML97 world, a scene file, a picture) into a new world\n"
-    "and prints its error list to standard output: the line, the code and the text of each\n"
-    "entry, as one diagnostic line each (warnings too with -q). FILE \"-\" reads standard input.\n";
+    "and prints its error list to standard output, one diagnostic line an entry with its line and code\n"
+    "(warnings too with -q). FILE \"-\" reads standard input.\n"
+    "Exit status: 0 when the list holds no error, 1 when it does or FILE is damaged, 2 when FILE cannot\n"
+    "be read or the command line is wrong.\n";
 
 namespace
 {
