@@ -29,7 +29,6 @@
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace Quillomere
