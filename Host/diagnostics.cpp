@@ -24,6 +24,19 @@ std::atomic<int32_t> s_cHostErrors{0};
 
 // Failed fetches by URL (and local path); loader threads write while the main thread prints.
 std::mutex s_fetchLock;
+
+// Standard error has one writer at a time: loader threads show progress while the main thread reports. A
+// progress line on show is cleared before a diagnostic takes its place.
+std::mutex s_errorLock;
+bool s_fProgressShown = false;
+
+void ClearProgressLine()
+{
+    if (!s_fProgressShown)
+        return;
+    std::cerr << "\r\x1b[K";
+    s_fProgressShown = false;
+}
 std::map<std::string, std::string>& FetchFailures()
 {
     static std::map<std::string, std::string> failures;
@@ -69,7 +82,10 @@ void Diagnose(const SvxDiagnostic& diagnostic)
         s_cHostErrors.fetch_add(1, std::memory_order_relaxed);
     else if (QuietDiagnostics())
         return;
-    std::cerr << DiagnosticLine(diagnostic) << '\n';
+    const std::string strLine = DiagnosticLine(diagnostic) + '\n';
+    std::lock_guard<std::mutex> hold(s_errorLock);
+    ClearProgressLine();
+    std::cerr << strLine << std::flush;
 }
 
 void ReportError(const std::string& strFile, const std::string& strText, const std::string& strReason)
@@ -92,6 +108,9 @@ void PrintErrorList(const std::string& strFile, std::ostream& os, bool fAlways)
     CvxErrorInterface* pErrors = CvxCore::parcError();
     if (pErrors == nullptr)
         return;
+    std::lock_guard<std::mutex> hold(s_errorLock);
+    if (&os == &std::cerr)
+        ClearProgressLine();
     const int32_t cEntries = pErrors->cErrors() + pErrors->cWarnings();
     for (int32_t i = 0; i < cEntries; ++i)
     {
@@ -115,14 +134,6 @@ bool ShowsProgress()
     return fTerminal && !QuietDiagnostics();
 }
 
-namespace
-{
-
-// Transfers run on loader threads side by side: one line at a time.
-std::mutex s_progressLock;
-
-} // namespace
-
 void ShowProgress(const std::string& strURL, int64_t cBytes, int64_t cTotal)
 {
     std::string s = "\rnivrel: fetching " + strURL + ": " + std::to_string(cBytes) + " bytes";
@@ -130,14 +141,16 @@ void ShowProgress(const std::string& strURL, int64_t cBytes, int64_t cTotal)
         s += " (" + std::to_string(cBytes * 100 / cTotal) + "%)";
     // The rest of a longer line shown before is cleared.
     s += "\x1b[K";
-    std::lock_guard<std::mutex> hold(s_progressLock);
+    std::lock_guard<std::mutex> hold(s_errorLock);
     std::cerr << s << std::flush;
+    s_fProgressShown = true;
 }
 
 void EndProgress()
 {
-    std::lock_guard<std::mutex> hold(s_progressLock);
-    std::cerr << "\r\x1b[K" << std::flush;
+    std::lock_guard<std::mutex> hold(s_errorLock);
+    ClearProgressLine();
+    std::cerr << std::flush;
 }
 
 void RememberFetchFailure(const std::string& strURL, const std::string& strReason)
