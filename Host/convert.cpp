@@ -18,6 +18,7 @@
 #include "Core/model/module.h"
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
+#include "VRMLReader/vrmlreader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -556,11 +557,13 @@ std::string LoadProvider(CvxBootstrapHost& host, const std::string& strPath)
 }
 
 // One attempt at reading IN into a new world: null when no reader could be made; *pfLoaded says whether the
-// whole file was read, *pstrFailure why not.
+// whole file was read, *pstrFailure why not, and *pstrMissingEntry the registry entry it asked for that
+// nothing provides, if that was why.
 CvxWorld* LoadOnce(const CvxArchiveDescriptionInput& reader, const SvxSceneInput& input, bool* pfLoaded,
-                   std::string* pstrFailure)
+                   std::string* pstrFailure, std::string* pstrMissingEntry)
 {
     *pfLoaded = false;
+    pstrMissingEntry->clear();
     CvxURL urlIn(FromUTF8(input.strName));
     if (!input.strFile.empty())
         urlIn.SetstrCacheFile(FromUTF8(input.strFile));
@@ -599,6 +602,12 @@ CvxWorld* LoadOnce(const CvxArchiveDescriptionInput& reader, const SvxSceneInput
         WaitForWorldLoads(*pWorld);
         *pfLoaded = true;
     }
+    catch (const XvxArchive& x)
+    {
+        *pstrFailure = failure();
+        if (x.Error() == evxArcRegistry)
+            *pstrMissingEntry = MissingRegistryPath(*pstrFailure);
+    }
     catch (...)
     {
         *pstrFailure = failure();
@@ -629,7 +638,8 @@ CvxWorld* ReadInput(CvxBootstrapHost& host, const CvxArchiveDescriptionInput& re
     {
         bool fLoaded = false;
         std::string strFailure;
-        CvxWorld* pWorld = LoadOnce(reader, input, &fLoaded, &strFailure);
+        std::string strPath;
+        CvxWorld* pWorld = LoadOnce(reader, input, &fLoaded, &strFailure, &strPath);
         if (pWorld == nullptr)
         {
             *pfAtAll = false;
@@ -638,7 +648,6 @@ CvxWorld* ReadInput(CvxBootstrapHost& host, const CvxArchiveDescriptionInput& re
         }
         if (!fLoaded)
         {
-            const std::string strPath = MissingRegistryPath(strFailure);
             const std::string strModule = strPath.empty() ? std::string() : LoadProvider(host, strPath);
             if (!strModule.empty() &&
                 std::find(astrModules.begin(), astrModules.end(), strModule) == astrModules.end())
@@ -670,7 +679,7 @@ CvxWorld* ReadInput(CvxBootstrapHost& host, const CvxArchiveDescriptionInput& re
 // The error list's entry that the VRML prototype world could not be loaded, or empty.
 std::string MissingPrototypes()
 {
-    static const std::string kStart = "VRML prototype world could not be loaded";
+    const std::string kStart = CvxString(kVRMLProtosFailure).UTF8();
     CvxErrorInterface& errors = CvxCore::arcError();
     const int32_t cEntries = errors.cErrors() + errors.cWarnings();
     for (int32_t i = 0; i < cEntries; ++i)
