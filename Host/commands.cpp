@@ -3,6 +3,7 @@
 
 #include "bootstrap.h"
 #include "convert.h"
+#include "diagnostics.h"
 #include "hxlcheck.h"
 #include "render.h"
 #include "view.h"
@@ -29,11 +30,11 @@ int RunRegistry(const SvxHostOptions& options)
         PrintFailure("registry takes no arguments (got '" + options.astrArguments.front() + "')");
         return 2;
     }
-    return RunWithHost(options, 1,
+    return RunWithHost(options, 2,
                        [](CvxBootstrapHost& host)
                        {
                            if (!host.SceneStoreFailure().empty())
-                               std::cerr << "nivrel: warning: " << host.SceneStoreFailure() << '\n';
+                               ReportWarning("", host.SceneStoreFailure());
                            PrintRegistry(std::cout);
                            std::cout.flush();
                            return 0;
@@ -45,7 +46,7 @@ const SvxHostCommand kCommands[] = {
      "Starts the core as the host does (macros, bootstrap points, scene store, the modules named with\n"
      "--module), prints every registry path one per line, and shuts the core down again. A scene store that\n"
      "cannot be loaded is reported as a warning; a module named with --module that cannot be loaded is an\n"
-     "error (exit status 1).\n",
+     "error, and nothing is printed (exit status 2).\n",
      &RunRegistry},
     {"convert", "convert a scene file to another form", "nivrel convert [options] IN OUT", kConvertHelp,
      &RunConvert},
@@ -78,27 +79,31 @@ void PrintHostHelp(std::ostream& os)
     for (const SvxHostCommand& command : kCommands)
         os << "  " << command.pszName << std::string(12 - std::string(command.pszName).size(), ' ')
            << command.pszSummary << '\n';
-    os << "\n" << kHostOptionsHelp << "\n'nivrel COMMAND --help' describes one command.\n";
+    os << "\n"
+       << HostOptionsHelp(std::string()) << "\n"
+       << kExitStatusHelp << "\n'nivrel COMMAND --help' describes one command and its options.\n";
 }
 
 void PrintCommandHelp(const SvxHostCommand& command, std::ostream& os)
 {
-    os << "Usage: " << command.pszUsage << "\n\n" << command.pszHelp << '\n' << kHostOptionsHelp;
+    os << "Usage: " << command.pszUsage << "\n\n"
+       << command.pszHelp << '\n'
+       << HostOptionsHelp(command.pszName);
 }
+
+const char* const kExitStatusHelp =
+    "Diagnostics go to standard error as \"nivrel: FILE:LINE: error: text (reason) [code]\" (or warning:).\n"
+    "Exit status: 0 done; 1 done, but errors were reported; 2 not done: the command line is wrong, an input\n"
+    "cannot be read, the output cannot be written, or nothing could start.\n";
 
 void PrintFailure(const std::string& strText)
 {
-    std::cerr << "nivrel: " << OneLine(strText) << '\n';
+    ReportError(std::string(), strText);
 }
 
-void PrintErrorLines()
+void PrintErrorLines(const std::string& strFile)
 {
-    CvxErrorInterface* pErrors = CvxCore::parcError();
-    if (pErrors == nullptr)
-        return;
-    const int32_t cEntries = pErrors->cErrors() + pErrors->cWarnings();
-    for (int32_t i = 0; i < cEntries; ++i)
-        PrintFailure(pErrors->strDescription(i).UTF8());
+    PrintErrorList(strFile, std::cerr);
 }
 
 std::string CurrentExceptionLine(const std::string& strOtherwise)

@@ -30,10 +30,13 @@ void PrintRegistry(std::ostream& os);
 
 class CvxBootstrapHost;
 
-// A failure of the command as one line on standard error: "nivrel: " and the text.
+// The one exit-status rule and the form of diagnostics, for the help texts.
+extern const char* const kExitStatusHelp;
+
+// A failure of the command as a whole as one diagnostic line on standard error ("nivrel: error: text").
 void PrintFailure(const std::string& strText);
-// Every entry of the core's error list as one line of its own on standard error, as PrintFailure prints.
-void PrintErrorLines();
+// Every entry of the core's error list as a diagnostic about the file on standard error.
+void PrintErrorLines(const std::string& strFile);
 // The text of the exception being handled (CurrentExceptionText) as one line, or the given text when it has
 // none.
 std::string CurrentExceptionLine(const std::string& strOtherwise);

@@ -3,6 +3,7 @@
 
 #include "bootstrap.h"
 #include "commands.h"
+#include "diagnostics.h"
 #include "filefetch.h"
 #include "replacementfile.h"
 
@@ -17,9 +18,12 @@
 #include "Core/model/module.h"
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
+#include "VRMLReader/vrmlreader.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -36,22 +40,21 @@ const char* const kConvertHelp =
     "ending (.qws text, .qwb and .qwr binary, each also gzip-compressed), the writer by OUT's (.qws, .qwb,\n"
     ".qwr); OUT \"-\" writes the text form to standard output. A picture (GIF, JPEG, PNG, TIFF, BMP, PCX,\n"
     "TGA) becomes a world holding one image entity, a VRML97 world (.wrl, .wrz, .wrl.gz) the world of its\n"
-    "nodes; the modules that read them are loaded when no loaded module reads IN. OUT is replaced only once\n"
-    "it has been written whole; it must be a regular file or a new one. Messages go to standard error in\n"
-    "the error list's form. Exit status: 0 on success, 1 when an error was reported (a damaged IN, a failed\n"
-    "write), 2 when IN could not be read at all or the command line is wrong.\n";
+    "nodes; the modules that read them are loaded when no loaded module reads IN, and so is a module that\n"
+    "provides a registry entry IN asks for. IN \"-\" reads standard input (a VRML97 world or a text scene).\n"
+    "OUT is replaced only once it has been written whole; it must be a regular file or a new one.\n"
+    "Exit status: 0 on success, 1 when errors were reported (OUT is still written), 2 when IN cannot be\n"
+    "read whole, OUT cannot be written or the command line is wrong (OUT is left as it was).\n";
 
 const char* const kCheckHelp =
     "Reads FILE (any file convert reads as IN: a VRML97 world, a scene file, a picture) into a new world\n"
-    "and prints the error list to standard output in its own form: the line, the code and the text of each\n"
-    "entry. Exit status: 0 when nothing at error level was reported, 1 when something was, 2 when FILE\n"
-    "could not be read at all or the command line is wrong.\n";
+    "and prints its error list to standard output, one diagnostic line an entry with its line and code\n"
+    "(warnings too with -q). FILE \"-\" reads standard input.\n"
+    "Exit status: 0 when the list holds no error, 1 when it does or FILE is damaged, 2 when FILE cannot\n"
+    "be read or the command line is wrong.\n";
 
 namespace
 {
-
-// An entry at error level for a file; the error list counts codes from 20000 on as errors.
-constexpr int32_t kFileErrorCode = 30000;
 
 // The modules that hold readers, each with the module that the worlds its readers make need: a picture
 // becomes a colour map, and the colour-map attribute types are the geometry attributes'; a sound becomes an
@@ -87,16 +90,32 @@ CvxString FromUTF8(const std::string& s)
     return CvxString::FromUTF8(s);
 }
 
-void ReportFile(const std::string& strFile, const std::string& strText)
-{
-    CvxCore::arcError().WriteError(0, kFileErrorCode, FromUTF8(strFile + ": " + strText));
-}
-
 // The exception being handled, for the file; pszOtherwise says what went wrong when it has no text.
 void ReportCurrentException(const std::string& strFile, const char* pszOtherwise)
 {
-    ReportFile(strFile, CurrentExceptionLine(pszOtherwise));
+    ReportError(strFile, CurrentExceptionLine(pszOtherwise));
 }
+
+// Where a command reads IN from: a file or URL by its name, or standard input copied into a private file.
+struct SvxSceneInput
+{
+    SvxSceneInput() = default;
+    SvxSceneInput(const SvxSceneInput&) = delete;
+    SvxSceneInput& operator=(const SvxSceneInput&) = delete;
+    ~SvxSceneInput()
+    {
+        if (!strTemporary.empty())
+            ::unlink(strTemporary.c_str());
+    }
+
+    // IN as diagnostics name it.
+    std::string strLabel;
+    // The name the reader is chosen by, and the world's URL.
+    std::string strName;
+    // The local file that is read, or empty: the URL is fetched.
+    std::string strFile;
+    std::string strTemporary;
+};
 
 bool EndsWithI(const CvxString& strName, const CvxConstantString& strEnding)
 {
@@ -136,17 +155,18 @@ const CvxArchiveDescriptionInput* FindReader(const std::string& strIn)
     return nullptr;
 }
 
-// The endings the loaded readers take, for the message that IN has none of them.
+// The endings the loaded readers take, for the message that IN has none of them: the scene store's first,
+// then those of the reader modules in their table's order, whichever order they were loaded in, in capitals.
 std::string ReadableEndings()
 {
-    std::string strEndings;
-    const auto add = [&strEndings](const CvxString& strList)
+    std::vector<std::pair<size_t, std::string>> aEndings;
+    const auto add = [&aEndings](size_t iRank, const CvxString& strList)
     {
         std::string strText = strList.UTF8();
         for (char& c : strText)
-            c = c == ';' ? ' ' : c;
+            c = c == ';' ? ' ' : (c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
         if (!strText.empty())
-            strEndings += (strEndings.empty() ? "" : " ") + strText;
+            aEndings.emplace_back(iRank, strText);
     };
     {
         CvxRegistry& registry = CvxCore::Registry();
@@ -155,13 +175,26 @@ std::string ReadableEndings()
         {
             for (IvxChildrenUnique it(pFolder); it.This() != nullptr; it.Next())
             {
-                if (const auto* pReader = dynamic_cast<const CvxArchiveDescriptionInput*>(it.This()))
-                    add(pReader->strExtensions());
+                const auto* pReader = dynamic_cast<const CvxArchiveDescriptionInput*>(it.This());
+                if (pReader == nullptr)
+                    continue;
+                const std::string strModule = CvxBootstrapHost::SystemModuleName(pReader->pmodOwner());
+                size_t iRank = 0;
+                for (size_t i = 0; i < std::size(kReaderModules); ++i)
+                    iRank = strModule == kReaderModules[i].pszName ? i + 1 : iRank;
+                add(iRank, pReader->strExtensions());
             }
         }
     }
+    // An alias only where a loaded reader takes what it stands for.
     for (const SvxReaderAlias& alias : kReaderAliases)
-        add(CvxString(alias.pszEnding));
+        if (CvxArchiveDescriptionInput::FindByExtension(CvxString(u"x") + CvxString(alias.pszReaderEnding)))
+            add(std::size(kReaderModules) + 1, CvxString(alias.pszEnding));
+    std::stable_sort(aEndings.begin(), aEndings.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string strEndings;
+    for (const auto& [iRank, strText] : aEndings)
+        strEndings += (strEndings.empty() ? "" : " ") + strText;
     return strEndings;
 }
 
@@ -205,9 +238,10 @@ bool ReadsName(const SvxReaderModule& module, const CvxString& strName)
 // loaded until one does; the module that the worlds of the chosen reader's module need is loaded as well.
 // The names of the modules loaded here are added to astrLoaded. Null, with the reason said on standard
 // error, when no reader takes IN; a module that a found reader needs and that cannot be loaded throws.
-const CvxArchiveDescriptionInput* PrepareReader(CvxBootstrapHost& host, const std::string& strIn,
+const CvxArchiveDescriptionInput* PrepareReader(CvxBootstrapHost& host, const SvxSceneInput& input,
                                                 std::vector<std::string>& astrLoaded)
 {
+    const std::string& strIn = input.strName;
     const CvxArchiveDescriptionInput* pReader = FindReader(strIn);
     std::string strUnloadable;
     // The reader modules loaded while looking; only the one whose reader is chosen belongs to the world.
@@ -229,15 +263,26 @@ const CvxArchiveDescriptionInput* PrepareReader(CvxBootstrapHost& host, const st
             for (const std::string& strNeeded : NeededModules(module))
                 strOptions += " --module " + strNeeded;
             strUnloadable += std::string("; ") + module.pszReads + " are read with" + strOptions +
-                             ", which could not be loaded (" + CurrentExceptionLine("no reason given") + ")";
+                             ", which could not be loaded: " + CurrentExceptionLine("no reason given");
             continue;
         }
         pReader = FindReader(strIn);
     }
     if (pReader == nullptr)
     {
-        PrintFailure(strIn + " is not a recognised file format (the readers take " + ReadableEndings() +
-                     ", also gzip-compressed)" + strUnloadable);
+        // The list of endings is that of every reader, whichever this name let be tried.
+        for (const SvxReaderModule& module : kReaderModules)
+        {
+            try
+            {
+                host.LoadSystemModule(module.pszName);
+            }
+            catch (...)
+            {
+            }
+        }
+        ReportError(input.strLabel, "not a recognised file format",
+                    "the readers take " + ReadableEndings() + ", also gzip-compressed" + strUnloadable);
         return nullptr;
     }
     const std::string strModule = CvxBootstrapHost::SystemModuleName(pReader->pmodOwner());
@@ -273,20 +318,11 @@ public:
 protected:
     bool Drain(const uint8_t* pData, size_t cBytes) override
     {
-        while (cBytes > 0)
-        {
-            const ssize_t n = ::write(m_fd, pData, cBytes);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-            {
-                SetFail(SystemErrorText(n < 0 ? errno : EIO));
-                return false;
-            }
-            pData += n;
-            cBytes -= static_cast<size_t>(n);
-        }
-        return true;
+        const std::string strProblem = WriteAll(m_fd, pData, cBytes);
+        if (strProblem.empty())
+            return true;
+        SetFail(strProblem);
+        return false;
     }
 
 private:
@@ -310,11 +346,11 @@ private:
 };
 
 // Writes the world with the writer that OUT's name chooses, into OUT's new version (pFile) or to standard
-// output, and replaces OUT when that went well; a failure is reported for OUT.
-void WriteWorld(CvxWorld& world, const std::string& strOut, const CvxString& strWriterName,
+// output, and replaces OUT when that went well; false, reported for OUT, when anything failed.
+bool WriteWorld(CvxWorld& world, const std::string& strOut, const CvxString& strWriterName,
                 CvxReplacementFile* pFile)
 {
-    const std::string strLabel = pFile != nullptr ? strOut : std::string("standard output");
+    const std::string strLabel = pFile != nullptr ? strOut : std::string("<stdout>");
     std::string strFailure;
     CvxConvertURL urlOut(strWriterName, pFile != nullptr ? pFile->fd() : STDOUT_FILENO, &strFailure);
     try
@@ -327,13 +363,17 @@ void WriteWorld(CvxWorld& world, const std::string& strOut, const CvxString& str
     }
     catch (...)
     {
-        ReportCurrentException(strLabel, "cannot be written");
-        return;
+        ReportError(strLabel, "cannot be written", CurrentExceptionLine("no reason given"));
+        return false;
     }
     if (strFailure.empty() && pFile != nullptr)
         strFailure = pFile->Commit();
     if (!strFailure.empty())
-        ReportFile(strLabel, "cannot be written: " + strFailure);
+    {
+        ReportError(strLabel, "cannot be written", strFailure);
+        return false;
+    }
+    return true;
 }
 
 // The name that chooses OUT's writer ("-": the text form); false, said on standard error, when no writer
@@ -344,7 +384,7 @@ bool OutputWriterName(const std::string& strOut, CvxString* pstrWriterName)
     *pstrWriterName = strOut == "-" ? CvxString(u"stdout.qws") : FromUTF8(strOut);
     if (CvxArchiveDescriptionOutput::HandleExtension(*pstrWriterName))
         return true;
-    PrintFailure(strOut + " is not a recognised file format");
+    ReportError(strOut, "not a recognised file format to write", "the writers take .qws, .qwb and .qwr");
     return false;
 }
 
@@ -356,92 +396,185 @@ bool CreateOutputFile(const std::string& strOut, const CvxString& strWriterName,
     const std::string strProblem = strPath.empty() ? "not a file of this machine" : fileOut.Create(strPath);
     if (strProblem.empty())
         return true;
-    ReportFile(strOut, "cannot be written: " + strProblem);
+    ReportError(strOut, "cannot be written", strProblem);
     return false;
 }
 
-// Reads IN and writes OUT (OUT empty: only reads IN) with the core running; the status as RunConvert gives
-// it.
-int Convert(CvxBootstrapHost& host, const std::string& strIn, const std::string& strOut,
-            const std::vector<std::string>& astrModules)
+// The most standard input may hold, as for a download.
+constexpr int64_t kMaxStandardInput = int64_t(512) << 20;
+
+// The ending of the form standard input holds, told by its first bytes: a VRML97 world or a text scene.
+// Null for anything else, whose reader needs the file's name.
+const char* StandardInputEnding(const std::string& strStart)
 {
-    const bool fCheck = strOut.empty();
-    const bool fStandardOutput = strOut == "-";
-    CvxString strWriterName;
-    if (!fCheck && !OutputWriterName(strOut, &strWriterName))
-        return 2;
-
-    std::vector<std::string> astrWorldModules = astrModules;
-    const CvxArchiveDescriptionInput* pDescription = nullptr;
-    try
-    {
-        pDescription = PrepareReader(host, strIn, astrWorldModules);
-    }
-    catch (...)
-    {
-        ReportCurrentException(strIn, "cannot be read");
-        return 2;
-    }
-    if (pDescription == nullptr)
-        return 2;
-
-    CvxURL urlIn(FromUTF8(strIn));
-    if (!PrepareSceneInput(urlIn, strIn))
-        return 2;
-
-    // OUT's new version is made before IN is read: a conversion that could not be written is not begun.
-    CvxReplacementFile fileOut;
-    if (!fStandardOutput && !fCheck && !CreateOutputFile(strOut, strWriterName, fileOut))
-        return 1;
-
-    bool fLoaded = false;
-    CvxWorld* pWorld = LoadSceneWorld(*pDescription, urlIn, strIn, &fLoaded);
-    if (pWorld == nullptr)
-        return 2;
-    if (fLoaded)
-    {
-        try
-        {
-            GiveModules(*pWorld, astrWorldModules);
-        }
-        catch (...)
-        {
-            ReportCurrentException(strIn, "cannot be read");
-            fLoaded = false;
-        }
-    }
-
-    // IN is read and closed: OUT may be IN itself.
-    if (fLoaded && !fCheck)
-        WriteWorld(*pWorld, strOut, strWriterName, fStandardOutput ? nullptr : &fileOut);
-    DeleteSceneWorld(pWorld, strIn);
-
-    return CvxCore::arcError().cErrors() > 0 ? 1 : 0;
+    size_t i = 0;
+    if (strStart.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        i = 3;
+    while (i < strStart.size() && std::strchr(" \t\r\n", strStart[i]) != nullptr)
+        ++i;
+    if (strStart.compare(i, 5, "#VRML") == 0)
+        return ".wrl";
+    if (strStart.compare(i, 6, "World:") == 0 || strStart.compare(i, 5, "World") == 0)
+        return ".qws";
+    return nullptr;
 }
 
-} // namespace
-
-bool PrepareSceneInput(CvxURL& urlIn, const std::string& strIn)
+// Standard input copied into a new private file of the temporary folder; false, said, when it cannot be.
+bool CopyStandardInput(SvxSceneInput& input)
 {
-    // A file of this machine is read where it is, once the host has seen that it can be; anything else is
-    // fetched through the host.
-    const std::string strLocal = urlIn.strLocalPath().UTF8();
-    if (strLocal.empty())
-        return true;
-    const std::string strProblem = ReadableFileProblem(strLocal);
-    if (!strProblem.empty())
+    const char* pszFolder = std::getenv("TMPDIR");
+    std::string strTemplate =
+        std::string(pszFolder != nullptr && *pszFolder != '\0' ? pszFolder : "/tmp") + "/nivrel-stdin-XXXXXX";
+    const int fd = ::mkstemp(strTemplate.data());
+    if (fd < 0)
     {
-        ReportFile(strIn, "cannot be read: " + strProblem);
+        ReportError(input.strLabel, "cannot be read", "no temporary file: " + SystemErrorText(errno));
         return false;
     }
-    urlIn.SetstrCacheFile(FromUTF8(strLocal));
+    input.strTemporary = strTemplate;
+    std::string strStart;
+    int64_t cTotal = 0;
+    std::string strProblem;
+    char ab[64 * 1024];
+    for (;;)
+    {
+        const ssize_t n = ::read(STDIN_FILENO, ab, sizeof ab);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            strProblem = SystemErrorText(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        cTotal += n;
+        if (cTotal > kMaxStandardInput)
+        {
+            strProblem = "larger than " + std::to_string(kMaxStandardInput) + " bytes";
+            break;
+        }
+        if (strStart.size() < 64)
+            strStart.append(ab, std::min<size_t>(size_t(n), 64 - strStart.size()));
+        for (ssize_t iDone = 0; iDone < n && strProblem.empty();)
+        {
+            const ssize_t w = ::write(fd, ab + iDone, size_t(n - iDone));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                strProblem = "the temporary copy: " + SystemErrorText(w < 0 ? errno : EIO);
+            else
+                iDone += w;
+        }
+        if (!strProblem.empty())
+            break;
+    }
+    if (::close(fd) != 0 && strProblem.empty())
+        strProblem = "the temporary copy: " + SystemErrorText(errno);
+    if (!strProblem.empty())
+    {
+        ReportError(input.strLabel, "cannot be read", strProblem);
+        return false;
+    }
+    const char* pszEnding = StandardInputEnding(strStart);
+    if (pszEnding == nullptr)
+    {
+        ReportError(
+            input.strLabel, "cannot be read",
+            "standard input is read as a VRML97 world or a text scene; name the file for other forms");
+        return false;
+    }
+    // Relative URLs in it resolve against the base (the current folder), as for a file named there.
+    input.strName = std::string("stdin") + pszEnding;
+    input.strFile = input.strTemporary;
     return true;
 }
 
-CvxWorld* LoadSceneWorld(const CvxArchiveDescriptionInput& reader, CvxURL& urlIn, const std::string& strIn,
-                         bool* pfLoaded)
+// IN resolved: standard input copied, a local file checked; false, said, when it cannot be read.
+bool OpenSceneInput(const std::string& strIn, SvxSceneInput& input)
+{
+    if (strIn == "-")
+    {
+        input.strLabel = "<stdin>";
+        return CopyStandardInput(input);
+    }
+    input.strLabel = strIn;
+    input.strName = strIn;
+    CvxURL url(FromUTF8(strIn));
+    const std::string strLocal = url.strLocalPath().UTF8();
+    if (strLocal.empty())
+        return true;
+    // Checked before a reader is looked for: a folder or a missing file is said as what it is.
+    const std::string strProblem = ReadableFileProblem(strLocal);
+    if (!strProblem.empty())
+    {
+        ReportError(strIn, "cannot be read", strProblem);
+        return false;
+    }
+    input.strFile = strLocal;
+    return true;
+}
+
+// The modules that provide registry entries a scene file may ask for without naming its modules.
+constexpr const char* kProvidingModules[] = {"geomdata", "shapegen", "vrmlnodes"};
+
+// The registry path of "Cannot find registry entry called 'P'.", or empty.
+std::string MissingRegistryPath(const std::string& strFailure)
+{
+    static const std::string kStart = "Cannot find registry entry called '";
+    const size_t iStart = strFailure.find(kStart);
+    if (iStart == std::string::npos)
+        return std::string();
+    const size_t iPath = iStart + kStart.size();
+    const size_t iEnd = strFailure.find('\'', iPath);
+    return iEnd == std::string::npos ? std::string() : strFailure.substr(iPath, iEnd - iPath);
+}
+
+bool InRegistry(const std::string& strPath)
+{
+    CvxRegistry& registry = CvxCore::Registry();
+    CvxRegistryReadLock lock(&registry);
+    return registry.Find(FromUTF8(strPath)) != nullptr;
+}
+
+// Loads the module that provides the registry path; its name, or empty when none does.
+std::string LoadProvider(CvxBootstrapHost& host, const std::string& strPath)
+{
+    for (const char* pszModule : kProvidingModules)
+    {
+        try
+        {
+            host.LoadSystemModule(pszModule);
+        }
+        catch (...)
+        {
+            continue;
+        }
+        if (InRegistry(strPath))
+            return pszModule;
+    }
+    return std::string();
+}
+
+// One attempt at reading IN into a new world: null when no reader could be made; *pfLoaded says whether the
+// whole file was read, *pstrFailure why not, and *pstrMissingEntry the registry entry it asked for that
+// nothing provides, if that was why.
+CvxWorld* LoadOnce(const CvxArchiveDescriptionInput& reader, const SvxSceneInput& input, bool* pfLoaded,
+                   std::string* pstrFailure, std::string* pstrMissingEntry)
 {
     *pfLoaded = false;
+    pstrMissingEntry->clear();
+    CvxURL urlIn(FromUTF8(input.strName));
+    if (!input.strFile.empty())
+        urlIn.SetstrCacheFile(FromUTF8(input.strFile));
+    // IN that could not be fetched is said with the fetch's reason, not in the reader's words, which name
+    // the URL a second time.
+    const auto failure = [&urlIn]()
+    {
+        const std::string strReason = FetchFailureIn(urlIn.strAbsoluteURL().UTF8());
+        return strReason.empty() ? CurrentExceptionLine("cannot be read")
+                                 : "cannot be read (" + strReason + ")";
+    };
     std::unique_ptr<CvxArchiveInput> pReader;
     try
     {
@@ -449,12 +582,12 @@ CvxWorld* LoadSceneWorld(const CvxArchiveDescriptionInput& reader, CvxURL& urlIn
     }
     catch (...)
     {
-        ReportCurrentException(strIn, "cannot be read");
+        *pstrFailure = failure();
         return nullptr;
     }
     if (pReader == nullptr)
     {
-        ReportFile(strIn, "cannot be read");
+        *pstrFailure = "cannot be read";
         return nullptr;
     }
     CvxWorld* pWorld = new CvxWorld(CvxString());
@@ -469,14 +602,20 @@ CvxWorld* LoadSceneWorld(const CvxArchiveDescriptionInput& reader, CvxURL& urlIn
         WaitForWorldLoads(*pWorld);
         *pfLoaded = true;
     }
+    catch (const XvxArchive& x)
+    {
+        *pstrFailure = failure();
+        if (x.Error() == evxArcRegistry)
+            *pstrMissingEntry = MissingRegistryPath(*pstrFailure);
+    }
     catch (...)
     {
-        ReportCurrentException(strIn, "cannot be read");
+        *pstrFailure = failure();
     }
     return pWorld;
 }
 
-void DeleteSceneWorld(CvxWorld* pWorld, const std::string& strIn)
+void DeleteWorldOf(CvxWorld* pWorld, const std::string& strLabel)
 {
     try
     {
@@ -484,9 +623,141 @@ void DeleteSceneWorld(CvxWorld* pWorld, const std::string& strIn)
     }
     catch (...)
     {
-        ReportCurrentException(strIn, "cannot be read");
+        ReportCurrentException(strLabel, "cannot be read");
     }
 }
+
+// IN read into a new world, its modules given to it: a registry entry that IN asks for and no loaded module
+// provides is looked for among the providing modules, which is then given to the world, and IN read again.
+// Null, with the reason said, when IN could not be read whole (or at all: *pfAtAll false).
+CvxWorld* ReadInput(CvxBootstrapHost& host, const CvxArchiveDescriptionInput& reader,
+                    const SvxSceneInput& input, std::vector<std::string>& astrModules, bool* pfAtAll)
+{
+    *pfAtAll = true;
+    for (;;)
+    {
+        bool fLoaded = false;
+        std::string strFailure;
+        std::string strPath;
+        CvxWorld* pWorld = LoadOnce(reader, input, &fLoaded, &strFailure, &strPath);
+        if (pWorld == nullptr)
+        {
+            *pfAtAll = false;
+            ReportError(input.strLabel, strFailure);
+            return nullptr;
+        }
+        if (!fLoaded)
+        {
+            const std::string strModule = strPath.empty() ? std::string() : LoadProvider(host, strPath);
+            if (!strModule.empty() &&
+                std::find(astrModules.begin(), astrModules.end(), strModule) == astrModules.end())
+            {
+                // What this reading reported was for want of the module.
+                DeleteWorldOf(pWorld, input.strLabel);
+                CvxCore::arcError().Reset();
+                astrModules.push_back(strModule);
+                continue;
+            }
+            ReportError(input.strLabel, strFailure);
+            DeleteWorldOf(pWorld, input.strLabel);
+            return nullptr;
+        }
+        try
+        {
+            GiveModules(*pWorld, astrModules);
+        }
+        catch (...)
+        {
+            ReportCurrentException(input.strLabel, "cannot be read");
+            DeleteWorldOf(pWorld, input.strLabel);
+            return nullptr;
+        }
+        return pWorld;
+    }
+}
+
+// The error list's entry that the VRML prototype world could not be loaded, or empty.
+std::string MissingPrototypes()
+{
+    const std::string kStart = CvxString(kVRMLProtosFailure).UTF8();
+    CvxErrorInterface& errors = CvxCore::arcError();
+    const int32_t cEntries = errors.cErrors() + errors.cWarnings();
+    for (int32_t i = 0; i < cEntries; ++i)
+    {
+        const std::string strText = errors.strDescription(i).UTF8();
+        if (strText.compare(0, kStart.size(), kStart) == 0)
+            return strText;
+    }
+    return std::string();
+}
+
+// IN's reader and world; null (said) when IN could not be read whole. *pfAtAll false: not at all.
+CvxWorld* OpenAndRead(CvxBootstrapHost& host, const SvxSceneInput& input,
+                      std::vector<std::string>& astrModules, bool* pfAtAll)
+{
+    *pfAtAll = false;
+    const CvxArchiveDescriptionInput* pDescription = nullptr;
+    try
+    {
+        pDescription = PrepareReader(host, input, astrModules);
+    }
+    catch (...)
+    {
+        ReportCurrentException(input.strLabel, "cannot be read");
+        return nullptr;
+    }
+    if (pDescription == nullptr)
+        return nullptr;
+    CvxWorld* pWorld = ReadInput(host, *pDescription, input, astrModules, pfAtAll);
+    if (pWorld == nullptr)
+        return nullptr;
+    // Without its prototypes every node of a VRML world is wrong: that is one fatal error, not each
+    // node's.
+    const std::string strProtos = MissingPrototypes();
+    if (strProtos.empty())
+        return pWorld;
+    DeleteWorldOf(pWorld, input.strLabel);
+    CvxCore::arcError().Reset();
+    const std::string strPath = CvxString(u"%VRMLProtos%").ExpandMacros().UTF8();
+    const std::string strReason = FetchFailureIn(strPath);
+    ReportError(strPath, "the VRML prototype world cannot be read",
+                strReason.empty() ? strProtos : strReason);
+    *pfAtAll = false;
+    return nullptr;
+}
+
+// Reads IN and writes OUT (OUT empty: only reads IN) with the core running; the status as RunConvert gives
+// it.
+int Convert(CvxBootstrapHost& host, const SvxSceneInput& input, const std::string& strOut,
+            const std::vector<std::string>& astrModules)
+{
+    const bool fCheck = strOut.empty();
+    const bool fStandardOutput = strOut == "-";
+    CvxString strWriterName;
+    if (!fCheck && !OutputWriterName(strOut, &strWriterName))
+        return 2;
+
+    // OUT's new version is made before IN is read: a conversion that could not be written is not begun.
+    CvxReplacementFile fileOut;
+    if (!fStandardOutput && !fCheck && !CreateOutputFile(strOut, strWriterName, fileOut))
+        return 2;
+
+    std::vector<std::string> astrWorldModules = astrModules;
+    bool fAtAll = false;
+    CvxWorld* pWorld = OpenAndRead(host, input, astrWorldModules, &fAtAll);
+    if (pWorld == nullptr)
+        return fCheck && fAtAll ? 1 : 2;
+
+    // IN is read and closed: OUT may be IN itself.
+    const bool fWritten =
+        fCheck || WriteWorld(*pWorld, strOut, strWriterName, fStandardOutput ? nullptr : &fileOut);
+    DeleteWorldOf(pWorld, input.strLabel);
+    if (!fWritten)
+        return 2;
+    return CvxCore::arcError().cErrors() > 0 || HostErrorCount() > 0 ? 1 : 0;
+}
+
+} // namespace
 
 // A world read from a file that names no modules (a picture, say) gets the modules named with --module or
 // loaded for its reader, so that the written scene file names what its attributes need and reads back on its
@@ -506,6 +777,11 @@ void GiveModules(CvxWorld& world, const std::vector<std::string>& astrModules)
     world.AcquireModulesResources();
 }
 
+void DeleteSceneWorld(CvxWorld* pWorld, const std::string& strIn)
+{
+    DeleteWorldOf(pWorld, strIn == "-" ? std::string("<stdin>") : strIn);
+}
+
 int SaveSceneWorld(CvxWorld& world, const std::string& strOut)
 {
     CvxString strWriterName;
@@ -514,75 +790,54 @@ int SaveSceneWorld(CvxWorld& world, const std::string& strOut)
     CvxReplacementFile fileOut;
     const bool fStandardOutput = strOut == "-";
     if (!fStandardOutput && !CreateOutputFile(strOut, strWriterName, fileOut))
-        return 1;
-    const int32_t cErrorsBefore = CvxCore::arcError().cErrors();
-    WriteWorld(world, strOut, strWriterName, fStandardOutput ? nullptr : &fileOut);
-    return CvxCore::arcError().cErrors() > cErrorsBefore ? 1 : 0;
+        return 2;
+    return WriteWorld(world, strOut, strWriterName, fStandardOutput ? nullptr : &fileOut) ? 0 : 2;
 }
 
 CvxWorld* ReadSceneWorld(CvxBootstrapHost& host, const std::string& strIn,
                          std::vector<std::string>& astrModules)
 {
-    const CvxArchiveDescriptionInput* pDescription = nullptr;
-    try
-    {
-        pDescription = PrepareReader(host, strIn, astrModules);
-    }
-    catch (...)
-    {
-        ReportCurrentException(strIn, "cannot be read");
+    SvxSceneInput input;
+    if (!OpenSceneInput(strIn, input))
         return nullptr;
-    }
-    CvxURL urlIn(FromUTF8(strIn));
-    if (pDescription == nullptr || !PrepareSceneInput(urlIn, strIn))
-        return nullptr;
-    bool fLoaded = false;
-    CvxWorld* pWorld = LoadSceneWorld(*pDescription, urlIn, strIn, &fLoaded);
-    if (pWorld == nullptr)
-        return nullptr;
-    if (fLoaded)
-    {
-        try
-        {
-            GiveModules(*pWorld, astrModules);
-        }
-        catch (...)
-        {
-            ReportCurrentException(strIn, "cannot be read");
-            fLoaded = false;
-        }
-    }
-    if (fLoaded)
-        return pWorld;
-    DeleteSceneWorld(pWorld, strIn);
-    return nullptr;
+    bool fAtAll = false;
+    return OpenAndRead(host, input, astrModules, &fAtAll);
+}
+
+void GiveEmptyScene(CvxWorld& world, const std::string& strIn)
+{
+    if (world.pentSceneRoot() != nullptr)
+        return;
+    world.pentCreateSceneRoot();
+    ReportWarning(InputLabel(strIn), "the world has no scene: an empty one is shown");
+}
+
+std::string InputLabel(const std::string& strIn)
+{
+    return strIn == "-" ? std::string("<stdin>") : strIn;
 }
 
 namespace
 {
 
-// The error list's entries, in its own print form, when there are any.
-void PrintErrors(std::ostream& os)
-{
-    CvxErrorInterface* pErrors = CvxCore::parcError();
-    if (pErrors == nullptr || pErrors->cErrors() + pErrors->cWarnings() == 0)
-        return;
-    pErrors->Print(os);
-    os.flush();
-}
-
-// Reads IN (OUT empty: only reads it) with the host running and prints the error list to the stream.
-int RunRead(const SvxHostOptions& options, const std::string& strOut, std::ostream& osErrors)
+// Reads IN (OUT empty: only reads it) with the host running; check prints the error list on standard
+// output, convert on standard error.
+int RunRead(const SvxHostOptions& options, const std::string& strOut, bool fCheck)
 {
     return RunWithHost(options, 2,
                        [&](CvxBootstrapHost& host)
                        {
-                           int iStatus = 2;
                            if (!host.SceneStoreFailure().empty())
+                           {
                                PrintFailure("the scene store is not available: " + host.SceneStoreFailure());
-                           else
-                               iStatus = Convert(host, options.astrArguments[0], strOut, options.astrModules);
-                           PrintErrors(osErrors);
+                               return 2;
+                           }
+                           SvxSceneInput input;
+                           int iStatus = 2;
+                           if (OpenSceneInput(options.astrArguments[0], input))
+                               iStatus = Convert(host, input, strOut, options.astrModules);
+                           PrintErrorList(InputLabel(options.astrArguments[0]),
+                                          fCheck ? std::cout : std::cerr, fCheck);
                            return iStatus;
                        });
 }
@@ -597,7 +852,7 @@ int RunConvert(const SvxHostOptions& options)
                      std::to_string(options.astrArguments.size()) + ")");
         return 2;
     }
-    return RunRead(options, options.astrArguments[1], std::cerr);
+    return RunRead(options, options.astrArguments[1], false);
 }
 
 int RunCheck(const SvxHostOptions& options)
@@ -608,7 +863,7 @@ int RunCheck(const SvxHostOptions& options)
                      ")");
         return 2;
     }
-    return RunRead(options, std::string(), std::cout);
+    return RunRead(options, std::string(), true);
 }
 
 } // namespace Quillomere

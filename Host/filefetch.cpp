@@ -3,6 +3,7 @@
 #include "filefetch.h"
 
 #include "bootstrap.h"
+#include "diagnostics.h"
 #include "httpfetch.h"
 
 #include "Core/io/url.h"
@@ -35,6 +36,7 @@ EvxFunctor AnswerGetFile(CvxURL*& pURL, int32_t& iTime)
         else
         {
             url.SetErrorCode(result.iError);
+            RememberFetchFailure(strAbsolute, result.strReason);
             CvxCore::Diagnostic(CvxString::FromUTF8("-- " + strAbsolute + ": " + result.strReason));
         }
         return evxFunctorStop;
@@ -49,6 +51,7 @@ EvxFunctor AnswerGetFile(CvxURL*& pURL, int32_t& iTime)
     if (url.fRemoteBase())
     {
         url.SetErrorCode(evxAsyncCannotOpenFile);
+        RememberFetchFailure(strAbsolute, "a world from a remote location may not read local files");
         CvxCore::Diagnostic(CvxString::FromUTF8("-- " + strAbsolute +
                                                 ": a world from a remote location may not read local files"));
         return evxFunctorStop;
@@ -59,6 +62,9 @@ EvxFunctor AnswerGetFile(CvxURL*& pURL, int32_t& iTime)
     if (!strProblem.empty())
     {
         url.SetErrorCode(evxAsyncCannotOpenFile);
+        // The error list's entry names the URL or the path: either finds the reason.
+        RememberFetchFailure(strAbsolute, strProblem);
+        RememberFetchFailure(strPath, strProblem);
         CvxCore::Diagnostic(CvxString::FromUTF8("-- " + strAbsolute + ": " + strProblem));
         return evxFunctorStop;
     }

@@ -12,12 +12,13 @@ namespace
 enum class EvxOption
 {
     Help,
+    Version,
     Verbose,
+    Quiet,
     LibPath,
     URL,
     VRMLProtos,
     FontPath,
-    ClassPath,
     Module,
     Check,
     Dump,
@@ -39,31 +40,71 @@ struct SvxOptionSpec
     const char* pszShort; // or null
     EvxOption option;
     bool fTakesValue;
+    // The commands that take the option, ' '-separated; null: every command.
+    const char* pszCommands;
+    // The option's lines in "Options:" of the help texts; null when its command's own help describes it.
+    const char* pszHelp;
 };
 
+// The commands that read a world, and so its VRML prototypes, fonts and modules.
+constexpr const char* kWorldCommands = "registry convert check render view hxl";
+
 constexpr SvxOptionSpec kOptions[] = {
-    {"--help", "-h", EvxOption::Help, false},
-    {"--verbose", "-v", EvxOption::Verbose, false},
-    {"--libpath", nullptr, EvxOption::LibPath, true},
-    {"--url", nullptr, EvxOption::URL, true},
-    {"--vrmlprotos", nullptr, EvxOption::VRMLProtos, true},
-    {"--fontpath", nullptr, EvxOption::FontPath, true},
-    {"--classpath", nullptr, EvxOption::ClassPath, true},
-    {"--module", nullptr, EvxOption::Module, true},
-    {"--check", nullptr, EvxOption::Check, false},
-    {"--dump", nullptr, EvxOption::Dump, false},
-    {"--entity", nullptr, EvxOption::Entity, true},
-    {"--until", nullptr, EvxOption::Until, true},
+    {"--help", "-h", EvxOption::Help, false, nullptr, "  -h, --help         show this help\n"},
+    {"--version", nullptr, EvxOption::Version, false, nullptr,
+     "  --version          show the program's version\n"},
+    {"--verbose", "-v", EvxOption::Verbose, false, nullptr,
+     "  -v, --verbose      show the \"-- \" diagnostic lines on standard error\n"},
+    {"--quiet", "-q", EvxOption::Quiet, false, nullptr,
+     "  -q, --quiet        show no warnings and no download progress, only errors\n"},
+    {"--libpath", nullptr, EvxOption::LibPath, true, nullptr,
+     "  --libpath DIR      folder of the module libraries (macro \"LibPath\";\n"
+     "                     default: the lib folder beside this program's bin)\n"},
+    {"--url", nullptr, EvxOption::URL, true, kWorldCommands,
+     "  --url BASE         base for relative URLs (macro \"URL\"; default: the\n"
+     "                     current folder as a file: URL)\n"},
+    {"--vrmlprotos", nullptr, EvxOption::VRMLProtos, true, kWorldCommands,
+     "  --vrmlprotos FILE  the built-in VRML prototype world (macro \"VRMLProtos\";\n"
+     "                     default: VRMLProtos.qws in the LibPath folder)\n"},
+    {"--fontpath", nullptr, EvxOption::FontPath, true, kWorldCommands,
+     "  --fontpath DIR     TrueType font folder (macro \"FontPath\"; default:\n"
+     "                     /usr/share/fonts/truetype/dejavu)\n"},
+    {"--module", nullptr, EvxOption::Module, true, kWorldCommands,
+     "  --module NAME      load the module NAME from the LibPath folder into the\n"
+     "                     system world (repeatable)\n"},
+    {"--check", nullptr, EvxOption::Check, false, "hxl",
+     "  --check            compile the files and print their messages\n"},
+    {"--dump", nullptr, EvxOption::Dump, false, "hxl",
+     "  --dump             print each compiled object's code\n"},
+    {"--entity", nullptr, EvxOption::Entity, true, "hxl",
+     "  --entity NAME      the entity whose function --call runs\n"},
+    {"--until", nullptr, EvxOption::Until, true, "hxl",
+     "  --until SECONDS    how far program time runs (default: 60)\n"},
     // Its value is the function's name; the arguments after it are the call's (see ParseHostOptions).
-    {"--call", nullptr, EvxOption::Call, true},
-    {"--output", "-o", EvxOption::Output, true},
-    {"--size", nullptr, EvxOption::Size, true},
-    {"--renderer", nullptr, EvxOption::Renderer, true},
-    {"--time", nullptr, EvxOption::Time, true},
-    {"--depth", nullptr, EvxOption::Depth, true},
-    {"--flags", nullptr, EvxOption::Flags, true},
-    {"--frames", nullptr, EvxOption::Frames, true},
+    {"--call", nullptr, EvxOption::Call, true, "hxl",
+     "  --call NAME ARG... run NAME with the arguments (the rest of the line)\n"},
+    {"--output", "-o", EvxOption::Output, true, "render hxl", nullptr},
+    {"--size", nullptr, EvxOption::Size, true, "render view", nullptr},
+    {"--renderer", nullptr, EvxOption::Renderer, true, "render view", nullptr},
+    {"--time", nullptr, EvxOption::Time, true, "render", nullptr},
+    {"--depth", nullptr, EvxOption::Depth, true, "render", nullptr},
+    {"--flags", nullptr, EvxOption::Flags, true, "render view", nullptr},
+    {"--frames", nullptr, EvxOption::Frames, true, "view", nullptr},
 };
+
+// Whether the command takes the option; an unknown command takes every option (main refuses the command).
+bool TakesOption(const SvxOptionSpec& spec, const std::string& strCommand)
+{
+    if (spec.pszCommands == nullptr)
+        return true;
+    bool fKnown = false;
+    for (const char* pszCommand : {"registry", "convert", "check", "render", "view", "hxl"})
+        fKnown = fKnown || strCommand == pszCommand;
+    if (!fKnown)
+        return true;
+    const std::string strList = std::string(" ") + spec.pszCommands + " ";
+    return strList.find(" " + strCommand + " ") != std::string::npos;
+}
 
 void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& options)
 {
@@ -72,8 +113,14 @@ void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& option
     case EvxOption::Help:
         options.fHelp = true;
         break;
+    case EvxOption::Version:
+        options.fVersion = true;
+        break;
     case EvxOption::Verbose:
         options.fVerbose = true;
+        break;
+    case EvxOption::Quiet:
+        options.fQuiet = true;
         break;
     case EvxOption::LibPath:
         options.strLibPath = strValue;
@@ -86,9 +133,6 @@ void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& option
         break;
     case EvxOption::FontPath:
         options.strFontPath = strValue;
-        break;
-    case EvxOption::ClassPath:
-        options.strClassPath = strValue;
         break;
     case EvxOption::Module:
         options.astrModules.push_back(strValue);
@@ -135,31 +179,22 @@ void Apply(EvxOption option, const std::string& strValue, SvxHostOptions& option
 
 } // namespace
 
-const char* const kHostOptionsHelp =
-    "Options:\n"
-    "  --libpath DIR      folder of the module libraries (macro \"LibPath\";\n"
-    "                     default: the lib folder beside this program's bin)\n"
-    "  --url BASE         base for relative URLs (macro \"URL\"; default: the\n"
-    "                     current folder as a file: URL)\n"
-    "  --vrmlprotos FILE  the built-in VRML prototype world (macro \"VRMLProtos\";\n"
-    "                     default: VRMLProtos.qws in the LibPath folder)\n"
-    "  --fontpath DIR     TrueType font folder (macro \"FontPath\"; default:\n"
-    "                     /usr/share/fonts/truetype/dejavu)\n"
-    "  --classpath PATH   class path of the Java binding (macro \"JavaClasspath\";\n"
-    "                     default: $CLASSPATH, else share/nivrel/java beside bin)\n"
-    "  --module NAME      load the module NAME from the LibPath folder into the\n"
-    "                     system world (repeatable)\n"
-    "  --check            hxl: compile the files and print their messages\n"
-    "  --dump             hxl: print each compiled object's code\n"
-    "  --entity NAME      hxl: the entity whose function --call runs\n"
-    "  --until SECONDS    hxl: how far program time runs (default: 60)\n"
-    "  --call NAME ARG... hxl: run NAME with the arguments (the rest of the line)\n"
-    "  -v, --verbose      show the \"-- \" diagnostic lines on standard error\n"
-    "  -h, --help         show this help\n";
+std::string HostOptionsHelp(const std::string& strCommand)
+{
+    std::string strHelp = "Options:\n";
+    for (const SvxOptionSpec& spec : kOptions)
+    {
+        if (spec.pszHelp != nullptr &&
+            (strCommand.empty() ? spec.pszCommands == nullptr : TakesOption(spec, strCommand)))
+            strHelp += spec.pszHelp;
+    }
+    return strHelp;
+}
 
 std::string ParseHostOptions(const std::vector<std::string>& astrArgs, SvxHostOptions& options)
 {
     bool fOptionsEnded = false;
+    std::vector<const SvxOptionSpec*> apGiven;
     for (size_t i = 0; i < astrArgs.size(); ++i)
     {
         const std::string& strArg = astrArgs[i];
@@ -205,6 +240,7 @@ std::string ParseHostOptions(const std::vector<std::string>& astrArgs, SvxHostOp
         else if (iEquals != std::string::npos)
             return "option '" + strName + "' takes no value";
         Apply(pSpec->option, strValue, options);
+        apGiven.push_back(pSpec);
         // The call's arguments are everything after its name, "-2" and "--x" included.
         if (pSpec->option == EvxOption::Call)
         {
@@ -212,6 +248,14 @@ std::string ParseHostOptions(const std::vector<std::string>& astrArgs, SvxHostOp
                                              astrArgs.end());
             break;
         }
+    }
+    // --help describes the command whatever else is given.
+    if (options.fHelp)
+        return std::string();
+    for (const SvxOptionSpec* pSpec : apGiven)
+    {
+        if (!options.strCommand.empty() && !TakesOption(*pSpec, options.strCommand))
+            return options.strCommand + " takes no option '" + pSpec->pszLong + "'";
     }
     return std::string();
 }

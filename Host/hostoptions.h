@@ -14,7 +14,10 @@ struct SvxHostOptions
     // Arguments after the subcommand that are not options.
     std::vector<std::string> astrArguments;
     bool fHelp = false;
+    bool fVersion = false;
     bool fVerbose = false;
+    // -q: errors only.
+    bool fQuiet = false;
     // hxl: check the sources (--check), print the compiled code (--dump), the entity --call looks in, how
     // far program time runs (--until), and "--call NAME ARG...", which takes the rest of the command line.
     bool fCheck = false;
@@ -29,6 +32,7 @@ struct SvxHostOptions
     std::string strURL;
     std::string strVRMLProtos;
     std::string strFontPath;
+    // No option sets it yet: the Java binding it is for does not exist, so only $CLASSPATH does.
     std::string strClassPath;
     // Modules to load into the system world, in order (--module NAME, repeatable).
     std::vector<std::string> astrModules;
@@ -43,10 +47,12 @@ struct SvxHostOptions
 };
 
 // Options may come before or after the subcommand; "--" ends them. Values are given as "--opt VALUE" or
-// "--opt=VALUE". Returns an empty text, or the one-line reason the command line is wrong.
+// "--opt=VALUE". An option the command does not take is refused. Returns an empty text, or the one-line
+// reason the command line is wrong.
 std::string ParseHostOptions(const std::vector<std::string>& astrArgs, SvxHostOptions& options);
 
-// The option lines of the help texts.
-extern const char* const kHostOptionsHelp;
+// The "Options:" part of the command's help text: the options it takes that its own help does not describe.
+// An empty command gives those of every command.
+std::string HostOptionsHelp(const std::string& strCommand);
 
 } // namespace Quillomere

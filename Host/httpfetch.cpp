@@ -2,6 +2,8 @@
 // download cache, with progress reported to the URL and on "POI/BootStrap/Progress".
 #include "httpfetch.h"
 
+#include "diagnostics.h"
+
 #include "Core/io/url.h"
 #include "Core/model/core.h"
 #include "Core/model/poi.h"
@@ -10,6 +12,7 @@
 #include <curl/curl.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
@@ -88,7 +91,29 @@ struct SvxTransfer
     bool fCancelled = false;
     int32_t iLastPercent = -1;
     std::exception_ptr pFailure;
+    // The progress line, for a transfer that takes longer than a second, is rewritten at most ten times a
+    // second.
+    std::string strShownURL;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastShown;
+    bool fShown = false;
 };
+
+constexpr std::chrono::milliseconds kProgressAfter(1000);
+constexpr std::chrono::milliseconds kProgressEvery(100);
+
+void ShowTransfer(SvxTransfer& transfer, curl_off_t cTotal, curl_off_t cNow)
+{
+    if (!ShowsProgress())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - transfer.start < kProgressAfter ||
+        (transfer.fShown && now - transfer.lastShown < kProgressEvery))
+        return;
+    ShowProgress(transfer.strShownURL, static_cast<int64_t>(cNow), static_cast<int64_t>(cTotal));
+    transfer.fShown = true;
+    transfer.lastShown = now;
+}
 
 bool WriteAll(int fd, const char* p, size_t c)
 {
@@ -163,6 +188,7 @@ int OnProgress(void* pUser, curl_off_t cTotal, curl_off_t cNow, curl_off_t, curl
     // for ends within that.
     if (Cancelled(transfer))
         return 1;
+    ShowTransfer(transfer, cTotal, cNow);
     if (cTotal <= 0)
         return 0;
     const curl_off_t cDone = cNow < cTotal ? cNow : cTotal;
@@ -276,6 +302,7 @@ SvxHTTPResult FetchHTTP(CvxURL& url, const SvxHTTPLimits& limits)
     SvxTransfer transfer;
     transfer.pURL = &url;
     transfer.fd = fd;
+    transfer.strShownURL = strURL;
     transfer.cMaxBytes = limits.cMaxBytes > 0 ? limits.cMaxBytes : 0;
 
     char szError[CURL_ERROR_SIZE] = {};
@@ -305,6 +332,8 @@ SvxHTTPResult FetchHTTP(CvxURL& url, const SvxHTTPLimits& limits)
     curl_easy_setopt(pCurl, CURLOPT_XFERINFODATA, &transfer);
 
     const CURLcode code = curl_easy_perform(pCurl);
+    if (transfer.fShown)
+        EndProgress();
     long iStatus = 0;
     curl_easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &iStatus);
     curl_easy_cleanup(pCurl);

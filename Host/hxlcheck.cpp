@@ -5,6 +5,7 @@
 #include "bootstrap.h"
 #include "commands.h"
 #include "convert.h"
+#include "diagnostics.h"
 #include "filefetch.h"
 
 #include "Core/base/handles.h"
@@ -73,14 +74,10 @@ std::string Stem(const std::string& strPath)
     return strName;
 }
 
-// The error list in its print form, when it holds anything; the stream flushed.
-void PrintErrors(std::ostream& os)
+// The error list as diagnostics about the files (of one file: named; of several: by line only).
+void PrintErrors(const std::vector<std::string>& astrFiles, std::ostream& os, bool fAlways = false)
 {
-    CvxErrorInterface& errors = CvxCore::arcError();
-    if (errors.cErrors() + errors.cWarnings() == 0)
-        return;
-    errors.Print(os);
-    os.flush();
+    PrintErrorList(astrFiles.size() == 1 ? InputLabel(astrFiles.front()) : std::string(), os, fAlways);
 }
 
 template <class T>
@@ -433,26 +430,25 @@ int Run(CvxBootstrapHost& host, const SvxHostOptions& options, std::vector<std::
         fScene ? ReadSceneWorld(host, astrFiles.front(), astrModules) : CompileSources(astrFiles);
     if (pWorld == nullptr)
     {
-        PrintErrors(std::cerr);
+        PrintErrors(astrFiles, std::cerr);
         return 2;
     }
     CvxErrorInterface& errors = CvxCore::arcError();
     int iStatus = 0;
     if (options.fCheck)
     {
-        errors.Print(std::cout);
-        std::cout.flush();
+        PrintErrors(astrFiles, std::cout, true);
         iStatus = errors.cErrors() > 0 ? 1 : 0;
     }
     else if (errors.cErrors() > 0)
     {
-        PrintErrors(std::cerr);
+        PrintErrors(astrFiles, std::cerr);
         iStatus = 1;
     }
     else
     {
         // Warnings are shown, and the list starts afresh for what running reports.
-        PrintErrors(std::cerr);
+        PrintErrors(astrFiles, std::cerr);
         errors.Reset();
         if (!options.strOutput.empty())
             iStatus = SaveSceneWorld(*pWorld, options.strOutput);
@@ -475,7 +471,7 @@ int Run(CvxBootstrapHost& host, const SvxHostOptions& options, std::vector<std::
                     ResumeSleepers(*pWorld, dUntil);
             }
         }
-        PrintErrors(std::cerr);
+        PrintErrors(astrFiles, std::cerr);
         if (iStatus == 0 && errors.cErrors() > 0)
             iStatus = 1;
     }

@@ -1,23 +1,39 @@
 // nivrel: the bootstrap host's command line. Parses the options, then runs one subcommand.
 #include "commands.h"
+#include "diagnostics.h"
 #include "hostoptions.h"
 
 #include "Core/model/core.h"
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#ifndef NIVREL_VERSION
+#error "NIVREL_VERSION names the program's version"
+#endif
+
 int main(int argc, char** argv)
 {
     using namespace Quillomere;
+    // A write beyond the file-size limit fails with EFBIG and is reported like any failed write, instead of
+    // killing the program with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> astrArgs(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     SvxHostOptions options;
     const std::string strError = ParseHostOptions(astrArgs, options);
     if (!strError.empty())
     {
-        std::cerr << "nivrel: " << strError << " (see 'nivrel --help')\n";
+        PrintFailure(strError + " (see 'nivrel " +
+                     (options.strCommand.empty() ? "" : options.strCommand + " ") + "--help')");
         return 2;
+    }
+    SetQuietDiagnostics(options.fQuiet);
+    if (options.fVersion)
+    {
+        std::cout << "nivrel " NIVREL_VERSION "\n";
+        return 0;
     }
     if (options.strCommand.empty())
     {
@@ -26,13 +42,13 @@ int main(int argc, char** argv)
             PrintHostHelp(std::cout);
             return 0;
         }
-        std::cerr << "nivrel: no command given (see 'nivrel --help')\n";
+        PrintFailure("no command given (see 'nivrel --help')");
         return 2;
     }
     const SvxHostCommand* pCommand = FindHostCommand(options.strCommand);
     if (pCommand == nullptr)
     {
-        std::cerr << "nivrel: unknown command '" << options.strCommand << "' (see 'nivrel --help')\n";
+        PrintFailure("unknown command '" + options.strCommand + "' (see 'nivrel --help')");
         return 2;
     }
     if (options.fHelp)

@@ -24,6 +24,36 @@ struct SvxMovement
 // Up and Down move 0.1 forward and back, Left and Right turn 5 degrees; false for any other key.
 bool KeyMovement(uint32_t uKeySym, SvxMovement& movement);
 
+// Movement keys held down: a press moves one step at once (a tap is a step, as KeyMovement gives it); a key
+// held longer keeps moving ten steps a second for as long as it is down, whatever the server's key repeats,
+// until it is released. Times are in seconds of one steady clock.
+class CvxHeldKeys
+{
+public:
+    // The key went down: false for a key that moves nothing or is down already (a repeat), else its first
+    // step.
+    bool Press(uint32_t uKeySym, double dNow, SvxMovement& movement);
+    // The key went up: its movement since the last Advance, up to now; false when it was not down.
+    bool Release(uint32_t uKeySym, double dNow, SvxMovement& movement);
+    // The movement of every key down since the last Advance (or its press); false when nothing moved.
+    bool Advance(double dNow, SvxMovement& movement);
+
+private:
+    struct SvxHeld
+    {
+        uint32_t uKeySym = 0;
+        double dPressed = 0.0;
+        // The steps given so far, the first one included.
+        double dSteps = 0.0;
+    };
+    // The steps the key is owed at the time; adds them to the movement.
+    static void Catch(SvxHeld& held, double dNow, SvxMovement& movement);
+
+    // At most the four movement keys are down at once.
+    SvxHeld m_aHeld[4];
+    int32_t m_cHeld = 0;
+};
+
 // A drag with the left button: each horizontal pixel turns 0.005 radians (to the right takes from Pan), each
 // vertical pixel moves 0.01 (up is forward).
 class CvxDragMovement

@@ -4,6 +4,8 @@
 #include "bootstrap.h"
 #include "commands.h"
 #include "convert.h"
+#include "diagnostics.h"
+#include "replacementfile.h"
 #include "viewsession.h"
 
 #include "Core/model/core.h"
@@ -15,6 +17,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <strings.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Quillomere
@@ -28,14 +32,16 @@ const char* const kRenderHelp =
     "every run. The world is bound to a 3D view as view binds it: the camera is the bound Viewpoint's (the\n"
     "first Viewpoint of a VRML world), else the first camera below the scene root, depth first, else the\n"
     "renderer's own.\n"
-    "  -o, --output OUT       the PNG file to write (required)\n"
+    "  -o, --output OUT       the PNG file to write (required; \"-\": standard output). It is\n"
+    "                         replaced only once the picture is whole, and must be a regular file or\n"
+    "                         a new one\n"
     "  --size WxH             the picture's size (default 640x480)\n"
     "  --renderer software|opengl  the renderer (default software)\n"
     "  --time SECONDS         the clock at the frame (default 0)\n"
     "  --depth 8|15|16|24|32  the colour depth drawn at (default 32)\n"
     "  --flags N              the renderer's flags, decimal or 0x hexadecimal (default 0x20F24)\n"
-    "Exit status: 0 on success, 1 when errors were reported (the picture is still written) or the picture\n"
-    "could not be written, 2 when FILE cannot be read, nothing starts or the command line is wrong.\n";
+    "Exit status: 0 on success, 1 when errors were reported (the picture is still written), 2 when FILE\n"
+    "cannot be read, the picture cannot be written, nothing starts or the command line is wrong.\n";
 
 namespace
 {
@@ -62,6 +68,10 @@ std::string ParseSettings(const SvxHostOptions& options, SvxRenderSettings& sett
     settings.strOutput = options.strOutput;
     if (settings.strOutput.empty())
         return "render needs the output file (-o OUT.png)";
+    // PNG is the one form written: another ending would name a file that is not what it says.
+    const std::string& strOut = settings.strOutput;
+    if (strOut != "-" && (strOut.size() < 4 || ::strcasecmp(strOut.c_str() + strOut.size() - 4, ".png") != 0))
+        return "render writes PNG pictures only: OUT must end in .png or be - (got '" + strOut + "')";
     const std::string strProblem = ParseViewOptions(options, settings.view);
     if (!strProblem.empty())
         return strProblem;
@@ -83,9 +93,35 @@ std::string ParseSettings(const SvxHostOptions& options, SvxRenderSettings& sett
     return std::string();
 }
 
+// The picture written to OUT's new version, or to standard output; false, said, when it could not be.
+bool WritePicture(const std::vector<uint8_t>& abPng, const std::string& strOut, CvxReplacementFile* pFile)
+{
+    std::string strProblem =
+        WriteAll(pFile != nullptr ? pFile->fd() : STDOUT_FILENO, abPng.data(), abPng.size());
+    if (strProblem.empty() && pFile != nullptr)
+        strProblem = pFile->Commit();
+    if (strProblem.empty())
+        return true;
+    ReportError(pFile != nullptr ? strOut : std::string("<stdout>"), "cannot be written", strProblem);
+    return false;
+}
+
 int Render(CvxBootstrapHost& host, const std::string& strIn, const SvxRenderSettings& settings,
            const std::vector<std::string>& astrModules)
 {
+    // OUT's new version is made first: a picture that could not be written is not drawn, and nothing waits
+    // in open on what is not a regular file.
+    CvxReplacementFile fileOut;
+    const bool fStandardOutput = settings.strOutput == "-";
+    if (!fStandardOutput)
+    {
+        const std::string strProblem = fileOut.Create(settings.strOutput);
+        if (!strProblem.empty())
+        {
+            ReportError(settings.strOutput, "cannot be written", strProblem);
+            return 2;
+        }
+    }
     CvxDisplay display(settings.iDepth);
     // The one TL device that draws, for the Direct3D path (mode 2 of the caller's flags).
     display.AddTLDevice(MesaTLDevice());
@@ -95,6 +131,7 @@ int Render(CvxBootstrapHost& host, const std::string& strIn, const SvxRenderSett
         CvxViewSession session(host, strIn, settings.view.fSoftware, astrModules);
         if (session.pWorld() == nullptr)
             return 2;
+        GiveEmptyScene(*session.pWorld(), strIn);
         strProblem = session.Open(window, settings.view.uFlags);
         if (strProblem.empty())
         {
@@ -115,14 +152,18 @@ int Render(CvxBootstrapHost& host, const std::string& strIn, const SvxRenderSett
             uint8_t* p = &abRows[(size_t(y) * size_t(settings.view.cWidth) + size_t(x)) * 3];
             p[0] = c.r, p[1] = c.g, p[2] = c.b;
         }
-    strProblem = WritePngRGB(settings.strOutput.c_str(), settings.view.cWidth, settings.view.cHeight,
-                             abRows.data(), settings.view.cWidth * 3);
+    std::vector<uint8_t> abPng;
+    strProblem = EncodePngRGB(settings.view.cWidth, settings.view.cHeight, abRows.data(),
+                              settings.view.cWidth * 3, &abPng);
     if (!strProblem.empty())
     {
-        PrintFailure(strProblem);
-        return 1;
+        ReportError(fStandardOutput ? std::string("<stdout>") : settings.strOutput, "cannot be written",
+                    strProblem);
+        return 2;
     }
-    return CvxCore::arcError().cErrors() > 0 ? 1 : 0;
+    if (!WritePicture(abPng, settings.strOutput, fStandardOutput ? nullptr : &fileOut))
+        return 2;
+    return CvxCore::arcError().cErrors() > 0 || HostErrorCount() > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -154,7 +195,7 @@ int RunRender(const SvxHostOptions& options)
                             PrintFailure("the scene store is not available: " + host.SceneStoreFailure());
                         else
                             iResult = Render(host, options.astrArguments[0], settings, options.astrModules);
-                        PrintErrorLines();
+                        PrintErrorLines(InputLabel(options.astrArguments[0]));
                         return iResult;
                     });
     CvxCore::SetClock(nullptr);

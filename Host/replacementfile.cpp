@@ -236,6 +236,21 @@ std::string CvxReplacementFile::Commit()
     return std::string();
 }
 
+std::string WriteAll(int fd, const uint8_t* pData, size_t cBytes)
+{
+    while (cBytes > 0)
+    {
+        const ssize_t n = ::write(fd, pData, cBytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return SystemErrorText(n < 0 ? errno : EIO);
+        pData += n;
+        cBytes -= static_cast<size_t>(n);
+    }
+    return std::string();
+}
+
 void CvxReplacementFile::Discard() noexcept
 {
     if (m_fd >= 0)

@@ -2,6 +2,8 @@
 // over it only once it is complete.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Quillomere
@@ -40,5 +42,9 @@ private:
     std::string m_strTemporary;
     int m_fd = -1;
 };
+
+// Writes all the bytes to the descriptor, again after an interrupted or partial write; empty, or why not in
+// the system's words ("No space left on device", "File too large").
+std::string WriteAll(int fd, const uint8_t* pData, size_t cBytes);
 
 } // namespace Quillomere

@@ -3,6 +3,8 @@
 
 #include "bootstrap.h"
 #include "commands.h"
+#include "convert.h"
+#include "diagnostics.h"
 #include "navinput.h"
 #include "viewsession.h"
 #include "worldupdate.h"
@@ -10,6 +12,7 @@
 #include "Core/base/exception.h"
 #include "Core/interfaces/renderer.h"
 #include "Core/model/core.h"
+#include "Core/model/errorlist.h"
 #include "Core/runtime/evtqueue.h"
 #include "Platform/display.h"
 #include "Platform/tlmesa.h"
@@ -18,6 +21,7 @@
 
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -33,10 +37,11 @@ const char* const kViewHelp =
     "  --renderer software|opengl  the renderer (default software)\n"
     "  --flags N              the renderer's flags, decimal or 0x hexadecimal (default 0x20F24)\n"
     "  --frames N             end after N frames (default: run until closed)\n"
-    "Up and Down move along the view direction, Left and Right turn; a drag with the left button turns\n"
-    "(horizontally) and moves (vertically, up is forward). Escape or closing the window ends it.\n"
-    "Exit status: 0 when closed or after the frames, 1 when a frame failed, 2 without a display, when FILE\n"
-    "cannot be read, nothing starts or the command line is wrong.\n";
+    "Up and Down move along the view direction, Left and Right turn: a step a press, and ten steps a\n"
+    "second for as long as the key is held down. A drag with the left button turns (horizontally) and\n"
+    "moves (vertically, up is forward). Escape or closing the window ends it.\n"
+    "Exit status: 0 when closed or after the frames, 1 when a frame failed or errors were reported, 2\n"
+    "without a display, when FILE cannot be read, nothing starts or the command line is wrong.\n";
 
 namespace
 {
@@ -112,7 +117,20 @@ public:
             return;
         }
         SvxMovement movement;
-        if (KeyMovement(uKeySym, movement))
+        if (m_keys.Press(uKeySym, Now(), movement))
+            Move(movement);
+    }
+    void OnKeyUp(uint32_t uKeySym) override
+    {
+        SvxMovement movement;
+        if (m_keys.Release(uKeySym, Now(), movement))
+            Move(movement);
+    }
+    // Between events: keys held down move on.
+    void Advance()
+    {
+        SvxMovement movement;
+        if (m_keys.Advance(Now(), movement))
             Move(movement);
     }
     void OnMouse(int32_t iButton, bool fDown, int32_t x, int32_t y, uint32_t uButtons) override
@@ -128,6 +146,10 @@ public:
     void OnClose() override { m_fQuit = true; }
 
 private:
+    static double Now()
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
     void Move(const SvxMovement& movement)
     {
         if (m_fNavigable)
@@ -137,6 +159,7 @@ private:
     CvxRendererInterface& m_renderer;
     const bool m_fNavigable;
     CvxDragMovement m_drag;
+    CvxHeldKeys m_keys;
     bool m_fQuit = false;
 };
 
@@ -160,6 +183,7 @@ int View(CvxBootstrapHost& host, CvxX11Connection& connection, const std::string
         CvxViewSession session(host, strIn, settings.view.fSoftware, astrModules);
         if (session.pWorld() == nullptr)
             return 2;
+        GiveEmptyScene(*session.pWorld(), strIn);
         strProblem = session.Open(*pWindow, settings.view.uFlags);
         if (!strProblem.empty())
         {
@@ -167,7 +191,8 @@ int View(CvxBootstrapHost& host, CvxX11Connection& connection, const std::string
             return 2;
         }
         if (!session.fCamera())
-            PrintFailure(
+            ReportWarning(
+                InputLabel(strIn),
                 "the world has no camera: it keeps the renderer's fixed view and cannot be navigated");
         CvxWorldUpdateThread thread(session, settings.cFrames);
         if (thread.Start(1) == 0)
@@ -177,8 +202,11 @@ int View(CvxBootstrapHost& host, CvxX11Connection& connection, const std::string
         }
         CvxViewEvents events(*session.pRenderer(), session.fCamera());
         while (!events.fQuit() && !thread.fFinished())
+        {
             if (!pWindow->PumpEvents(kPumpMilliseconds, events))
                 break;
+            events.Advance();
+        }
         try
         {
             thread.Stop(kStopMilliseconds);
@@ -199,7 +227,8 @@ int View(CvxBootstrapHost& host, CvxX11Connection& connection, const std::string
         PrintFailure(strFailure);
         return 1;
     }
-    return 0;
+    // As render: a world shown with errors reported is shown, but not clean.
+    return CvxCore::arcError().cErrors() > 0 || HostErrorCount() > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -234,7 +263,7 @@ int RunView(const SvxHostOptions& options)
                            else
                                iResult = View(host, *pConnection, options.astrArguments[0], settings,
                                               options.astrModules);
-                           PrintErrorLines();
+                           PrintErrorLines(InputLabel(options.astrArguments[0]));
                            return iResult;
                        });
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Quillomere
 {
@@ -11,5 +12,10 @@ namespace Quillomere
 // by pszPath (UTF-8). The empty string on success, otherwise one line saying what failed.
 std::string WritePngRGB(const char* pszPath, int32_t cWidth, int32_t cHeight, const uint8_t* pRows,
                         int32_t cStride);
+
+// The same picture encoded into memory (*pabPng is replaced), for a caller that puts the bytes where it
+// chooses. The empty string on success, otherwise one line saying what failed.
+std::string EncodePngRGB(int32_t cWidth, int32_t cHeight, const uint8_t* pRows, int32_t cStride,
+                         std::vector<uint8_t>* pabPng);
 
 } // namespace Quillomere

@@ -160,8 +160,8 @@ std::unique_ptr<CvxX11ViewWindow> CvxX11ViewWindow::Create(CvxX11Connection& con
     const int iScreen = DefaultScreen(pDisplay);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(pDisplay, iScreen);
-    attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask |
-                            ButtonReleaseMask | PointerMotionMask;
+    attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     const int32_t cErrorsBefore = connection.cErrors();
     pWindow->m_uWindow =
         XCreateWindow(pDisplay, RootWindow(pDisplay, iScreen), 0, 0, unsigned(cWidth), unsigned(cHeight), 0,
@@ -404,8 +404,29 @@ bool CvxX11ViewWindow::PumpEvents(int32_t iMilliseconds, CvxX11WindowEvents& eve
             cHeight = event.xconfigure.height;
             break;
         case KeyPress:
-            events.OnKey(static_cast<uint32_t>(XLookupKeysym(&event.xkey, 0)));
+        {
+            const uint32_t uKeySym = static_cast<uint32_t>(XLookupKeysym(&event.xkey, 0));
+            // A repeat of a key held down: without detectable repeats the server sends a release and a press
+            // at the same time for it, which are dropped; with them, a press of a key that is down.
+            if (m_setKeysDown.insert(uKeySym).second)
+                events.OnKey(uKeySym);
             break;
+        }
+        case KeyRelease:
+        {
+            const uint32_t uKeySym = static_cast<uint32_t>(XLookupKeysym(&event.xkey, 0));
+            XEvent next;
+            if (XPending(pDisplay) > 0 && (XPeekEvent(pDisplay, &next), next.type == KeyPress) &&
+                next.xkey.window == m_uWindow && next.xkey.keycode == event.xkey.keycode &&
+                next.xkey.time == event.xkey.time)
+            {
+                XNextEvent(pDisplay, &next);
+                break;
+            }
+            if (m_setKeysDown.erase(uKeySym) > 0)
+                events.OnKeyUp(uKeySym);
+            break;
+        }
         case ButtonPress:
         case ButtonRelease:
             events.OnMouse(int32_t(event.xbutton.button), event.type == ButtonPress, event.xbutton.x,

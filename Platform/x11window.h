@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace Quillomere
@@ -23,8 +24,11 @@ public:
     virtual void OnExpose() = 0;
     // The client area has a new size.
     virtual void OnResize(int32_t cWidth, int32_t cHeight) = 0;
-    // A key went down: its X key symbol.
+    // A key went down: its X key symbol. A key held down is one press: the server's repeats are not passed
+    // on.
     virtual void OnKey(uint32_t uKeySym) = 0;
+    // The key went up again.
+    virtual void OnKeyUp(uint32_t uKeySym) { (void)uKeySym; }
     // A mouse button went down or up, or the mouse moved (button 0) with the buttons in uButtons (bit 0 the
     // left one); client coordinates.
     virtual void OnMouse(int32_t iButton, bool fDown, int32_t x, int32_t y, uint32_t uButtons) = 0;
@@ -99,6 +103,8 @@ private:
     bool m_fTryShm;
     // Set by the pump on the window thread, read by presents from the renderer's.
     std::atomic<bool> m_fGone{false};
+    // The keys down, by key symbol: a press of one of them is a repeat.
+    std::set<uint32_t> m_setKeysDown;
     std::unique_ptr<SvxImage> m_pImage;
 };
 

@@ -343,7 +343,17 @@ void CvxAttrText::Evaluate()
     SvxLayout layout;
     layout.pFont = CvxTTFont::Open(pStyle->strFontFileName(), FromRemoteWorld(World()));
     if (layout.pFont == nullptr)
+    {
+        // Text without its font draws nothing: that is said once, with where the font was looked for.
+        if (m_strMissingFont.Compare(pStyle->strFontFileName()) != 0)
+        {
+            m_strMissingFont = CvxString(pStyle->strFontFileName());
+            ReportShapeWarning(CvxString(u"Text not drawn: the font file \"") + m_strMissingFont +
+                               CvxString(u"\" cannot be read (looked for in ") +
+                               CvxString(u"%FontPath%").ExpandMacros() + CvxString(u")"));
+        }
         return;
+    }
     const CvxTTFont& font = *layout.pFont;
     layout.fHorizontal = pStyle->fHorizontal();
     layout.fReverseHorizontal = pStyle->fReverseHorizontal();

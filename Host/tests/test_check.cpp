@@ -53,18 +53,18 @@ TEST(NivrelCheck, PrintsTheErrorListWithLinesAndCodes)
         {"#VRML V2.0 utf8\nGroup { }\n", 0, {}},
         {"#VRML V2.0 utf8\nGroup {\n  colour 1\n}\n",
          1,
-         {"2 error(s)", "Error   20000 ( 3): \"colour\" is not a member of \"Group\"",
-          "Error   20000 ( 4): Script properties on non-script node."}},
+         {"FILE:3: error: \"colour\" is not a member of \"Group\" [20000]",
+          "FILE:4: error: Script properties on non-script node. [20000]"}},
         {"#VRML V1.0 ascii\n", 1, {}},
         {"#VRML V2.0 utf8\nBox { size 0 -1 1 }\n",
          1,
-         {"2 error(s)", "Error   20000 ( 2): Box must have positive size in the X axis [section 6.7].",
-          "Error   20000 ( 2): Box must have positive size in the Y axis [section 6.7]."}},
+         {"FILE:2: error: Box must have positive size in the X axis [section 6.7]. [20000]",
+          "FILE:2: error: Box must have positive size in the Y axis [section 6.7]. [20000]"}},
         {"#VRML V2.0 utf8\nBackground { groundAngle [ 1 ] skyColor [ 0 0 1 ] }\n",
          0,
-         {"1 warning(s)",
-          "Warning 10000 ( 2): Background must have one more groundColor value than there are "
-          "groundAngle values. Therefore there must be at least one groundColor value [section 6.5]."}},
+         {"FILE:2: warning: Background must have one more groundColor value than there are "
+          "groundAngle values. Therefore there must be at least one groundColor value [section 6.5]. "
+          "[10000]"}},
     };
     for (const auto& c : cases)
     {
@@ -72,8 +72,15 @@ TEST(NivrelCheck, PrintsTheErrorListWithLinesAndCodes)
         const CvxWorldFile file(".wrl", c.pszText);
         const SvxRun run = RunNivrel({"check", file.strPath()});
         EXPECT_EQ(run.iStatus, c.iStatus) << run.strErr;
+        // Each entry is one diagnostic line, its file the checked file, its line the entry's position.
+        std::vector<std::string> astrExpected;
+        for (const std::string& strLine : c.astrOut)
+            astrExpected.push_back("nivrel: " + file.strPath() + strLine.substr(4));
         if (!c.astrOut.empty())
-            EXPECT_EQ(run.astrOutLines, c.astrOut);
+            EXPECT_EQ(run.astrOutLines, astrExpected);
+        // Warnings are check's result: -q does not hide them.
+        if (c.iStatus == 0 && !c.astrOut.empty())
+            EXPECT_EQ(RunNivrel({"-q", "check", file.strPath()}).astrOutLines, astrExpected);
         if (c.iStatus == 1 && c.astrOut.empty())
         {
             ASSERT_FALSE(run.astrOutLines.empty());

@@ -1,7 +1,7 @@
-// Tests of "nivrel convert" where a file can go wrong: OUT is replaced only by a whole new version (a damaged
-// IN, a failed write and a signal leave it as it was, and no temporary file behind), what is not a file to
-// read or write is refused with the file, the direction and the system's reason before anything waits on it,
-// and a download that nobody waits for does not hold up the end of the program.
+// Tests of "nivrel convert" and "nivrel render" where a file can go wrong: OUT is replaced only by a whole
+// new version (a damaged IN, a failed write and a signal leave it as it was, and no temporary file behind),
+// what is not a file to read or write is refused with the file, the direction and the system's reason before
+// anything waits on it, and a download that nobody waits for does not hold up the end of the program.
 #include "http_server.h"
 #include "nivrel_run.h"
 
@@ -82,8 +82,12 @@ protected:
         // A hang in open or in a transfer ends the run instead of the test.
         return RunNivrelIn(m_strFolder, astrArgs, strSetUp + " timeout 60");
     }
-    // The error list's line for an entry at error level.
-    static std::string ErrorLine(const std::string& strText) { return "Error   30000 ( 0): " + strText; }
+    // The diagnostic of an error about the file, with the system's reason.
+    static std::string ErrorLine(const std::string& strFile, const std::string& strText,
+                                 const std::string& strReason)
+    {
+        return "nivrel: " + strFile + ": error: " + strText + " (" + strReason + ")";
+    }
     static bool HasLine(const SvxRun& run, const std::string& strLine)
     {
         for (const std::string& s : run.astrErrLines)
@@ -103,14 +107,18 @@ TEST_F(NivrelOutput, OutIsReplacedOnlyByAWholeNewVersion)
 
     // IN cannot be read whole: nothing is written.
     const SvxRun damaged = Run({"convert", "damaged.qws", "out.qws"});
-    EXPECT_EQ(damaged.iStatus, 1);
+    EXPECT_EQ(damaged.iStatus, 2);
     EXPECT_EQ(Read("out.qws"), kPrecious);
     EXPECT_EQ(Names(), before);
 
-    // The write fails half way (no file may grow beyond a kilobyte or less): OUT keeps what it had.
-    const SvxRun full = Run({"convert", "in.qws", "out.qws"}, "trap '' XFSZ; ulimit -f 1;");
-    EXPECT_EQ(full.iStatus, 1);
-    EXPECT_TRUE(HasLine(full, ErrorLine("out.qws: cannot be written: File too large"))) << full.strErr;
+    // The write fails half way (no file may grow beyond a kilobyte or less): OUT keeps what it had. The
+    // limit's signal, left as the shell gives it, would end the program: the program itself ignores it and
+    // sees the failed write.
+    const SvxRun full = Run({"convert", "in.qws", "out.qws"}, "ulimit -f 1;");
+    EXPECT_EQ(full.iStatus, 2);
+    EXPECT_EQ(full.astrErrLines,
+              std::vector<std::string>{ErrorLine("out.qws", "cannot be written", "File too large")})
+        << full.strErr;
     EXPECT_EQ(Read("out.qws"), kPrecious);
     EXPECT_EQ(Names(), before);
 
@@ -134,33 +142,75 @@ TEST_F(NivrelOutput, OutIsReplacedOnlyByAWholeNewVersion)
               (std::set<std::string>{"damaged.qws", "in.qws", "link.qws", "new.qws", "open.qws", "out.qws"}));
 }
 
-TEST_F(NivrelOutput, AConversionEndedByASignalLeavesOutAsItWas)
+// convert's OUT and render's picture alike.
+TEST_F(NivrelOutput, AWriteEndedByASignalLeavesOutAsItWas)
 {
     Write("out.qws", kPrecious);
+    Write("out.png", kPrecious);
     const std::set<std::string> before = Names();
-    // IN comes from a server that never sends its body: the conversion waits in the transfer, with OUT's new
-    // version already begun.
-    HttpTesting::CvxTestServer server(4);
-    HttpTesting::SvxReply stall = HttpTesting::Reply(200, Scene(3));
-    stall.fStall = true;
-    server.Add("/in.qws", stall);
-    const std::string strURL = server.URL("/in.qws");
-    const std::string strOut = Path("out.qws");
-    const char* apszArgs[] = {NIVREL_PROGRAM, "convert", strURL.c_str(), strOut.c_str(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, NIVREL_PROGRAM, nullptr, nullptr, const_cast<char**>(apszArgs), environ),
-              0);
-    for (int i = 0; i < 20000 && server.cRequests("/in.qws") == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(server.cRequests("/in.qws"), 1);
-    EXPECT_EQ(Names().size(), before.size() + 1) << "the new version is made before IN is read";
+    const std::string strOutQws = Path("out.qws"), strOutPng = Path("out.png");
+    for (const bool fRender : {false, true})
+    {
+        SCOPED_TRACE(fRender ? "render" : "convert");
+        // IN comes from a server that never sends its body: the command waits in the transfer, with OUT's
+        // new version already begun.
+        HttpTesting::CvxTestServer server(4);
+        HttpTesting::SvxReply stall = HttpTesting::Reply(200, Scene(3));
+        stall.fStall = true;
+        server.Add("/in.qws", stall);
+        const std::string strURL = server.URL("/in.qws");
+        const std::vector<const char*> apszArgs =
+            fRender ? std::vector<const char*>{NIVREL_PROGRAM, "render",          strURL.c_str(),
+                                               "-o",           strOutPng.c_str(), nullptr}
+                    : std::vector<const char*>{NIVREL_PROGRAM, "convert", strURL.c_str(), strOutQws.c_str(),
+                                               nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, NIVREL_PROGRAM, nullptr, nullptr, const_cast<char**>(apszArgs.data()),
+                                environ),
+                  0);
+        for (int i = 0; i < 20000 && server.cRequests("/in.qws") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(server.cRequests("/in.qws"), 1);
+        EXPECT_EQ(Names().size(), before.size() + 1) << "the new version is made before IN is read";
 
-    ::kill(pid, SIGTERM);
-    int iWait = 0;
-    ASSERT_EQ(::waitpid(pid, &iWait, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(iWait) && WTERMSIG(iWait) == SIGTERM) << "the signal still ends the program";
-    EXPECT_EQ(Read("out.qws"), kPrecious);
+        ::kill(pid, SIGTERM);
+        int iWait = 0;
+        ASSERT_EQ(::waitpid(pid, &iWait, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(iWait) && WTERMSIG(iWait) == SIGTERM) << "the signal still ends the program";
+        EXPECT_EQ(Read("out.qws"), kPrecious);
+        EXPECT_EQ(Read("out.png"), kPrecious);
+        EXPECT_EQ(Names(), before);
+    }
+}
+
+// A picture that cannot be written whole leaves the one before it; "-o -" puts it on standard output.
+TEST_F(NivrelOutput, RenderReplacesItsPictureOnlyWhenItIsWholeOrWritesItToStandardOutput)
+{
+    Write("out.png", kPrecious);
+    const std::set<std::string> before = Names();
+    // A picture of some kilobytes.
+    const std::string strWorld = std::string(NIVREL_EXAMPLES_DIR) + "/shapes.qws";
+    const std::vector<std::string> astrRender = {"render", strWorld, "-o", "out.png", "--size", "160x120"};
+    const SvxRun limited = Run(astrRender, "ulimit -f 1;");
+    EXPECT_EQ(limited.iStatus, 2);
+    EXPECT_EQ(limited.astrErrLines,
+              std::vector<std::string>{ErrorLine("out.png", "cannot be written", "File too large")});
+    EXPECT_EQ(Read("out.png"), kPrecious);
     EXPECT_EQ(Names(), before);
+
+    const SvxRun good = Run(astrRender);
+    EXPECT_EQ(good.iStatus, 0) << good.strErr;
+    const std::string strPicture = Read("out.png");
+    EXPECT_EQ(strPicture.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    const SvxRun piped = Run({"render", strWorld, "-o", "-", "--size", "160x120"});
+    EXPECT_EQ(piped.iStatus, 0) << piped.strErr;
+    EXPECT_EQ(piped.strOut, strPicture);
+    EXPECT_EQ(Names(), before);
+    // Standard output that cannot take it is a failed write as well.
+    const SvxRun full = Run({"render", strWorld, "-o", "-", "--size", "160x120"}, "exec >/dev/full;");
+    EXPECT_EQ(full.iStatus, 2);
+    EXPECT_EQ(full.astrErrLines, std::vector<std::string>{
+                                     ErrorLine("<stdout>", "cannot be written", "No space left on device")});
 }
 
 TEST_F(NivrelOutput, WhatIsNoFileToReadOrWriteIsRefusedWithTheReason)
@@ -171,27 +221,36 @@ TEST_F(NivrelOutput, WhatIsNoFileToReadOrWriteIsRefusedWithTheReason)
     const struct
     {
         std::vector<std::string> astrArgs;
-        int iStatus;
         std::string strLine;
     } aCases[] = {
         // Nobody reads the FIFO: opening it to write would wait for ever, opening it to read as well.
-        {{"convert", "in.qws", "fifo.qws"}, 1, "fifo.qws: cannot be written: not a regular file"},
-        {{"convert", "in.qws", "folder.qws"}, 1, "folder.qws: cannot be written: Is a directory"},
+        {{"convert", "in.qws", "fifo.qws"}, ErrorLine("fifo.qws", "cannot be written", "not a regular file")},
+        {{"convert", "in.qws", "folder.qws"}, ErrorLine("folder.qws", "cannot be written", "Is a directory")},
         {{"convert", "in.qws", "missing/out.qws"},
-         1,
-         "missing/out.qws: cannot be written: No such file or directory"},
+         ErrorLine("missing/out.qws", "cannot be written", "No such file or directory")},
         {{"convert", "in.qws", "http://host/out.qws"},
-         1,
-         "http://host/out.qws: cannot be written: not a file of this machine"},
-        {{"convert", "fifo.qws", "out.qws"}, 2, "fifo.qws: cannot be read: not a regular file"},
-        {{"convert", "folder.qws", "out.qws"}, 2, "folder.qws: cannot be read: Is a directory"},
-        {{"convert", "missing.qws", "out.qws"}, 2, "missing.qws: cannot be read: No such file or directory"},
+         ErrorLine("http://host/out.qws", "cannot be written", "not a file of this machine")},
+        {{"convert", "fifo.qws", "out.qws"}, ErrorLine("fifo.qws", "cannot be read", "not a regular file")},
+        {{"convert", "folder.qws", "out.qws"}, ErrorLine("folder.qws", "cannot be read", "Is a directory")},
+        // A folder is said as what it is whatever its name, before any reader is looked for.
+        {{"convert", ".", "out.qws"}, ErrorLine(".", "cannot be read", "Is a directory")},
+        {{"check", "."}, ErrorLine(".", "cannot be read", "Is a directory")},
+        {{"render", ".", "-o", "out.png"}, ErrorLine(".", "cannot be read", "Is a directory")},
+        {{"convert", "missing.qws", "out.qws"},
+         ErrorLine("missing.qws", "cannot be read", "No such file or directory")},
+        {{"render", "in.qws", "-o", "fifo.png"},
+         ErrorLine("fifo.png", "cannot be written", "not a regular file")},
+        {{"render", "in.qws", "-o", "folder.png"},
+         ErrorLine("folder.png", "cannot be written", "Is a directory")},
     };
+    std::filesystem::create_directory(Path("folder.png"));
+    ASSERT_EQ(::mkfifo(Path("fifo.png").c_str(), 0600), 0);
     for (const auto& c : aCases)
     {
         const SvxRun run = Run(c.astrArgs);
-        EXPECT_EQ(run.iStatus, c.iStatus) << c.strLine;
-        EXPECT_EQ(run.strErr, "1 error(s)\n" + ErrorLine(c.strLine) + "\n") << c.strLine;
+        EXPECT_EQ(run.iStatus, 2) << c.strLine;
+        EXPECT_EQ(run.strErr, c.strLine + "\n") << c.strLine;
+        EXPECT_EQ(run.strOut, "") << c.strLine;
     }
     EXPECT_EQ(Read("out.qws"), kPrecious);
 
@@ -200,8 +259,9 @@ TEST_F(NivrelOutput, WhatIsNoFileToReadOrWriteIsRefusedWithTheReason)
         return;
     ::chmod(Path("out.qws").c_str(), 0444);
     const SvxRun locked = Run({"convert", "in.qws", "out.qws"});
-    EXPECT_EQ(locked.iStatus, 1);
-    EXPECT_TRUE(HasLine(locked, ErrorLine("out.qws: cannot be written: Permission denied"))) << locked.strErr;
+    EXPECT_EQ(locked.iStatus, 2);
+    EXPECT_TRUE(HasLine(locked, ErrorLine("out.qws", "cannot be written", "Permission denied")))
+        << locked.strErr;
     EXPECT_EQ(Read("out.qws"), kPrecious);
     // A file that may be written, in a folder that takes no new file: its new version cannot be made.
     std::filesystem::create_directory(Path("locked"));
@@ -209,15 +269,15 @@ TEST_F(NivrelOutput, WhatIsNoFileToReadOrWriteIsRefusedWithTheReason)
     ::chmod(Path("locked").c_str(), 0555);
     const SvxRun folder = Run({"convert", "in.qws", "locked/out.qws"});
     ::chmod(Path("locked").c_str(), 0755);
-    EXPECT_EQ(folder.iStatus, 1);
+    EXPECT_EQ(folder.iStatus, 2);
     EXPECT_TRUE(
-        HasLine(folder, ErrorLine("locked/out.qws: cannot be written: Permission denied in its folder")))
+        HasLine(folder, ErrorLine("locked/out.qws", "cannot be written", "Permission denied in its folder")))
         << folder.strErr;
     EXPECT_EQ(Read("locked/out.qws"), kPrecious);
     ::chmod(Path("in.qws").c_str(), 0);
     const SvxRun secret = Run({"convert", "in.qws", "new.qws"});
     EXPECT_EQ(secret.iStatus, 2);
-    EXPECT_TRUE(HasLine(secret, ErrorLine("in.qws: cannot be read: Permission denied"))) << secret.strErr;
+    EXPECT_TRUE(HasLine(secret, ErrorLine("in.qws", "cannot be read", "Permission denied"))) << secret.strErr;
 }
 
 TEST_F(NivrelOutput, ADownloadNobodyWaitsForDoesNotHoldUpTheEnd)
@@ -243,8 +303,8 @@ TEST_F(NivrelOutput, ADownloadNobodyWaitsForDoesNotHoldUpTheEnd)
           strScene + "Entity: { ID: 4 Name: \"Broken\" Children: { Reference: 99999 } } } } } }\n");
     // The host abandons a stalled transfer after 30 s on its own: the run is bounded well below that.
     const SvxRun run = RunNivrelIn(m_strFolder, {"-v", "convert", "main.qws", "out.qws"}, "timeout 20");
-    EXPECT_EQ(run.iStatus, 1) << run.strErr;
-    EXPECT_TRUE(HasLine(run, ErrorLine("main.qws: Invalid reference to entity #99999."))) << run.strErr;
+    EXPECT_EQ(run.iStatus, 2) << run.strErr;
+    EXPECT_TRUE(HasLine(run, "nivrel: main.qws: error: Invalid reference to entity #99999.")) << run.strErr;
     // A download asked for but not yet begun when the world went is not begun at all.
     if (server.cRequests("/stall.png") == 1)
     {

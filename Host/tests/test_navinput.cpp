@@ -33,6 +33,40 @@ TEST(NavigationInput, KeysMoveATenthAndTurnFiveDegrees)
     }
 }
 
+// A key held down moves ten steps a second from its press, the first step at once, until its release; its
+// repeats and keys that move nothing add nothing.
+TEST(NavigationInput, AHeldKeyMovesForAsLongAsItIsDown)
+{
+    CvxHeldKeys keys;
+    SvxMovement movement;
+    ASSERT_TRUE(keys.Press(XK_Up, 10.0, movement));
+    EXPECT_EQ(movement, (SvxMovement{0, 0, 0.1f, 0, 0, 0})) << "a tap is a step";
+    EXPECT_FALSE(keys.Press(XK_Up, 10.02, movement)) << "a repeat";
+    EXPECT_FALSE(keys.Advance(10.05, movement)) << "half a step is owed, one was given";
+    ASSERT_TRUE(keys.Advance(10.3, movement));
+    EXPECT_FLOAT_EQ(movement.fZ, 0.2f) << "three steps in 0.3 s, one of them given";
+    EXPECT_EQ(movement.fYaw, 0.0f);
+
+    // A second key held meanwhile moves alongside.
+    ASSERT_TRUE(keys.Press(XK_Left, 10.3, movement));
+    EXPECT_EQ(movement, (SvxMovement{0, 0, 0, 0, 0, 0.0872664626f}));
+    ASSERT_TRUE(keys.Advance(10.4, movement));
+    EXPECT_FLOAT_EQ(movement.fZ, 0.1f);
+    EXPECT_FLOAT_EQ(movement.fYaw, 0.0f) << "Left is owed one step at 10.4 and was given it";
+    ASSERT_TRUE(keys.Release(XK_Up, 10.5, movement));
+    EXPECT_FLOAT_EQ(movement.fZ, 0.1f) << "held 0.5 s: five steps in all";
+    EXPECT_FALSE(keys.Release(XK_Up, 10.6, movement)) << "it is up already";
+    ASSERT_TRUE(keys.Advance(10.6, movement));
+    EXPECT_EQ(movement.fZ, 0.0f) << "released keys move no more";
+    EXPECT_FLOAT_EQ(movement.fYaw, 2 * 0.0872664626f);
+
+    EXPECT_FALSE(keys.Press(XK_a, 11.0, movement));
+    EXPECT_FALSE(keys.Release(XK_a, 11.1, movement));
+    // A tap released before its first step is due moves one step, no more.
+    EXPECT_TRUE(keys.Press(XK_Down, 12.0, movement));
+    EXPECT_FALSE(keys.Release(XK_Down, 12.05, movement));
+}
+
 TEST(NavigationInput, ADragTurnsPerHorizontalPixelAndMovesPerVerticalPixelFromItsLastPosition)
 {
     CvxDragMovement drag;

@@ -191,21 +191,25 @@ TEST(Nivrel, PictureEndingsAndPicturesThatCannotBeRead)
         std::string strLine;
     } aCases[] = {
         {"t.tif", 0, ""},
-        {"j.jpeg", 1, "j.jpeg: Invalid JPEG file"},
-        {"wide.bmp", 1,
-         "wide.bmp: BMP Image conversion failed: the picture is larger than the readers take (at most 16384 "
-         "pixels a side, 67108864 pixels, a file of 268435456 bytes)"},
-        {"missing.png", 2, "missing.png: cannot be read: No such file or directory"},
+        {"j.jpeg", 2, "j.jpeg: error: Invalid JPEG file"},
+        {"wide.bmp", 2,
+         "wide.bmp: error: BMP Image conversion failed: the picture is larger than the readers take (at most "
+         "16384 pixels a side, 67108864 pixels, a file of 268435456 bytes)"},
+        {"missing.png", 2, "missing.png: error: cannot be read (No such file or directory)"},
     };
     for (const auto& c : aCases)
     {
+        std::filesystem::remove(strOut);
         const SvxRun run = RunNivrel({"convert", strFolder + "/" + c.pszIn, strOut});
         EXPECT_EQ(run.iStatus, c.iStatus) << c.pszIn << ": " << run.strErr;
         if (c.strLine.empty())
             EXPECT_NE(ReadAll(strOut).find("Width: 1"), std::string::npos) << c.pszIn;
         else
-            EXPECT_TRUE(Has(run.astrErrLines, "Error   30000 ( 0): " + strFolder + "/" + c.strLine))
+        {
+            EXPECT_EQ(run.astrErrLines, std::vector<std::string>{"nivrel: " + strFolder + "/" + c.strLine})
                 << run.strErr;
+            EXPECT_FALSE(std::filesystem::exists(strOut)) << c.pszIn;
+        }
     }
 
     // Where the picture modules cannot be loaded, the message names them.
@@ -217,14 +221,17 @@ TEST(Nivrel, PictureEndingsAndPicturesThatCannotBeRead)
     EXPECT_EQ(run.iStatus, 2);
     ASSERT_EQ(run.astrErrLines.size(), 1u) << run.strErr;
     const std::string& strLine = run.astrErrLines[0];
-    EXPECT_EQ(strLine.rfind("nivrel: " + strFolder +
-                                "/wide.bmp is not a recognised file format (the readers take .QWS",
-                            0),
-              0u)
+    // The endings are those of the readers that are there: none of the picture readers' or their aliases.
+    EXPECT_EQ(
+        strLine.rfind("nivrel: " + strFolder +
+                          "/wide.bmp: error: not a recognised file format (the readers take .QWS .QWB .QWR, "
+                          "also gzip-compressed;",
+                      0),
+        0u)
         << strLine;
     const std::string strEnd =
         "; pictures are read with --module rastercodecs --module geomdata, which could not be "
-        "loaded (Failed to load module \"rastercodecs\" from \"" +
+        "loaded: Failed to load module \"rastercodecs\" from \"" +
         strLibPath + "/rastercodecs.so\")";
     EXPECT_EQ(strLine.substr(strLine.size() - std::min(strLine.size(), strEnd.size())), strEnd) << strLine;
     std::filesystem::remove_all(strFolder);
@@ -249,11 +256,11 @@ TEST(Nivrel, ModulesNamedOnTheCommandLineAreLoadedIntoTheSystemWorld)
 TEST(Nivrel, AModuleThatCannotBeLoadedIsAnError)
 {
     const SvxRun run = RunNivrel({"registry", "--libpath", "/nonexistent/nivrel", "--module", "testmodule"});
-    EXPECT_EQ(run.iStatus, 1);
+    EXPECT_EQ(run.iStatus, 2);
     EXPECT_TRUE(run.astrOutLines.empty());
-    EXPECT_TRUE(
-        Has(run.astrErrLines,
-            "nivrel: Failed to load module \"testmodule\" from \"/nonexistent/nivrel/testmodule.so\""));
+    EXPECT_TRUE(Has(
+        run.astrErrLines,
+        "nivrel: error: Failed to load module \"testmodule\" from \"/nonexistent/nivrel/testmodule.so\""));
 }
 
 TEST(Nivrel, EveryCommandHasHelp)
@@ -277,11 +284,17 @@ TEST(Nivrel, ErrorsAreOneLineOnStandardError)
         std::vector<std::string> astrArgs;
         const char* pszStart;
     } aCases[] = {
-        {{}, "nivrel: no command given"},
-        {{"frobnicate"}, "nivrel: unknown command 'frobnicate'"},
-        {{"registry", "--bogus"}, "nivrel: unknown option '--bogus'"},
-        {{"registry", "--libpath"}, "nivrel: option '--libpath' needs a value"},
-        {{"registry", "extra"}, "nivrel: registry takes no arguments"},
+        {{}, "nivrel: error: no command given"},
+        {{"frobnicate"}, "nivrel: error: unknown command 'frobnicate'"},
+        {{"registry", "--bogus"}, "nivrel: error: unknown option '--bogus' (see 'nivrel registry --help')"},
+        {{"registry", "--libpath"}, "nivrel: error: option '--libpath' needs a value"},
+        {{"registry", "extra"}, "nivrel: error: registry takes no arguments"},
+        // An option of another command is not silently ignored.
+        {{"convert", "a.qws", "b.qws", "-o", "c.qws"}, "nivrel: error: convert takes no option '--output'"},
+        {{"check", "a.wrl", "--until", "3"}, "nivrel: error: check takes no option '--until'"},
+        {{"view", "a.wrl", "--time", "3"}, "nivrel: error: view takes no option '--time'"},
+        {{"render", "a.wrl", "-o", "a.jpg"},
+         "nivrel: error: render writes PNG pictures only: OUT must end in .png or be - (got 'a.jpg')"},
     };
     for (const auto& c : aCases)
     {

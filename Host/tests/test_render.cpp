@@ -467,7 +467,7 @@ TEST_F(Render, FailuresExitWithOneLine)
         {{"render", kExamples + "/demo.qws", "-o", "m.png", "--size", "64"}, 2},
         {{"render", kExamples + "/demo.qws", "-o", "m.png", "--depth", "12"}, 2},
         {{"render", kExamples + "/demo.qws", "-o", "m.png", "--renderer", "magic"}, 2},
-        {{"render", kExamples + "/demo.qws", "-o", "no-folder/m.png", "--size", "8x8"}, 1},
+        {{"render", kExamples + "/demo.qws", "-o", "no-folder/m.png", "--size", "8x8"}, 2},
     };
     for (const Case& c : aCases)
     {

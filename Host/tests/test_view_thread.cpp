@@ -231,6 +231,15 @@ protected:
         } while (Clock::now() < end);
         return false;
     }
+    // The example world in a 160x120 view, shown as render draws it.
+    void ViewShapes(std::unique_ptr<CvxViewProcess>& pView, Window& window, SvxPicture& start)
+    {
+        pView = StartView({kExamples + "/shapes.qws", "--size", "160x120"});
+        window = FindViewWindow();
+        ASSERT_NE(window, 0u) << "no window mapped";
+        start = Rendered(kExamples + "/shapes.qws", "160x120");
+        ASSERT_TRUE(Shows(window, start));
+    }
     void SendKey(Window window, KeySym keysym) { Quillomere::Test::SendKey(m_pDisplay, window, keysym); }
     // A drag with the left button from (x, y) by dx, dy.
     void SendDrag(Window window, int32_t x, int32_t y, int32_t dx, int32_t dy)
@@ -290,12 +299,10 @@ TEST_F(View, ShowsWhatRenderDrawsTurnsLeftFollowsAResizeAndEndsOnEscape)
 
 TEST_F(View, UpDownAndADragMoveTheCameraAndTheCloseMessageEndsIt)
 {
-    const std::string strWorld = kExamples + "/shapes.qws";
-    auto pView = StartView({strWorld, "--size", "160x120"});
-    const Window window = FindViewWindow();
-    ASSERT_NE(window, 0u) << "no window mapped";
-    const SvxPicture start = Rendered(strWorld, "160x120");
-    ASSERT_TRUE(Shows(window, start));
+    std::unique_ptr<CvxViewProcess> pView;
+    Window window = 0;
+    SvxPicture start;
+    ASSERT_NO_FATAL_FAILURE(ViewShapes(pView, window, start));
 
     // Up moves 0.1 (speed 1 without a NavigationInfo) along the view direction, -Z at Pan 0; Down back.
     const SvxPicture up = Rendered(MovedCamera("up.qws", "0 0 -0.1", 0.0f), "160x120");
@@ -311,6 +318,31 @@ TEST_F(View, UpDownAndADragMoveTheCameraAndTheCloseMessageEndsIt)
     const SvxPicture dragged = Rendered(MovedCamera("drag.qws", "0 0 0", fPan), "160x120");
     ASSERT_NE(dragged.abPixels, start.abPixels) << "the turn shows";
     EXPECT_TRUE(Shows(window, dragged));
+
+    const auto startClose = Clock::now();
+    Quillomere::Test::SendClose(m_pDisplay, window);
+    ExpectQuickCleanEnd(*pView, startClose);
+}
+
+// The server of a test sends no key repeats, as a server without autorepeat would not: a key held down is
+// one press, and movement follows the time it is held, not the presses. After the release it stops.
+TEST_F(View, AKeyHeldDownMovesUntilItIsReleased)
+{
+    std::unique_ptr<CvxViewProcess> pView;
+    Window window = 0;
+    SvxPicture start;
+    ASSERT_NO_FATAL_FAILURE(ViewShapes(pView, window, start));
+    const SvxPicture oneStep = Rendered(MovedCamera("step.qws", "0 0 -0.1", 0.0f), "160x120");
+
+    Quillomere::Test::SendKeyEvent(m_pDisplay, window, XK_Up, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Quillomere::Test::SendKeyEvent(m_pDisplay, window, XK_Up, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const SvxPicture held = Shown(window, 160, 120);
+    EXPECT_NE(held.abPixels, start.abPixels);
+    EXPECT_NE(held.abPixels, oneStep.abPixels) << "held 0.6 s, the camera moved as far as one press";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Shown(window, 160, 120).abPixels, held.abPixels) << "the camera moves on after the release";
 
     const auto startClose = Clock::now();
     Quillomere::Test::SendClose(m_pDisplay, window);
@@ -364,6 +396,15 @@ TEST_F(View, FramesEndsItAndWithoutADisplayItExitsTwoWithOneLine)
     CvxViewProcess noDisplay("", m_folder.string(), {kExamples + "/shapes.qws"});
     EXPECT_EQ(noDisplay.Wait(std::chrono::seconds(10)), 2);
     EXPECT_EQ(noDisplay.ErrLines().size(), 1u);
+
+    // A world shown with errors reported exits 1, as render does for its picture.
+    const std::string strMisspelt = (m_folder / "misspelt.wrl").string();
+    std::ofstream(strMisspelt) << "#VRML V2.0 utf8\nShap { }\nViewpoint { }\nShape { geometry Box { } }\n";
+    auto pErrors = StartView({strMisspelt, "--size", "64x48", "--frames", "2"});
+    EXPECT_EQ(pErrors->Wait(std::chrono::seconds(10)), 1);
+    EXPECT_EQ(pErrors->ErrLines(),
+              std::vector<std::string>{"nivrel: " + strMisspelt +
+                                       ":2: error: Unrecognised node type \"Shap\" [20000]"});
 
     // A world without a camera is shown from the renderer's view and says so once.
     auto pEmpty = StartView({kExamples + "/demo.qws", "--size", "64x48", "--frames", "2"});

@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -34,6 +35,7 @@ public:
         astrEvents.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
     }
     void OnKey(uint32_t uKeySym) override { astrEvents.push_back("key " + std::to_string(uKeySym)); }
+    void OnKeyUp(uint32_t uKeySym) override { astrEvents.push_back("keyup " + std::to_string(uKeySym)); }
     void OnMouse(int32_t iButton, bool fDown, int32_t x, int32_t y, uint32_t uButtons) override
     {
         astrEvents.push_back("mouse " + std::to_string(iButton) + (fDown ? " down " : " up ") +
@@ -201,6 +203,35 @@ TEST_F(X11Window, EventsReachTheReceiver)
     EXPECT_TRUE(PumpUntil(*pWindow, log, "mouse 0 up 50,41 1"));
     Quillomere::Test::SendClose(m_pObserver, window);
     EXPECT_TRUE(PumpUntil(*pWindow, log, "close"));
+}
+
+// A key held down is one press and one release: the server's repeats (a release and a press of the key at
+// one time) are not handed on, while a press after a release at another time is a press of its own.
+TEST_F(X11Window, AHeldKeyIsOnePressAndOneReleaseWhateverItsRepeats)
+{
+    auto pWindow = MakeWindow(64, 48);
+    ASSERT_NE(pWindow, nullptr);
+    CvxEventLog log;
+    ASSERT_TRUE(PumpUntil(*pWindow, log, "expose"));
+    const Window window = pWindow->XWindow();
+    using Quillomere::Test::SendKeyEvent;
+    SendKeyEvent(m_pObserver, window, XK_Up, true, 100);
+    for (Time time : {200, 300, 400})
+    {
+        SendKeyEvent(m_pObserver, window, XK_Up, false, time);
+        SendKeyEvent(m_pObserver, window, XK_Up, true, time);
+    }
+    SendKeyEvent(m_pObserver, window, XK_Up, false, 500);
+    SendKeyEvent(m_pObserver, window, XK_Up, true, 600);
+    SendKeyEvent(m_pObserver, window, XK_Up, false, 700);
+    XSync(m_pObserver, False);
+    log.astrEvents.clear();
+    const std::string strDown = "key " + std::to_string(XK_Up), strUp = "keyup " + std::to_string(XK_Up);
+    ASSERT_TRUE(PumpUntil(*pWindow, log, strUp));
+    // The second press comes after the first release.
+    for (int i = 0; i < 20 && std::count(log.astrEvents.begin(), log.astrEvents.end(), strUp) < 2; ++i)
+        pWindow->PumpEvents(50, log);
+    EXPECT_EQ(log.astrEvents, (std::vector<std::string>{strDown, strUp, strDown, strUp}));
 }
 
 // A window destroyed by someone else ends the pump; presents and queries afterwards do nothing and the X

@@ -14,14 +14,25 @@ inline void SendXEvent(::Display* pDisplay, Window window, XEvent& event, long u
     XFlush(pDisplay);
 }
 
-inline void SendKey(::Display* pDisplay, Window window, KeySym keysym)
+// A key going down or up at the time, or (0) at a time of its own, later than the one before: a release and
+// a press of one key at the same time are what the server sends for a key repeat.
+inline void SendKeyEvent(::Display* pDisplay, Window window, KeySym keysym, bool fDown, Time time = 0)
 {
+    static Time s_time = 1000000;
     XEvent event{};
-    event.xkey.type = KeyPress;
+    event.xkey.type = fDown ? KeyPress : KeyRelease;
     event.xkey.root = DefaultRootWindow(pDisplay);
     event.xkey.keycode = XKeysymToKeycode(pDisplay, keysym);
+    event.xkey.time = time != 0 ? time : ++s_time;
     event.xkey.same_screen = True;
-    SendXEvent(pDisplay, window, event, KeyPressMask);
+    SendXEvent(pDisplay, window, event, fDown ? KeyPressMask : KeyReleaseMask);
+}
+
+// A tap: the key down and up again.
+inline void SendKey(::Display* pDisplay, Window window, KeySym keysym)
+{
+    SendKeyEvent(pDisplay, window, keysym, true);
+    SendKeyEvent(pDisplay, window, keysym, false);
 }
 
 // A press or release of the button at (x, y) with the buttons held before it.

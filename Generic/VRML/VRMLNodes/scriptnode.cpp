@@ -12,6 +12,7 @@
 #include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
+#include "Core/model/errorlist.h"
 #include "Core/model/interface.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
@@ -33,6 +34,8 @@ constexpr const char16_t* kDescriptionPath = u"Attributes/Executable/VRML/Script
 constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Executable/VRML/ScriptNode";
 // The most URLs a node takes through its property.
 constexpr int32_t kMaxURLs = int32_t(1) << 16;
+// A script that does not run is a warning: the rest of the world works without it.
+constexpr int32_t kNoBackEndWarning = 10000;
 
 constexpr SvxNodeProperty kProperties[] = {
     kNodePropertyName,
@@ -217,15 +220,22 @@ bool CvxAttrScriptNode::MakeBackEnd()
     const CvxWorld* pWorld = World();
     const CvxString strBase =
         pWorld != nullptr && pWorld->pFileInfo() != nullptr ? pWorld->pFileInfo()->strURL() : CvxString();
+    // The script languages that no binding takes, for the one warning that the script does not run.
+    CvxString strUntaken;
     for (int32_t i = 0; i < m_astrURLs.Count(); ++i)
     {
         // A URL that cannot be fetched or made into a back end leaves the next one to try.
         try
         {
             auto pURL = std::make_unique<CvxURL>(m_astrURLs.Data()[i], strBase);
-            const PvxScriptInterfaceFactory pfnFactory = FindFactory(pURL->GetMIMEType());
+            const CvxString strMIMEType = pURL->GetMIMEType();
+            const PvxScriptInterfaceFactory pfnFactory = FindFactory(strMIMEType);
             if (pfnFactory == nullptr)
+            {
+                const CvxString strType = strMIMEType.Length() > 0 ? strMIMEType : CvxString(u"unknown");
+                strUntaken = strUntaken.Length() > 0 ? strUntaken + CvxString(u", ") + strType : strType;
                 continue;
+            }
             CvxScriptInterface* pBackEnd = pfnFactory(pURL->GetIBuffer(), Entity());
             if (pBackEnd == nullptr)
                 continue;
@@ -239,6 +249,13 @@ bool CvxAttrScriptNode::MakeBackEnd()
         catch (const std::exception&)
         {
         }
+    }
+    if (!m_fNoBackEndSaid && strUntaken.Length() > 0)
+    {
+        m_fNoBackEndSaid = true;
+        if (CvxErrorInterface* pErrors = CvxCore::parcError())
+            pErrors->WriteError(0, kNoBackEndWarning,
+                                CvxString(u"Script not run: no script engine takes ") + strUntaken);
     }
     return false;
 }

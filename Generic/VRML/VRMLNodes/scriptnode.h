@@ -157,6 +157,8 @@ private:
     std::unique_ptr<CvxScriptInterface> m_pBackEnd;
     CvxContiguousArray<SvxEventIDPair> m_aMap;
     int32_t m_fStarted = 0;
+    // That no back end takes the script was said (once: a start that failed is tried again).
+    bool m_fNoBackEndSaid = false;
 };
 
 } // namespace Quillomere

@@ -76,8 +76,8 @@ TEST(SoundHost, AClipNamingAnUnsupportedOrMissingFileIsAWarning)
         std::string strLine;
     };
     const Case cases[] = {
-        {"beep.xyz", "Warning 10000 ( 0): File \"beep.xyz\" is not a supported format."},
-        {"gone.wav", "Warning 10000 ( 0): Download failed for file "},
+        {"beep.xyz", "nivrel: speaker.qws: warning: File \"beep.xyz\" is not a supported format. [10000]"},
+        {"gone.wav", "nivrel: speaker.qws: warning: Download failed for file "},
     };
     for (const Case& c : cases)
     {
@@ -90,7 +90,8 @@ TEST(SoundHost, AClipNamingAnUnsupportedOrMissingFileIsAWarning)
             astr.begin(), astr.end(), [&](const std::string& s) { return s.rfind(c.strLine, 0) == 0; });
         EXPECT_EQ(cMatching, 1) << run.strErr;
         EXPECT_EQ(std::count_if(astr.begin(), astr.end(),
-                                [](const std::string& s) { return s.rfind("Warning", 0) == 0; }),
+                                [](const std::string& s)
+                                { return s.find(": warning: ") != std::string::npos; }),
                   1)
             << run.strErr;
     }

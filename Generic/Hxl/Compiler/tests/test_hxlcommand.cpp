@@ -168,7 +168,7 @@ TEST_F(HxlCommand, ARunTimeErrorGoesToStandardErrorAndExitsOne)
     const SvxRun run = Nivrel("hxl " + Quote(strScene) + " --call div 1 0");
     EXPECT_EQ(run.iStatus, 1);
     EXPECT_EQ(run.strOut, "");
-    EXPECT_NE(run.strErr.find("Error   28005 ( 0): Divide by zero (execfunc)\n"), std::string::npos)
+    EXPECT_NE(run.strErr.find(": error: Divide by zero (execfunc) [28005]\n"), std::string::npos)
         << run.strErr;
 }
 
@@ -206,16 +206,17 @@ TEST_F(HxlCommand, WhatTheCommandLineGetsWrongIsOneLine)
         int iStatus;
         const char* pszErr;
     } aCases[] = {
-        {"hxl", 2, "nivrel: hxl takes one FILE or more\n"},
-        {"hxl " + Quote(strScene) + " --call add 2", 2, "nivrel: add (i,i)i takes 2 argument(s) (got 1)\n"},
+        {"hxl", 2, "nivrel: error: hxl takes one FILE or more\n"},
+        {"hxl " + Quote(strScene) + " --call add 2", 2,
+         "nivrel: error: add (i,i)i takes 2 argument(s) (got 1)\n"},
         {"hxl " + Quote(strScene) + " --call add two 3", 2,
-         "nivrel: add (i,i)i: argument 1 ('two') is not an int\n"},
+         "nivrel: error: add (i,i)i: argument 1 ('two') is not an int\n"},
         {"hxl " + Quote(strScene) + " --call subtract 2 3", 1,
-         "nivrel: no entity publishes function subtract\n"},
+         "nivrel: error: no entity publishes function subtract\n"},
         {"hxl --entity other " + Quote(strScene) + " --call add 2 3", 1,
-         "nivrel: entity other publishes no function add\n"},
+         "nivrel: error: entity other publishes no function add\n"},
         {"hxl --until soon " + Quote(strScene), 2,
-         "nivrel: --until takes the seconds of program time, 0 or more (got 'soon')\n"},
+         "nivrel: error: --until takes the seconds of program time, 0 or more (got 'soon')\n"},
         {"hxl " + Quote(strScene) + " " + Quote(strScene), 2, ""},
         {"hxl " + Quote(m_folder.File("missing.hxl")), 2, ""},
     };

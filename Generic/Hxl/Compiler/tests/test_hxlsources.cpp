@@ -58,7 +58,7 @@ TEST_F(HxlSources, ConstantExpressionsFold)
     }
     const SvxRun zero = Hxl("k.hxl", "public int k() { return 7 / 0; }", "--dump");
     EXPECT_EQ(zero.iStatus, 1);
-    EXPECT_NE(zero.strErr.find("Error   20028 ( 1): Division by 0 in constant expression.\n"),
+    EXPECT_NE(zero.strErr.find(":1: error: Division by 0 in constant expression. [20028]\n"),
               std::string::npos)
         << zero.strErr;
     EXPECT_EQ(zero.strOut, "");
@@ -110,7 +110,7 @@ TEST_F(HxlSources, MainPrintsAndARunTimeErrorExitsOne)
     EXPECT_EQ(main.strOut, "42\n0.1\n'A'\n");
     const SvxRun div = Hxl("div.hxl", "public int div(int a, int b) { return a / b; }", "", "--call div 1 0");
     EXPECT_EQ(div.iStatus, 1);
-    EXPECT_NE(div.strErr.find("Error   28005 ( 1): Divide by zero (execfunc)\n"), std::string::npos)
+    EXPECT_NE(div.strErr.find(":1: error: Divide by zero (execfunc) [28005]\n"), std::string::npos)
         << div.strErr;
 }
 
@@ -162,7 +162,7 @@ TEST_F(HxlSources, AnUnusedFunctionWarnsAndTheCommandGoesOn)
 {
     const SvxRun run = Hxl("f.hxl", "int f() { return 1; }", "");
     EXPECT_EQ(run.iStatus, 0) << run.strErr;
-    EXPECT_NE(run.strErr.find("Warning 10002 ( 1): Function \"f\" has been declared, but not used.\n"),
+    EXPECT_NE(run.strErr.find(":1: warning: Function \"f\" has been declared, but not used. [10002]\n"),
               std::string::npos)
         << run.strErr;
 }
@@ -239,10 +239,10 @@ TEST_F(HxlSources, TheFlowCheckWarnsOfUnreachableCodeAndMissingReturns)
         int iStatus;
         const char* pszMessage;
     } aCases[] = {
-        {"public int f() { return 1; print(2); }", 0, "Warning 10003 ( 1): Code may be unreachable.\n"},
+        {"public int f() { return 1; print(2); }", 0, ":1: warning: Code may be unreachable. [10003]\n"},
         {"public int g(int n) { if (n > 0) return 1; }", 1,
-         "Error   20027 ( 1): Function \"g\" does not return a value from all possible paths.\n"},
-        {"public int h() { }", 1, "Error   20026 ( 1): Function \"h\" should return a value.\n"},
+         ":1: error: Function \"g\" does not return a value from all possible paths. [20027]\n"},
+        {"public int h() { }", 1, ":1: error: Function \"h\" should return a value. [20026]\n"},
     };
     for (const auto& c : aCases)
     {

@@ -35,29 +35,32 @@ TEST_F(NivrelCompiler, CheckPrintsTheErrorListAndExitsByIt)
         int iStatus;
         const char* pszOut;
     };
+    // Each entry is a diagnostic line about the file ("F" below).
     const SvxCase aCases[] = {
-        {"public int f(int a) { return a + ; }", 1,
-         "1 error(s)\nError   30001 ( 1): Syntax error in expression.\n"},
-        {"", 1, "1 error(s)\nError   30004 ( 1): Cannot recover from previous syntax errors.\n"},
-        {"int x;\nx + 1;\n", 0, "No errors.\n"},
+        {"public int f(int a) { return a + ; }", 1, "F:1: error: Syntax error in expression. [30001]\n"},
+        {"", 1, "F:1: error: Cannot recover from previous syntax errors. [30004]\n"},
+        {"int x;\nx + 1;\n", 0, ""},
         // Each use of an unknown name is reported, and the compile goes on past the first.
         {"public int f(int a) { return a + z; }\npublic int g() { return z; }\n", 1,
-         "2 error(s)\nError   20007 ( 1): Unrecognised name \"z\"\nError   20007 ( 2): Unrecognised name "
-         "\"z\"\n"},
+         "F:1: error: Unrecognised name \"z\" [20007]\nF:2: error: Unrecognised name \"z\" [20007]\n"},
     };
+    const std::string strFile = "nivrel: " + m_folder.File("program.hxl");
     for (const SvxCase& c : aCases)
     {
         const SvxRun run = Check(c.pszSource);
         EXPECT_EQ(run.iStatus, c.iStatus) << c.pszSource << "\n" << run.strErr;
-        EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource;
+        std::string strOut = c.pszOut;
+        for (size_t i = strOut.find("F:"); i != std::string::npos; i = strOut.find("F:", i + strFile.size()))
+            strOut.replace(i, 1, strFile);
+        EXPECT_EQ(run.strOut, strOut) << c.pszSource;
     }
     const SvxRun stray = Check("int x; }");
     EXPECT_EQ(stray.iStatus, 1);
-    EXPECT_NE(stray.strOut.find("Error   30004 ( 1): Unable to recover from previous syntax errors.\n"),
+    EXPECT_NE(stray.strOut.find(":1: error: Unable to recover from previous syntax errors. [30004]\n"),
               std::string::npos)
         << stray.strOut;
-    EXPECT_EQ(stray.strOut.substr(stray.strOut.size() - 47),
-              "Unable to recover from previous syntax errors.\n");
+    EXPECT_EQ(stray.strOut.substr(stray.strOut.size() - 55),
+              "Unable to recover from previous syntax errors. [30004]\n");
 }
 
 TEST_F(NivrelCompiler, CheckOfAFileThatCannotBeReadExitsTwo)
@@ -103,9 +106,10 @@ TEST_F(NivrelCompiler, ConvertKeepsTheSourceText)
 
 TEST_F(NivrelCompiler, CheckOfASceneFileCompilesTheSourcesItHolds)
 {
-    const SvxRun run = Nivrel("hxl --check " + Quote(SceneWithSource(m_folder, u"int x; x + ;")));
+    const std::string strScene = SceneWithSource(m_folder, u"int x; x + ;");
+    const SvxRun run = Nivrel("hxl --check " + Quote(strScene));
     EXPECT_EQ(run.iStatus, 1) << run.strErr;
-    EXPECT_EQ(run.strOut, "1 error(s)\nError   30001 ( 1): Syntax error in expression.\n");
+    EXPECT_EQ(run.strOut, "nivrel: " + strScene + ":1: error: Syntax error in expression. [30001]\n");
 }
 
 } // namespace

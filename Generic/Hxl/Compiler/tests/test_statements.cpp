@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,22 +236,26 @@ TEST_F(StatementTest, SwitchesJumpThroughATableInTheStaticData)
 // and code the executor refused.
 std::vector<std::string> Messages(const std::string& strErr)
 {
+    // "nivrel: FILE:LINE: error: text [code]" (or warning:) into "code line text".
     std::vector<std::string> astr;
     std::istringstream lines(strErr);
     for (std::string strLine; std::getline(lines, strLine);)
     {
-        std::istringstream words(strLine);
-        std::string strKind;
-        int32_t iCode = 0;
-        char cOpen = 0;
-        int32_t iLine = 0;
-        std::string strClose;
-        if (!(words >> strKind >> iCode >> cOpen >> iLine >> strClose) || cOpen != '(' || iCode == 10002 ||
-            iCode == 30010)
+        size_t iLevel = strLine.find(": error: ");
+        size_t cLevel = 9;
+        if (iLevel == std::string::npos)
+            iLevel = strLine.find(": warning: "), cLevel = 11;
+        const size_t iCode = strLine.rfind(" [");
+        if (iLevel == std::string::npos || iCode == std::string::npos || iCode < iLevel ||
+            strLine.back() != ']')
             continue;
-        std::string strText;
-        std::getline(words >> std::ws, strText);
-        astr.push_back(std::to_string(iCode) + " " + std::to_string(iLine) + " " + strText);
+        const size_t iColon = strLine.rfind(':', iLevel - 1);
+        const int32_t iLine = iColon == std::string::npos ? 0 : std::atoi(strLine.c_str() + iColon + 1);
+        const int32_t iNumber = std::atoi(strLine.c_str() + iCode + 2);
+        if (iNumber == 10002 || iNumber == 30010)
+            continue;
+        astr.push_back(std::to_string(iNumber) + " " + std::to_string(iLine) + " " +
+                       strLine.substr(iLevel + cLevel, iCode - iLevel - cLevel));
     }
     return astr;
 }

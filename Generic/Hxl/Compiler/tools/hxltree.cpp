@@ -7,6 +7,7 @@
 
 #include "Core/model/core.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -24,8 +25,23 @@ int main(int argc, char** argv)
     const char* pszFile = nullptr;
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        {
+            std::cout
+                << "Usage: hxltree [--libpath DIR] FILE\n\nPrints the parse tree of the HXL source FILE "
+                   "(UTF-8) "
+                   "as the compiler\nbuilds it, then the declarations of its scopes and the messages of the "
+                   "parse.\n  --libpath DIR  folder of the module libraries\n";
+            return 0;
+        }
         if (std::strcmp(argv[i], "--libpath") == 0 && i + 1 < argc)
             pszModuleFolder = argv[++i];
+        else if (argv[i][0] == '-' && argv[i][1] != 0)
+        {
+            std::cerr << "hxltree: error: unknown option '" << argv[i]
+                      << "' (usage: hxltree [--libpath DIR] FILE)\n";
+            return 2;
+        }
         else if (pszFile == nullptr)
             pszFile = argv[i];
         else
@@ -33,13 +49,13 @@ int main(int argc, char** argv)
     }
     if (pszFile == nullptr || *pszFile == 0)
     {
-        std::cerr << "Usage: hxltree [--libpath DIR] FILE\n";
+        std::cerr << "hxltree: error: one FILE (usage: hxltree [--libpath DIR] FILE)\n";
         return 2;
     }
     std::ifstream file(pszFile, std::ios::binary);
     if (!file)
     {
-        std::cerr << "hxltree: " << pszFile << " cannot be read\n";
+        std::cerr << "hxltree: " << pszFile << ": error: cannot be read (" << std::strerror(errno) << ")\n";
         return 2;
     }
     const std::string strText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

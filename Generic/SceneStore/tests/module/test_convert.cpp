@@ -110,7 +110,7 @@ struct SvxDamagedCase
     const char* pszMessage;
 };
 
-TEST_F(NivrelConvert, DamagedFilesAreReportedThroughTheErrorListWithStatusOne)
+TEST_F(NivrelConvert, DamagedFilesAreReportedWithStatusTwoAndNothingWritten)
 {
     const SvxDamagedCase cases[] = {
         {"header.qws", "Tree: { } \n", "Invalid file header"},
@@ -126,9 +126,12 @@ TEST_F(NivrelConvert, DamagedFilesAreReportedThroughTheErrorListWithStatusOne)
         SCOPED_TRACE(c.pszName);
         WriteFile(Path(c.pszName), c.strBytes);
         const SvxRun run = Run(std::string("convert ") + c.pszName + " out.qws");
-        EXPECT_EQ(run.iStatus, 1);
-        EXPECT_EQ(run.strErr,
-                  std::string("1 error(s)\nError   30000 ( 0): ") + c.pszName + ": " + c.pszMessage + "\n");
+        EXPECT_EQ(run.iStatus, 2);
+        EXPECT_EQ(run.strErr, std::string("nivrel: ") + c.pszName + ": error: " + c.pszMessage + "\n");
+        // check reads it alike, and has reported it: its result is the report.
+        const SvxRun check = Run(std::string("check ") + c.pszName);
+        EXPECT_EQ(check.iStatus, 1);
+        EXPECT_EQ(check.strErr, run.strErr);
         // Nothing is written for a world that could not be read whole.
         EXPECT_FALSE(std::ifstream(Path("out.qws")).good());
     }
@@ -137,11 +140,15 @@ TEST_F(NivrelConvert, DamagedFilesAreReportedThroughTheErrorListWithStatusOne)
 TEST_F(NivrelConvert, WhatCannotBeReadAtAllOrWrittenGivesStatusTwo)
 {
     WriteFile(Path("demo.qws"), kDemoText);
+    WriteFile(Path("demo.txt"), kDemoText);
     const std::pair<std::string, std::string> cases[] = {
-        {"convert missing.qws out.qwb", "missing.qws: cannot be read"},
-        {"convert demo.txt out.qwb", "nivrel: demo.txt is not a recognised file format (the readers take "},
-        {"convert demo.qws out.txt", "nivrel: out.txt is not a recognised file format\n"},
-        {"convert demo.qws", "nivrel: convert takes two arguments, IN and OUT (got 1)\n"},
+        {"convert missing.qws out.qwb",
+         "nivrel: missing.qws: error: cannot be read (No such file or directory)\n"},
+        {"convert demo.txt out.qwb",
+         "nivrel: demo.txt: error: not a recognised file format (the readers take "},
+        {"convert demo.qws out.txt", "nivrel: out.txt: error: not a recognised file format to write (the "
+                                     "writers take .qws, .qwb and .qwr)\n"},
+        {"convert demo.qws", "nivrel: error: convert takes two arguments, IN and OUT (got 1)\n"},
     };
     for (const auto& [strArguments, strMessage] : cases)
     {
