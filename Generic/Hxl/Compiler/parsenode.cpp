@@ -231,7 +231,12 @@ void CvxParseNode::TypeMatch(CvxErrorInterface* pErrors)
         const CvxTypeSig argument = pArgument->Type().ReturnType();
         if (parameter.AcceptScore(argument) < kTypeMatchConverts)
             continue;
-        CvxTypeSig target = parameter;
+        // A parameter that takes any object value is given the object itself: a variable or property
+        // holding one is loaded by the conversion of the object's own type, not passed as its address.
+        const char16_t cPrefix = argument.IsEmpty() ? u'\0' : argument.strText()[0];
+        const bool fLoadsObject = parameter.strText() == CvxConstantString(u"#") &&
+                                  (cPrefix == u'&' || cPrefix == u'@' || cPrefix == u'%');
+        CvxTypeSig target = fLoadsObject ? CvxTypeSig(CvxString(argument.strText(), 1)) : parameter;
         target.MakeConst();
         const CvxString strName = ConversionName(target);
         CvxParseIDResolved* pFound = m_pNativeScope.Find(strName);

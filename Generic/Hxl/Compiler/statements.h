@@ -70,6 +70,9 @@ protected:
     void KeepBranch(bool fFirst);
     // The int operand goes on the stack at the depth rounded up to 4 bytes; the jump consumes it.
     static void PlaceOperand(CvxParseNode* pOperand, int32_t& iCurrent, int32_t& iMaximum);
+    // A statement leaves the stack as deep as it found it: what its value's alignment left below is taken
+    // back by its own adjustment (a dropped double's padding by the drop), never by the jumps around it.
+    static void PlaceStatement(CvxParseNode* pStatement, int32_t& iCurrent, int32_t& iMaximum);
     // The flow of a condition and two branches: returned on every path only when both branches return.
     int32_t BranchFlow(CvxErrorInterface* pErrors, int32_t fFlags);
     // Condition, then the jumps and the branches that are not empty; the jump words carry this node's
