@@ -114,6 +114,38 @@ TEST_F(HxlSources, MainPrintsAndARunTimeErrorExitsOne)
         << div.strErr;
 }
 
+TEST_F(HxlSources, AMainThatReturnsAndACallThatSleepsPrintTheirResults)
+{
+    const char* const kSleeper = "public int nap(int n) { sleep(1.0); print(n); sleep(0.5); return n + 1; }\n"
+                                 "public string late() { sleep(2.0); return \"awake\"; }\n"
+                                 "public double fails(int n) { sleep(1.0); return 1 / n; }";
+    const struct
+    {
+        const char* pszSource;
+        const char* pszTail;
+        int iStatus;
+        const char* pszOut;
+    } aCases[] = {
+        {"public int main() { print(1); return 42; }", "", 0, "1\n42\n"},
+        {"public string main() { return \"hi\"; }", "", 0, "hi\n"},
+        // A main that takes arguments is no main to run.
+        {"public int main(int n) { return n; }", "", 0, ""},
+        {kSleeper, "--call nap 4", 0, "4\n5\n"},
+        {kSleeper, "--call late", 0, "awake\n"},
+        // Still asleep when the run ends: nothing to print.
+        {kSleeper, "--until 1 --call late", 0, ""},
+        {kSleeper, "--call fails 0", 1, ""},
+    };
+    for (const auto& c : aCases)
+    {
+        const SvxRun run = Nivrel("hxl " + Quote(m_folder.Write("m.hxl", c.pszSource)) + " " + c.pszTail);
+        EXPECT_EQ(run.iStatus, c.iStatus) << c.pszSource << " " << c.pszTail << "\n" << run.strErr;
+        EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource << " " << c.pszTail;
+    }
+    const SvxRun fails = Nivrel("hxl " + Quote(m_folder.Write("f.hxl", kSleeper)) + " --call fails 0");
+    EXPECT_NE(fails.strErr.find("Error   28005 ( 3): Divide by zero"), std::string::npos) << fails.strErr;
+}
+
 TEST_F(HxlSources, MembersOfStructsAndVectorsAreWrittenAndRead)
 {
     const struct
