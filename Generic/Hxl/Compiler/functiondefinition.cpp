@@ -70,7 +70,7 @@ int32_t CvxParseFunctionDefinition::Optimise(CvxErrorInterface* pErrors)
         }
         (new CvxParseConstructReturn(this, Position()))->LinkLastChild(pBody);
     }
-    else if (pErrors != nullptr)
+    else if (pErrors != nullptr && !m_fSyntaxErrors)
     {
         const bool fSomePath = (fFlow & evxFlowReturnedValue) != 0;
         BeginMessage(*pErrors, Position(), fSomePath ? kErrorNotAllPaths : kErrorShouldReturn)

@@ -624,6 +624,9 @@ SvxParserLValue CvxHXLParser::DefineFunction(SvxParserLValue* pFunction, SvxPars
     CvxParseScopeDefinition* pScope = NewOwningScope(pScopeDeclaration, iLine);
     auto* pBlock = new CvxParseConstructScopeBlock(pScopeDeclaration, iLine);
     auto* pDefinition = new CvxParseFunctionDefinition(pFunctionDeclaration, pScope, iLine);
+    // The body ends at the scanner's line: a syntax error from the function's first line on lies inside it.
+    if (m_iLastErrorLine != 0 && m_iLastErrorLine >= iLine)
+        pDefinition->MarkSyntaxErrors();
 
     // The arguments below the declarator and the locals in the body are the scope's.
     pScope->LinkFirstChild(pDefinition);

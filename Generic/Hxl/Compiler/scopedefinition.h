@@ -182,7 +182,9 @@ public:
     void SetArgumentSpace(int32_t cBytes) noexcept { m_cArgumentSpace = cBytes; }
 
     // A body that may end without a return gets one when the function gives nothing back, and is reported
-    // otherwise (20026, 20027).
+    // otherwise (20026, 20027), unless the parser recovered from a syntax error inside it: the statements it
+    // dropped may well have been the return.
+    void MarkSyntaxErrors() noexcept { m_fSyntaxErrors = true; }
     int32_t Optimise(CvxErrorInterface* pErrors) override;
     // Writes the header and the body at the offset, which becomes the declaration's ID in every pass; warns
     // of a function that nothing uses (10002) in the writing pass.
@@ -201,6 +203,7 @@ private:
     CvxParseScopeDefinition* m_pScope;
     int32_t m_cAutoVarSpace = 0;
     int32_t m_cArgumentSpace = 0;
+    bool m_fSyntaxErrors = false;
 };
 
 // A synthesised function (a struct's constructors, destructors and drop function): written only when used.
