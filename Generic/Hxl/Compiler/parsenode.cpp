@@ -276,23 +276,24 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
     CvxParseNode* pParent = Parent();
     if (pParent == nullptr || NumOverloads() == 0)
         return nullptr;
-    CvxParseIDResolved* pBest = nullptr;
     bool fAmbiguous = false;
     int32_t iBestScore = CvxTypeSig::kRefused;
-    for (auto it = pOverloads(); it.This() != nullptr; it.Next())
+    int32_t iBest = -1;
+    for (int32_t i = 0; i < NumOverloads(); ++i)
     {
-        const int32_t iScore = it.This()->TypeScore(IvxChildren(this), nullptr, 0);
+        const int32_t iScore = ScoredNode(i)->TypeScore(IvxChildren(this), nullptr, 0);
         if (iScore >= CvxTypeSig::kRefused)
             continue;
         if (iScore == iBestScore)
             fAmbiguous = true;
         else if (iScore < iBestScore)
         {
-            pBest = it.This();
+            iBest = i;
             fAmbiguous = false;
             iBestScore = iScore;
         }
     }
+    CvxParseIDResolved* pBest = iBest >= 0 ? pOverload(iBest) : nullptr;
     CvxParseIDResolved* pChosen = pBest != nullptr ? pBest : pOverload(0);
     const CvxString strQuotedName = CvxString(u"\"") + Name() + CvxString(u"\"");
     if (pErrors != nullptr && pBest == nullptr && NumOverloads() == 1)
