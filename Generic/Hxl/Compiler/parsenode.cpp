@@ -5,12 +5,14 @@
 #include "Hxl/Compiler/declarationlist.h"
 #include "Hxl/Compiler/hxldebug.h"
 #include "Hxl/Compiler/refnodes.h"
+#include "Hxl/Compiler/statements.h"
 
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/registry.h"
 
+#include <string>
 #include <typeinfo>
 
 namespace Quillomere
@@ -278,10 +280,32 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
         return nullptr;
     bool fAmbiguous = false;
     int32_t iBestScore = CvxTypeSig::kRefused;
+    // The arguments' types once for every candidate, as the second half of the pairs the program keeps the
+    // scores of.
+    std::u16string strArguments;
+    if (m_pProgBelongs != nullptr)
+        for (IvxChildren it(this); it.This() != nullptr; it.Next())
+        {
+            const CvxTypeSig argument = static_cast<CvxParseNode*>(it.This())->Type().ReturnType();
+            strArguments.append(u"|").append(argument.strText().String(), argument.strText().Length());
+        }
+    const auto Score = [&](CvxParseIDResolved* pCandidate)
+    {
+        if (m_pProgBelongs == nullptr)
+            return pCandidate->TypeScore(IvxChildren(this), nullptr, 0);
+        const CvxTypeSig sig = pCandidate->Type();
+        const std::u16string strPair =
+            std::u16string(sig.strText().String(), sig.strText().Length()) + strArguments;
+        if (const int32_t* piKept = m_pProgBelongs->FindScore(strPair))
+            return *piKept;
+        const int32_t iScore = pCandidate->TypeScore(IvxChildren(this), nullptr, 0);
+        m_pProgBelongs->KeepScore(strPair, iScore);
+        return iScore;
+    };
     int32_t iBest = -1;
     for (int32_t i = 0; i < NumOverloads(); ++i)
     {
-        const int32_t iScore = ScoredNode(i)->TypeScore(IvxChildren(this), nullptr, 0);
+        const int32_t iScore = Score(ScoredNode(i));
         if (iScore >= CvxTypeSig::kRefused)
             continue;
         if (iScore == iBestScore)

@@ -124,6 +124,12 @@ int32_t CvxParseProgram::OutputDiscarded(CvxErrorInterface* pErrors)
     return Output(&dropped, pErrors, 0);
 }
 
+const int32_t* CvxParseProgram::FindScore(const std::u16string& strPair) const
+{
+    const auto it = m_mapScores.find(strPair);
+    return it != m_mapScores.end() ? &it->second : nullptr;
+}
+
 CvxParseScopeDefinition* CvxParseProgram::pBodyScope() const noexcept
 {
     return dynamic_cast<CvxParseScopeDefinition*>(Child(1));

@@ -7,6 +7,8 @@
 #include "Core/base/list.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Quillomere
@@ -41,8 +43,15 @@ public:
 
     static constexpr int32_t kErrorInternal = 30004;
 
+    // How well a candidate's signature takes a list of argument types, both as text: the same few pairs come
+    // back for most calls of a program, so overload resolution keeps their scores for the compile. Null for
+    // a pair not seen yet.
+    const int32_t* FindScore(const std::u16string& strPair) const;
+    void KeepScore(const std::u16string& strPair, int32_t iScore) { m_mapScores.emplace(strPair, iScore); }
+
 private:
     CvxWorld* m_pWorld;
+    std::unordered_map<std::u16string, int32_t> m_mapScores;
 };
 
 class CvxParseConstructBreakable;
