@@ -204,6 +204,10 @@ private:
     int32_t m_cAutoVarSpace = 0;
     int32_t m_cArgumentSpace = 0;
     bool m_fSyntaxErrors = false;
+    // The offset of the last measure (-1: none), and the largest stack depth and body size it found.
+    int32_t m_iMeasuredAt = -1;
+    int32_t m_cMaxStack = 0;
+    int32_t m_cBody = 0;
 };
 
 // A synthesised function (a struct's constructors, destructors and drop function): written only when used.
