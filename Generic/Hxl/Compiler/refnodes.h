@@ -296,6 +296,8 @@ public:
     // The i-th candidate, copied from its declaration's usage first when it has not been yet.
     CvxParseIDResolved* pOverload(int32_t i) const;
     int32_t NumOverloads() const noexcept { return static_cast<int32_t>(m_aCandidates.size()); }
+    // The look-up that made the set has added every candidate: the list takes no more room than they need.
+    void Complete() { m_aCandidates.shrink_to_fit(); }
     // Every candidate, each copied first where it has not been, in order.
     CvxChildIterator<CvxParseIDResolved> pOverloads() const;
 
