@@ -256,30 +256,6 @@ void CvxHXLParser::AdoptLast(SvxParserLValue* pParent, SvxParserLValue* pChild)
     pParent->iDepth = std::max(pParent->iDepth, pChild->iDepth + 1);
 }
 
-namespace
-{
-
-// Deletes a subtree leaves first, so that no deletion has children left to recurse into.
-void DeleteWithoutRecursion(CvxParseNode* pTop)
-{
-    CvxParseNode* pNode = pTop;
-    while (pNode != nullptr)
-    {
-        if (CvxParseNode* pChild = pNode->Child())
-        {
-            pNode = pChild;
-            continue;
-        }
-        CvxParseNode* pParent = pNode == pTop ? nullptr : pNode->Parent();
-        if (pParent != nullptr)
-            pNode->UnLink(pParent);
-        delete pNode;
-        pNode = pParent;
-    }
-}
-
-} // namespace
-
 bool CvxHXLParser::CutTooDeep(CvxParseNode* pTop, int32_t cMaxDepth)
 {
     if (pTop == nullptr)
@@ -303,7 +279,8 @@ bool CvxHXLParser::CutTooDeep(CvxParseNode* pTop, int32_t cMaxDepth)
     {
         ReportTooDeep(pCut->Position());
         pCut->UnLink(pCut->Parent());
-        DeleteWithoutRecursion(pCut);
+        // The core deletes a subtree without recursion, however deep it is.
+        delete pCut;
     }
     return !apCut.empty();
 }
@@ -312,7 +289,7 @@ void CvxHXLParser::ReportTooDeep(int32_t iLine)
 {
     if (m_fTooDeep)
         return;
-    Message(iLine, kCompileFatal,
+    Message(iLine > 0 ? iLine : m_scanner.Line(), kCompileFatal,
             CvxString(u"Expression or statement nested more than ") + Decimal(kMaxNesting) +
                 CvxString(u" levels deep."));
     m_fTooDeep = true;

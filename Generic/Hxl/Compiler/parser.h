@@ -76,10 +76,10 @@ public:
     void ReportTooDeep(int32_t iLine);
     // A value nested deeper than kMaxNesting was refused: the tree is incomplete and no pass may run.
     bool IsTooDeep() const noexcept { return m_fTooDeep; }
-    // Walks the tree below the node without recursion and cuts (reported once, deleted without recursion)
-    // every subtree that starts more than cMaxDepth levels below it; whatever built it, the tree is then safe
-    // for the recursive passes and for its own deletion. True when it cut anything. A whole program may nest
-    // its functions, blocks and statements kProgramNesting levels around the expressions.
+    // Walks the tree below the node without recursion and cuts (reported once, then deleted) every subtree
+    // that starts more than cMaxDepth levels below it; whatever built it, the tree is then safe for the
+    // recursive passes and for its own deletion. True when it cut anything. A whole program may nest its
+    // functions, blocks and statements kProgramNesting levels around the expressions.
     bool CutTooDeep(CvxParseNode* pTop, int32_t cMaxDepth = kMaxNesting);
     static constexpr int32_t kProgramNesting = kMaxNesting + 100;
     // A new node of class T at the line, with the values' nodes as its children in order.
