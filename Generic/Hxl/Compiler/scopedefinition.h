@@ -119,6 +119,10 @@ public:
     // Gives each construction call of a variable (not an argument) the variable, and the element count of a
     // fixed array, as its first arguments.
     void CreateConstructors(CvxErrorInterface* pErrors);
+    // A function's arguments of the value types (string, vector, vector2d, matrix, colour) are its own: a
+    // call of "@construct" for each, with its own value, goes first among the statements, so that the
+    // argument holds a copy of a value its caller still holds.
+    void CreateArgumentCopies(CvxParseNode* pStatements);
     // Once: the calls of "@destroy" for the variables of object type, in declaration order.
     void CreateDestructors(CvxErrorInterface* pErrors);
     CvxParseNode* pDestructors() const noexcept { return m_pDestructors.get(); }
@@ -145,6 +149,7 @@ private:
 
     CvxDeclarationList m_declarations;
     std::unique_ptr<CvxParseNode> m_pDestructors;
+    bool m_fArgumentsCopied = false;
 
 protected:
     // Set for scopes that no program holds (a published struct): its declarations go with it.

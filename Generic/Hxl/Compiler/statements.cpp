@@ -349,7 +349,10 @@ void CvxParseConstructScopeBlock::TypeCheck(CvxErrorInterface* pErrors)
 {
     CvxParseScopeDefinition* pScope = this->pScope();
     if (pScope != nullptr)
+    {
         pScope->CreateConstructors(pErrors);
+        pScope->CreateArgumentCopies(Child());
+    }
     CvxParseNode::TypeCheck(pErrors);
     if (pScope == nullptr)
         return;

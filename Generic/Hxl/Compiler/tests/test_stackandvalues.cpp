@@ -115,13 +115,20 @@ TEST_F(StackAndValues, ACopyOfAValueIsAValueOfItsOwn)
         "public string text() { string s = \"a\"; string t = s; t += \"z\"; return s + t; }\n"
         "public string literal() { string t = \"a\"; t += \"z\"; string u = \"a\"; return u; }\n"
         "public string itself() { string s = \"a\"; s = s; s += \"b\"; return s; }\n"
-        "public float plane() { vector2d p = Vector2d(1, 2); vector2d q = p; q.x = 5; return p.x; }\n",
+        "public float plane() { vector2d p = Vector2d(1, 2); vector2d q = p; q.x = 5; return p.x; }\n"
+        "void nine(vector a) { a.x = 9; }\n"
+        "string bang(string s) { s += \"!\"; return s; }\n"
+        "public float argument() { vector v = Vector(1, 2, 3); nine(v); nine(Vector(4, 5, 6)); return v.x; "
+        "}\n"
+        "public string changed() { string s = \"a\"; string t = bang(s); return s + t; }\n",
         {{"initialised", "19\n"},
          {"assigned", "12\n"},
          {"text", "aaz\n"},
          {"literal", "a\n"},
          {"itself", "ab\n"},
-         {"plane", "1\n"}});
+         {"plane", "1\n"},
+         {"argument", "1\n"},
+         {"changed", "aa!\n"}});
 }
 
 } // namespace
