@@ -241,6 +241,27 @@ void CvxParseNode::TypeMatch(CvxErrorInterface* pErrors)
         CvxTypeSig target = fLoadsObject ? CvxTypeSig(CvxString(argument.strText(), 1)) : parameter;
         target.MakeConst();
         const CvxString strName = ConversionName(target);
+        // The native scope does not change during a compile: a conversion found once for an argument type
+        // is the one overload resolution would choose again.
+        std::u16string strPair;
+        if (m_pProgBelongs != nullptr)
+        {
+            strPair.append(strName.String(), strName.Length())
+                .append(u"|")
+                .append(argument.strText().String(), argument.strText().Length());
+            if (const CvxParseDeclaration* pKnown = m_pProgBelongs->FindConversion(strPair))
+            {
+                CvxParseIDResolved* pConversion =
+                    static_cast<const CvxParseIDResolved*>(pKnown->pUsage())->Clone();
+                pConversion->SetPosition(pArgument->Position());
+                pConversion->LinkBeforeChild(pArgument, this);
+                pArgument->UnLink(this);
+                pArgument->LinkLastChild(pConversion);
+                if (auto* pFunction = dynamic_cast<CvxParseFunctionRef*>(pConversion))
+                    pFunction->ReCheckType(nullptr);
+                continue;
+            }
+        }
         CvxParseIDResolved* pFound = m_pNativeScope.Find(strName);
         auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pFound);
         if (pSet == nullptr)
@@ -260,7 +281,14 @@ void CvxParseNode::TypeMatch(CvxErrorInterface* pErrors)
         // Without a fitting version the set leaves a candidate in its place with the argument below it.
         CvxParseNode* pPlaced = pSet->ResolveOverloads(nullptr);
         if (pPlaced != nullptr)
+        {
+            const auto* pNative = dynamic_cast<const CvxParseFunctionNative*>(pPlaced);
+            const CvxParseDeclaration* pDeclaration = pNative != nullptr ? pNative->pDeclaration() : nullptr;
+            if (m_pProgBelongs != nullptr && pDeclaration != nullptr &&
+                dynamic_cast<const CvxParseIDResolved*>(pDeclaration->pUsage()) != nullptr)
+                m_pProgBelongs->KeepConversion(strPair, pDeclaration);
             continue;
+        }
         CvxParseNode* pStandIn = pArgument->Parent();
         pArgument->UnLink(pStandIn);
         pArgument->LinkBeforeChild(pStandIn, this);

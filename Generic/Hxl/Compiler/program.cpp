@@ -130,6 +130,12 @@ const int32_t* CvxParseProgram::FindScore(const std::u16string& strPair) const
     return it != m_mapScores.end() ? &it->second : nullptr;
 }
 
+const CvxParseDeclaration* CvxParseProgram::FindConversion(const std::u16string& strPair) const
+{
+    const auto it = m_mapConversions.find(strPair);
+    return it != m_mapConversions.end() ? it->second : nullptr;
+}
+
 CvxParseScopeDefinition* CvxParseProgram::pBodyScope() const noexcept
 {
     return dynamic_cast<CvxParseScopeDefinition*>(Child(1));

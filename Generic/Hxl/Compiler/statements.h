@@ -48,10 +48,18 @@ public:
     // a pair not seen yet.
     const int32_t* FindScore(const std::u16string& strPair) const;
     void KeepScore(const std::u16string& strPair, int32_t iScore) { m_mapScores.emplace(strPair, iScore); }
+    // The native declaration whose function converts an argument type to a parameter's (the conversion's
+    // name and the argument type as text), once a conversion found it; null before.
+    const CvxParseDeclaration* FindConversion(const std::u16string& strPair) const;
+    void KeepConversion(const std::u16string& strPair, const CvxParseDeclaration* pDeclaration)
+    {
+        m_mapConversions.emplace(strPair, pDeclaration);
+    }
 
 private:
     CvxWorld* m_pWorld;
     std::unordered_map<std::u16string, int32_t> m_mapScores;
+    std::unordered_map<std::u16string, const CvxParseDeclaration*> m_mapConversions;
 };
 
 class CvxParseConstructBreakable;
