@@ -12,6 +12,8 @@
 #include "Core/model/errorlist.h"
 #include "Core/model/registry.h"
 
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <typeinfo>
 
@@ -330,20 +332,49 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
         m_pProgBelongs->KeepScore(strPair, iScore);
         return iScore;
     };
-    int32_t iBest = -1;
-    for (int32_t i = 0; i < NumOverloads(); ++i)
+    // A set of declared candidates only (the declarations stay for the whole compile) makes the same choice
+    // for the same argument types every time: the program keeps it under the declarations' addresses.
+    std::u16string strChoiceKey;
+    bool fKeepsChoice = m_pProgBelongs != nullptr;
+    for (const SvxCandidate& candidate : m_aCandidates)
     {
-        const int32_t iScore = Score(ScoredNode(i));
-        if (iScore >= CvxTypeSig::kRefused)
-            continue;
-        if (iScore == iBestScore)
-            fAmbiguous = true;
-        else if (iScore < iBestScore)
+        if (!fKeepsChoice || candidate.pNode != nullptr)
         {
-            iBest = i;
-            fAmbiguous = false;
-            iBestScore = iScore;
+            fKeepsChoice = false;
+            break;
         }
+        char16_t aUnits[sizeof(candidate.pDeclaration) / sizeof(char16_t)];
+        std::memcpy(aUnits, &candidate.pDeclaration, sizeof(aUnits));
+        strChoiceKey.append(aUnits, std::size(aUnits));
+    }
+    int32_t iBest = -1;
+    if (fKeepsChoice)
+        strChoiceKey += strArguments;
+    if (const CvxParseProgram::SvxOverloadChoice* pKept =
+            fKeepsChoice ? m_pProgBelongs->FindChoice(strChoiceKey) : nullptr)
+    {
+        iBest = pKept->iBest;
+        iBestScore = pKept->iBestScore;
+        fAmbiguous = pKept->fAmbiguous;
+    }
+    else
+    {
+        for (int32_t i = 0; i < NumOverloads(); ++i)
+        {
+            const int32_t iScore = Score(ScoredNode(i));
+            if (iScore >= CvxTypeSig::kRefused)
+                continue;
+            if (iScore == iBestScore)
+                fAmbiguous = true;
+            else if (iScore < iBestScore)
+            {
+                iBest = i;
+                fAmbiguous = false;
+                iBestScore = iScore;
+            }
+        }
+        if (fKeepsChoice)
+            m_pProgBelongs->KeepChoice(strChoiceKey, {iBest, iBestScore, fAmbiguous});
     }
     CvxParseIDResolved* pBest = iBest >= 0 ? pOverload(iBest) : nullptr;
     CvxParseIDResolved* pChosen = pBest != nullptr ? pBest : pOverload(0);

@@ -130,6 +130,12 @@ const int32_t* CvxParseProgram::FindScore(const std::u16string& strPair) const
     return it != m_mapScores.end() ? &it->second : nullptr;
 }
 
+const CvxParseProgram::SvxOverloadChoice* CvxParseProgram::FindChoice(const std::u16string& strKey) const
+{
+    const auto it = m_mapChoices.find(strKey);
+    return it != m_mapChoices.end() ? &it->second : nullptr;
+}
+
 const CvxParseDeclaration* CvxParseProgram::FindConversion(const std::u16string& strPair) const
 {
     const auto it = m_mapConversions.find(strPair);

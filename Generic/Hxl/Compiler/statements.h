@@ -48,6 +48,19 @@ public:
     // a pair not seen yet.
     const int32_t* FindScore(const std::u16string& strPair) const;
     void KeepScore(const std::u16string& strPair, int32_t iScore) { m_mapScores.emplace(strPair, iScore); }
+    // What overload resolution chose among a list of declared candidates for a list of argument types: the
+    // candidate's index (-1: none fitted), its score and whether another scored the same.
+    struct SvxOverloadChoice
+    {
+        int32_t iBest;
+        int32_t iBestScore;
+        bool fAmbiguous;
+    };
+    const SvxOverloadChoice* FindChoice(const std::u16string& strKey) const;
+    void KeepChoice(const std::u16string& strKey, const SvxOverloadChoice& choice)
+    {
+        m_mapChoices.emplace(strKey, choice);
+    }
     // The native declaration whose function converts an argument type to a parameter's (the conversion's
     // name and the argument type as text), once a conversion found it; null before.
     const CvxParseDeclaration* FindConversion(const std::u16string& strPair) const;
@@ -60,6 +73,7 @@ private:
     CvxWorld* m_pWorld;
     std::unordered_map<std::u16string, int32_t> m_mapScores;
     std::unordered_map<std::u16string, const CvxParseDeclaration*> m_mapConversions;
+    std::unordered_map<std::u16string, SvxOverloadChoice> m_mapChoices;
 };
 
 class CvxParseConstructBreakable;
