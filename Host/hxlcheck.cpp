@@ -204,7 +204,7 @@ SvxSignature ReadSignature(const std::string& strSignature)
 // The published function of that name on the first compiled object that has it (only the entity named so,
 // when one is named): the object and the symbol's signature.
 CvxAttribute* FindPublished(CvxWorld& world, const std::string& strName, const std::string& strEntity,
-                            bool fOnlyVoid, int32_t* pidSymbol, std::string* pstrSignature)
+                            bool fWithoutArguments, int32_t* pidSymbol, std::string* pstrSignature)
 {
     std::vector<const CvxRegistrySymbol*> apSymbols;
     CvxRegistry& registry = CvxCore::Registry();
@@ -214,7 +214,7 @@ CvxAttribute* FindPublished(CvxWorld& world, const std::string& strName, const s
         CvxRegistryReadLock lock(&registry);
         for (CvxChildIterator<CvxRegistryEntry> it(pName); it.This() != nullptr; it.Next())
             if (const auto* pSymbol = dynamic_cast<const CvxRegistrySymbol*>(it.This()))
-                if (!fOnlyVoid || pSymbol->strName() == CvxString(u"()v"))
+                if (!fWithoutArguments || pSymbol->strName().UTF8().rfind("()", 0) == 0)
                     apSymbols.push_back(pSymbol);
     }
     for (CvxAttribute* pObject : CompiledObjects(world))
@@ -348,9 +348,18 @@ void PrintResult(const SvxExecutorCall& call, char cResult)
     std::cout.flush();
 }
 
-// Runs the call or main; 0, 1 when it failed at run time or found nothing to run, 2 when its arguments do not
-// read.
-int RunEntry(CvxWorld& world, const SvxHostOptions& options)
+// The result of a call that returned, printed by its signature (the context).
+void PrintEndedResult(void* pSignature, SvxExecutorCall& call)
+{
+    const auto& signature = *static_cast<const SvxSignature*>(pSignature);
+    if (call.iError == SvxExecutorCall::kFinished && !signature.fComplex)
+        PrintResult(call, signature.cResult);
+}
+
+// Runs the call or main (a public main without arguments, whatever it returns); 0, 1 when it failed at run
+// time or found nothing to run, 2 when its arguments do not read. *pSignature keeps the signature of what
+// runs for as long as it may sleep.
+int RunEntry(CvxWorld& world, const SvxHostOptions& options, SvxSignature* pSignature)
 {
     const std::string strName = options.fCall ? options.strCallName : std::string("main");
     int32_t idSymbol = -1;
@@ -385,11 +394,16 @@ int RunEntry(CvxWorld& world, const SvxHostOptions& options)
     call.idSymbol = idSymbol;
     call.pArguments = abArguments.data();
     call.cArguments = static_cast<int32_t>(abArguments.size());
+    // A call that sleeps prints its result when an update resumes it and it returns; the signature stays
+    // with the caller until the updates are over.
+    *pSignature = signature;
+    call.pfnEnded = &PrintEndedResult;
+    call.pEndedContext = pSignature;
     int32_t iError = SvxExecutorCall::kNoFunction;
     if (auto* pPoint = FindPoint<CvxExecutorCallPoint>(ExecutorPaths::kCall))
         pPoint->Raise(call, iError);
-    if (call.iError == SvxExecutorCall::kFinished && !signature.fComplex)
-        PrintResult(call, signature.cResult);
+    if (call.iError == SvxExecutorCall::kFinished)
+        PrintEndedResult(pSignature, call);
     return call.iError == SvxExecutorCall::kFinished || call.iError == SvxExecutorCall::kSuspended ? 0 : 1;
 }
 
@@ -466,7 +480,8 @@ int Run(CvxBootstrapHost& host, const SvxHostOptions& options, std::vector<std::
             else
             {
                 pWorld->Initialize();
-                iStatus = RunEntry(*pWorld, options);
+                SvxSignature signature;
+                iStatus = RunEntry(*pWorld, options, &signature);
                 if (iStatus != 2)
                     ResumeSleepers(*pWorld, dUntil);
             }

@@ -61,7 +61,8 @@ struct SvxExecutorCall
     static constexpr int32_t kFinished = 0;
     // The object holds no code, or no public function of that symbol.
     static constexpr int32_t kNoFunction = -1;
-    // A native function put the call to sleep: it resumes with the object's updates and its result is lost.
+    // A native function put the call to sleep: it resumes with the object's updates, and its end reaches
+    // pfnEnded when one is given (else its result is lost).
     static constexpr int32_t kSuspended = -2;
 
     CvxAttribute* pObject = nullptr;
@@ -79,6 +80,12 @@ struct SvxExecutorCall
     CvxContiguousArray<uint8_t> abResult;
     int32_t cResult = 0;
     int32_t iError = kNoFunction;
+
+    // For a call that goes to sleep: called once, with the context, when an update resumes it and it ends,
+    // with a record of how it ended filled as the call's own would have been (its result, or its failure).
+    // Not called for a call that never wakes, or that goes with its object.
+    void (*pfnEnded)(void* pContext, SvxExecutorCall& ended) = nullptr;
+    void* pEndedContext = nullptr;
 };
 
 using CvxExecutorCallPoint = CvxPointOfInterest<SvxExecutorCall, int32_t>;

@@ -284,6 +284,7 @@ void CvxAttrHXLObject::ShutDown()
     if (pOwner->pObject == nullptr)
         return;
     m_lstSleeping.DeleteAll();
+    m_aEndedSinks.clear();
     m_pEnded.reset();
 }
 
@@ -477,6 +478,9 @@ void CvxAttrHXLObject::Start(int32_t iFunction, const void* pArguments, int32_t 
     pCall->ReleaseResultHandles();
     if (pOwner->pObject == nullptr)
         return;
+    if (outcome == CvxHXLCall::evxSuspended && pCallRecord != nullptr && pCallRecord->pfnEnded != nullptr)
+        m_aEndedSinks.push_back(
+            {pCall.get(), pCallRecord->pfnEnded, pCallRecord->pEndedContext, fHandleResult});
     if (outcome == CvxHXLCall::evxSuspended)
         m_lstSleeping.LinkLast(pCall.release());
     else if (m_pEnded == nullptr)
@@ -498,6 +502,7 @@ void CvxAttrHXLObject::Reset(CvxContextInterface*)
         return;
     const std::shared_ptr<SvxProgramOwner> pOwner = m_pOwner;
     m_lstSleeping.DeleteAll();
+    m_aEndedSinks.clear();
     RunHook(u"@destroy");
     if (pOwner->pObject == nullptr || m_pProgram == nullptr)
         return;
@@ -537,7 +542,27 @@ void CvxAttrHXLObject::Update(double dTime, CvxContextInterface*)
             return;
         if (outcome == CvxHXLCall::evxSuspended)
             m_lstSleeping.LinkLast(pRunning.release());
+        else
+            ReportEnd(*pRunning, outcome);
+        if (pOwner->pObject == nullptr)
+            return;
     }
+}
+
+void CvxAttrHXLObject::ReportEnd(CvxHXLCall& call, int32_t iOutcome)
+{
+    const auto it = std::find_if(m_aEndedSinks.begin(), m_aEndedSinks.end(),
+                                 [&call](const SvxEndedSink& sink) { return sink.pCall == &call; });
+    if (it == m_aEndedSinks.end())
+        return;
+    const SvxEndedSink sink = *it;
+    m_aEndedSinks.erase(it);
+    SvxExecutorCall record;
+    record.pObject = this;
+    record.dTime = m_dTime;
+    Answer(call, static_cast<CvxHXLCall::EvxOutcome>(iOutcome), sink.fHandleResult, record);
+    call.ReleaseResultHandles();
+    sink.pfnEnded(sink.pContext, record);
 }
 
 void CvxAttrHXLObject::Rewind(CvxContextInterface*)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Quillomere
 {
@@ -166,6 +167,8 @@ private:
     // ran, and one that ends is kept to begin the next. A call record given learns how it went.
     void Start(int32_t iFunction, const void* pArguments, int32_t cArguments, double dTime,
                SvxExecutorCall* pCallRecord);
+    // A resumed call that ended (outcome from CvxHXLCall) tells its end handler how it went, when it has one.
+    void ReportEnd(CvxHXLCall& call, int32_t iOutcome);
     // Runs the public function with that name and the signature "()v", when there is one.
     void RunHook(const char16_t* pszName);
     void StoreVariable(const SvxPublicLayout& variable, const void* pBytes, int32_t cBytes);
@@ -182,6 +185,15 @@ private:
     std::shared_ptr<SvxProgramOwner> m_pOwner;
     std::shared_ptr<CvxHXLProgram> m_pProgram;
     CvxList<CvxHXLCall> m_lstSleeping;
+    // Where the sleeping calls started with an end handler report their end.
+    struct SvxEndedSink
+    {
+        const CvxHXLCall* pCall;
+        void (*pfnEnded)(void*, SvxExecutorCall&);
+        void* pContext;
+        bool fHandleResult;
+    };
+    std::vector<SvxEndedSink> m_aEndedSinks;
     // The last call that ended: the next one begins on its stack rather than on a new one.
     std::unique_ptr<CvxHXLCall> m_pEnded;
     int64_t m_cStepBudget = 0;

@@ -124,6 +124,24 @@ CvxDAGParentLink* CvxDAGNode::FindParentLink(const CvxDAGNode* pParent) const no
 
 CvxDAGChildLink* CvxDAGNode::FindChildLink(const CvxDAGNode* pChild) const noexcept
 {
+    // A node has few parents and may have very many children: when the child is linked to this node once,
+    // its own short parent list finds the link.
+    if (pChild != nullptr)
+    {
+        CvxDAGParentLink* pFound = nullptr;
+        int32_t cFound = 0;
+        for (CvxDAGParentLink* pLink = pChild->m_lstParents.First(); pLink != nullptr && cFound < 2;
+             pLink = pLink->NextLink())
+            if (pLink->Parent() == this)
+            {
+                pFound = pLink;
+                ++cFound;
+            }
+        if (cFound == 0)
+            return nullptr;
+        if (cFound == 1)
+            return pFound->Link()->ChildPart();
+    }
     for (CvxDAGChildLink* pLink = m_lstChildren.First(); pLink != nullptr; pLink = pLink->NextLink())
         if (pLink->Child() == pChild)
             return pLink;

@@ -172,6 +172,27 @@ TEST_F(DAGTest, PositionedInsertions)
     }
 }
 
+// The sibling is found through its link to the parent, wherever that stands among its own parents; a
+// sibling linked to the parent twice is found at its first place among the parent's children.
+TEST_F(DAGTest, PositionedInsertionsNextToASiblingWithSeveralLinks)
+{
+    Node p("p"), q("q");
+    Node* x = new Node("x");
+    Node* y = new Node("y");
+    x->LinkLastChild(&p);
+    y->LinkLastChild(&q);
+    y->LinkLastChild(&p);
+    x->LinkLastChild(&p);
+    Node* n = new Node("n");
+    n->LinkAfterChild(x, &p);
+    EXPECT_EQ(Children(p), "x,n,y,x");
+    Node* m = new Node("m");
+    m->LinkBeforeChild(y, &p);
+    EXPECT_EQ(Children(p), "x,n,m,y,x");
+    EXPECT_EQ(Children(q), "y");
+    y->UnLink(&q);
+}
+
 TEST_F(DAGTest, ParentSideInsertions)
 {
     struct Case

@@ -7,6 +7,7 @@
 #include "Core/model/errorlist.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace Quillomere
 {
@@ -206,6 +207,24 @@ void CvxParseScopeDefinition::CreateConstructors(CvxErrorInterface* pErrors)
             (new CvxParseLiteralInt(cElements, pCall->Position()))->LinkFirstChild(pCall);
         Use(*pDeclaration)->LinkFirstChild(pCall);
     }
+}
+
+void CvxParseScopeDefinition::CreateArgumentCopies(CvxParseNode* pStatements)
+{
+    if (pStatements == nullptr || m_fArgumentsCopied)
+        return;
+    m_fArgumentsCopied = true;
+    // Prepended last to first, so that the copies stand in the arguments' order.
+    std::vector<CvxParseDeclaration*> apValues;
+    for (auto it = pDeclarations(); it.This() != nullptr; it.Next())
+    {
+        const CvxString& strSig = it.This()->Sig().strText();
+        if (it.This()->IsArg() && strSig.Length() == 2 && strSig[0] == u'&' &&
+            CvxConstantString(u"sjxmgSJXMG").FindChar(strSig[1]) >= 0)
+            apValues.push_back(it.This());
+    }
+    for (auto it = apValues.rbegin(); it != apValues.rend(); ++it)
+        PrependStatement(pStatements, Call(u"@construct", {Use(**it), Use(**it)}, Position()));
 }
 
 void CvxParseScopeDefinition::CreateDestructors(CvxErrorInterface* pErrors)

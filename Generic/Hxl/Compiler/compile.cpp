@@ -118,6 +118,12 @@ EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
         WriteFatal(errors, scanner.Line(), u"Unable to recover from previous syntax errors.");
         iResult = kCompileFatal;
     }
+    else if (parser.CutTooDeep(parser.pProgram(), CvxHXLParser::kProgramNesting) || parser.IsTooDeep())
+    {
+        // The nesting was refused, once: the passes would recurse through it, and the tree lacks what was
+        // cut.
+        iResult = kCompileFatal;
+    }
     else if (parser.pProgram() == nullptr)
     {
         // Rule 2 accepted an empty program and reported it; there is nothing to check or write.

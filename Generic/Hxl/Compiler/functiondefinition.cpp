@@ -70,7 +70,7 @@ int32_t CvxParseFunctionDefinition::Optimise(CvxErrorInterface* pErrors)
         }
         (new CvxParseConstructReturn(this, Position()))->LinkLastChild(pBody);
     }
-    else if (pErrors != nullptr)
+    else if (pErrors != nullptr && !m_fSyntaxErrors)
     {
         const bool fSomePath = (fFlow & evxFlowReturnedValue) != 0;
         BeginMessage(*pErrors, Position(), fSomePath ? kErrorNotAllPaths : kErrorShouldReturn)
@@ -90,14 +90,22 @@ int32_t CvxParseFunctionDefinition::Output(CvxExecutableInterface* pExecutable, 
     CvxParseNode* pBody = Child();
     // The stack is counted from the frame's base, where the automatic variables lie below the evaluation
     // stack: the largest depth covers them, as the executor requires of a function's header.
-    int32_t cMaxStack = m_cAutoVarSpace;
-    int32_t cBody = 0;
-    if (pBody != nullptr)
+    // The tree no longer changes while it is written: the stack is counted and the body measured once for
+    // every run at the same offset (the program measures, then writes).
+    if (m_iMeasuredAt != iOffset)
     {
-        int32_t cCurrent = m_cAutoVarSpace;
-        pBody->StackUse(cCurrent, cMaxStack);
-        cBody = pBody->Output(nullptr, nullptr, iOffset + 3);
+        m_cMaxStack = m_cAutoVarSpace;
+        m_cBody = 0;
+        if (pBody != nullptr)
+        {
+            int32_t cCurrent = m_cAutoVarSpace;
+            pBody->StackUse(cCurrent, m_cMaxStack);
+            m_cBody = pBody->Output(nullptr, nullptr, iOffset + 3);
+        }
+        m_iMeasuredAt = iOffset;
     }
+    const int32_t cMaxStack = m_cMaxStack;
+    const int32_t cBody = m_cBody;
     if (pDeclaration != nullptr)
         pDeclaration->SetID(iOffset);
     if (pExecutable == nullptr)

@@ -5,12 +5,16 @@
 #include "Hxl/Compiler/declarationlist.h"
 #include "Hxl/Compiler/hxldebug.h"
 #include "Hxl/Compiler/refnodes.h"
+#include "Hxl/Compiler/statements.h"
 
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/registry.h"
 
+#include <cstring>
+#include <iterator>
+#include <string>
 #include <typeinfo>
 
 namespace Quillomere
@@ -231,9 +235,35 @@ void CvxParseNode::TypeMatch(CvxErrorInterface* pErrors)
         const CvxTypeSig argument = pArgument->Type().ReturnType();
         if (parameter.AcceptScore(argument) < kTypeMatchConverts)
             continue;
-        CvxTypeSig target = parameter;
+        // A parameter that takes any object value is given the object itself: a variable or property
+        // holding one is loaded by the conversion of the object's own type, not passed as its address.
+        const char16_t cPrefix = argument.IsEmpty() ? u'\0' : argument.strText()[0];
+        const bool fLoadsObject = parameter.strText() == CvxConstantString(u"#") &&
+                                  (cPrefix == u'&' || cPrefix == u'@' || cPrefix == u'%');
+        CvxTypeSig target = fLoadsObject ? CvxTypeSig(CvxString(argument.strText(), 1)) : parameter;
         target.MakeConst();
         const CvxString strName = ConversionName(target);
+        // The native scope does not change during a compile: a conversion found once for an argument type
+        // is the one overload resolution would choose again.
+        std::u16string strPair;
+        if (m_pProgBelongs != nullptr)
+        {
+            strPair.append(strName.String(), strName.Length())
+                .append(u"|")
+                .append(argument.strText().String(), argument.strText().Length());
+            if (const CvxParseDeclaration* pKnown = m_pProgBelongs->FindConversion(strPair))
+            {
+                CvxParseIDResolved* pConversion =
+                    static_cast<const CvxParseIDResolved*>(pKnown->pUsage())->Clone();
+                pConversion->SetPosition(pArgument->Position());
+                pConversion->LinkBeforeChild(pArgument, this);
+                pArgument->UnLink(this);
+                pArgument->LinkLastChild(pConversion);
+                if (auto* pFunction = dynamic_cast<CvxParseFunctionRef*>(pConversion))
+                    pFunction->ReCheckType(nullptr);
+                continue;
+            }
+        }
         CvxParseIDResolved* pFound = m_pNativeScope.Find(strName);
         auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pFound);
         if (pSet == nullptr)
@@ -253,7 +283,14 @@ void CvxParseNode::TypeMatch(CvxErrorInterface* pErrors)
         // Without a fitting version the set leaves a candidate in its place with the argument below it.
         CvxParseNode* pPlaced = pSet->ResolveOverloads(nullptr);
         if (pPlaced != nullptr)
+        {
+            const auto* pNative = dynamic_cast<const CvxParseFunctionNative*>(pPlaced);
+            const CvxParseDeclaration* pDeclaration = pNative != nullptr ? pNative->pDeclaration() : nullptr;
+            if (m_pProgBelongs != nullptr && pDeclaration != nullptr &&
+                dynamic_cast<const CvxParseIDResolved*>(pDeclaration->pUsage()) != nullptr)
+                m_pProgBelongs->KeepConversion(strPair, pDeclaration);
             continue;
+        }
         CvxParseNode* pStandIn = pArgument->Parent();
         pArgument->UnLink(pStandIn);
         pArgument->LinkBeforeChild(pStandIn, this);
@@ -271,23 +308,75 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
     CvxParseNode* pParent = Parent();
     if (pParent == nullptr || NumOverloads() == 0)
         return nullptr;
-    CvxParseIDResolved* pBest = nullptr;
     bool fAmbiguous = false;
     int32_t iBestScore = CvxTypeSig::kRefused;
-    for (auto it = pOverloads(); it.This() != nullptr; it.Next())
-    {
-        const int32_t iScore = it.This()->TypeScore(IvxChildren(this), nullptr, 0);
-        if (iScore >= CvxTypeSig::kRefused)
-            continue;
-        if (iScore == iBestScore)
-            fAmbiguous = true;
-        else if (iScore < iBestScore)
+    // The arguments' types once for every candidate, as the second half of the pairs the program keeps the
+    // scores of.
+    std::u16string strArguments;
+    if (m_pProgBelongs != nullptr)
+        for (IvxChildren it(this); it.This() != nullptr; it.Next())
         {
-            pBest = it.This();
-            fAmbiguous = false;
-            iBestScore = iScore;
+            const CvxTypeSig argument = static_cast<CvxParseNode*>(it.This())->Type().ReturnType();
+            strArguments.append(u"|").append(argument.strText().String(), argument.strText().Length());
         }
+    const auto Score = [&](CvxParseIDResolved* pCandidate)
+    {
+        if (m_pProgBelongs == nullptr)
+            return pCandidate->TypeScore(IvxChildren(this), nullptr, 0);
+        const CvxTypeSig sig = pCandidate->Type();
+        const std::u16string strPair =
+            std::u16string(sig.strText().String(), sig.strText().Length()) + strArguments;
+        if (const int32_t* piKept = m_pProgBelongs->FindScore(strPair))
+            return *piKept;
+        const int32_t iScore = pCandidate->TypeScore(IvxChildren(this), nullptr, 0);
+        m_pProgBelongs->KeepScore(strPair, iScore);
+        return iScore;
+    };
+    // A set of declared candidates only (the declarations stay for the whole compile) makes the same choice
+    // for the same argument types every time: the program keeps it under the declarations' addresses.
+    std::u16string strChoiceKey;
+    bool fKeepsChoice = m_pProgBelongs != nullptr;
+    for (const SvxCandidate& candidate : m_aCandidates)
+    {
+        if (!fKeepsChoice || candidate.pNode != nullptr)
+        {
+            fKeepsChoice = false;
+            break;
+        }
+        char16_t aUnits[sizeof(candidate.pDeclaration) / sizeof(char16_t)];
+        std::memcpy(aUnits, &candidate.pDeclaration, sizeof(aUnits));
+        strChoiceKey.append(aUnits, std::size(aUnits));
     }
+    int32_t iBest = -1;
+    if (fKeepsChoice)
+        strChoiceKey += strArguments;
+    if (const CvxParseProgram::SvxOverloadChoice* pKept =
+            fKeepsChoice ? m_pProgBelongs->FindChoice(strChoiceKey) : nullptr)
+    {
+        iBest = pKept->iBest;
+        iBestScore = pKept->iBestScore;
+        fAmbiguous = pKept->fAmbiguous;
+    }
+    else
+    {
+        for (int32_t i = 0; i < NumOverloads(); ++i)
+        {
+            const int32_t iScore = Score(ScoredNode(i));
+            if (iScore >= CvxTypeSig::kRefused)
+                continue;
+            if (iScore == iBestScore)
+                fAmbiguous = true;
+            else if (iScore < iBestScore)
+            {
+                iBest = i;
+                fAmbiguous = false;
+                iBestScore = iScore;
+            }
+        }
+        if (fKeepsChoice)
+            m_pProgBelongs->KeepChoice(strChoiceKey, {iBest, iBestScore, fAmbiguous});
+    }
+    CvxParseIDResolved* pBest = iBest >= 0 ? pOverload(iBest) : nullptr;
     CvxParseIDResolved* pChosen = pBest != nullptr ? pBest : pOverload(0);
     const CvxString strQuotedName = CvxString(u"\"") + Name() + CvxString(u"\"");
     if (pErrors != nullptr && pBest == nullptr && NumOverloads() == 1)

@@ -1,6 +1,7 @@
 // CvxHXLParser: the parse around the generated grammar tables, its values and its syntax messages.
 #include "Hxl/Compiler/parser.h"
 
+#include "Hxl/Compiler/compile.h"
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scanner.h"
@@ -13,6 +14,7 @@
 
 #include "Core/model/errorlist.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -241,18 +243,62 @@ void CvxHXLParser::AdoptLast(SvxParserLValue* pParent, SvxParserLValue* pChild)
 {
     if (pChild->pNode == nullptr)
         return;
-    if (pParent->pNode == nullptr)
+    if (pParent->pNode == nullptr || pChild->iDepth >= kMaxNesting)
     {
+        if (pParent->pNode != nullptr)
+            ReportTooDeep(pChild->iLine);
         delete pChild->pNode;
         pChild->pNode = nullptr;
         return;
     }
     pChild->pNode->LinkLastChild(pParent->pNode);
     pChild->pNode = nullptr;
+    pParent->iDepth = std::max(pParent->iDepth, pChild->iDepth + 1);
+}
+
+bool CvxHXLParser::CutTooDeep(CvxParseNode* pTop, int32_t cMaxDepth)
+{
+    if (pTop == nullptr)
+        return false;
+    std::vector<std::pair<CvxParseNode*, int32_t>> aPending{{pTop, 0}};
+    std::vector<CvxParseNode*> apCut;
+    while (!aPending.empty())
+    {
+        const auto [pNode, iDepth] = aPending.back();
+        aPending.pop_back();
+        for (IvxChildren it(pNode); it.This() != nullptr; it.Next())
+        {
+            auto* pChild = static_cast<CvxParseNode*>(it.This());
+            if (iDepth + 1 > cMaxDepth)
+                apCut.push_back(pChild);
+            else
+                aPending.emplace_back(pChild, iDepth + 1);
+        }
+    }
+    for (CvxParseNode* pCut : apCut)
+    {
+        ReportTooDeep(pCut->Position());
+        pCut->UnLink(pCut->Parent());
+        // The core deletes a subtree without recursion, however deep it is.
+        delete pCut;
+    }
+    return !apCut.empty();
+}
+
+void CvxHXLParser::ReportTooDeep(int32_t iLine)
+{
+    if (m_fTooDeep)
+        return;
+    Message(iLine > 0 ? iLine : m_scanner.Line(), kCompileFatal,
+            CvxString(u"Expression or statement nested more than ") + Decimal(kMaxNesting) +
+                CvxString(u" levels deep."));
+    m_fTooDeep = true;
 }
 
 void CvxHXLParser::ApplyArguments(SvxParserLValue* pFunction, SvxParserLValue* pHolder)
 {
+    if (pFunction->pNode != nullptr)
+        pFunction->iDepth = std::max(pFunction->iDepth, pHolder->iDepth);
     if (pHolder->pNode != nullptr)
         while (CvxParseNode* pArgument = pHolder->pNode->Child())
         {
@@ -512,6 +558,9 @@ CvxParseNode* CvxHXLParser::LookupFunction(const char16_t* pszName, int32_t iLin
 
 void CvxHXLParser::Message(int32_t iLine, int32_t iCode, const CvxString& strText)
 {
+    // Once nesting was refused, what the parser meets in the incomplete tree is no news.
+    if (m_fTooDeep)
+        return;
     m_errors << OpenList << iLine << iCode << strText << CloseList;
 }
 
@@ -553,8 +602,14 @@ SvxParserLValue CvxHXLParser::ScopeBlock(SvxParserLValue* pBlock)
     auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, iLine);
     pDeclaration->MakeReferenced();
     CvxParseScopeDefinition* pScope = NewOwningScope(pDeclaration, iLine);
-    // The block's statements stand inside its scope while it takes the declarations made in them.
+    // The block's statements stand inside its scope while it takes the declarations made in them. Statements
+    // nested too deep for the block to hold are refused here, before the block keeps hold of them.
     SvxParserLValue scope = NewValue(pScope, iLine);
+    if (pBlock->iDepth + 2 >= kMaxNesting && pBlock->pNode != nullptr)
+    {
+        ReportTooDeep(iLine);
+        DiscardValue(pBlock);
+    }
     CvxParseNode* pStatements = pBlock->pNode;
     AdoptLast(&scope, pBlock);
     pScope->TransferFrom(m_pPending.get(), &m_errors);
@@ -624,6 +679,9 @@ SvxParserLValue CvxHXLParser::DefineFunction(SvxParserLValue* pFunction, SvxPars
     CvxParseScopeDefinition* pScope = NewOwningScope(pScopeDeclaration, iLine);
     auto* pBlock = new CvxParseConstructScopeBlock(pScopeDeclaration, iLine);
     auto* pDefinition = new CvxParseFunctionDefinition(pFunctionDeclaration, pScope, iLine);
+    // The body ends at the scanner's line: a syntax error from the function's first line on lies inside it.
+    if (m_iLastErrorLine != 0 && m_iLastErrorLine >= iLine)
+        pDefinition->MarkSyntaxErrors();
 
     // The arguments below the declarator and the locals in the body are the scope's.
     pScope->LinkFirstChild(pDefinition);
@@ -726,6 +784,7 @@ void CvxHXLParser::AppendDimension(SvxParserLValue* pDeclarator, SvxParserLValue
     }
     const int32_t iLine = pDimension->pNode->Position();
     // The dimension is checked and folded below the declarator, where it may replace itself.
+    CutTooDeep(pDimension->pNode);
     pDimension->pNode->LinkFirstChild(pName);
     pDimension->pNode = nullptr;
     pName->Child()->TypeCheck(nullptr);
@@ -1023,7 +1082,8 @@ SvxParserLValue CvxHXLParser::MemberAccess(SvxParserLValue* pObject, SvxParserLV
     CvxScopePtr scope;
     if (pChecked != nullptr)
     {
-        pChecked->TypeCheck(&m_errors);
+        CutTooDeep(pChecked);
+        pChecked->TypeCheck(m_fTooDeep ? nullptr : &m_errors);
         // The check may have put another node in the object's place.
         if (value.pNode != nullptr)
             pChecked = value.pNode->Child();

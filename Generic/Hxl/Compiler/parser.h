@@ -68,8 +68,20 @@ public:
     // The value of a new node stamped with the line.
     static SvxParserLValue NewValue(CvxParseNode* pNode, int32_t iLine);
     // The child value's node becomes the parent's last child; the child value is emptied. A child without a
-    // node (a token) adds nothing.
-    static void AdoptLast(SvxParserLValue* pParent, SvxParserLValue* pChild);
+    // node (a token) adds nothing. A child that would stand deeper than kMaxNesting levels is reported once
+    // and dropped instead: the passes walk the tree recursively, so its depth must stay bounded.
+    void AdoptLast(SvxParserLValue* pParent, SvxParserLValue* pChild);
+    // The most levels of nodes an expression or statement may nest, and the message that refuses more.
+    static constexpr int32_t kMaxNesting = 1000;
+    void ReportTooDeep(int32_t iLine);
+    // A value nested deeper than kMaxNesting was refused: the tree is incomplete and no pass may run.
+    bool IsTooDeep() const noexcept { return m_fTooDeep; }
+    // Walks the tree below the node without recursion and cuts (reported once, then deleted) every subtree
+    // that starts more than cMaxDepth levels below it; whatever built it, the tree is then safe for the
+    // recursive passes and for its own deletion. True when it cut anything. A whole program may nest its
+    // functions, blocks and statements kProgramNesting levels around the expressions.
+    bool CutTooDeep(CvxParseNode* pTop, int32_t cMaxDepth = kMaxNesting);
+    static constexpr int32_t kProgramNesting = kMaxNesting + 100;
     // A new node of class T at the line, with the values' nodes as its children in order.
     template <class T>
     SvxParserLValue Construct(int32_t iLine, std::initializer_list<SvxParserLValue*> children)
@@ -101,7 +113,7 @@ public:
     SvxParserLValue DeclareArgument(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
     // Rules 167 and 168: the argument list's type grows by the argument's type without its reference, and the
     // argument's definition becomes the list's last child.
-    static void AddArgument(SvxParserLValue* pList, SvxParserLValue* pArgument);
+    void AddArgument(SvxParserLValue* pList, SvxParserLValue* pArgument);
     // Rules 158-160: the function's argument list goes in front of the declarator's type; the arguments take
     // their places below the frame and the list becomes the declarator's last child.
     void PrependArguments(SvxParserLValue* pDeclarator, SvxParserLValue* pList);
@@ -154,7 +166,7 @@ public:
     SvxParserLValue DeclareMember(SvxParserLValue* pSpecifier, SvxParserLValue* pDeclarator);
     // Rules 170, 171: the member list's type grows by the member's type, and the member's definition becomes
     // the list's last child.
-    static void AddMember(SvxParserLValue* pList, SvxParserLValue* pMember);
+    void AddMember(SvxParserLValue* pList, SvxParserLValue* pMember);
     // The scope that receives the construction functions of statics and structs.
     CvxParseScopeDefinition* pConstructionScope() const noexcept { return m_pConstruction; }
 
@@ -181,7 +193,7 @@ private:
                                    EvxStorage eStorage);
     // Rules 167, 168, 170 and 171: the list's type joins the items' types, each without its first iSkip
     // characters.
-    static void AddToList(SvxParserLValue* pList, SvxParserLValue* pItem, int32_t iSkip);
+    void AddToList(SvxParserLValue* pList, SvxParserLValue* pItem, int32_t iSkip);
     // A new scope over a new anonymous declaration, which owns the declarations it takes.
     static CvxParseScopeDefinition* NewOwningScope(CvxParseDeclaration* pDeclaration, int32_t iLine);
     CvxParseDeclaration* AddDeclared(const SvxParserLValue& specifier, CvxParseIDUnresolved& name,
@@ -211,6 +223,7 @@ private:
     std::unique_ptr<CvxParseScopeDefinition> m_pSpareScope;
     CvxScopePtr m_nextNameScope;
     int32_t m_iLastErrorLine = 0;
+    bool m_fTooDeep = false;
 
 public:
     // --- expressions

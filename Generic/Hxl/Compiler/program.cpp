@@ -124,6 +124,24 @@ int32_t CvxParseProgram::OutputDiscarded(CvxErrorInterface* pErrors)
     return Output(&dropped, pErrors, 0);
 }
 
+const int32_t* CvxParseProgram::FindScore(const std::u16string& strPair) const
+{
+    const auto it = m_mapScores.find(strPair);
+    return it != m_mapScores.end() ? &it->second : nullptr;
+}
+
+const CvxParseProgram::SvxOverloadChoice* CvxParseProgram::FindChoice(const std::u16string& strKey) const
+{
+    const auto it = m_mapChoices.find(strKey);
+    return it != m_mapChoices.end() ? &it->second : nullptr;
+}
+
+const CvxParseDeclaration* CvxParseProgram::FindConversion(const std::u16string& strPair) const
+{
+    const auto it = m_mapConversions.find(strPair);
+    return it != m_mapConversions.end() ? it->second : nullptr;
+}
+
 CvxParseScopeDefinition* CvxParseProgram::pBodyScope() const noexcept
 {
     return dynamic_cast<CvxParseScopeDefinition*>(Child(1));

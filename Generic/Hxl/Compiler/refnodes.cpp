@@ -220,18 +220,60 @@ CvxParseVariableRefPublic::CvxParseVariableRefPublic(CvxRegistrySymbol* pSymbol,
 
 const CvxString& CvxParseOverloadedFuncRef::Name() const
 {
-    const CvxParseIDResolved* pFirst = pOverload(0);
+    const CvxParseIDResolved* pFirst = NumOverloads() > 0 ? ScoredNode(0) : nullptr;
     return pFirst != nullptr ? pFirst->Name() : CvxParseIDResolved::Name();
 }
 
 CvxParseIDResolved* CvxParseOverloadedFuncRef::Clone() const
 {
     auto* pCopy = new CvxParseOverloadedFuncRef(CvxParseIDResolved::Name(), Position());
-    for (auto it = pOverloads(); it.This() != nullptr; it.Next())
-        pCopy->AddCandidate(it.This()->Clone());
+    for (const SvxCandidate& candidate : m_aCandidates)
+        if (candidate.pNode != nullptr)
+            pCopy->AddCandidate(candidate.pNode->Clone());
+        else
+            pCopy->m_aCandidates.push_back(candidate);
     pCopy->m_pDeclaration = m_pDeclaration;
     pCopy->m_pProperty = m_pProperty;
     return pCopy;
+}
+
+void CvxParseOverloadedFuncRef::AddCandidate(CvxParseIDResolved* pCandidate)
+{
+    pCandidate->LinkLastChild(&m_candidates);
+    m_aCandidates.push_back({nullptr, pCandidate});
+}
+
+CvxParseIDResolved* CvxParseOverloadedFuncRef::pOverload(int32_t i) const
+{
+    if (i < 0 || i >= NumOverloads())
+        return nullptr;
+    SvxCandidate& candidate = m_aCandidates[static_cast<size_t>(i)];
+    if (candidate.pNode == nullptr)
+    {
+        candidate.pNode = static_cast<const CvxParseIDResolved*>(candidate.pDeclaration->pUsage())->Clone();
+        candidate.pNode->LinkLastChild(&m_candidates);
+    }
+    return candidate.pNode;
+}
+
+CvxChildIterator<CvxParseIDResolved> CvxParseOverloadedFuncRef::pOverloads() const
+{
+    for (int32_t i = 0; i < NumOverloads(); ++i)
+    {
+        CvxParseIDResolved* pNode = pOverload(i);
+        pNode->UnLink(&m_candidates);
+        pNode->LinkLastChild(&m_candidates);
+    }
+    return CvxChildIterator<CvxParseIDResolved>(&m_candidates);
+}
+
+CvxParseIDResolved* CvxParseOverloadedFuncRef::ScoredNode(int32_t i) const
+{
+    const SvxCandidate& candidate = m_aCandidates[static_cast<size_t>(i)];
+    if (candidate.pNode != nullptr)
+        return candidate.pNode;
+    return const_cast<CvxParseIDResolved*>(
+        static_cast<const CvxParseIDResolved*>(candidate.pDeclaration->pUsage()));
 }
 
 void CvxParseOverloadedFuncRef::TypeCheck(CvxErrorInterface* pErrors)
@@ -243,8 +285,8 @@ void CvxParseOverloadedFuncRef::TypeCheck(CvxErrorInterface* pErrors)
 
 void CvxParseOverloadedFuncRef::CopyFunction(const CvxParseDeclaration* pDeclaration)
 {
-    if (const auto* pUsage = dynamic_cast<const CvxParseIDResolved*>(pDeclaration->pUsage()))
-        AddCandidate(pUsage->Clone());
+    if (dynamic_cast<const CvxParseIDResolved*>(pDeclaration->pUsage()) != nullptr)
+        m_aCandidates.push_back({pDeclaration, nullptr});
 }
 
 CvxParseDeclaration* DeclarationOf(CvxParseNode* pNode)

@@ -6,6 +6,7 @@
 #include "Hxl/Compiler/parsenode.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Quillomere
 {
@@ -287,19 +288,18 @@ public:
     void TypeCheck(CvxErrorInterface* pErrors) override;
     // A set with the same candidates and no arguments.
     CvxParseIDResolved* Clone() const override;
-    // Appends a copy of the declaration's usage node as a candidate.
+    // Adds the declaration's usage node as a candidate. The node is copied only when the candidate is chosen
+    // or asked for: the sets of the common operators hold dozens of candidates.
     void CopyFunction(const CvxParseDeclaration* pDeclaration);
     // Appends the candidate (the set takes it).
-    void AddCandidate(CvxParseIDResolved* pCandidate) { pCandidate->LinkLastChild(&m_candidates); }
-    CvxChildIterator<CvxParseIDResolved> pOverloads() const noexcept
-    {
-        return CvxChildIterator<CvxParseIDResolved>(&m_candidates);
-    }
-    CvxParseIDResolved* pOverload(int32_t i) const noexcept
-    {
-        return static_cast<CvxParseIDResolved*>(m_candidates.Child(i));
-    }
-    int32_t NumOverloads() const noexcept { return m_candidates.cChildren(); }
+    void AddCandidate(CvxParseIDResolved* pCandidate);
+    // The i-th candidate, copied from its declaration's usage first when it has not been yet.
+    CvxParseIDResolved* pOverload(int32_t i) const;
+    int32_t NumOverloads() const noexcept { return static_cast<int32_t>(m_aCandidates.size()); }
+    // The look-up that made the set has added every candidate: the list takes no more room than they need.
+    void Complete() { m_aCandidates.shrink_to_fit(); }
+    // Every candidate, each copied first where it has not been, in order.
+    CvxChildIterator<CvxParseIDResolved> pOverloads() const;
 
     // The declaration that a member access reached the set through, and the attribute property of a method.
     CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
@@ -315,8 +315,19 @@ public:
     static constexpr int32_t kErrorAmbiguous = 20002;
 
 private:
+    // A candidate: the node the set holds, or the declaration whose usage stands for it until it is copied.
+    struct SvxCandidate
+    {
+        const CvxParseDeclaration* pDeclaration;
+        CvxParseIDResolved* pNode;
+    };
+    // The node that overload resolution scores for the candidate: its own, or its declaration's usage, which
+    // has the same type as a copy would.
+    CvxParseIDResolved* ScoredNode(int32_t i) const;
+
     // A plain node, so that a candidate's parent is a parse node like any other's.
-    CvxParseNode m_candidates;
+    mutable CvxParseNode m_candidates;
+    mutable std::vector<SvxCandidate> m_aCandidates;
     CvxParseDeclaration* m_pDeclaration = nullptr;
     CvxAttributeProperty* m_pProperty = nullptr;
 };

@@ -181,13 +181,21 @@ void CvxParseScopeDefinition::CheckNewName(const CvxParseDeclaration* pDeclarati
     const CvxTypeSig& sig = pDeclaration->Sig();
     const int32_t iPosition = pDeclaration->pDefinition()->Position();
     const CvxString strQuoted = CvxString(u"\"") + pDeclaration->strName() + CvxString(u"\"");
+    // A clash is reported where the later of the two declarations stands, whichever of them is moved in
+    // first: the scope receives its declarations newest first.
+    const auto ClashPosition = [iPosition](const CvxParseDeclaration* pExisting)
+    {
+        const CvxParseDefinition* pDefinition = pExisting->pDefinition();
+        return std::max(iPosition, pDefinition != nullptr ? pDefinition->Position() : pExisting->Position());
+    };
     if (!sig.IsFunction())
     {
         // One message for each declaration of the name; anonymous scopes all share the empty name.
         if (sig.strText() == CvxString(u"Z"))
             return;
-        for (int32_t c = m_declarations.cNamed(pDeclaration->strName()); c > 0; --c)
-            BeginMessage(errors, iPosition, kErrorSameNameAsExisting)
+        for (const CvxParseDeclaration* pExisting = pFirstNamed(pDeclaration->strName());
+             pExisting != nullptr; pExisting = pNextNamed(pExisting))
+            BeginMessage(errors, ClashPosition(pExisting), kErrorSameNameAsExisting)
                 << CvxString(u"Variable ") + strQuoted +
                        CvxString(u" has the same name as an existing variable or function.")
                 << CloseList;
@@ -196,13 +204,14 @@ void CvxParseScopeDefinition::CheckNewName(const CvxParseDeclaration* pDeclarati
     for (const CvxParseDeclaration* pExisting = pFirstNamed(pDeclaration->strName()); pExisting != nullptr;
          pExisting = pNextNamed(pExisting))
     {
+        const int32_t iClash = ClashPosition(pExisting);
         if (!pExisting->Sig().IsFunction())
-            BeginMessage(errors, iPosition, kErrorFunctionNamesVariable)
+            BeginMessage(errors, iClash, kErrorFunctionNamesVariable)
                 << CvxString(u"Function ") + strQuoted +
                        CvxString(u" has the same name as an existing variable.")
                 << CloseList;
         else if (pExisting->Sig().Clashes(sig))
-            BeginMessage(errors, iPosition, kErrorFunctionTooSimilar)
+            BeginMessage(errors, iClash, kErrorFunctionTooSimilar)
                 << CvxString(u"Function ") + strQuoted +
                        CvxString(u" is too similar to a previous definition.")
                 << CloseList;

@@ -119,6 +119,10 @@ public:
     // Gives each construction call of a variable (not an argument) the variable, and the element count of a
     // fixed array, as its first arguments.
     void CreateConstructors(CvxErrorInterface* pErrors);
+    // A function's arguments of the value types (string, vector, vector2d, matrix, colour) are its own: a
+    // call of "@construct" for each, with its own value, goes first among the statements, so that the
+    // argument holds a copy of a value its caller still holds.
+    void CreateArgumentCopies(CvxParseNode* pStatements);
     // Once: the calls of "@destroy" for the variables of object type, in declaration order.
     void CreateDestructors(CvxErrorInterface* pErrors);
     CvxParseNode* pDestructors() const noexcept { return m_pDestructors.get(); }
@@ -145,6 +149,7 @@ private:
 
     CvxDeclarationList m_declarations;
     std::unique_ptr<CvxParseNode> m_pDestructors;
+    bool m_fArgumentsCopied = false;
 
 protected:
     // Set for scopes that no program holds (a published struct): its declarations go with it.
@@ -182,7 +187,9 @@ public:
     void SetArgumentSpace(int32_t cBytes) noexcept { m_cArgumentSpace = cBytes; }
 
     // A body that may end without a return gets one when the function gives nothing back, and is reported
-    // otherwise (20026, 20027).
+    // otherwise (20026, 20027), unless the parser recovered from a syntax error inside it: the statements it
+    // dropped may well have been the return.
+    void MarkSyntaxErrors() noexcept { m_fSyntaxErrors = true; }
     int32_t Optimise(CvxErrorInterface* pErrors) override;
     // Writes the header and the body at the offset, which becomes the declaration's ID in every pass; warns
     // of a function that nothing uses (10002) in the writing pass.
@@ -201,6 +208,11 @@ private:
     CvxParseScopeDefinition* m_pScope;
     int32_t m_cAutoVarSpace = 0;
     int32_t m_cArgumentSpace = 0;
+    bool m_fSyntaxErrors = false;
+    // The offset of the last measure (-1: none), and the largest stack depth and body size it found.
+    int32_t m_iMeasuredAt = -1;
+    int32_t m_cMaxStack = 0;
+    int32_t m_cBody = 0;
 };
 
 // A synthesised function (a struct's constructors, destructors and drop function): written only when used.

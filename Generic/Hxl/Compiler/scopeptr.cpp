@@ -48,6 +48,8 @@ public:
     }
     CvxParseIDResolved* Result()
     {
+        if (m_pSet != nullptr)
+            m_pSet->Complete();
         return m_pFound != nullptr ? m_pFound.release() : static_cast<CvxParseIDResolved*>(m_pSet.release());
     }
     bool HasFunctions() const noexcept { return m_pSet != nullptr; }

@@ -210,6 +210,16 @@ void CvxParseConstruct::PlaceOperand(CvxParseNode* pOperand, int32_t& iCurrent, 
     iCurrent = iPlace;
 }
 
+void CvxParseConstruct::PlaceStatement(CvxParseNode* pStatement, int32_t& iCurrent, int32_t& iMaximum)
+{
+    if (pStatement == nullptr)
+        return;
+    const int32_t iBefore = iCurrent;
+    pStatement->StackUse(iCurrent, iMaximum);
+    pStatement->SetAdjust(iBefore - iCurrent);
+    iCurrent = iBefore;
+}
+
 int32_t CvxParseConstruct::BranchFlow(CvxErrorInterface* pErrors, int32_t fFlags)
 {
     CvxParseNode* pCondition = Child(0);
@@ -339,7 +349,10 @@ void CvxParseConstructScopeBlock::TypeCheck(CvxErrorInterface* pErrors)
 {
     CvxParseScopeDefinition* pScope = this->pScope();
     if (pScope != nullptr)
+    {
         pScope->CreateConstructors(pErrors);
+        pScope->CreateArgumentCopies(Child());
+    }
     CvxParseNode::TypeCheck(pErrors);
     if (pScope == nullptr)
         return;
@@ -399,13 +412,8 @@ CvxTypeSig CvxParseConstructIf::Type()
 void CvxParseConstructIf::StackUse(int32_t& iCurrent, int32_t& iMaximum)
 {
     PlaceOperand(Child(0), iCurrent, iMaximum);
-    if (CvxParseNode* pFirst = Child(1))
-    {
-        int32_t iFirst = iCurrent;
-        pFirst->StackUse(iFirst, iMaximum);
-    }
-    if (CvxParseNode* pSecond = Child(2))
-        pSecond->StackUse(iCurrent, iMaximum);
+    PlaceStatement(Child(1), iCurrent, iMaximum);
+    PlaceStatement(Child(2), iCurrent, iMaximum);
 }
 
 void CvxParseConstructIf::TypeCheck(CvxErrorInterface* pErrors)
@@ -532,9 +540,8 @@ CvxTypeSig CvxParseConstructWhile::Type()
 void CvxParseConstructWhile::StackUse(int32_t& iCurrent, int32_t& iMaximum)
 {
     PlaceOperand(Child(0), iCurrent, iMaximum);
-    for (int32_t i = 1; i <= 2; ++i)
-        if (CvxParseNode* pChild = Child(i))
-            pChild->StackUse(iCurrent, iMaximum);
+    PlaceStatement(Child(1), iCurrent, iMaximum);
+    PlaceStatement(Child(2), iCurrent, iMaximum);
 }
 
 void CvxParseConstructWhile::TypeCheck(CvxErrorInterface* pErrors)
@@ -596,8 +603,7 @@ CvxTypeSig CvxParseConstructDo::Type()
 
 void CvxParseConstructDo::StackUse(int32_t& iCurrent, int32_t& iMaximum)
 {
-    if (CvxParseNode* pBody = Child(1))
-        pBody->StackUse(iCurrent, iMaximum);
+    PlaceStatement(Child(1), iCurrent, iMaximum);
     PlaceOperand(Child(0), iCurrent, iMaximum);
 }
 
@@ -670,8 +676,7 @@ CvxTypeSig CvxParseConstructSwitch::Type()
 void CvxParseConstructSwitch::StackUse(int32_t& iCurrent, int32_t& iMaximum)
 {
     PlaceOperand(Child(0), iCurrent, iMaximum);
-    if (CvxParseNode* pBody = Child(1))
-        pBody->StackUse(iCurrent, iMaximum);
+    PlaceStatement(Child(1), iCurrent, iMaximum);
 }
 
 void CvxParseConstructSwitch::TypeCheck(CvxErrorInterface* pErrors)

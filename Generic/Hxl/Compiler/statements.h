@@ -7,6 +7,8 @@
 #include "Core/base/list.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Quillomere
@@ -41,8 +43,37 @@ public:
 
     static constexpr int32_t kErrorInternal = 30004;
 
+    // How well a candidate's signature takes a list of argument types, both as text: the same few pairs come
+    // back for most calls of a program, so overload resolution keeps their scores for the compile. Null for
+    // a pair not seen yet.
+    const int32_t* FindScore(const std::u16string& strPair) const;
+    void KeepScore(const std::u16string& strPair, int32_t iScore) { m_mapScores.emplace(strPair, iScore); }
+    // What overload resolution chose among a list of declared candidates for a list of argument types: the
+    // candidate's index (-1: none fitted), its score and whether another scored the same.
+    struct SvxOverloadChoice
+    {
+        int32_t iBest;
+        int32_t iBestScore;
+        bool fAmbiguous;
+    };
+    const SvxOverloadChoice* FindChoice(const std::u16string& strKey) const;
+    void KeepChoice(const std::u16string& strKey, const SvxOverloadChoice& choice)
+    {
+        m_mapChoices.emplace(strKey, choice);
+    }
+    // The native declaration whose function converts an argument type to a parameter's (the conversion's
+    // name and the argument type as text), once a conversion found it; null before.
+    const CvxParseDeclaration* FindConversion(const std::u16string& strPair) const;
+    void KeepConversion(const std::u16string& strPair, const CvxParseDeclaration* pDeclaration)
+    {
+        m_mapConversions.emplace(strPair, pDeclaration);
+    }
+
 private:
     CvxWorld* m_pWorld;
+    std::unordered_map<std::u16string, int32_t> m_mapScores;
+    std::unordered_map<std::u16string, const CvxParseDeclaration*> m_mapConversions;
+    std::unordered_map<std::u16string, SvxOverloadChoice> m_mapChoices;
 };
 
 class CvxParseConstructBreakable;
@@ -70,6 +101,9 @@ protected:
     void KeepBranch(bool fFirst);
     // The int operand goes on the stack at the depth rounded up to 4 bytes; the jump consumes it.
     static void PlaceOperand(CvxParseNode* pOperand, int32_t& iCurrent, int32_t& iMaximum);
+    // A statement leaves the stack as deep as it found it: what its value's alignment left below is taken
+    // back by its own adjustment (a dropped double's padding by the drop), never by the jumps around it.
+    static void PlaceStatement(CvxParseNode* pStatement, int32_t& iCurrent, int32_t& iMaximum);
     // The flow of a condition and two branches: returned on every path only when both branches return.
     int32_t BranchFlow(CvxErrorInterface* pErrors, int32_t fFlags);
     // Condition, then the jumps and the branches that are not empty; the jump words carry this node's

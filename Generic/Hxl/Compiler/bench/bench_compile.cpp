@@ -97,6 +97,56 @@ void BM_CompileFunctions(benchmark::State& state)
 // 10,000 functions, and a tenth of them to show how the time grows with the source.
 BENCHMARK(BM_CompileFunctions)->Arg(1000)->Arg(kFunctions)->Unit(benchmark::kMillisecond);
 
+// One public function of n statements, and one that returns a sum of n terms, which is refused once it
+// nests deeper than the compiler allows: both in time linear in n.
+std::string LongFunction(int32_t n, int32_t* pcLines)
+{
+    std::string s = "public int f(int a)\n{\n    int s = 0;\n";
+    for (int32_t i = 0; i < n; ++i)
+        s += "    s = s + a * " + std::to_string(i % 7) + ";\n";
+    s += "    return s;\n}\n";
+    *pcLines = n + 5;
+    return s;
+}
+
+std::string LongSum(int32_t n, int32_t* pcLines)
+{
+    std::string s = "public int f(int a) { return a";
+    for (int32_t i = 1; i < n; ++i)
+        s += "+a";
+    *pcLines = 1;
+    return s + "; }\n";
+}
+
+void CompileGenerated(benchmark::State& state, std::string (*pfnSource)(int32_t, int32_t*))
+{
+    int32_t cLines = 0;
+    const CvxString strSource = CvxString::FromUTF8(pfnSource(static_cast<int32_t>(state.range(0)), &cLines));
+    for (auto _ : state)
+    {
+        CvxErrorList errors;
+        CvxAttrHXLObject& object = Test::CompileOnNewEntity(World(), strSource, errors);
+        state.PauseTiming();
+        delete object.Entity();
+        state.ResumeTiming();
+    }
+    state.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(cLines), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_CompileLongFunction(benchmark::State& state)
+{
+    CompileGenerated(state, &LongFunction);
+}
+BENCHMARK(BM_CompileLongFunction)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_CompileLongSum(benchmark::State& state)
+{
+    CompileGenerated(state, &LongSum);
+}
+BENCHMARK(BM_CompileLongSum)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
 // The same loop in C++, int arithmetic wrapping as HXL's does.
 int32_t SquaresSum(int32_t n)
 {

@@ -417,10 +417,10 @@ TEST_F(DeclarationTest, ScopesReportNamesThatClashAndSizesThatAreUnknown)
         {u"struct S\n{\n string m[];\n};",
          {"20003 0 Declaration of variable \"m\" uses a type with unknown size."}},
         {u"int x;\nfloat x;",
-         {"20010 1 Variable \"x\" has the same name as an existing variable or function."}},
-        {u"int f() { }\nint f;", {"20009 1 Function \"f\" has the same name as an existing variable."}},
+         {"20010 2 Variable \"x\" has the same name as an existing variable or function."}},
+        {u"int f() { }\nint f;", {"20009 2 Function \"f\" has the same name as an existing variable."}},
         {u"void f(int a) { }\nvoid f(int b) { }",
-         {"20005 1 Function \"f\" is too similar to a previous definition."}},
+         {"20005 2 Function \"f\" is too similar to a previous definition."}},
     };
     for (const SvxCase& c : aCases)
     {
@@ -438,18 +438,19 @@ TEST_F(DeclarationTest, EveryEarlierNameOfAClashIsReportedInTheScopesOrder)
         std::vector<std::string> aMessages;
     };
     // The program's scope takes the newest declaration first; each one is checked against those it already
-    // took, newest first, and reported at the line of its own definition (the list keeps the lines in order).
+    // took, newest first, and reported at the line of the later of the two (the list keeps the lines in
+    // order).
     const SvxCase aCases[] = {
         {u"int x;\nfloat x;\nint x;",
-         {"20010 1 Variable \"x\" has the same name as an existing variable or function.",
-          "20010 1 Variable \"x\" has the same name as an existing variable or function.",
-          "20010 2 Variable \"x\" has the same name as an existing variable or function."}},
+         {"20010 2 Variable \"x\" has the same name as an existing variable or function.",
+          "20010 3 Variable \"x\" has the same name as an existing variable or function.",
+          "20010 3 Variable \"x\" has the same name as an existing variable or function."}},
         {u"void f(int a) { }\nint f;\nvoid f(int b) { }",
-         {"20009 1 Function \"f\" has the same name as an existing variable.",
-          "20005 1 Function \"f\" is too similar to a previous definition.",
-          "20010 2 Variable \"f\" has the same name as an existing variable or function."}},
+         {"20009 2 Function \"f\" has the same name as an existing variable.",
+          "20010 3 Variable \"f\" has the same name as an existing variable or function.",
+          "20005 3 Function \"f\" is too similar to a previous definition."}},
         {u"void f(int a) { }\nvoid f(float a) { }\nvoid f(int b) { }",
-         {"20005 1 Function \"f\" is too similar to a previous definition."}},
+         {"20005 3 Function \"f\" is too similar to a previous definition."}},
         {u"{ int y; }\n{ int y; }\n{ }\nint y;", {}},
     };
     for (const SvxCase& c : aCases)

@@ -114,6 +114,71 @@ TEST_F(HxlSources, MainPrintsAndARunTimeErrorExitsOne)
         << div.strErr;
 }
 
+TEST_F(HxlSources, AMainThatReturnsAndACallThatSleepsPrintTheirResults)
+{
+    const char* const kSleeper = "public int nap(int n) { sleep(1.0); print(n); sleep(0.5); return n + 1; }\n"
+                                 "public string late() { sleep(2.0); return \"awake\"; }\n"
+                                 "public double fails(int n) { sleep(1.0); return 1 / n; }";
+    const struct
+    {
+        const char* pszSource;
+        const char* pszTail;
+        int iStatus;
+        const char* pszOut;
+    } aCases[] = {
+        {"public int main() { print(1); return 42; }", "", 0, "1\n42\n"},
+        {"public string main() { return \"hi\"; }", "", 0, "hi\n"},
+        // A main that takes arguments is no main to run.
+        {"public int main(int n) { return n; }", "", 0, ""},
+        {kSleeper, "--call nap 4", 0, "4\n5\n"},
+        {kSleeper, "--call late", 0, "awake\n"},
+        // Still asleep when the run ends: nothing to print.
+        {kSleeper, "--until 1 --call late", 0, ""},
+        {kSleeper, "--call fails 0", 1, ""},
+    };
+    for (const auto& c : aCases)
+    {
+        const SvxRun run = Nivrel("hxl " + Quote(m_folder.Write("m.hxl", c.pszSource)) + " " + c.pszTail);
+        EXPECT_EQ(run.iStatus, c.iStatus) << c.pszSource << " " << c.pszTail << "\n" << run.strErr;
+        EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource << " " << c.pszTail;
+    }
+    const SvxRun fails = Nivrel("hxl " + Quote(m_folder.Write("f.hxl", kSleeper)) + " --call fails 0");
+    EXPECT_NE(fails.strErr.find("Error   28005 ( 3): Divide by zero"), std::string::npos) << fails.strErr;
+}
+
+TEST_F(HxlSources, MessagesStandAtTheLinesTheyAreAboutInLineOrder)
+{
+    const struct
+    {
+        const char* pszSource;
+        const char* pszOut;
+    } aCases[] = {
+        // The parser's message comes before the later passes' and is listed by its line all the same; the
+        // function whose return the recovery dropped is not reported for it.
+        {"public int f() {\n  int a = 1\n  return a;\n}\npublic int g() { return x; }\n",
+         "2 error(s), 1 warning(s)\n"
+         "Warning 10002 ( 2): Variable \"a\" has been declared, but not used.\n"
+         "Error   30001 ( 3): Syntax error in expression.\n"
+         "Error   20007 ( 5): Unrecognised name \"x\"\n"},
+        // Without a syntax error the missing return is still reported.
+        {"public int f() {\n  int a = 1;\n}\n",
+         "1 error(s), 1 warning(s)\n"
+         "Error   20026 ( 1): Function \"f\" should return a value.\n"
+         "Warning 10002 ( 2): Variable \"a\" has been declared, but not used.\n"},
+        // A name declared again is reported where it is declared again.
+        {"public int f() {\n  int a = 1;\n\n  int a = 2;\n  return a;\n}\n",
+         "1 error(s), 1 warning(s)\n"
+         "Warning 10002 ( 2): Variable \"a\" has been declared, but not used.\n"
+         "Error   20010 ( 4): Variable \"a\" has the same name as an existing variable or function.\n"},
+    };
+    for (const auto& c : aCases)
+    {
+        const SvxRun run = Hxl("m.hxl", c.pszSource, "--check");
+        EXPECT_EQ(run.iStatus, 1) << c.pszSource;
+        EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource;
+    }
+}
+
 TEST_F(HxlSources, MembersOfStructsAndVectorsAreWrittenAndRead)
 {
     const struct
