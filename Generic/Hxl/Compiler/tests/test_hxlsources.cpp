@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 namespace Quillomere::Test
@@ -143,39 +145,40 @@ TEST_F(HxlSources, AMainThatReturnsAndACallThatSleepsPrintTheirResults)
         EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource << " " << c.pszTail;
     }
     const SvxRun fails = Nivrel("hxl " + Quote(m_folder.Write("f.hxl", kSleeper)) + " --call fails 0");
-    EXPECT_NE(fails.strErr.find("Error   28005 ( 3): Divide by zero"), std::string::npos) << fails.strErr;
+    EXPECT_NE(fails.strErr.find(":3: error: Divide by zero (execfunc) [28005]\n"), std::string::npos)
+        << fails.strErr;
 }
 
 TEST_F(HxlSources, MessagesStandAtTheLinesTheyAreAboutInLineOrder)
 {
+    // Each message is one diagnostic line "nivrel: FILE:LINE: level: text [code]", listed by line.
     const struct
     {
         const char* pszSource;
-        const char* pszOut;
+        std::vector<const char*> apszLines;
     } aCases[] = {
         // The parser's message comes before the later passes' and is listed by its line all the same; the
         // function whose return the recovery dropped is not reported for it.
         {"public int f() {\n  int a = 1\n  return a;\n}\npublic int g() { return x; }\n",
-         "2 error(s), 1 warning(s)\n"
-         "Warning 10002 ( 2): Variable \"a\" has been declared, but not used.\n"
-         "Error   30001 ( 3): Syntax error in expression.\n"
-         "Error   20007 ( 5): Unrecognised name \"x\"\n"},
+         {"2: warning: Variable \"a\" has been declared, but not used. [10002]",
+          "3: error: Syntax error in expression. [30001]", "5: error: Unrecognised name \"x\" [20007]"}},
         // Without a syntax error the missing return is still reported.
         {"public int f() {\n  int a = 1;\n}\n",
-         "1 error(s), 1 warning(s)\n"
-         "Error   20026 ( 1): Function \"f\" should return a value.\n"
-         "Warning 10002 ( 2): Variable \"a\" has been declared, but not used.\n"},
+         {"1: error: Function \"f\" should return a value. [20026]",
+          "2: warning: Variable \"a\" has been declared, but not used. [10002]"}},
         // A name declared again is reported where it is declared again.
         {"public int f() {\n  int a = 1;\n\n  int a = 2;\n  return a;\n}\n",
-         "1 error(s), 1 warning(s)\n"
-         "Warning 10002 ( 2): Variable \"a\" has been declared, but not used.\n"
-         "Error   20010 ( 4): Variable \"a\" has the same name as an existing variable or function.\n"},
+         {"2: warning: Variable \"a\" has been declared, but not used. [10002]",
+          "4: error: Variable \"a\" has the same name as an existing variable or function. [20010]"}},
     };
     for (const auto& c : aCases)
     {
         const SvxRun run = Hxl("m.hxl", c.pszSource, "--check");
+        std::string strExpected;
+        for (const char* pszLine : c.apszLines)
+            strExpected += "nivrel: " + m_folder.File("m.hxl") + ":" + pszLine + "\n";
         EXPECT_EQ(run.iStatus, 1) << c.pszSource;
-        EXPECT_EQ(run.strOut, c.pszOut) << c.pszSource;
+        EXPECT_EQ(run.strOut, strExpected) << c.pszSource;
     }
 }
 

@@ -37,8 +37,8 @@ std::string Repeated(const std::string& str, int32_t n, const std::string& strBe
     return strAll;
 }
 
-const std::string kTooDeep = "1 error(s)\nError   30004 ( 1): Expression or statement nested more than " +
-                             std::to_string(CvxHXLParser::kMaxNesting) + " levels deep.\n";
+const std::string kTooDeep = ":1: error: Expression or statement nested more than " +
+                             std::to_string(CvxHXLParser::kMaxNesting) + " levels deep. [30004]\n";
 
 TEST_F(LongSources, NestingBeyondTheLimitIsOneMessageAndNoCode)
 {
@@ -67,7 +67,7 @@ TEST_F(LongSources, NestingBeyondTheLimitIsOneMessageAndNoCode)
     {
         const SvxRun run = Hxl(c.strSource, "--check");
         EXPECT_EQ(run.iStatus, 1) << c.pszWhat << "\n" << run.strErr;
-        EXPECT_EQ(run.strOut, kTooDeep) << c.pszWhat;
+        EXPECT_EQ(run.strOut, "nivrel: " + m_folder.File("long.hxl") + kTooDeep) << c.pszWhat;
     }
 }
 
