@@ -44,7 +44,49 @@ enum EvxFastOp : int32_t
     evxFastPreIncrementFrame,
     evxFastPostDecrementFrame,
     evxFastPreDecrementFrame,
-    evxFastOpCount,
+
+    // Superinstructions: a straight run of instructions carried out as one. Each covers cSteps instructions
+    // and hands its first one to the fast loop's single handler (the instruction as decoded alone) when
+    // fewer steps are left or anything the run would check is not as the fused form needs; so the single
+    // instructions keep every result, error and stack top the plain loop gives.
+    //
+    // A double through a double reference whose 8 bytes the frame holds: a, the frame offset; iAdjust,
+    // the load's adjustment; b, the instruction after the load; c, the reference's span.
+    evxFastFrameLoadDouble,
+    // The double frame forms of the known double store and compound assignments: the variable at the frame
+    // offset b, the reference's placeholder below padding to the double.
+    evxFastDoubleStoreFrame,
+    evxFastDoubleAddToFrame,
+    evxFastDoubleSubtractFromFrame,
+    evxFastDoubleMultiplyByFrame,
+    // A known frame form (store, add to, subtract from) and the "drop_I" of its result: b, the variable.
+    evxFastStoreFrameDrop,
+    evxFastAddToFrameDrop,
+    evxFastSubtractFromFrameDrop,
+    // The placeholder of an unmade reference, an increment or decrement of its variable and the drop of
+    // the result: b, the variable; a, +1 or -1.
+    evxFastStepFrame,
+    // A double frame form and the "drop_D" of its result: b, the variable; iAdjust, the assignment's
+    // adjustment; c, the drop's.
+    evxFastDoubleStoreFrameDrop,
+    evxFastDoubleAddToFrameDrop,
+    evxFastDoubleSubtractFromFrameDrop,
+    evxFastDoubleMultiplyByFrameDrop,
+    // An int operator (evxKnownIntAdd .. evxKnownIntXor in order) over two frame variables (a and b, frame
+    // offsets), over a frame variable a and the constant b, and over the stack's top and the constant b.
+    evxFastBinaryFrameFrame,
+    evxFastBinaryFrameConstant = evxFastBinaryFrameFrame + 10,
+    evxFastBinaryTopConstant = evxFastBinaryFrameConstant + 10,
+    // An int comparison (evxKnownIntEqual .. evxKnownIntGreaterEqual in order) of the same operands and the
+    // conditional jump on it: to iTarget when the comparison's truth equals c (1 for "jnz", 0 for "jz"),
+    // else to iNext.
+    evxFastJumpFrameFrame = evxFastBinaryTopConstant + 10,
+    evxFastJumpFrameConstant = evxFastJumpFrameFrame + 6,
+    evxFastJumpTopConstant = evxFastJumpFrameConstant + 6,
+    // A double operator (evxKnownDoubleAdd .. evxKnownDoubleDivide) over two double frame variables whose
+    // loads came with no adjustment (a and b, frame offsets).
+    evxFastDoubleBinaryFrameFrame = evxFastJumpTopConstant + 6,
+    evxFastOpCount = evxFastDoubleBinaryFrameFrame + 4,
 };
 
 struct SvxFastOp
@@ -55,6 +97,11 @@ struct SvxFastOp
     int32_t iNext = 0;
     int32_t a = 0;
     int32_t b = 0;
+    int32_t c = 0;
+    int32_t iTarget = 0;
+    // The instructions the record carries out: 1, 2 for a reference fused with its load, more for a
+    // superinstruction.
+    int32_t cSteps = 1;
 };
 
 class CvxFastCode
@@ -64,6 +111,9 @@ public:
     explicit CvxFastCode(const CvxHXLProgram& program);
 
     const SvxFastOp* Ops() const noexcept { return m_aOps.data(); }
+    // Each instruction as decoded alone, superinstructions undone: what a superinstruction that cannot run
+    // as one hands over to.
+    const SvxFastOp* SingleOps() const noexcept { return m_aSingle.data(); }
     // False once a native has been withdrawn or the opcode table changed since the decoding.
     bool IsCurrent() const noexcept;
 
@@ -72,8 +122,11 @@ private:
     // The reference made at iAt, when only a known store, compound assignment or increment takes it with
     // nothing but arithmetic between (no jump lands there), is left unmade.
     void ElideReference(int32_t iAt, int64_t cSpan, const std::vector<bool>& afTarget);
+    // The superinstruction that starts at iAt, when a run that one covers does.
+    void Fuse(int32_t iAt);
 
     std::vector<SvxFastOp> m_aOps;
+    std::vector<SvxFastOp> m_aSingle;
     uint64_t m_uGeneration;
 };
 

@@ -200,6 +200,163 @@ TEST_F(BothLoops, StackLimitsReferencesAndSleepRunAlike)
     }
 }
 
+// What the compiler makes of int and double loops, with an int function's superinstructions (comparisons and
+// jumps, operators over frame variables and constants, updates of frame variables and their drops, a
+// decrement) and a double function's (frame loads with padding, compound assignments, an operator over two
+// frame variables): with every step budget through them, both loops stop at the same instruction, and they
+// run to the same results without one.
+constexpr const char* kFusedLoops = R"(
+ints: function 24 12
+        autovar 0
+        push_I 100
+        operator=@(&i,i)i
+        drop_I
+        autovar 4
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        operator=@(&i,i)i
+        drop_I
+        autovar 8
+        push_0
+        operator=@(&i,i)i
+        drop_I
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        push_0
+        operator>@(i,i)i
+        jz 71
+        autovar 0
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        push_I 3
+        operator%@(i,i)i
+        operator-=@(&i,i)i
+        drop_I
+        autovar 8
+        autovar 0
+        reinterpret_cast<I>@(&I)i
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        operator-@(i,i)i
+        operator=@(&i,i)i
+        drop_I
+        autovar 0
+        reinterpret_cast<I>@(&I)i
+        push_1
+        operator&@(i,i)i
+        push_0
+        operator==@(i,i)i
+        jz 13
+        autovar 8
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        operator_div@(i,i)i
+        operator=@(&i,i)i
+        drop_I
+        jmp 12
+        autovar 8
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        push_I 3
+        operator*@(i,i)i
+        push_1
+        operator+@(i,i)i
+        operator=@(&i,i)i
+        drop_I
+        autovar 0
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        push_I 7
+        operator%@(i,i)i
+        operator+=@(&i,i)i
+        drop_I
+        autovar 4
+        --operator@(&i)i
+        drop_I
+        jmp -78
+        autovar 0
+        reinterpret_cast<I>@(&I)i
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        operator+@(i,i)i
+        return 4 4
+dbl: function 48 20
+        autovar 0 adjust=4
+        pushd_1.0 adjust=4
+        operator=@(&d,d)d
+        drop_D adjust=-4
+        autovar 8 adjust=4
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        push_I 3
+        operator-@(i,i)i
+        cast_(i)d adjust=4
+        operator=@(&d,d)d
+        drop_D adjust=-4
+        autovar 16
+        push_0
+        operator=@(&i,i)i
+        drop_I
+        autovar 16
+        reinterpret_cast<I>@(&I)i
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        operator<@(i,i)i
+        jz 51
+        autovar 0 adjust=4
+        autovar 8
+        reinterpret_cast<D>@(&D)d adjust=4
+        autovar 8
+        reinterpret_cast<D>@(&D)d
+        operator*@(d,d)d
+        operator+=@(&d,d)d
+        drop_D adjust=-4
+        autovar 0 adjust=4
+        autovar 0
+        reinterpret_cast<D>@(&D)d adjust=4
+        autovar 8
+        reinterpret_cast<D>@(&D)d
+        operator_div@(d,d)d
+        operator=@(&d,d)d
+        drop_D adjust=-4
+        autovar 8 adjust=4
+        push_D_align 0 0.5 adjust=4
+        operator+=@(&d,d)d
+        drop_D adjust=-4
+        autovar 0 adjust=4
+        push_D_align 0 2 adjust=4
+        operator*=@(&d,d)d
+        drop_D adjust=-4
+        autovar 0 adjust=4
+        autovar 8
+        reinterpret_cast<D>@(&D)d adjust=4
+        operator-=@(&d,d)d
+        drop_D adjust=-4
+        autovar 16
+        operator++@(&i)i
+        drop_I
+        jmp -60
+        autovar 0
+        reinterpret_cast<D>@(&D)d adjust=4
+        return 4 8 adjust=-4
+        .data .int 0
+        .public ints (i)i ints
+        .public dbl (i)d dbl)";
+
+TEST_F(BothLoops, SuperinstructionsStopAndFailWhereTheirInstructionsDo)
+{
+    for (int32_t n : {0, 1, 5, 12, -3})
+    {
+        ExpectSameInBothLoops(kFusedLoops, "n = " + std::to_string(n), {n}, 0);
+        for (int64_t cSteps = 1; cSteps <= 260; ++cSteps)
+            ExpectSameInBothLoops(kFusedLoops,
+                                  "n = " + std::to_string(n) + ", " + std::to_string(cSteps) + " steps", {n},
+                                  cSteps);
+    }
+}
+
 // The benchmark's loop: both loops give the sum the same C++ loop gives, wrapping included.
 TEST_F(BothLoops, TheSquaresLoopSumsAsCxxDoes)
 {
