@@ -351,9 +351,9 @@ void PrintResult(const SvxExecutorCall& call, char cResult)
     std::cout.flush();
 }
 
-// Runs the call or main; 0, 1 when it failed at run time or found nothing to run, 2 when its arguments do not
-// read.
-int RunEntry(CvxWorld& world, const SvxHostOptions& options)
+// Runs the call or main, which may run up to the program time dUntil; 0, 1 when it failed at run time or
+// found nothing to run, 2 when its arguments do not read.
+int RunEntry(CvxWorld& world, const SvxHostOptions& options, double dUntil)
 {
     const std::string strName = options.fCall ? options.strCallName : std::string("main");
     int32_t idSymbol = -1;
@@ -388,6 +388,7 @@ int RunEntry(CvxWorld& world, const SvxHostOptions& options)
     call.idSymbol = idSymbol;
     call.pArguments = abArguments.data();
     call.cArguments = static_cast<int32_t>(abArguments.size());
+    call.dUntil = dUntil;
     int32_t iError = SvxExecutorCall::kNoFunction;
     if (auto* pPoint = FindPoint<CvxExecutorCallPoint>(ExecutorPaths::kCall))
         pPoint->Raise(call, iError);
@@ -470,7 +471,7 @@ int Run(CvxBootstrapHost& host, const SvxHostOptions& options, std::vector<std::
             else
             {
                 pWorld->Initialize();
-                iStatus = RunEntry(*pWorld, options);
+                iStatus = RunEntry(*pWorld, options, dUntil);
                 if (iStatus != 2)
                     ResumeSleepers(*pWorld, dUntil);
             }

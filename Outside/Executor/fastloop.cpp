@@ -424,6 +424,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_DISPATCH();
 
     UserBreak:
+        if (NextSlice(cStepsLeft, false))
+            VX_DISPATCH();
         Fail(evxExecUserBreak, __LINE__);
 
     Drop:

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 namespace Quillomere
 {
@@ -25,6 +26,8 @@ namespace
 
 // The reference table is swept each time it has grown by this many entries.
 constexpr int32_t kSweepGrowth = 64;
+// A run with an end in time reads the clock once per this many instructions.
+constexpr int64_t kStepsPerSlice = 1 << 16;
 // A property-ID path reference spans at most this many IDs (the deepest path a component reads).
 constexpr uint32_t kMaxPathBytes = 4 * CvxComponentCodec::kMaxPathLength;
 
@@ -112,7 +115,8 @@ static_assert(std::size(kMembers) == FixedOpcode("gettm") - FixedOpcode("getxx")
 
 CvxHXLCall::CvxHXLCall(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunction, const void* pArguments,
                        int32_t cArguments)
-    : CvxExecutorState(pProgram->pWorld(), pProgram->pObject()), m_iPC(-1), m_iSweepAt(0)
+    : CvxExecutorState(pProgram->pWorld(), pProgram->pObject()), m_iPC(-1), m_iSweepAt(0),
+      m_dUntil(std::numeric_limits<double>::infinity())
 {
     m_aFrames.reserve(16);
     Begin(std::move(pProgram), iFunction, pArguments, cArguments);
@@ -137,6 +141,7 @@ bool CvxHXLCall::Begin(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunctio
     SetStackTop(cSpace);
     SetStackFloor(0);
     m_iPC = -1;
+    m_dUntil = std::numeric_limits<double>::infinity();
     // The entry frame is pushed when the call first runs, so that a failure there is reported like any other.
     m_aFrames.push_back({pProgram.get(), iFunction, -1, 0, 0, 0, 0, 0, false});
     m_apPrograms.push_back(std::move(pProgram));
@@ -319,11 +324,32 @@ CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps, EvxLoop eLo
     m_resultMarks.Clear();
     m_iFailure = 0;
     int64_t cStepsLeft = cSteps > 0 ? cSteps : INT64_MAX;
+    m_cStepsBeyond = 0;
+    if (m_dUntil < std::numeric_limits<double>::infinity())
+    {
+        // A run that starts at or past the end reads the clock after its first slice.
+        const double dSeconds = std::max(0.0, std::min(m_dUntil - dTime, 1e9));
+        m_tEnd = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(dSeconds));
+        m_cStepsBeyond = cStepsLeft - std::min(cStepsLeft, kStepsPerSlice);
+        cStepsLeft -= m_cStepsBeyond;
+    }
     if (eLoop == evxLoopFast)
         return RunFast(cStepsLeft);
     EvxOutcome outcome = evxFinished;
     RunPlain(cStepsLeft, false, outcome);
     return outcome;
+}
+
+bool CvxHXLCall::NextSlice(int64_t& cStepsLeft, bool fCountThis)
+{
+    if (m_cStepsBeyond <= 0 || std::chrono::steady_clock::now() >= m_tEnd)
+        return false;
+    const int64_t cSlice = std::min(m_cStepsBeyond, kStepsPerSlice);
+    m_cStepsBeyond -= cSlice;
+    cStepsLeft = fCountThis ? cSlice - 1 : cSlice;
+    return true;
 }
 
 bool CvxHXLCall::RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome& outcome)
@@ -455,7 +481,7 @@ bool CvxHXLCall::RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome&
         }
         for (;;)
         {
-            if (cStepsLeft-- == 0) [[unlikely]]
+            if (cStepsLeft-- == 0 && !NextSlice(cStepsLeft, true)) [[unlikely]]
                 VX_RUN_FAIL(evxExecUserBreak);
             iAt = pc;
             const int32_t iWord = piCode[pc];

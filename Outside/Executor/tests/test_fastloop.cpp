@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace Quillomere::Test
@@ -355,6 +356,48 @@ TEST_F(BothLoops, SuperinstructionsStopAndFailWhereTheirInstructionsDo)
                                   "n = " + std::to_string(n) + ", " + std::to_string(cSteps) + " steps", {n},
                                   cSteps);
     }
+}
+
+// A run with an end in program time reads the clock in slices of steps: a call that would run past the end
+// stops with a user break in either loop, one that ends in time runs whole, and a step budget still stops it
+// at the same instruction as without an end.
+TEST_F(BothLoops, ARunPastItsEndInTimeStopsWithAUserBreak)
+{
+    Load(Programs::kCount);
+    for (const CvxHXLCall::EvxLoop eLoop : {CvxHXLCall::evxLoopFast, CvxHXLCall::evxLoopPlain})
+    {
+        CvxCore::arcError().Reset();
+        int32_t n = INT32_MAX;
+        CvxHXLCall endless(m_pObject->Program(), 0, &n, sizeof(n));
+        endless.SetUntil(10.05);
+        EXPECT_EQ(endless.Run(10.0, 0, eLoop), CvxHXLCall::evxFailed) << eLoop;
+        EXPECT_EQ(endless.FailureCode(), 28002) << eLoop;
+
+        n = 300000;
+        CvxHXLCall whole(m_pObject->Program(), 0, &n, sizeof(n));
+        whole.SetUntil(1e6);
+        ASSERT_EQ(whole.Run(0.0, 0, eLoop), CvxHXLCall::evxFinished) << ErrorText();
+        int32_t iResult = 0;
+        ASSERT_EQ(whole.Result().size(), sizeof(iResult));
+        std::memcpy(&iResult, whole.Result().data(), sizeof(iResult));
+        EXPECT_EQ(iResult, n) << eLoop;
+    }
+    // A budget of exactly the steps the count takes (14 a turn and 9 more) runs it whole over many slices,
+    // and one step fewer stops it, with or without an end in time.
+    const int32_t n = 30000;
+    const int64_t cSteps = 14 * int64_t{n} + 9;
+    for (const CvxHXLCall::EvxLoop eLoop : {CvxHXLCall::evxLoopFast, CvxHXLCall::evxLoopPlain})
+        for (const double dUntil : {std::numeric_limits<double>::infinity(), 1e6})
+        {
+            int32_t iArgument = n;
+            CvxHXLCall call(m_pObject->Program(), 0, &iArgument, sizeof(iArgument));
+            call.SetUntil(dUntil);
+            EXPECT_EQ(call.Run(0.0, cSteps, eLoop), CvxHXLCall::evxFinished) << eLoop << " " << dUntil;
+            CvxHXLCall shorter(m_pObject->Program(), 0, &iArgument, sizeof(iArgument));
+            shorter.SetUntil(dUntil);
+            EXPECT_EQ(shorter.Run(0.0, cSteps - 1, eLoop), CvxHXLCall::evxFailed) << eLoop << " " << dUntil;
+            EXPECT_EQ(shorter.FailureCode(), 28002);
+        }
 }
 
 // The benchmark's loop: both loops give the sum the same C++ loop gives, wrapping included.
