@@ -148,7 +148,11 @@ bool CvxHXLCall::Begin(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunctio
     return true;
 }
 
-CvxHXLCall::~CvxHXLCall() = default;
+// A call dropped while asleep lets go of what its stack owns.
+CvxHXLCall::~CvxHXLCall()
+{
+    End();
+}
 
 bool CvxHXLCall::TakeResultHandle() noexcept
 {
@@ -227,6 +231,10 @@ bool CvxHXLCall::Leave(uint32_t& uTop, uint32_t cResult)
         VX_RUN_FAIL(evxExecArrayBounds);
     if (static_cast<uint64_t>(iResult) + cResult > StackSize())
         VX_RUN_FAIL(evxExecOutOfStack);
+    // What the frame's words still own goes with the frame, before the result lands over them; the
+    // result's words keep theirs.
+    StackHandleMarks().ReleaseOwned(static_cast<uint32_t>(iResult), uTop - cResult, StackBase(), StackSize());
+    StackHandleMarks().ReleaseOwned(uTop, UINT32_MAX, StackBase(), StackSize());
     std::memmove(StackBase() + iResult, StackBase() + uTop - cResult, cResult);
     StackHandleMarks().MoveDown(uTop - cResult, cResult, static_cast<uint32_t>(iResult));
     uTop = static_cast<uint32_t>(iResult) + cResult;
@@ -260,7 +268,8 @@ void CvxHXLCall::Sweep(uint32_t uTop)
 void CvxHXLCall::End() noexcept
 {
     DropReferences(0);
-    StackHandleMarks().Clear();
+    // The handles the stack's words still own, the words of a failed run's frames among them.
+    StackHandleMarks().ReleaseOwned(0, UINT32_MAX, StackBase(), StackSize());
     m_aFrames.clear();
     m_apPrograms.clear();
 }

@@ -352,6 +352,25 @@ void CvxHandleMarks::MoveDown(uint32_t uFrom, uint32_t cBytes, uint32_t uTo) noe
     m_aMarks.erase(itOut, m_aMarks.end());
 }
 
+void CvxHandleMarks::ReleaseOwned(uint32_t uFrom, uint32_t uTo, const unsigned char* pBytes,
+                                  uint64_t cBytes) noexcept
+{
+    if (m_aMarks.empty() || m_aMarks.back().uOffset < uFrom)
+        return;
+    const auto itFirst = LowerBound(uFrom);
+    auto itLast = itFirst;
+    // Releasing an object never reaches back into these marks, so they go after the loop.
+    for (; itLast != m_aMarks.end() && itLast->uOffset < uTo; ++itLast)
+    {
+        int32_t iWord = 0;
+        if (static_cast<uint64_t>(itLast->uOffset) + sizeof(iWord) <= cBytes)
+            std::memcpy(&iWord, pBytes + itLast->uOffset, sizeof(iWord));
+        if (iWord == itLast->iHandle)
+            CvxObjectHandleBase hReleased(iWord);
+    }
+    m_aMarks.erase(itFirst, itLast);
+}
+
 void CvxHandleMarks::TakeRange(CvxHandleMarks& from, uint32_t uFrom, uint32_t cBytes)
 {
     m_aMarks.clear();

@@ -141,6 +141,9 @@ public:
     void TakeRange(CvxHandleMarks& from, uint32_t uFrom, uint32_t cBytes);
     // The handle the word at the offset owns, or 0.
     int32_t Handle(uint32_t uOffset) const noexcept;
+    // The marks in [uFrom, uTo) go, and each reference of a mark whose word (in the block of cBytes at
+    // pBytes) still holds its handle is released: for words whose bytes are dropped while they own handles.
+    void ReleaseOwned(uint32_t uFrom, uint32_t uTo, const unsigned char* pBytes, uint64_t cBytes) noexcept;
 
 private:
     struct SvxMark
