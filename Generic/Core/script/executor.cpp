@@ -854,33 +854,46 @@ void CvxExecutorState::WriteReference(uint32_t uReference, const void* pBytes, u
     }
 }
 
-int32_t CvxExecutorState::ReferencedHandle(uint32_t uReference) const
+int32_t CvxExecutorState::SlotHandle(uint32_t uReference, bool fShare) const
 {
     const SvxResolved resolved = Resolve(uReference, sizeof(int32_t));
     switch (resolved.eKind)
     {
     case evxBytesHandles:
+    {
         if (resolved.uOffset % sizeof(CvxObjectHandleBase) != 0)
             VX_EXEC_FAIL(evxExecArrayBounds);
-        return reinterpret_cast<const CvxObjectHandleBase*>(resolved.pBytes)->Get();
+        const auto* phSlot = reinterpret_cast<const CvxObjectHandleBase*>(resolved.pBytes);
+        return fShare ? CvxObjectHandleBase::Share(*phSlot).Release() : phSlot->Get();
+    }
     case evxBytesString:
     case evxBytesMembers:
         VX_EXEC_FAIL(evxExecArrayBounds);
     case evxBytesPlain:
         break;
     }
-    // Plain bytes hold a handle only where one was given to them.
+    // Plain bytes hold a handle only where one was given to them. A slot's old handle is released after its
+    // lock is left, so one referenced inside it is still live.
     const CvxEnterCriticalSection lock(resolved.pMarksLock);
     const int32_t iHandle = LoadWord(resolved.pBytes);
     if (resolved.pMarks == nullptr ? iHandle != 0 : !resolved.pMarks->Owns(resolved.uOffset, iHandle))
         VX_EXEC_FAIL(evxExecArrayBounds);
-    return iHandle;
+    if (!fShare)
+        return iHandle;
+    const CvxBorrowedHandle borrowed(iHandle);
+    return CvxObjectHandleBase(borrowed.Get()).Release();
 }
 
+int32_t CvxExecutorState::ReferencedHandle(uint32_t uReference) const
+{
+    return SlotHandle(uReference, false);
+}
+
+// The reference is added while the slot cannot change: a release on another thread between reading the
+// number and referencing it would leave the copy naming a released (or reused) slot.
 CvxObjectHandleBase CvxExecutorState::GetReferencedHandle(uint32_t uReference) const
 {
-    const CvxBorrowedHandle borrowed(ReferencedHandle(uReference));
-    return CvxObjectHandleBase(borrowed.Get());
+    return CvxObjectHandleBase(SlotHandle(uReference, true));
 }
 
 void CvxExecutorState::SetReferencedHandle(uint32_t uReference, const CvxObjectHandleBase& h)

@@ -420,6 +420,9 @@ private:
         CvxCriticalSection* pMarksLock;
     };
     SvxResolved Resolve(uint32_t uReference, uint32_t cBytes) const;
+    // The handle a reference's slot holds, read where no other thread can change the slot; with fShare,
+    // another reference of it added there too, which the caller owns.
+    int32_t SlotHandle(uint32_t uReference, bool fShare) const;
     uint32_t AddReference(EvxExecutorRegion eRegion, uint32_t uOffset, uint32_t cBytes,
                           const CvxObjectHandleBase* phObject);
     [[noreturn]] void Fail(int32_t iError, int32_t iLine) const;
