@@ -129,6 +129,31 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
     for (int32_t i = 0; i < cWords; ++i)
         if (piOwner[i] >= 0)
             Fuse(i);
+    // An operator's result stored or added into a frame variable, its placeholder before it.
+    for (int32_t i = 0; i < cWords; ++i)
+    {
+        SvxFastOp& op = m_aOps[static_cast<size_t>(i)];
+        if (piOwner[i] < 0 || op.op != evxFastPushWord || op.iAdjust != 0 || op.iNext >= cWords)
+            continue;
+        const SvxFastOp& binary = m_aOps[static_cast<size_t>(op.iNext)];
+        if (binary.op < evxFastBinaryFrameFrame || binary.op >= evxFastBinaryTopConstant ||
+            binary.iNext >= cWords)
+            continue;
+        const SvxFastOp& update = m_aOps[static_cast<size_t>(binary.iNext)];
+        if (update.op < evxFastStoreFrameDrop || update.op > evxFastSubtractFromFrameDrop ||
+            update.iAdjust != 0)
+            continue;
+        SvxFastOp into = binary;
+        into.op = evxFastBinaryFrameFrameInto + (binary.op - evxFastBinaryFrameFrame);
+        into.iTarget = update.b;
+        into.c = update.op - evxFastStoreFrameDrop;
+        into.iNext = update.iNext;
+        into.cSteps = 1 + binary.cSteps + update.cSteps;
+        op = into;
+    }
+    for (int32_t i = 0; i < cWords; ++i)
+        if (piOwner[i] >= 0)
+            FuseDoubleInto(i);
     // A jump to a superinstruction carries it out itself, one step more, so that a loop's closing jump and
     // its test are one dispatch.
     for (int32_t i = 0; i < cWords; ++i)
@@ -387,6 +412,40 @@ void CvxFastCode::Fuse(int32_t iAt)
     fused.iNext = pJump->iNext;
     fused.cSteps = cOperandSteps + 2;
     first = fused;
+}
+
+void CvxFastCode::FuseDoubleInto(int32_t iAt)
+{
+    const int32_t cWords = static_cast<int32_t>(m_aOps.size());
+    SvxFastOp& placeholder = m_aOps[static_cast<size_t>(iAt)];
+    if (placeholder.op != evxFastPushWord || placeholder.iAdjust < 0 || placeholder.iNext >= cWords)
+        return;
+    const SvxFastOp& value = m_aOps[static_cast<size_t>(placeholder.iNext)];
+    // The padding the value's double needs, after the placeholder.
+    int32_t iPadding = 0;
+    if (value.op >= evxFastDoubleBinaryFrameFrame && value.op < evxFastDoubleBinaryFrameFrame + 4)
+        iPadding = value.c;
+    else if (value.op == evxFastPushDouble)
+        iPadding = value.iAdjust;
+    else
+        return;
+    if (iPadding < 0 || value.iNext >= cWords)
+        return;
+    const SvxFastOp& update = m_aOps[static_cast<size_t>(value.iNext)];
+    if (update.op < evxFastDoubleStoreFrameDrop || update.op > evxFastDoubleMultiplyByFrameDrop ||
+        update.iAdjust != 0 || placeholder.iAdjust + iPadding - 4 + update.c != 0)
+        return;
+    SvxFastOp into = value;
+    into.op = value.op == evxFastPushDouble
+                  ? evxFastDoubleConstantInto
+                  : evxFastDoubleBinaryFrameFrameInto + (value.op - evxFastDoubleBinaryFrameFrame);
+    // The room the run's pushes need above the top.
+    into.iAdjust = placeholder.iAdjust + 4 + iPadding + (value.op == evxFastPushDouble ? 8 : 16);
+    into.iTarget = update.b;
+    into.c = update.op - evxFastDoubleStoreFrameDrop;
+    into.iNext = update.iNext;
+    into.cSteps = placeholder.cSteps + value.cSteps + update.cSteps;
+    placeholder = into;
 }
 
 bool CvxFastCode::IsCurrent() const noexcept

@@ -86,7 +86,18 @@ enum EvxFastOp : int32_t
     // A double operator (evxKnownDoubleAdd .. evxKnownDoubleDivide) over two double frame variables whose
     // loads came with no adjustment (a and b, frame offsets).
     evxFastDoubleBinaryFrameFrame = evxFastJumpTopConstant + 6,
-    evxFastOpCount = evxFastDoubleBinaryFrameFrame + 4,
+    // The placeholder of an unmade reference, an int operator over two frame variables or a frame variable
+    // and a constant, and a store, add to or subtract from (c: 0, 1 or 2) of the variable at the frame
+    // offset iTarget with the drop of its result.
+    evxFastBinaryFrameFrameInto = evxFastDoubleBinaryFrameFrame + 4,
+    evxFastBinaryFrameConstantInto = evxFastBinaryFrameFrameInto + 10,
+    // The placeholder of an unmade double reference (with its padding), a double operator over two frame
+    // variables (a and b) or a double constant (a and b its low and high words), and a store, add to,
+    // subtract from or multiply by (c: 0 to 3) of the double at the frame offset iTarget with the drop of
+    // its result, when the run leaves the stack as it found it; iAdjust, the room its pushes need.
+    evxFastDoubleBinaryFrameFrameInto = evxFastBinaryFrameConstantInto + 10,
+    evxFastDoubleConstantInto = evxFastDoubleBinaryFrameFrameInto + 4,
+    evxFastOpCount,
 };
 
 struct SvxFastOp
@@ -124,6 +135,8 @@ private:
     void ElideReference(int32_t iAt, int64_t cSpan, const std::vector<bool>& afTarget);
     // The superinstruction that starts at iAt, when a run that one covers does.
     void Fuse(int32_t iAt);
+    // The double compound assignment of a frame variable that starts at iAt, as one.
+    void FuseDoubleInto(int32_t iAt);
 
     std::vector<SvxFastOp> m_aOps;
     std::vector<SvxFastOp> m_aSingle;

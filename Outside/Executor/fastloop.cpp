@@ -8,6 +8,7 @@
 #include "Executor/opcodes.h"
 #include "Executor/stackbytes.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
 
@@ -87,6 +88,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_INT_COMPARISONS(VX_LABEL, JumpTopConstant)
         &&DoubleAddFrameFrame, &&DoubleSubtractFrameFrame, &&DoubleMultiplyFrameFrame,
         &&DoubleDivideFrameFrame,
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameInto) VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantInto)
+        &&DoubleAddFrameFrameInto, &&DoubleSubtractFrameFrameInto, &&DoubleMultiplyFrameFrameInto,
+        &&DoubleDivideFrameFrameInto, &&DoubleConstantInto,
     };
     // clang-format on
     static_assert(std::size(kLabels) == evxFastOpCount, "a handler per fast op");
@@ -327,6 +331,14 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_DISPATCH();                                                                                       \
     }
 
+// A superinstruction's operands x and y; refuse is true for those the single instructions report.
+#define VX_FUSED_OPERANDS(T, xValue, yValue, refuse, cRoom)                                                  \
+    [[maybe_unused]] const T x = (xValue);                                                                   \
+    [[maybe_unused]] const T y = (yValue);                                                                   \
+    if (refuse)                                                                                              \
+        VX_SINGLE();                                                                                         \
+    VX_FUSED_STEPS(cRoom)
+
 // The int superinstructions: an operator whose result is pushed, or a comparison and a jump on it, over two
 // frame variables, a frame variable and a constant, or the top and a constant.
 #define VX_FRAME_X Load<int32_t>(pStack + uBase + pOp->a)
@@ -335,11 +347,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #define VX_BINARY_PUSH(label, xValue, yValue, refuse, expr)                                                  \
     label:                                                                                                   \
     {                                                                                                        \
-        const int32_t x = (xValue);                                                                          \
-        const int32_t y = (yValue);                                                                          \
-        if (refuse)                                                                                          \
-            VX_SINGLE();                                                                                     \
-        VX_FUSED_STEPS(8);                                                                                   \
+        VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, 8);                                               \
         Store<int32_t>(pStack + uTop, (expr));                                                               \
         uTop += 4;                                                                                           \
         pc = pOp->iNext;                                                                                     \
@@ -354,6 +362,39 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         pc = (expr) == (pOp->c != 0) ? pOp->iTarget : pOp->iNext;                                            \
         VX_DISPATCH();                                                                                       \
     }
+// The result into the frame variable at iTarget: stored (c 0), added (1) or subtracted (2).
+#define VX_BINARY_INTO(label, xValue, yValue, refuse, expr)                                                  \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, 12);                                              \
+        const uint32_t uValue = static_cast<uint32_t>(expr);                                                 \
+        unsigned char* const pInto = pStack + uBase + pOp->iTarget;                                          \
+        const uint32_t uOld = Load<uint32_t>(pInto);                                                         \
+        Store(pInto, Wrap(pOp->c == 0 ? uValue : pOp->c == 1 ? uOld + uValue : uOld - uValue));              \
+        pc = pOp->iNext;                                                                                     \
+        VX_DISPATCH();                                                                                       \
+    }
+// A double into the frame variable at iTarget: stored (c 0), added (1), subtracted (2) or multiplied by (3).
+#define VX_DOUBLE_INTO(label, xValue, yValue, refuse, expr)                                                  \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_FUSED_OPERANDS(double, xValue, yValue, refuse, pOp->iAdjust);                                     \
+        const double dValue = (expr);                                                                        \
+        unsigned char* const pInto = pStack + uBase + pOp->iTarget;                                          \
+        const double dOld = Load<double>(pInto);                                                             \
+        Store(pInto, pOp->c == 0   ? dValue                                                                  \
+                     : pOp->c == 1 ? dOld + dValue                                                           \
+                     : pOp->c == 2 ? dOld - dValue                                                           \
+                                   : dOld * dValue);                                                         \
+        pc = pOp->iNext;                                                                                     \
+        VX_DISPATCH();                                                                                       \
+    }
+#define VX_DOUBLE_FRAME_X Load<double>(pStack + uBase + pOp->a)
+#define VX_DOUBLE_FRAME_Y Load<double>(pStack + uBase + pOp->b)
+#define VX_BINARY_FRAME_FRAME_INTO(form, name, refuse, expr)                                                 \
+    VX_BINARY_INTO(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
+#define VX_BINARY_FRAME_CONSTANT_INTO(form, name, refuse, expr)                                              \
+    VX_BINARY_INTO(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr)
 #define VX_BINARY_FRAME_FRAME(form, name, refuse, expr)                                                      \
     VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
 #define VX_BINARY_FRAME_CONSTANT(form, name, refuse, expr)                                                   \
@@ -393,11 +434,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #define VX_DOUBLE_FRAME_FRAME(label, refuse, expr)                                                           \
     label:                                                                                                   \
     {                                                                                                        \
-        const double x = Load<double>(pStack + uBase + pOp->a);                                              \
-        const double y = Load<double>(pStack + uBase + pOp->b);                                              \
-        if (refuse)                                                                                          \
-            VX_SINGLE();                                                                                     \
-        VX_FUSED_STEPS(static_cast<int64_t>(pOp->c) + 16);                                                   \
+        VX_FUSED_OPERANDS(double, VX_DOUBLE_FRAME_X, VX_DOUBLE_FRAME_Y, refuse,                              \
+                          static_cast<int64_t>(pOp->c) + 16);                                                \
         Store<double>(pStack + uTop + pOp->c, (expr));                                                       \
         uTop += static_cast<uint32_t>(pOp->c) + 8;                                                           \
         pc = pOp->iNext;                                                                                     \
@@ -424,8 +462,12 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_DISPATCH();
 
     UserBreak:
-        if (NextSlice(cStepsLeft, false))
+        // Through a copy, like a hand-over's, so that the count stays in a register.
+        if (int64_t cSlice = 0; NextSlice(cSlice, false))
+        {
+            cStepsLeft = cSlice;
             VX_DISPATCH();
+        }
         Fail(evxExecUserBreak, __LINE__);
 
     Drop:
@@ -651,6 +693,17 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_DOUBLE_FRAME_FRAME(DoubleSubtractFrameFrame, false, x - y)
         VX_DOUBLE_FRAME_FRAME(DoubleMultiplyFrameFrame, false, x * y)
         VX_DOUBLE_FRAME_FRAME(DoubleDivideFrameFrame, y == 0.0, x / y)
+
+        VX_DOUBLE_INTO(DoubleAddFrameFrameInto, VX_DOUBLE_FRAME_X, VX_DOUBLE_FRAME_Y, false, x + y)
+        VX_DOUBLE_INTO(DoubleSubtractFrameFrameInto, VX_DOUBLE_FRAME_X, VX_DOUBLE_FRAME_Y, false, x - y)
+        VX_DOUBLE_INTO(DoubleMultiplyFrameFrameInto, VX_DOUBLE_FRAME_X, VX_DOUBLE_FRAME_Y, false, x * y)
+        VX_DOUBLE_INTO(DoubleDivideFrameFrameInto, VX_DOUBLE_FRAME_X, VX_DOUBLE_FRAME_Y, y == 0.0, x / y)
+        VX_DOUBLE_INTO(DoubleConstantInto, 0.0,
+                       std::bit_cast<double>(static_cast<uint64_t>(static_cast<uint32_t>(pOp->a)) |
+                                             static_cast<uint64_t>(static_cast<uint32_t>(pOp->b)) << 32),
+                       false, y)
+        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, BinaryFrameFrameInto)
+        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_INTO, BinaryFrameConstantInto)
     }
     catch (const XvxExecutorRunTime& x)
     {
@@ -695,6 +748,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_CONSTANT_Y
 #undef VX_BINARY_PUSH
 #undef VX_JUMP_ON
+#undef VX_BINARY_INTO
+#undef VX_FUSED_OPERANDS
+#undef VX_DOUBLE_INTO
+#undef VX_DOUBLE_FRAME_X
+#undef VX_DOUBLE_FRAME_Y
+#undef VX_BINARY_FRAME_FRAME_INTO
+#undef VX_BINARY_FRAME_CONSTANT_INTO
 #undef VX_DOUBLE_FRAME_FRAME
 }
 

@@ -203,8 +203,9 @@ TEST_F(BothLoops, StackLimitsReferencesAndSleepRunAlike)
 
 // What the compiler makes of int and double loops, with an int function's superinstructions (comparisons and
 // jumps, operators over frame variables and constants, updates of frame variables and their drops, a
-// decrement) and a double function's (frame loads with padding, compound assignments, an operator over two
-// frame variables): with every step budget through them, both loops stop at the same instruction, and they
+// decrement, results stored or added into variables) and a double function's (frame loads with padding,
+// compound assignments of operators over frame variables and of constants, a division by 0): with every step
+// budget through them, both loops stop at the same instruction, and they
 // run to the same results without one.
 constexpr const char* kFusedLoops = R"(
 ints: function 24 12
@@ -348,7 +349,8 @@ dbl: function 48 20
 
 TEST_F(BothLoops, SuperinstructionsStopAndFailWhereTheirInstructionsDo)
 {
-    for (int32_t n : {0, 1, 5, 12, -3})
+    // At n = 3 the double function divides by 0 in its first turn.
+    for (int32_t n : {0, 1, 3, 5, 12, -3})
     {
         ExpectSameInBothLoops(kFusedLoops, "n = " + std::to_string(n), {n}, 0);
         for (int64_t cSteps = 1; cSteps <= 260; ++cSteps)
