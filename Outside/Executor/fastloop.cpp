@@ -11,6 +11,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace Quillomere
 {
@@ -547,7 +548,41 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         pc = pOp->b;
         VX_DISPATCH();
 
+    // A local call and a return within one program: the frame is made and left here, the way Enter and
+    // Leave make and leave it, while nothing they check fails and nothing they tidy is there (handle marks,
+    // references the frame made); anything else goes through them. The decoded code stays the caller's.
     CallLocal:
+    {
+        const SvxFunctionLayout& function = pProgram->Function(pOp->a);
+        const uint32_t uEnd = (uTop + 3u) & ~3u;
+        const int64_t iArguments = static_cast<int64_t>(uEnd) - function.cArgumentSpace;
+        const uint64_t uNewBase = static_cast<uint64_t>(uEnd) + HXLLimits::kLinkageBytes;
+        if (iArguments >= uFloor && uNewBase + static_cast<uint64_t>(function.cMaxStack) <= cStack &&
+            StackHandleMarks().IsEmpty())
+        {
+            const auto uEvaluation =
+                static_cast<uint32_t>(uNewBase + static_cast<uint64_t>(function.cAutoSpace));
+            // The linkage bytes and the variables, zeroed inline: a frame's are few.
+            for (uint32_t u = uTop; u < uEvaluation; ++u)
+                pStack[u] = 0;
+            // Filled in place: a record built elsewhere and copied in stalls on its narrow stores.
+            SvxFrame& frame = m_aFrames.emplace_back();
+            frame.pProgram = pProgram;
+            frame.iFunction = pOp->a;
+            frame.iReturn = pOp->iNext;
+            frame.iCallAdjust = pOp->iAdjust;
+            frame.uArguments = static_cast<uint32_t>(iArguments);
+            frame.uBase = static_cast<uint32_t>(uNewBase);
+            frame.uEvaluation = uEvaluation;
+            frame.iReferenceMark = ReferenceMark();
+            frame.fEntered = false;
+            pFrame = &frame;
+            uTop = uEvaluation;
+            uFloor = uEvaluation;
+            uBase = static_cast<uint32_t>(uNewBase);
+            pc = function.iHeader + 3;
+            VX_DISPATCH();
+        }
         if (uint32_t uCallTop = uTop; true)
         {
             Enter(*pProgram, pOp->a, uCallTop, pOp->iNext, pOp->iAdjust, uFloor);
@@ -555,7 +590,31 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         }
         VX_RELOAD();
         VX_DISPATCH();
+    }
     Return:
+        if (const size_t cFrames = m_aFrames.size(); cFrames > 1 && !pFrame->fEntered &&
+                                                     cReferences() == pFrame->iReferenceMark &&
+                                                     StackHandleMarks().IsEmpty())
+        {
+            const uint32_t cResult = static_cast<uint32_t>(pOp->a);
+            const int64_t iResult = static_cast<int64_t>(pFrame->uArguments) + pFrame->iCallAdjust;
+            if (uTop - pFrame->uEvaluation >= cResult && iResult >= m_aFrames[cFrames - 2].uEvaluation &&
+                iResult + cResult <= cStack)
+            {
+                if (cResult == 4)
+                    Store(pStack + iResult, Load<int32_t>(pStack + uTop - 4));
+                else
+                    std::memmove(pStack + iResult, pStack + uTop - cResult, cResult);
+                uTop = static_cast<uint32_t>(iResult) + cResult;
+                pc = pFrame->iReturn;
+                m_iSweepAt = cReferences() + kSweepGrowth;
+                m_aFrames.pop_back();
+                pFrame = &m_aFrames.back();
+                uFloor = pFrame->uEvaluation;
+                uBase = pFrame->uBase;
+                VX_DISPATCH();
+            }
+        }
         if (uint32_t uReturnTop = uTop; Leave(uReturnTop, static_cast<uint32_t>(pOp->a)))
             uTop = uReturnTop;
         else

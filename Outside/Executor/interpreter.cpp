@@ -24,8 +24,6 @@ namespace Quillomere
 namespace
 {
 
-// The reference table is swept each time it has grown by this many entries.
-constexpr int32_t kSweepGrowth = 64;
 // A run with an end in time reads the clock once per this many instructions.
 constexpr int64_t kStepsPerSlice = 1 << 16;
 // A property-ID path reference spans at most this many IDs (the deepest path a component reads).

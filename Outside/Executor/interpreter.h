@@ -86,6 +86,9 @@ public:
     void ReleaseResultHandles() noexcept;
 
 private:
+    // The reference table is swept each time it has grown by this many entries.
+    static constexpr int32_t kSweepGrowth = 64;
+
     struct SvxFrame
     {
         const CvxHXLProgram* pProgram;
