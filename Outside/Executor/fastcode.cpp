@@ -168,6 +168,22 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
             op.cSteps += 1;
         }
     }
+    // A loop's step, its closing jump and its test.
+    for (int32_t i = 0; i < cWords; ++i)
+    {
+        SvxFastOp& step = m_aOps[static_cast<size_t>(i)];
+        if (piOwner[i] < 0 || step.op != evxFastStepFrame || step.iNext >= cWords)
+            continue;
+        const SvxFastOp& test = m_aOps[static_cast<size_t>(step.iNext)];
+        if (test.op < evxFastJumpFrameFrame || test.op >= evxFastJumpTopConstant)
+            continue;
+        SvxFastOp fused = test;
+        fused.op = evxFastStepJumpFrameFrame + (test.op - evxFastJumpFrameFrame);
+        fused.iStep = step.b;
+        fused.iStepBy = step.a;
+        fused.cSteps = step.cSteps + test.cSteps;
+        step = fused;
+    }
 }
 
 namespace

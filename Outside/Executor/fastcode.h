@@ -97,7 +97,13 @@ enum EvxFastOp : int32_t
     // its result, when the run leaves the stack as it found it; iAdjust, the room its pushes need.
     evxFastDoubleBinaryFrameFrameInto = evxFastBinaryFrameConstantInto + 10,
     evxFastDoubleConstantInto = evxFastDoubleBinaryFrameFrameInto + 4,
-    evxFastOpCount,
+    // An increment or decrement of a frame variable (its placeholder, the step and the drop), a jump and
+    // the comparison and conditional jump it goes to, over two frame variables or a frame variable and a
+    // constant: the step of a loop and its test, as one. iStep, the stepped variable; iStepBy, +1 or -1;
+    // the rest as the comparison's.
+    evxFastStepJumpFrameFrame,
+    evxFastStepJumpFrameConstant = evxFastStepJumpFrameFrame + 6,
+    evxFastOpCount = evxFastStepJumpFrameConstant + 6,
 };
 
 struct SvxFastOp
@@ -113,6 +119,8 @@ struct SvxFastOp
     // The instructions the record carries out: 1, 2 for a reference fused with its load, more for a
     // superinstruction.
     int32_t cSteps = 1;
+    int32_t iStep = 0;
+    int32_t iStepBy = 0;
 };
 
 class CvxFastCode

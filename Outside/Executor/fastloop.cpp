@@ -92,6 +92,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameInto) VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantInto)
         &&DoubleAddFrameFrameInto, &&DoubleSubtractFrameFrameInto, &&DoubleMultiplyFrameFrameInto,
         &&DoubleDivideFrameFrameInto, &&DoubleConstantInto,
+        VX_INT_COMPARISONS(VX_LABEL, StepJumpFrameFrame) VX_INT_COMPARISONS(VX_LABEL, StepJumpFrameConstant)
     };
     // clang-format on
     static_assert(std::size(kLabels) == evxFastOpCount, "a handler per fast op");
@@ -354,6 +355,22 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         pc = pOp->iNext;                                                                                     \
         VX_DISPATCH();                                                                                       \
     }
+// The step of a loop's variable first, then its test.
+#define VX_STEP_JUMP_ON(label, xValue, yValue, expr)                                                         \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_FUSED_STEPS(8);                                                                                   \
+        unsigned char* const pStepped = pStack + uBase + pOp->iStep;                                         \
+        Store(pStepped, Wrap(Load<uint32_t>(pStepped) + static_cast<uint32_t>(pOp->iStepBy)));               \
+        const int32_t x = (xValue);                                                                          \
+        const int32_t y = (yValue);                                                                          \
+        pc = (expr) == (pOp->c != 0) ? pOp->iTarget : pOp->iNext;                                            \
+        VX_DISPATCH();                                                                                       \
+    }
+#define VX_STEP_JUMP_FRAME_FRAME(form, name, refuse, expr)                                                   \
+    VX_STEP_JUMP_ON(form##name, VX_FRAME_X, VX_FRAME_Y, expr)
+#define VX_STEP_JUMP_FRAME_CONSTANT(form, name, refuse, expr)                                                \
+    VX_STEP_JUMP_ON(form##name, VX_FRAME_X, VX_CONSTANT_Y, expr)
 #define VX_JUMP_ON(label, cRoom, xValue, yValue, expr)                                                       \
     label:                                                                                                   \
     {                                                                                                        \
@@ -761,6 +778,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
                        std::bit_cast<double>(static_cast<uint64_t>(static_cast<uint32_t>(pOp->a)) |
                                              static_cast<uint64_t>(static_cast<uint32_t>(pOp->b)) << 32),
                        false, y)
+        VX_INT_COMPARISONS(VX_STEP_JUMP_FRAME_FRAME, StepJumpFrameFrame)
+        VX_INT_COMPARISONS(VX_STEP_JUMP_FRAME_CONSTANT, StepJumpFrameConstant)
         VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, BinaryFrameFrameInto)
         VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_INTO, BinaryFrameConstantInto)
     }
@@ -807,6 +826,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_CONSTANT_Y
 #undef VX_BINARY_PUSH
 #undef VX_JUMP_ON
+#undef VX_STEP_JUMP_ON
+#undef VX_STEP_JUMP_FRAME_FRAME
+#undef VX_STEP_JUMP_FRAME_CONSTANT
 #undef VX_BINARY_INTO
 #undef VX_FUSED_OPERANDS
 #undef VX_DOUBLE_INTO
