@@ -129,6 +129,36 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
     for (int32_t i = 0; i < cWords; ++i)
         if (piOwner[i] >= 0)
             Fuse(i);
+    // An operator on the stack whose result goes into a frame variable, and a constant with a frame load.
+    for (int32_t i = 0; i < cWords; ++i)
+    {
+        SvxFastOp& op = m_aOps[static_cast<size_t>(i)];
+        if (piOwner[i] < 0 || op.iNext >= cWords)
+            continue;
+        const EvxKnownNative kind = KnownKind(op);
+        const SvxFastOp& next = m_aOps[static_cast<size_t>(op.iNext)];
+        if (kind >= evxKnownIntAdd && kind <= evxKnownIntXor && op.iAdjust == 0 && op.a == 8 &&
+            next.op >= evxFastStoreFrameDrop && next.op <= evxFastSubtractFromFrameDrop && next.iAdjust == 0)
+        {
+            SvxFastOp into = op;
+            into.op = evxFastStackBinaryInto + (kind - evxKnownIntAdd);
+            into.iTarget = next.b;
+            into.c = next.op - evxFastStoreFrameDrop;
+            into.iNext = next.iNext;
+            into.cSteps = op.cSteps + next.cSteps;
+            op = into;
+        }
+        else if (op.op == evxFastPushWord && op.iAdjust == 0 &&
+                 (next.op == evxFastAutoVarLoad || next.op == evxFastArgumentLoad))
+        {
+            SvxFastOp pair = op;
+            pair.op = evxFastPushWordFrameLoad;
+            pair.b = next.a;
+            pair.iNext = next.b;
+            pair.cSteps = op.cSteps + next.cSteps;
+            op = pair;
+        }
+    }
     // An operator's result stored or added into a frame variable, its placeholder before it.
     for (int32_t i = 0; i < cWords; ++i)
     {

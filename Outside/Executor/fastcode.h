@@ -103,7 +103,13 @@ enum EvxFastOp : int32_t
     // the rest as the comparison's.
     evxFastStepJumpFrameFrame,
     evxFastStepJumpFrameConstant = evxFastStepJumpFrameFrame + 6,
-    evxFastOpCount = evxFastStepJumpFrameConstant + 6,
+    // A constant (a, often the placeholder of an unmade reference) and a frame variable's int (frame offset
+    // b) pushed as one.
+    evxFastPushWordFrameLoad = evxFastStepJumpFrameConstant + 6,
+    // An int operator over the 8 bytes at the top and a store, add to or subtract from (c: 0, 1 or 2) of the
+    // frame variable at iTarget with its result, the placeholder below the operands taken with them.
+    evxFastStackBinaryInto,
+    evxFastOpCount = evxFastStackBinaryInto + 10,
 };
 
 struct SvxFastOp

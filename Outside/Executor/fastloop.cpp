@@ -93,6 +93,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         &&DoubleAddFrameFrameInto, &&DoubleSubtractFrameFrameInto, &&DoubleMultiplyFrameFrameInto,
         &&DoubleDivideFrameFrameInto, &&DoubleConstantInto,
         VX_INT_COMPARISONS(VX_LABEL, StepJumpFrameFrame) VX_INT_COMPARISONS(VX_LABEL, StepJumpFrameConstant)
+        &&PushWordFrameLoad, VX_INT_BINARIES(VX_LABEL, StackBinaryInto)
     };
     // clang-format on
     static_assert(std::size(kLabels) == evxFastOpCount, "a handler per fast op");
@@ -384,14 +385,20 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #define VX_BINARY_INTO(label, xValue, yValue, refuse, expr)                                                  \
     label:                                                                                                   \
     {                                                                                                        \
-        VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, 12);                                              \
-        const uint32_t uValue = static_cast<uint32_t>(expr);                                                 \
-        unsigned char* const pInto = pStack + uBase + pOp->iTarget;                                          \
-        const uint32_t uOld = Load<uint32_t>(pInto);                                                         \
-        Store(pInto, Wrap(pOp->c == 0 ? uValue : pOp->c == 1 ? uOld + uValue : uOld - uValue));              \
-        pc = pOp->iNext;                                                                                     \
-        VX_DISPATCH();                                                                                       \
+        VX_BINARY_INTO_BODY(xValue, yValue, refuse, expr, 12)                                                \
     }
+// cRoom: the room the single instructions' pushes need; 0 for the top's form, which pushes nothing and takes
+// its two operands and the placeholder below them off.
+#define VX_BINARY_INTO_BODY(xValue, yValue, refuse, expr, cRoom)                                             \
+    VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, cRoom);                                               \
+    const uint32_t uValue = static_cast<uint32_t>(expr);                                                     \
+    unsigned char* const pInto = pStack + uBase + pOp->iTarget;                                              \
+    const uint32_t uOld = Load<uint32_t>(pInto);                                                             \
+    Store(pInto, Wrap(pOp->c == 0 ? uValue : pOp->c == 1 ? uOld + uValue : uOld - uValue));                  \
+    if ((cRoom) == 0)                                                                                        \
+        uTop -= 12;                                                                                          \
+    pc = pOp->iNext;                                                                                         \
+    VX_DISPATCH();
 // A double into the frame variable at iTarget: stored (c 0), added (1), subtracted (2) or multiplied by (3).
 #define VX_DOUBLE_INTO(label, xValue, yValue, refuse, expr)                                                  \
     label:                                                                                                   \
@@ -409,6 +416,15 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     }
 #define VX_DOUBLE_FRAME_X Load<double>(pStack + uBase + pOp->a)
 #define VX_DOUBLE_FRAME_Y Load<double>(pStack + uBase + pOp->b)
+// The operands at the top, the placeholder below them.
+#define VX_STACK_BINARY_INTO(form, name, refuse, expr)                                                       \
+    form##name:                                                                                              \
+    {                                                                                                        \
+        if (uTop - uFloor < 12)                                                                              \
+            VX_SINGLE();                                                                                     \
+        VX_BINARY_INTO_BODY(Load<int32_t>(pStack + uTop - 8), Load<int32_t>(pStack + uTop - 4), refuse,      \
+                            expr, 0)                                                                         \
+    }
 #define VX_BINARY_FRAME_FRAME_INTO(form, name, refuse, expr)                                                 \
     VX_BINARY_INTO(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
 #define VX_BINARY_FRAME_CONSTANT_INTO(form, name, refuse, expr)                                              \
@@ -778,6 +794,16 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
                        std::bit_cast<double>(static_cast<uint64_t>(static_cast<uint32_t>(pOp->a)) |
                                              static_cast<uint64_t>(static_cast<uint32_t>(pOp->b)) << 32),
                        false, y)
+    PushWordFrameLoad:
+    {
+        VX_FUSED_STEPS(8);
+        Store(pStack + uTop, pOp->a);
+        Store(pStack + uTop + 4, Load<int32_t>(pStack + uBase + pOp->b));
+        uTop += 8;
+        pc = pOp->iNext;
+        VX_DISPATCH();
+    }
+        VX_INT_BINARIES(VX_STACK_BINARY_INTO, StackBinaryInto)
         VX_INT_COMPARISONS(VX_STEP_JUMP_FRAME_FRAME, StepJumpFrameFrame)
         VX_INT_COMPARISONS(VX_STEP_JUMP_FRAME_CONSTANT, StepJumpFrameConstant)
         VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, BinaryFrameFrameInto)
@@ -830,6 +856,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_STEP_JUMP_FRAME_FRAME
 #undef VX_STEP_JUMP_FRAME_CONSTANT
 #undef VX_BINARY_INTO
+#undef VX_BINARY_INTO_BODY
+#undef VX_STACK_BINARY_INTO
 #undef VX_FUSED_OPERANDS
 #undef VX_DOUBLE_INTO
 #undef VX_DOUBLE_FRAME_X

@@ -203,12 +203,12 @@ TEST_F(BothLoops, StackLimitsReferencesAndSleepRunAlike)
 
 // What the compiler makes of int and double loops, with an int function's superinstructions (comparisons and
 // jumps, operators over frame variables and constants, updates of frame variables and their drops, a
-// decrement, results stored or added into variables) and a double function's (frame loads with padding,
-// compound assignments of operators over frame variables and of constants, a division by 0): with every step
-// budget through them, both loops stop at the same instruction, and they
-// run to the same results without one.
+// decrement, results stored or added into variables, a division by 0) and a double function's (frame loads
+// with padding, compound assignments of operators over frame variables and of constants, a division by 0):
+// with every step budget through them, both loops stop at the same instruction, and they run to the same
+// results without one.
 constexpr const char* kFusedLoops = R"(
-ints: function 24 12
+ints: function 28 12
         autovar 0
         push_I 100
         operator=@(&i,i)i
@@ -226,7 +226,7 @@ ints: function 24 12
         reinterpret_cast<I>@(&I)i
         push_0
         operator>@(i,i)i
-        jz 71
+        jz 99
         autovar 0
         autovar 4
         reinterpret_cast<I>@(&I)i
@@ -274,10 +274,30 @@ ints: function 24 12
         operator%@(i,i)i
         operator+=@(&i,i)i
         drop_I
+        autovar 8
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        push_I 7
+        operator-@(i,i)i
+        operator_div@(i,i)i
+        operator=@(&i,i)i
+        drop_I
+        autovar 0
+        autovar 0
+        reinterpret_cast<I>@(&I)i
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        push_I 5
+        operator%@(i,i)i
+        operator+@(i,i)i
+        operator=@(&i,i)i
+        drop_I
         autovar 4
         --operator@(&i)i
         drop_I
-        jmp -78
+        jmp -106
         autovar 0
         reinterpret_cast<I>@(&I)i
         autovar 8
@@ -349,7 +369,8 @@ dbl: function 48 20
 
 TEST_F(BothLoops, SuperinstructionsStopAndFailWhereTheirInstructionsDo)
 {
-    // At n = 3 the double function divides by 0 in its first turn.
+    // At n = 3 the double function divides by 0 in its first turn, from n = 7 on the int one in its
+    // (n - 6)th.
     for (int32_t n : {0, 1, 3, 5, 12, -3})
     {
         ExpectSameInBothLoops(kFusedLoops, "n = " + std::to_string(n), {n}, 0);
