@@ -494,6 +494,18 @@ void CvxFastCode::FuseDoubleInto(int32_t iAt)
     placeholder = into;
 }
 
+const void* const* CvxFastCode::Handlers(const void* const* apByOp) const
+{
+    std::call_once(m_handlersMade,
+                   [&]
+                   {
+                       m_apHandlers.resize(m_aOps.size());
+                       for (size_t i = 0; i < m_aOps.size(); ++i)
+                           m_apHandlers[i] = apByOp[m_aOps[i].op];
+                   });
+    return m_apHandlers.data();
+}
+
 bool CvxFastCode::IsCurrent() const noexcept
 {
     return m_uGeneration == CvxOpcodeTable::Generation();

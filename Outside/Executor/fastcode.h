@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Quillomere
@@ -141,6 +142,9 @@ public:
     const SvxFastOp* SingleOps() const noexcept { return m_aSingle.data(); }
     // False once a native has been withdrawn or the opcode table changed since the decoding.
     bool IsCurrent() const noexcept;
+    // The loop's handler address for each record, from its table of them by op, made once (by the first of
+    // the threads that run the code): dispatch then loads the handler beside the record, not through it.
+    const void* const* Handlers(const void* const* apByOp) const;
 
 private:
     SvxFastOp Decode(const CvxHXLProgram& program, int32_t iAt) const;
@@ -154,6 +158,8 @@ private:
 
     std::vector<SvxFastOp> m_aOps;
     std::vector<SvxFastOp> m_aSingle;
+    mutable std::once_flag m_handlersMade;
+    mutable std::vector<const void*> m_apHandlers;
     uint64_t m_uGeneration;
 };
 

@@ -109,6 +109,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     std::shared_ptr<const CvxFastCode> pFast;
     const SvxFastOp* aOps = nullptr;
     const SvxFastOp* aSingle = nullptr;
+    const void* const* apHandlers = nullptr;
     const SvxFastOp* pOp = nullptr;
     uint32_t uFloor = 0;
     uint32_t uBase = 0;
@@ -124,6 +125,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             pFast = pProgram->FastCode();                                                                    \
             aOps = pFast->Ops();                                                                             \
             aSingle = pFast->SingleOps();                                                                    \
+            apHandlers = pFast->Handlers(kLabels);                                                           \
         }                                                                                                    \
         uFloor = pFrame->uEvaluation;                                                                        \
         uBase = pFrame->uBase;                                                                               \
@@ -146,7 +148,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             goto UserBreak;                                                                                  \
         iAt = pc;                                                                                            \
         pOp = aOps + pc;                                                                                     \
-        goto* kLabels[pOp->op];                                                                              \
+        goto* apHandlers[pc];                                                                                \
     } while (false)
 
 // The instruction at pc as decoded alone, for a superinstruction that cannot run as one.
