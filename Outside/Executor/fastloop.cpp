@@ -597,9 +597,15 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         {
             const auto uEvaluation =
                 static_cast<uint32_t>(uNewBase + static_cast<uint64_t>(function.cAutoSpace));
-            // The linkage bytes and the variables, zeroed inline: a frame's are few.
-            for (uint32_t u = uTop; u < uEvaluation; ++u)
+            // The linkage bytes and the variables, zeroed inline: a frame's are few. Up to the arguments' end
+            // byte by byte, then 8 bytes at a time, and the tail.
+            for (uint32_t u = uTop; u < uEnd; ++u)
                 pStack[u] = 0;
+            uint32_t uZero = uEnd;
+            for (; uZero + 8 <= uEvaluation; uZero += 8)
+                Store<uint64_t>(pStack + uZero, 0);
+            for (; uZero < uEvaluation; ++uZero)
+                pStack[uZero] = 0;
             // Filled in place: a record built elsewhere and copied in stalls on its narrow stores.
             SvxFrame& frame = m_aFrames.emplace_back();
             frame.pProgram = pProgram;
