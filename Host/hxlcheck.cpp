@@ -356,10 +356,10 @@ void PrintEndedResult(void* pSignature, SvxExecutorCall& call)
         PrintResult(call, signature.cResult);
 }
 
-// Runs the call or main (a public main without arguments, whatever it returns); 0, 1 when it failed at run
-// time or found nothing to run, 2 when its arguments do not read. *pSignature keeps the signature of what
-// runs for as long as it may sleep.
-int RunEntry(CvxWorld& world, const SvxHostOptions& options, SvxSignature* pSignature)
+// Runs the call or main (a public main without arguments, whatever it returns), which may run up to the
+// program time dUntil; 0, 1 when it failed at run time or found nothing to run, 2 when its arguments do not
+// read. *pSignature keeps the signature of what runs for as long as it may sleep.
+int RunEntry(CvxWorld& world, const SvxHostOptions& options, SvxSignature* pSignature, double dUntil)
 {
     const std::string strName = options.fCall ? options.strCallName : std::string("main");
     int32_t idSymbol = -1;
@@ -399,6 +399,7 @@ int RunEntry(CvxWorld& world, const SvxHostOptions& options, SvxSignature* pSign
     *pSignature = signature;
     call.pfnEnded = &PrintEndedResult;
     call.pEndedContext = pSignature;
+    call.dUntil = dUntil;
     int32_t iError = SvxExecutorCall::kNoFunction;
     if (auto* pPoint = FindPoint<CvxExecutorCallPoint>(ExecutorPaths::kCall))
         pPoint->Raise(call, iError);
@@ -481,7 +482,7 @@ int Run(CvxBootstrapHost& host, const SvxHostOptions& options, std::vector<std::
             {
                 pWorld->Initialize();
                 SvxSignature signature;
-                iStatus = RunEntry(*pWorld, options, &signature);
+                iStatus = RunEntry(*pWorld, options, &signature, dUntil);
                 if (iStatus != 2)
                     ResumeSleepers(*pWorld, dUntil);
             }

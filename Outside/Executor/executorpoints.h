@@ -8,6 +8,7 @@
 #include "Core/script/executor.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace Quillomere
 {
@@ -71,8 +72,10 @@ struct SvxExecutorCall
     // The argument block as the function's signature lays it out; missing bytes are 0.
     const void* pArguments = nullptr;
     int32_t cArguments = 0;
-    // The program time the call sees.
+    // The program time the call sees, and the program time it may run up to: a call still running when its
+    // real running time has taken it past dUntil (also after it slept and woke) stops with run-time error 2.
     double dTime = 0.0;
+    double dUntil = std::numeric_limits<double>::infinity();
 
     // The bytes the function returned (none for void, a suspension or a failure). A string, array or
     // struct value comes back as its handle number with the reference the result held, which the caller

@@ -56,7 +56,12 @@ int32_t ArgumentBytes(EvxKnownNative kind) noexcept
 
 SvxFastOp Op(EvxFastOp op, int32_t iNext, int32_t a = 0, int32_t b = 0)
 {
-    return {op, 0, iNext, a, b};
+    SvxFastOp decoded;
+    decoded.op = op;
+    decoded.iNext = iNext;
+    decoded.a = a;
+    decoded.b = b;
+    return decoded;
 }
 
 int32_t FloatBits(float f)
@@ -68,6 +73,20 @@ SvxFastOp DoubleOp(int32_t iNext, double d)
 {
     const auto u = std::bit_cast<uint64_t>(d);
     return Op(evxFastPushDouble, iNext, static_cast<int32_t>(u), static_cast<int32_t>(u >> 32));
+}
+
+// The op for a known native kind.
+int32_t NativeOp(EvxKnownNative kind) noexcept
+{
+    return evxFastNative + static_cast<int32_t>(kind) - 1;
+}
+
+// The known native an op carries out inline, or evxKnownNone.
+EvxKnownNative KnownKind(const SvxFastOp& op) noexcept
+{
+    return op.op >= evxFastNative && op.op < evxFastStoreFrame
+               ? static_cast<EvxKnownNative>(op.op - evxFastNative + 1)
+               : evxKnownNone;
 }
 
 } // namespace
@@ -106,32 +125,142 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
         else if (op.op == evxFastArgument)
             ElideReference(i, -static_cast<int64_t>(HXLLimits::kLinkageBytes) - op.a, afTarget);
     }
+    m_aSingle = m_aOps;
+    for (int32_t i = 0; i < cWords; ++i)
+        if (piOwner[i] >= 0)
+            Fuse(i);
+    // An operator on the stack whose result goes into a frame variable, and a constant with a frame load.
+    for (int32_t i = 0; i < cWords; ++i)
+    {
+        SvxFastOp& op = m_aOps[static_cast<size_t>(i)];
+        if (piOwner[i] < 0 || op.iNext >= cWords)
+            continue;
+        const EvxKnownNative kind = KnownKind(op);
+        const SvxFastOp& next = m_aOps[static_cast<size_t>(op.iNext)];
+        if (kind >= evxKnownIntAdd && kind <= evxKnownIntXor && op.iAdjust == 0 && op.a == 8 &&
+            next.op >= evxFastStoreFrameDrop && next.op <= evxFastSubtractFromFrameDrop && next.iAdjust == 0)
+        {
+            SvxFastOp into = op;
+            into.op = evxFastStackBinaryInto + (kind - evxKnownIntAdd);
+            into.iTarget = next.b;
+            into.c = next.op - evxFastStoreFrameDrop;
+            into.iNext = next.iNext;
+            into.cSteps = op.cSteps + next.cSteps;
+            op = into;
+        }
+        else if (op.op == evxFastPushWord && op.iAdjust == 0 &&
+                 (next.op == evxFastAutoVarLoad || next.op == evxFastArgumentLoad))
+        {
+            SvxFastOp pair = op;
+            pair.op = evxFastPushWordFrameLoad;
+            pair.b = next.a;
+            pair.iNext = next.b;
+            pair.cSteps = op.cSteps + next.cSteps;
+            op = pair;
+        }
+    }
+    // An operator's result stored or added into a frame variable, its placeholder before it.
+    for (int32_t i = 0; i < cWords; ++i)
+    {
+        SvxFastOp& op = m_aOps[static_cast<size_t>(i)];
+        if (piOwner[i] < 0 || op.op != evxFastPushWord || op.iAdjust != 0 || op.iNext >= cWords)
+            continue;
+        const SvxFastOp& binary = m_aOps[static_cast<size_t>(op.iNext)];
+        if (binary.op < evxFastBinaryFrameFrame || binary.op >= evxFastBinaryTopConstant ||
+            binary.iNext >= cWords)
+            continue;
+        const SvxFastOp& update = m_aOps[static_cast<size_t>(binary.iNext)];
+        if (update.op < evxFastStoreFrameDrop || update.op > evxFastSubtractFromFrameDrop ||
+            update.iAdjust != 0)
+            continue;
+        SvxFastOp into = binary;
+        into.op = evxFastBinaryFrameFrameInto + (binary.op - evxFastBinaryFrameFrame);
+        into.iTarget = update.b;
+        into.c = update.op - evxFastStoreFrameDrop;
+        into.iNext = update.iNext;
+        into.cSteps = 1 + binary.cSteps + update.cSteps;
+        op = into;
+    }
+    for (int32_t i = 0; i < cWords; ++i)
+        if (piOwner[i] >= 0)
+            FuseDoubleInto(i);
+    // A jump to a superinstruction carries it out itself, one step more, so that a loop's closing jump and
+    // its test are one dispatch.
+    for (int32_t i = 0; i < cWords; ++i)
+    {
+        SvxFastOp& op = m_aOps[static_cast<size_t>(i)];
+        if (op.op != evxFastJump || piOwner[i] < 0 || op.a < 0 || op.a >= cWords)
+            continue;
+        const SvxFastOp& target = m_aOps[static_cast<size_t>(op.a)];
+        if (target.op >= evxFastStoreFrameDrop)
+        {
+            op = target;
+            op.cSteps += 1;
+        }
+    }
+    // A loop's step, its closing jump and its test.
+    for (int32_t i = 0; i < cWords; ++i)
+    {
+        SvxFastOp& step = m_aOps[static_cast<size_t>(i)];
+        if (piOwner[i] < 0 || step.op != evxFastStepFrame || step.iNext >= cWords)
+            continue;
+        const SvxFastOp& test = m_aOps[static_cast<size_t>(step.iNext)];
+        if (test.op < evxFastJumpFrameFrame || test.op >= evxFastJumpTopConstant)
+            continue;
+        SvxFastOp fused = test;
+        fused.op = evxFastStepJumpFrameFrame + (test.op - evxFastJumpFrameFrame);
+        fused.iStep = step.b;
+        fused.iStepBy = step.a;
+        fused.cSteps = step.cSteps + test.cSteps;
+        step = fused;
+    }
 }
 
 namespace
 {
 
-// The bytes an instruction of straight arithmetic takes and leaves, or false for any other.
-bool ArithmeticEffect(const SvxFastOp& op, int32_t& cTaken, int32_t& cLeft)
+// The bytes an instruction of straight arithmetic takes, the adjustment after, and the bytes it leaves; or
+// false for any other.
+bool ArithmeticEffect(const SvxFastOp& op, int32_t& cTaken, int32_t& iAdjust, int32_t& cLeft)
 {
+    cTaken = 0;
+    iAdjust = op.iAdjust;
     cLeft = 4;
-    if (op.op == evxFastPushWord || op.op == evxFastAutoVarLoad || op.op == evxFastArgumentLoad)
+    switch (op.op)
     {
-        cTaken = 0;
+    case evxFastPushWord:
+    case evxFastAutoVarLoad:
+    case evxFastArgumentLoad:
         return true;
+    case evxFastPushDouble:
+    case evxFastFrameLoadDouble:
+        cLeft = 8;
+        return true;
+    default:
+        break;
     }
-    const int32_t kind = op.op - evxFastNative + 1;
-    if (op.op < evxFastNative || kind > evxKnownFloatGreaterEqual || op.iAdjust != 0)
+    const EvxKnownNative kind = KnownKind(op);
+    if (kind == evxKnownNone || kind > evxKnownDoubleGreaterEqual)
         return false;
     cTaken = op.a;
+    if (kind == evxKnownDoubleNegate || (kind >= evxKnownDoubleAdd && kind <= evxKnownDoubleDivide))
+        cLeft = 8;
     return true;
 }
 
-// The frame form of a known native that takes a reference and leaves 4 bytes, and its argument bytes.
+// The frame form of a known native that takes a reference and leaves its value.
 EvxFastOp FrameForm(const SvxFastOp& op)
 {
-    switch (op.op - evxFastNative + 1)
+    switch (KnownKind(op))
     {
+    case evxKnownStoreDouble:
+        return evxFastDoubleStoreFrame;
+    case evxKnownDoubleAddTo:
+        return evxFastDoubleAddToFrame;
+    case evxKnownDoubleSubtractFrom:
+        return evxFastDoubleSubtractFromFrame;
+    case evxKnownDoubleMultiplyBy:
+        return evxFastDoubleMultiplyByFrame;
     case evxKnownStoreWord:
         return evxFastStoreFrame;
     case evxKnownIntAddTo:
@@ -164,24 +293,217 @@ void CvxFastCode::ElideReference(int32_t iAt, int64_t cSpan, const std::vector<b
          j < static_cast<int32_t>(m_aOps.size()) && !afTarget[static_cast<size_t>(j)];)
     {
         SvxFastOp& op = m_aOps[static_cast<size_t>(j)];
-        if (op.op >= evxFastNative && op.iAdjust == 0 && FrameForm(op) != evxFastHandOver)
+        if (const EvxFastOp form = FrameForm(op); form != evxFastHandOver)
         {
-            if (op.a != cDepth)
+            // Int forms leave their value where the block began; a double form's adjustment is carried out.
+            const bool fDouble = form >= evxFastDoubleStoreFrame;
+            const int64_t cSpanNeeded = fDouble ? 8 : 4;
+            if (op.a != cDepth || cSpan < cSpanNeeded || (!fDouble && op.iAdjust != 0))
                 return;
             op.b = reference.a;
-            op.op = FrameForm(op);
+            op.op = form;
+            const int32_t iAdjust = reference.iAdjust;
             reference = Op(evxFastPushWord, reference.iNext, 0);
+            reference.iAdjust = iAdjust;
             return;
         }
         int32_t cTaken = 0;
+        int32_t iAdjust = 0;
         int32_t cLeft = 0;
-        const bool fFused = op.op == evxFastAutoVarLoad || op.op == evxFastArgumentLoad;
-        if (!ArithmeticEffect(op, cTaken, cLeft) || cDepth - cTaken < 4 ||
-            (fFused && afTarget[static_cast<size_t>(op.iNext)]))
+        const bool fFused =
+            op.op == evxFastAutoVarLoad || op.op == evxFastArgumentLoad || op.op == evxFastFrameLoadDouble;
+        if (!ArithmeticEffect(op, cTaken, iAdjust, cLeft) || cDepth - cTaken < 4 ||
+            cDepth - cTaken + iAdjust < 4 || (fFused && afTarget[static_cast<size_t>(op.iNext)]))
             return;
-        cDepth += cLeft - cTaken;
+        cDepth += iAdjust + cLeft - cTaken;
         j = fFused ? op.b : op.iNext;
     }
+}
+
+void CvxFastCode::Fuse(int32_t iAt)
+{
+    const int32_t cWords = static_cast<int32_t>(m_aOps.size());
+    auto at = [&](int32_t j) -> const SvxFastOp*
+    { return j >= 0 && j < cWords ? &m_aOps[static_cast<size_t>(j)] : nullptr; };
+    // The instruction after an op (a fused load's is after its load).
+    auto after = [](const SvxFastOp& op)
+    {
+        return op.op == evxFastAutoVarLoad || op.op == evxFastArgumentLoad || op.op == evxFastFrameLoadDouble
+                   ? op.b
+                   : op.iNext;
+    };
+    auto isFrameLoad = [](const SvxFastOp* p)
+    { return p != nullptr && (p->op == evxFastAutoVarLoad || p->op == evxFastArgumentLoad); };
+    auto isConstant = [](const SvxFastOp* p)
+    { return p != nullptr && p->op == evxFastPushWord && p->iAdjust == 0; };
+    // A known int operator over the 8 bytes at the top, its result where they began.
+    auto intKind = [](const SvxFastOp* p, EvxKnownNative first, EvxKnownNative last)
+    {
+        const EvxKnownNative kind = p != nullptr ? KnownKind(*p) : evxKnownNone;
+        return kind >= first && kind <= last && p->iAdjust == 0 && p->a == 8 ? kind : evxKnownNone;
+    };
+    auto isDrop = [](const SvxFastOp* p, int32_t cBytes)
+    { return p != nullptr && p->op == evxFastDrop && p->a == cBytes; };
+
+    SvxFastOp& first = m_aOps[static_cast<size_t>(iAt)];
+    SvxFastOp fused;
+    // A frame form and the drop of its result.
+    if (first.op >= evxFastStoreFrame && first.op <= evxFastSubtractFromFrame && isDrop(at(first.iNext), 4) &&
+        at(first.iNext)->iAdjust == 0)
+    {
+        fused = first;
+        fused.op = evxFastStoreFrameDrop + (first.op - evxFastStoreFrame);
+        fused.iNext = at(first.iNext)->iNext;
+        fused.cSteps = 2;
+        first = fused;
+        return;
+    }
+    if (first.op >= evxFastDoubleStoreFrame && first.op <= evxFastDoubleMultiplyByFrame &&
+        isDrop(at(first.iNext), 8))
+    {
+        fused = first;
+        fused.op = evxFastDoubleStoreFrameDrop + (first.op - evxFastDoubleStoreFrame);
+        fused.c = at(first.iNext)->iAdjust;
+        fused.iNext = at(first.iNext)->iNext;
+        fused.cSteps = 2;
+        first = fused;
+        return;
+    }
+    // A placeholder, an increment or decrement of its variable and the drop.
+    if (isConstant(&first))
+    {
+        const SvxFastOp* pStep = at(first.iNext);
+        const int32_t op = pStep != nullptr ? pStep->op : evxFastHandOver;
+        if (op >= evxFastPostIncrementFrame && op <= evxFastPreDecrementFrame && pStep->iAdjust == 0 &&
+            isDrop(at(pStep->iNext), 4) && at(pStep->iNext)->iAdjust == 0)
+        {
+            fused.op = evxFastStepFrame;
+            fused.a = op <= evxFastPreIncrementFrame ? 1 : -1;
+            fused.b = pStep->b;
+            fused.iNext = at(pStep->iNext)->iNext;
+            fused.cSteps = 3;
+            first = fused;
+            return;
+        }
+    }
+    // Two double frame loads and a double operator.
+    if (first.op == evxFastFrameLoadDouble && first.iAdjust >= 0)
+    {
+        const SvxFastOp* pSecond = at(first.b);
+        const SvxFastOp* pOperator = pSecond != nullptr ? at(after(*pSecond)) : nullptr;
+        const EvxKnownNative kind = pOperator != nullptr ? KnownKind(*pOperator) : evxKnownNone;
+        if (pSecond != nullptr && pSecond->op == evxFastFrameLoadDouble && pSecond->iAdjust == 0 &&
+            kind >= evxKnownDoubleAdd && kind <= evxKnownDoubleDivide && pOperator->iAdjust == 0)
+        {
+            fused.op = evxFastDoubleBinaryFrameFrame + (kind - evxKnownDoubleAdd);
+            fused.a = first.a;
+            fused.b = pSecond->a;
+            fused.c = first.iAdjust;
+            fused.iNext = pOperator->iNext;
+            fused.cSteps = 5;
+            first = fused;
+        }
+        return;
+    }
+    // The operands: a frame variable and another or a constant, or the top and a constant.
+    int32_t iOperator = 0;
+    int32_t cOperandSteps = 0;
+    int32_t iForm = 0;
+    if (isFrameLoad(&first))
+    {
+        const SvxFastOp* pSecond = at(first.b);
+        if (isFrameLoad(pSecond))
+        {
+            iForm = 0;
+            fused.b = pSecond->a;
+            iOperator = pSecond->b;
+            cOperandSteps = 4;
+        }
+        else if (isConstant(pSecond))
+        {
+            iForm = 1;
+            fused.b = pSecond->a;
+            iOperator = pSecond->iNext;
+            cOperandSteps = 3;
+        }
+        else
+            return;
+        fused.a = first.a;
+    }
+    else if (isConstant(&first))
+    {
+        iForm = 2;
+        fused.b = first.a;
+        iOperator = first.iNext;
+        cOperandSteps = 1;
+    }
+    else
+        return;
+    const SvxFastOp* pOperator = at(iOperator);
+    if (const EvxKnownNative kind = intKind(pOperator, evxKnownIntAdd, evxKnownIntXor); kind != evxKnownNone)
+    {
+        fused.op = evxFastBinaryFrameFrame + 10 * iForm + (kind - evxKnownIntAdd);
+        fused.iNext = pOperator->iNext;
+        fused.cSteps = cOperandSteps + 1;
+        first = fused;
+        return;
+    }
+    const EvxKnownNative kind = intKind(pOperator, evxKnownIntEqual, evxKnownIntGreaterEqual);
+    const SvxFastOp* pJump = kind != evxKnownNone ? at(pOperator->iNext) : nullptr;
+    if (pJump == nullptr || (pJump->op != evxFastJumpZero && pJump->op != evxFastJumpNotZero))
+        return;
+    fused.op = evxFastJumpFrameFrame + 6 * iForm + (kind - evxKnownIntEqual);
+    fused.c = pJump->op == evxFastJumpNotZero ? 1 : 0;
+    fused.iTarget = pJump->a;
+    fused.iNext = pJump->iNext;
+    fused.cSteps = cOperandSteps + 2;
+    first = fused;
+}
+
+void CvxFastCode::FuseDoubleInto(int32_t iAt)
+{
+    const int32_t cWords = static_cast<int32_t>(m_aOps.size());
+    SvxFastOp& placeholder = m_aOps[static_cast<size_t>(iAt)];
+    if (placeholder.op != evxFastPushWord || placeholder.iAdjust < 0 || placeholder.iNext >= cWords)
+        return;
+    const SvxFastOp& value = m_aOps[static_cast<size_t>(placeholder.iNext)];
+    // The padding the value's double needs, after the placeholder.
+    int32_t iPadding = 0;
+    if (value.op >= evxFastDoubleBinaryFrameFrame && value.op < evxFastDoubleBinaryFrameFrame + 4)
+        iPadding = value.c;
+    else if (value.op == evxFastPushDouble)
+        iPadding = value.iAdjust;
+    else
+        return;
+    if (iPadding < 0 || value.iNext >= cWords)
+        return;
+    const SvxFastOp& update = m_aOps[static_cast<size_t>(value.iNext)];
+    if (update.op < evxFastDoubleStoreFrameDrop || update.op > evxFastDoubleMultiplyByFrameDrop ||
+        update.iAdjust != 0 || placeholder.iAdjust + iPadding - 4 + update.c != 0)
+        return;
+    SvxFastOp into = value;
+    into.op = value.op == evxFastPushDouble
+                  ? evxFastDoubleConstantInto
+                  : evxFastDoubleBinaryFrameFrameInto + (value.op - evxFastDoubleBinaryFrameFrame);
+    // The room the run's pushes need above the top.
+    into.iAdjust = placeholder.iAdjust + 4 + iPadding + (value.op == evxFastPushDouble ? 8 : 16);
+    into.iTarget = update.b;
+    into.c = update.op - evxFastDoubleStoreFrameDrop;
+    into.iNext = update.iNext;
+    into.cSteps = placeholder.cSteps + value.cSteps + update.cSteps;
+    placeholder = into;
+}
+
+const void* const* CvxFastCode::Handlers(const void* const* apByOp) const
+{
+    std::call_once(m_handlersMade,
+                   [&]
+                   {
+                       m_apHandlers.resize(m_aOps.size());
+                       for (size_t i = 0; i < m_aOps.size(); ++i)
+                           m_apHandlers[i] = apByOp[m_aOps[i].op];
+                   });
+    return m_apHandlers.data();
 }
 
 bool CvxFastCode::IsCurrent() const noexcept
@@ -207,25 +529,43 @@ SvxFastOp CvxFastCode::Decode(const CvxHXLProgram& program, int32_t iAt) const
                    ? pTable->KnownNative(HXLWord::Opcode(piCode[iOffset]))
                    : evxKnownNone;
     };
-    // A reference followed by a plain 4-byte load through it, when the reference spans the 4 bytes.
+    // A reference followed by a plain 4-byte load through it, when the reference spans the 4 bytes, or by a
+    // double load, when it spans 8.
     auto referenceOp = [&](EvxFastOp single, EvxFastOp fused, int64_t cSpan)
     {
-        const bool fFuse =
-            known(iNext) == evxKnownLoadWord && HXLWord::Adjust(piCode[iNext]) == 0 && cSpan >= 4;
-        return Op(fFuse ? fused : single, iNext, iOperand, fFuse ? iNext + 1 : 0);
+        SvxFastOp op = Op(single, iNext, iOperand);
+        op.iAdjust = iAdjust;
+        if (iAdjust != 0)
+            return op;
+        if (known(iNext) == evxKnownLoadWord && HXLWord::Adjust(piCode[iNext]) == 0 && cSpan >= 4)
+        {
+            op = Op(fused, iNext, iOperand, iNext + 1);
+            op.cSteps = 2;
+        }
+        else if (known(iNext) == evxKnownLoadDouble && cSpan >= 8)
+        {
+            // The span goes with it, for the reference it makes when it cannot load at once.
+            op = Op(evxFastFrameLoadDouble, iNext, iOperand, iNext + 1);
+            op.iAdjust = HXLWord::Adjust(piCode[iNext]);
+            op.c = static_cast<int32_t>(cSpan);
+            op.cSteps = 2;
+        }
+        return op;
     };
 
+    auto adjusted = [iAdjust](SvxFastOp op)
+    {
+        op.iAdjust = iAdjust;
+        return op;
+    };
     if (const EvxKnownNative kind = known(iAt); kind != evxKnownNone)
-        return {evxFastNative + static_cast<int32_t>(kind) - 1, iAdjust, iAt + 1, ArgumentBytes(kind), 0};
+        return adjusted(Op(static_cast<EvxFastOp>(NativeOp(kind)), iAt + 1, ArgumentBytes(kind)));
     if (pTable != nullptr && pTable->IsNative(opcode))
-        return {evxFastNativeCall, iAdjust, iAt + 1, opcode, 0};
+        return adjusted(Op(evxFastNativeCall, iAt + 1, opcode));
     switch (opcode)
     {
     case FixedOpcode("call_local"):
-    {
-        const int32_t iHeader = iNext + iOperand;
-        return {evxFastCallLocal, iAdjust, iNext, piOwner[iHeader], 0};
-    }
+        return adjusted(Op(evxFastCallLocal, iNext, piOwner[iNext + iOperand]));
     case FixedOpcode("return"):
         return Op(evxFastReturn, iNext, piCode[iAt + 2]);
     case FixedOpcode("return_v"):
@@ -233,54 +573,56 @@ SvxFastOp CvxFastCode::Decode(const CvxHXLProgram& program, int32_t iAt) const
     default:
         break;
     }
-    // The others carry out an adjustment of 0 only.
-    if (iAdjust != 0)
-        return SvxFastOp();
     const int32_t cAutoSpace = program.Function(piOwner[iAt]).cAutoSpace;
+    // Jumps carry out an adjustment of 0 only; drops, pushes and references any.
+    const bool fJump =
+        opcode == FixedOpcode("jmp") || opcode == FixedOpcode("jz") || opcode == FixedOpcode("jnz");
+    if (fJump && iAdjust != 0)
+        return SvxFastOp();
     switch (opcode)
     {
     case FixedOpcode("drop"):
-        return Op(evxFastDrop, iNext, iOperand);
+        return adjusted(Op(evxFastDrop, iNext, iOperand));
     case FixedOpcode("drop_C"):
-        return Op(evxFastDrop, iNext, 2);
+        return adjusted(Op(evxFastDrop, iNext, 2));
     case FixedOpcode("drop_I"):
     case FixedOpcode("drop_F"):
-        return Op(evxFastDrop, iNext, 4);
+        return adjusted(Op(evxFastDrop, iNext, 4));
     case FixedOpcode("drop_D"):
-        return Op(evxFastDrop, iNext, 8);
+        return adjusted(Op(evxFastDrop, iNext, 8));
     case FixedOpcode("jmp"):
-        return Op(evxFastJump, iNext, iNext + iOperand);
+        return adjusted(Op(evxFastJump, iNext, iNext + iOperand));
     case FixedOpcode("jz"):
-        return Op(evxFastJumpZero, iNext, iNext + iOperand);
+        return adjusted(Op(evxFastJumpZero, iNext, iNext + iOperand));
     case FixedOpcode("jnz"):
-        return Op(evxFastJumpNotZero, iNext, iNext + iOperand);
+        return adjusted(Op(evxFastJumpNotZero, iNext, iNext + iOperand));
     case FixedOpcode("push_I"):
     case FixedOpcode("push_Y"):
     case FixedOpcode("push_y"):
     case FixedOpcode("push_F"):
-        return Op(evxFastPushWord, iNext, iOperand);
+        return adjusted(Op(evxFastPushWord, iNext, iOperand));
     case FixedOpcode("push_0"):
-        return Op(evxFastPushWord, iNext, 0);
+        return adjusted(Op(evxFastPushWord, iNext, 0));
     case FixedOpcode("push_1"):
-        return Op(evxFastPushWord, iNext, 1);
+        return adjusted(Op(evxFastPushWord, iNext, 1));
     case FixedOpcode("push_-1"):
-        return Op(evxFastPushWord, iNext, -1);
+        return adjusted(Op(evxFastPushWord, iNext, -1));
     case FixedOpcode("push_0.0"):
-        return Op(evxFastPushWord, iNext, FloatBits(0.0f));
+        return adjusted(Op(evxFastPushWord, iNext, FloatBits(0.0f)));
     case FixedOpcode("push_1.0"):
-        return Op(evxFastPushWord, iNext, FloatBits(1.0f));
+        return adjusted(Op(evxFastPushWord, iNext, FloatBits(1.0f)));
     case FixedOpcode("push_-1.0"):
-        return Op(evxFastPushWord, iNext, FloatBits(-1.0f));
+        return adjusted(Op(evxFastPushWord, iNext, FloatBits(-1.0f)));
     case FixedOpcode("pushd_0.0"):
-        return DoubleOp(iNext, 0.0);
+        return adjusted(DoubleOp(iNext, 0.0));
     case FixedOpcode("pushd_1.0"):
-        return DoubleOp(iNext, 1.0);
+        return adjusted(DoubleOp(iNext, 1.0));
     case FixedOpcode("pushd_-1.0"):
-        return DoubleOp(iNext, -1.0);
+        return adjusted(DoubleOp(iNext, -1.0));
     case FixedOpcode("push_D"):
-        return Op(evxFastPushDouble, iNext, piCode[iAt + 1], piCode[iAt + 2]);
+        return adjusted(Op(evxFastPushDouble, iNext, piCode[iAt + 1], piCode[iAt + 2]));
     case FixedOpcode("push_D_align"):
-        return Op(evxFastPushDouble, iNext, piCode[iAt + 2], piCode[iAt + 3]);
+        return adjusted(Op(evxFastPushDouble, iNext, piCode[iAt + 2], piCode[iAt + 3]));
     case FixedOpcode("argument"):
         return referenceOp(evxFastArgument, evxFastArgumentLoad,
                            -static_cast<int64_t>(HXLLimits::kLinkageBytes) - iOperand);

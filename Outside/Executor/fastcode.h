@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Quillomere
@@ -44,7 +45,72 @@ enum EvxFastOp : int32_t
     evxFastPreIncrementFrame,
     evxFastPostDecrementFrame,
     evxFastPreDecrementFrame,
-    evxFastOpCount,
+
+    // Superinstructions: a straight run of instructions carried out as one. Each covers cSteps instructions
+    // and hands its first one to the fast loop's single handler (the instruction as decoded alone) when
+    // fewer steps are left or anything the run would check is not as the fused form needs; so the single
+    // instructions keep every result, error and stack top the plain loop gives.
+    //
+    // A double through a double reference whose 8 bytes the frame holds: a, the frame offset; iAdjust,
+    // the load's adjustment; b, the instruction after the load; c, the reference's span.
+    evxFastFrameLoadDouble,
+    // The double frame forms of the known double store and compound assignments: the variable at the frame
+    // offset b, the reference's placeholder below padding to the double.
+    evxFastDoubleStoreFrame,
+    evxFastDoubleAddToFrame,
+    evxFastDoubleSubtractFromFrame,
+    evxFastDoubleMultiplyByFrame,
+    // A known frame form (store, add to, subtract from) and the "drop_I" of its result: b, the variable.
+    evxFastStoreFrameDrop,
+    evxFastAddToFrameDrop,
+    evxFastSubtractFromFrameDrop,
+    // The placeholder of an unmade reference, an increment or decrement of its variable and the drop of
+    // the result: b, the variable; a, +1 or -1.
+    evxFastStepFrame,
+    // A double frame form and the "drop_D" of its result: b, the variable; iAdjust, the assignment's
+    // adjustment; c, the drop's.
+    evxFastDoubleStoreFrameDrop,
+    evxFastDoubleAddToFrameDrop,
+    evxFastDoubleSubtractFromFrameDrop,
+    evxFastDoubleMultiplyByFrameDrop,
+    // An int operator (evxKnownIntAdd .. evxKnownIntXor in order) over two frame variables (a and b, frame
+    // offsets), over a frame variable a and the constant b, and over the stack's top and the constant b.
+    evxFastBinaryFrameFrame,
+    evxFastBinaryFrameConstant = evxFastBinaryFrameFrame + 10,
+    evxFastBinaryTopConstant = evxFastBinaryFrameConstant + 10,
+    // An int comparison (evxKnownIntEqual .. evxKnownIntGreaterEqual in order) of the same operands and the
+    // conditional jump on it: to iTarget when the comparison's truth equals c (1 for "jnz", 0 for "jz"),
+    // else to iNext.
+    evxFastJumpFrameFrame = evxFastBinaryTopConstant + 10,
+    evxFastJumpFrameConstant = evxFastJumpFrameFrame + 6,
+    evxFastJumpTopConstant = evxFastJumpFrameConstant + 6,
+    // A double operator (evxKnownDoubleAdd .. evxKnownDoubleDivide) over two double frame variables whose
+    // loads came with no adjustment (a and b, frame offsets).
+    evxFastDoubleBinaryFrameFrame = evxFastJumpTopConstant + 6,
+    // The placeholder of an unmade reference, an int operator over two frame variables or a frame variable
+    // and a constant, and a store, add to or subtract from (c: 0, 1 or 2) of the variable at the frame
+    // offset iTarget with the drop of its result.
+    evxFastBinaryFrameFrameInto = evxFastDoubleBinaryFrameFrame + 4,
+    evxFastBinaryFrameConstantInto = evxFastBinaryFrameFrameInto + 10,
+    // The placeholder of an unmade double reference (with its padding), a double operator over two frame
+    // variables (a and b) or a double constant (a and b its low and high words), and a store, add to,
+    // subtract from or multiply by (c: 0 to 3) of the double at the frame offset iTarget with the drop of
+    // its result, when the run leaves the stack as it found it; iAdjust, the room its pushes need.
+    evxFastDoubleBinaryFrameFrameInto = evxFastBinaryFrameConstantInto + 10,
+    evxFastDoubleConstantInto = evxFastDoubleBinaryFrameFrameInto + 4,
+    // An increment or decrement of a frame variable (its placeholder, the step and the drop), a jump and
+    // the comparison and conditional jump it goes to, over two frame variables or a frame variable and a
+    // constant: the step of a loop and its test, as one. iStep, the stepped variable; iStepBy, +1 or -1;
+    // the rest as the comparison's.
+    evxFastStepJumpFrameFrame,
+    evxFastStepJumpFrameConstant = evxFastStepJumpFrameFrame + 6,
+    // A constant (a, often the placeholder of an unmade reference) and a frame variable's int (frame offset
+    // b) pushed as one.
+    evxFastPushWordFrameLoad = evxFastStepJumpFrameConstant + 6,
+    // An int operator over the 8 bytes at the top and a store, add to or subtract from (c: 0, 1 or 2) of the
+    // frame variable at iTarget with its result, the placeholder below the operands taken with them.
+    evxFastStackBinaryInto,
+    evxFastOpCount = evxFastStackBinaryInto + 10,
 };
 
 struct SvxFastOp
@@ -55,6 +121,13 @@ struct SvxFastOp
     int32_t iNext = 0;
     int32_t a = 0;
     int32_t b = 0;
+    int32_t c = 0;
+    int32_t iTarget = 0;
+    // The instructions the record carries out: 1, 2 for a reference fused with its load, more for a
+    // superinstruction.
+    int32_t cSteps = 1;
+    int32_t iStep = 0;
+    int32_t iStepBy = 0;
 };
 
 class CvxFastCode
@@ -64,16 +137,29 @@ public:
     explicit CvxFastCode(const CvxHXLProgram& program);
 
     const SvxFastOp* Ops() const noexcept { return m_aOps.data(); }
+    // Each instruction as decoded alone, superinstructions undone: what a superinstruction that cannot run
+    // as one hands over to.
+    const SvxFastOp* SingleOps() const noexcept { return m_aSingle.data(); }
     // False once a native has been withdrawn or the opcode table changed since the decoding.
     bool IsCurrent() const noexcept;
+    // The loop's handler address for each record, from its table of them by op, made once (by the first of
+    // the threads that run the code): dispatch then loads the handler beside the record, not through it.
+    const void* const* Handlers(const void* const* apByOp) const;
 
 private:
     SvxFastOp Decode(const CvxHXLProgram& program, int32_t iAt) const;
     // The reference made at iAt, when only a known store, compound assignment or increment takes it with
     // nothing but arithmetic between (no jump lands there), is left unmade.
     void ElideReference(int32_t iAt, int64_t cSpan, const std::vector<bool>& afTarget);
+    // The superinstruction that starts at iAt, when a run that one covers does.
+    void Fuse(int32_t iAt);
+    // The double compound assignment of a frame variable that starts at iAt, as one.
+    void FuseDoubleInto(int32_t iAt);
 
     std::vector<SvxFastOp> m_aOps;
+    std::vector<SvxFastOp> m_aSingle;
+    mutable std::once_flag m_handlersMade;
+    mutable std::vector<const void*> m_apHandlers;
     uint64_t m_uGeneration;
 };
 

@@ -8,8 +8,10 @@
 #include "Executor/opcodes.h"
 #include "Executor/stackbytes.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace Quillomere
 {
@@ -23,6 +25,28 @@ int32_t Wrap(uint32_t u) noexcept
 }
 
 } // namespace
+
+// The int operators and comparisons the superinstructions carry out, in the order of their known natives:
+// X(name, refuse, expression of x and y).
+#define VX_INT_BINARIES(X, form)                                                                             \
+    X(form, Add, false, Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)))                           \
+    X(form, Subtract, false, Wrap(static_cast<uint32_t>(x) - static_cast<uint32_t>(y)))                      \
+    X(form, Multiply, false, Wrap(static_cast<uint32_t>(x) * static_cast<uint32_t>(y)))                      \
+    X(form, Divide, y == 0, x == INT32_MIN && y == -1 ? INT32_MIN : x / y)                                   \
+    X(form, Remainder, y == 0, y == -1 ? 0 : x % y)                                                          \
+    X(form, ShiftLeft, false, Wrap(static_cast<uint32_t>(x) << (static_cast<uint32_t>(y) & 31u)))            \
+    X(form, ShiftRight, false, x >> (static_cast<uint32_t>(y) & 31u))                                        \
+    X(form, And, false, x& y)                                                                                \
+    X(form, Or, false, x | y)                                                                                \
+    X(form, Xor, false, x ^ y)
+#define VX_INT_COMPARISONS(X, form)                                                                          \
+    X(form, Equal, false, x == y)                                                                            \
+    X(form, NotEqual, false, x != y)                                                                         \
+    X(form, Less, false, x < y)                                                                              \
+    X(form, Greater, false, x > y)                                                                           \
+    X(form, LessEqual, false, x <= y)                                                                        \
+    X(form, GreaterEqual, false, x >= y)
+#define VX_LABEL(form, name, refuse, expr) &&form##name,
 
 CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 {
@@ -55,6 +79,21 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         &&IntPostIncrement, &&IntPreIncrement, &&IntPostDecrement, &&IntPreDecrement,
         &&StoreFrame, &&AddToFrame, &&SubtractFromFrame, &&PostIncrementFrame, &&PreIncrementFrame,
         &&PostDecrementFrame, &&PreDecrementFrame,
+        &&FrameLoadDouble, &&DoubleStoreFrame, &&DoubleAddToFrame, &&DoubleSubtractFromFrame,
+        &&DoubleMultiplyByFrame, &&StoreFrameDrop, &&AddToFrameDrop, &&SubtractFromFrameDrop, &&StepFrame,
+        &&DoubleStoreFrameDrop, &&DoubleAddToFrameDrop, &&DoubleSubtractFromFrameDrop,
+        &&DoubleMultiplyByFrameDrop,
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameFrame) VX_INT_BINARIES(VX_LABEL, BinaryFrameConstant)
+        VX_INT_BINARIES(VX_LABEL, BinaryTopConstant)
+        VX_INT_COMPARISONS(VX_LABEL, JumpFrameFrame) VX_INT_COMPARISONS(VX_LABEL, JumpFrameConstant)
+        VX_INT_COMPARISONS(VX_LABEL, JumpTopConstant)
+        &&DoubleAddFrameFrame, &&DoubleSubtractFrameFrame, &&DoubleMultiplyFrameFrame,
+        &&DoubleDivideFrameFrame,
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameInto) VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantInto)
+        &&DoubleAddFrameFrameInto, &&DoubleSubtractFrameFrameInto, &&DoubleMultiplyFrameFrameInto,
+        &&DoubleDivideFrameFrameInto, &&DoubleConstantInto,
+        VX_INT_COMPARISONS(VX_LABEL, StepJumpFrameFrame) VX_INT_COMPARISONS(VX_LABEL, StepJumpFrameConstant)
+        &&PushWordFrameLoad, VX_INT_BINARIES(VX_LABEL, StackBinaryInto)
     };
     // clang-format on
     static_assert(std::size(kLabels) == evxFastOpCount, "a handler per fast op");
@@ -69,6 +108,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     const CvxHXLProgram* pProgram = nullptr;
     std::shared_ptr<const CvxFastCode> pFast;
     const SvxFastOp* aOps = nullptr;
+    const SvxFastOp* aSingle = nullptr;
+    const void* const* apHandlers = nullptr;
     const SvxFastOp* pOp = nullptr;
     uint32_t uFloor = 0;
     uint32_t uBase = 0;
@@ -83,6 +124,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             pProgram = pFrame->pProgram;                                                                     \
             pFast = pProgram->FastCode();                                                                    \
             aOps = pFast->Ops();                                                                             \
+            aSingle = pFast->SingleOps();                                                                    \
+            apHandlers = pFast->Handlers(kLabels);                                                           \
         }                                                                                                    \
         uFloor = pFrame->uEvaluation;                                                                        \
         uBase = pFrame->uBase;                                                                               \
@@ -105,8 +148,30 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             goto UserBreak;                                                                                  \
         iAt = pc;                                                                                            \
         pOp = aOps + pc;                                                                                     \
+        goto* apHandlers[pc];                                                                                \
+    } while (false)
+
+// The instruction at pc as decoded alone, for a superinstruction that cannot run as one.
+#define VX_SINGLE()                                                                                          \
+    do                                                                                                       \
+    {                                                                                                        \
+        pOp = aSingle + pc;                                                                                  \
         goto* kLabels[pOp->op];                                                                              \
     } while (false)
+
+// A superinstruction's start: its steps must be left, and cRoom bytes above the top for what its
+// instructions would push.
+#define VX_FUSED_STEPS(cRoom)                                                                                \
+    if (cStepsLeft < pOp->cSteps - 1 || static_cast<int64_t>(cStack - uTop) < (cRoom))                       \
+        VX_SINGLE();                                                                                         \
+    cStepsLeft -= pOp->cSteps - 1
+
+// The top moved by an adjustment, with room for cPush bytes after it; out of range goes to the plain loop.
+#define VX_ADJUSTED_TOP(uFrom, cPush)                                                                        \
+    const int64_t iAdjusted = static_cast<int64_t>(uFrom) + pOp->iAdjust;                                    \
+    if (iAdjusted < uFloor || iAdjusted + (cPush) > cStack)                                                  \
+        goto HandOver;                                                                                       \
+    const uint32_t uAdjusted = static_cast<uint32_t>(iAdjusted)
 
 // A known native's argument block of n bytes below the top, and where its r result bytes go: the block's
 // start moved by the adjustment. What the native's own checks would refuse goes to the plain loop.
@@ -220,6 +285,199 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_NATIVE_DONE(4);                                                                                   \
     }
 
+// A double frame form: the variable at the frame offset b read as x, the operand (the block's double) as y.
+#define VX_DOUBLE_FRAME_UPDATE(label, expr)                                                                  \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_NATIVE_BLOCK(16, 8);                                                                              \
+        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        [[maybe_unused]] const double y = Load<double>(pArgs + 8);                                           \
+        [[maybe_unused]] const double x = Load<double>(pVariable);                                           \
+        const double value = (expr);                                                                         \
+        Store(pVariable, value);                                                                             \
+        Store<double>(pResult, value);                                                                       \
+        VX_NATIVE_DONE(8);                                                                                   \
+    }
+
+// A frame form and the drop of its result.
+#define VX_FRAME_UPDATE_DROP(label, expr)                                                                    \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_NATIVE_BLOCK(8, 4);                                                                               \
+        VX_FUSED_STEPS(0);                                                                                   \
+        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        [[maybe_unused]] const int32_t y = Load<int32_t>(pArgs + 4);                                         \
+        [[maybe_unused]] const int32_t x = Load<int32_t>(pVariable);                                         \
+        const int32_t value = (expr);                                                                        \
+        Store(pVariable, value);                                                                             \
+        Store(pResult, value);                                                                               \
+        uTop = static_cast<uint32_t>(iResult);                                                               \
+        pc = pOp->iNext;                                                                                     \
+        VX_DISPATCH();                                                                                       \
+    }
+
+// A double frame form and the drop of its result, with the drop's adjustment (c).
+#define VX_DOUBLE_FRAME_UPDATE_DROP(label, expr)                                                             \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_NATIVE_BLOCK(16, 8);                                                                              \
+        const int64_t iDropped = iResult + pOp->c;                                                           \
+        if (iDropped < uFloor || iDropped > cStack)                                                          \
+            VX_SINGLE();                                                                                     \
+        VX_FUSED_STEPS(0);                                                                                   \
+        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        [[maybe_unused]] const double y = Load<double>(pArgs + 8);                                           \
+        [[maybe_unused]] const double x = Load<double>(pVariable);                                           \
+        const double value = (expr);                                                                         \
+        Store(pVariable, value);                                                                             \
+        Store(pResult, value);                                                                               \
+        uTop = static_cast<uint32_t>(iDropped);                                                              \
+        pc = pOp->iNext;                                                                                     \
+        VX_DISPATCH();                                                                                       \
+    }
+
+// A superinstruction's operands x and y; refuse is true for those the single instructions report.
+#define VX_FUSED_OPERANDS(T, xValue, yValue, refuse, cRoom)                                                  \
+    [[maybe_unused]] const T x = (xValue);                                                                   \
+    [[maybe_unused]] const T y = (yValue);                                                                   \
+    if (refuse)                                                                                              \
+        VX_SINGLE();                                                                                         \
+    VX_FUSED_STEPS(cRoom)
+
+// The int superinstructions: an operator whose result is pushed, or a comparison and a jump on it, over two
+// frame variables, a frame variable and a constant, or the top and a constant.
+#define VX_FRAME_X Load<int32_t>(pStack + uBase + pOp->a)
+#define VX_FRAME_Y Load<int32_t>(pStack + uBase + pOp->b)
+#define VX_CONSTANT_Y pOp->b
+#define VX_BINARY_PUSH(label, xValue, yValue, refuse, expr)                                                  \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, 8);                                               \
+        Store<int32_t>(pStack + uTop, (expr));                                                               \
+        uTop += 4;                                                                                           \
+        pc = pOp->iNext;                                                                                     \
+        VX_DISPATCH();                                                                                       \
+    }
+// The step of a loop's variable first, then its test.
+#define VX_STEP_JUMP_ON(label, xValue, yValue, expr)                                                         \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_FUSED_STEPS(8);                                                                                   \
+        unsigned char* const pStepped = pStack + uBase + pOp->iStep;                                         \
+        Store(pStepped, Wrap(Load<uint32_t>(pStepped) + static_cast<uint32_t>(pOp->iStepBy)));               \
+        const int32_t x = (xValue);                                                                          \
+        const int32_t y = (yValue);                                                                          \
+        pc = (expr) == (pOp->c != 0) ? pOp->iTarget : pOp->iNext;                                            \
+        VX_DISPATCH();                                                                                       \
+    }
+#define VX_STEP_JUMP_FRAME_FRAME(form, name, refuse, expr)                                                   \
+    VX_STEP_JUMP_ON(form##name, VX_FRAME_X, VX_FRAME_Y, expr)
+#define VX_STEP_JUMP_FRAME_CONSTANT(form, name, refuse, expr)                                                \
+    VX_STEP_JUMP_ON(form##name, VX_FRAME_X, VX_CONSTANT_Y, expr)
+#define VX_JUMP_ON(label, cRoom, xValue, yValue, expr)                                                       \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_FUSED_STEPS(cRoom);                                                                               \
+        const int32_t x = (xValue);                                                                          \
+        const int32_t y = (yValue);                                                                          \
+        pc = (expr) == (pOp->c != 0) ? pOp->iTarget : pOp->iNext;                                            \
+        VX_DISPATCH();                                                                                       \
+    }
+// The result into the frame variable at iTarget: stored (c 0), added (1) or subtracted (2).
+#define VX_BINARY_INTO(label, xValue, yValue, refuse, expr)                                                  \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_BINARY_INTO_BODY(xValue, yValue, refuse, expr, 12)                                                \
+    }
+// cRoom: the room the single instructions' pushes need; 0 for the top's form, which pushes nothing and takes
+// its two operands and the placeholder below them off.
+#define VX_BINARY_INTO_BODY(xValue, yValue, refuse, expr, cRoom)                                             \
+    VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, cRoom);                                               \
+    const uint32_t uValue = static_cast<uint32_t>(expr);                                                     \
+    unsigned char* const pInto = pStack + uBase + pOp->iTarget;                                              \
+    const uint32_t uOld = Load<uint32_t>(pInto);                                                             \
+    Store(pInto, Wrap(pOp->c == 0 ? uValue : pOp->c == 1 ? uOld + uValue : uOld - uValue));                  \
+    if ((cRoom) == 0)                                                                                        \
+        uTop -= 12;                                                                                          \
+    pc = pOp->iNext;                                                                                         \
+    VX_DISPATCH();
+// A double into the frame variable at iTarget: stored (c 0), added (1), subtracted (2) or multiplied by (3).
+#define VX_DOUBLE_INTO(label, xValue, yValue, refuse, expr)                                                  \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_FUSED_OPERANDS(double, xValue, yValue, refuse, pOp->iAdjust);                                     \
+        const double dValue = (expr);                                                                        \
+        unsigned char* const pInto = pStack + uBase + pOp->iTarget;                                          \
+        const double dOld = Load<double>(pInto);                                                             \
+        Store(pInto, pOp->c == 0   ? dValue                                                                  \
+                     : pOp->c == 1 ? dOld + dValue                                                           \
+                     : pOp->c == 2 ? dOld - dValue                                                           \
+                                   : dOld * dValue);                                                         \
+        pc = pOp->iNext;                                                                                     \
+        VX_DISPATCH();                                                                                       \
+    }
+#define VX_DOUBLE_FRAME_X Load<double>(pStack + uBase + pOp->a)
+#define VX_DOUBLE_FRAME_Y Load<double>(pStack + uBase + pOp->b)
+// The operands at the top, the placeholder below them.
+#define VX_STACK_BINARY_INTO(form, name, refuse, expr)                                                       \
+    form##name:                                                                                              \
+    {                                                                                                        \
+        if (uTop - uFloor < 12)                                                                              \
+            VX_SINGLE();                                                                                     \
+        VX_BINARY_INTO_BODY(Load<int32_t>(pStack + uTop - 8), Load<int32_t>(pStack + uTop - 4), refuse,      \
+                            expr, 0)                                                                         \
+    }
+#define VX_BINARY_FRAME_FRAME_INTO(form, name, refuse, expr)                                                 \
+    VX_BINARY_INTO(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
+#define VX_BINARY_FRAME_CONSTANT_INTO(form, name, refuse, expr)                                              \
+    VX_BINARY_INTO(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr)
+#define VX_BINARY_FRAME_FRAME(form, name, refuse, expr)                                                      \
+    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
+#define VX_BINARY_FRAME_CONSTANT(form, name, refuse, expr)                                                   \
+    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr)
+#define VX_JUMP_FRAME_FRAME(form, name, refuse, expr) VX_JUMP_ON(form##name, 8, VX_FRAME_X, VX_FRAME_Y, expr)
+#define VX_JUMP_FRAME_CONSTANT(form, name, refuse, expr)                                                     \
+    VX_JUMP_ON(form##name, 8, VX_FRAME_X, VX_CONSTANT_Y, expr)
+// The top's forms: the operator replaces it, the jump takes it off.
+#define VX_BINARY_TOP_CONSTANT(form, name, refuse, expr)                                                     \
+    form##name:                                                                                              \
+    {                                                                                                        \
+        if (uTop - uFloor < 4)                                                                               \
+            VX_SINGLE();                                                                                     \
+        const int32_t x = Load<int32_t>(pStack + uTop - 4);                                                  \
+        const int32_t y = pOp->b;                                                                            \
+        if (refuse)                                                                                          \
+            VX_SINGLE();                                                                                     \
+        VX_FUSED_STEPS(4);                                                                                   \
+        Store<int32_t>(pStack + uTop - 4, (expr));                                                           \
+        pc = pOp->iNext;                                                                                     \
+        VX_DISPATCH();                                                                                       \
+    }
+#define VX_JUMP_TOP_CONSTANT(form, name, refuse, expr)                                                       \
+    form##name:                                                                                              \
+    {                                                                                                        \
+        if (uTop - uFloor < 4)                                                                               \
+            VX_SINGLE();                                                                                     \
+        VX_FUSED_STEPS(4);                                                                                   \
+        uTop -= 4;                                                                                           \
+        const int32_t x = Load<int32_t>(pStack + uTop);                                                      \
+        const int32_t y = pOp->b;                                                                            \
+        pc = (expr) == (pOp->c != 0) ? pOp->iTarget : pOp->iNext;                                            \
+        VX_DISPATCH();                                                                                       \
+    }
+
+// Two double frame variables (a and b), the first load's adjustment (c) and a double operator.
+#define VX_DOUBLE_FRAME_FRAME(label, refuse, expr)                                                           \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_FUSED_OPERANDS(double, VX_DOUBLE_FRAME_X, VX_DOUBLE_FRAME_Y, refuse,                              \
+                          static_cast<int64_t>(pOp->c) + 16);                                                \
+        Store<double>(pStack + uTop + pOp->c, (expr));                                                       \
+        uTop += static_cast<uint32_t>(pOp->c) + 8;                                                           \
+        pc = pOp->iNext;                                                                                     \
+        VX_DISPATCH();                                                                                       \
+    }
+
     try
     {
         VX_RELOAD();
@@ -240,12 +498,21 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_DISPATCH();
 
     UserBreak:
+        // Through a copy, like a hand-over's, so that the count stays in a register.
+        if (int64_t cSlice = 0; NextSlice(cSlice, false))
+        {
+            cStepsLeft = cSlice;
+            VX_DISPATCH();
+        }
         Fail(evxExecUserBreak, __LINE__);
 
     Drop:
         if (uTop - uFloor < static_cast<uint32_t>(pOp->a))
             goto HandOver;
-        uTop -= static_cast<uint32_t>(pOp->a);
+        {
+            VX_ADJUSTED_TOP(uTop - static_cast<uint32_t>(pOp->a), 0);
+            uTop = uAdjusted;
+        }
         pc = pOp->iNext;
         VX_DISPATCH();
     Jump:
@@ -264,34 +531,41 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         pc = Load<int32_t>(pStack + uTop) != 0 ? pOp->a : pOp->iNext;
         VX_DISPATCH();
     PushWord:
-        if (cStack - uTop < 4)
-            goto HandOver;
-        Store(pStack + uTop, pOp->a);
-        uTop += 4;
+    {
+        VX_ADJUSTED_TOP(uTop, 4);
+        Store(pStack + uAdjusted, pOp->a);
+        uTop = uAdjusted + 4;
         pc = pOp->iNext;
         VX_DISPATCH();
+    }
     PushDouble:
-        if (cStack - uTop < 8)
-            goto HandOver;
-        Store(pStack + uTop, pOp->a);
-        Store(pStack + uTop + 4, pOp->b);
-        uTop += 8;
+    {
+        VX_ADJUSTED_TOP(uTop, 8);
+        Store(pStack + uAdjusted, pOp->a);
+        Store(pStack + uAdjusted + 4, pOp->b);
+        uTop = uAdjusted + 8;
         pc = pOp->iNext;
         VX_DISPATCH();
+    }
 
     // References reach to the end of their block, as the plain loop makes them.
+    // The fused loads come here with an adjustment of 0.
     Argument:
-        if (cStack - uTop < 4)
-            goto HandOver;
+    {
+        VX_ADJUSTED_TOP(uTop, 4);
+        uTop = uAdjusted;
         VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
         pc = pOp->iNext;
         VX_DISPATCH();
+    }
     AutoVar:
-        if (cStack - uTop < 4)
-            goto HandOver;
+    {
+        VX_ADJUSTED_TOP(uTop, 4);
+        uTop = uAdjusted;
         VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, pFrame->uEvaluation - uBase - pOp->a);
         pc = pOp->iNext;
         VX_DISPATCH();
+    }
     // The reference and the load as one: the value comes straight from the frame, the reference is never
     // made. Without a step left for the load, or room for the reference, the reference instruction runs
     // alone.
@@ -309,7 +583,47 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         pc = pOp->b;
         VX_DISPATCH();
 
+    // A local call and a return within one program: the frame is made and left here, the way Enter and
+    // Leave make and leave it, while nothing they check fails and nothing they tidy is there (handle marks,
+    // references the frame made); anything else goes through them. The decoded code stays the caller's.
     CallLocal:
+    {
+        const SvxFunctionLayout& function = pProgram->Function(pOp->a);
+        const uint32_t uEnd = (uTop + 3u) & ~3u;
+        const int64_t iArguments = static_cast<int64_t>(uEnd) - function.cArgumentSpace;
+        const uint64_t uNewBase = static_cast<uint64_t>(uEnd) + HXLLimits::kLinkageBytes;
+        if (iArguments >= uFloor && uNewBase + static_cast<uint64_t>(function.cMaxStack) <= cStack &&
+            StackHandleMarks().IsEmpty())
+        {
+            const auto uEvaluation =
+                static_cast<uint32_t>(uNewBase + static_cast<uint64_t>(function.cAutoSpace));
+            // The linkage bytes and the variables, zeroed inline: a frame's are few. Up to the arguments' end
+            // byte by byte, then 8 bytes at a time, and the tail.
+            for (uint32_t u = uTop; u < uEnd; ++u)
+                pStack[u] = 0;
+            uint32_t uZero = uEnd;
+            for (; uZero + 8 <= uEvaluation; uZero += 8)
+                Store<uint64_t>(pStack + uZero, 0);
+            for (; uZero < uEvaluation; ++uZero)
+                pStack[uZero] = 0;
+            // Filled in place: a record built elsewhere and copied in stalls on its narrow stores.
+            SvxFrame& frame = m_aFrames.emplace_back();
+            frame.pProgram = pProgram;
+            frame.iFunction = pOp->a;
+            frame.iReturn = pOp->iNext;
+            frame.iCallAdjust = pOp->iAdjust;
+            frame.uArguments = static_cast<uint32_t>(iArguments);
+            frame.uBase = static_cast<uint32_t>(uNewBase);
+            frame.uEvaluation = uEvaluation;
+            frame.iReferenceMark = ReferenceMark();
+            frame.fEntered = false;
+            pFrame = &frame;
+            uTop = uEvaluation;
+            uFloor = uEvaluation;
+            uBase = static_cast<uint32_t>(uNewBase);
+            pc = function.iHeader + 3;
+            VX_DISPATCH();
+        }
         if (uint32_t uCallTop = uTop; true)
         {
             Enter(*pProgram, pOp->a, uCallTop, pOp->iNext, pOp->iAdjust, uFloor);
@@ -317,7 +631,31 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         }
         VX_RELOAD();
         VX_DISPATCH();
+    }
     Return:
+        if (const size_t cFrames = m_aFrames.size(); cFrames > 1 && !pFrame->fEntered &&
+                                                     cReferences() == pFrame->iReferenceMark &&
+                                                     StackHandleMarks().IsEmpty())
+        {
+            const uint32_t cResult = static_cast<uint32_t>(pOp->a);
+            const int64_t iResult = static_cast<int64_t>(pFrame->uArguments) + pFrame->iCallAdjust;
+            if (uTop - pFrame->uEvaluation >= cResult && iResult >= m_aFrames[cFrames - 2].uEvaluation &&
+                iResult + cResult <= cStack)
+            {
+                if (cResult == 4)
+                    Store(pStack + iResult, Load<int32_t>(pStack + uTop - 4));
+                else
+                    std::memmove(pStack + iResult, pStack + uTop - cResult, cResult);
+                uTop = static_cast<uint32_t>(iResult) + cResult;
+                pc = pFrame->iReturn;
+                m_iSweepAt = cReferences() + kSweepGrowth;
+                m_aFrames.pop_back();
+                pFrame = &m_aFrames.back();
+                uFloor = pFrame->uEvaluation;
+                uBase = pFrame->uBase;
+                VX_DISPATCH();
+            }
+        }
         if (uint32_t uReturnTop = uTop; Leave(uReturnTop, static_cast<uint32_t>(pOp->a)))
             uTop = uReturnTop;
         else
@@ -401,6 +739,83 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_FRAME_UPDATE(PreIncrementFrame, 4, Wrap(static_cast<uint32_t>(x) + 1u), value)
         VX_FRAME_UPDATE(PostDecrementFrame, 4, Wrap(static_cast<uint32_t>(x) - 1u), x)
         VX_FRAME_UPDATE(PreDecrementFrame, 4, Wrap(static_cast<uint32_t>(x) - 1u), value)
+
+        // --- superinstructions -------------------------------------------------------------------------
+    FrameLoadDouble:
+    {
+        if (cStack - uTop < 4)
+            goto HandOver;
+        if (cStepsLeft == 0)
+        {
+            VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, static_cast<uint32_t>(pOp->c));
+            pc = pOp->iNext;
+            VX_DISPATCH();
+        }
+        VX_ADJUSTED_TOP(uTop, 8);
+        --cStepsLeft;
+        Store(pStack + uAdjusted, Load<double>(pStack + uBase + pOp->a));
+        uTop = uAdjusted + 8;
+        pc = pOp->b;
+        VX_DISPATCH();
+    }
+
+        VX_DOUBLE_FRAME_UPDATE(DoubleStoreFrame, y)
+        VX_DOUBLE_FRAME_UPDATE(DoubleAddToFrame, x + y)
+        VX_DOUBLE_FRAME_UPDATE(DoubleSubtractFromFrame, x - y)
+        VX_DOUBLE_FRAME_UPDATE(DoubleMultiplyByFrame, x * y)
+
+        VX_FRAME_UPDATE_DROP(StoreFrameDrop, y)
+        VX_FRAME_UPDATE_DROP(AddToFrameDrop, Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)))
+        VX_FRAME_UPDATE_DROP(SubtractFromFrameDrop, Wrap(static_cast<uint32_t>(x) - static_cast<uint32_t>(y)))
+
+    StepFrame:
+    {
+        VX_FUSED_STEPS(4);
+        unsigned char* const pVariable = pStack + uBase + pOp->b;
+        Store(pVariable, Wrap(Load<uint32_t>(pVariable) + static_cast<uint32_t>(pOp->a)));
+        pc = pOp->iNext;
+        VX_DISPATCH();
+    }
+
+        VX_DOUBLE_FRAME_UPDATE_DROP(DoubleStoreFrameDrop, y)
+        VX_DOUBLE_FRAME_UPDATE_DROP(DoubleAddToFrameDrop, x + y)
+        VX_DOUBLE_FRAME_UPDATE_DROP(DoubleSubtractFromFrameDrop, x - y)
+        VX_DOUBLE_FRAME_UPDATE_DROP(DoubleMultiplyByFrameDrop, x * y)
+
+        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME, BinaryFrameFrame)
+        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT, BinaryFrameConstant)
+        VX_INT_BINARIES(VX_BINARY_TOP_CONSTANT, BinaryTopConstant)
+        VX_INT_COMPARISONS(VX_JUMP_FRAME_FRAME, JumpFrameFrame)
+        VX_INT_COMPARISONS(VX_JUMP_FRAME_CONSTANT, JumpFrameConstant)
+        VX_INT_COMPARISONS(VX_JUMP_TOP_CONSTANT, JumpTopConstant)
+
+        VX_DOUBLE_FRAME_FRAME(DoubleAddFrameFrame, false, x + y)
+        VX_DOUBLE_FRAME_FRAME(DoubleSubtractFrameFrame, false, x - y)
+        VX_DOUBLE_FRAME_FRAME(DoubleMultiplyFrameFrame, false, x * y)
+        VX_DOUBLE_FRAME_FRAME(DoubleDivideFrameFrame, y == 0.0, x / y)
+
+        VX_DOUBLE_INTO(DoubleAddFrameFrameInto, VX_DOUBLE_FRAME_X, VX_DOUBLE_FRAME_Y, false, x + y)
+        VX_DOUBLE_INTO(DoubleSubtractFrameFrameInto, VX_DOUBLE_FRAME_X, VX_DOUBLE_FRAME_Y, false, x - y)
+        VX_DOUBLE_INTO(DoubleMultiplyFrameFrameInto, VX_DOUBLE_FRAME_X, VX_DOUBLE_FRAME_Y, false, x * y)
+        VX_DOUBLE_INTO(DoubleDivideFrameFrameInto, VX_DOUBLE_FRAME_X, VX_DOUBLE_FRAME_Y, y == 0.0, x / y)
+        VX_DOUBLE_INTO(DoubleConstantInto, 0.0,
+                       std::bit_cast<double>(static_cast<uint64_t>(static_cast<uint32_t>(pOp->a)) |
+                                             static_cast<uint64_t>(static_cast<uint32_t>(pOp->b)) << 32),
+                       false, y)
+    PushWordFrameLoad:
+    {
+        VX_FUSED_STEPS(8);
+        Store(pStack + uTop, pOp->a);
+        Store(pStack + uTop + 4, Load<int32_t>(pStack + uBase + pOp->b));
+        uTop += 8;
+        pc = pOp->iNext;
+        VX_DISPATCH();
+    }
+        VX_INT_BINARIES(VX_STACK_BINARY_INTO, StackBinaryInto)
+        VX_INT_COMPARISONS(VX_STEP_JUMP_FRAME_FRAME, StepJumpFrameFrame)
+        VX_INT_COMPARISONS(VX_STEP_JUMP_FRAME_CONSTANT, StepJumpFrameConstant)
+        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, BinaryFrameFrameInto)
+        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_INTO, BinaryFrameConstantInto)
     }
     catch (const XvxExecutorRunTime& x)
     {
@@ -428,6 +843,40 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_LOAD
 #undef VX_STORE
 #undef VX_FRAME_UPDATE
+#undef VX_SINGLE
+#undef VX_FUSED_STEPS
+#undef VX_ADJUSTED_TOP
+#undef VX_DOUBLE_FRAME_UPDATE
+#undef VX_FRAME_UPDATE_DROP
+#undef VX_DOUBLE_FRAME_UPDATE_DROP
+#undef VX_BINARY_FRAME_FRAME
+#undef VX_BINARY_FRAME_CONSTANT
+#undef VX_BINARY_TOP_CONSTANT
+#undef VX_JUMP_FRAME_FRAME
+#undef VX_JUMP_FRAME_CONSTANT
+#undef VX_JUMP_TOP_CONSTANT
+#undef VX_FRAME_X
+#undef VX_FRAME_Y
+#undef VX_CONSTANT_Y
+#undef VX_BINARY_PUSH
+#undef VX_JUMP_ON
+#undef VX_STEP_JUMP_ON
+#undef VX_STEP_JUMP_FRAME_FRAME
+#undef VX_STEP_JUMP_FRAME_CONSTANT
+#undef VX_BINARY_INTO
+#undef VX_BINARY_INTO_BODY
+#undef VX_STACK_BINARY_INTO
+#undef VX_FUSED_OPERANDS
+#undef VX_DOUBLE_INTO
+#undef VX_DOUBLE_FRAME_X
+#undef VX_DOUBLE_FRAME_Y
+#undef VX_BINARY_FRAME_FRAME_INTO
+#undef VX_BINARY_FRAME_CONSTANT_INTO
+#undef VX_DOUBLE_FRAME_FRAME
 }
+
+#undef VX_INT_BINARIES
+#undef VX_INT_COMPARISONS
+#undef VX_LABEL
 
 } // namespace Quillomere

@@ -472,6 +472,8 @@ void CvxAttrHXLObject::Start(int32_t iFunction, const void* pArguments, int32_t 
     // The object may be deleted by the code it runs.
     const std::shared_ptr<SvxProgramOwner> pOwner = m_pOwner;
     const bool fHandleResult = m_pProgram->HandleSlots(iFunction).fResult;
+    if (pCallRecord != nullptr)
+        pCall->SetUntil(pCallRecord->dUntil);
     const CvxHXLCall::EvxOutcome outcome = pCall->Run(dTime, m_cStepBudget);
     if (pCallRecord != nullptr)
         Answer(*pCall, outcome, fHandleResult, *pCallRecord);

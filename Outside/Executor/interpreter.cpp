@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 namespace Quillomere
 {
@@ -23,8 +24,8 @@ namespace Quillomere
 namespace
 {
 
-// The reference table is swept each time it has grown by this many entries.
-constexpr int32_t kSweepGrowth = 64;
+// A run with an end in time reads the clock once per this many instructions.
+constexpr int64_t kStepsPerSlice = 1 << 16;
 // A property-ID path reference spans at most this many IDs (the deepest path a component reads).
 constexpr uint32_t kMaxPathBytes = 4 * CvxComponentCodec::kMaxPathLength;
 
@@ -112,7 +113,8 @@ static_assert(std::size(kMembers) == FixedOpcode("gettm") - FixedOpcode("getxx")
 
 CvxHXLCall::CvxHXLCall(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunction, const void* pArguments,
                        int32_t cArguments)
-    : CvxExecutorState(pProgram->pWorld(), pProgram->pObject()), m_iPC(-1), m_iSweepAt(0)
+    : CvxExecutorState(pProgram->pWorld(), pProgram->pObject()), m_iPC(-1), m_iSweepAt(0),
+      m_dUntil(std::numeric_limits<double>::infinity())
 {
     m_aFrames.reserve(16);
     Begin(std::move(pProgram), iFunction, pArguments, cArguments);
@@ -137,13 +139,18 @@ bool CvxHXLCall::Begin(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunctio
     SetStackTop(cSpace);
     SetStackFloor(0);
     m_iPC = -1;
+    m_dUntil = std::numeric_limits<double>::infinity();
     // The entry frame is pushed when the call first runs, so that a failure there is reported like any other.
     m_aFrames.push_back({pProgram.get(), iFunction, -1, 0, 0, 0, 0, 0, false});
     m_apPrograms.push_back(std::move(pProgram));
     return true;
 }
 
-CvxHXLCall::~CvxHXLCall() = default;
+// A call dropped while asleep lets go of what its stack owns.
+CvxHXLCall::~CvxHXLCall()
+{
+    End();
+}
 
 bool CvxHXLCall::TakeResultHandle() noexcept
 {
@@ -222,6 +229,10 @@ bool CvxHXLCall::Leave(uint32_t& uTop, uint32_t cResult)
         VX_RUN_FAIL(evxExecArrayBounds);
     if (static_cast<uint64_t>(iResult) + cResult > StackSize())
         VX_RUN_FAIL(evxExecOutOfStack);
+    // What the frame's words still own goes with the frame, before the result lands over them; the
+    // result's words keep theirs.
+    StackHandleMarks().ReleaseOwned(static_cast<uint32_t>(iResult), uTop - cResult, StackBase(), StackSize());
+    StackHandleMarks().ReleaseOwned(uTop, UINT32_MAX, StackBase(), StackSize());
     std::memmove(StackBase() + iResult, StackBase() + uTop - cResult, cResult);
     StackHandleMarks().MoveDown(uTop - cResult, cResult, static_cast<uint32_t>(iResult));
     uTop = static_cast<uint32_t>(iResult) + cResult;
@@ -255,7 +266,8 @@ void CvxHXLCall::Sweep(uint32_t uTop)
 void CvxHXLCall::End() noexcept
 {
     DropReferences(0);
-    StackHandleMarks().Clear();
+    // The handles the stack's words still own, the words of a failed run's frames among them.
+    StackHandleMarks().ReleaseOwned(0, UINT32_MAX, StackBase(), StackSize());
     m_aFrames.clear();
     m_apPrograms.clear();
 }
@@ -319,11 +331,32 @@ CvxHXLCall::EvxOutcome CvxHXLCall::Run(double dTime, int64_t cSteps, EvxLoop eLo
     m_resultMarks.Clear();
     m_iFailure = 0;
     int64_t cStepsLeft = cSteps > 0 ? cSteps : INT64_MAX;
+    m_cStepsBeyond = 0;
+    if (m_dUntil < std::numeric_limits<double>::infinity())
+    {
+        // A run that starts at or past the end reads the clock after its first slice.
+        const double dSeconds = std::max(0.0, std::min(m_dUntil - dTime, 1e9));
+        m_tEnd = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(dSeconds));
+        m_cStepsBeyond = cStepsLeft - std::min(cStepsLeft, kStepsPerSlice);
+        cStepsLeft -= m_cStepsBeyond;
+    }
     if (eLoop == evxLoopFast)
         return RunFast(cStepsLeft);
     EvxOutcome outcome = evxFinished;
     RunPlain(cStepsLeft, false, outcome);
     return outcome;
+}
+
+bool CvxHXLCall::NextSlice(int64_t& cStepsLeft, bool fCountThis)
+{
+    if (m_cStepsBeyond <= 0 || std::chrono::steady_clock::now() >= m_tEnd)
+        return false;
+    const int64_t cSlice = std::min(m_cStepsBeyond, kStepsPerSlice);
+    m_cStepsBeyond -= cSlice;
+    cStepsLeft = fCountThis ? cSlice - 1 : cSlice;
+    return true;
 }
 
 bool CvxHXLCall::RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome& outcome)
@@ -455,7 +488,7 @@ bool CvxHXLCall::RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome&
         }
         for (;;)
         {
-            if (cStepsLeft-- == 0) [[unlikely]]
+            if (cStepsLeft-- == 0 && !NextSlice(cStepsLeft, true)) [[unlikely]]
                 VX_RUN_FAIL(evxExecUserBreak);
             iAt = pc;
             const int32_t iWord = piCode[pc];

@@ -6,6 +6,7 @@
 
 #include "Core/script/executor.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,6 +68,11 @@ public:
     // error list: the line the failing entity's debug attribute gives for the failing instruction (0 without
     // one), code 28000 + the error's code, and its message followed by the source name in parentheses.
     EvxOutcome Run(double dTime, int64_t cSteps, EvxLoop eLoop = evxLoopFast);
+    // The program time a run may reach: a run that starts at dTime stops with run-time error 2 once it has
+    // run for dUntil - dTime seconds of real time, so that a call that never sleeps cannot run on past it.
+    // Infinity, the default (and what Begin sets again), sets no end.
+    void SetUntil(double dUntil) noexcept { m_dUntil = dUntil; }
+    double Until() const noexcept { return m_dUntil; }
 
     // What the last run that finished by its first function's return gave back (nothing after a void
     // return, a halt or a failure), and the code of the run-time error that ended the last failed run. A
@@ -80,6 +86,9 @@ public:
     void ReleaseResultHandles() noexcept;
 
 private:
+    // The reference table is swept each time it has grown by this many entries.
+    static constexpr int32_t kSweepGrowth = 64;
+
     struct SvxFrame
     {
         const CvxHXLProgram* pProgram;
@@ -121,6 +130,10 @@ private:
     // After a native: true when it put the call to sleep (to go on at iNext) or halted it, with the outcome.
     bool StoppedByNative(int32_t iNext, uint32_t uTop, EvxOutcome& outcome);
     [[noreturn]] void Fail(int32_t iError, int32_t iLine) const;
+    // The loops count their steps down in slices when a run has an end in time: at a slice's end the
+    // clock is read and, before the end and with steps beyond the slice, the next slice begins (true, with
+    // its count less the step being taken when fCountThis). False: the run stops with a user break.
+    bool NextSlice(int64_t& cStepsLeft, bool fCountThis);
 
     std::vector<SvxFrame> m_aFrames;
     // The call's own program first, then those of the public functions it is running.
@@ -131,6 +144,10 @@ private:
     // Which words of the result own the handles they hold, moved there from the stack.
     CvxHandleMarks m_resultMarks;
     int32_t m_iFailure = 0;
+    double m_dUntil;
+    // The steps beyond the running slice, and the clock's reading at which the run must stop.
+    int64_t m_cStepsBeyond = 0;
+    std::chrono::steady_clock::time_point m_tEnd;
 };
 
 } // namespace Quillomere

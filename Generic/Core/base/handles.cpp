@@ -129,6 +129,12 @@ void CvxObjectHandleBase::Reset(const CvxObjectHandleBase& h)
         DestroyHandle(iOld);
 }
 
+CvxObjectHandleBase CvxObjectHandleBase::Share(const CvxObjectHandleBase& hSlot)
+{
+    CvxEnterCriticalSection lock(&Table().m_critThreadLock);
+    return CvxObjectHandleBase(ReferenceHandle(hSlot.m_iHandle));
+}
+
 void CvxObjectHandleBase::RegisterAdditionalCopy()
 {
     ReferenceHandle(m_iHandle);

@@ -85,6 +85,11 @@ public:
     // handle that only the old object holds, keeps the object.
     void Reset(const CvxObjectHandleBase& h);
 
+    // Another reference of the handle a slot that other threads may assign holds: the slot is read and the
+    // reference added under the table's lock, which an assignment holds while it swaps the number and
+    // releases the old one, so the copy names the old or the new object, never a released one.
+    static CvxObjectHandleBase Share(const CvxObjectHandleBase& hSlot);
+
     // For a copy of this handle that was made bit by bit (an executor stack slot): one reference more or less
     // for the same number.
     void RegisterAdditionalCopy();

@@ -566,9 +566,11 @@ CvxString::CvxString(CvxString&& s) noexcept : CvxConstantString(nullptr, 0)
     m_pText = s.m_pText;
     m_cLength = s.m_cLength;
     m_uHash = s.m_uHash;
+    m_cGrown = s.m_cGrown;
     s.m_pText = nullptr;
     s.m_cLength = 0;
     s.m_uHash = 0;
+    s.m_cGrown = 0;
 }
 
 CvxString::CvxString(const CvxConstantString& s) : CvxConstantString(nullptr, 0)
@@ -788,9 +790,11 @@ CvxString& CvxString::operator=(CvxString&& s) noexcept
         m_pText = s.m_pText;
         m_cLength = s.m_cLength;
         m_uHash = s.m_uHash;
+        m_cGrown = s.m_cGrown;
         s.m_pText = nullptr;
         s.m_cLength = 0;
         s.m_uHash = 0;
+        s.m_cGrown = 0;
     }
     return *this;
 }
@@ -806,6 +810,32 @@ CvxString& CvxString::operator=(const CvxConstantString& s)
 CvxString& CvxString::operator+=(const CvxConstantString& s)
 {
     AppendChars(s.String(), s.Length());
+    return *this;
+}
+
+CvxString& CvxString::AppendGrowing(const CvxConstantString& s)
+{
+    const int32_t cLength = s.Length();
+    if (s.String() == nullptr || cLength <= 0)
+        return *this;
+    const int32_t cNew = CheckedSum(m_cLength, cLength);
+    if (Holds(cNew))
+        return *this += s;
+    // Twice the new length, a multiple of 16 so that every length below it keeps its capacity inside the
+    // buffer, and never more than an int counts.
+    const int64_t cWanted = (2 * static_cast<int64_t>(cNew) + 15) & ~int64_t{15};
+    const int32_t cGrown = cWanted <= INT32_MAX - 15 ? static_cast<int32_t>(cWanted) : CapacityFor(cNew);
+    char16_t* pNew = new char16_t[static_cast<size_t>(cGrown)];
+    if (m_cLength > 0)
+        std::memcpy(pNew, m_pText, static_cast<size_t>(m_cLength) * sizeof(char16_t));
+    // The old buffer is still alive, so a source inside it (s += s) is read intact.
+    std::memcpy(pNew + m_cLength, s.String(), static_cast<size_t>(cLength) * sizeof(char16_t));
+    delete[] MutableText();
+    m_pText = pNew;
+    m_cLength = cNew;
+    pNew[cNew] = 0;
+    m_uHash = 0;
+    m_cGrown = cGrown > CapacityFor(cNew) ? cGrown : 0;
     return *this;
 }
 
@@ -1021,9 +1051,10 @@ void CvxString::Resize(int32_t cLength)
         Release();
         return;
     }
-    if (m_pText == nullptr || CapacityFor(cLength) != CapacityFor(m_cLength))
+    if (!Holds(cLength))
     {
         char16_t* pNew = new char16_t[static_cast<size_t>(CapacityFor(cLength))];
+        m_cGrown = 0;
         const int32_t cKeep = m_cLength < cLength ? m_cLength : cLength;
         if (cKeep > 0)
         {
@@ -1045,7 +1076,7 @@ void CvxString::AssignChars(const char16_t* pText, int32_t cLength)
         return;
     }
     CheckedSum(cLength, 0);
-    if (m_pText != nullptr && CapacityFor(cLength) == CapacityFor(m_cLength))
+    if (Holds(cLength))
     {
         std::memmove(MutableText(), pText, static_cast<size_t>(cLength) * sizeof(char16_t));
     }
@@ -1053,6 +1084,7 @@ void CvxString::AssignChars(const char16_t* pText, int32_t cLength)
     {
         // Copy before freeing: the source may be a part of the old buffer.
         char16_t* pNew = new char16_t[static_cast<size_t>(CapacityFor(cLength))];
+        m_cGrown = 0;
         std::memcpy(pNew, pText, static_cast<size_t>(cLength) * sizeof(char16_t));
         delete[] MutableText();
         m_pText = pNew;
@@ -1069,7 +1101,7 @@ void CvxString::AppendChars(const char16_t* pText, int32_t cLength)
         return;
     }
     const int32_t cNew = CheckedSum(m_cLength, cLength);
-    if (m_pText != nullptr && CapacityFor(cNew) == CapacityFor(m_cLength))
+    if (Holds(cNew))
     {
         // The source lies before the old end or outside the buffer: nothing it holds is overwritten.
         std::memmove(MutableText() + m_cLength, pText, static_cast<size_t>(cLength) * sizeof(char16_t));
@@ -1077,6 +1109,7 @@ void CvxString::AppendChars(const char16_t* pText, int32_t cLength)
     else
     {
         char16_t* pNew = new char16_t[static_cast<size_t>(CapacityFor(cNew))];
+        m_cGrown = 0;
         if (m_cLength > 0)
         {
             std::memcpy(pNew, m_pText, static_cast<size_t>(m_cLength) * sizeof(char16_t));
@@ -1097,6 +1130,7 @@ void CvxString::Release()
     m_pText = nullptr;
     m_cLength = 0;
     m_uHash = 0;
+    m_cGrown = 0;
 }
 
 // -----------------------------------------------------------------------------------------------------------

@@ -117,6 +117,11 @@ public:
     CvxString& operator=(const CvxConstantString& s);
     CvxString& operator+=(const CvxConstantString& s);
     CvxString& Append(char16_t c);
+    // Appends as operator+= does, but a buffer that must grow for it grows to room for twice the new length,
+    // which later appends and assignments fill in place: a text built by many appends is copied a number of
+    // times that grows with the logarithm of its length, not with the length. Any other reallocation gives
+    // the string the buffer of its length again.
+    CvxString& AppendGrowing(const CvxConstantString& s);
 
     using CvxConstantString::operator[];
     // Clears the hash; outside 0..length-1 a reference to a scratch character.
@@ -135,16 +140,25 @@ public:
 
     // Characters the buffer holds for a length: the smallest multiple of 16 above it; 0 for length 0.
     static int32_t CapacityFor(int32_t cLength) { return cLength == 0 ? 0 : (cLength + 16) & ~15; }
-    int32_t Capacity() const { return CapacityFor(m_cLength); }
+    int32_t Capacity() const { return m_cGrown > 0 ? m_cGrown : CapacityFor(m_cLength); }
 
 private:
     char16_t* MutableText() { return const_cast<char16_t*>(m_pText); }
+    // Whether the buffer holds the characters of cLength and its terminator.
+    bool Holds(int32_t cLength) const
+    {
+        return m_pText != nullptr && (CapacityFor(cLength) == CapacityFor(m_cLength) || cLength < m_cGrown);
+    }
     // Sets the length, keeping the characters that remain and terminating; the hash is cleared.
     void Resize(int32_t cLength);
     // Replace or extend the text with characters that may lie inside this string's own buffer.
     void AssignChars(const char16_t* pText, int32_t cLength);
     void AppendChars(const char16_t* pText, int32_t cLength);
     void Release();
+
+    // The characters the buffer holds when AppendGrowing made it larger than its length's capacity; 0 when
+    // it holds its length's capacity.
+    int32_t m_cGrown = 0;
 };
 
 CvxString operator+(const CvxConstantString& a, const CvxConstantString& b);

@@ -352,6 +352,25 @@ void CvxHandleMarks::MoveDown(uint32_t uFrom, uint32_t cBytes, uint32_t uTo) noe
     m_aMarks.erase(itOut, m_aMarks.end());
 }
 
+void CvxHandleMarks::ReleaseOwned(uint32_t uFrom, uint32_t uTo, const unsigned char* pBytes,
+                                  uint64_t cBytes) noexcept
+{
+    if (m_aMarks.empty() || m_aMarks.back().uOffset < uFrom)
+        return;
+    const auto itFirst = LowerBound(uFrom);
+    auto itLast = itFirst;
+    // Releasing an object never reaches back into these marks, so they go after the loop.
+    for (; itLast != m_aMarks.end() && itLast->uOffset < uTo; ++itLast)
+    {
+        int32_t iWord = 0;
+        if (static_cast<uint64_t>(itLast->uOffset) + sizeof(iWord) <= cBytes)
+            std::memcpy(&iWord, pBytes + itLast->uOffset, sizeof(iWord));
+        if (iWord == itLast->iHandle)
+            CvxObjectHandleBase hReleased(iWord);
+    }
+    m_aMarks.erase(itFirst, itLast);
+}
+
 void CvxHandleMarks::TakeRange(CvxHandleMarks& from, uint32_t uFrom, uint32_t cBytes)
 {
     m_aMarks.clear();
@@ -835,33 +854,46 @@ void CvxExecutorState::WriteReference(uint32_t uReference, const void* pBytes, u
     }
 }
 
-int32_t CvxExecutorState::ReferencedHandle(uint32_t uReference) const
+int32_t CvxExecutorState::SlotHandle(uint32_t uReference, bool fShare) const
 {
     const SvxResolved resolved = Resolve(uReference, sizeof(int32_t));
     switch (resolved.eKind)
     {
     case evxBytesHandles:
+    {
         if (resolved.uOffset % sizeof(CvxObjectHandleBase) != 0)
             VX_EXEC_FAIL(evxExecArrayBounds);
-        return reinterpret_cast<const CvxObjectHandleBase*>(resolved.pBytes)->Get();
+        const auto* phSlot = reinterpret_cast<const CvxObjectHandleBase*>(resolved.pBytes);
+        return fShare ? CvxObjectHandleBase::Share(*phSlot).Release() : phSlot->Get();
+    }
     case evxBytesString:
     case evxBytesMembers:
         VX_EXEC_FAIL(evxExecArrayBounds);
     case evxBytesPlain:
         break;
     }
-    // Plain bytes hold a handle only where one was given to them.
+    // Plain bytes hold a handle only where one was given to them. A slot's old handle is released after its
+    // lock is left, so one referenced inside it is still live.
     const CvxEnterCriticalSection lock(resolved.pMarksLock);
     const int32_t iHandle = LoadWord(resolved.pBytes);
     if (resolved.pMarks == nullptr ? iHandle != 0 : !resolved.pMarks->Owns(resolved.uOffset, iHandle))
         VX_EXEC_FAIL(evxExecArrayBounds);
-    return iHandle;
+    if (!fShare)
+        return iHandle;
+    const CvxBorrowedHandle borrowed(iHandle);
+    return CvxObjectHandleBase(borrowed.Get()).Release();
 }
 
+int32_t CvxExecutorState::ReferencedHandle(uint32_t uReference) const
+{
+    return SlotHandle(uReference, false);
+}
+
+// The reference is added while the slot cannot change: a release on another thread between reading the
+// number and referencing it would leave the copy naming a released (or reused) slot.
 CvxObjectHandleBase CvxExecutorState::GetReferencedHandle(uint32_t uReference) const
 {
-    const CvxBorrowedHandle borrowed(ReferencedHandle(uReference));
-    return CvxObjectHandleBase(borrowed.Get());
+    return CvxObjectHandleBase(SlotHandle(uReference, true));
 }
 
 void CvxExecutorState::SetReferencedHandle(uint32_t uReference, const CvxObjectHandleBase& h)

@@ -141,6 +141,9 @@ public:
     void TakeRange(CvxHandleMarks& from, uint32_t uFrom, uint32_t cBytes);
     // The handle the word at the offset owns, or 0.
     int32_t Handle(uint32_t uOffset) const noexcept;
+    // The marks in [uFrom, uTo) go, and each reference of a mark whose word (in the block of cBytes at
+    // pBytes) still holds its handle is released: for words whose bytes are dropped while they own handles.
+    void ReleaseOwned(uint32_t uFrom, uint32_t uTo, const unsigned char* pBytes, uint64_t cBytes) noexcept;
 
 private:
     struct SvxMark
@@ -417,6 +420,9 @@ private:
         CvxCriticalSection* pMarksLock;
     };
     SvxResolved Resolve(uint32_t uReference, uint32_t cBytes) const;
+    // The handle a reference's slot holds, read where no other thread can change the slot; with fShare,
+    // another reference of it added there too, which the caller owns.
+    int32_t SlotHandle(uint32_t uReference, bool fShare) const;
     uint32_t AddReference(EvxExecutorRegion eRegion, uint32_t uOffset, uint32_t cBytes,
                           const CvxObjectHandleBase* phObject);
     [[noreturn]] void Fail(int32_t iError, int32_t iLine) const;

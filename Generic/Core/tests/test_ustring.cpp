@@ -214,6 +214,56 @@ TEST(UStringStorage, SelfAppendDoublesAcrossReallocations)
     }
 }
 
+// Growing appends keep room: a text built by many of them moves a number of times that grows with the
+// logarithm of its length; other changes within the room keep the buffer; what must reallocate, and copies,
+// get the buffer of their length again.
+TEST(UStringStorage, AppendGrowingKeepsRoomToGrow)
+{
+    CvxString s;
+    int32_t cMoves = 0;
+    const CvxString ab(u"ab");
+    for (int32_t i = 0; i < 100000; ++i)
+    {
+        const char16_t* pBefore = s.String();
+        s.AppendGrowing(ab);
+        cMoves += s.String() != pBefore ? 1 : 0;
+    }
+    EXPECT_EQ(s.Length(), 200000);
+    EXPECT_LE(cMoves, 20);
+    EXPECT_GE(s.Capacity(), s.Length() + 1);
+    bool fWhole = true;
+    for (int32_t i = 0; i < s.Length(); ++i)
+        fWhole = fWhole && s.String()[i] == (i % 2 == 0 ? u'a' : u'b');
+    EXPECT_TRUE(fWhole);
+    EXPECT_EQ(s.String()[s.Length()], 0);
+
+    // Within the room: plain appends and a shorter assignment stay in place.
+    const char16_t* pBuffer = s.String();
+    s += CvxString(u"xyz");
+    EXPECT_EQ(s.String(), pBuffer);
+    const CvxString strShort(u"short");
+    s = strShort;
+    EXPECT_EQ(s.String(), pBuffer);
+    EXPECT_EQ(Units(s), u"short");
+    s.AppendGrowing(s);
+    EXPECT_EQ(Units(s), u"shortshort");
+    // A move takes the room along; a copy has its length's capacity.
+    CvxString moved(std::move(s));
+    EXPECT_EQ(moved.String(), pBuffer);
+    const CvxString copy(moved);
+    EXPECT_EQ(copy.Capacity(), CvxString::CapacityFor(copy.Length()));
+    // Emptied, the string has no buffer and no room; grown again, a self append reads its text intact.
+    moved = CvxString();
+    EXPECT_EQ(moved.String(), nullptr);
+    EXPECT_EQ(moved.Capacity(), 0);
+    CvxString twice(u"0123456789abcdefg");
+    for (int32_t i = 0; i < 4; ++i)
+        twice.AppendGrowing(twice);
+    EXPECT_EQ(twice.Length(), 17 * 16);
+    EXPECT_EQ(Units(twice).substr(17 * 15), u"0123456789abcdefg");
+    EXPECT_EQ(twice.Capacity() % 16, 0);
+}
+
 TEST(UStringStorage, AppendAndAssignFromOwnViews)
 {
     CvxString s(u"0123456789abcdef"); // 16 characters: capacity 32

@@ -97,9 +97,9 @@ void AppendToStringVariable(CvxExecutorState* pState)
     auto* pString = dynamic_cast<CvxObjectString*>(hVariable.GetPointer());
     if (pString == nullptr)
         Fail(pState, evxExecArrayBounds, __LINE__, kFamilyString);
-    // A copy first: appending a string to itself reads the text it changes.
-    const CvxString strAppended(TextOf(hValue));
-    *pString += strAppended;
+    // Growing room is kept, so that building a text by appends takes time linear in its length; appending a
+    // string to itself reads the text intact.
+    pString->AppendGrowing(TextOf(hValue));
     pState->PushReference(uReference);
 }
 

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace Quillomere::Test
@@ -198,6 +199,228 @@ TEST_F(BothLoops, StackLimitsReferencesAndSleepRunAlike)
     {
         ExpectSameInBothLoops(pszSource, pszSource, {}, 0);
     }
+}
+
+// What the compiler makes of int and double loops, with an int function's superinstructions (comparisons and
+// jumps, operators over frame variables and constants, updates of frame variables and their drops, a
+// decrement, results stored or added into variables, a division by 0) and a double function's (frame loads
+// with padding, compound assignments of operators over frame variables and of constants, a division by 0):
+// with every step budget through them, both loops stop at the same instruction, and they run to the same
+// results without one.
+constexpr const char* kFusedLoops = R"(
+ints: function 28 12
+        autovar 0
+        push_I 100
+        operator=@(&i,i)i
+        drop_I
+        autovar 4
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        operator=@(&i,i)i
+        drop_I
+        autovar 8
+        push_0
+        operator=@(&i,i)i
+        drop_I
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        push_0
+        operator>@(i,i)i
+        jz 99
+        autovar 0
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        push_I 3
+        operator%@(i,i)i
+        operator-=@(&i,i)i
+        drop_I
+        autovar 8
+        autovar 0
+        reinterpret_cast<I>@(&I)i
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        operator-@(i,i)i
+        operator=@(&i,i)i
+        drop_I
+        autovar 0
+        reinterpret_cast<I>@(&I)i
+        push_1
+        operator&@(i,i)i
+        push_0
+        operator==@(i,i)i
+        jz 13
+        autovar 8
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        operator_div@(i,i)i
+        operator=@(&i,i)i
+        drop_I
+        jmp 12
+        autovar 8
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        push_I 3
+        operator*@(i,i)i
+        push_1
+        operator+@(i,i)i
+        operator=@(&i,i)i
+        drop_I
+        autovar 0
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        push_I 7
+        operator%@(i,i)i
+        operator+=@(&i,i)i
+        drop_I
+        autovar 8
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        autovar 4
+        reinterpret_cast<I>@(&I)i
+        push_I 7
+        operator-@(i,i)i
+        operator_div@(i,i)i
+        operator=@(&i,i)i
+        drop_I
+        autovar 0
+        autovar 0
+        reinterpret_cast<I>@(&I)i
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        push_I 5
+        operator%@(i,i)i
+        operator+@(i,i)i
+        operator=@(&i,i)i
+        drop_I
+        autovar 4
+        --operator@(&i)i
+        drop_I
+        jmp -106
+        autovar 0
+        reinterpret_cast<I>@(&I)i
+        autovar 8
+        reinterpret_cast<I>@(&I)i
+        operator+@(i,i)i
+        return 4 4
+dbl: function 48 20
+        autovar 0 adjust=4
+        pushd_1.0 adjust=4
+        operator=@(&d,d)d
+        drop_D adjust=-4
+        autovar 8 adjust=4
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        push_I 3
+        operator-@(i,i)i
+        cast_(i)d adjust=4
+        operator=@(&d,d)d
+        drop_D adjust=-4
+        autovar 16
+        push_0
+        operator=@(&i,i)i
+        drop_I
+        autovar 16
+        reinterpret_cast<I>@(&I)i
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        operator<@(i,i)i
+        jz 51
+        autovar 0 adjust=4
+        autovar 8
+        reinterpret_cast<D>@(&D)d adjust=4
+        autovar 8
+        reinterpret_cast<D>@(&D)d
+        operator*@(d,d)d
+        operator+=@(&d,d)d
+        drop_D adjust=-4
+        autovar 0 adjust=4
+        autovar 0
+        reinterpret_cast<D>@(&D)d adjust=4
+        autovar 8
+        reinterpret_cast<D>@(&D)d
+        operator_div@(d,d)d
+        operator=@(&d,d)d
+        drop_D adjust=-4
+        autovar 8 adjust=4
+        push_D_align 0 0.5 adjust=4
+        operator+=@(&d,d)d
+        drop_D adjust=-4
+        autovar 0 adjust=4
+        push_D_align 0 2 adjust=4
+        operator*=@(&d,d)d
+        drop_D adjust=-4
+        autovar 0 adjust=4
+        autovar 8
+        reinterpret_cast<D>@(&D)d adjust=4
+        operator-=@(&d,d)d
+        drop_D adjust=-4
+        autovar 16
+        operator++@(&i)i
+        drop_I
+        jmp -60
+        autovar 0
+        reinterpret_cast<D>@(&D)d adjust=4
+        return 4 8 adjust=-4
+        .data .int 0
+        .public ints (i)i ints
+        .public dbl (i)d dbl)";
+
+TEST_F(BothLoops, SuperinstructionsStopAndFailWhereTheirInstructionsDo)
+{
+    // At n = 3 the double function divides by 0 in its first turn, from n = 7 on the int one in its
+    // (n - 6)th.
+    for (int32_t n : {0, 1, 3, 5, 12, -3})
+    {
+        ExpectSameInBothLoops(kFusedLoops, "n = " + std::to_string(n), {n}, 0);
+        for (int64_t cSteps = 1; cSteps <= 260; ++cSteps)
+            ExpectSameInBothLoops(kFusedLoops,
+                                  "n = " + std::to_string(n) + ", " + std::to_string(cSteps) + " steps", {n},
+                                  cSteps);
+    }
+}
+
+// A run with an end in program time reads the clock in slices of steps: a call that would run past the end
+// stops with a user break in either loop, one that ends in time runs whole, and a step budget still stops it
+// at the same instruction as without an end.
+TEST_F(BothLoops, ARunPastItsEndInTimeStopsWithAUserBreak)
+{
+    Load(Programs::kCount);
+    for (const CvxHXLCall::EvxLoop eLoop : {CvxHXLCall::evxLoopFast, CvxHXLCall::evxLoopPlain})
+    {
+        CvxCore::arcError().Reset();
+        int32_t n = INT32_MAX;
+        CvxHXLCall endless(m_pObject->Program(), 0, &n, sizeof(n));
+        endless.SetUntil(10.05);
+        EXPECT_EQ(endless.Run(10.0, 0, eLoop), CvxHXLCall::evxFailed) << eLoop;
+        EXPECT_EQ(endless.FailureCode(), 28002) << eLoop;
+
+        n = 300000;
+        CvxHXLCall whole(m_pObject->Program(), 0, &n, sizeof(n));
+        whole.SetUntil(1e6);
+        ASSERT_EQ(whole.Run(0.0, 0, eLoop), CvxHXLCall::evxFinished) << ErrorText();
+        int32_t iResult = 0;
+        ASSERT_EQ(whole.Result().size(), sizeof(iResult));
+        std::memcpy(&iResult, whole.Result().data(), sizeof(iResult));
+        EXPECT_EQ(iResult, n) << eLoop;
+    }
+    // A budget of exactly the steps the count takes (14 a turn and 9 more) runs it whole over many slices,
+    // and one step fewer stops it, with or without an end in time.
+    const int32_t n = 30000;
+    const int64_t cSteps = 14 * int64_t{n} + 9;
+    for (const CvxHXLCall::EvxLoop eLoop : {CvxHXLCall::evxLoopFast, CvxHXLCall::evxLoopPlain})
+        for (const double dUntil : {std::numeric_limits<double>::infinity(), 1e6})
+        {
+            int32_t iArgument = n;
+            CvxHXLCall call(m_pObject->Program(), 0, &iArgument, sizeof(iArgument));
+            call.SetUntil(dUntil);
+            EXPECT_EQ(call.Run(0.0, cSteps, eLoop), CvxHXLCall::evxFinished) << eLoop << " " << dUntil;
+            CvxHXLCall shorter(m_pObject->Program(), 0, &iArgument, sizeof(iArgument));
+            shorter.SetUntil(dUntil);
+            EXPECT_EQ(shorter.Run(0.0, cSteps - 1, eLoop), CvxHXLCall::evxFailed) << eLoop << " " << dUntil;
+            EXPECT_EQ(shorter.FailureCode(), 28002);
+        }
 }
 
 // The benchmark's loop: both loops give the sum the same C++ loop gives, wrapping included.

@@ -149,6 +149,56 @@ TEST_F(Handles, RealHandlesPassThroughVariablesStructsAndCallsInBothLoops)
     }
 }
 
+// What words still own when they are dropped goes with them: a run that fails, a frame that leaves without
+// destroying its variable, a handle dropped off the top, a call deleted while asleep. Nothing stays
+// allocated.
+TEST_F(Handles, HandlesTheStackStillOwnsAreReleasedWhenTheirWordsGo)
+{
+    const std::string kCallee = "\ng: function 16 8\nautovar 0\npush_S $hi\noperator=@(&s,s)&s\ndrop_I\n"
+                                "push_S $hi\nreturn_v 0\n.data .int 0\nhi: .string hi\n.public f ()v f";
+    const struct
+    {
+        const char* pszWhat;
+        std::string strSource;
+        int32_t iFailure;
+    } aCases[] = {
+        {"a failed run", Source("push_S $hi\nautovar 4\npush_S $hi\noperator=@(&s,s)&s\ndivide_by_zero@()v"),
+         28005},
+        {"a frame that leaves", "f: function 16 0\ncall_local @g\nreturn_v 0" + kCallee, 0},
+        {"a frame that leaves into a failure",
+         "f: function 16 0\ncall_local @g\ndivide_by_zero@()v\nreturn_v 0" + kCallee, 28005},
+        {"a handle dropped off the top", Source("push_S $hi\npush_S $hi\ndrop 8"), 0},
+    };
+    // The error list's entries are objects too: it is emptied before each count.
+    for (const auto& c : aCases)
+    {
+        Load(c.strSource);
+        CvxCore::arcError().Reset();
+        const int32_t cObjects = CvxObject::NumAllocated();
+        for (CvxHXLCall::EvxLoop eLoop : kLoops)
+        {
+            EXPECT_EQ(RunIn(eLoop), c.iFailure)
+                << LoopName(eLoop) << ", " << c.pszWhat << ": " << ErrorText();
+            CvxCore::arcError().Reset();
+            EXPECT_EQ(CvxObject::NumAllocated(), cObjects) << LoopName(eLoop) << ", " << c.pszWhat;
+        }
+    }
+
+    Load(Source("push_S $hi\nautovar 4\npush_S $hi\noperator=@(&s,s)&s\npush_D 1.0\nsleep@(d)v"));
+    CvxCore::arcError().Reset();
+    const int32_t cObjects = CvxObject::NumAllocated();
+    for (CvxHXLCall::EvxLoop eLoop : kLoops)
+    {
+        {
+            CvxHXLCall call(m_pObject->Program(), 0, nullptr, 0);
+            ASSERT_EQ(call.Run(0.0, 100, eLoop), CvxHXLCall::evxSuspended) << LoopName(eLoop);
+            EXPECT_EQ(CvxObject::NumAllocated(), cObjects + 3)
+                << LoopName(eLoop) << ": the call and two texts";
+        }
+        EXPECT_EQ(CvxObject::NumAllocated(), cObjects) << LoopName(eLoop) << ", a call deleted asleep";
+    }
+}
+
 TEST_F(Handles, APublicCallsHandleResultReachesItsCaller)
 {
     CvxAttrHXLObject* pA = NewObject(*m_pWorld, u"A");

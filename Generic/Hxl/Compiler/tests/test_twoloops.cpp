@@ -295,8 +295,7 @@ TEST(TwoLoops, EveryProgramOfTheTestFilesRunsAlikeInBothLoops)
 struct SvxProgram
 {
     const char* pszName;
-    // What the program needs of the compiler, named when it does not compile yet; null for a program that
-    // must compile.
+    // What of the compiler the program stands on, named when it fails to compile; every program must.
     const char* pszNeeds;
     const char* pszSource;
 };
@@ -373,9 +372,10 @@ TEST_P(TwoLoopsProgram, RunsAlikeInBothLoops)
 {
     const SvxProgram& program = GetParam();
     const SvxCompared compared = CompileAndCompare(program.pszSource);
-    if (!compared.fCompiled && program.pszNeeds != nullptr)
-        GTEST_SKIP() << "waits for " << program.pszNeeds << ": " << compared.strErrors;
-    ASSERT_TRUE(compared.fCompiled) << program.pszSource << "\n" << compared.strErrors;
+    ASSERT_TRUE(compared.fCompiled) << "a regression in "
+                                    << (program.pszNeeds != nullptr ? program.pszNeeds : "") << ": "
+                                    << program.pszSource << "\n"
+                                    << compared.strErrors;
     EXPECT_GT(compared.cCalls, 0) << program.pszSource;
     for (const std::string& strDifference : compared.astrDifferences)
         ADD_FAILURE() << program.pszSource << "\n" << strDifference;

@@ -1,5 +1,6 @@
 // Speed of the library's handlers called as the executor calls them: an int variable's compound assignment,
-// a string concatenation (two objects in, one out), a list append, and a vector sum.
+// a string concatenation (two objects in, one out), a text built by appends to a string variable, a list
+// append, and a vector sum.
 #include "Library/libraryfunctions.h"
 
 #include "Core/base/handles.h"
@@ -86,6 +87,35 @@ void BM_StringConcatenation(benchmark::State& bench)
     RunBinary(bench, u"operator+", u"(S,S)s", new CvxObjectString(u"hello"));
 }
 BENCHMARK(BM_StringConcatenation);
+
+// n appends of "ab" to a string variable, as "s += \"ab\"" makes them: the time per append stays the same as
+// n doubles.
+void BM_StringBuilding(benchmark::State& bench)
+{
+    Start();
+    CvxExecutorState state(nullptr, nullptr);
+    const uint32_t uVariable = state.MakeReference(evxRegionStack, 0, 4);
+    const PvxNativeFunction pfn = Handler(u"operator+=", u"(&s,S)&s");
+    const CvxObjectHandleBase hText(static_cast<CvxObject*>(new CvxObjectString(u"ab")));
+    const int64_t cAppends = bench.range(0);
+    for (auto _ : bench)
+    {
+        state.SetReferencedHandle(uVariable,
+                                  CvxObjectHandleBase(static_cast<CvxObject*>(new CvxObjectString())));
+        for (int64_t i = 0; i < cAppends; ++i)
+        {
+            CvxObjectHandleBase hArgument(hText);
+            const int32_t aiBlock[] = {static_cast<int32_t>(uVariable), hArgument.Get()};
+            Lay(state, aiBlock, 2);
+            state.StackHandleMarks().Set(kArguments + 4, hArgument.Release());
+            pfn(&state);
+        }
+        benchmark::DoNotOptimize(state.ReferencedHandle(uVariable));
+    }
+    bench.SetItemsProcessed(bench.iterations() * cAppends);
+    state.SetReferencedHandle(uVariable, CvxObjectHandleBase());
+}
+BENCHMARK(BM_StringBuilding)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_ListAppend(benchmark::State& bench)
 {
