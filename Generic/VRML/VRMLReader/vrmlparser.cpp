@@ -63,6 +63,7 @@ const SvxMessage kMessages[] = {
      u"Expecting valid field, eventIn, eventOut or exposedField declaration before IS [section 4.8.3]."},
     {kError,
      u"Expecting valid PROTO field, eventIn, eventOut or exposedField name after IS [section 4.8.3]."},
+    {kSyntaxError, u" nests its statements too deeply to be read."},
 };
 
 CvxString Text(const char16_t* psz)
@@ -412,6 +413,32 @@ void CvxVRMLParser::AppendList(SvxParserLValue& result, SvxParserLValue& element
         pElement->LinkLastChild(result.pNode);
     else
         delete pElement;
+}
+
+bool CvxVRMLParser::fTakesAnother(CvxParseVRMLTreeNode& list, int32_t cValues, int32_t iLine)
+{
+    if (cValues < m_cMaxFieldValues)
+        return true;
+    if (!list.fFull())
+    {
+        list.SetFull();
+        Write(iLine, kError,
+              Text(u"A field holds at most ") + DecimalText(m_cMaxFieldValues) +
+                  Text(u" values; the values after them are skipped."));
+    }
+    return false;
+}
+
+void CvxVRMLParser::AppendValue(SvxParserLValue& result, SvxParserLValue& element)
+{
+    if (result.pNode != nullptr && !fTakesAnother(*result.pNode, result.pNode->cChildren(), element.iLine))
+    {
+        // A node made for a value that is skipped would stay in the world without a place.
+        std::unique_ptr<CvxParseVRMLTreeNode> pElement(Take(element));
+        DeleteNodeEntities(pElement.get());
+        return;
+    }
+    AppendList(result, element);
 }
 
 void CvxVRMLParser::SceneStatement(SvxParserLValue& statements)
@@ -1089,8 +1116,9 @@ void CvxVRMLParser::AppendMulti(SvxParserLValue& result, int32_t iType, const Sv
                        {
                            using S = decltype(sample);
                            // The list symbol's value is always the list its first element made.
-                           if (result.pNode != nullptr)
-                               static_cast<CvxParseMultiValue<S>*>(result.pNode)->Append(Element<S>(element));
+                           auto* pList = static_cast<CvxParseMultiValue<S>*>(result.pNode);
+                           if (pList != nullptr && fTakesAnother(*pList, pList->Count(), element.iLine))
+                               pList->Append(Element<S>(element));
                        });
 }
 

@@ -54,6 +54,7 @@ enum EvxParserMessage : int32_t
     evxMsgExternInvalid,
     evxMsgBeforeIS,
     evxMsgAfterIS,
+    evxMsgTooDeep,
 };
 
 // One EXTERNPROTO declaration waiting for its definition: the stub entity, the first URL string (empty when
@@ -73,6 +74,10 @@ struct SvxExternProtoDeclaration
 class CvxVRMLParser : public CvxVRMLScannerClient
 {
 public:
+    // The most values one MF field takes, as many as a property value holds; the rest of a longer list is
+    // reported once and skipped.
+    static constexpr int32_t kMaxFieldValues = int32_t(1) << 24;
+
     // One collected ROUTE statement.
     struct SvxRoute
     {
@@ -115,6 +120,8 @@ public:
     // Whether the nodes' compliance checks run; they do from construction on.
     bool fCheckCompliance() const noexcept { return m_fCheckCompliance; }
     void SetCheckCompliance(bool fCheck) noexcept { m_fCheckCompliance = fCheck; }
+    // The most values an MF field takes (kMaxFieldValues unless set lower).
+    void SetMaxFieldValues(int32_t cMax) noexcept { m_cMaxFieldValues = cMax; }
 
     // --- the driver's side (the grammar's actions)
     // ------------------------------------------------------------
@@ -124,6 +131,8 @@ public:
     void SyntaxMessage(EvxParserMessage message);
     void NewList(SvxParserLValue& result, SvxParserLValue& element);
     void AppendList(SvxParserLValue& result, SvxParserLValue& element);
+    // AppendList for the elements of an MFString or MFNode value, which hold at most kMaxFieldValues.
+    void AppendValue(SvxParserLValue& result, SvxParserLValue& element);
     void SceneStatement(SvxParserLValue& statements);
     void DefName(SvxParserLValue& result, SvxParserLValue& name);
     void DefInvalid(SvxParserLValue& result, EvxParserMessage message);
@@ -172,6 +181,8 @@ private:
     CvxString strQuoted(const CvxConstantString& strText) const;
     CvxString strFileName() const;
     int32_t ScannerLine() const;
+    // Whether a list of cValues values takes one more; the first refusal is reported at iLine.
+    bool fTakesAnother(CvxParseVRMLTreeNode& list, int32_t cValues, int32_t iLine);
     // The parse value of a value symbol of the type (numbers from its slots, or its node taken over); null
     // for NULL.
     CvxParseValue* TakeValue(int32_t iType, SvxParserLValue& value);
@@ -198,6 +209,7 @@ private:
     CvxVRMLScanner* m_pScanner;
     CvxErrorInterface* m_pErrors;
     bool m_fCheckCompliance = true;
+    int32_t m_cMaxFieldValues = kMaxFieldValues;
     std::vector<CvxEntity*> m_stkNodes;
     std::vector<CvxEntity*> m_stkProtos;
     std::vector<SvxExternProtoDeclaration> m_aExternProtos;

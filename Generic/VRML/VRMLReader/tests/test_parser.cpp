@@ -289,14 +289,19 @@ TEST_F(VRMLParserTest, AFileCutShortKeepsTheNodesBuiltAndPlacesNothing)
     EXPECT_EQ(parsed.pWorld->pentRoot(CvxString(u"SCENE_ROOT")), nullptr);
 }
 
-TEST_F(VRMLParserTest, NestingPastTheStackLimitStopsWithoutAMessage)
+// A file the parser cannot follow to its end is not a world read: the entry makes the read count as failed.
+TEST_F(VRMLParserTest, NestingPastTheStackLimitStopsWithAnErrorEntry)
 {
     std::string strDeep;
     for (int i = 0; i < 4000; ++i)
-        strDeep += "Group { children ";
+        strDeep += "Group { children\n";
     const SvxParsed parsed = Read(strDeep);
     EXPECT_EQ(parsed.iResult, 2);
-    EXPECT_TRUE(parsed.messages.empty());
+    ASSERT_EQ(parsed.messages.size(), 1u);
+    EXPECT_EQ(parsed.messages[0].iCode, kSyntax);
+    EXPECT_EQ(parsed.messages[0].strText, "\"Unknown file\" nests its statements too deeply to be read.");
+    EXPECT_GT(parsed.messages[0].iLine, 1000);
+    EXPECT_EQ(parsed.pWorld->pentRoot(CvxString(u"SCENE_ROOT")), nullptr);
 }
 
 TEST_F(VRMLParserTest, AFileOfRoutesMakesNoSceneRoot)
