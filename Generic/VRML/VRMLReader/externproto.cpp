@@ -1,6 +1,7 @@
 // EXTERNPROTO loading: the handlers, their shared fetches, the interface check, binding and rebinding.
 #include "externproto.h"
 
+#include "nodecopy.h"
 #include "vrmlparser.h"
 
 #include "VRMLNodes/eventinfo.h"
@@ -59,18 +60,6 @@ CvxWorld* FindWorld(int32_t idWorld)
 {
     CvxUniverse* pUniverse = CvxCore::pUniverse();
     return pUniverse != nullptr ? pUniverse->FindWorld(idWorld) : nullptr;
-}
-
-// A renumbered copy of the entity's subtree in the world (whose write lock the caller holds).
-CvxEntity* CopyInto(CvxEntity& source, CvxWorld& world)
-{
-    CvxRenumber renumber;
-    CvxRegistryWriteLock registryLock(CvxCore::pRegistry());
-    CvxEntity* pCopy = source.DuplicateEntity(renumber, &world);
-    pCopy->RenumberAll(renumber);
-    if (pCopy->World() != &world)
-        pCopy->ChangeWorld(&world);
-    return pCopy;
 }
 
 // The instance's events reach the copy's events of the same name, the copy's eventOuts come out of the
@@ -355,7 +344,7 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
             if (!CheckInterface(*pStub, *pDefinition))
                 return EvxBind::mismatch;
             CollectInstances(*pWorld, *pStub);
-            pCopy = CopyInto(*pDefinition, *pWorld);
+            pCopy = CopyNodeTree(*pDefinition, *pWorld);
         }
         CvxEntity* pRoot = pWorld->pentRoot(CvxString(kUserProtoRootName));
         if (pRoot == nullptr)
@@ -402,7 +391,7 @@ void CvxExternProtoHandler::RebindInstances(CvxWorld& world, CvxEntity& definiti
         CvxEntity* pInstance = world.FindEntity(id.ID());
         if (pInstance == nullptr)
             continue;
-        CvxEntity* pCopy = CopyInto(definition, world);
+        CvxEntity* pCopy = CopyNodeTree(definition, world);
         pCopy->LinkLastChild(pInstance);
         WireByName(world, *pInstance, *pCopy);
     }

@@ -2,6 +2,7 @@
 // ROUTE collection and installation, PROTO and EXTERNPROTO declarations, values and the scene root.
 #include "vrmlparser.h"
 
+#include "nodecopy.h"
 #include "nodeparse.h"
 #include "scanner.h"
 #include "typetable.h"
@@ -102,6 +103,16 @@ N* Take(SvxParserLValue& value)
         return pTyped;
     delete pNode;
     return nullptr;
+}
+
+// The entity's child entities in order.
+std::vector<CvxEntity*> Children(const CvxEntity* pParent)
+{
+    std::vector<CvxEntity*> apChildren;
+    for (IvxChildren it(pParent); it.This() != nullptr; it.Next())
+        if (auto* pChild = dynamic_cast<CvxEntity*>(it.This()))
+            apChildren.push_back(pChild);
+    return apChildren;
 }
 
 // The child entity of pParent named so, or null.
@@ -340,16 +351,8 @@ int32_t CvxVRMLParser::LookupIdentifier(const CvxConstantString& strText)
 
 CvxEntity* CvxVRMLParser::DuplicateEntity(CvxEntity* pSource)
 {
-    CvxRenumber renumber;
     CvxWriteLock worldLock(&m_pwldTarget->Lock());
-    CvxEntity* pCopy = nullptr;
-    {
-        CvxRegistryWriteLock registryLock(CvxCore::pRegistry());
-        pCopy = pSource->DuplicateEntity(renumber, m_pwldTarget);
-        pCopy->RenumberAll(renumber);
-        if (pCopy->World() != m_pwldTarget)
-            pCopy->ChangeWorld(m_pwldTarget);
-    }
+    CvxEntity* pCopy = CopyNodeTree(*pSource, *m_pwldTarget);
     for (SvxExternProtoDeclaration& declaration : m_aExternProtos)
         if (declaration.strName == pSource->strName())
         {
@@ -639,6 +642,13 @@ void CvxVRMLParser::ProtoBody(SvxParserLValue& result, SvxParserLValue* pStateme
         return;
     if (pList != nullptr)
     {
+        // The routes of the body join its nodes now, before any instance is copied from them; a route after
+        // the body's last node would otherwise wait for the next node statement outside it and reach only
+        // the definition.
+        ResolveRoutes();
+        // The PROTOs defined in the body (linked below it from their names on) follow its nodes, so that the
+        // body's first node is the definition's first child, which stands for its instances.
+        std::vector<CvxEntity*> apDefinitions = Children(pProto);
         CvxAttrEventInfo* pTable = EventInfo(pProto);
         for (IvxChildren it(pList.get()); it.This() != nullptr; it.Next())
             if (auto* pValue = dynamic_cast<CvxParseSFNodeValue*>(it.This()))
@@ -650,6 +660,12 @@ void CvxVRMLParser::ProtoBody(SvxParserLValue& result, SvxParserLValue* pStateme
                     if (pTable != nullptr && pTable->NodeType() == 0 && pBodyTable != nullptr)
                         pTable->SetNodeType(-pBodyTable->NodeType());
                 }
+        for (CvxEntity* pDefinition : apDefinitions)
+            if (pDefinition->Parent() == pProto)
+            {
+                pDefinition->UnLink(pProto);
+                pDefinition->LinkLastChild(pProto);
+            }
         pList.reset();
         if (CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser())
             pBrowser->FlushEvents();

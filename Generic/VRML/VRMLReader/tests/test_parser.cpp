@@ -379,10 +379,15 @@ TEST_F(VRMLParserTest, NestedPROTOsAreNamedByTheirPathAndFoundFromInside)
     EXPECT_TRUE(parsed.messages.empty());
     CvxEntity* pA = parsed.pWorld->pentRoot(CvxString(u"VRML_USER_PROTO_ROOT"))->Child();
     ASSERT_NE(pA, nullptr);
+    // The body's node comes first, so that it stands for A's instances; the definitions follow.
     const std::vector<CvxEntity*> inA = Children(pA);
     ASSERT_EQ(inA.size(), 2u);
-    EXPECT_EQ(inA[0]->strName(), CvxString(u"A#B"));
-    EXPECT_EQ(Children(inA[0])[0]->strName(), CvxString(u"A#B#C"));
+    EXPECT_EQ(EventsOf(inA[0])->strNodeType(), CvxString(u"B"));
+    EXPECT_EQ(inA[1]->strName(), CvxString(u"A#B"));
+    const std::vector<CvxEntity*> inB = Children(inA[1]);
+    ASSERT_EQ(inB.size(), 2u);
+    EXPECT_EQ(EventsOf(inB[0])->strNodeType(), CvxString(u"C"));
+    EXPECT_EQ(inB[1]->strName(), CvxString(u"A#B#C"));
 }
 
 TEST_F(VRMLParserTest, AFailedPROTONameSkipsItsStatementAndKeepsTheStacksBalanced)
