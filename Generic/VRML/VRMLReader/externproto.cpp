@@ -1,6 +1,7 @@
 // EXTERNPROTO loading: the handlers, their shared fetches, the interface check, binding and rebinding.
 #include "externproto.h"
 
+#include "compliance.h"
 #include "nodecopy.h"
 #include "vrmlparser.h"
 
@@ -359,7 +360,20 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
         // The instances made from it from now on carry the declared name as their node type.
         if (CvxAttrEventInfo* pTable = EventInfo(pCopy))
             pTable->SetstrNodeType(m_strName);
+        std::vector<int32_t> aidInstances;
+        for (const CvxEntityID& id : m_aidInstances)
+            aidInstances.push_back(id.ID());
         RebindInstances(*pWorld, *pCopy);
+        // The instances take the definition's type now, and the typed fields that name them, which let them
+        // pass while it was unknown, are checked against it.
+        if (const CvxAttrEventInfo* pDefined = EventInfo(pCopy);
+            pDefined != nullptr && pDefined->NodeType() != 0)
+        {
+            for (int32_t idInstance : aidInstances)
+                if (CvxAttrEventInfo* pTable = EventInfo(pWorld->FindEntity(idInstance)))
+                    pTable->SetNodeType(-pDefined->NodeType());
+            CheckFieldsNaming(*pWorld, aidInstances, CvxCore::parcError());
+        }
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_idStub = CvxEntityID();

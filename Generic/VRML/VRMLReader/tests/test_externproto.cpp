@@ -300,5 +300,23 @@ TEST_F(ExternProtoLoading, AStringReadIntoTheBrowsingWorldBindsItsOwnDeclaration
     browser.BindWorld(nullptr);
 }
 
+// Before its definition arrives an EXTERNPROTO's type is not known: an instance in a typed field passes, and
+// the field is checked once the definition binds, against the definition's first node.
+TEST_F(ExternProtoLoading, AnInstanceInATypedFieldIsCheckedWhenItBinds)
+{
+    Write("lib.wrl", "#VRML V2.0 utf8\n"
+                     "PROTO Paint [ field SFColor c 1 0 0 ] { Material { diffuseColor IS c } }\n"
+                     "PROTO Lump [ ] { Group { } }\n");
+    CvxWorld& world = Read("main.wrl", "#VRML V2.0 utf8\n"
+                                       "EXTERNPROTO Paint [ field SFColor c ] \"lib.wrl#Paint\"\n"
+                                       "EXTERNPROTO Lump [ ] \"lib.wrl#Lump\"\n"
+                                       "DEF p Shape { appearance Appearance { material Paint { } } }\n"
+                                       "DEF l Shape { appearance Appearance { material Lump { } } }\n");
+    EXPECT_EQ(ErrorMessages(), std::vector<std::string>{"Appearance material field must be a Material node "
+                                                        "[section 6.3]."});
+    EXPECT_EQ(CvxCore::arcError().Position(0), 0);
+    EXPECT_NE(Proto(world, u"Paint"), nullptr);
+}
+
 } // namespace
 } // namespace Quillomere::Test
