@@ -508,6 +508,8 @@ void CvxVRMLParser::DefName(SvxParserLValue& result, SvxParserLValue& name)
     if (CvxEntity* pHolder = m_pwldTarget->FindEntity(m_pwldTarget->FindID(pName->strName())))
         pHolder->SetstrName(pName->strName() + DecimalText(pHolder->ID()));
     auto* pPlaceholder = new CvxEntity(m_pwldTarget, pName->strName());
+    if (!m_stkScopes.empty())
+        m_stkScopes.back()[pName->strName().UTF8()] = pPlaceholder->ID();
     result.pNode = new CvxParseSFNodeValue(pPlaceholder->EntityID(), pName->Position());
 }
 
@@ -542,8 +544,21 @@ void CvxVRMLParser::DefNode(SvxParserLValue& result, SvxParserLValue& node)
     renumber.AddAttributeID(pPlaceholder->ID(), pEntity->ID());
     pEntity->Renumber(renumber);
     const CvxString strName = pPlaceholder->strName();
+    // The scope that holds the name hands it from the placeholder to the node.
+    for (auto& scope : m_stkScopes)
+        if (auto it = scope.find(strName.UTF8()); it != scope.end() && it->second == pPlaceholder->ID())
+            it->second = pEntity->ID();
     delete pPlaceholder;
     pEntity->SetstrName(strName);
+}
+
+CvxEntity* CvxVRMLParser::pNamedNode(const CvxConstantString& strName) const
+{
+    if (m_stkScopes.empty())
+        return m_pwldTarget->FindEntity(m_pwldTarget->FindID(strName));
+    const auto& scope = m_stkScopes.back();
+    const auto it = scope.find(CvxString(strName).UTF8());
+    return it != scope.end() ? m_pwldTarget->FindEntity(it->second) : nullptr;
 }
 
 void CvxVRMLParser::UseName(SvxParserLValue& result, SvxParserLValue& name)
@@ -552,7 +567,7 @@ void CvxVRMLParser::UseName(SvxParserLValue& result, SvxParserLValue& name)
     result.pNode = nullptr;
     if (pName == nullptr)
         return;
-    if (CvxEntity* pEntity = m_pwldTarget->FindEntity(m_pwldTarget->FindID(pName->strName())))
+    if (CvxEntity* pEntity = pNamedNode(pName->strName()))
         result.pNode = new CvxParseUsedNodeValue(pEntity->EntityID(), pName->Position());
     else
         Write(result.iLine, kError, strQuoted(pName->strName()) + Text(u" has not been DEFined."));
@@ -598,6 +613,7 @@ void CvxVRMLParser::ProtoName(SvxParserLValue& result, SvxParserLValue& name)
         pProto->LinkLastChild(m_stkProtos.back());
     }
     m_stkProtos.push_back(pProto);
+    m_stkScopes.emplace_back();
     result.pNode = new CvxParseVRMLNode(pProto, 0);
 }
 
@@ -616,7 +632,8 @@ void CvxVRMLParser::BuildInterfaceList(CvxEntity* pEntity, SvxParserLValue* pInt
     if (pList == nullptr)
         return;
     for (IvxChildren it(pList.get()); it.This() != nullptr; it.Next())
-        if (auto* pDeclaration = dynamic_cast<CvxParseVRMLInterface*>(it.This()))
+        if (auto* pDeclaration = dynamic_cast<CvxParseVRMLInterface*>(it.This());
+            pDeclaration != nullptr && fNewInterfaceName(table, *pDeclaration))
         {
             CvxVRMLEvent* pEvent = BuildInterfaceEvent(table, *pDeclaration);
             if (pEvent != nullptr && pDeclaration->Value() != nullptr &&
@@ -672,6 +689,7 @@ void CvxVRMLParser::ProtoBody(SvxParserLValue& result, SvxParserLValue* pStateme
         CompleteNode(pProto, true);
     }
     m_stkProtos.pop_back();
+    m_stkScopes.pop_back();
 }
 
 void CvxVRMLParser::ExternProtoName(SvxParserLValue& result, SvxParserLValue& name)
@@ -824,8 +842,8 @@ void CvxVRMLParser::ResolveRoutes()
     for (auto it = m_aRoutes.rbegin(); it != m_aRoutes.rend(); ++it)
     {
         const SvxRoute& route = *it;
-        CvxEntity* pSource = m_pwldTarget->FindEntity(m_pwldTarget->FindID(route.strSourceNode));
-        CvxEntity* pDestination = m_pwldTarget->FindEntity(m_pwldTarget->FindID(route.strDestinationNode));
+        CvxEntity* pSource = pNamedNode(route.strSourceNode);
+        CvxEntity* pDestination = pNamedNode(route.strDestinationNode);
         if (pSource == nullptr)
             Write(route.iLine, kError, Text(u"Invalid ROUTE source node ") + strQuoted(route.strSourceNode));
         if (pDestination == nullptr)
@@ -903,6 +921,41 @@ void CvxVRMLParser::ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEve
         pEvent->AddDestination(m_stkProtos.back()->ID(), pInterface->PublicID());
 }
 
+bool CvxVRMLParser::fSameTypeIS(CvxVRMLEvent& event, CvxVRMLEvent& interface, int32_t iLine)
+{
+    if (event.EventType() == interface.EventType())
+        return true;
+    Write(iLine, kError,
+          strQuoted(event.strName()) + Text(u" (") + event.strTypeName() + Text(u") IS ") +
+              strQuoted(interface.strName()) + Text(u" (") + interface.strTypeName() +
+              Text(u"): IS joins fields of one type only [section 4.8.3]."));
+    return false;
+}
+
+bool CvxVRMLParser::fNewInterfaceName(CvxAttrEventInfo& table, const CvxParseVRMLInterface& declaration)
+{
+    // An exposedField x also answers to set_x and x_changed: those names clash with it too.
+    const std::string strName = declaration.strName().UTF8();
+    auto fTaken = [&](const std::string& strOther)
+    { return table.FindEvent(CvxString::FromUTF8(strOther)) != nullptr; };
+    auto fExposed = [&](const std::string& strOther)
+    { return table.FindExposedField(CvxString::FromUTF8(strOther)) != nullptr; };
+    constexpr std::string_view kSet = "set_", kChanged = "_changed";
+    const bool fClash = fTaken(strName) ||
+                        (declaration.Kind() == evxInterfaceExposedField &&
+                         (fTaken(std::string(kSet) + strName) || fTaken(strName + std::string(kChanged)))) ||
+                        (strName.size() > kSet.size() && strName.starts_with(kSet) &&
+                         fExposed(strName.substr(kSet.size()))) ||
+                        (strName.size() > kChanged.size() && strName.ends_with(kChanged) &&
+                         fExposed(strName.substr(0, strName.size() - kChanged.size())));
+    if (!fClash)
+        return true;
+    Write(declaration.Position(), kError,
+          strQuoted(declaration.strName()) +
+              Text(u" is declared already: the names of an interface are all different [section 4.8.2]."));
+    return false;
+}
+
 void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxParseVRMLNode& type,
                               CvxParseVRMLTreeNode& body)
 {
@@ -925,7 +978,8 @@ void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxPa
                 if (pValue->Type() == pEvent->EventType())
                     pEvent->SetValue(pValue->Data(), pValue->Size(), 0.0, m_pwldTarget, 0, 0);
             }
-            else if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pFirst))
+            else if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pFirst);
+                     pField != nullptr && fSameTypeIS(*pEvent, *pField->Event(), pField->Position()))
                 ConnectIS(pEvent, pEntity->ID(), pField->Event(), false);
             continue;
         }
@@ -934,7 +988,8 @@ void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxPa
             Write(ScannerLine(), kError, Text(u"Script properties on non-script node."));
             continue;
         }
-        if (auto* pDeclaration = dynamic_cast<CvxParseVRMLInterface*>(it.This()))
+        if (auto* pDeclaration = dynamic_cast<CvxParseVRMLInterface*>(it.This());
+            pDeclaration != nullptr && fNewInterfaceName(table, *pDeclaration))
         {
             CvxVRMLEvent* pEvent = BuildInterfaceEvent(table, *pDeclaration);
             if (pEvent == nullptr)
@@ -942,7 +997,8 @@ void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxPa
             if (pDeclaration->Value() != nullptr && pDeclaration->Value()->Type() == pEvent->EventType())
                 pEvent->ForceSetValue(pDeclaration->Value()->Data(), pDeclaration->Value()->Size(),
                                       m_pwldTarget, 0);
-            if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pDeclaration->Child()))
+            if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pDeclaration->Child());
+                pField != nullptr && fSameTypeIS(*pEvent, *pField->Event(), pField->Position()))
                 ConnectIS(pEvent, pEntity->ID(), pField->Event(), true);
         }
     }

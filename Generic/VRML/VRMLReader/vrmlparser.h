@@ -11,6 +11,8 @@
 #include "Core/model/attribute.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -196,6 +198,14 @@ private:
     // Calls "_node_complete" on the entity and, when fBelow, on every entity below it.
     void CompleteNode(CvxEntity* pEntity, bool fBelow);
     CvxEntity* pUserProtoRoot(bool fCreate);
+    // The node a USE or ROUTE names: inside a PROTO the one its scope DEFed under the name, else the latest
+    // one DEFed in the world; null when there is none.
+    CvxEntity* pNamedNode(const CvxConstantString& strName) const;
+    // Whether an IS between the node's event and the PROTO's interface event joins events of one type;
+    // writes the entry when not.
+    bool fSameTypeIS(CvxVRMLEvent& event, CvxVRMLEvent& interface, int32_t iLine);
+    // Whether the interface declaration's name is new in the table; writes the entry when not.
+    bool fNewInterfaceName(CvxAttrEventInfo& table, const CvxParseVRMLInterface& declaration);
     // The entities of the node values in the subtree, deleted when their own statements made them.
     void DeleteNodeEntities(CvxParseVRMLTreeNode* pTree);
     void BuildInterfaceList(CvxEntity* pEntity, SvxParserLValue* pInterfaces);
@@ -212,6 +222,9 @@ private:
     int32_t m_cMaxFieldValues = kMaxFieldValues;
     std::vector<CvxEntity*> m_stkNodes;
     std::vector<CvxEntity*> m_stkProtos;
+    // The DEF names of each PROTO on the stack (its interface's default values and its body), with the
+    // entities they name: a PROTO sees no other names, so a USE or ROUTE inside it finds only these.
+    std::vector<std::unordered_map<std::string, int32_t>> m_stkScopes;
     std::vector<SvxExternProtoDeclaration> m_aExternProtos;
     int32_t m_idNodeComplete = -1;
     std::vector<SvxRoute> m_aRoutes;

@@ -182,6 +182,62 @@ const SvxMessageCase kMessageCases[] = {
      0,
      {{2, kError, "Unrecognised node type \"Gruop\""},
       {2, kError, "DEFed node \"a\" is invalid and cannot be USEd."}}},
+    // A PROTO has a name scope of its own: its interface's default values and its body.
+    {"USEInAPROTOOfANameDEFedOutsideIt",
+     kHeader + "DEF a Group { }\nPROTO P [ ] {\n Group { children USE a } }\n",
+     0,
+     {{4, kError, "\"a\" has not been DEFined."}}},
+    {"USEInADefaultValueOfANameDEFedInAnotherPROTO",
+     kHeader + "PROTO A [ ] { DEF m Material { } }\nPROTO B [ field SFNode n USE m ] { Group { } }\n",
+     0,
+     {{3, kError, "\"m\" has not been DEFined."}}},
+    {"ROUTEInAPROTOToANodeDEFedOutsideIt",
+     kHeader + "DEF t TimeSensor { }\nPROTO P [ ] { DEF i ScalarInterpolator { }\n"
+               " ROUTE t.fraction_changed TO i.set_fraction }\n",
+     0,
+     {{4, kError, "Invalid ROUTE source node \"t\""}}},
+    {"ISBetweenFieldsOfDifferentTypes",
+     kHeader + "PROTO P [ field SFFloat f 1 ] { Transform { translation IS f } }\n",
+     0,
+     {{2, kError,
+       "\"translation\" (SFVec3f) IS \"f\" (SFFloat): IS joins fields of one type only "
+       "[section 4.8.3]."}}},
+    {"ScriptISBetweenEventsOfDifferentTypes",
+     kHeader + "PROTO P [ eventIn SFTime go ] { Script { eventIn SFBool start IS go } }\n",
+     0,
+     {{2, kError,
+       "\"start\" (SFBool) IS \"go\" (SFTime): IS joins fields of one type only "
+       "[section 4.8.3]."}}},
+    {"EventInDeclaredTwice",
+     kHeader + "PROTO P [ eventIn SFBool go\n eventIn SFBool go ] { Group { } }\n",
+     0,
+     {{3, kError,
+       "\"go\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
+    {"EventOutNamedLikeAField",
+     kHeader + "PROTO P [ field SFFloat v 1 eventOut SFFloat v ] { Group { } }\n",
+     0,
+     {{2, kError,
+       "\"v\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
+    {"EventInNamedLikeAnExposedFieldsInput",
+     kHeader + "PROTO P [ exposedField SFFloat x 1 eventIn SFFloat set_x ] { Group { } }\n",
+     0,
+     {{2, kError,
+       "\"set_x\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
+    {"ExposedFieldNamedLikeAnEarlierEventIn",
+     kHeader + "PROTO P [ eventIn SFFloat set_x exposedField SFFloat x 1 ] { Group { } }\n",
+     0,
+     {{2, kError,
+       "\"x\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
+    {"EXTERNPROTOEventOutDeclaredTwice",
+     kHeader + "EXTERNPROTO E [ eventOut SFBool done eventOut SFInt32 done ] [ ]\n",
+     0,
+     {{2, kError,
+       "\"done\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
+    {"ScriptEventOutNamedLikeItsOwnField",
+     kHeader + "Script { field SFInt32 n 0 eventOut SFInt32 n url \"javascript:\" }\n",
+     0,
+     {{2, kError,
+       "\"n\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, VRMLParserMessages, ::testing::ValuesIn(kMessageCases),
@@ -369,6 +425,29 @@ TEST_F(VRMLParserTest, InstancesAreIndependentCopiesAndISReachesTheirBodies)
         ASSERT_EQ(pWhere->cDestinations(), 1);
         EXPECT_EQ(pWhere->Destination(0).EntityID(), body[0]->ID());
     }
+}
+
+// Inside a PROTO a USE finds the node its own scope DEFed under the name, also when a node outside bears it
+// and when the name was DEFed in a default value of its interface.
+TEST_F(VRMLParserTest, AUSEInsideAPROTOFindsTheNodeItsScopeDEFed)
+{
+    const SvxParsed parsed = Read("DEF x Group { }\n"
+                                  "PROTO P [ field SFNode n DEF m Material { } ] {\n"
+                                  " DEF x Transform { } Group { children [ USE x ] }\n"
+                                  " Shape { appearance Appearance { material USE m } } }\n"
+                                  "DEF y Group { children USE x }\n");
+    ASSERT_EQ(parsed.iResult, 0);
+    EXPECT_TRUE(parsed.messages.empty()) << parsed.messages.front();
+    CvxEntity* pP = parsed.pWorld->pentRoot(CvxString(u"VRML_USER_PROTO_ROOT"))->Child();
+    const std::vector<CvxEntity*> body = Children(pP);
+    ASSERT_EQ(body.size(), 3u);
+    const auto children = ValueOf<CvxVRMLMFValue<SvxVRMLSFNode>>(body[1], u"children");
+    ASSERT_EQ(children.Count(), 1);
+    EXPECT_EQ(children.pObject()->At(0).pEntity(), body[0]);
+    const SvxVRMLSFNode appearance = ValueOf<SvxVRMLSFNode>(body[2], u"appearance");
+    const SvxVRMLSFNode material = ValueOf<SvxVRMLSFNode>(appearance.pEntity(), u"material");
+    EXPECT_EQ(material.pEntity(), ValueOf<SvxVRMLSFNode>(pP, u"n").pEntity());
+    EXPECT_NE(material.pEntity(), nullptr);
 }
 
 TEST_F(VRMLParserTest, NestedPROTOsAreNamedByTheirPathAndFoundFromInside)
