@@ -906,7 +906,7 @@ void CvxVRMLParser::NodeTypeProto(SvxParserLValue& result)
     PushNodeType(Peek<CvxParseVRMLNode>(result));
 }
 
-void CvxVRMLParser::ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEvent* pInterface, bool fScript)
+void CvxVRMLParser::ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEvent* pInterface)
 {
     if (dynamic_cast<CvxVRMLEventInBase*>(pInterface) != nullptr)
         pEvent->AddDestination(idEntity, pEvent->PublicID());
@@ -916,7 +916,9 @@ void CvxVRMLParser::ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEve
         pInterface->AddDestination(idEntity, pEvent->PublicID());
         pInterface->ReSetValue(m_pwldTarget);
     }
-    else if (!fScript && dynamic_cast<CvxVRMLEventOutBase*>(pInterface) != nullptr &&
+    // A Script's eventOut sends out of the PROTO's as any node's does: what the script sends on it leaves
+    // the instance.
+    else if (dynamic_cast<CvxVRMLEventOutBase*>(pInterface) != nullptr &&
              dynamic_cast<CvxVRMLEventOutBase*>(pEvent) != nullptr && !m_stkProtos.empty())
         pEvent->AddDestination(m_stkProtos.back()->ID(), pInterface->PublicID());
 }
@@ -980,7 +982,7 @@ void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxPa
             }
             else if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pFirst);
                      pField != nullptr && fSameTypeIS(*pEvent, *pField->Event(), pField->Position()))
-                ConnectIS(pEvent, pEntity->ID(), pField->Event(), false);
+                ConnectIS(pEvent, pEntity->ID(), pField->Event());
             continue;
         }
         if (!fScript)
@@ -999,7 +1001,7 @@ void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxPa
                                       m_pwldTarget, 0);
             if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pDeclaration->Child());
                 pField != nullptr && fSameTypeIS(*pEvent, *pField->Event(), pField->Position()))
-                ConnectIS(pEvent, pEntity->ID(), pField->Event(), true);
+                ConnectIS(pEvent, pEntity->ID(), pField->Event());
         }
     }
 }

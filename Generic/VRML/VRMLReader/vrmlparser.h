@@ -191,7 +191,7 @@ private:
     // Builds the event of an interface declaration in the table and gives it its public ID.
     CvxVRMLEvent* BuildInterfaceEvent(CvxAttrEventInfo& table, const CvxParseVRMLInterface& declaration);
     // Connects the node event ev of entity idEntity to the PROTO interface event P (an IS mapping).
-    void ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEvent* pInterface, bool fScript);
+    void ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEvent* pInterface);
     // Sets the body's values on the new node's events.
     void ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxParseVRMLNode& type,
                    CvxParseVRMLTreeNode& body);

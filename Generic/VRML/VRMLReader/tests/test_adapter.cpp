@@ -1320,5 +1320,29 @@ TEST_F(VRMLAdapterTest, RoutesInsideAPROTOBodyRunInEachInstance)
     }
 }
 
+// What a Script in a PROTO body sends on an eventOut IS'd to the PROTO's eventOut leaves the instance and
+// follows the instance's routes; each instance's Script sends out of its own instance.
+TEST_F(VRMLAdapterTest, AScriptsEventOutISTheInstancesEventOut)
+{
+    const SvxParsed parsed = Read("PROTO Clock [ eventOut SFTime fired ] {\n"
+                                  " Script { eventOut SFTime out IS fired url \"javascript:\" } }\n"
+                                  "DEF a Clock { }\nDEF b Clock { }\nDEF t TimeSensor { }\n"
+                                  "ROUTE a.fired TO t.set_startTime\n");
+    ASSERT_EQ(parsed.iResult, 0);
+    EXPECT_TRUE(parsed.messages.empty()) << parsed.messages.front();
+    const CvxShownWorld shown(*parsed.pWorld);
+    CvxEntity* pA = parsed.Find(u"a");
+    CvxEntity* pB = parsed.Find(u"b");
+    ASSERT_FALSE(Children(pA).empty());
+    CvxVRMLEvent* pOut = EventsOf(Children(pA)[0])->FindEvent(CvxString(u"out"));
+    ASSERT_NE(pOut, nullptr);
+    SvxVRMLSFTime when{5.0};
+    pOut->SetValue(&when, VRMLValueSize(evxSFTime), 1.0, parsed.pWorld.get(), 0, 0);
+    StepWorldFrame(parsed.pWorld.get(), 1.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFTime>(pA, u"fired").m_value, 5.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFTime>(pB, u"fired").m_value, 0.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFTime>(parsed.Find(u"t"), u"startTime").m_value, 5.0);
+}
+
 } // namespace
 } // namespace Quillomere::Test
