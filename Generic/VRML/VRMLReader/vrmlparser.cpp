@@ -508,8 +508,10 @@ void CvxVRMLParser::DefName(SvxParserLValue& result, SvxParserLValue& name)
     if (CvxEntity* pHolder = m_pwldTarget->FindEntity(m_pwldTarget->FindID(pName->strName())))
         pHolder->SetstrName(pName->strName() + DecimalText(pHolder->ID()));
     auto* pPlaceholder = new CvxEntity(m_pwldTarget, pName->strName());
+    (m_stkScopes.empty() ? m_scopeFile : m_stkScopes.back()).names[pName->strName().UTF8()] =
+        pPlaceholder->ID();
     if (!m_stkScopes.empty())
-        m_stkScopes.back()[pName->strName().UTF8()] = pPlaceholder->ID();
+        m_aidScoped.insert(pPlaceholder->ID());
     result.pNode = new CvxParseSFNodeValue(pPlaceholder->EntityID(), pName->Position());
 }
 
@@ -545,20 +547,25 @@ void CvxVRMLParser::DefNode(SvxParserLValue& result, SvxParserLValue& node)
     pEntity->Renumber(renumber);
     const CvxString strName = pPlaceholder->strName();
     // The scope that holds the name hands it from the placeholder to the node.
-    for (auto& scope : m_stkScopes)
-        if (auto it = scope.find(strName.UTF8()); it != scope.end() && it->second == pPlaceholder->ID())
-            it->second = pEntity->ID();
+    SvxScope& scope = m_stkScopes.empty() ? m_scopeFile : m_stkScopes.back();
+    if (auto it = scope.names.find(strName.UTF8());
+        it != scope.names.end() && it->second == pPlaceholder->ID())
+        it->second = pEntity->ID();
+    if (m_aidScoped.erase(pPlaceholder->ID()) != 0)
+        m_aidScoped.insert(pEntity->ID());
     delete pPlaceholder;
     pEntity->SetstrName(strName);
 }
 
 CvxEntity* CvxVRMLParser::pNamedNode(const CvxConstantString& strName) const
 {
-    if (m_stkScopes.empty())
-        return m_pwldTarget->FindEntity(m_pwldTarget->FindID(strName));
-    const auto& scope = m_stkScopes.back();
-    const auto it = scope.find(CvxString(strName).UTF8());
-    return it != scope.end() ? m_pwldTarget->FindEntity(it->second) : nullptr;
+    const auto& names = (m_stkScopes.empty() ? m_scopeFile : m_stkScopes.back()).names;
+    if (const auto it = names.find(CvxString(strName).UTF8()); it != names.end())
+        return m_pwldTarget->FindEntity(it->second);
+    if (!m_stkScopes.empty())
+        return nullptr;
+    CvxEntity* pEntity = m_pwldTarget->FindEntity(m_pwldTarget->FindID(strName));
+    return pEntity != nullptr && m_aidScoped.count(pEntity->ID()) == 0 ? pEntity : nullptr;
 }
 
 void CvxVRMLParser::UseName(SvxParserLValue& result, SvxParserLValue& name)
@@ -613,7 +620,8 @@ void CvxVRMLParser::ProtoName(SvxParserLValue& result, SvxParserLValue& name)
         pProto->LinkLastChild(m_stkProtos.back());
     }
     m_stkProtos.push_back(pProto);
-    m_stkScopes.emplace_back();
+    m_stkScopes.push_back(SvxScope{{}, std::move(m_aRoutes)});
+    m_aRoutes.clear();
     result.pNode = new CvxParseVRMLNode(pProto, 0);
 }
 
@@ -689,6 +697,7 @@ void CvxVRMLParser::ProtoBody(SvxParserLValue& result, SvxParserLValue* pStateme
         CompleteNode(pProto, true);
     }
     m_stkProtos.pop_back();
+    m_aRoutes = std::move(m_stkScopes.back().aOuterRoutes);
     m_stkScopes.pop_back();
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -198,8 +199,9 @@ private:
     // Calls "_node_complete" on the entity and, when fBelow, on every entity below it.
     void CompleteNode(CvxEntity* pEntity, bool fBelow);
     CvxEntity* pUserProtoRoot(bool fCreate);
-    // The node a USE or ROUTE names: inside a PROTO the one its scope DEFed under the name, else the latest
-    // one DEFed in the world; null when there is none.
+    // The node a USE or ROUTE names: inside a PROTO the one its scope DEFed under the name; outside every
+    // PROTO the one the file DEFed, else the latest one of the world that no PROTO of the file DEFed; null
+    // when there is none.
     CvxEntity* pNamedNode(const CvxConstantString& strName) const;
     // Whether an IS between the node's event and the PROTO's interface event joins events of one type;
     // writes the entry when not.
@@ -222,9 +224,20 @@ private:
     int32_t m_cMaxFieldValues = kMaxFieldValues;
     std::vector<CvxEntity*> m_stkNodes;
     std::vector<CvxEntity*> m_stkProtos;
-    // The DEF names of each PROTO on the stack (its interface's default values and its body), with the
-    // entities they name: a PROTO sees no other names, so a USE or ROUTE inside it finds only these.
-    std::vector<std::unordered_map<std::string, int32_t>> m_stkScopes;
+    // The name scope of each PROTO on the stack: the DEF names of its interface's default values and its
+    // body, with the entities they name (a PROTO sees no other names, so a USE or ROUTE inside it finds only
+    // these), and the routes collected outside it before it began, installed after the next node statement
+    // outside it as if it were not there.
+    struct SvxScope
+    {
+        std::unordered_map<std::string, int32_t> names;
+        std::vector<SvxRoute> aOuterRoutes;
+    };
+    std::vector<SvxScope> m_stkScopes;
+    // The file's own scope, outside every PROTO, and the nodes DEFed inside PROTOs, which a name looked up
+    // outside them never finds (a world read before may still name other nodes).
+    SvxScope m_scopeFile;
+    std::unordered_set<int32_t> m_aidScoped;
     std::vector<SvxExternProtoDeclaration> m_aExternProtos;
     int32_t m_idNodeComplete = -1;
     std::vector<SvxRoute> m_aRoutes;

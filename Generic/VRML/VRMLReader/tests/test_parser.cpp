@@ -196,6 +196,16 @@ const SvxMessageCase kMessageCases[] = {
                " ROUTE t.fraction_changed TO i.set_fraction }\n",
      0,
      {{4, kError, "Invalid ROUTE source node \"t\""}}},
+    {"USEOutsideAPROTOOfANameDEFedOnlyInsideIt",
+     kHeader + "PROTO P [ ] { DEF a Group { } }\nGroup { children USE a }\n",
+     0,
+     {{3, kError, "\"a\" has not been DEFined."}}},
+    {"ARouteBeforeAPROTOKeepsTheNamesOutsideIt",
+     kHeader +
+         "DEF t TimeSensor { }\nDEF i ScalarInterpolator { }\nROUTE t.fraction_changed TO i.set_fraction\n"
+         "ROUTE t.fraction_changed TO j.set_fraction\nPROTO P [ ] { DEF t Group { } }\nGroup { }\n",
+     0,
+     {{5, kError, "Invalid ROUTE destination node \"j\""}}},
     {"ISBetweenFieldsOfDifferentTypes",
      kHeader + "PROTO P [ field SFFloat f 1 ] { Transform { translation IS f } }\n",
      0,
@@ -448,6 +458,13 @@ TEST_F(VRMLParserTest, AUSEInsideAPROTOFindsTheNodeItsScopeDEFed)
     const SvxVRMLSFNode material = ValueOf<SvxVRMLSFNode>(appearance.pEntity(), u"material");
     EXPECT_EQ(material.pEntity(), ValueOf<SvxVRMLSFNode>(pP, u"n").pEntity());
     EXPECT_NE(material.pEntity(), nullptr);
+    // Outside, x is still the file's Group, though the PROTO's DEF came later.
+    const auto outside = ValueOf<CvxVRMLMFValue<SvxVRMLSFNode>>(parsed.Find(u"y"), u"children");
+    ASSERT_EQ(outside.Count(), 1);
+    const CvxEntity* pOutside = outside.pObject()->At(0).pEntity();
+    ASSERT_NE(pOutside, nullptr);
+    EXPECT_EQ(EventsOf(pOutside)->strNodeType(), CvxString(u"Group"));
+    EXPECT_EQ(pOutside->Parent(), parsed.pWorld->pentRoot(CvxString(u"SCENE_ROOT")));
 }
 
 TEST_F(VRMLParserTest, NestedPROTOsAreNamedByTheirPathAndFoundFromInside)
