@@ -12,6 +12,7 @@
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
+#include "Core/model/regentry.h"
 #include "Core/model/universe.h"
 #include "Core/model/world.h"
 
@@ -61,6 +62,42 @@ CvxWorld* FindWorld(int32_t idWorld)
 {
     CvxUniverse* pUniverse = CvxCore::pUniverse();
     return pUniverse != nullptr ? pUniverse->FindWorld(idWorld) : nullptr;
+}
+
+// The nodes whose fields name one of the instances, and the nodes they hang below, complete themselves
+// again: what they took from an instance while it had no body (an Appearance's material, which its Shape
+// reads) they now take from its definition's first node.
+void CompleteNodesNaming(CvxWorld& world, const std::vector<int32_t>& aidInstances)
+{
+    const CvxRegistrySymbol* pComplete =
+        CvxRegistrySymbol::Find(CvxString(u"_node_complete"), CvxString(u"()v"));
+    if (pComplete == nullptr || aidInstances.empty())
+        return;
+    std::vector<CvxEntity*> apNodes;
+    std::vector<CvxEntityID> aidNamed;
+    for (int32_t id = 1; id < world.cAttributeSlots(); ++id)
+    {
+        CvxEntity* pEntity = world.FindEntity(id);
+        if (pEntity == nullptr)
+            continue;
+        aidNamed.clear();
+        AddNamedNodes(*pEntity, aidNamed);
+        const bool fNames = std::any_of(aidNamed.begin(), aidNamed.end(),
+                                        [&](const CvxEntityID& named)
+                                        {
+                                            return named.WorldID() == world.ID() &&
+                                                   std::find(aidInstances.begin(), aidInstances.end(),
+                                                             named.ID()) != aidInstances.end();
+                                        });
+        if (!fNames)
+            continue;
+        apNodes.push_back(pEntity);
+        for (int32_t i = 0; i < pEntity->cParents(); ++i)
+            if (auto* pParent = dynamic_cast<CvxEntity*>(pEntity->Parent(i)))
+                apNodes.push_back(pParent);
+    }
+    for (CvxEntity* pNode : apNodes)
+        pNode->ExecuteAll(pComplete->ID(), nullptr, 0, 0.0);
 }
 
 // The instance's events reach the copy's events of the same name, the copy's eventOuts come out of the
@@ -373,6 +410,7 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
                 if (CvxAttrEventInfo* pTable = EventInfo(pWorld->FindEntity(idInstance)))
                     pTable->SetNodeType(-pDefined->NodeType());
             CheckFieldsNaming(*pWorld, aidInstances, CvxCore::parcError());
+            CompleteNodesNaming(*pWorld, aidInstances);
         }
     }
     std::lock_guard<std::mutex> lock(m_mutex);

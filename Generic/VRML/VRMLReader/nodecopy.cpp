@@ -16,10 +16,6 @@
 
 namespace Quillomere
 {
-namespace
-{
-
-// The entities that the node's SFNode and MFNode fields name.
 void AddNamedNodes(const CvxEntity& node, std::vector<CvxEntityID>& aid)
 {
     auto* pTable = dynamic_cast<CvxAttrEventInfo*>(node.FindAttributeType(CvxAttrEventInfo::TypeID()));
@@ -46,8 +42,6 @@ void AddNamedNodes(const CvxEntity& node, std::vector<CvxEntityID>& aid)
         }
     }
 }
-
-} // namespace
 
 CvxEntity* CopyNodeTree(const CvxEntity& source, CvxWorld& world)
 {

@@ -2,11 +2,18 @@
 // hang nowhere (a Shape's Material, a geometry's Coordinate), which belong to it alone.
 #pragma once
 
+#include "Core/model/attribute.h"
+
+#include <vector>
+
 namespace Quillomere
 {
 
 class CvxEntity;
 class CvxWorld;
+
+// Appends the entities that the node's SFNode and MFNode fields name (null references included).
+void AddNamedNodes(const CvxEntity& node, std::vector<CvxEntityID>& aid);
 
 // A renumbered copy of the entity's subtree in the world, together with copies of the parentless nodes that
 // the SFNode and MFNode fields of the subtree name (and of those that theirs name), so that the copy and its

@@ -1,6 +1,7 @@
 // The VRML adapter in worlds read from VRML97 text: children linked from the children field, through
 // addChildren and removeChildren from any source, shared nodes with several parents, a Shape's appearance and
 // geometry in their places, and "_node_complete" linking again what the fields say.
+#include "attribute_values.h"
 #include "parser_fixture.h"
 
 #include "VRMLNodes/browser.h"
@@ -55,38 +56,6 @@ void Send(CvxEntity* pNode, const char16_t* pszEvent, const CvxNodeList& list)
     ASSERT_NE(pEvent, nullptr);
     CvxNodeList value = list;
     pEvent->SetValue(&value, VRMLValueSize(evxMFNode), 1.0, pNode->World(), 0, 0);
-}
-
-// The node's attribute of that description, with the ID path of its property; null when there is none.
-CvxAttribute* AttributeOf(const CvxEntity* pNode, const char16_t* pszDescription, const char16_t* pszProperty,
-                          CvxContiguousArray<int32_t>& ids)
-{
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszDescription)));
-    CvxAttribute* pAttribute =
-        pNode != nullptr && pDescription != nullptr ? pNode->FindAttributeType(pDescription->ID()) : nullptr;
-    if (pAttribute != nullptr)
-        pDescription->GetPropertyValueID(ids, CvxString(pszProperty));
-    return pAttribute;
-}
-
-// The property of the node's attribute of that description as a number (NaN when there is none).
-double NumberOf(const CvxEntity* pNode, const char16_t* pszDescription, const char16_t* pszProperty,
-                bool fInt)
-{
-    CvxContiguousArray<int32_t> ids;
-    CvxAttribute* pAttribute = AttributeOf(pNode, pszDescription, pszProperty, ids);
-    if (pAttribute == nullptr)
-        return std::nan("");
-    if (fInt)
-    {
-        CvxPropertyValueInt value(0);
-        pAttribute->GetPropertyValue(ids.Data(), &value);
-        return value.Int();
-    }
-    CvxPropertyValueFloat value(0.0f);
-    pAttribute->GetPropertyValue(ids.Data(), &value);
-    return value.Float();
 }
 
 class VRMLAdapterTest : public VRMLParserTest

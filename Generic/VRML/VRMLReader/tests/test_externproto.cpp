@@ -2,6 +2,7 @@
 // that earlier instances get and their wiring (also instances made after the parse), one fetch for
 // declarations of one URL, the interface check, the URLs tried in order, libraries that include themselves,
 // and the diagnostic line of each counted load; a declaration in text that the browser reads into its world.
+#include "attribute_values.h"
 #include "externproto_fixture.h"
 
 #include "VRMLNodes/browser.h"
@@ -315,7 +316,16 @@ TEST_F(ExternProtoLoading, AnInstanceInATypedFieldIsCheckedWhenItBinds)
     EXPECT_EQ(ErrorMessages(), std::vector<std::string>{"Appearance material field must be a Material node "
                                                         "[section 6.3]."});
     EXPECT_EQ(CvxCore::arcError().Position(0), 0);
-    EXPECT_NE(Proto(world, u"Paint"), nullptr);
+    // The Shape draws with the Material of the instance's copy of the definition, which it could not find
+    // while the instance had no body.
+    CvxEntity* pShape = world.FindEntity(CvxString(u"p"));
+    const double dMaterial =
+        NumberOf(pShape, u"Attributes/Material/MaterialRef/Standard", u"Material[0].ID", true);
+    ASSERT_FALSE(std::isnan(dMaterial));
+    const CvxEntity* pMaterial = world.FindEntity(static_cast<int32_t>(dMaterial));
+    ASSERT_NE(EventsOf(pMaterial), nullptr);
+    EXPECT_EQ(EventsOf(pMaterial)->strNodeType(), CvxString(u"Material"));
+    EXPECT_EQ(EventsOf(pMaterial)->NodeIsProto(), 0);
 }
 
 } // namespace
