@@ -116,9 +116,12 @@ void WireByName(CvxWorld& world, CvxEntity& instance, CvxEntity& copy)
         const CvxString strName = pEvent->strName();
         if (strName.Length() == 0)
             continue;
-        if (CvxVRMLEvent* pField = pCopy->FindField(strName))
+        // Only a value the instance was given: a field it leaves out takes the definition's default, not
+        // the empty value of the declaration, which has none.
+        const bool fGiven = pEvent->LastTime() > CvxVRMLEvent::kNewLastTime;
+        if (CvxVRMLEvent* pField = fGiven ? pCopy->FindField(strName) : nullptr)
             pField->ForceSetValue(pEvent, &world, 0);
-        else if (CvxVRMLEvent* pExposed = pCopy->FindExposedField(strName))
+        else if (CvxVRMLEvent* pExposed = fGiven ? pCopy->FindExposedField(strName) : nullptr)
             pExposed->ForceSetValue(pEvent, &world, 0);
         if (CvxVRMLEvent* pIn = pCopy->FindEventIn(strName))
             pEvent->AddDestination(copy.ID(), pIn->PublicID());

@@ -328,5 +328,15 @@ TEST_F(ExternProtoLoading, AnInstanceInATypedFieldIsCheckedWhenItBinds)
     EXPECT_EQ(EventsOf(pMaterial)->NodeIsProto(), 0);
 }
 
+// A field the instance does not give keeps the definition's default: the declaration has no value to give.
+TEST_F(ExternProtoLoading, AFieldTheInstanceLeavesOutKeepsTheDefinitionsDefault)
+{
+    Write("lib.wrl", kLibrary);
+    CvxWorld& world =
+        Read("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration + "\"lib.wrl#E\"\nDEF e E { }\n");
+    ASSERT_TRUE(fBound(world));
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(LastChild(world.FindEntity(CvxString(u"e"))), u"f").m_value, 1.0f);
+}
+
 } // namespace
 } // namespace Quillomere::Test
