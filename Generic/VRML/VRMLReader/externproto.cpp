@@ -375,6 +375,7 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
     if (pDefinition == nullptr || pWorld == nullptr)
         return EvxBind::notFound;
     CvxEntity* pCopy = nullptr;
+    std::vector<int32_t> aidInstances;
     {
         CvxWriteLock lock(&pWorld->Lock());
         CvxEntity* pStub = pWorld->FindEntity(m_idStub.ID());
@@ -400,7 +401,6 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
         // The instances made from it from now on carry the declared name as their node type.
         if (CvxAttrEventInfo* pTable = EventInfo(pCopy))
             pTable->SetstrNodeType(m_strName);
-        std::vector<int32_t> aidInstances;
         for (const CvxEntityID& id : m_aidInstances)
             aidInstances.push_back(id.ID());
         RebindInstances(*pWorld, *pCopy);
@@ -413,6 +413,7 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
                 if (CvxAttrEventInfo* pTable = EventInfo(pWorld->FindEntity(idInstance)))
                     pTable->SetNodeType(-pDefined->NodeType());
             CheckFieldsNaming(*pWorld, aidInstances, CvxCore::parcError());
+            // Under the world's lock, as the copies are made: the parse of the world may still run.
             CompleteNodesNaming(*pWorld, aidInstances);
         }
     }
