@@ -307,17 +307,19 @@ int32_t CvxVRMLParser::LookupIdentifier(const CvxConstantString& strText)
     SvxParserLValue& value = m_lvalToken;
     if (m_eLookupMode == evxLookupAll)
     {
-        // PROTO types: each enclosing definition, innermost first, holds its own as "<its name>#<name>".
+        // PROTO types: those each enclosing definition, innermost first, defined in its body, named
+        // "<its name>#<name>", then the file's own.
+        CvxEntity* pDefinitions = m_pwldTarget->pentRoot(Text(kUserProtoRootName));
         for (auto it = m_stkProtos.rbegin(); it != m_stkProtos.rend(); ++it)
         {
             const CvxString strCandidate = (*it)->strName() + Text(u"#") + strText;
-            if (CvxEntity* pChild = FindChild(*it, strCandidate))
+            if (CvxEntity* pChild = FindChild(pDefinitions, strCandidate))
             {
                 value.pNode = new CvxParseVRMLNode(pChild, iLine);
                 return evxTokProtoType;
             }
         }
-        if (CvxEntity* pChild = FindChild(m_pwldTarget->pentRoot(Text(kUserProtoRootName)), strText))
+        if (CvxEntity* pChild = FindChild(pDefinitions, strText))
         {
             value.pNode = new CvxParseVRMLNode(pChild, iLine);
             return evxTokProtoType;
@@ -614,10 +616,12 @@ void CvxVRMLParser::ProtoName(SvxParserLValue& result, SvxParserLValue& name)
     }
     else
     {
-        // The enclosing definition's name is its full path already: A#B, then A#B#C.
+        // The enclosing definition's name is its full path already: A#B, then A#B#C. The definition lies
+        // beside the file's own, not below the one it is defined in, whose instances copy all that hangs
+        // below it and draw it: an instance carries no definitions of its own.
         const CvxString strQualified = m_stkProtos.back()->strName() + Text(u"#") + pName->strName();
         pProto->SetstrName(strQualified);
-        pProto->LinkLastChild(m_stkProtos.back());
+        pProto->LinkLastChild(pUserProtoRoot(true));
     }
     m_stkProtos.push_back(pProto);
     m_stkScopes.push_back(SvxScope{{}, std::move(m_aRoutes)});
@@ -671,8 +675,8 @@ void CvxVRMLParser::ProtoBody(SvxParserLValue& result, SvxParserLValue* pStateme
         // the body's last node would otherwise wait for the next node statement outside it and reach only
         // the definition.
         ResolveRoutes();
-        // The PROTOs defined in the body (linked below it from their names on) follow its nodes, so that the
-        // body's first node is the definition's first child, which stands for its instances.
+        // The EXTERNPROTOs declared in the body (linked below it from their names on) follow its nodes, so
+        // that the body's first node is the definition's first child, which stands for its instances.
         std::vector<CvxEntity*> apDefinitions = Children(pProto);
         CvxAttrEventInfo* pTable = EventInfo(pProto);
         for (IvxChildren it(pList.get()); it.This() != nullptr; it.Next())

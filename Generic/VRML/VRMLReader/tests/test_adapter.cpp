@@ -1223,6 +1223,12 @@ const SvxInstanceCase kInstanceCases[] = {
              " Group { children [ Ball { c IS left } Transform { children Ball { c IS right } } ] } }\n"
              "DEF p Pair { left 1 0 0 right 0 1 0 }\nDEF q Pair { left 0 0 1 }\n",
      {{u"p", {kRed, kGreen}}, {u"q", {kBlue, kWhite}}}},
+    {"APROTODefinedInsideAnotherDrawsOnlyWhereItIsUsed",
+     "PROTO A [ field SFColor c 1 1 1 ] {\n"
+     " PROTO B [ field SFColor c 1 1 1 ] { Shape { appearance Appearance { material Material {\n"
+     "  diffuseColor IS c } } geometry Box { } } }\n"
+     " Transform { children B { c IS c } } }\nDEF a A { c 0 1 0 }\n",
+     {{u"a", {kGreen}}}},
     {"ADefaultNodeValueOfTheInterface",
      "PROTO Dressed [ field SFNode look Appearance { material Material { diffuseColor 0 1 0 } } ] {\n"
      " Shape { appearance IS look geometry Box { } } }\n"

@@ -473,17 +473,23 @@ TEST_F(VRMLParserTest, NestedPROTOsAreNamedByTheirPathAndFoundFromInside)
                                   " B { }\n}\nA { }\n");
     ASSERT_EQ(parsed.iResult, 0);
     EXPECT_TRUE(parsed.messages.empty());
-    CvxEntity* pA = parsed.pWorld->pentRoot(CvxString(u"VRML_USER_PROTO_ROOT"))->Child();
-    ASSERT_NE(pA, nullptr);
-    // The body's node comes first, so that it stands for A's instances; the definitions follow.
-    const std::vector<CvxEntity*> inA = Children(pA);
-    ASSERT_EQ(inA.size(), 2u);
-    EXPECT_EQ(EventsOf(inA[0])->strNodeType(), CvxString(u"B"));
-    EXPECT_EQ(inA[1]->strName(), CvxString(u"A#B"));
-    const std::vector<CvxEntity*> inB = Children(inA[1]);
-    ASSERT_EQ(inB.size(), 2u);
-    EXPECT_EQ(EventsOf(inB[0])->strNodeType(), CvxString(u"C"));
-    EXPECT_EQ(inB[1]->strName(), CvxString(u"A#B#C"));
+    // The definitions lie side by side; below each only the nodes of its body, which its instances copy.
+    const std::vector<CvxEntity*> definitions =
+        Children(parsed.pWorld->pentRoot(CvxString(u"VRML_USER_PROTO_ROOT")));
+    ASSERT_EQ(definitions.size(), 3u);
+    EXPECT_EQ(definitions[0]->strName(), CvxString(u"A"));
+    EXPECT_EQ(definitions[1]->strName(), CvxString(u"A#B"));
+    EXPECT_EQ(definitions[2]->strName(), CvxString(u"A#B#C"));
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const std::vector<CvxEntity*> body = Children(definitions[i]);
+        ASSERT_EQ(body.size(), 1u);
+        EXPECT_EQ(EventsOf(body[0])->strNodeType(), CvxString(i == 0 ? u"B" : u"C"));
+    }
+    // From outside A's body its own PROTOs are not found.
+    const SvxParsed outside = Read("PROTO A [ ] { PROTO B [ ] { Group { } } B { } }\nB { }\n");
+    ASSERT_EQ(outside.messages.size(), 1u);
+    EXPECT_EQ(outside.messages[0].strText, "Unrecognised node type \"B\"");
 }
 
 TEST_F(VRMLParserTest, AFailedPROTONameSkipsItsStatementAndKeepsTheStacksBalanced)
