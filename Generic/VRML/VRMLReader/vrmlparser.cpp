@@ -105,16 +105,6 @@ N* Take(SvxParserLValue& value)
     return nullptr;
 }
 
-// The entity's child entities in order.
-std::vector<CvxEntity*> Children(const CvxEntity* pParent)
-{
-    std::vector<CvxEntity*> apChildren;
-    for (IvxChildren it(pParent); it.This() != nullptr; it.Next())
-        if (auto* pChild = dynamic_cast<CvxEntity*>(it.This()))
-            apChildren.push_back(pChild);
-    return apChildren;
-}
-
 // The child entity of pParent named so, or null.
 CvxEntity* FindChild(const CvxEntity* pParent, const CvxConstantString& strName)
 {
@@ -675,9 +665,8 @@ void CvxVRMLParser::ProtoBody(SvxParserLValue& result, SvxParserLValue* pStateme
         // the body's last node would otherwise wait for the next node statement outside it and reach only
         // the definition.
         ResolveRoutes();
-        // The EXTERNPROTOs declared in the body (linked below it from their names on) follow its nodes, so
-        // that the body's first node is the definition's first child, which stands for its instances.
-        std::vector<CvxEntity*> apDefinitions = Children(pProto);
+        // Only the body's nodes hang below the definition (the PROTOs and EXTERNPROTOs declared in it lie
+        // beside it), so its first child is the body's first node, which stands for its instances.
         CvxAttrEventInfo* pTable = EventInfo(pProto);
         for (IvxChildren it(pList.get()); it.This() != nullptr; it.Next())
             if (auto* pValue = dynamic_cast<CvxParseSFNodeValue*>(it.This()))
@@ -689,12 +678,6 @@ void CvxVRMLParser::ProtoBody(SvxParserLValue& result, SvxParserLValue* pStateme
                     if (pTable != nullptr && pTable->NodeType() == 0 && pBodyTable != nullptr)
                         pTable->SetNodeType(-pBodyTable->NodeType());
                 }
-        for (CvxEntity* pDefinition : apDefinitions)
-            if (pDefinition->Parent() == pProto)
-            {
-                pDefinition->UnLink(pProto);
-                pDefinition->LinkLastChild(pProto);
-            }
         pList.reset();
         if (CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser())
             pBrowser->FlushEvents();
@@ -712,8 +695,13 @@ void CvxVRMLParser::ExternProtoName(SvxParserLValue& result, SvxParserLValue& na
     if (pName == nullptr)
         return;
     CvxWriteLock lock(&m_pwldTarget->Lock());
-    auto* pStub = new CvxEntity(m_pwldTarget, pName->strName());
-    pStub->LinkLastChild(m_stkProtos.empty() ? pUserProtoRoot(true) : m_stkProtos.back());
+    // Declared in a PROTO's body, it is named and placed as a PROTO defined there is, so that the body finds
+    // it and the instances of the enclosing PROTO do not carry it.
+    const CvxString strName = m_stkProtos.empty()
+                                  ? CvxString(pName->strName())
+                                  : m_stkProtos.back()->strName() + Text(u"#") + pName->strName();
+    auto* pStub = new CvxEntity(m_pwldTarget, strName);
+    pStub->LinkLastChild(pUserProtoRoot(true));
     result.pNode = new CvxParseVRMLNode(pStub, pName->Position());
 }
 

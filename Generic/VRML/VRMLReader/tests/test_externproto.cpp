@@ -338,5 +338,25 @@ TEST_F(ExternProtoLoading, AFieldTheInstanceLeavesOutKeepsTheDefinitionsDefault)
     EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(LastChild(world.FindEntity(CvxString(u"e"))), u"f").m_value, 1.0f);
 }
 
+// An EXTERNPROTO declared in a PROTO's body is found there, and the instances of the enclosing PROTO carry
+// bound copies of its instance, but no copy of the declaration.
+TEST_F(ExternProtoLoading, ADeclarationInsideAPROTOBodyBindsInItsInstances)
+{
+    Write("lib.wrl", kLibrary);
+    CvxWorld& world = Read("main.wrl", std::string("#VRML V2.0 utf8\nPROTO A [ ] {\n ") + kDeclaration +
+                                           " \"lib.wrl#E\"\n Group { children E { f 3 } } }\n"
+                                           "DEF a A { }\nDEF b A { }\n");
+    EXPECT_TRUE(ErrorMessages().empty()) << ErrorMessages()[0];
+    for (const char16_t* pszName : {u"a", u"b"})
+    {
+        CvxEntity* pInstance = world.FindEntity(CvxString(pszName));
+        ASSERT_NE(pInstance, nullptr);
+        ASSERT_EQ(pInstance->cChildren(), 1) << "the body's Group only";
+        CvxEntity* pInner = FindBelow(pInstance, CvxString(u"A#E"));
+        ASSERT_NE(pInner, nullptr);
+        EXPECT_TRUE(fWiredCopy(world, pInner, 3.0f));
+    }
+}
+
 } // namespace
 } // namespace Quillomere::Test
