@@ -1380,6 +1380,31 @@ CvxVRMLEvent* NodeEvent(CvxEntity* pNode, const char16_t* pszEvent, EvxEventType
     return pEvent != nullptr && pEvent->EventType() == type ? pEvent : nullptr;
 }
 
+// The node whose fields a PROTO instance's are where a sibling reads them: the first node of its body (in
+// turn the first node of that one's body when it is an instance too); any other node stands for itself.
+CvxEntity* StandIn(CvxEntity* pNode)
+{
+    // Instances nest no deeper than their definitions do; the bound only guards a damaged world.
+    constexpr int32_t kMaxNesting = 256;
+    for (int32_t i = 0; i < kMaxNesting && pNode != nullptr; ++i)
+    {
+        CvxAttrEventInfo* pTable = EventsOf(pNode);
+        if (pTable == nullptr || pTable->NodeIsProto() == 0)
+            return pNode;
+        CvxEntity* pFirst = nullptr;
+        for (IvxChildren it(pNode); it.This() != nullptr && pFirst == nullptr; it.Next())
+        {
+            auto* pChild = dynamic_cast<CvxEntity*>(it.This());
+            if (EventsOf(pChild) != nullptr)
+                pFirst = pChild;
+        }
+        if (pFirst == nullptr)
+            return pNode;
+        pNode = pFirst;
+    }
+    return pNode;
+}
+
 // The watched event of a sub-node, or null.
 CvxVRMLEvent* WatchedEvent(CvxEntity* pNode, const SvxMirrorEntry& m)
 {
@@ -1427,7 +1452,7 @@ void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRM
     {
         SvxVRMLSFNode id;
         event.GetValue(&id, VRMLValueSize(m.type));
-        const CvxEntity* pNode = id.pEntity();
+        const CvxEntity* pNode = StandIn(id.pEntity());
         if (pNode == nullptr && m.pszAlsoEvent != nullptr &&
             EventValue<SvxVRMLSFNode>(EventsOf(pSub), m.pszAlsoEvent).pEntity() != nullptr)
             pNode = pSub;
@@ -1586,13 +1611,13 @@ void CvxAttrVRMLAdapter::AttachTexture()
     CvxAttrEventInfo* pTable = NodeTable();
     if (pWorld == nullptr || pTable == nullptr)
         return;
-    CvxEntity* pMaterial = EventValue<SvxVRMLSFNode>(pTable, u"material").pEntity();
-    CvxEntity* pTexture = EventValue<SvxVRMLSFNode>(pTable, u"texture").pEntity();
+    CvxEntity* pMaterial = StandIn(EventValue<SvxVRMLSFNode>(pTable, u"material").pEntity());
+    CvxEntity* pTexture = StandIn(EventValue<SvxVRMLSFNode>(pTable, u"texture").pEntity());
     const SvxVRMLNodeEntry* pTextureEntry = NodeEntryOf(pTexture, evxVRMLKindTexture);
     const CvxAttributeDescription* pMapDescription = nullptr;
     CvxAttribute* pMap =
         pTextureEntry != nullptr ? NodeAttribute(*pTextureEntry, 0, *pTexture, pMapDescription) : nullptr;
-    CvxEntity* pTransformNode = EventValue<SvxVRMLSFNode>(pTable, u"textureTransform").pEntity();
+    CvxEntity* pTransformNode = StandIn(EventValue<SvxVRMLSFNode>(pTable, u"textureTransform").pEntity());
     const SvxVRMLNodeEntry* pTransformEntry = NodeEntryOf(pTransformNode, evxVRMLKindTextureTransform);
     WatchTextureTransform(pTransformEntry != nullptr ? pTransformNode : nullptr);
     // Without a material the appearance draws unlit: with a texture it is itself the material that shows
@@ -1639,7 +1664,7 @@ void CvxAttrVRMLAdapter::Mirror(int32_t iMirror)
         return;
     const SvxMirrorEntry& m = kMirrors[iMirror];
     const int32_t idSymbol = MirrorSymbolID(iMirror);
-    CvxEntity* pSub = EventValue<SvxVRMLSFNode>(NodeTable(), m.pszField).pEntity();
+    CvxEntity* pSub = StandIn(EventValue<SvxVRMLSFNode>(NodeTable(), m.pszField).pEntity());
     CvxVRMLEvent* pWatched = WatchedEvent(pSub, m);
     const int32_t idSub = pWatched != nullptr ? pSub->ID() : 0;
     // The old sub-node's event no longer sends here; the new one's does, once.

@@ -5,11 +5,13 @@
 #include "Core/base/ustring.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Quillomere
 {
 
 class CvxErrorInterface;
+class CvxWorld;
 
 inline constexpr int32_t kComplianceMessageCount = 140;
 // The entries of the two advisories of the input archive.
@@ -26,5 +28,9 @@ const CvxConstantString& ComplianceMessage(int32_t iEntry);
 int32_t ComplianceCode(int32_t iEntry) noexcept;
 // Writes the entry with its code at the line; nothing without a list.
 void WriteCompliance(CvxErrorInterface* pErrors, int32_t iLine, int32_t iEntry);
+// The typed-field checks (a Shape's appearance, an Appearance's material, ...) of every node of the world
+// that names one of the nodes, run once their type is known: an EXTERNPROTO's instances, which pass while it
+// is unknown, when the definition binds. The entries go to position 0.
+void CheckFieldsNaming(CvxWorld& world, const std::vector<int32_t>& aidNodes, CvxErrorInterface* pErrors);
 
 } // namespace Quillomere

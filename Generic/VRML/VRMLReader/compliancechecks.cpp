@@ -10,7 +10,9 @@
 #include "Core/base/matrix.h"
 #include "Core/base/vector.h"
 #include "Core/model/entity.h"
+#include "Core/model/world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -35,10 +37,13 @@ CvxAttrEventInfo* EventTable(const CvxEntity* pEntity)
 }
 
 // A PROTO instance's table carries the number of its body's first node, so it has that node's kind; a number
-// outside the node types has no kind.
+// outside the node types has no kind. An instance whose type is not known yet (0: an EXTERNPROTO's before its
+// definition arrives) passes here and is checked when it binds.
 bool IsKind(const CvxEntityID& id, uint32_t uKind)
 {
     const CvxAttrEventInfo* pTable = EventTable(id.pEntity());
+    if (pTable != nullptr && pTable->NodeType() == 0 && pTable->strNodeType().Length() != 0)
+        return true;
     return pTable != nullptr && (VRMLNodeKindWord(pTable->NodeType()) & uKind) != 0;
 }
 
@@ -875,5 +880,44 @@ void CvxParseVRMLExtrusionNode::TestNode(CvxErrorInterface* pErrors)
 }
 
 #undef VX_DEFINE_NODE_CHECK
+
+void CheckFieldsNaming(CvxWorld& world, const std::vector<int32_t>& aidNodes, CvxErrorInterface* pErrors)
+{
+    if (aidNodes.empty())
+        return;
+    auto fNamed = [&](const CvxEntityID& id)
+    {
+        return id.WorldID() == world.ID() &&
+               std::find(aidNodes.begin(), aidNodes.end(), id.ID()) != aidNodes.end();
+    };
+    for (int32_t id = 1; id < world.cAttributeSlots(); ++id)
+    {
+        CvxAttrEventInfo* pTable = EventTable(world.FindEntity(id));
+        if (pTable == nullptr || pTable->NodeIsProto() != 0)
+            continue;
+        for (const SvxNamedRule& named : RulesOf(pTable->NodeType()))
+        {
+            const SvxFieldRule& rule = *named.pRule;
+            CvxVRMLEvent* pEvent = pTable->FindEvent(named.strField);
+            if (pEvent == nullptr)
+                continue;
+            if (rule.test == NodeKind && pEvent->EventType() == evxSFNode)
+            {
+                SvxVRMLSFNode node;
+                pEvent->GetValue(&node, VRMLValueSize(evxSFNode));
+                if (fNamed(node) && !IsKind(node, rule.uKind))
+                    WriteCompliance(pErrors, 0, rule.iEntry);
+            }
+            else if (rule.test == NodeKindEach && pEvent->EventType() == evxMFNode)
+            {
+                CvxVRMLMFValue<SvxVRMLSFNode> nodes(kVRMLNoValue);
+                pEvent->GetValue(&nodes, VRMLValueSize(evxMFNode));
+                for (int32_t i = 0; i < nodes.Count(); ++i)
+                    if (fNamed(nodes.pObject()->At(i)) && !IsKind(nodes.pObject()->At(i), rule.uKind))
+                        WriteCompliance(pErrors, 0, rule.iEntry);
+            }
+        }
+    }
+}
 
 } // namespace Quillomere

@@ -1,6 +1,8 @@
 // EXTERNPROTO loading: the handlers, their shared fetches, the interface check, binding and rebinding.
 #include "externproto.h"
 
+#include "compliance.h"
+#include "nodecopy.h"
 #include "vrmlparser.h"
 
 #include "VRMLNodes/eventinfo.h"
@@ -10,6 +12,7 @@
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
+#include "Core/model/regentry.h"
 #include "Core/model/universe.h"
 #include "Core/model/world.h"
 
@@ -61,16 +64,40 @@ CvxWorld* FindWorld(int32_t idWorld)
     return pUniverse != nullptr ? pUniverse->FindWorld(idWorld) : nullptr;
 }
 
-// A renumbered copy of the entity's subtree in the world (whose write lock the caller holds).
-CvxEntity* CopyInto(CvxEntity& source, CvxWorld& world)
+// The nodes whose fields name one of the instances, and the nodes they hang below, complete themselves
+// again: what they took from an instance while it had no body (an Appearance's material, which its Shape
+// reads) they now take from its definition's first node.
+void CompleteNodesNaming(CvxWorld& world, const std::vector<int32_t>& aidInstances)
 {
-    CvxRenumber renumber;
-    CvxRegistryWriteLock registryLock(CvxCore::pRegistry());
-    CvxEntity* pCopy = source.DuplicateEntity(renumber, &world);
-    pCopy->RenumberAll(renumber);
-    if (pCopy->World() != &world)
-        pCopy->ChangeWorld(&world);
-    return pCopy;
+    const CvxRegistrySymbol* pComplete =
+        CvxRegistrySymbol::Find(CvxString(u"_node_complete"), CvxString(u"()v"));
+    if (pComplete == nullptr || aidInstances.empty())
+        return;
+    std::vector<CvxEntity*> apNodes;
+    std::vector<CvxEntityID> aidNamed;
+    for (int32_t id = 1; id < world.cAttributeSlots(); ++id)
+    {
+        CvxEntity* pEntity = world.FindEntity(id);
+        if (pEntity == nullptr)
+            continue;
+        aidNamed.clear();
+        AddNamedNodes(*pEntity, aidNamed);
+        const bool fNames = std::any_of(aidNamed.begin(), aidNamed.end(),
+                                        [&](const CvxEntityID& named)
+                                        {
+                                            return named.WorldID() == world.ID() &&
+                                                   std::find(aidInstances.begin(), aidInstances.end(),
+                                                             named.ID()) != aidInstances.end();
+                                        });
+        if (!fNames)
+            continue;
+        apNodes.push_back(pEntity);
+        for (int32_t i = 0; i < pEntity->cParents(); ++i)
+            if (auto* pParent = dynamic_cast<CvxEntity*>(pEntity->Parent(i)))
+                apNodes.push_back(pParent);
+    }
+    for (CvxEntity* pNode : apNodes)
+        pNode->ExecuteAll(pComplete->ID(), nullptr, 0, 0.0);
 }
 
 // The instance's events reach the copy's events of the same name, the copy's eventOuts come out of the
@@ -89,9 +116,12 @@ void WireByName(CvxWorld& world, CvxEntity& instance, CvxEntity& copy)
         const CvxString strName = pEvent->strName();
         if (strName.Length() == 0)
             continue;
-        if (CvxVRMLEvent* pField = pCopy->FindField(strName))
+        // Only a value the instance was given: a field it leaves out takes the definition's default, not
+        // the empty value of the declaration, which has none.
+        const bool fGiven = pEvent->LastTime() > CvxVRMLEvent::kNewLastTime;
+        if (CvxVRMLEvent* pField = fGiven ? pCopy->FindField(strName) : nullptr)
             pField->ForceSetValue(pEvent, &world, 0);
-        else if (CvxVRMLEvent* pExposed = pCopy->FindExposedField(strName))
+        else if (CvxVRMLEvent* pExposed = fGiven ? pCopy->FindExposedField(strName) : nullptr)
             pExposed->ForceSetValue(pEvent, &world, 0);
         if (CvxVRMLEvent* pIn = pCopy->FindEventIn(strName))
             pEvent->AddDestination(copy.ID(), pIn->PublicID());
@@ -345,6 +375,7 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
     if (pDefinition == nullptr || pWorld == nullptr)
         return EvxBind::notFound;
     CvxEntity* pCopy = nullptr;
+    std::vector<int32_t> aidInstances;
     {
         CvxWriteLock lock(&pWorld->Lock());
         CvxEntity* pStub = pWorld->FindEntity(m_idStub.ID());
@@ -355,7 +386,7 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
             if (!CheckInterface(*pStub, *pDefinition))
                 return EvxBind::mismatch;
             CollectInstances(*pWorld, *pStub);
-            pCopy = CopyInto(*pDefinition, *pWorld);
+            pCopy = CopyNodeTree(*pDefinition, *pWorld);
         }
         CvxEntity* pRoot = pWorld->pentRoot(CvxString(kUserProtoRootName));
         if (pRoot == nullptr)
@@ -370,7 +401,21 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
         // The instances made from it from now on carry the declared name as their node type.
         if (CvxAttrEventInfo* pTable = EventInfo(pCopy))
             pTable->SetstrNodeType(m_strName);
+        for (const CvxEntityID& id : m_aidInstances)
+            aidInstances.push_back(id.ID());
         RebindInstances(*pWorld, *pCopy);
+        // The instances take the definition's type now, and the typed fields that name them, which let them
+        // pass while it was unknown, are checked against it.
+        if (const CvxAttrEventInfo* pDefined = EventInfo(pCopy);
+            pDefined != nullptr && pDefined->NodeType() != 0)
+        {
+            for (int32_t idInstance : aidInstances)
+                if (CvxAttrEventInfo* pTable = EventInfo(pWorld->FindEntity(idInstance)))
+                    pTable->SetNodeType(-pDefined->NodeType());
+            CheckFieldsNaming(*pWorld, aidInstances, CvxCore::parcError());
+            // Under the world's lock, as the copies are made: the parse of the world may still run.
+            CompleteNodesNaming(*pWorld, aidInstances);
+        }
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_idStub = CvxEntityID();
@@ -402,7 +447,7 @@ void CvxExternProtoHandler::RebindInstances(CvxWorld& world, CvxEntity& definiti
         CvxEntity* pInstance = world.FindEntity(id.ID());
         if (pInstance == nullptr)
             continue;
-        CvxEntity* pCopy = CopyInto(definition, world);
+        CvxEntity* pCopy = CopyNodeTree(definition, world);
         pCopy->LinkLastChild(pInstance);
         WireByName(world, *pInstance, *pCopy);
     }

@@ -28,9 +28,13 @@ public:
 
     int32_t Position() const noexcept { return m_iLine; }
     void SetPosition(int32_t iLine) noexcept { m_iLine = iLine; }
+    // A value list that reached the most values one field holds: further elements are dropped unread.
+    bool fFull() const noexcept { return m_fFull; }
+    void SetFull() noexcept { m_fFull = true; }
 
 private:
     int32_t m_iLine;
+    bool m_fFull = false;
 };
 
 // A plain name.

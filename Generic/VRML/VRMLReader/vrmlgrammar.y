@@ -370,7 +370,7 @@ mfnodeValue: sfnodeValue { P.SingleMF($$, 14); }; // 251
 mfnodeValue: OPEN_BRACKET CLOSE_BRACKET { P.EmptyMF($$, 14); }; // 252
 mfnodeValue: OPEN_BRACKET nodeStatements CLOSE_BRACKET { P.CloseMF($$, 14, $2); }; // 253
 nodeStatements: sfnodeValue { P.NewList($$, $1); }; // 254
-nodeStatements: nodeStatements sfnodeValue { P.AppendList($$, $2); }; // 255
+nodeStatements: nodeStatements sfnodeValue { P.AppendValue($$, $2); }; // 255
 nodeStatements: nodeStatements routeStatement { P.RouteInNodeList($2); }; // 256
 mfrotationValue: sfrotationValue { P.SingleMF($$, 15); }; // 257
 mfrotationValue: OPEN_BRACKET CLOSE_BRACKET { P.EmptyMF($$, 15); }; // 258
@@ -381,7 +381,7 @@ mfstringValue: sfstringValue { P.SingleMF($$, 16); }; // 262
 mfstringValue: OPEN_BRACKET CLOSE_BRACKET { P.EmptyMF($$, 16); }; // 263
 mfstringValue: OPEN_BRACKET sfstringValues CLOSE_BRACKET { P.CloseMF($$, 16, $2); }; // 264
 sfstringValues: sfstringValue { P.NewList($$, $1); }; // 265
-sfstringValues: sfstringValues sfstringValue { P.AppendList($$, $2); }; // 266
+sfstringValues: sfstringValues sfstringValue { P.AppendValue($$, $2); }; // 266
 mftimeValue: mffloatValue { P.TimesFromFloats($$); }; // 267
 mfvec2fValue: sfvec2fValue { P.SingleMF($$, 18); }; // 268
 mfvec2fValue: OPEN_BRACKET CLOSE_BRACKET { P.EmptyMF($$, 18); }; // 269
@@ -397,5 +397,10 @@ sfvec3fValues: sfvec3fValues sfvec3fValue { P.AppendMulti($$, 19, $2); }; // 277
 
 int32_t Quillomere::CvxVRMLParser::Parse()
 {
-    return vxparse(*this);
+    const int32_t iResult = vxparse(*this);
+    // The driver's stacks ran out: the file was not read to its end, which the reader must not pass over as a
+    // world it read.
+    if (iResult == 2)
+        FileMessage(evxMsgTooDeep);
+    return iResult;
 }

@@ -2,6 +2,7 @@
 // ROUTE collection and installation, PROTO and EXTERNPROTO declarations, values and the scene root.
 #include "vrmlparser.h"
 
+#include "nodecopy.h"
 #include "nodeparse.h"
 #include "scanner.h"
 #include "typetable.h"
@@ -63,6 +64,7 @@ const SvxMessage kMessages[] = {
      u"Expecting valid field, eventIn, eventOut or exposedField declaration before IS [section 4.8.3]."},
     {kError,
      u"Expecting valid PROTO field, eventIn, eventOut or exposedField name after IS [section 4.8.3]."},
+    {kSyntaxError, u" nests its statements too deeply to be read."},
 };
 
 CvxString Text(const char16_t* psz)
@@ -295,17 +297,19 @@ int32_t CvxVRMLParser::LookupIdentifier(const CvxConstantString& strText)
     SvxParserLValue& value = m_lvalToken;
     if (m_eLookupMode == evxLookupAll)
     {
-        // PROTO types: each enclosing definition, innermost first, holds its own as "<its name>#<name>".
+        // PROTO types: those each enclosing definition, innermost first, defined in its body, named
+        // "<its name>#<name>", then the file's own.
+        CvxEntity* pDefinitions = m_pwldTarget->pentRoot(Text(kUserProtoRootName));
         for (auto it = m_stkProtos.rbegin(); it != m_stkProtos.rend(); ++it)
         {
             const CvxString strCandidate = (*it)->strName() + Text(u"#") + strText;
-            if (CvxEntity* pChild = FindChild(*it, strCandidate))
+            if (CvxEntity* pChild = FindChild(pDefinitions, strCandidate))
             {
                 value.pNode = new CvxParseVRMLNode(pChild, iLine);
                 return evxTokProtoType;
             }
         }
-        if (CvxEntity* pChild = FindChild(m_pwldTarget->pentRoot(Text(kUserProtoRootName)), strText))
+        if (CvxEntity* pChild = FindChild(pDefinitions, strText))
         {
             value.pNode = new CvxParseVRMLNode(pChild, iLine);
             return evxTokProtoType;
@@ -339,16 +343,8 @@ int32_t CvxVRMLParser::LookupIdentifier(const CvxConstantString& strText)
 
 CvxEntity* CvxVRMLParser::DuplicateEntity(CvxEntity* pSource)
 {
-    CvxRenumber renumber;
     CvxWriteLock worldLock(&m_pwldTarget->Lock());
-    CvxEntity* pCopy = nullptr;
-    {
-        CvxRegistryWriteLock registryLock(CvxCore::pRegistry());
-        pCopy = pSource->DuplicateEntity(renumber, m_pwldTarget);
-        pCopy->RenumberAll(renumber);
-        if (pCopy->World() != m_pwldTarget)
-            pCopy->ChangeWorld(m_pwldTarget);
-    }
+    CvxEntity* pCopy = CopyNodeTree(*pSource, *m_pwldTarget);
     for (SvxExternProtoDeclaration& declaration : m_aExternProtos)
         if (declaration.strName == pSource->strName())
         {
@@ -412,6 +408,32 @@ void CvxVRMLParser::AppendList(SvxParserLValue& result, SvxParserLValue& element
         pElement->LinkLastChild(result.pNode);
     else
         delete pElement;
+}
+
+bool CvxVRMLParser::fTakesAnother(CvxParseVRMLTreeNode& list, int32_t cValues, int32_t iLine)
+{
+    if (cValues < m_cMaxFieldValues)
+        return true;
+    if (!list.fFull())
+    {
+        list.SetFull();
+        Write(iLine, kError,
+              Text(u"A field holds at most ") + DecimalText(m_cMaxFieldValues) +
+                  Text(u" values; the values after them are skipped."));
+    }
+    return false;
+}
+
+void CvxVRMLParser::AppendValue(SvxParserLValue& result, SvxParserLValue& element)
+{
+    if (result.pNode != nullptr && !fTakesAnother(*result.pNode, result.pNode->cChildren(), element.iLine))
+    {
+        // A node made for a value that is skipped would stay in the world without a place.
+        std::unique_ptr<CvxParseVRMLTreeNode> pElement(Take(element));
+        DeleteNodeEntities(pElement.get());
+        return;
+    }
+    AppendList(result, element);
 }
 
 void CvxVRMLParser::SceneStatement(SvxParserLValue& statements)
@@ -478,6 +500,10 @@ void CvxVRMLParser::DefName(SvxParserLValue& result, SvxParserLValue& name)
     if (CvxEntity* pHolder = m_pwldTarget->FindEntity(m_pwldTarget->FindID(pName->strName())))
         pHolder->SetstrName(pName->strName() + DecimalText(pHolder->ID()));
     auto* pPlaceholder = new CvxEntity(m_pwldTarget, pName->strName());
+    (m_stkScopes.empty() ? m_scopeFile : m_stkScopes.back()).names[pName->strName().UTF8()] =
+        pPlaceholder->ID();
+    if (!m_stkScopes.empty())
+        m_aidScoped.insert(pPlaceholder->ID());
     result.pNode = new CvxParseSFNodeValue(pPlaceholder->EntityID(), pName->Position());
 }
 
@@ -512,8 +538,26 @@ void CvxVRMLParser::DefNode(SvxParserLValue& result, SvxParserLValue& node)
     renumber.AddAttributeID(pPlaceholder->ID(), pEntity->ID());
     pEntity->Renumber(renumber);
     const CvxString strName = pPlaceholder->strName();
+    // The scope that holds the name hands it from the placeholder to the node.
+    SvxScope& scope = m_stkScopes.empty() ? m_scopeFile : m_stkScopes.back();
+    if (auto it = scope.names.find(strName.UTF8());
+        it != scope.names.end() && it->second == pPlaceholder->ID())
+        it->second = pEntity->ID();
+    if (m_aidScoped.erase(pPlaceholder->ID()) != 0)
+        m_aidScoped.insert(pEntity->ID());
     delete pPlaceholder;
     pEntity->SetstrName(strName);
+}
+
+CvxEntity* CvxVRMLParser::pNamedNode(const CvxConstantString& strName) const
+{
+    const auto& names = (m_stkScopes.empty() ? m_scopeFile : m_stkScopes.back()).names;
+    if (const auto it = names.find(CvxString(strName).UTF8()); it != names.end())
+        return m_pwldTarget->FindEntity(it->second);
+    if (!m_stkScopes.empty())
+        return nullptr;
+    CvxEntity* pEntity = m_pwldTarget->FindEntity(m_pwldTarget->FindID(strName));
+    return pEntity != nullptr && m_aidScoped.count(pEntity->ID()) == 0 ? pEntity : nullptr;
 }
 
 void CvxVRMLParser::UseName(SvxParserLValue& result, SvxParserLValue& name)
@@ -522,7 +566,7 @@ void CvxVRMLParser::UseName(SvxParserLValue& result, SvxParserLValue& name)
     result.pNode = nullptr;
     if (pName == nullptr)
         return;
-    if (CvxEntity* pEntity = m_pwldTarget->FindEntity(m_pwldTarget->FindID(pName->strName())))
+    if (CvxEntity* pEntity = pNamedNode(pName->strName()))
         result.pNode = new CvxParseUsedNodeValue(pEntity->EntityID(), pName->Position());
     else
         Write(result.iLine, kError, strQuoted(pName->strName()) + Text(u" has not been DEFined."));
@@ -562,12 +606,16 @@ void CvxVRMLParser::ProtoName(SvxParserLValue& result, SvxParserLValue& name)
     }
     else
     {
-        // The enclosing definition's name is its full path already: A#B, then A#B#C.
+        // The enclosing definition's name is its full path already: A#B, then A#B#C. The definition lies
+        // beside the file's own, not below the one it is defined in, whose instances copy all that hangs
+        // below it and draw it: an instance carries no definitions of its own.
         const CvxString strQualified = m_stkProtos.back()->strName() + Text(u"#") + pName->strName();
         pProto->SetstrName(strQualified);
-        pProto->LinkLastChild(m_stkProtos.back());
+        pProto->LinkLastChild(pUserProtoRoot(true));
     }
     m_stkProtos.push_back(pProto);
+    m_stkScopes.push_back(SvxScope{{}, std::move(m_aRoutes)});
+    m_aRoutes.clear();
     result.pNode = new CvxParseVRMLNode(pProto, 0);
 }
 
@@ -586,7 +634,8 @@ void CvxVRMLParser::BuildInterfaceList(CvxEntity* pEntity, SvxParserLValue* pInt
     if (pList == nullptr)
         return;
     for (IvxChildren it(pList.get()); it.This() != nullptr; it.Next())
-        if (auto* pDeclaration = dynamic_cast<CvxParseVRMLInterface*>(it.This()))
+        if (auto* pDeclaration = dynamic_cast<CvxParseVRMLInterface*>(it.This());
+            pDeclaration != nullptr && fNewInterfaceName(table, *pDeclaration))
         {
             CvxVRMLEvent* pEvent = BuildInterfaceEvent(table, *pDeclaration);
             if (pEvent != nullptr && pDeclaration->Value() != nullptr &&
@@ -612,6 +661,12 @@ void CvxVRMLParser::ProtoBody(SvxParserLValue& result, SvxParserLValue* pStateme
         return;
     if (pList != nullptr)
     {
+        // The routes of the body join its nodes now, before any instance is copied from them; a route after
+        // the body's last node would otherwise wait for the next node statement outside it and reach only
+        // the definition.
+        ResolveRoutes();
+        // Only the body's nodes hang below the definition (the PROTOs and EXTERNPROTOs declared in it lie
+        // beside it), so its first child is the body's first node, which stands for its instances.
         CvxAttrEventInfo* pTable = EventInfo(pProto);
         for (IvxChildren it(pList.get()); it.This() != nullptr; it.Next())
             if (auto* pValue = dynamic_cast<CvxParseSFNodeValue*>(it.This()))
@@ -629,6 +684,8 @@ void CvxVRMLParser::ProtoBody(SvxParserLValue& result, SvxParserLValue* pStateme
         CompleteNode(pProto, true);
     }
     m_stkProtos.pop_back();
+    m_aRoutes = std::move(m_stkScopes.back().aOuterRoutes);
+    m_stkScopes.pop_back();
 }
 
 void CvxVRMLParser::ExternProtoName(SvxParserLValue& result, SvxParserLValue& name)
@@ -638,8 +695,13 @@ void CvxVRMLParser::ExternProtoName(SvxParserLValue& result, SvxParserLValue& na
     if (pName == nullptr)
         return;
     CvxWriteLock lock(&m_pwldTarget->Lock());
-    auto* pStub = new CvxEntity(m_pwldTarget, pName->strName());
-    pStub->LinkLastChild(m_stkProtos.empty() ? pUserProtoRoot(true) : m_stkProtos.back());
+    // Declared in a PROTO's body, it is named and placed as a PROTO defined there is, so that the body finds
+    // it and the instances of the enclosing PROTO do not carry it.
+    const CvxString strName = m_stkProtos.empty()
+                                  ? CvxString(pName->strName())
+                                  : m_stkProtos.back()->strName() + Text(u"#") + pName->strName();
+    auto* pStub = new CvxEntity(m_pwldTarget, strName);
+    pStub->LinkLastChild(pUserProtoRoot(true));
     result.pNode = new CvxParseVRMLNode(pStub, pName->Position());
 }
 
@@ -781,8 +843,8 @@ void CvxVRMLParser::ResolveRoutes()
     for (auto it = m_aRoutes.rbegin(); it != m_aRoutes.rend(); ++it)
     {
         const SvxRoute& route = *it;
-        CvxEntity* pSource = m_pwldTarget->FindEntity(m_pwldTarget->FindID(route.strSourceNode));
-        CvxEntity* pDestination = m_pwldTarget->FindEntity(m_pwldTarget->FindID(route.strDestinationNode));
+        CvxEntity* pSource = pNamedNode(route.strSourceNode);
+        CvxEntity* pDestination = pNamedNode(route.strDestinationNode);
         if (pSource == nullptr)
             Write(route.iLine, kError, Text(u"Invalid ROUTE source node ") + strQuoted(route.strSourceNode));
         if (pDestination == nullptr)
@@ -845,7 +907,7 @@ void CvxVRMLParser::NodeTypeProto(SvxParserLValue& result)
     PushNodeType(Peek<CvxParseVRMLNode>(result));
 }
 
-void CvxVRMLParser::ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEvent* pInterface, bool fScript)
+void CvxVRMLParser::ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEvent* pInterface)
 {
     if (dynamic_cast<CvxVRMLEventInBase*>(pInterface) != nullptr)
         pEvent->AddDestination(idEntity, pEvent->PublicID());
@@ -855,9 +917,46 @@ void CvxVRMLParser::ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEve
         pInterface->AddDestination(idEntity, pEvent->PublicID());
         pInterface->ReSetValue(m_pwldTarget);
     }
-    else if (!fScript && dynamic_cast<CvxVRMLEventOutBase*>(pInterface) != nullptr &&
+    // A Script's eventOut sends out of the PROTO's as any node's does: what the script sends on it leaves
+    // the instance.
+    else if (dynamic_cast<CvxVRMLEventOutBase*>(pInterface) != nullptr &&
              dynamic_cast<CvxVRMLEventOutBase*>(pEvent) != nullptr && !m_stkProtos.empty())
         pEvent->AddDestination(m_stkProtos.back()->ID(), pInterface->PublicID());
+}
+
+bool CvxVRMLParser::fSameTypeIS(CvxVRMLEvent& event, CvxVRMLEvent& interface, int32_t iLine)
+{
+    if (event.EventType() == interface.EventType())
+        return true;
+    Write(iLine, kError,
+          strQuoted(event.strName()) + Text(u" (") + event.strTypeName() + Text(u") IS ") +
+              strQuoted(interface.strName()) + Text(u" (") + interface.strTypeName() +
+              Text(u"): IS joins fields of one type only [section 4.8.3]."));
+    return false;
+}
+
+bool CvxVRMLParser::fNewInterfaceName(CvxAttrEventInfo& table, const CvxParseVRMLInterface& declaration)
+{
+    // An exposedField x also answers to set_x and x_changed: those names clash with it too.
+    const std::string strName = declaration.strName().UTF8();
+    auto fTaken = [&](const std::string& strOther)
+    { return table.FindEvent(CvxString::FromUTF8(strOther)) != nullptr; };
+    auto fExposed = [&](const std::string& strOther)
+    { return table.FindExposedField(CvxString::FromUTF8(strOther)) != nullptr; };
+    constexpr std::string_view kSet = "set_", kChanged = "_changed";
+    const bool fClash = fTaken(strName) ||
+                        (declaration.Kind() == evxInterfaceExposedField &&
+                         (fTaken(std::string(kSet) + strName) || fTaken(strName + std::string(kChanged)))) ||
+                        (strName.size() > kSet.size() && strName.starts_with(kSet) &&
+                         fExposed(strName.substr(kSet.size()))) ||
+                        (strName.size() > kChanged.size() && strName.ends_with(kChanged) &&
+                         fExposed(strName.substr(0, strName.size() - kChanged.size())));
+    if (!fClash)
+        return true;
+    Write(declaration.Position(), kError,
+          strQuoted(declaration.strName()) +
+              Text(u" is declared already: the names of an interface are all different [section 4.8.2]."));
+    return false;
 }
 
 void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxParseVRMLNode& type,
@@ -882,8 +981,9 @@ void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxPa
                 if (pValue->Type() == pEvent->EventType())
                     pEvent->SetValue(pValue->Data(), pValue->Size(), 0.0, m_pwldTarget, 0, 0);
             }
-            else if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pFirst))
-                ConnectIS(pEvent, pEntity->ID(), pField->Event(), false);
+            else if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pFirst);
+                     pField != nullptr && fSameTypeIS(*pEvent, *pField->Event(), pField->Position()))
+                ConnectIS(pEvent, pEntity->ID(), pField->Event());
             continue;
         }
         if (!fScript)
@@ -891,7 +991,8 @@ void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxPa
             Write(ScannerLine(), kError, Text(u"Script properties on non-script node."));
             continue;
         }
-        if (auto* pDeclaration = dynamic_cast<CvxParseVRMLInterface*>(it.This()))
+        if (auto* pDeclaration = dynamic_cast<CvxParseVRMLInterface*>(it.This());
+            pDeclaration != nullptr && fNewInterfaceName(table, *pDeclaration))
         {
             CvxVRMLEvent* pEvent = BuildInterfaceEvent(table, *pDeclaration);
             if (pEvent == nullptr)
@@ -899,8 +1000,9 @@ void CvxVRMLParser::ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxPa
             if (pDeclaration->Value() != nullptr && pDeclaration->Value()->Type() == pEvent->EventType())
                 pEvent->ForceSetValue(pDeclaration->Value()->Data(), pDeclaration->Value()->Size(),
                                       m_pwldTarget, 0);
-            if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pDeclaration->Child()))
-                ConnectIS(pEvent, pEntity->ID(), pField->Event(), true);
+            if (auto* pField = dynamic_cast<CvxParseVRMLField*>(pDeclaration->Child());
+                pField != nullptr && fSameTypeIS(*pEvent, *pField->Event(), pField->Position()))
+                ConnectIS(pEvent, pEntity->ID(), pField->Event());
         }
     }
 }
@@ -1089,8 +1191,9 @@ void CvxVRMLParser::AppendMulti(SvxParserLValue& result, int32_t iType, const Sv
                        {
                            using S = decltype(sample);
                            // The list symbol's value is always the list its first element made.
-                           if (result.pNode != nullptr)
-                               static_cast<CvxParseMultiValue<S>*>(result.pNode)->Append(Element<S>(element));
+                           auto* pList = static_cast<CvxParseMultiValue<S>*>(result.pNode);
+                           if (pList != nullptr && fTakesAnother(*pList, pList->Count(), element.iLine))
+                               pList->Append(Element<S>(element));
                        });
 }
 

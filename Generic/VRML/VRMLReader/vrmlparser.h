@@ -11,6 +11,9 @@
 #include "Core/model/attribute.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,6 +57,7 @@ enum EvxParserMessage : int32_t
     evxMsgExternInvalid,
     evxMsgBeforeIS,
     evxMsgAfterIS,
+    evxMsgTooDeep,
 };
 
 // One EXTERNPROTO declaration waiting for its definition: the stub entity, the first URL string (empty when
@@ -73,6 +77,10 @@ struct SvxExternProtoDeclaration
 class CvxVRMLParser : public CvxVRMLScannerClient
 {
 public:
+    // The most values one MF field takes, as many as a property value holds; the rest of a longer list is
+    // reported once and skipped.
+    static constexpr int32_t kMaxFieldValues = int32_t(1) << 24;
+
     // One collected ROUTE statement.
     struct SvxRoute
     {
@@ -115,6 +123,8 @@ public:
     // Whether the nodes' compliance checks run; they do from construction on.
     bool fCheckCompliance() const noexcept { return m_fCheckCompliance; }
     void SetCheckCompliance(bool fCheck) noexcept { m_fCheckCompliance = fCheck; }
+    // The most values an MF field takes (kMaxFieldValues unless set lower).
+    void SetMaxFieldValues(int32_t cMax) noexcept { m_cMaxFieldValues = cMax; }
 
     // --- the driver's side (the grammar's actions)
     // ------------------------------------------------------------
@@ -124,6 +134,8 @@ public:
     void SyntaxMessage(EvxParserMessage message);
     void NewList(SvxParserLValue& result, SvxParserLValue& element);
     void AppendList(SvxParserLValue& result, SvxParserLValue& element);
+    // AppendList for the elements of an MFString or MFNode value, which hold at most kMaxFieldValues.
+    void AppendValue(SvxParserLValue& result, SvxParserLValue& element);
     void SceneStatement(SvxParserLValue& statements);
     void DefName(SvxParserLValue& result, SvxParserLValue& name);
     void DefInvalid(SvxParserLValue& result, EvxParserMessage message);
@@ -172,19 +184,30 @@ private:
     CvxString strQuoted(const CvxConstantString& strText) const;
     CvxString strFileName() const;
     int32_t ScannerLine() const;
+    // Whether a list of cValues values takes one more; the first refusal is reported at iLine.
+    bool fTakesAnother(CvxParseVRMLTreeNode& list, int32_t cValues, int32_t iLine);
     // The parse value of a value symbol of the type (numbers from its slots, or its node taken over); null
     // for NULL.
     CvxParseValue* TakeValue(int32_t iType, SvxParserLValue& value);
     // Builds the event of an interface declaration in the table and gives it its public ID.
     CvxVRMLEvent* BuildInterfaceEvent(CvxAttrEventInfo& table, const CvxParseVRMLInterface& declaration);
     // Connects the node event ev of entity idEntity to the PROTO interface event P (an IS mapping).
-    void ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEvent* pInterface, bool fScript);
+    void ConnectIS(CvxVRMLEvent* pEvent, int32_t idEntity, CvxVRMLEvent* pInterface);
     // Sets the body's values on the new node's events.
     void ApplyBody(CvxEntity* pEntity, CvxAttrEventInfo& table, CvxParseVRMLNode& type,
                    CvxParseVRMLTreeNode& body);
     // Calls "_node_complete" on the entity and, when fBelow, on every entity below it.
     void CompleteNode(CvxEntity* pEntity, bool fBelow);
     CvxEntity* pUserProtoRoot(bool fCreate);
+    // The node a USE or ROUTE names: inside a PROTO the one its scope DEFed under the name; outside every
+    // PROTO the one the file DEFed, else the latest one of the world that no PROTO of the file DEFed; null
+    // when there is none.
+    CvxEntity* pNamedNode(const CvxConstantString& strName) const;
+    // Whether an IS between the node's event and the PROTO's interface event joins events of one type;
+    // writes the entry when not.
+    bool fSameTypeIS(CvxVRMLEvent& event, CvxVRMLEvent& interface, int32_t iLine);
+    // Whether the interface declaration's name is new in the table; writes the entry when not.
+    bool fNewInterfaceName(CvxAttrEventInfo& table, const CvxParseVRMLInterface& declaration);
     // The entities of the node values in the subtree, deleted when their own statements made them.
     void DeleteNodeEntities(CvxParseVRMLTreeNode* pTree);
     void BuildInterfaceList(CvxEntity* pEntity, SvxParserLValue* pInterfaces);
@@ -198,8 +221,23 @@ private:
     CvxVRMLScanner* m_pScanner;
     CvxErrorInterface* m_pErrors;
     bool m_fCheckCompliance = true;
+    int32_t m_cMaxFieldValues = kMaxFieldValues;
     std::vector<CvxEntity*> m_stkNodes;
     std::vector<CvxEntity*> m_stkProtos;
+    // The name scope of each PROTO on the stack: the DEF names of its interface's default values and its
+    // body, with the entities they name (a PROTO sees no other names, so a USE or ROUTE inside it finds only
+    // these), and the routes collected outside it before it began, installed after the next node statement
+    // outside it as if it were not there.
+    struct SvxScope
+    {
+        std::unordered_map<std::string, int32_t> names;
+        std::vector<SvxRoute> aOuterRoutes;
+    };
+    std::vector<SvxScope> m_stkScopes;
+    // The file's own scope, outside every PROTO, and the nodes DEFed inside PROTOs, which a name looked up
+    // outside them never finds (a world read before may still name other nodes).
+    SvxScope m_scopeFile;
+    std::unordered_set<int32_t> m_aidScoped;
     std::vector<SvxExternProtoDeclaration> m_aExternProtos;
     int32_t m_idNodeComplete = -1;
     std::vector<SvxRoute> m_aRoutes;

@@ -87,7 +87,8 @@ protected:
     static SvxParsed Read(const std::string& strBody) { return ReadFile("#VRML V2.0 utf8\n" + strBody); }
     // The whole file, read with the prototype world (or with pProtos when fOwnProtos).
     static SvxParsed ReadFile(const std::string& strText, bool fOwnProtos = false,
-                              CvxWorld* pProtos = nullptr)
+                              CvxWorld* pProtos = nullptr,
+                              int32_t cMaxFieldValues = CvxVRMLParser::kMaxFieldValues)
     {
         SvxParsed parsed;
         parsed.pWorld = NewWorld();
@@ -95,6 +96,7 @@ protected:
         CvxMemoryInputStream stream(strText.data(), strText.size());
         CvxVRMLScanner scanner(&stream);
         CvxVRMLParser parser(&scanner, &errors, *parsed.pWorld, fOwnProtos ? pProtos : VRMLPrototypeWorld());
+        parser.SetMaxFieldValues(cMaxFieldValues);
         scanner.SetParser(&parser);
         parsed.iResult = parser.Parse();
         scanner.SetParser(nullptr);

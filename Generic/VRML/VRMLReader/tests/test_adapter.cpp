@@ -1,9 +1,11 @@
 // The VRML adapter in worlds read from VRML97 text: children linked from the children field, through
 // addChildren and removeChildren from any source, shared nodes with several parents, a Shape's appearance and
 // geometry in their places, and "_node_complete" linking again what the fields say.
+#include "attribute_values.h"
 #include "parser_fixture.h"
 
 #include "VRMLNodes/browser.h"
+#include "VRMLNodes/nodetable.h"
 #include "VRMLNodes/vrmlmodule.h"
 #include "VRMLNodes/vrmlvalues.h"
 
@@ -54,38 +56,6 @@ void Send(CvxEntity* pNode, const char16_t* pszEvent, const CvxNodeList& list)
     ASSERT_NE(pEvent, nullptr);
     CvxNodeList value = list;
     pEvent->SetValue(&value, VRMLValueSize(evxMFNode), 1.0, pNode->World(), 0, 0);
-}
-
-// The node's attribute of that description, with the ID path of its property; null when there is none.
-CvxAttribute* AttributeOf(const CvxEntity* pNode, const char16_t* pszDescription, const char16_t* pszProperty,
-                          CvxContiguousArray<int32_t>& ids)
-{
-    const auto* pDescription =
-        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszDescription)));
-    CvxAttribute* pAttribute =
-        pNode != nullptr && pDescription != nullptr ? pNode->FindAttributeType(pDescription->ID()) : nullptr;
-    if (pAttribute != nullptr)
-        pDescription->GetPropertyValueID(ids, CvxString(pszProperty));
-    return pAttribute;
-}
-
-// The property of the node's attribute of that description as a number (NaN when there is none).
-double NumberOf(const CvxEntity* pNode, const char16_t* pszDescription, const char16_t* pszProperty,
-                bool fInt)
-{
-    CvxContiguousArray<int32_t> ids;
-    CvxAttribute* pAttribute = AttributeOf(pNode, pszDescription, pszProperty, ids);
-    if (pAttribute == nullptr)
-        return std::nan("");
-    if (fInt)
-    {
-        CvxPropertyValueInt value(0);
-        pAttribute->GetPropertyValue(ids.Data(), &value);
-        return value.Int();
-    }
-    CvxPropertyValueFloat value(0.0f);
-    pAttribute->GetPropertyValue(ids.Data(), &value);
-    return value.Float();
 }
 
 class VRMLAdapterTest : public VRMLParserTest
@@ -1162,6 +1132,191 @@ TEST_F(VRMLAdapterTest, ABackgroundsFacesWithURLsDrawTheirPicturesAndTheOthersNo
     EXPECT_EQ(TableEntity(pB, 4), pFront) << "the face keeps its material";
     EXPECT_EQ(TextOf(pFront, kImage, u"URL"), "other.png");
     EXPECT_EQ(pB->cChildren(), cChildren);
+}
+
+// ---- PROTO instances: each carries its own values, in every node of its body
+// --------------------------------------------------------------------------
+
+// The Shapes at and below the node, depth first.
+std::vector<CvxEntity*> ShapesIn(CvxEntity* pNode)
+{
+    std::vector<CvxEntity*> apShapes;
+    const int32_t iShape = FindVRMLNodeEntry(CvxString(u"Shape"))->iNumber;
+    for (IvxDepthFirst it(pNode); it.This() != nullptr; it.Next())
+    {
+        auto* pEntity = dynamic_cast<CvxEntity*>(it.This());
+        if (EventsOf(pEntity) != nullptr && EventsOf(pEntity)->NodeIsProto() == 0 &&
+            EventsOf(pEntity)->NodeType() == iShape)
+            apShapes.push_back(pEntity);
+    }
+    return apShapes;
+}
+
+// The diffuse colour of the material the Shape's material table names, as the renderer finds it; (-1, -1,
+// -1) when the table names nothing or no material.
+CvxVector3D DrawnColour(CvxEntity* pShape)
+{
+    const double dID = NumberOf(pShape, kMaterialTable, u"Material[0].ID", true);
+    const CvxEntity* pMaterial =
+        std::isnan(dID) ? nullptr : pShape->World()->FindEntity(static_cast<int32_t>(dID));
+    const std::vector<CvxVector3D> colors = ColorsOf(pMaterial);
+    return colors.empty() ? CvxVector3D(-1, -1, -1) : colors[0];
+}
+
+struct SvxInstanceCase
+{
+    const char* pszName;
+    std::string strWorld;
+    // For each DEF'd node, the colours its Shapes are drawn in.
+    std::vector<std::pair<std::u16string, std::vector<CvxVector3D>>> expected;
+};
+
+void PrintTo(const SvxInstanceCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+class VRMLProtoInstances : public VRMLParserTest, public ::testing::WithParamInterface<SvxInstanceCase>
+{
+};
+
+TEST_P(VRMLProtoInstances, AreDrawnInTheirOwnColours)
+{
+    const SvxInstanceCase& c = GetParam();
+    const SvxParsed parsed = Read(c.strWorld);
+    ASSERT_EQ(parsed.iResult, 0);
+    EXPECT_TRUE(parsed.messages.empty()) << parsed.messages.front();
+    // The values given to the instances reach their bodies as events, delivered with the first frame.
+    const CvxShownWorld shown(*parsed.pWorld);
+    StepWorldFrame(parsed.pWorld.get(), 0.0);
+    for (const auto& [strName, avColours] : c.expected)
+    {
+        CvxEntity* pNode = parsed.Find(strName.c_str());
+        ASSERT_NE(pNode, nullptr);
+        std::vector<CvxVector3D> avDrawn;
+        for (CvxEntity* pShape : ShapesIn(pNode))
+            avDrawn.push_back(DrawnColour(pShape));
+        EXPECT_TRUE(Near(avDrawn, avColours)) << CvxString(strName.c_str()).UTF8();
+    }
+}
+
+const std::string kBall = "PROTO Ball [ field SFColor c 1 1 1 ] {\n"
+                          " Shape { appearance Appearance { material Material { diffuseColor IS c } }\n"
+                          "  geometry Sphere { } } }\n";
+const CvxVector3D kRed(1, 0, 0), kGreen(0, 1, 0), kBlue(0, 0, 1), kYellow(1, 1, 0), kWhite(1, 1, 1);
+
+const SvxInstanceCase kInstanceCases[] = {
+    {"ThreeInstancesOfOnePROTO",
+     kBall + "DEF a Ball { c 1 1 0 }\nDEF b Ball { c 1 0 0 }\nDEF c Ball { c 0 0 1 }\nDEF d Ball { }\n",
+     {{u"a", {kYellow}}, {u"b", {kRed}}, {u"c", {kBlue}}, {u"d", {kWhite}}}},
+    {"APROTOWhoseBodyIsAMaterial",
+     "PROTO Paint [ field SFColor c 1 0 0 ] { Material { diffuseColor IS c } }\n"
+     "DEF a Shape { appearance Appearance { material Paint { } } geometry Box { } }\n"
+     "DEF b Shape { appearance Appearance { material Paint { c 0 1 0 } } geometry Box { } }\n",
+     {{u"a", {kRed}}, {u"b", {kGreen}}}},
+    {"APROTOWhoseBodyIsAnAppearance",
+     "PROTO Look [ field SFColor c 0 0 1 ] { Appearance { material Material { diffuseColor IS c } } }\n"
+     "DEF a Shape { appearance Look { c 1 1 0 } geometry Box { } }\nDEF b Shape { appearance Look { } }\n",
+     {{u"a", {kYellow}}, {u"b", {kBlue}}}},
+    {"InstancesInsideAnotherPROTOsBody",
+     kBall + "PROTO Pair [ field SFColor left 1 1 1 field SFColor right 1 1 1 ] {\n"
+             " Group { children [ Ball { c IS left } Transform { children Ball { c IS right } } ] } }\n"
+             "DEF p Pair { left 1 0 0 right 0 1 0 }\nDEF q Pair { left 0 0 1 }\n",
+     {{u"p", {kRed, kGreen}}, {u"q", {kBlue, kWhite}}}},
+    {"APROTODefinedInsideAnotherDrawsOnlyWhereItIsUsed",
+     "PROTO A [ field SFColor c 1 1 1 ] {\n"
+     " PROTO B [ field SFColor c 1 1 1 ] { Shape { appearance Appearance { material Material {\n"
+     "  diffuseColor IS c } } geometry Box { } } }\n"
+     " Transform { children B { c IS c } } }\nDEF a A { c 0 1 0 }\n",
+     {{u"a", {kGreen}}}},
+    {"ADefaultNodeValueOfTheInterface",
+     "PROTO Dressed [ field SFNode look Appearance { material Material { diffuseColor 0 1 0 } } ] {\n"
+     " Shape { appearance IS look geometry Box { } } }\n"
+     "DEF a Dressed { }\nDEF b Dressed { look Appearance { material Material { diffuseColor 1 0 0 } } }\n"
+     "DEF c Dressed { }\n",
+     {{u"a", {kGreen}}, {u"b", {kRed}}, {u"c", {kGreen}}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, VRMLProtoInstances, ::testing::ValuesIn(kInstanceCases),
+                         [](const ::testing::TestParamInfo<SvxInstanceCase>& info)
+                         { return std::string(info.param.pszName); });
+
+// Nothing that an instance's body is made of is shared with the definition or another instance.
+TEST_F(VRMLAdapterTest, InstancesShareNoNodeOfTheirBodies)
+{
+    const SvxParsed parsed = Read(kBall + "DEF a Ball { }\nDEF b Ball { }\n");
+    std::vector<CvxEntity*> apMaterials;
+    for (const char16_t* pszName : {u"a", u"b"})
+        for (CvxEntity* pShape : ShapesIn(parsed.Find(pszName)))
+        {
+            CvxEntity* pAppearance = ValueOf<SvxVRMLSFNode>(pShape, u"appearance").pEntity();
+            ASSERT_NE(pAppearance, nullptr);
+            apMaterials.push_back(ValueOf<SvxVRMLSFNode>(pAppearance, u"material").pEntity());
+        }
+    ASSERT_EQ(apMaterials.size(), 2u);
+    ASSERT_NE(apMaterials[0], nullptr);
+    ASSERT_NE(apMaterials[1], nullptr);
+    EXPECT_NE(apMaterials[0], apMaterials[1]);
+    const CvxEntity* pDefinition = parsed.pWorld->pentRoot(CvxString(u"VRML_USER_PROTO_ROOT"))->Child();
+    for (CvxEntity* pShape : ShapesIn(const_cast<CvxEntity*>(pDefinition)))
+    {
+        CvxEntity* pAppearance = ValueOf<SvxVRMLSFNode>(pShape, u"appearance").pEntity();
+        const CvxEntity* pMaterial = ValueOf<SvxVRMLSFNode>(pAppearance, u"material").pEntity();
+        EXPECT_NE(pMaterial, apMaterials[0]);
+        EXPECT_NE(pMaterial, apMaterials[1]);
+    }
+}
+
+// The routes of a PROTO body run in every instance, also when the body ends with them and a node follows
+// the instances.
+TEST_F(VRMLAdapterTest, RoutesInsideAPROTOBodyRunInEachInstance)
+{
+    const SvxParsed parsed =
+        Read("PROTO Mover [ field SFVec3f start 0 0 0 ] {\n"
+             " Transform { translation IS start children DEF T Transform { } }\n"
+             " DEF C TimeSensor { startTime 1 cycleInterval 2 }\n"
+             " DEF P PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 0 4 0 ] }\n"
+             " ROUTE C.fraction_changed TO P.set_fraction\n ROUTE P.value_changed TO T.set_translation\n}\n"
+             "DEF a Mover { start -2 0 0 }\nDEF b Mover { start 2 0 0 }\nViewpoint { }\n");
+    ASSERT_EQ(parsed.iResult, 0);
+    EXPECT_TRUE(parsed.messages.empty()) << parsed.messages.front();
+    const CvxShownWorld shown(*parsed.pWorld);
+    StepWorldFrame(parsed.pWorld.get(), 1.0);
+    StepWorldFrame(parsed.pWorld.get(), 2.0);
+    for (const char16_t* pszName : {u"a", u"b"})
+    {
+        const std::vector<CvxEntity*> body = Children(parsed.Find(pszName));
+        ASSERT_FALSE(body.empty());
+        const std::vector<CvxEntity*> inner = Children(body[0]);
+        ASSERT_EQ(inner.size(), 1u);
+        const SvxVRMLSFVec3F where = ValueOf<SvxVRMLSFVec3F>(inner[0], u"translation");
+        ASSERT_NE(where.pObject(), nullptr);
+        EXPECT_TRUE(Near({*where.pObject()}, {CvxVector3D(0, 2, 0)})) << CvxString(pszName).UTF8();
+    }
+}
+
+// What a Script in a PROTO body sends on an eventOut IS'd to the PROTO's eventOut leaves the instance and
+// follows the instance's routes; each instance's Script sends out of its own instance.
+TEST_F(VRMLAdapterTest, AScriptsEventOutISTheInstancesEventOut)
+{
+    const SvxParsed parsed = Read("PROTO Clock [ eventOut SFTime fired ] {\n"
+                                  " Script { eventOut SFTime out IS fired url \"javascript:\" } }\n"
+                                  "DEF a Clock { }\nDEF b Clock { }\nDEF t TimeSensor { }\n"
+                                  "ROUTE a.fired TO t.set_startTime\n");
+    ASSERT_EQ(parsed.iResult, 0);
+    EXPECT_TRUE(parsed.messages.empty()) << parsed.messages.front();
+    const CvxShownWorld shown(*parsed.pWorld);
+    CvxEntity* pA = parsed.Find(u"a");
+    CvxEntity* pB = parsed.Find(u"b");
+    ASSERT_FALSE(Children(pA).empty());
+    CvxVRMLEvent* pOut = EventsOf(Children(pA)[0])->FindEvent(CvxString(u"out"));
+    ASSERT_NE(pOut, nullptr);
+    SvxVRMLSFTime when{5.0};
+    pOut->SetValue(&when, VRMLValueSize(evxSFTime), 1.0, parsed.pWorld.get(), 0, 0);
+    StepWorldFrame(parsed.pWorld.get(), 1.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFTime>(pA, u"fired").m_value, 5.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFTime>(pB, u"fired").m_value, 0.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFTime>(parsed.Find(u"t"), u"startTime").m_value, 5.0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // that earlier instances get and their wiring (also instances made after the parse), one fetch for
 // declarations of one URL, the interface check, the URLs tried in order, libraries that include themselves,
 // and the diagnostic line of each counted load; a declaration in text that the browser reads into its world.
+#include "attribute_values.h"
 #include "externproto_fixture.h"
 
 #include "VRMLNodes/browser.h"
@@ -298,6 +299,63 @@ TEST_F(ExternProtoLoading, AStringReadIntoTheBrowsingWorldBindsItsOwnDeclaration
     EXPECT_EQ(pInstance->World(), &world);
     EXPECT_TRUE(fWiredCopy(world, pInstance, 2.0f));
     browser.BindWorld(nullptr);
+}
+
+// Before its definition arrives an EXTERNPROTO's type is not known: an instance in a typed field passes, and
+// the field is checked once the definition binds, against the definition's first node.
+TEST_F(ExternProtoLoading, AnInstanceInATypedFieldIsCheckedWhenItBinds)
+{
+    Write("lib.wrl", "#VRML V2.0 utf8\n"
+                     "PROTO Paint [ field SFColor c 1 0 0 ] { Material { diffuseColor IS c } }\n"
+                     "PROTO Lump [ ] { Group { } }\n");
+    CvxWorld& world = Read("main.wrl", "#VRML V2.0 utf8\n"
+                                       "EXTERNPROTO Paint [ field SFColor c ] \"lib.wrl#Paint\"\n"
+                                       "EXTERNPROTO Lump [ ] \"lib.wrl#Lump\"\n"
+                                       "DEF p Shape { appearance Appearance { material Paint { } } }\n"
+                                       "DEF l Shape { appearance Appearance { material Lump { } } }\n");
+    EXPECT_EQ(ErrorMessages(), std::vector<std::string>{"Appearance material field must be a Material node "
+                                                        "[section 6.3]."});
+    EXPECT_EQ(CvxCore::arcError().Position(0), 0);
+    // The Shape draws with the Material of the instance's copy of the definition, which it could not find
+    // while the instance had no body.
+    CvxEntity* pShape = world.FindEntity(CvxString(u"p"));
+    const double dMaterial =
+        NumberOf(pShape, u"Attributes/Material/MaterialRef/Standard", u"Material[0].ID", true);
+    ASSERT_FALSE(std::isnan(dMaterial));
+    const CvxEntity* pMaterial = world.FindEntity(static_cast<int32_t>(dMaterial));
+    ASSERT_NE(EventsOf(pMaterial), nullptr);
+    EXPECT_EQ(EventsOf(pMaterial)->strNodeType(), CvxString(u"Material"));
+    EXPECT_EQ(EventsOf(pMaterial)->NodeIsProto(), 0);
+}
+
+// A field the instance does not give keeps the definition's default: the declaration has no value to give.
+TEST_F(ExternProtoLoading, AFieldTheInstanceLeavesOutKeepsTheDefinitionsDefault)
+{
+    Write("lib.wrl", kLibrary);
+    CvxWorld& world =
+        Read("main.wrl", std::string("#VRML V2.0 utf8\n") + kDeclaration + "\"lib.wrl#E\"\nDEF e E { }\n");
+    ASSERT_TRUE(fBound(world));
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(LastChild(world.FindEntity(CvxString(u"e"))), u"f").m_value, 1.0f);
+}
+
+// An EXTERNPROTO declared in a PROTO's body is found there, and the instances of the enclosing PROTO carry
+// bound copies of its instance, but no copy of the declaration.
+TEST_F(ExternProtoLoading, ADeclarationInsideAPROTOBodyBindsInItsInstances)
+{
+    Write("lib.wrl", kLibrary);
+    CvxWorld& world = Read("main.wrl", std::string("#VRML V2.0 utf8\nPROTO A [ ] {\n ") + kDeclaration +
+                                           " \"lib.wrl#E\"\n Group { children E { f 3 } } }\n"
+                                           "DEF a A { }\nDEF b A { }\n");
+    EXPECT_TRUE(ErrorMessages().empty()) << ErrorMessages()[0];
+    for (const char16_t* pszName : {u"a", u"b"})
+    {
+        CvxEntity* pInstance = world.FindEntity(CvxString(pszName));
+        ASSERT_NE(pInstance, nullptr);
+        ASSERT_EQ(pInstance->cChildren(), 1) << "the body's Group only";
+        CvxEntity* pInner = FindBelow(pInstance, CvxString(u"A#E"));
+        ASSERT_NE(pInner, nullptr);
+        EXPECT_TRUE(fWiredCopy(world, pInner, 3.0f));
+    }
 }
 
 } // namespace

@@ -182,6 +182,72 @@ const SvxMessageCase kMessageCases[] = {
      0,
      {{2, kError, "Unrecognised node type \"Gruop\""},
       {2, kError, "DEFed node \"a\" is invalid and cannot be USEd."}}},
+    // A PROTO has a name scope of its own: its interface's default values and its body.
+    {"USEInAPROTOOfANameDEFedOutsideIt",
+     kHeader + "DEF a Group { }\nPROTO P [ ] {\n Group { children USE a } }\n",
+     0,
+     {{4, kError, "\"a\" has not been DEFined."}}},
+    {"USEInADefaultValueOfANameDEFedInAnotherPROTO",
+     kHeader + "PROTO A [ ] { DEF m Material { } }\nPROTO B [ field SFNode n USE m ] { Group { } }\n",
+     0,
+     {{3, kError, "\"m\" has not been DEFined."}}},
+    {"ROUTEInAPROTOToANodeDEFedOutsideIt",
+     kHeader + "DEF t TimeSensor { }\nPROTO P [ ] { DEF i ScalarInterpolator { }\n"
+               " ROUTE t.fraction_changed TO i.set_fraction }\n",
+     0,
+     {{4, kError, "Invalid ROUTE source node \"t\""}}},
+    {"USEOutsideAPROTOOfANameDEFedOnlyInsideIt",
+     kHeader + "PROTO P [ ] { DEF a Group { } }\nGroup { children USE a }\n",
+     0,
+     {{3, kError, "\"a\" has not been DEFined."}}},
+    {"ARouteBeforeAPROTOKeepsTheNamesOutsideIt",
+     kHeader +
+         "DEF t TimeSensor { }\nDEF i ScalarInterpolator { }\nROUTE t.fraction_changed TO i.set_fraction\n"
+         "ROUTE t.fraction_changed TO j.set_fraction\nPROTO P [ ] { DEF t Group { } }\nGroup { }\n",
+     0,
+     {{5, kError, "Invalid ROUTE destination node \"j\""}}},
+    {"ISBetweenFieldsOfDifferentTypes",
+     kHeader + "PROTO P [ field SFFloat f 1 ] { Transform { translation IS f } }\n",
+     0,
+     {{2, kError,
+       "\"translation\" (SFVec3f) IS \"f\" (SFFloat): IS joins fields of one type only "
+       "[section 4.8.3]."}}},
+    {"ScriptISBetweenEventsOfDifferentTypes",
+     kHeader + "PROTO P [ eventIn SFTime go ] { Script { eventIn SFBool start IS go } }\n",
+     0,
+     {{2, kError,
+       "\"start\" (SFBool) IS \"go\" (SFTime): IS joins fields of one type only "
+       "[section 4.8.3]."}}},
+    {"EventInDeclaredTwice",
+     kHeader + "PROTO P [ eventIn SFBool go\n eventIn SFBool go ] { Group { } }\n",
+     0,
+     {{3, kError,
+       "\"go\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
+    {"EventOutNamedLikeAField",
+     kHeader + "PROTO P [ field SFFloat v 1 eventOut SFFloat v ] { Group { } }\n",
+     0,
+     {{2, kError,
+       "\"v\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
+    {"EventInNamedLikeAnExposedFieldsInput",
+     kHeader + "PROTO P [ exposedField SFFloat x 1 eventIn SFFloat set_x ] { Group { } }\n",
+     0,
+     {{2, kError,
+       "\"set_x\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
+    {"ExposedFieldNamedLikeAnEarlierEventIn",
+     kHeader + "PROTO P [ eventIn SFFloat set_x exposedField SFFloat x 1 ] { Group { } }\n",
+     0,
+     {{2, kError,
+       "\"x\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
+    {"EXTERNPROTOEventOutDeclaredTwice",
+     kHeader + "EXTERNPROTO E [ eventOut SFBool done eventOut SFInt32 done ] [ ]\n",
+     0,
+     {{2, kError,
+       "\"done\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
+    {"ScriptEventOutNamedLikeItsOwnField",
+     kHeader + "Script { field SFInt32 n 0 eventOut SFInt32 n url \"javascript:\" }\n",
+     0,
+     {{2, kError,
+       "\"n\" is declared already: the names of an interface are all different [section 4.8.2]."}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, VRMLParserMessages, ::testing::ValuesIn(kMessageCases),
@@ -289,14 +355,19 @@ TEST_F(VRMLParserTest, AFileCutShortKeepsTheNodesBuiltAndPlacesNothing)
     EXPECT_EQ(parsed.pWorld->pentRoot(CvxString(u"SCENE_ROOT")), nullptr);
 }
 
-TEST_F(VRMLParserTest, NestingPastTheStackLimitStopsWithoutAMessage)
+// A file the parser cannot follow to its end is not a world read: the entry makes the read count as failed.
+TEST_F(VRMLParserTest, NestingPastTheStackLimitStopsWithAnErrorEntry)
 {
     std::string strDeep;
     for (int i = 0; i < 4000; ++i)
-        strDeep += "Group { children ";
+        strDeep += "Group { children\n";
     const SvxParsed parsed = Read(strDeep);
     EXPECT_EQ(parsed.iResult, 2);
-    EXPECT_TRUE(parsed.messages.empty());
+    ASSERT_EQ(parsed.messages.size(), 1u);
+    EXPECT_EQ(parsed.messages[0].iCode, kSyntax);
+    EXPECT_EQ(parsed.messages[0].strText, "\"Unknown file\" nests its statements too deeply to be read.");
+    EXPECT_GT(parsed.messages[0].iLine, 1000);
+    EXPECT_EQ(parsed.pWorld->pentRoot(CvxString(u"SCENE_ROOT")), nullptr);
 }
 
 TEST_F(VRMLParserTest, AFileOfRoutesMakesNoSceneRoot)
@@ -366,18 +437,59 @@ TEST_F(VRMLParserTest, InstancesAreIndependentCopiesAndISReachesTheirBodies)
     }
 }
 
+// Inside a PROTO a USE finds the node its own scope DEFed under the name, also when a node outside bears it
+// and when the name was DEFed in a default value of its interface.
+TEST_F(VRMLParserTest, AUSEInsideAPROTOFindsTheNodeItsScopeDEFed)
+{
+    const SvxParsed parsed = Read("DEF x Group { }\n"
+                                  "PROTO P [ field SFNode n DEF m Material { } ] {\n"
+                                  " DEF x Transform { } Group { children [ USE x ] }\n"
+                                  " Shape { appearance Appearance { material USE m } } }\n"
+                                  "DEF y Group { children USE x }\n");
+    ASSERT_EQ(parsed.iResult, 0);
+    EXPECT_TRUE(parsed.messages.empty()) << parsed.messages.front();
+    CvxEntity* pP = parsed.pWorld->pentRoot(CvxString(u"VRML_USER_PROTO_ROOT"))->Child();
+    const std::vector<CvxEntity*> body = Children(pP);
+    ASSERT_EQ(body.size(), 3u);
+    const auto children = ValueOf<CvxVRMLMFValue<SvxVRMLSFNode>>(body[1], u"children");
+    ASSERT_EQ(children.Count(), 1);
+    EXPECT_EQ(children.pObject()->At(0).pEntity(), body[0]);
+    const SvxVRMLSFNode appearance = ValueOf<SvxVRMLSFNode>(body[2], u"appearance");
+    const SvxVRMLSFNode material = ValueOf<SvxVRMLSFNode>(appearance.pEntity(), u"material");
+    EXPECT_EQ(material.pEntity(), ValueOf<SvxVRMLSFNode>(pP, u"n").pEntity());
+    EXPECT_NE(material.pEntity(), nullptr);
+    // Outside, x is still the file's Group, though the PROTO's DEF came later.
+    const auto outside = ValueOf<CvxVRMLMFValue<SvxVRMLSFNode>>(parsed.Find(u"y"), u"children");
+    ASSERT_EQ(outside.Count(), 1);
+    const CvxEntity* pOutside = outside.pObject()->At(0).pEntity();
+    ASSERT_NE(pOutside, nullptr);
+    EXPECT_EQ(EventsOf(pOutside)->strNodeType(), CvxString(u"Group"));
+    EXPECT_EQ(pOutside->Parent(), parsed.pWorld->pentRoot(CvxString(u"SCENE_ROOT")));
+}
+
 TEST_F(VRMLParserTest, NestedPROTOsAreNamedByTheirPathAndFoundFromInside)
 {
     const SvxParsed parsed = Read("PROTO A [ ] {\n PROTO B [ ] {\n  PROTO C [ ] { Group { } }\n  C { }\n }\n"
                                   " B { }\n}\nA { }\n");
     ASSERT_EQ(parsed.iResult, 0);
     EXPECT_TRUE(parsed.messages.empty());
-    CvxEntity* pA = parsed.pWorld->pentRoot(CvxString(u"VRML_USER_PROTO_ROOT"))->Child();
-    ASSERT_NE(pA, nullptr);
-    const std::vector<CvxEntity*> inA = Children(pA);
-    ASSERT_EQ(inA.size(), 2u);
-    EXPECT_EQ(inA[0]->strName(), CvxString(u"A#B"));
-    EXPECT_EQ(Children(inA[0])[0]->strName(), CvxString(u"A#B#C"));
+    // The definitions lie side by side; below each only the nodes of its body, which its instances copy.
+    const std::vector<CvxEntity*> definitions =
+        Children(parsed.pWorld->pentRoot(CvxString(u"VRML_USER_PROTO_ROOT")));
+    ASSERT_EQ(definitions.size(), 3u);
+    EXPECT_EQ(definitions[0]->strName(), CvxString(u"A"));
+    EXPECT_EQ(definitions[1]->strName(), CvxString(u"A#B"));
+    EXPECT_EQ(definitions[2]->strName(), CvxString(u"A#B#C"));
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const std::vector<CvxEntity*> body = Children(definitions[i]);
+        ASSERT_EQ(body.size(), 1u);
+        EXPECT_EQ(EventsOf(body[0])->strNodeType(), CvxString(i == 0 ? u"B" : u"C"));
+    }
+    // From outside A's body its own PROTOs are not found.
+    const SvxParsed outside = Read("PROTO A [ ] { PROTO B [ ] { Group { } } B { } }\nB { }\n");
+    ASSERT_EQ(outside.messages.size(), 1u);
+    EXPECT_EQ(outside.messages[0].strText, "Unrecognised node type \"B\"");
 }
 
 TEST_F(VRMLParserTest, AFailedPROTONameSkipsItsStatementAndKeepsTheStacksBalanced)
