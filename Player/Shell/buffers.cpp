@@ -11,7 +11,8 @@ bool CopyTextWhole(std::string_view str, char* pszDestination, int32_t cbDestina
 {
     if (!pszDestination || cbDestination <= 0 || str.size() >= static_cast<size_t>(cbDestination))
         return false;
-    std::memcpy(pszDestination, str.data(), str.size());
+    if (!str.empty())
+        std::memcpy(pszDestination, str.data(), str.size());
     pszDestination[str.size()] = '\0';
     return true;
 }
@@ -21,7 +22,8 @@ void CopyTextCut(std::string_view str, char* pszDestination, int32_t cbDestinati
     if (!pszDestination || cbDestination <= 0)
         return;
     const size_t cb = std::min(str.size(), static_cast<size_t>(cbDestination) - 1);
-    std::memcpy(pszDestination, str.data(), cb);
+    if (cb > 0) // an empty text may have no storage at all
+        std::memcpy(pszDestination, str.data(), cb);
     pszDestination[cb] = '\0';
 }
 

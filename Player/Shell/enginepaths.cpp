@@ -172,8 +172,10 @@ std::optional<std::string> FindPathIgnoringCase(std::string_view strPath)
             return std::nullopt;
         path /= *strMatch;
     }
+    if (path.empty()) // only "." names
+        path = ".";
     std::error_code ec;
-    if (path.empty() || !fs::exists(path, ec))
+    if (!fs::exists(path, ec))
         return std::nullopt;
     return path.string();
 }

@@ -139,6 +139,13 @@ TEST_F(EnginePaths, ShortPathCreatingLeavesAnEmptyFile)
     EXPECT_EQ(Quillomere::Test::ReadFile(strKept), "contents");
     EXPECT_EQ(ShortPathCreating(m_folder.File("no folder/x.zem").c_str(), sz.data(), kEnginePathBytes), 0);
     EXPECT_FALSE(fs::exists(m_folder.File("no folder")));
+
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_folder.Path());
+    EXPECT_EQ(ShortPathCreating("bare.zem", sz.data(), kEnginePathBytes), 1);
+    EXPECT_EQ(std::string(sz.data()), "bare.zem");
+    fs::current_path(previous);
+    EXPECT_TRUE(fs::is_regular_file(m_folder.File("bare.zem")));
 }
 
 TEST_F(EnginePaths, SplitsIntoUpperCasedFolderAndName)
