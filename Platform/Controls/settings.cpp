@@ -104,7 +104,10 @@ bool ParseSettingsValues(std::span<const uint8_t> abFile, TvxSettingsValues& aVa
         for (const auto& [known, value] : aRead)
             if (SettingNamesEqual(known, strName))
                 return false;
-        aRead.emplace_back(std::string(strName), std::string(line.substr(iEquals + 1)));
+        const std::string_view strValue = line.substr(iEquals + 1);
+        if (!DecodeSettingValue(strValue))
+            return false;
+        aRead.emplace_back(std::string(strName), std::string(strValue));
     }
     aValues = std::move(aRead);
     return true;

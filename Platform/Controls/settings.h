@@ -21,7 +21,8 @@ namespace Quillomere
 using TvxSettingsValues = std::vector<std::pair<std::string, std::string>>;
 
 // The values of a key's file, in their order; false (and nothing) for a file longer than the limit, a line
-// without "=", an empty or repeated name, or a byte below 0x20 other than the line ends.
+// without "=", an empty or repeated name (in any case), a malformed number, or a byte below 0x20 other than
+// the line ends. The values are their texts as written (EncodeSettingValue's).
 bool ParseSettingsValues(std::span<const uint8_t> abFile, TvxSettingsValues& aValues);
 // The file's text for the values, which ParseSettingsValues reads back.
 std::string FormatSettingsValues(const TvxSettingsValues& aValues);

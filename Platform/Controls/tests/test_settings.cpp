@@ -88,6 +88,8 @@ TEST(SettingsValues, AreReadWholeOrNotAtAll)
         {"a=\x01\n", false, {}},
         {std::string("a=b\0c", 5), false, {}},
         {"a=1\n\n", false, {}},
+        {"n=:dword:0000002a\ns=:sz::x\n", true, {{"n", ":dword:0000002a"}, {"s", ":sz::x"}}},
+        {"n=:dword:2a\n", false, {}},
     };
     for (const SvxCase& c : aCases)
     {
