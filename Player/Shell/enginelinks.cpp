@@ -8,23 +8,28 @@ namespace
 
 std::string& DataFolder()
 {
-    static std::string str = ".";
+    static std::string str;
     return str;
 }
 
-// Worlds, then shapes, pictures, palettes, data blocks, sounds and pieces, then the resource and VRML kinds.
+// Worlds (containers, packed worlds and the world block of a block set), then the other blocks of a block
+// set by kind: shapes, images, palettes, resources, sounds and the rest; then the resource and VRML kinds.
 constexpr SvxFileKindEntry kFileKinds[] = {
     {"ZEM", kFileKindWorld},
     {"KVW", kFileKindWorld},
     {"KPC", kFileKindWorld},
     {"JKW", kFileKindWorld},
+    {"WLD", kFileKindWorld},
     {"SHP", 1},
+    {"SPR", 2},
     {"PCX", 2},
     {"BMP", 2},
     {"PAL", 3},
-    {"DAT", 4},
-    {"WAV", 5},
+    {"RES", 4},
     {"SND", 5},
+    {"WAV", 5},
+    {"CFG", 6},
+    {"MSG", 6},
     {"PXO", 6},
     {"RSC", kFileKindResource},
     {"WRL", kFileKindVrml},

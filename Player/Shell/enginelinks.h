@@ -13,7 +13,7 @@ namespace Quillomere
 // The bytes of an engine path buffer, the terminator included: a path is its own short form when it fits.
 inline constexpr int32_t kEnginePathBytes = 260;
 
-// The engine's data folder, which bare names of data files are found in.
+// The engine's data folder, which bare names of data files are found in; empty for the current folder.
 const std::string& EngineDataFolder();
 void SetEngineDataFolder(std::string strFolder);
 

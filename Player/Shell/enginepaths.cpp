@@ -228,7 +228,9 @@ void SplitEnginePath(const char* pszPath, std::string* pstrDirectory, std::strin
     const bool fWorldOrConfiguration =
         strUpper.size() >= 5 && (strUpper.ends_with(".CFG") || strUpper.ends_with(".ZEM"));
     std::error_code ec;
-    std::string strFolder = fWorldOrConfiguration ? fs::current_path(ec).string() : EngineDataFolder();
+    std::string strFolder = fWorldOrConfiguration || EngineDataFolder().empty()
+                                ? fs::current_path(ec).string()
+                                : EngineDataFolder();
     if (strFolder.empty() || !IsSeparator(strFolder.back()))
         strFolder += '/';
     *pstrDirectory = std::move(strFolder);

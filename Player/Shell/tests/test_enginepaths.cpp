@@ -178,7 +178,10 @@ TEST_F(EnginePaths, SplitsIntoUpperCasedFolderAndName)
         SplitEnginePath(c.pszPath, nullptr, &strOnlyName);
         EXPECT_EQ(strOnlyName, c.pszName) << c.pszPath;
     }
-    SetEngineDataFolder(".");
+    SetEngineDataFolder("");
+    std::string strDirectory;
+    SplitEnginePath("chair.shp", &strDirectory, nullptr);
+    EXPECT_EQ(strDirectory, strCurrent) << "no data folder is the current folder";
 }
 
 TEST(FileKinds, ComeFromTheExtensionOfTheName)
