@@ -1,9 +1,11 @@
 // Fuzz target of the settings store's entry reader: every input is refused or read into values that name no
-// library outside the folder unless the bare-name check says so, and that write back to the same values.
+// library outside the folder unless the bare-name check says so, and that write back to the same values,
+// typed ones included.
 #include "Controls/factory.h"
 #include "Controls/settings.h"
 
 #include <cstdlib>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cBytes)
 {
@@ -21,7 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cBytes)
         aAgain != aValues)
         std::abort();
     for (const auto& [strName, strValue] : aValues)
+    {
         if (IsBareLibraryName(strValue) && strValue.find('/') != std::string::npos)
             std::abort();
+        // A typed value writes back to the same value.
+        if (const std::optional<SvxSettingValue> value = DecodeSettingValue(strValue))
+            if (DecodeSettingValue(EncodeSettingValue(*value)) != value)
+                std::abort();
+    }
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 namespace Quillomere
@@ -86,6 +88,8 @@ TEST(SettingsValues, AreReadWholeOrNotAtAll)
         {"a=\x01\n", false, {}},
         {std::string("a=b\0c", 5), false, {}},
         {"a=1\n\n", false, {}},
+        {"n=:dword:0000002a\ns=:sz::x\n", true, {{"n", ":dword:0000002a"}, {"s", ":sz::x"}}},
+        {"n=:dword:2a\n", false, {}},
     };
     for (const SvxCase& c : aCases)
     {
@@ -127,6 +131,81 @@ TEST_F(Settings, AnUnreadableValuesFileReadsAsNoValue)
     WriteFile("k", "garbage without equals");
     EXPECT_EQ(store.GetValue("k", "garbage without equals"), std::nullopt);
     EXPECT_FALSE(store.SetValue("k", "n", "v")) << "a damaged key is not overwritten blindly";
+}
+
+TEST_F(Settings, FindsKeysAndValuesWithoutRegardToCase)
+{
+    ASSERT_TRUE(store.SetValue("Software\\Maker\\Prefs", "TempDir", "/tmp/x"));
+    EXPECT_EQ(store.GetValue("SOFTWARE\\maker\\PREFS", "Tempdir"), "/tmp/x");
+    ASSERT_TRUE(store.SetValue("software\\MAKER\\prefs", "TEMPDIR", "/tmp/y"));
+    EXPECT_EQ(store.GetValue("Software\\Maker\\Prefs", "TempDir"), "/tmp/y");
+    // One folder and one line: the second write found the first key and replaced its value.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 1);
+    EXPECT_EQ(Quillomere::Test::ReadFile((m_root / "Software/Maker/Prefs/values").string()),
+              "TempDir=/tmp/y\n");
+    EXPECT_TRUE(store.KeyExists("SOFTWARE\\MAKER"));
+    EXPECT_TRUE(store.DeleteKey("software\\maker"));
+    EXPECT_FALSE(fs::exists(m_root / "Software" / "Maker"));
+}
+
+TEST_F(Settings, KeepsNumbersAndStringsApartAndConvertsOnRequest)
+{
+    ASSERT_TRUE(store.SetNumber("k", "Count", 0xDEADBEEF));
+    ASSERT_TRUE(store.SetValue("k", "Colon", ":dword:00000001"));
+    ASSERT_TRUE(store.SetValue("k", "Digits", "42"));
+    ASSERT_TRUE(store.SetValue("k", "Word", "4x"));
+    EXPECT_EQ(store.GetTyped("k", "Count"), (SvxSettingValue{EvxSettingType::Dword, "", 0xDEADBEEF}));
+    EXPECT_EQ(store.GetValue("k", "Count"), "3735928559");
+    EXPECT_EQ(store.GetNumber("k", "Count"), 0xDEADBEEFu);
+    EXPECT_EQ(store.GetTyped("k", "Colon"), (SvxSettingValue{EvxSettingType::String, ":dword:00000001", 0}))
+        << "a string that looks like a typed value stays a string";
+    EXPECT_EQ(store.GetNumber("k", "Colon"), std::nullopt);
+    EXPECT_EQ(store.GetNumber("k", "Digits"), 42u);
+    EXPECT_EQ(store.GetNumber("k", "Word"), std::nullopt);
+}
+
+TEST(SettingsValues, DecodeTypedTextsAndLeaveOtherTextsPlain)
+{
+    struct SvxCase
+    {
+        std::string_view strText;
+        std::optional<SvxSettingValue> value;
+    };
+    const SvxCase aCases[] = {
+        {"plain", SvxSettingValue{EvxSettingType::String, "plain", 0}},
+        {":dword:0000002a", SvxSettingValue{EvxSettingType::Dword, "", 42}},
+        {":dword:FFFFFFFF", SvxSettingValue{EvxSettingType::Dword, "", 0xFFFFFFFF}},
+        {":sz::dword:1", SvxSettingValue{EvxSettingType::String, ":dword:1", 0}},
+        {":other", SvxSettingValue{EvxSettingType::String, ":other", 0}},
+        {":dword:2a", std::nullopt},
+        {":dword:0000002g", std::nullopt},
+        {":dword:+000002a", std::nullopt},
+    };
+    for (const SvxCase& c : aCases)
+    {
+        EXPECT_EQ(DecodeSettingValue(c.strText), c.value) << c.strText;
+        if (c.value)
+        {
+            EXPECT_EQ(DecodeSettingValue(EncodeSettingValue(*c.value)), c.value) << c.strText;
+        }
+    }
+    TvxSettingsValues aValues;
+    const std::string strTwice = "Name=1\nNAME=2\n";
+    EXPECT_FALSE(
+        ParseSettingsValues({reinterpret_cast<const uint8_t*>(strTwice.data()), strTwice.size()}, aValues))
+        << "names that differ only in case are one name";
+}
+
+TEST_F(Settings, AReadOnlyStoreReadsButNeverWrites)
+{
+    ASSERT_TRUE(store.SetValue("k", "n", "v"));
+    CvxSettingsStore readOnly(m_root.string(), true);
+    EXPECT_EQ(readOnly.GetValue("k", "n"), "v");
+    EXPECT_FALSE(readOnly.SetValue("k", "n", "w"));
+    EXPECT_FALSE(readOnly.SetNumber("other", "n", 1));
+    EXPECT_FALSE(readOnly.DeleteKey("k"));
+    EXPECT_EQ(store.GetValue("k", "n"), "v");
+    EXPECT_FALSE(store.KeyExists("other"));
 }
 
 } // namespace
