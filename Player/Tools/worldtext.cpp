@@ -4,6 +4,7 @@
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
 #include "Engine/enginestate.h"
+#include "Rxl/compiler.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -244,6 +245,20 @@ bool ParseWorldText(const std::string& strText, WorldBuilder& builder, std::stri
                     PutU16(code, static_cast<uint16_t>(a));
                     type = k == "trigger-program" ? kSubTriggerProgram : kSubEventProgram;
                     iFirst = 2;
+                }
+                std::string strSource;
+                if (w.size() == iFirst + 1 && Quoted(w[iFirst], strSource))
+                {
+                    // Program text: compiled here, its errors named by the description's line.
+                    static const RxlKeywordTable s_keywords;
+                    const RxlCompileResult compiled = CompileBehaviour(s_keywords, strSource);
+                    if (!compiled.Ok())
+                        return fail("program text, column " + std::to_string(compiled.column) + ": " +
+                                    std::string(RxlCompileErrorText(compiled.status)) + " (code " +
+                                    std::to_string(compiled.status) + ")");
+                    code.insert(code.end(), compiled.code.begin(), compiled.code.end());
+                    builder.Sub(uObject, type, code);
+                    continue;
                 }
                 std::string strWords;
                 for (size_t i = iFirst; i < w.size(); ++i)

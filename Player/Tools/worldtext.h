@@ -1,5 +1,5 @@
 // The text description of a world that tembrax-build turns into a block set: objects, shapes, colours,
-// windows, keys, messages and programs as byte code by keyword id.
+// windows, keys, messages and programs, as RXL text or as byte code by keyword id.
 #pragma once
 
 #include "Engine/worldbuilder.h"
