@@ -174,6 +174,8 @@ EAddr RxlEngineBinding::Cell(RxlCell cell) const
         return c.settings;
     case RxlCell::MessageList:
         return c.messageList;
+    case RxlCell::Instruments:
+        return c.instruments;
     case RxlCell::DetailLevel:
         return display(DisplayCell::kDetailLevel);
     case RxlCell::ClearBuffer:
@@ -201,6 +203,22 @@ uint32_t RxlEngineBinding::FrameTimeMs() const
 {
     const uint8_t* frame = m_state.arena.Span(m_state.cells.display + DisplayCell::kFrameTime, 4);
     return m_state.cells.display && frame ? LoadU32(frame) : 0;
+}
+
+EAddr RxlEngineBinding::WindowRecord(int n, uint32_t& cb) const
+{
+    // The current window is the engine's copy, which drawing reads; others are the records by number.
+    const EAddr record = n < 0                                ? m_state.cells.window
+                         : n < static_cast<int>(kWindowCount) ? m_state.views.aWindows[static_cast<size_t>(n)]
+                                                              : kNullAddr;
+    ArenaBlock block;
+    if (!record || !m_state.arena.Find(record, block))
+    {
+        cb = 0;
+        return kNullAddr;
+    }
+    cb = block.addr + block.cb - record;
+    return record;
 }
 
 std::string_view RxlEngineBinding::SystemMessage(int) const

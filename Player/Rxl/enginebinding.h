@@ -41,6 +41,7 @@ public:
     uint32_t FrameTimeMs() const override;
     std::string_view SystemMessage(int number) const override;
     RxlLanguageState& LanguageState() override { return m_language; }
+    EAddr WindowRecord(int n, uint32_t& cb) const override;
 
 private:
     const uint8_t* Head(uint16_t object) const;

@@ -27,7 +27,22 @@ enum class RxlCell
     VirtualClock,   // i32 milliseconds
     DisplayOptions, // i32
     MessageList,    // 200 u32 addresses of the world's messages 1..200
+    Instruments,    // 100 i32 value cells, then 100 i32 second cells
 };
+
+// Window records as the instrument functions read them: a 119-byte head, then its overlay items.
+namespace RxlWindow
+{
+inline constexpr uint32_t kLinkedWindow = 95;  // i16: the next window of the group, below 1 none
+inline constexpr uint32_t kOverlayCount = 107; // u16
+inline constexpr uint32_t kHeadBytes = 119;
+inline constexpr uint32_t kItemBytes = 20; // i16 x, y, width, height, kind; u16 number; i32 update at 16
+inline constexpr uint32_t kItemKind = 8;
+inline constexpr uint32_t kItemNumber = 10;
+inline constexpr uint32_t kItemUpdate = 16;
+inline constexpr int16_t kTextItem = 3;
+inline constexpr int16_t kBitmapItem = 4;
+} // namespace RxlWindow
 
 // The print window's ring of ten 40-byte lines, the current line, the lines in display order (oldest first)
 // and the window's redraw flag.
@@ -93,6 +108,16 @@ public:
     // The text of a system message (the print formats are 259-289), or empty when there is none.
     virtual std::string_view SystemMessage(int number) const = 0;
     virtual RxlLanguageState& LanguageState() = 0;
+    // The current window's record (n < 0) or window n's, with the room it has; null when there is none.
+    virtual EAddr WindowRecord(int, uint32_t& cb) const
+    {
+        cb = 0;
+        return kNullAddr;
+    }
+    // The size of bitmap n of the world's images; false for a number that names none.
+    virtual bool BitmapSize(int32_t, int16_t&, int16_t&) const { return false; }
+    // Redraws every view of every display.
+    virtual void RefreshViews() {}
 };
 
 } // namespace Quillomere

@@ -391,6 +391,141 @@ void PrintString(RxlInterpreter& rxl)
     PrintLine(rxl, Formatted("%-32s", TextAt(rxl, text, RxlPrintRing::kLineBytes).c_str()).c_str());
 }
 
+// --- instruments and overlay items
+// ------------------------------------------------------------------------------
+
+constexpr int32_t kInstruments = 100;
+constexpr int kMostLinkedWindows = 32; // a chain of links that meets itself ends here
+
+// The overlay items of a window record that lie inside the record's room.
+struct OverlayItems
+{
+    EAddr first = kNullAddr;
+    uint32_t count = 0;
+};
+
+OverlayItems ItemsOf(RxlInterpreter& rxl, EAddr record, uint32_t cb)
+{
+    const uint8_t* head =
+        cb >= RxlWindow::kHeadBytes ? rxl.DataBytes(record, RxlWindow::kHeadBytes) : nullptr;
+    if (!head)
+        return {};
+    const uint32_t room = (cb - RxlWindow::kHeadBytes) / RxlWindow::kItemBytes;
+    return {record + RxlWindow::kHeadBytes,
+            std::min<uint32_t>(LoadU16(head + RxlWindow::kOverlayCount), room)};
+}
+
+// Calls visit(item address) for every overlay item numbered `number` in the current window and the windows
+// linked after it.
+template <typename Visit>
+void ForEachItemNumbered(RxlInterpreter& rxl, int32_t number, Visit visit)
+{
+    uint32_t cb = 0;
+    EAddr record = rxl.Link().WindowRecord(-1, cb);
+    for (int hop = 0; record && hop < kMostLinkedWindows; ++hop)
+    {
+        const OverlayItems items = ItemsOf(rxl, record, cb);
+        for (uint32_t i = 0; i < items.count; ++i)
+        {
+            const EAddr item = items.first + i * RxlWindow::kItemBytes;
+            if (const uint8_t* p = rxl.DataBytes(item, RxlWindow::kItemBytes);
+                p && LoadU16(p + RxlWindow::kItemNumber) == number)
+                visit(item);
+        }
+        const uint8_t* head = rxl.DataBytes(record, RxlWindow::kHeadBytes);
+        const int16_t linked = head ? LoadI16(head + RxlWindow::kLinkedWindow) : 0;
+        record = linked >= 1 ? rxl.Link().WindowRecord(linked, cb) : kNullAddr;
+    }
+}
+
+EAddr InstrumentCell(RxlInterpreter& rxl, int32_t cell)
+{
+    return CellAt(rxl, RxlCell::Instruments, 4u * static_cast<uint32_t>(cell));
+}
+
+void InstrumentReference(RxlInterpreter& rxl)
+{
+    const int32_t n = rxl.PopAs(kInteger);
+    int16_t type = kLongReference;
+    bool found = false;
+    if (n >= 1 && n <= kInstruments)
+        ForEachItemNumbered(rxl, n - 1,
+                            [&](EAddr item)
+                            {
+                                if (!found && LoadI16(rxl.DataBytes(item, RxlWindow::kItemBytes) +
+                                                      RxlWindow::kItemKind) == RxlWindow::kTextItem)
+                                    type = static_cast<int16_t>(0xE0); // the cell holds the text's pointer
+                                found = true;
+                            });
+    rxl.PushPointer(type, found ? InstrumentCell(rxl, n - 1) : kNullAddr);
+}
+
+void SecondCellReference(RxlInterpreter& rxl)
+{
+    const int32_t n = rxl.PopAs(kInteger);
+    rxl.PushPointer(kLongReference,
+                    n >= 1 && n <= kInstruments ? InstrumentCell(rxl, kInstruments + n - 1) : 0);
+}
+
+void UpdateInstrument(RxlInterpreter& rxl)
+{
+    const int32_t n = rxl.PopAs(kInteger);
+    if (n < 1 || n > kInstruments)
+        return;
+    const uint8_t* second = rxl.DataBytes(InstrumentCell(rxl, kInstruments + n - 1), 4);
+    if (!second)
+        return;
+    const int32_t value = static_cast<int32_t>(LoadU32(second) + 1u);
+    ForEachItemNumbered(
+        rxl, n - 1,
+        [&](EAddr item)
+        { StoreI32(rxl.DataBytes(item, RxlWindow::kItemBytes) + RxlWindow::kItemUpdate, value); });
+}
+
+void RefreshViews(RxlInterpreter& rxl)
+{
+    rxl.Link().RefreshViews();
+}
+
+// The address of a field of the current window's overlay item n - 1, or null.
+EAddr OverlayField(RxlInterpreter& rxl, int32_t n, uint32_t field)
+{
+    uint32_t cb = 0;
+    const EAddr record = rxl.Link().WindowRecord(-1, cb);
+    const OverlayItems items = ItemsOf(rxl, record, cb);
+    if (n < 1 || static_cast<uint32_t>(n) > items.count)
+        return kNullAddr;
+    return items.first + static_cast<uint32_t>(n - 1) * RxlWindow::kItemBytes + field;
+}
+
+template <uint32_t Field>
+void OverlayPosition(RxlInterpreter& rxl)
+{
+    rxl.PushPointer(0x41, OverlayField(rxl, rxl.PopAs(kInteger), Field));
+}
+
+// Width and height: a bitmap item takes its bitmap's size first, when its cell names a bitmap.
+template <uint32_t Field>
+void OverlaySize(RxlInterpreter& rxl)
+{
+    const int32_t n = rxl.PopAs(kInteger);
+    const EAddr item = OverlayField(rxl, n, 0);
+    if (uint8_t* p = item ? rxl.DataBytes(item, RxlWindow::kItemBytes) : nullptr;
+        p && LoadI16(p + RxlWindow::kItemKind) == RxlWindow::kBitmapItem)
+    {
+        const int32_t number = LoadU16(p + RxlWindow::kItemNumber);
+        const uint8_t* cell = number < kInstruments ? rxl.DataBytes(InstrumentCell(rxl, number), 4) : nullptr;
+        int16_t width = 0;
+        int16_t height = 0;
+        if (cell && rxl.Link().BitmapSize(LoadI32(cell), width, height))
+        {
+            StoreI16(p + 4, width);
+            StoreI16(p + 6, height);
+        }
+    }
+    rxl.PushPointer(0x41, item ? item + Field : kNullAddr);
+}
+
 } // namespace
 
 std::string_view DefaultPrintFormat(int message)
@@ -497,6 +632,14 @@ void RegisterRxlStateFunctions(RxlInterpreter& rxl)
         {156, &Message},
         {159, &Print},
         {151, &PrintString},
+        {160, &InstrumentReference},
+        {161, &SecondCellReference},
+        {167, &UpdateInstrument},
+        {570, &RefreshViews},
+        {170, &OverlayPosition<0>},
+        {171, &OverlayPosition<2>},
+        {172, &OverlaySize<4>},
+        {173, &OverlaySize<6>},
     };
     for (const Entry& e : kEntries)
         rxl.SetHandler(e.opcode, e.handler);

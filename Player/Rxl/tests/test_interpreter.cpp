@@ -528,6 +528,33 @@ TEST_F(RxlRun, FrameOrderSkipsKilledSubtreesAndStoppedPrograms)
     EXPECT_EQ(s_order, (std::vector<uint16_t>{4}));
 }
 
+TEST_F(RxlRun, AReplacedWorldEndsTheFramesProgramRun)
+{
+    // A library function that loads or restarts the world stops with -32768 and clears the resume point: the
+    // frame runs no further program, not even the same object's trigger program.
+    static std::vector<uint16_t> s_ran;
+    s_ran.clear();
+    rxl.SetHandler(25,
+                   [](RxlInterpreter& r)
+                   {
+                       r.Machine().resumePoint = kNullAddr;
+                       r.Fail(RxlStatus::kWorldReplaced);
+                   });
+    rxl.SetHandler(26, [](RxlInterpreter& r) { s_ran.push_back(r.Machine().currentObject); });
+    RxlAssembler replacing;
+    replacing.Raw({26, 25}).Op("end");
+    RxlAssembler marker;
+    marker.Raw({26}).Op("end");
+    world.Add(2);
+    world.At(1).nextSibling = 2;
+    world.SetProgram(1, RxlPrograms::kMain, replacing.Code());
+    world.SetProgram(1, RxlPrograms::kTrigger, marker.Code(), 0x0001);
+    world.At(1).trigger = 0x0001;
+    world.SetProgram(2, RxlPrograms::kMain, marker.Code());
+    EXPECT_EQ(rxl.RunObjectPrograms(0), RxlStatus::kWorldReplaced);
+    EXPECT_EQ(s_ran, (std::vector<uint16_t>{1}));
+}
+
 TEST_F(RxlRun, ACyclicTreeEndsTheWalk)
 {
     // Sibling links that lead back: the walk stops at the list's capacity instead of looping for ever.

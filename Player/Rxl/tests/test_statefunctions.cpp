@@ -203,4 +203,60 @@ TEST_F(RxlState, PrintRingLinesAndFormats)
     EXPECT_EQ(ring.Line(2).substr(0, 12), "1.5000 fixed");
 }
 
+TEST_F(RxlState, InstrumentsAndOverlayItems)
+{
+    // The current window: a text item numbered 4 and a bitmap item numbered 7; a linked window 2 has another
+    // item numbered 4.
+    const auto window = [&](int n, std::initializer_list<std::pair<int16_t, uint16_t>> items, int16_t linked)
+    {
+        const uint32_t cb = RxlWindow::kHeadBytes + 4 * RxlWindow::kItemBytes;
+        const EAddr record = EngineAlloc(arena, cb);
+        uint8_t* p = arena.Host(record);
+        StoreU16(p + RxlWindow::kOverlayCount, static_cast<uint16_t>(items.size()));
+        StoreI16(p + RxlWindow::kLinkedWindow, linked);
+        uint8_t* item = p + RxlWindow::kHeadBytes;
+        for (const auto& [kind, number] : items)
+        {
+            StoreI16(item, 10);
+            StoreI16(item + RxlWindow::kItemKind, kind);
+            StoreU16(item + RxlWindow::kItemNumber, number);
+            item += RxlWindow::kItemBytes;
+        }
+        world.windows[n] = {record, cb};
+        return record;
+    };
+    const EAddr current = window(-1, {{RxlWindow::kTextItem, 4}, {RxlWindow::kBitmapItem, 7}}, 2);
+    const EAddr linked = window(2, {{1, 4}}, 0);
+    const EAddr instruments = world.cells.at(RxlCell::Instruments);
+
+    ASSERT_EQ(Run([](RxlAssembler& a) { a.Int(5).Op("instr").Int(6).Op("instr").Int(0).Op("instr"); }),
+              RxlStatus::kEnded);
+    EXPECT_EQ(Top(2).type, 0xE0); // a text item's cell holds its text's pointer
+    EXPECT_EQ(static_cast<EAddr>(Top(2).payload), instruments + 16);
+    EXPECT_EQ(Top(1).payload, 0);
+    EXPECT_EQ(Top(0).payload, 0);
+
+    StoreI32(arena.Host(instruments + 400 + 16), 9);
+    ASSERT_EQ(Run([](RxlAssembler& a) { a.Int(5).Op("update").Int(5).Op("ins2").Int(101).Op("ins2"); }),
+              RxlStatus::kEnded);
+    EXPECT_EQ(static_cast<EAddr>(Top(1).payload), instruments + 400 + 16);
+    EXPECT_EQ(Top(0).payload, 0);
+    EXPECT_EQ(LoadI32(arena.Host(current + RxlWindow::kHeadBytes + RxlWindow::kItemUpdate)), 10);
+    EXPECT_EQ(LoadI32(arena.Host(linked + RxlWindow::kHeadBytes + RxlWindow::kItemUpdate)), 10);
+
+    // insx of an item of the current window; past its count, null. A bitmap item's size comes from its
+    // bitmap.
+    StoreI32(arena.Host(instruments + 4 * 7), 3);
+    world.bitmaps[3] = {40, 20};
+    ASSERT_EQ(Run([](RxlAssembler& a) { a.Int(1).Op("insx").Int(3).Op("insy").Int(2).Op("insw").Id(113); }),
+              RxlStatus::kEnded);
+    EXPECT_EQ(static_cast<EAddr>(Top(2).payload), current + RxlWindow::kHeadBytes);
+    EXPECT_EQ(Top(1).payload, 0);
+    EXPECT_EQ(Top(0).payload, 40);
+    EXPECT_EQ(LoadI16(arena.Host(current + RxlWindow::kHeadBytes + RxlWindow::kItemBytes + 6)), 20);
+
+    ASSERT_EQ(Run([](RxlAssembler& a) { a.Op("updcons"); }), RxlStatus::kEnded);
+    EXPECT_EQ(world.refreshes, 1);
+}
+
 } // namespace

@@ -348,10 +348,11 @@ std::vector<uint8_t> RxlChunk(int16_t type, const std::vector<uint8_t>& data)
 RxlTestWorld::RxlTestWorld(EngineArena& arena) : m_arena(arena)
 {
     const std::pair<RxlCell, uint32_t> sizes[] = {
-        {RxlCell::Markers, 256},    {RxlCell::Counters, 256},     {RxlCell::Share, 4096},
-        {RxlCell::Settings, 98},    {RxlCell::DetailLevel, 2},    {RxlCell::ClearBuffer, 1},
-        {RxlCell::SkyColour, 1},    {RxlCell::GroundColour, 1},   {RxlCell::TimeWarp, 2},
-        {RxlCell::VirtualClock, 4}, {RxlCell::DisplayOptions, 4}, {RxlCell::MessageList, 800},
+        {RxlCell::Markers, 256},     {RxlCell::Counters, 256},     {RxlCell::Share, 4096},
+        {RxlCell::Settings, 98},     {RxlCell::DetailLevel, 2},    {RxlCell::ClearBuffer, 1},
+        {RxlCell::SkyColour, 1},     {RxlCell::GroundColour, 1},   {RxlCell::TimeWarp, 2},
+        {RxlCell::VirtualClock, 4},  {RxlCell::DisplayOptions, 4}, {RxlCell::MessageList, 800},
+        {RxlCell::Instruments, 800},
     };
     for (const auto& [cell, cb] : sizes)
         cells[cell] = EngineAlloc(m_arena, cb);
@@ -362,6 +363,23 @@ EAddr RxlTestWorld::Cell(RxlCell cell) const
 {
     const auto it = cells.find(cell);
     return it == cells.end() ? kNullAddr : it->second;
+}
+
+EAddr RxlTestWorld::WindowRecord(int n, uint32_t& cb) const
+{
+    const auto it = windows.find(n);
+    cb = it == windows.end() ? 0 : it->second.second;
+    return it == windows.end() ? kNullAddr : it->second.first;
+}
+
+bool RxlTestWorld::BitmapSize(int32_t n, int16_t& width, int16_t& height) const
+{
+    const auto it = bitmaps.find(n);
+    if (it == bitmaps.end())
+        return false;
+    width = it->second.first;
+    height = it->second.second;
+    return true;
 }
 
 std::string_view RxlTestWorld::SystemMessage(int number) const

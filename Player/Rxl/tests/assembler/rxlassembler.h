@@ -122,6 +122,9 @@ public:
     uint32_t FrameTimeMs() const override { return frameTimeMs; }
     std::string_view SystemMessage(int number) const override;
     RxlLanguageState& LanguageState() override { return language; }
+    EAddr WindowRecord(int n, uint32_t& cb) const override;
+    bool BitmapSize(int32_t n, int16_t& width, int16_t& height) const override;
+    void RefreshViews() override { ++refreshes; }
 
     uint32_t eventWord = 0;
     int pumps = 0;
@@ -130,6 +133,9 @@ public:
     uint32_t frameTimeMs = 40;
     std::map<int, std::string> messages; // system messages by number
     std::map<RxlCell, EAddr> cells;
+    std::map<int, std::pair<EAddr, uint32_t>> windows; // -1 the current window's record; room in bytes
+    std::map<int32_t, std::pair<int16_t, int16_t>> bitmaps;
+    int refreshes = 0;
     RxlLanguageState language;
 
 private:
