@@ -1,0 +1,221 @@
+// The view pipeline end to end on small worlds: the display list of a cube, the picture it draws, the
+// limits of the buffer and the vertex array, and the rules of the software filler.
+#include "Engine/blockformats.h"
+#include "Engine/bytes.h"
+#include "Engine/frame.h"
+#include "Engine/headlessengine.h"
+#include "Engine/worldbuilder.h"
+#include "View3D/viewbinding.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+using namespace Quillomere;
+
+namespace
+{
+// Box corner index of a cube point: bit 4 x, bit 2 y, bit 1 z.
+ShapeSpec CubeShape()
+{
+    ShapeSpec shape;
+    shape.strName = "cube";
+    for (int i = 0; i < 8; ++i)
+        shape.points.push_back({static_cast<int16_t>(i & 4 ? 16384 : 0),
+                                static_cast<int16_t>(i & 2 ? 16384 : 0),
+                                static_cast<int16_t>(i & 1 ? 16384 : 0)});
+    // Each face counter-clockwise as seen from outside: front (near), back, left, right, bottom, top.
+    shape.polygons = {{{0, 4, 6, 2}, 1}, {{1, 3, 7, 5}, 2}, {{1, 0, 2, 3}, 3},
+                      {{4, 5, 7, 6}, 4}, {{0, 1, 5, 4}, 5}, {{2, 6, 7, 3}, 6}};
+    return shape;
+}
+
+struct CubeWorld
+{
+    std::filesystem::path folder;
+    explicit CubeWorld(const std::string& strName, int32_t iObjects = 1, int32_t cPoints = 8)
+    {
+        folder =
+            std::filesystem::temp_directory_path() / ("view3d_" + strName + "_" + std::to_string(::getpid()));
+        WorldBuilder world;
+        ShapeSpec shape = CubeShape();
+        for (int32_t i = 8; i < cPoints; ++i)
+            shape.points.push_back({0, 0, 0});
+        world.Shape(shape);
+        world.Colour(1, 0, 0, 80);
+        world.Colour(10, 200, 40, 40);
+        for (int32_t i = 0; i < iObjects; ++i)
+        {
+            ObjectSpec& cube = world.Add(static_cast<uint16_t>(1 + i));
+            cube.aiSize[0] = cube.aiSize[1] = cube.aiSize[2] = 400;
+            cube.aiPosition[0] = -200;
+            cube.aiPosition[1] = -200;
+            cube.aiPosition[2] = 1800;
+            cube.uObjectType = 0;
+            // The colour table: colour numbers 1..6 draw in palette entries 10..15.
+            cube.subs.push_back({1, ByteVector{10, 11, 12, 13, 14, 15}});
+        }
+        std::string strError;
+        EXPECT_TRUE(world.WriteSet(folder.string(), strError)) << strError;
+    }
+    ~CubeWorld() { std::filesystem::remove_all(folder); }
+};
+
+uint8_t Pixel(HeadlessEngine& engine, int x, int y)
+{
+    return engine.Display().Presented()[static_cast<size_t>(y) * engine.Display().Width() + x];
+}
+} // namespace
+
+TEST(ViewBuilding, CubeDisplayListHasOneNodeWithItsFrontFace)
+{
+    CubeWorld world("list");
+    HeadlessEngine engine;
+    ViewEngineBinding view(engine.State());
+    ASSERT_EQ(engine.Open(world.folder.string()), 0) << engine.Error();
+    engine.RunFrames(1);
+    EAddr start = engine.State().views.displayList;
+    // Only the face towards the eye is drawn; the others face away.
+    EXPECT_EQ(DumpDisplayList(engine.State(), start), "node 0\n"
+                                                      "  node 1\n"
+                                                      "    command 1 length 28\n"
+                                                      "      polygon colour 1 shade 10: (89, 144) (231, 144) "
+                                                      "(231, 56) (89, 56)\n");
+    const uint8_t* pb = engine.State().arena.Host(start);
+    EXPECT_EQ(LoadU16(pb + 2), 24);
+    EXPECT_EQ(LoadU16(pb + 24), 0xFFFF);
+    EXPECT_EQ(LoadU32(pb + NodeField::kChild), start + 26);
+    EXPECT_EQ(view.Pipeline().PolygonTotal(), 1);
+}
+
+TEST(ViewBuilding, EmptyWorldStillHasOneEmptyNodeUnderTheRoot)
+{
+    WorldBuilder builder;
+    auto folder = std::filesystem::temp_directory_path() / ("view3d_empty_" + std::to_string(::getpid()));
+    std::string strError;
+    ASSERT_TRUE(builder.WriteSet(folder.string(), strError)) << strError;
+    HeadlessEngine engine;
+    ViewEngineBinding view(engine.State());
+    ASSERT_EQ(engine.Open(folder.string()), 0) << engine.Error();
+    engine.RunFrames(1);
+    EXPECT_EQ(DumpDisplayList(engine.State(), engine.State().views.displayList), "node 0\n  node 0\n");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ViewBuilding, ShapeOverTheVertexArrayIsDrawnWithoutGeometry)
+{
+    // 2040 points and the eight corners fill the vertex array exactly; one point more does not fit.
+    for (auto [cPoints, bDrawn] : {std::pair{2040, true}, std::pair{2041, false}})
+    {
+        CubeWorld world("points" + std::to_string(cPoints), 1, cPoints);
+        HeadlessEngine engine;
+        ViewEngineBinding view(engine.State());
+        ASSERT_EQ(engine.Open(world.folder.string()), 0) << engine.Error();
+        engine.RunFrames(1);
+        EXPECT_EQ(view.Pipeline().PolygonTotal(), bDrawn ? 1 : 0) << cPoints;
+    }
+}
+
+TEST(ViewBuilding, FullBufferEndsTheWalkWithEveryNodeClosed)
+{
+    // 40000 bytes hold far fewer than 2000 nodes; the list must stay well formed all the same.
+    CubeWorld world("full", 2000);
+    HeadlessEngine engine;
+    ViewEngineBinding view(engine.State());
+    ASSERT_EQ(engine.Open(world.folder.string()), 0) << engine.Error();
+    engine.RunFrames(1);
+    const EngineState& s = engine.State();
+    EXPECT_LE(view.Pipeline().WritePosition(), s.views.displayList + s.views.cbDisplayList);
+    EXPECT_LE(view.Pipeline().WritePosition() + kWalkMargin,
+              s.views.displayList + s.views.cbDisplayList + 100);
+    std::string dump = DumpDisplayList(s, s.views.displayList);
+    size_t cNodes = 0;
+    for (size_t at = dump.find("node"); at != std::string::npos; at = dump.find("node", at + 1))
+        ++cNodes;
+    EXPECT_EQ(static_cast<int32_t>(cNodes) - 1, view.Pipeline().PolygonTotal());
+}
+
+TEST(Drawing, CubeIsDrawnInItsColourTableColourOverTheBackground)
+{
+    CubeWorld world("picture");
+    HeadlessEngine engine;
+    ViewEngineBinding view(engine.State());
+    ASSERT_EQ(engine.Open(world.folder.string()), 0) << engine.Error();
+    engine.RunFrames(1);
+    EXPECT_EQ(Pixel(engine, 160, 100), 10);
+    EXPECT_EQ(Pixel(engine, 89, 56), 10);
+    EXPECT_EQ(Pixel(engine, 231, 144), 10);
+    EXPECT_EQ(Pixel(engine, 88, 100), 1);
+    EXPECT_EQ(Pixel(engine, 232, 100), 1);
+    EXPECT_EQ(Pixel(engine, 160, 55), 1);
+    EXPECT_EQ(Pixel(engine, 160, 145), 1);
+    EXPECT_EQ(Pixel(engine, 5, 5), 1);
+}
+
+class FillTest : public ::testing::Test
+{
+protected:
+    HeadlessEngine engine{320, 200};
+    ViewPipeline pipeline{engine.State()};
+
+    void SetUp() override
+    {
+        engine.State().drivers.pDisplay = &engine.Display();
+        // The clip rectangle of the default window.
+        pipeline.BuildView(kNullAddr);
+    }
+    const std::vector<uint8_t>& Pixels() { return engine.Display().Working(); }
+};
+
+TEST_F(FillTest, RectangleFillsBothCornersInEitherOrder)
+{
+    pipeline.FillRect(5, 9, 1, 2, 7);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(Pixels()[y * 320 + x], (x >= 1 && x <= 5 && y >= 2 && y <= 9) ? 7 : 0) << x << "," << y;
+}
+
+TEST_F(FillTest, PolygonBelowTheLastRowDrawsNothing)
+{
+    const int16_t xy[] = {10, 1024, 50, 1030, 10, 1040};
+    pipeline.FillPolygon(xy, 3, 9);
+    for (uint8_t b : Pixels())
+        ASSERT_EQ(b, 0);
+    EXPECT_EQ(LoadI16(engine.State().arena.Host(engine.State().cells.spanList) + 2), 0);
+}
+
+TEST_F(FillTest, PolygonsSharingAnEdgeLeaveNoGap)
+{
+    // Two triangles on either side of a random shared edge: every pixel between their outer edges is covered.
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> dx(20, 300), dy(10, 190);
+    for (int iCase = 0; iCase < 200; ++iCase)
+    {
+        engine.Display().Update(kNullAddr);
+        std::vector<uint8_t>& work = const_cast<std::vector<uint8_t>&>(Pixels());
+        std::fill(work.begin(), work.end(), 0);
+        int16_t top = static_cast<int16_t>(dy(rng) / 2),
+                bottom = static_cast<int16_t>(top + 20 + dy(rng) / 3);
+        int16_t xTop = static_cast<int16_t>(dx(rng) / 2 + 60),
+                xBottom = static_cast<int16_t>(dx(rng) / 2 + 60);
+        const int16_t left[] = {xTop, top, 0, static_cast<int16_t>((top + bottom) / 2), xBottom, bottom};
+        const int16_t right[] = {xTop, top, xBottom, bottom, 319, static_cast<int16_t>((top + bottom) / 2)};
+        pipeline.FillPolygon(left, 3, 3);
+        pipeline.FillPolygon(right, 3, 5);
+        for (int y = top + 1; y < bottom; ++y)
+        {
+            // Along the row the left triangle's pixels run into the right one's with nothing left between.
+            int first = -1, last = -1;
+            for (int x = 0; x < 320; ++x)
+                if (work[y * 320 + x])
+                {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            for (int x = first; x <= last; ++x)
+                ASSERT_NE(work[y * 320 + x], 0) << "case " << iCase << " gap at " << x << "," << y;
+        }
+    }
+}

@@ -1,0 +1,25 @@
+#include "View3D/viewbinding.h"
+
+#include "Engine/bytes.h"
+
+namespace Quillomere
+{
+
+ViewEngineBinding::ViewEngineBinding(EngineState& state)
+    : m_state(state), m_pPipeline(std::make_unique<ViewPipeline>(state))
+{
+    state.stages.buildView = [this]
+    {
+        EAddr root = m_state.ObjectHead(0);
+        m_pPipeline->BuildView(root);
+    };
+    state.stages.drawView = [this] { m_pPipeline->DrawView(); };
+}
+
+ViewEngineBinding::~ViewEngineBinding()
+{
+    m_state.stages.buildView = nullptr;
+    m_state.stages.drawView = nullptr;
+}
+
+} // namespace Quillomere
