@@ -29,13 +29,17 @@ void ViewPipeline::AddCrossing(int32_t x, int32_t y)
     // A row holds four crossings; further ones are ignored.
     if (c >= 4)
         return;
+    // Insertion in ascending order; rows mostly hold none or one crossing when one comes.
+    uint8_t* pbX = pbRow + 2;
     int32_t i = c;
-    while (i > 0 && LoadI16(pbRow + 2 * i) > x)
+    for (; i > 0; --i)
     {
-        StoreI16(pbRow + 2 + 2 * i, LoadI16(pbRow + 2 * i));
-        --i;
+        int16_t prev = LoadI16(pbX + 2 * (i - 1));
+        if (prev <= x)
+            break;
+        StoreI16(pbX + 2 * i, prev);
     }
-    StoreI16(pbRow + 2 + 2 * i, static_cast<int16_t>(x));
+    StoreI16(pbX + 2 * i, static_cast<int16_t>(x));
     StoreI16(pbRow, static_cast<int16_t>(c + 1));
 }
 
@@ -52,11 +56,12 @@ void ViewPipeline::HandOver(int32_t ymin, int32_t ymax, uint8_t colour)
     pb[4] = colour;
     pb[5] = 0xFF;
     StoreU32(pb + 6, 0);
+    // The driver leaves every row it was handed at zero crossings.
     if (m_state.drivers.pDisplay)
         m_state.drivers.pDisplay->SpanFill(m_state.cells.spanList);
-    // The driver leaves the rows it drew at zero crossings; rows outside the window are cleared here.
-    for (int32_t y = std::max(ymin, 0); y <= ymax && y < kRowLimit; ++y)
-        StoreI16(pb + kSpanListHead + kSpanRow * static_cast<uint32_t>(y), 0);
+    else
+        for (int32_t y = std::max(ymin, 0); y <= ymax && y < kRowLimit; ++y)
+            StoreI16(pb + kSpanListHead + kSpanRow * static_cast<uint32_t>(y), 0);
     StoreI16(pb + 2, 0);
 }
 
@@ -109,8 +114,6 @@ void ViewPipeline::FillPolygon(const int16_t* pxy, int32_t n, uint8_t colour)
         if (row == fwd.yEnd)
         {
             // The forward walker's edge ends at this row: it takes the next one.
-            int32_t x = fwd.x;
-            fwd.x = x; // kept for the pull-back below
             if (!take(fwd))
                 bMet = true;
         }

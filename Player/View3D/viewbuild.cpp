@@ -560,7 +560,9 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
         for (uint32_t i = 0; i < n && bGood; ++i)
         {
             uint32_t idx = LoadU16(pbF + 4 + 2 * i) + kBoxCorners;
-            bGood = idx < m_cVertices;
+            // Until facets are clipped against the view pyramid, one with a corner at or behind the eye is
+            // left out rather than drawn through the window centre.
+            bGood = idx < m_cVertices && m_aVertices[idx].depth > 0;
             aIdx[i] = static_cast<uint16_t>(idx);
         }
         if (!bGood)
