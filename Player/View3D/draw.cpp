@@ -225,11 +225,7 @@ void ViewPipeline::ExecuteNodes(EAddr node, int depth)
 
 void ViewPipeline::DrawView()
 {
-    const uint8_t* pbWindow = m_state.arena.Host(m_state.cells.window);
-    m_clipLeft = LoadI16(pbWindow + WindowField::kClipLeft);
-    m_clipRight = LoadI16(pbWindow + WindowField::kClipRight);
-    m_clipTop = LoadI16(pbWindow + WindowField::kClipTop);
-    m_clipBottom = LoadI16(pbWindow + WindowField::kClipBottom);
+    LoadWindow();
     ExecuteNodes(m_state.views.displayList, 0);
 }
 

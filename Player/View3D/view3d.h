@@ -76,6 +76,13 @@ public:
     // Fills the rectangle with corners (x1, y1) and (x2, y2), in either order; colour 0 draws nothing.
     void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
 
+    // The window background by the background mode: 0 sky and ground bands, 2 the plain colour.
+    void DrawBackground();
+    // Appends to the polygon of n vertices the clip rectangle's corners that its outline passes when it runs
+    // along the border from (x1, y1) to (x2, y2); the new vertex count.
+    static constexpr int32_t kBandVertices = 16;
+    int32_t AddClipCorners(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t* pxy, int32_t n);
+
 private:
     struct ShapeRefs
     {
@@ -86,6 +93,7 @@ private:
         int32_t cPoints = 0;
     };
 
+    void LoadWindow();
     int16_t WalkObjects(EAddr first, int iHidden);
     EAddr SelectDetailLevel(EAddr object);
     bool SelectShape(EAddr object, ShapeRefs& shape);
@@ -108,6 +116,7 @@ private:
     int32_t m_clipLeft = 0, m_clipRight = 0, m_clipTop = 0, m_clipBottom = 0;
     Matrix3 m_view = kIdentityMatrix;
     Point3 m_eye;
+    int16_t m_angles[3] = {}; // the camera's angles: minus the viewpoint's world angles
     Point3 m_position;
     int16_t m_shift = 0;
     EAddr m_write = kNullAddr;

@@ -13,12 +13,14 @@ ViewEngineBinding::ViewEngineBinding(EngineState& state)
         EAddr root = m_state.ObjectHead(0);
         m_pPipeline->BuildView(root);
     };
+    state.stages.drawBackground = [this] { m_pPipeline->DrawBackground(); };
     state.stages.drawView = [this] { m_pPipeline->DrawView(); };
 }
 
 ViewEngineBinding::~ViewEngineBinding()
 {
     m_state.stages.buildView = nullptr;
+    m_state.stages.drawBackground = nullptr;
     m_state.stages.drawView = nullptr;
 }
 

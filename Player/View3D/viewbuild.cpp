@@ -74,10 +74,9 @@ uint8_t* ViewPipeline::Room(uint32_t cb)
     return pb;
 }
 
-void ViewPipeline::BuildView(EAddr root)
+void ViewPipeline::LoadWindow()
 {
-    EngineState& s = m_state;
-    const uint8_t* pbWindow = s.arena.Host(s.cells.window);
+    const uint8_t* pbWindow = m_state.arena.Host(m_state.cells.window);
     m_sx = LoadU16(pbWindow + WindowField::kScaleX);
     m_sy = LoadU16(pbWindow + WindowField::kScaleY);
     m_cx = LoadI16(pbWindow + WindowField::kCentreX);
@@ -87,6 +86,13 @@ void ViewPipeline::BuildView(EAddr root)
     m_clipRight = LoadI16(pbWindow + WindowField::kClipRight);
     m_clipTop = LoadI16(pbWindow + WindowField::kClipTop);
     m_clipBottom = LoadI16(pbWindow + WindowField::kClipBottom);
+}
+
+void ViewPipeline::BuildView(EAddr root)
+{
+    EngineState& s = m_state;
+    const uint8_t* pbWindow = s.arena.Host(s.cells.window);
+    LoadWindow();
 
     EAddr start = s.views.displayList;
     m_limit = start + s.views.cbDisplayList;
@@ -110,6 +116,9 @@ void ViewPipeline::BuildView(EAddr root)
     }
     else
         m_eye = ObjectWorldPosition(s.ObjectHead(uViewpoint));
+    m_angles[0] = a;
+    m_angles[1] = b;
+    m_angles[2] = c;
     Matrix3 turn, scale = kIdentityMatrix;
     MatFromAngles(static_cast<BinaryAngle>(a), static_cast<BinaryAngle>(b), static_cast<BinaryAngle>(c),
                   turn);

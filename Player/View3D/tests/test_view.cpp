@@ -136,24 +136,28 @@ TEST(ViewBuilding, FullBufferEndsTheWalkWithEveryNodeClosed)
     EXPECT_EQ(static_cast<int32_t>(cNodes) - 1, view.Pipeline().PolygonTotal());
 }
 
-TEST(Drawing, CubeIsDrawnInItsColourTableColourOverTheBackground)
+TEST(ViewDrawing, CubeIsDrawnInItsColourTableColourOverSkyAndGround)
 {
     CubeWorld world("picture");
     HeadlessEngine engine;
     ViewEngineBinding view(engine.State());
     ASSERT_EQ(engine.Open(world.folder.string()), 0) << engine.Error();
     engine.RunFrames(1);
-    EXPECT_EQ(Pixel(engine, 160, 100), 10);
-    EXPECT_EQ(Pixel(engine, 89, 56), 10);
-    EXPECT_EQ(Pixel(engine, 231, 144), 10);
-    EXPECT_EQ(Pixel(engine, 88, 100), 1);
-    EXPECT_EQ(Pixel(engine, 232, 100), 1);
-    EXPECT_EQ(Pixel(engine, 160, 55), 1);
-    EXPECT_EQ(Pixel(engine, 160, 145), 1);
-    EXPECT_EQ(Pixel(engine, 5, 5), 1);
+    // The level camera puts the horizon on the centre row: seven sky bands of 6 rows above it, from 216 at
+    // the top down by one, then the ground from 197 up to 200 below.
+    struct
+    {
+        int x, y;
+        uint8_t colour;
+    } const aPoints[] = {{160, 100, 10}, {89, 56, 10},    {231, 144, 10}, {88, 100, 197}, {232, 100, 197},
+                         {160, 55, 216}, {160, 145, 200}, {5, 5, 216},    {5, 57, 216},   {5, 58, 215},
+                         {5, 63, 215},   {5, 64, 214},    {5, 93, 210},   {5, 94, 209},   {5, 99, 209},
+                         {5, 105, 197},  {5, 106, 198},   {5, 117, 199},  {5, 118, 200},  {319, 199, 200}};
+    for (const auto& p : aPoints)
+        EXPECT_EQ(Pixel(engine, p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
-class FillTest : public ::testing::Test
+class ViewFill : public ::testing::Test
 {
 protected:
     HeadlessEngine engine{320, 200};
@@ -168,7 +172,7 @@ protected:
     const std::vector<uint8_t>& Pixels() { return engine.Display().Working(); }
 };
 
-TEST_F(FillTest, RectangleFillsBothCornersInEitherOrder)
+TEST_F(ViewFill, RectangleFillsBothCornersInEitherOrder)
 {
     pipeline.FillRect(5, 9, 1, 2, 7);
     for (int y = 0; y < 12; ++y)
@@ -176,7 +180,7 @@ TEST_F(FillTest, RectangleFillsBothCornersInEitherOrder)
             EXPECT_EQ(Pixels()[y * 320 + x], (x >= 1 && x <= 5 && y >= 2 && y <= 9) ? 7 : 0) << x << "," << y;
 }
 
-TEST_F(FillTest, PolygonBelowTheLastRowDrawsNothing)
+TEST_F(ViewFill, PolygonBelowTheLastRowDrawsNothing)
 {
     const int16_t xy[] = {10, 1024, 50, 1030, 10, 1040};
     pipeline.FillPolygon(xy, 3, 9);
@@ -185,7 +189,7 @@ TEST_F(FillTest, PolygonBelowTheLastRowDrawsNothing)
     EXPECT_EQ(LoadI16(engine.State().arena.Host(engine.State().cells.spanList) + 2), 0);
 }
 
-TEST_F(FillTest, PolygonsSharingAnEdgeLeaveNoGap)
+TEST_F(ViewFill, PolygonsSharingAnEdgeLeaveNoGap)
 {
     // Two triangles on either side of a random shared edge: every pixel between their outer edges is covered.
     std::mt19937 rng(12345);
