@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -221,5 +222,91 @@ TEST_F(ViewFill, PolygonsSharingAnEdgeLeaveNoGap)
             for (int x = first; x <= last; ++x)
                 ASSERT_NE(work[y * 320 + x], 0) << "case " << iCase << " gap at " << x << "," << y;
         }
+    }
+}
+
+// The point kinds, each against the cube's box: eye at the origin, the box from (-200, -200, 1800) to
+// (200, 200, 2200), the view matrix the identity and the clip depth half of z.
+TEST(ViewPoints, EveryKindLandsWhereItsEncodingSays)
+{
+    CubeWorld world("points");
+    HeadlessEngine engine;
+    ViewEngineBinding view(engine.State());
+    ASSERT_EQ(engine.Open(world.folder.string()), 0) << engine.Error();
+    engine.RunFrames(1);
+    EngineState& s = engine.State();
+    ByteVector list;
+    auto point = [&](uint16_t header, std::initializer_list<int16_t> words)
+    {
+        PutU16(list, header);
+        for (int16_t w : words)
+            PutI16(list, w);
+    };
+    PutI16(list, 0);
+    PutU16(list, 0); // the length, set below
+    PutI16(list, 9);
+    PutI16(list, 2);                                // two frames for animated points
+    point(1, {16384, 16384, 16384});                // 8: box corner 7
+    point(1, {0, 0, 0});                            // 9: box corner 0
+    point(0, {100, 50, 0});                         // 10: object point
+    point(2, {8, 9, 1});                            // 11: midpoint of 8 and 9, shift 1
+    point(2, {8, 9, static_cast<int16_t>(0x8008)}); // 12: shift 8, factor 128: the midpoint again
+    point(3, {10, 20, 30});                         // 13: offset from the eye-relative position
+    point(0x8000, {1, 1, 1, 2, 2, 2});              // 14: animated, no animation record: the first set
+    point(2, {200, 9, 1});                          // 15: a reference beyond the written vertices
+    point(5, {1, 2, 3});                            // 16: an unused kind leaves its slot alone
+    StoreU16(list.data() + 2, static_cast<uint16_t>(list.size()));
+    EAddr addr = EngineAlloc(s.arena, static_cast<uint32_t>(list.size()));
+    std::memcpy(s.arena.Host(addr), list.data(), list.size());
+
+    ViewPipeline& p = view.Pipeline();
+    p.SetWalkPosition(s.ObjectHead(1), {0, 0, 0}, {-200, -200, 1800});
+    uint16_t uBox = p.TransformBoxCorners(s.ObjectHead(1));
+    EXPECT_EQ(uBox, 0x0000); // every corner inside the pyramid
+    p.TransformShapePoints(addr);
+    const TransformedVertex* v = p.Vertices();
+    struct
+    {
+        int i;
+        int16_t x, y, z;
+    } const aExpected[] = {{0, -200, -200, 1800}, {7, 200, 200, 2200},    {8, 200, 200, 2200},
+                           {9, -200, -200, 1800}, {10, -100, -150, 1800}, {11, 0, 0, 2000},
+                           {12, 0, 0, 2000},      {13, -190, -180, 1830}, {14, -199, -199, 1801},
+                           {15, 0, 0, 0}};
+    for (const auto& e : aExpected)
+    {
+        EXPECT_EQ(v[e.i].x, e.x) << e.i;
+        EXPECT_EQ(v[e.i].y, e.y) << e.i;
+        EXPECT_EQ(v[e.i].z, e.z) << e.i;
+        EXPECT_EQ(v[e.i].depth, e.z / 2) << e.i;
+    }
+    EngineFree(s.arena, addr);
+}
+
+TEST(ViewBuilding, CulledObjectHidesItsChildrenUnlessNeverCulled)
+{
+    // The parent lies behind the eye; its child is straight ahead.
+    for (auto [iFlags, cPolygons] : {std::pair{0, 0}, std::pair{static_cast<int32_t>(kObjectNeverCulled), 1}})
+    {
+        WorldBuilder builder;
+        builder.Shape(CubeShape());
+        ObjectSpec& parent = builder.Add(1);
+        parent.aiPosition[2] = -5000;
+        parent.aiSize[0] = parent.aiSize[1] = parent.aiSize[2] = 100;
+        parent.iFlags = iFlags;
+        ObjectSpec& child = builder.Add(2, 1);
+        child.aiSize[0] = child.aiSize[1] = child.aiSize[2] = 400;
+        child.aiPosition[0] = -200;
+        child.aiPosition[1] = -200;
+        child.aiPosition[2] = 6800;
+        auto folder = std::filesystem::temp_directory_path() / ("view3d_cull_" + std::to_string(::getpid()));
+        std::string strError;
+        ASSERT_TRUE(builder.WriteSet(folder.string(), strError)) << strError;
+        HeadlessEngine engine;
+        ViewEngineBinding view(engine.State());
+        ASSERT_EQ(engine.Open(folder.string()), 0) << engine.Error();
+        engine.RunFrames(1);
+        EXPECT_EQ(view.Pipeline().PolygonTotal(), cPolygons) << iFlags;
+        std::filesystem::remove_all(folder);
     }
 }
