@@ -96,6 +96,7 @@ private:
     void LoadWindow();
     int16_t WalkObjects(EAddr first, int iHidden);
     EAddr SelectDetailLevel(EAddr object);
+    const uint8_t* DetailRecord(uint16_t uNumber) const;
     bool SelectShape(EAddr object, ShapeRefs& shape);
     void TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z);
     void FinishVertex(TransformedVertex& v);

@@ -20,6 +20,7 @@ constexpr uint16_t kPointAnimated = 0x8000;
 constexpr uint16_t kPointBoxOrigin = 0x4000;
 constexpr int32_t kSubColourTable = 1;
 constexpr int32_t kSubAnimation = 7;
+constexpr int32_t kSubDetail = 4;
 constexpr int32_t kChunkColourTable = 3;
 
 int16_t Narrow(int32_t v)
@@ -142,10 +143,72 @@ void ViewPipeline::BuildView(EAddr root)
     StoreU32(pb + NodeField::kChild, firstList);
 }
 
+const uint8_t* ViewPipeline::DetailRecord(uint16_t uNumber) const
+{
+    // Sub-record 4: i32 near distance, i32 far distance, u16 the next member's number.
+    EAddr rec = m_state.SubRecord(uNumber, kSubDetail);
+    const uint8_t* pb = rec ? m_state.arena.Span(rec, 14) : nullptr;
+    return pb && LoadU16(pb + 2) >= 14 ? pb : nullptr;
+}
+
 EAddr ViewPipeline::SelectDetailLevel(EAddr object)
 {
-    // Detail chains follow with the rest of the pipeline; every object is its own level for now.
-    return object;
+    const uint8_t* pbO = Head(object);
+    uint16_t uNumber = LoadU16(pbO + ObjectHead::kNumber);
+    const uint8_t* pbRec = DetailRecord(uNumber);
+    if (!pbRec || LoadU16(pbRec + 12) == uNumber)
+        return object;
+    // The distance from the eye to the centre of the box, halved for each doubling of the zoom below 1.0.
+    Point3 c{LoadI32(pbO + ObjectHead::kSize) >> 1, LoadI32(pbO + ObjectHead::kSize + 4) >> 1,
+             LoadI32(pbO + ObjectHead::kSize + 8) >> 1};
+    if (m_state.maths.objectToWorld)
+    {
+        int16_t a = 0, b = 0, cc = 0;
+        m_state.maths.objectToWorld(c.x, c.y, c.z, uNumber, 0, a, b, cc);
+    }
+    else
+    {
+        Point3 o = ObjectWorldPosition(object);
+        c = {c.x + o.x, c.y + o.y, c.z + o.z};
+    }
+    int64_t d = std::llabs(int64_t{c.x} - m_eye.x) + std::llabs(int64_t{c.y} - m_eye.y) +
+                std::llabs(int64_t{c.z} - m_eye.z);
+    for (int64_t z = std::max<int32_t>(m_zoom, 1); z < 16384; z *= 2)
+        d >>= 1;
+    EAddr parent = LoadU32(pbO + ObjectHead::kParent);
+    EAddr chosen = kNullAddr;
+    EAddr m = object;
+    // A chain that comes round to its start ends there.
+    for (uint32_t cGuard = 0; m != kNullAddr && cGuard < kObjectLimit; ++cGuard)
+    {
+        uint8_t* pbM = m_state.arena.Span(m, ObjectHead::kMinLength);
+        uint16_t uM = LoadU16(pbM + ObjectHead::kNumber);
+        if (uM == 0)
+            break;
+        const uint8_t* pbD = DetailRecord(uM);
+        uint32_t uState = LoadU32(pbM + ObjectHead::kState);
+        if (!chosen &&
+            (!pbD || d < LoadI32(pbD + 4) || (d < LoadI32(pbD + 8) && !(uState & kDetailNotDrawn))))
+        {
+            chosen = m;
+            StoreU32(pbM + ObjectHead::kState, uState & ~kDetailNotDrawn);
+        }
+        else
+            StoreU32(pbM + ObjectHead::kState, uState | kDetailNotDrawn);
+        if (!pbD)
+            break;
+        uint16_t uNext = LoadU16(pbD + 12);
+        if (uNext == uM || uNext == 0 || uNext == uNumber)
+            break;
+        EAddr next = m_state.ObjectHead(uNext);
+        const uint8_t* pbNext = next ? Head(next) : nullptr;
+        if (!pbNext)
+            break;
+        if (LoadU32(pbNext + ObjectHead::kParent) != parent)
+            return kNullAddr;
+        m = next;
+    }
+    return chosen;
 }
 
 bool ViewPipeline::SelectShape(EAddr object, ShapeRefs& shape)
@@ -201,11 +264,18 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
         int32_t iNext = LoadI32(pbO + ObjectHead::kNextSibling);
         uint32_t uState = LoadU32(pbO + ObjectHead::kState);
         uint32_t uFlags = LoadU32(pbO + ObjectHead::kFlags);
-        EAddr d = SelectDetailLevel(object);
         bool bRoom = !m_bFull && m_write + kWalkMargin < m_limit;
-        bool bNormal = !(uState & kObjectHidden) && !(uFlags & kObjectNotDrawn) && d && bRoom && iHidden == 0;
+        // The detail level is chosen only for an object that may be drawn, as the choice marks the chain.
+        bool bNormal = !(uState & kObjectHidden) && !(uFlags & kObjectNotDrawn) && bRoom && iHidden == 0;
+        EAddr d = bNormal ? SelectDetailLevel(object) : kNullAddr;
+        bNormal = bNormal && d;
         bool bHidden = !bNormal && ((uState & kObjectHidden) || iHidden == 1) &&
-                       (m_state.uEngineFlags & kEngineFlagShowHidden) && d && bRoom;
+                       (m_state.uEngineFlags & kEngineFlagShowHidden) && bRoom;
+        if (bHidden)
+        {
+            d = SelectDetailLevel(object);
+            bHidden = d != kNullAddr;
+        }
         if (bNormal || bHidden)
         {
             const uint8_t* pbD = Head(d);

@@ -310,3 +310,42 @@ TEST(ViewBuilding, CulledObjectHidesItsChildrenUnlessNeverCulled)
         std::filesystem::remove_all(folder);
     }
 }
+
+TEST(ViewBuilding, DetailChainKeepsItsChoiceUntilTheFarOrNearDistance)
+{
+    // Object 1 (near 500, far 1500) with object 2 as its coarser level, drawn only through the chain. The
+    // distance is that of the box centre halved once for the zoom of one half: position z - 200 + 200 / 2.
+    WorldBuilder builder;
+    builder.Shape(CubeShape());
+    for (uint16_t n : {1, 2})
+    {
+        ObjectSpec& o = builder.Add(n);
+        o.aiSize[0] = o.aiSize[1] = o.aiSize[2] = 400;
+        o.aiPosition[0] = o.aiPosition[1] = -200;
+        o.aiPosition[2] = 1800;
+    }
+    builder.Find(2)->iFlags = static_cast<int32_t>(kObjectNotDrawn);
+    ByteVector detail;
+    PutI32(detail, 500);
+    PutI32(detail, 1500);
+    PutU16(detail, 2);
+    builder.Sub(1, 4, detail);
+    auto folder = std::filesystem::temp_directory_path() / ("view3d_detail_" + std::to_string(::getpid()));
+    std::string strError;
+    ASSERT_TRUE(builder.WriteSet(folder.string(), strError)) << strError;
+    HeadlessEngine engine;
+    ViewEngineBinding view(engine.State());
+    ASSERT_EQ(engine.Open(folder.string()), 0) << engine.Error();
+    EngineState& s = engine.State();
+    // Box centre z for a distance d after the zoom halving: 2 d.
+    for (auto [d, uDrawn] :
+         {std::pair{1000, 1}, std::pair{1500, 2}, std::pair{1000, 2}, std::pair{499, 1}, std::pair{1499, 1}})
+    {
+        StoreI32(s.arena.Host(s.ObjectHead(1)) + ObjectHead::kPosition + 8, 2 * d - 200);
+        engine.RunFrames(1);
+        std::string dump = DumpDisplayList(s, s.views.displayList);
+        std::string strHead = "node 0\n  node " + std::to_string(uDrawn) + "\n";
+        EXPECT_EQ(dump.substr(0, strHead.size()), strHead) << d << "\n" << dump;
+    }
+    std::filesystem::remove_all(folder);
+}
