@@ -76,6 +76,14 @@ public:
     // Fills the rectangle with corners (x1, y1) and (x2, y2), in either order; colour 0 draws nothing.
     void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
 
+    // The window's instruments whose value or style changed, and every gauge.
+    void DrawWindowOverlays();
+    // Instruments: a bar of kind 5 to 8 and a dial, with v in thousandths or degrees and the style bytes.
+    void DrawBar(uint16_t kind, int32_t x, int32_t y, int32_t w, int32_t h, int32_t v, uint32_t style);
+    void DrawDial(int32_t x, int32_t y, int32_t w, int32_t h, int32_t v, uint32_t style);
+    // A line through the display driver's line slot.
+    void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
+
     // The window background by the background mode: 0 sky and ground bands, 2 the plain colour.
     void DrawBackground();
     // Appends to the polygon of n vertices the clip rectangle's corners that its outline passes when it runs
@@ -94,6 +102,7 @@ private:
     };
 
     void LoadWindow();
+    void DrawGaugeFrame(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour);
     int16_t WalkObjects(EAddr first, int iHidden);
     EAddr SelectDetailLevel(EAddr object);
     const uint8_t* DetailRecord(uint16_t uNumber) const;
@@ -140,6 +149,7 @@ private:
     std::array<Point3, kVertexEntries> m_aObjectPoints{};
     std::array<int16_t, 2 * kVertexEntries> m_aScreen{};
     uint32_t m_cVertices = 0; // vertices written for the object being drawn
+    EAddr m_lineRecord = kNullAddr;
 };
 
 // The display list as text: one line per node (depth by indentation) and per command and record.

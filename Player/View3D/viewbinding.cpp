@@ -15,6 +15,7 @@ ViewEngineBinding::ViewEngineBinding(EngineState& state)
     };
     state.stages.drawBackground = [this] { m_pPipeline->DrawBackground(); };
     state.stages.drawView = [this] { m_pPipeline->DrawView(); };
+    state.stages.drawWindowOverlays = [this] { m_pPipeline->DrawWindowOverlays(); };
 }
 
 ViewEngineBinding::~ViewEngineBinding()
@@ -22,6 +23,7 @@ ViewEngineBinding::~ViewEngineBinding()
     m_state.stages.buildView = nullptr;
     m_state.stages.drawBackground = nullptr;
     m_state.stages.drawView = nullptr;
+    m_state.stages.drawWindowOverlays = nullptr;
 }
 
 } // namespace Quillomere

@@ -349,3 +349,42 @@ TEST(ViewBuilding, DetailChainKeepsItsChoiceUntilTheFarOrNearDistance)
     }
     std::filesystem::remove_all(folder);
 }
+
+TEST_F(ViewFill, BarFillsItsShareOfTheWidthRoundedToTheNearestColumn)
+{
+    // Style bytes: 0 layout, 1 frame (none), 2 background 3, 3 fill 7.
+    const uint32_t style = 0x07030000;
+    struct
+    {
+        int32_t v, cFilled;
+    } const aCases[] = {{500, 51}, {0, 1}, {-5, 1}, {1000, 101}, {4000, 101}, {4, 1}, {5, 2}};
+    for (const auto& c : aCases)
+    {
+        pipeline.DrawBar(5, 10, 20, 101, 5, c.v, style);
+        int cFilled = 0, cBack = 0;
+        for (int x = 0; x < 320; ++x)
+        {
+            cFilled += Pixels()[22 * 320 + x] == 7;
+            cBack += Pixels()[22 * 320 + x] == 3;
+        }
+        EXPECT_EQ(cFilled, c.cFilled) << c.v;
+        EXPECT_EQ(cFilled + cBack, 101) << c.v;
+        EXPECT_EQ(Pixels()[22 * 320 + 10], 7) << "a bar from the left starts at its left edge";
+    }
+}
+
+TEST_F(ViewFill, DialNeedlePointsUpAtZeroAndTurnsClockwise)
+{
+    const uint32_t style = 0x09020000; // background 2, needle 9
+    struct
+    {
+        int32_t degrees, x, y;
+    } const aCases[] = {{0, 110, 100}, {90, 120, 110}, {180, 110, 120}, {270, 100, 110}};
+    for (const auto& c : aCases)
+    {
+        pipeline.DrawDial(100, 100, 21, 21, c.degrees, style);
+        EXPECT_EQ(Pixels()[c.y * 320 + c.x], 9) << c.degrees;
+        // The opposite end of the diameter is not on the needle.
+        EXPECT_EQ(Pixels()[(220 - c.y) * 320 + (220 - c.x)], 2) << c.degrees;
+    }
+}
