@@ -5,6 +5,7 @@
 #include "Engine/bytes.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Quillomere
 {
@@ -32,7 +33,7 @@ uint8_t StyleByte(uint32_t style, int k)
 }
 } // namespace
 
-void ViewPipeline::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour)
+void ViewPipeline::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour, int32_t depth)
 {
     if (!m_state.drivers.pDisplay)
         return;
@@ -42,8 +43,10 @@ void ViewPipeline::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint
     std::fill_n(pb, kLineRecordLength, uint8_t{0});
     StoreI16(pb, static_cast<int16_t>(x0));
     StoreI16(pb + 2, static_cast<int16_t>(y0));
+    StoreI32(pb + 4, depth);
     StoreI16(pb + 8, static_cast<int16_t>(x1));
     StoreI16(pb + 10, static_cast<int16_t>(y1));
+    StoreI32(pb + 12, depth);
     pb[16] = colour;
     pb[17] = 0xFF;
     m_state.drivers.pDisplay->Line(m_lineRecord);
@@ -143,6 +146,72 @@ void ViewPipeline::DrawWindowOverlays()
             StoreI32(pbItem + Item::kValue, ~v);
         }
         // Numbers, texts and pictures follow with the text output of the drawing commands.
+    }
+}
+
+} // namespace Quillomere
+
+namespace Quillomere
+{
+
+namespace
+{
+// The logo: 134 x 10 pixels as (colour code, run length) pairs row after row, each row ending with the run
+// that reaches 134; code 11 is the palette's reddest entry, 1 its darkest, 0 no pixel.
+constexpr int32_t kLogoWidth = 134;
+constexpr int32_t kLogoHeight = 10;
+constexpr uint8_t kLogoRuns[] = {
+    1, 134, // row 0: the top edge
+    1, 1,   0,  3,   11, 20,  0,  4, 11, 20, 0,  4, 11, 20, 0,
+    4, 11,  20, 0,   4,  11,  20, 0, 4,  11, 5,  0, 4,  1,  1, // 1
+    1, 1,   0,  3,   11, 20,  0,  4, 11, 20, 0,  4, 11, 20, 0,
+    4, 11,  20, 0,   4,  11,  20, 0, 4,  11, 5,  0, 4,  1,  1, // 2
+    1, 1,   0,  132, 1,  1,                                    // 3
+    1, 1,   0,  3,   11, 126, 0,  3, 1,  1,                    // 4
+    1, 1,   0,  3,   11, 126, 0,  3, 1,  1,                    // 5
+    1, 1,   0,  132, 1,  1,                                    // 6
+    1, 1,   0,  3,   11, 5,   0,  4, 11, 20, 0,  4, 11, 20, 0,
+    4, 11,  20, 0,   4,  11,  20, 0, 4,  11, 20, 0, 4,  1,  1, // 7
+    1, 1,   0,  3,   11, 5,   0,  4, 11, 20, 0,  4, 11, 20, 0,
+    4, 11,  20, 0,   4,  11,  20, 0, 4,  11, 20, 0, 4,  1,  1, // 8
+    1, 134,                                                    // row 9: the bottom edge
+};
+constexpr int32_t kLogoMinScaleProduct = 15000;
+} // namespace
+
+void ViewPipeline::DrawLogo()
+{
+    LoadWindow();
+    if (static_cast<int64_t>(m_sx) * m_sy <= kLogoMinScaleProduct)
+        return;
+    // The reddest and the darkest palette entries (the first minimum wins; a value of 0 ends the search).
+    const uint8_t* pbPalette = m_state.arena.Host(m_state.cells.palette);
+    int32_t iRed = 1, iDark = 1, bestRed = INT32_MAX, bestDark = INT32_MAX;
+    for (int32_t i = 1; i < 256 && bestRed != 0; ++i)
+    {
+        const uint8_t* c = pbPalette + 3 * i;
+        int32_t v = c[1] + c[2] - c[0] + 255;
+        if (v < bestRed)
+            bestRed = v, iRed = i;
+    }
+    for (int32_t i = 1; i < 256 && bestDark != 0; ++i)
+    {
+        const uint8_t* c = pbPalette + 3 * i;
+        int32_t v = c[0] + c[1] + c[2];
+        if (v < bestDark)
+            bestDark = v, iDark = i;
+    }
+    size_t at = 0;
+    for (int32_t row = 0; row < kLogoHeight; ++row)
+    {
+        int32_t y = m_clipBottom - kLogoHeight + row;
+        for (int32_t x = 0; x < kLogoWidth && at + 1 < sizeof kLogoRuns; at += 2)
+        {
+            uint8_t code = kLogoRuns[at], run = kLogoRuns[at + 1];
+            if (code != 0)
+                DrawLine(x, y, x + run, y, static_cast<uint8_t>(code == 11 ? iRed : iDark), 20000);
+            x += run;
+        }
     }
 }
 

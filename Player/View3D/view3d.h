@@ -82,7 +82,10 @@ public:
     void DrawBar(uint16_t kind, int32_t x, int32_t y, int32_t w, int32_t h, int32_t v, uint32_t style);
     void DrawDial(int32_t x, int32_t y, int32_t w, int32_t h, int32_t v, uint32_t style);
     // A line through the display driver's line slot.
-    void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
+    void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour, int32_t depth = 0);
+    // The 134 x 10 logo at the window's bottom left, when the product of its projection scales exceeds
+    // 15000.
+    void DrawLogo();
 
     // The window background by the background mode: 0 sky and ground bands, 2 the plain colour.
     void DrawBackground();

@@ -388,3 +388,32 @@ TEST_F(ViewFill, DialNeedlePointsUpAtZeroAndTurnsClockwise)
         EXPECT_EQ(Pixels()[(220 - c.y) * 320 + (220 - c.x)], 2) << c.degrees;
     }
 }
+
+TEST_F(ViewFill, LogoIsDrawnOnlyWhenTheProjectionScalesAreLargeEnough)
+{
+    // The window's projection scales: 320 x 200 by default; 120 x 125 is exactly 15000.
+    for (auto [sx, sy, bDrawn] : {std::tuple{320, 200, true}, std::tuple{120, 125, false}})
+    {
+        std::vector<uint8_t>& work = const_cast<std::vector<uint8_t>&>(Pixels());
+        std::fill(work.begin(), work.end(), 0);
+        uint8_t* pbWindow = engine.State().arena.Host(engine.State().cells.window);
+        StoreU16(pbWindow + WindowField::kScaleX, static_cast<uint16_t>(sx));
+        StoreU16(pbWindow + WindowField::kScaleY, static_cast<uint16_t>(sy));
+        pipeline.DrawLogo();
+        // Its frame spans rows 189 to 198 (above the clip bottom 199) and columns 0 to 133 or one more.
+        int x0 = 320, x1 = -1, y0 = 200, y1 = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (work[y * 320 + x])
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        if (!bDrawn)
+        {
+            EXPECT_EQ(x1, -1) << sx << "x" << sy;
+            continue;
+        }
+        EXPECT_EQ(x0, 0);
+        EXPECT_EQ(y0, 189);
+        EXPECT_EQ(y1, 198);
+        EXPECT_EQ(x1 - x0 + 1, 135) << "each run is drawn to its last pixel plus one";
+    }
+}
