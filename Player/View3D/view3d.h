@@ -123,7 +123,17 @@ private:
     Point3 ObjectWorldPosition(EAddr object) const;
     const uint8_t* Head(EAddr object) const;
 
+    // One rotated object enclosing the one being walked: its pivot relative to the eye (reduced), its turn.
+    struct RotationFrame
+    {
+        int16_t px = 0, py = 0, pz = 0;
+        RightAngleCode code = kGeneralMatrix;
+        Matrix3 m;
+    };
+    bool PushRotationFrame(EAddr object);
+
     EngineState& m_state;
+    std::vector<RotationFrame> m_frames;
     // The window's projection.
     int32_t m_sx = 0, m_sy = 0, m_cx = 0, m_cy = 0, m_zoom = 0x4000;
     int32_t m_clipLeft = 0, m_clipRight = 0, m_clipTop = 0, m_clipBottom = 0;

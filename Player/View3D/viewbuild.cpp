@@ -128,6 +128,7 @@ void ViewPipeline::BuildView(EAddr root)
     MatMul3(scale, turn, m_view);
 
     m_shift = 0;
+    m_frames.clear();
     const uint8_t* pbRoot = Head(root);
     EAddr firstList = start + kFirstListOffset;
     if (pbRoot && LoadI32(pbRoot + ObjectHead::kFirstChild) != 0)
@@ -289,6 +290,7 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
             m_position.x += step.x;
             m_position.y += step.y;
             m_position.z += step.z;
+            bool bPushed = PushRotationFrame(d);
             uint16_t r = TransformBoxCorners(d);
             uint32_t uDFlags = LoadU32(pbD + ObjectHead::kFlags);
             if ((r & 0xFF) == 0 || (uDFlags & kObjectNeverCulled))
@@ -348,6 +350,8 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
             m_position.x -= step.x;
             m_position.y -= step.y;
             m_position.z -= step.z;
+            if (bPushed)
+                m_frames.pop_back();
         }
         if (iNext == 0)
             break;
@@ -378,8 +382,53 @@ void ViewPipeline::TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t
     v.x = Narrow(x);
     v.y = Narrow(y);
     v.z = Narrow(z);
+    // The turns of the enclosing rotated objects, innermost first, each about its pivot.
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it)
+    {
+        v.x = Narrow(v.x - it->px);
+        v.y = Narrow(v.y - it->py);
+        v.z = Narrow(v.z - it->pz);
+        TransformShortPoint(v, it->m, it->code);
+        v.x = Narrow(v.x + it->px);
+        v.y = Narrow(v.y + it->py);
+        v.z = Narrow(v.z + it->pz);
+    }
     TransformShortPoint(v, m_view, kGeneralMatrix);
     FinishVertex(v);
+}
+
+bool ViewPipeline::PushRotationFrame(EAddr object)
+{
+    // The placement record: angles at 4, 6 and 8, the i32 centre of rotation at 18, 22 and 26.
+    const uint8_t* pbO = Head(object);
+    EAddr rec = m_state.SubRecord(LoadU16(pbO + ObjectHead::kNumber), kSubPlacement);
+    const uint8_t* pb = rec ? m_state.arena.Span(rec, kPlacementLength) : nullptr;
+    if (!pb || LoadU16(pb + 2) < kPlacementLength || m_frames.size() > kMaxTreeDepth)
+        return false;
+    BinaryAngle a = LoadU16(pb + 4), b = LoadU16(pb + 6), c = LoadU16(pb + 8);
+    if (a == 0 && b == 0 && c == 0)
+        return false;
+    int64_t centre[3] = {LoadI32(pb + 18), LoadI32(pb + 22), LoadI32(pb + 26)};
+    int64_t pivot[3] = {int64_t{m_position.x} - m_eye.x + centre[0],
+                        int64_t{m_position.y} - m_eye.y + centre[1],
+                        int64_t{m_position.z} - m_eye.z + centre[2]};
+    if (m_frames.empty())
+    {
+        int64_t sum = std::llabs(pivot[0]) + std::llabs(pivot[1]) + std::llabs(pivot[2]);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            int64_t half = LoadI32(pbO + ObjectHead::kSize + 4 * axis) >> 1;
+            sum += centre[axis] < half ? half - centre[axis] : centre[axis];
+        }
+        m_shift = RangeShift(sum);
+    }
+    RotationFrame f;
+    f.px = Narrow(static_cast<int32_t>(pivot[0] >> m_shift));
+    f.py = Narrow(static_cast<int32_t>(pivot[1] >> m_shift));
+    f.pz = Narrow(static_cast<int32_t>(pivot[2] >> m_shift));
+    f.code = MatFromAnglesInv(a, b, c, f.m);
+    m_frames.push_back(f);
+    return true;
 }
 
 uint16_t ViewPipeline::TransformBoxCorners(EAddr object)
@@ -390,7 +439,8 @@ uint16_t ViewPipeline::TransformBoxCorners(EAddr object)
     Point3 d{m_position.x - m_eye.x, m_position.y - m_eye.y, m_position.z - m_eye.z};
     int64_t sum = std::max({int64_t{m_size.x} + std::llabs(d.x), int64_t{m_size.y} + std::llabs(d.y),
                             int64_t{m_size.z} + std::llabs(d.z)});
-    m_shift = RangeShift(sum);
+    if (m_frames.empty())
+        m_shift = RangeShift(sum);
     auto origin = [&](int64_t ox, int64_t oy, int64_t oz)
     {
         TransformedVertex v;

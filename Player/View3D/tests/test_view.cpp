@@ -417,3 +417,35 @@ TEST_F(ViewFill, LogoIsDrawnOnlyWhenTheProjectionScalesAreLargeEnough)
         EXPECT_EQ(x1 - x0 + 1, 135) << "each run is drawn to its last pixel plus one";
     }
 }
+
+TEST(ViewBuilding, QuarterTurnAboutTheCentreShowsASideFaceInTheSameOutline)
+{
+    // Turned about y around its own centre the cube keeps its outline, but a side face now faces the eye.
+    WorldBuilder builder;
+    builder.Shape(CubeShape());
+    ObjectSpec& cube = builder.Add(1);
+    cube.aiSize[0] = cube.aiSize[1] = cube.aiSize[2] = 400;
+    cube.aiPosition[0] = cube.aiPosition[1] = -200;
+    cube.aiPosition[2] = 1800;
+    cube.subs.push_back({1, ByteVector{10, 11, 12, 13, 14, 15}});
+    ByteVector placement(26, 0);
+    StoreU16(placement.data() + 2, 0x4000);
+    for (int axis = 0; axis < 3; ++axis)
+        StoreI32(placement.data() + 14 + 4 * axis, 200);
+    builder.Sub(1, 3, placement);
+    auto folder = std::filesystem::temp_directory_path() / ("view3d_turn_" + std::to_string(::getpid()));
+    std::string strError;
+    ASSERT_TRUE(builder.WriteSet(folder.string(), strError)) << strError;
+    HeadlessEngine engine;
+    ViewEngineBinding view(engine.State());
+    ASSERT_EQ(engine.Open(folder.string()), 0) << engine.Error();
+    engine.RunFrames(1);
+    uint8_t centre = Pixel(engine, 160, 100);
+    EXPECT_TRUE(centre == 12 || centre == 13) << int{centre};
+    EXPECT_EQ(Pixel(engine, 89, 56), centre);
+    EXPECT_EQ(Pixel(engine, 231, 144), centre);
+    EXPECT_NE(Pixel(engine, 87, 100), centre);
+    EXPECT_NE(Pixel(engine, 233, 100), centre);
+    EXPECT_EQ(view.Pipeline().PolygonTotal(), 1);
+    std::filesystem::remove_all(folder);
+}
