@@ -449,3 +449,43 @@ TEST(ViewBuilding, QuarterTurnAboutTheCentreShowsASideFaceInTheSameOutline)
     EXPECT_EQ(view.Pipeline().PolygonTotal(), 1);
     std::filesystem::remove_all(folder);
 }
+
+TEST(ViewBuilding, HiddenNotDrawnAndHiddenLayerObjectsDrawNoFacets)
+{
+    struct
+    {
+        const char* pszCase;
+        uint32_t uState, uFlags, uEngineFlags;
+        uint16_t uLayer;
+        const char* pszList;
+    } const aCases[] = {
+        {"drawn", 0, 0, 0, 0, nullptr},
+        {"hidden", kObjectHidden, 0, 0, 0, "node 0\n  node 0\n"},
+        {"not drawn", 0, kObjectNotDrawn, 0, 0, "node 0\n  node 0\n"},
+        {"hidden layer", 0, 0, 0, 17, "node 0\n  node 0\n"},
+        // Shown as a box: the node stands, with an empty polygon run.
+        {"hidden shown", kObjectHidden, 0, kEngineFlagShowHidden, 0,
+         "node 0\n  node 1\n    command 1 length 6\n"},
+    };
+    for (const auto& c : aCases)
+    {
+        CubeWorld world("hidden");
+        HeadlessEngine engine;
+        ViewEngineBinding view(engine.State());
+        ASSERT_EQ(engine.Open(world.folder.string()), 0) << engine.Error();
+        EngineState& s = engine.State();
+        uint8_t* pbHead = s.arena.Host(s.ObjectHead(1));
+        StoreU32(pbHead + ObjectHead::kState, c.uState);
+        StoreU32(pbHead + ObjectHead::kFlags, c.uFlags);
+        StoreU16(pbHead + ObjectHead::kLayer, c.uLayer);
+        s.uEngineFlags = c.uEngineFlags;
+        // Layer 17 is bit 1 of the second word of the hidden-layer set.
+        StoreU16(s.arena.Host(s.cells.hiddenLayers) + 2, 0x0002);
+        engine.RunFrames(1);
+        std::string dump = DumpDisplayList(s, s.views.displayList);
+        if (c.pszList)
+            EXPECT_EQ(dump, c.pszList) << c.pszCase;
+        else
+            EXPECT_EQ(view.Pipeline().PolygonTotal(), 1) << c.pszCase;
+    }
+}
