@@ -190,9 +190,10 @@ TEST_F(ViewFill, PolygonBelowTheLastRowDrawsNothing)
     EXPECT_EQ(LoadI16(engine.State().arena.Host(engine.State().cells.spanList) + 2), 0);
 }
 
-TEST_F(ViewFill, PolygonsSharingAnEdgeLeaveNoGap)
+TEST_F(ViewFill, PolygonsSharingAnEdgeLeaveNoGapAndShareOnlyItsPixels)
 {
-    // Two triangles on either side of a random shared edge: every pixel between their outer edges is covered.
+    // Two triangles on either side of a random shared edge: every pixel between their outer edges is
+    // covered.
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> dx(20, 300), dy(10, 190);
     for (int iCase = 0; iCase < 200; ++iCase)
@@ -207,7 +208,19 @@ TEST_F(ViewFill, PolygonsSharingAnEdgeLeaveNoGap)
         const int16_t left[] = {xTop, top, 0, static_cast<int16_t>((top + bottom) / 2), xBottom, bottom};
         const int16_t right[] = {xTop, top, xBottom, bottom, 319, static_cast<int16_t>((top + bottom) / 2)};
         pipeline.FillPolygon(left, 3, 3);
+        std::vector<uint8_t> leftOnly = work;
+        std::fill(work.begin(), work.end(), 0);
         pipeline.FillPolygon(right, 3, 5);
+        // Both fills take the shared edge's own pixel of a row (the driver fills its crossings inclusively),
+        // never more than that one.
+        int cOverlap = 0;
+        for (size_t i = 0; i < work.size(); ++i)
+            if (leftOnly[i] && work[i])
+                ++cOverlap;
+        EXPECT_LE(cOverlap, bottom - top + 1) << "case " << iCase;
+        for (size_t i = 0; i < work.size(); ++i)
+            if (leftOnly[i] && !work[i])
+                work[i] = leftOnly[i];
         for (int y = top + 1; y < bottom; ++y)
         {
             // Along the row the left triangle's pixels run into the right one's with nothing left between.
