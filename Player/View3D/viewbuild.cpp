@@ -28,6 +28,12 @@ int16_t Narrow(int32_t v)
     return static_cast<int16_t>(v);
 }
 
+// World coordinates are 32-bit and wrap as the engine's own arithmetic does, never overflowing.
+int32_t Wrap(int64_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
+
 // The smallest number of halvings that brings the sum to the range limit or below.
 int16_t RangeShift(int64_t sum)
 {
@@ -54,9 +60,9 @@ Point3 ViewPipeline::ObjectWorldPosition(EAddr object) const
         const uint8_t* pb = Head(object);
         if (!pb)
             break;
-        p.x += LoadI32(pb + ObjectHead::kPosition);
-        p.y += LoadI32(pb + ObjectHead::kPosition + 4);
-        p.z += LoadI32(pb + ObjectHead::kPosition + 8);
+        p.x = Wrap(int64_t{p.x} + LoadI32(pb + ObjectHead::kPosition));
+        p.y = Wrap(int64_t{p.y} + LoadI32(pb + ObjectHead::kPosition + 4));
+        p.z = Wrap(int64_t{p.z} + LoadI32(pb + ObjectHead::kPosition + 8));
         object = LoadU32(pb + ObjectHead::kParent);
     }
     return p;
@@ -287,9 +293,9 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
                 SelectShape(d, shape);
             Point3 step{LoadI32(pbD + ObjectHead::kPosition), LoadI32(pbD + ObjectHead::kPosition + 4),
                         LoadI32(pbD + ObjectHead::kPosition + 8)};
-            m_position.x += step.x;
-            m_position.y += step.y;
-            m_position.z += step.z;
+            m_position.x = Wrap(int64_t{m_position.x} + step.x);
+            m_position.y = Wrap(int64_t{m_position.y} + step.y);
+            m_position.z = Wrap(int64_t{m_position.z} + step.z);
             bool bPushed = PushRotationFrame(d);
             uint16_t r = TransformBoxCorners(d);
             uint32_t uDFlags = LoadU32(pbD + ObjectHead::kFlags);
@@ -347,9 +353,9 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
                         previous = node;
                 }
             }
-            m_position.x -= step.x;
-            m_position.y -= step.y;
-            m_position.z -= step.z;
+            m_position.x = Wrap(int64_t{m_position.x} - step.x);
+            m_position.y = Wrap(int64_t{m_position.y} - step.y);
+            m_position.z = Wrap(int64_t{m_position.z} - step.z);
             if (bPushed)
                 m_frames.pop_back();
         }
@@ -436,7 +442,8 @@ uint16_t ViewPipeline::TransformBoxCorners(EAddr object)
     const uint8_t* pb = Head(object);
     m_size = {LoadI32(pb + ObjectHead::kSize), LoadI32(pb + ObjectHead::kSize + 4),
               LoadI32(pb + ObjectHead::kSize + 8)};
-    Point3 d{m_position.x - m_eye.x, m_position.y - m_eye.y, m_position.z - m_eye.z};
+    Point3 d{Wrap(int64_t{m_position.x} - m_eye.x), Wrap(int64_t{m_position.y} - m_eye.y),
+             Wrap(int64_t{m_position.z} - m_eye.z)};
     int64_t sum = std::max({int64_t{m_size.x} + std::llabs(d.x), int64_t{m_size.y} + std::llabs(d.y),
                             int64_t{m_size.z} + std::llabs(d.z)});
     if (m_frames.empty())
@@ -530,11 +537,13 @@ uint16_t ViewPipeline::TransformShapePoints(EAddr pointList)
         }
         TransformedVertex& out = m_aVertices[v];
         int32_t x = LoadI16(pbData), y = LoadI16(pbData + 2), z = LoadI16(pbData + 4);
-        Point3 d{m_position.x - m_eye.x, m_position.y - m_eye.y, m_position.z - m_eye.z};
+        Point3 d{Wrap(int64_t{m_position.x} - m_eye.x), Wrap(int64_t{m_position.y} - m_eye.y),
+                 Wrap(int64_t{m_position.z} - m_eye.z)};
         switch (uHeader & 7)
         {
         case 0:
-            TransformEyeRelative(out, (x + d.x) >> m_shift, (y + d.y) >> m_shift, (z + d.z) >> m_shift);
+            TransformEyeRelative(out, Wrap((int64_t{x} + d.x) >> m_shift),
+                                 Wrap((int64_t{y} + d.y) >> m_shift), Wrap((int64_t{z} + d.z) >> m_shift));
             break;
         case 1:
         {
@@ -570,9 +579,9 @@ uint16_t ViewPipeline::TransformShapePoints(EAddr pointList)
             break;
         }
         case 3:
-            TransformEyeRelative(out, (static_cast<int32_t>(static_cast<uint16_t>(x)) + d.x) >> m_shift,
-                                 (static_cast<int32_t>(static_cast<uint16_t>(y)) + d.y) >> m_shift,
-                                 (static_cast<int32_t>(static_cast<uint16_t>(z)) + d.z) >> m_shift);
+            TransformEyeRelative(out, Wrap((int64_t{static_cast<uint16_t>(x)} + d.x) >> m_shift),
+                                 Wrap((int64_t{static_cast<uint16_t>(y)} + d.y) >> m_shift),
+                                 Wrap((int64_t{static_cast<uint16_t>(z)} + d.z) >> m_shift));
             break;
         default:
             break;
