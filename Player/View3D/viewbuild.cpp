@@ -176,7 +176,7 @@ EAddr ViewPipeline::SelectDetailLevel(EAddr object)
     else
     {
         Point3 o = ObjectWorldPosition(object);
-        c = {c.x + o.x, c.y + o.y, c.z + o.z};
+        c = {Wrap(int64_t{c.x} + o.x), Wrap(int64_t{c.y} + o.y), Wrap(int64_t{c.z} + o.z)};
     }
     int64_t d = std::llabs(int64_t{c.x} - m_eye.x) + std::llabs(int64_t{c.y} - m_eye.y) +
                 std::llabs(int64_t{c.z} - m_eye.z);
