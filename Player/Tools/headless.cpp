@@ -2,6 +2,7 @@
 #include "Engine/frame.h"
 #include "Engine/headlessengine.h"
 #include "Rxl/enginebinding.h"
+#include "View3D/viewbinding.h"
 
 #include "Platform/pngwriter.h"
 
@@ -82,6 +83,8 @@ int main(int argc, char** argv)
     HeadlessEngine engine(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
     // The world's programs run every frame.
     RxlEngineBinding rxl(engine.State());
+    // Every window shows its view of the world.
+    ViewEngineBinding view(engine.State());
     if (!strKeys.empty())
     {
         std::ifstream in(strKeys, std::ios::binary);

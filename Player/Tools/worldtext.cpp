@@ -224,6 +224,18 @@ bool ParseWorldText(const std::string& strText, WorldBuilder& builder, std::stri
                 }
                 builder.Sub(uObject, kSubPlacement, placement);
             }
+            else if (k == "colours" && w.size() >= 2)
+            {
+                // The object's colour table: colour number c of its facets draws in entry c.
+                ByteVector data;
+                for (size_t i = 1; i < w.size(); ++i)
+                {
+                    if (!Number(w[i], 0, 255, a))
+                        return fail("colour table entry \"" + w[i] + "\" is not a palette index");
+                    data.push_back(static_cast<uint8_t>(a));
+                }
+                builder.Sub(uObject, kSubColours, data);
+            }
             else if (k == "text" && needs(1))
             {
                 std::string str;

@@ -1,0 +1,171 @@
+// The player's 3D view: the display list of one window built from the world (nodes per drawn object, each
+// with its polygon runs), the shape points turned into view-space vertices, the facets turned into polygon
+// records in window coordinates, and the software drawing of the list into the display driver.
+#pragma once
+
+#include "Engine/Maths/transform.h"
+#include "Engine/enginestate.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Quillomere
+{
+
+// The display list's layout.
+inline constexpr uint32_t kNodeHeadLength = 24;
+inline constexpr uint16_t kNodeEndMark = 0xFFFF;
+inline constexpr uint32_t kFirstListOffset = kNodeHeadLength + 2;
+inline constexpr uint32_t kWalkMargin = 5000;
+inline constexpr uint32_t kVertexEntries = 2048;
+inline constexpr uint32_t kBoxCorners = 8;
+namespace NodeField
+{
+inline constexpr uint32_t kFirstCommand = 2;
+inline constexpr uint32_t kObjectNumber = 4;
+inline constexpr uint32_t kObject = 6;
+inline constexpr uint32_t kNext = 10;
+inline constexpr uint32_t kPrevious = 14;
+inline constexpr uint32_t kChild = 18;
+inline constexpr uint32_t kOrderWord = 22;
+} // namespace NodeField
+inline constexpr uint16_t kCommandPolygons = 1;
+inline constexpr uint16_t kCommandOrder = 4;
+
+// Object flag and state bits the walk reads.
+inline constexpr uint32_t kObjectHidden = 0x80000000u;
+inline constexpr uint32_t kObjectNotDrawn = 0x10000000u;
+inline constexpr uint32_t kObjectNeverCulled = 0x4000000u;
+inline constexpr uint32_t kDetailNotDrawn = 0x2000000u;
+inline constexpr uint32_t kEngineFlagShowHidden = 0x1000000u;
+inline constexpr uint32_t kEngineFlagDrawZeroColour = 0x40000u;
+
+// The largest distance sum that the range reduction lets through unhalved.
+inline constexpr int64_t kRangeLimit = 0x4900;
+
+// The view pipeline of one engine: its walk state, vertex arrays and the software filler.
+class ViewPipeline
+{
+public:
+    explicit ViewPipeline(EngineState& state);
+
+    // Builds the current window's display list from the world root (object 0's head).
+    void BuildView(EAddr root);
+    // Draws the display list of the last build into the display driver.
+    void DrawView();
+
+    // The display list: its start and the write position the last build reached.
+    EAddr ListStart() const { return m_state.views.displayList; }
+    EAddr WritePosition() const { return m_write; }
+    int32_t PolygonTotal() const { return m_cPolygons; }
+    const TransformedVertex* Vertices() const { return m_aVertices.data(); }
+    const Matrix3& ViewMatrix() const { return m_view; }
+
+    // One object's box corners into vertices 0..7 and their outcode summary; then the shape's points from
+    // vertex 8 on and the summary of corners and points. Both expect the running position set (BuildView
+    // or SetWalkPosition).
+    uint16_t TransformBoxCorners(EAddr object);
+    uint16_t TransformShapePoints(EAddr pointList);
+    // For tests of the point kinds: the object being drawn, the eye and the running position.
+    void SetWalkPosition(EAddr object, const Point3& eye, const Point3& position);
+
+    // Fills a polygon of window vertices now through the span list, in palette colour c; n above 63 is cut.
+    void FillPolygon(const int16_t* pxy, int32_t n, uint8_t colour);
+    // Fills the rectangle with corners (x1, y1) and (x2, y2), in either order; colour 0 draws nothing.
+    void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
+
+    // The window's instruments whose value or style changed, and every gauge.
+    void DrawWindowOverlays();
+    // Instruments: a bar of kind 5 to 8 and a dial, with v in thousandths or degrees and the style bytes.
+    void DrawBar(uint16_t kind, int32_t x, int32_t y, int32_t w, int32_t h, int32_t v, uint32_t style);
+    void DrawDial(int32_t x, int32_t y, int32_t w, int32_t h, int32_t v, uint32_t style);
+    // A line through the display driver's line slot.
+    void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour, int32_t depth = 0);
+    // The 134 x 10 logo at the window's bottom left, when the product of its projection scales exceeds
+    // 15000.
+    void DrawLogo();
+
+    // The window background by the background mode: 0 sky and ground bands, 2 the plain colour.
+    void DrawBackground();
+    // Appends to the polygon of n vertices the clip rectangle's corners that its outline passes when it runs
+    // along the border from (x1, y1) to (x2, y2); the new vertex count.
+    static constexpr int32_t kBandVertices = 16;
+    int32_t AddClipCorners(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t* pxy, int32_t n);
+
+private:
+    struct ShapeRefs
+    {
+        EAddr points = kNullAddr;
+        uint32_t cbPoints = 0;
+        EAddr polygons = kNullAddr;
+        uint32_t cbPolygons = 0;
+        int32_t cPoints = 0;
+    };
+
+    void LoadWindow();
+    void DrawGaugeFrame(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour);
+    int16_t WalkObjects(EAddr first, int iHidden);
+    EAddr SelectDetailLevel(EAddr object);
+    const uint8_t* DetailRecord(uint16_t uNumber) const;
+    bool SelectShape(EAddr object, ShapeRefs& shape);
+    void TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z);
+    void FinishVertex(TransformedVertex& v);
+    void ProjectFacets(const ShapeRefs& shape, EAddr object);
+    bool ChooseColourTable(EAddr object, int32_t iShape);
+    void ProjectVertex(uint32_t i, int16_t& x, int16_t& y);
+    bool FacetFaces(const uint16_t* pIdx) const;
+    uint8_t* Room(uint32_t cb);
+    void ExecuteNodes(EAddr node, int depth);
+    void AddCrossing(int32_t x, int32_t y);
+    void HandOver(int32_t ymin, int32_t ymax, uint8_t colour);
+    Point3 ObjectWorldPosition(EAddr object) const;
+    const uint8_t* Head(EAddr object) const;
+
+    // One rotated object enclosing the one being walked: its pivot relative to the eye (reduced), its turn.
+    struct RotationFrame
+    {
+        int16_t px = 0, py = 0, pz = 0;
+        RightAngleCode code = kGeneralMatrix;
+        Matrix3 m;
+    };
+    bool PushRotationFrame(EAddr object);
+
+    EngineState& m_state;
+    std::vector<RotationFrame> m_frames;
+    // The window's projection.
+    int32_t m_sx = 0, m_sy = 0, m_cx = 0, m_cy = 0, m_zoom = 0x4000;
+    int32_t m_clipLeft = 0, m_clipRight = 0, m_clipTop = 0, m_clipBottom = 0;
+    Matrix3 m_view = kIdentityMatrix;
+    Point3 m_eye;
+    int16_t m_angles[3] = {}; // the camera's angles: minus the viewpoint's world angles
+    Point3 m_position;
+    int16_t m_shift = 0;
+    EAddr m_write = kNullAddr;
+    EAddr m_limit = kNullAddr; // the end of the display-list buffer
+    bool m_bFull = false;
+    int32_t m_cPolygons = 0;
+    EAddr m_current = kNullAddr; // the node being written
+    EAddr m_run = kNullAddr;     // its polygon run
+    uint16_t m_cRunRecords = 0;
+    // The object being walked and its box.
+    EAddr m_object = kNullAddr;
+    Point3 m_size;
+    TransformedVertex m_boxOrigin;
+    Matrix3 m_boxMatrix;
+    // The colour table of the object being drawn (signed entries), and its length.
+    const uint8_t* m_pColours = nullptr;
+    uint32_t m_cColours = 0;
+    std::array<TransformedVertex, kVertexEntries> m_aVertices{};
+    std::array<uint8_t, kVertexEntries> m_aOutcodes{};
+    std::array<Point3, kVertexEntries> m_aObjectPoints{};
+    std::array<int16_t, 2 * kVertexEntries> m_aScreen{};
+    uint32_t m_cVertices = 0; // vertices written for the object being drawn
+    EAddr m_lineRecord = kNullAddr;
+};
+
+// The display list as text: one line per node (depth by indentation) and per command and record.
+std::string DumpDisplayList(const EngineState& state, EAddr start);
+
+} // namespace Quillomere

@@ -1,0 +1,29 @@
+#include "View3D/viewbinding.h"
+
+#include "Engine/bytes.h"
+
+namespace Quillomere
+{
+
+ViewEngineBinding::ViewEngineBinding(EngineState& state)
+    : m_state(state), m_pPipeline(std::make_unique<ViewPipeline>(state))
+{
+    state.stages.buildView = [this]
+    {
+        EAddr root = m_state.ObjectHead(0);
+        m_pPipeline->BuildView(root);
+    };
+    state.stages.drawBackground = [this] { m_pPipeline->DrawBackground(); };
+    state.stages.drawView = [this] { m_pPipeline->DrawView(); };
+    state.stages.drawWindowOverlays = [this] { m_pPipeline->DrawWindowOverlays(); };
+}
+
+ViewEngineBinding::~ViewEngineBinding()
+{
+    m_state.stages.buildView = nullptr;
+    m_state.stages.drawBackground = nullptr;
+    m_state.stages.drawView = nullptr;
+    m_state.stages.drawWindowOverlays = nullptr;
+}
+
+} // namespace Quillomere
