@@ -365,7 +365,7 @@ int32_t CodeOf(const CvxConstantString& str, std::span<const char16_t* const> na
 }
 
 // The rule entry of the node type's field, or null.
-const SvxAdapterRuleEntry* RuleEntry(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
+const SvxAdapterRuleEntry* FindRuleEntry(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
 {
     if (field.target != evxVRMLToAdapter)
         return nullptr;
@@ -374,6 +374,26 @@ const SvxAdapterRuleEntry* RuleEntry(const SvxVRMLNodeEntry& node, const SvxVRML
             (entry.pszNode == nullptr || std::u16string_view(node.pszName) == entry.pszNode))
             return &entry;
     return nullptr;
+}
+
+// The rule of each field of the node table, looked up once: every completed node applies its fields again
+// whenever a node around it completes.
+const SvxAdapterRuleEntry* RuleEntry(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
+{
+    using CvxRules = std::unordered_map<const SvxVRMLFieldEntry*,
+                                        std::pair<const SvxVRMLNodeEntry*, const SvxAdapterRuleEntry*>>;
+    static const CvxRules s_rules = []
+    {
+        CvxRules rules;
+        for (const SvxVRMLNodeEntry& entry : VRMLNodeTable())
+            for (const SvxVRMLFieldEntry& f : entry.fields)
+                rules.emplace(&f, std::pair{&entry, FindRuleEntry(entry, f)});
+        return rules;
+    }();
+    const auto it = s_rules.find(&field);
+    if (it == s_rules.end() || it->second.first != &node)
+        return FindRuleEntry(node, field);
+    return it->second.second;
 }
 
 EvxAdapterRule RuleOf(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
@@ -1242,13 +1262,6 @@ bool IsChildOf(const CvxEntity& child, const CvxEntity& parent)
     return child.FindParentLink(&parent) != nullptr;
 }
 
-// Links the node as the parent's last child unless it is one already or the link would close a cycle.
-void LinkChild(CvxEntity& parent, CvxEntity* pChild)
-{
-    if (pChild != nullptr && !IsChildOf(*pChild, parent) && !pChild->fIsAncestorOrSelf(&parent))
-        pChild->LinkLastChild(&parent);
-}
-
 void UnlinkChild(CvxEntity& parent, CvxEntity* pChild)
 {
     if (pChild != nullptr && IsChildOf(*pChild, parent))
@@ -1266,14 +1279,65 @@ std::vector<CvxEntity*> NodesOf(const CvxNodeList& list)
     return apNodes;
 }
 
+// The node and every ancestor of it, through every parent link, each looked at once: one walk answers the
+// cycle test of all the children linked below the node in one change.
+std::unordered_set<const CvxDAGNode*> AncestorsOrSelf(const CvxDAGNode& node)
+{
+    std::unordered_set<const CvxDAGNode*> apSeen{&node};
+    std::vector<const CvxDAGNode*> apPending{&node};
+    while (!apPending.empty())
+    {
+        const CvxDAGNode* pVisit = apPending.back();
+        apPending.pop_back();
+        for (const CvxDAGParentLink* pLink = pVisit->ParentLinks().First(); pLink != nullptr;
+             pLink = pLink->NextLink())
+            if (apSeen.insert(pLink->Parent()).second)
+                apPending.push_back(pLink->Parent());
+    }
+    return apSeen;
+}
+
+// Whether the owner's child entities are the nodes already, in their order (a node listed twice counts
+// once): the fields of a node are applied again whenever a node around it completes, and then nothing
+// changes.
+bool HasChildrenAlready(const CvxEntity& owner, const std::vector<CvxEntity*>& apNodes)
+{
+    std::unordered_set<const CvxEntity*> apListed;
+    size_t iNext = 0;
+    for (const CvxDAGChildLink* pLink = owner.ChildLinks().First(); pLink != nullptr;
+         pLink = pLink->NextLink())
+    {
+        const auto* pChild = dynamic_cast<const CvxEntity*>(pLink->Child());
+        if (pChild == nullptr)
+            continue;
+        while (iNext < apNodes.size() && !apListed.insert(apNodes[iNext]).second)
+            ++iNext;
+        if (iNext == apNodes.size() || apNodes[iNext] != pChild)
+            return false;
+        ++iNext;
+    }
+    while (iNext < apNodes.size() && apListed.count(apNodes[iNext]) > 0)
+        ++iNext;
+    return iNext == apNodes.size();
+}
+
 // Children and ChildSlot replace the children with the nodes; AddChildren and RemoveChildren link or unlink
-// only those.
+// only those. A node is linked as the owner's last child unless it is one already or the link would close a
+// cycle (it is the owner or an ancestor of it).
 void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const std::vector<CvxEntity*>& apNodes)
 {
     CvxWorld* pWorld = owner.World();
     CvxWriteLock lock(pWorld != nullptr ? &pWorld->Lock() : nullptr);
+    if (rule == EvxAdapterRule::RemoveChildren)
+    {
+        for (CvxEntity* pNode : apNodes)
+            UnlinkChild(owner, pNode);
+        return;
+    }
     if (rule == EvxAdapterRule::Children || rule == EvxAdapterRule::ChildSlot)
     {
+        if (HasChildrenAlready(owner, apNodes))
+            return;
         std::vector<CvxEntity*> apOld;
         for (IvxChildren it(&owner); it.This() != nullptr; it.Next())
             if (auto* pChild = dynamic_cast<CvxEntity*>(it.This()))
@@ -1281,13 +1345,12 @@ void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const std::vector<CvxE
         for (CvxEntity* pOld : apOld)
             pOld->UnLink(&owner);
     }
+    if (apNodes.empty())
+        return;
+    const std::unordered_set<const CvxDAGNode*> apAncestors = AncestorsOrSelf(owner);
     for (CvxEntity* pNode : apNodes)
-    {
-        if (rule == EvxAdapterRule::RemoveChildren)
-            UnlinkChild(owner, pNode);
-        else
-            LinkChild(owner, pNode);
-    }
+        if (!IsChildOf(*pNode, owner) && apAncestors.count(pNode) == 0)
+            pNode->LinkLastChild(&owner);
 }
 
 // The private symbol by which the watched event of a sub-node reaches the adapter ("[adapter:" + field + "."
@@ -1349,12 +1412,27 @@ int32_t MirrorOfSymbol(int32_t idPrivate)
 }
 
 // The mirrored kind of a node's field, or -1.
-int32_t MirrorOfField(const SvxVRMLFieldEntry& field)
+int32_t FindMirrorOfField(const SvxVRMLFieldEntry& field)
 {
     for (int32_t i = 0; i < CvxAttrVRMLAdapter::kMirrorKinds; ++i)
         if (std::u16string_view(field.pszName) == kMirrors[i].pszField)
             return i;
     return -1;
+}
+
+// Looked up once per field of the node table, as the rules are.
+int32_t MirrorOfField(const SvxVRMLFieldEntry& field)
+{
+    static const std::unordered_map<const SvxVRMLFieldEntry*, int32_t> s_mirrors = []
+    {
+        std::unordered_map<const SvxVRMLFieldEntry*, int32_t> mirrors;
+        for (const SvxVRMLNodeEntry& entry : VRMLNodeTable())
+            for (const SvxVRMLFieldEntry& f : entry.fields)
+                mirrors.emplace(&f, FindMirrorOfField(f));
+        return mirrors;
+    }();
+    const auto it = s_mirrors.find(&field);
+    return it != s_mirrors.end() ? it->second : FindMirrorOfField(field);
 }
 
 CvxAttrEventInfo* EventsOf(CvxEntity* pEntity)
