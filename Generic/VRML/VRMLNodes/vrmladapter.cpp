@@ -7,6 +7,7 @@
 #include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
+#include "Core/model/errorlist.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
@@ -22,8 +23,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <mutex>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,6 +79,8 @@ enum class EvxAdapterRule
     FovZoom,
     // set_bind: TRUE binds the node on its kind's stack of the browser, FALSE unbinds it.
     Bind,
+    // A Text's fontStyle: the style it is set in, VRML's default style without one.
+    FontStyle,
     // An SFFloat in radians into a property that takes degrees.
     Scale,
     // An SFString into the integer code of the first of the rule's names it equals, an MFString into the
@@ -159,6 +164,7 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {u"Appearance", u"texture", evxSFNode, EvxAdapterRule::Texture},
     {u"Appearance", u"textureTransform", evxSFNode, EvxAdapterRule::Texture},
     {u"Shape", u"geometry", evxSFNode, EvxAdapterRule::ChildSlot},
+    {u"Text", u"fontStyle", evxSFNode, EvxAdapterRule::FontStyle},
     {u"Transform",
      u"rotation",
      evxSFRotation,
@@ -981,6 +987,36 @@ constexpr const char* kMaterialTablePath = "Attributes/Material/MaterialRef/Stan
 constexpr const char* kSurfacePath = "Attributes/Material/Surface/Standard";
 constexpr const char* kURLMapPath = "Attributes/ColorMap/Inline";
 constexpr const char* kStatusPath = "Attributes/CullHint/Status";
+constexpr const char* kFontStylePath = "Attributes/Geometry/FontStyle";
+constexpr const char* kTextPath = "Attributes/Geometry/Text";
+// The error list's code of a warning.
+constexpr int32_t kFontWarningCode = 10000;
+
+// A warning in the core's error list, once per world and font file, when the file a text is set in cannot be
+// found (a bare name is looked for in the "FontPath" folder): its text would show nothing, and silently.
+void ReportMissingFont(const CvxWorld& world, const CvxConstantString& strFile)
+{
+    if (strFile.Length() == 0)
+        return;
+    std::string strName = CvxString(strFile).UTF8();
+    std::replace(strName.begin(), strName.end(), '\\', '/');
+    const std::string strFolder = CvxString(u"%FontPath%").ExpandMacros().UTF8();
+    const std::string strPath = strName.find('/') != std::string::npos ? strName : strFolder + "/" + strName;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(strPath, error))
+        return;
+    static std::mutex s_lock;
+    static std::set<std::pair<int32_t, std::string>> s_reported;
+    {
+        const std::lock_guard<std::mutex> hold(s_lock);
+        if (!s_reported.emplace(world.ID(), strName).second)
+            return;
+    }
+    if (CvxErrorInterface* pErrors = CvxCore::parcError())
+        pErrors->WriteError(0, kFontWarningCode,
+                            CvxString::FromUTF8("Font file \"" + strName + "\" not found (font folder \"" +
+                                                strFolder + "\"): text set in it shows nothing"));
+}
 
 // The ID path of the property of the description at the registry path, with its element index (when it has
 // one) i; empty when there is no such property.
@@ -1665,6 +1701,14 @@ void CvxAttrVRMLAdapter::AttachTexture()
     CvxEntity* pTransformNode = EventValue<SvxVRMLSFNode>(pTable, u"textureTransform").pEntity();
     const SvxVRMLNodeEntry* pTransformEntry = NodeEntryOf(pTransformNode, evxVRMLKindTextureTransform);
     WatchTextureTransform(pTransformEntry != nullptr ? pTransformNode : nullptr);
+    // The appearance holds its nodes as children, as a Shape holds its appearance and geometry: the tree
+    // then carries them wherever the world's tree goes (a scene file written, a sub-world merged into the
+    // world of its Inline), and the material table's entry keeps naming a node of its world.
+    std::vector<CvxEntity*> apParts;
+    for (CvxEntity* pPart : {pMaterial, pTexture, pTransformNode})
+        if (pPart != nullptr)
+            apParts.push_back(pPart);
+    ApplyChildren(EvxAdapterRule::ChildSlot, *pOwner, apParts);
     // Without a material the appearance draws unlit: with a texture it is itself the material that shows
     // the texture at its own colours (the Shape's material table names it so).
     if (pMaterial == nullptr && pTexture != nullptr)
@@ -1925,6 +1969,9 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
     case EvxAdapterRule::Texture:
         AttachTexture();
         return;
+    case EvxAdapterRule::FontStyle:
+        ApplyFontStyle(*pNode, false);
+        return;
     case EvxAdapterRule::None:
         return;
     case EvxAdapterRule::Mirror:
@@ -1980,9 +2027,11 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     bool fMirrors = false;
     bool fTexture = false;
     bool fPanorama = false;
+    bool fFontStyle = false;
     for (const SvxVRMLFieldEntry& field : pNode->fields)
     {
         const EvxAdapterRule rule = RuleOf(*pNode, field);
+        fFontStyle = fFontStyle || rule == EvxAdapterRule::FontStyle;
         fSlots = fSlots || rule == EvxAdapterRule::ChildSlot;
         fTexture = fTexture || rule == EvxAdapterRule::Texture;
         fPanorama = fPanorama || rule == EvxAdapterRule::Panorama;
@@ -2009,7 +2058,50 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
         AttachTexture();
     if (fPanorama)
         BuildPanorama(*pNode, *pOwner, pTable, true);
+    if (fFontStyle)
+        ApplyFontStyle(*pNode, true);
     Refresh(*pNode, *pOwner);
+}
+
+void CvxAttrVRMLAdapter::ApplyFontStyle(const SvxVRMLNodeEntry& node, bool fMakeDefault)
+{
+    CvxEntity* pOwner = Entity();
+    CvxWorld* pWorld = pOwner != nullptr ? pOwner->World() : nullptr;
+    const CvxAttributeDescription* pTextDescription = nullptr;
+    CvxAttribute* pText = pOwner != nullptr ? NodeAttribute(node, 0, *pOwner, pTextDescription) : nullptr;
+    if (pWorld == nullptr || pText == nullptr)
+        return;
+    CvxEntity* pStyleNode = EventValue<SvxVRMLSFNode>(NodeTable(), u"fontStyle").pEntity();
+    if (NodeEntryOf(pStyleNode, evxVRMLKindFontStyle) == nullptr)
+        pStyleNode = nullptr;
+    // Held as the text's child, the style goes wherever the text's tree goes.
+    std::vector<CvxEntity*> apStyle;
+    if (pStyleNode != nullptr)
+        apStyle.push_back(pStyleNode);
+    ApplyChildren(EvxAdapterRule::ChildSlot, *pOwner, apStyle);
+    CvxEntity* pStyleEntity = pStyleNode != nullptr ? pStyleNode : pOwner;
+    const CvxAttributeDescription* pStyleDescription = DescriptionAt(kFontStylePath);
+    const bool fMade =
+        pStyleDescription != nullptr && pStyleEntity->FindAttributeType(pStyleDescription->ID()) == nullptr;
+    if (fMade && pStyleNode == nullptr && !fMakeDefault)
+    {
+        WriteAt(*pText, kTextPath, u"FontStyle", CvxPropertyValueEntityID(CvxEntityID()));
+        return;
+    }
+    CvxAttribute* pStyle = AttachmentOf(*pStyleEntity, kFontStylePath);
+    if (pStyle == nullptr)
+        return;
+    // VRML's default FontStyle is SERIF and PLAIN; the attribute's own defaults are the rest of it.
+    if (fMade && pStyleNode == nullptr)
+        WriteAt(*pStyle, kFontStylePath, u"FontFileName",
+                CvxPropertyValueString(CvxString(kFontFiles[0][0])));
+    WriteAt(*pText, kTextPath, u"FontStyle", CvxPropertyValueEntityID(pStyleEntity->EntityID()));
+    const CvxContiguousArray<int32_t> path = PathAt(kFontStylePath, u"FontFileName", -1);
+    if (path.Count() == 0)
+        return;
+    CvxPropertyValueString file;
+    pStyle->GetPropertyValue(path.Data(), &file);
+    ReportMissingFont(*pWorld, file.String());
 }
 
 bool CvxAttrVRMLAdapter::Adapts(const SvxVRMLNodeEntry& node)
