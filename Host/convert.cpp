@@ -14,8 +14,11 @@
 #include "Core/io/url.h"
 #include "Core/model/core.h"
 #include "Core/model/dagnode.h"
+#include "Core/model/description.h"
+#include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/module.h"
+#include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
 #include "VRMLReader/vrmlreader.h"
@@ -759,14 +762,49 @@ int Convert(CvxBootstrapHost& host, const SvxSceneInput& input, const std::strin
 
 } // namespace
 
+// The modules of the readers that the world's pictures loaded from URLs are read with (a VRML world's
+// textures, say): they load the pictures again when the world is read back from a scene file.
+std::vector<std::string> PictureReaderModules(CvxWorld& world)
+{
+    std::vector<std::string> astrModules;
+    const auto* pDescription = dynamic_cast<const CvxAttributeDescription*>(
+        CvxCore::Registry().Find(CvxString(u"Attributes/ColorMap/Inline")));
+    CvxEntity* pRoot = world.pentRoot();
+    if (pDescription == nullptr || pRoot == nullptr)
+        return astrModules;
+    CvxReadLock lock(&world.Lock());
+    for (IvxDepthFirstUnique walk(pRoot); walk.This() != nullptr; walk.Next())
+    {
+        auto* pEntity = dynamic_cast<CvxEntity*>(walk.This());
+        CvxAttribute* pPicture =
+            pEntity != nullptr ? pEntity->FindAttributeType(pDescription->ID()) : nullptr;
+        if (pPicture == nullptr)
+            continue;
+        CvxPropertyValueString url;
+        pPicture->GetNamedPropertyValue(CvxString(u"URL"), &url);
+        const CvxArchiveDescriptionInput* pReader = FindReader(CvxURL(url.String()).strPath().UTF8());
+        const std::string strModule =
+            pReader != nullptr ? CvxBootstrapHost::SystemModuleName(pReader->pmodOwner()) : std::string();
+        if (!strModule.empty() &&
+            std::find(astrModules.begin(), astrModules.end(), strModule) == astrModules.end())
+            astrModules.push_back(strModule);
+    }
+    return astrModules;
+}
+
 // A world read from a file that names no modules (a picture, say) gets the modules named with --module or
-// loaded for its reader, so that the written scene file names what its attributes need and reads back on its
-// own. They are loaded already (into the system world), so this only counts them once more.
-void GiveModules(CvxWorld& world, const std::vector<std::string>& astrModules)
+// loaded for its reader, and those of the readers its pictures are read with, so that the written scene file
+// names what its attributes need and reads back on its own. They are loaded already (into the system world),
+// so this only counts them once more.
+void GiveModules(CvxWorld& world, const std::vector<std::string>& astrGiven)
 {
     CvxLoadModule* pRoot = world.pmodLoadModuleRoot();
-    if (astrModules.empty() || pRoot->Child() != nullptr)
+    if (astrGiven.empty() || pRoot->Child() != nullptr)
         return;
+    std::vector<std::string> astrModules = astrGiven;
+    for (const std::string& strName : PictureReaderModules(world))
+        if (std::find(astrModules.begin(), astrModules.end(), strName) == astrModules.end())
+            astrModules.push_back(strName);
     for (const std::string& strName : astrModules)
     {
         const CvxString strModule = FromUTF8(strName);

@@ -20,6 +20,7 @@
 #include "VRMLNodes/browser.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace Quillomere
@@ -68,6 +69,37 @@ TDescription* FindInRegistry(const char16_t* pszPath)
     CvxRegistry& registry = CvxCore::Registry();
     CvxRegistryReadLock lock(&registry);
     return dynamic_cast<TDescription*>(registry.Find(CvxString(pszPath)));
+}
+
+// A world that binds no Viewpoint and holds no camera is seen from VRML's default viewpoint: at (0, 0, 10)
+// looking along -Z with +Y up, a field of view of 0.785398 radians. Its camera is a standard one, as a
+// Viewpoint's is, so navigation moves it; it lives on an entity below the view's, and goes with it. Null
+// when no standard camera is registered.
+CvxAttribute* DefaultViewpoint(CvxEntity& viewEntity)
+{
+    constexpr float kDefaultFieldOfView = 0.785398f;
+    auto* pDescription = FindInRegistry<CvxAttributeDescription>(u"Attributes/Camera/Standard");
+    if (pDescription == nullptr)
+        return nullptr;
+    CvxAttribute* pCamera = pDescription->Create(new CvxEntity(&viewEntity));
+    if (pCamera == nullptr)
+        return nullptr;
+    const struct
+    {
+        const char16_t* pszName;
+        float f;
+    } aValues[] = {
+        {u"x", 0.0f},
+        {u"y", 0.0f},
+        {u"z", 10.0f},
+        // Half the height of the view at unit distance.
+        {u"Zoom", std::tan(kDefaultFieldOfView / 2.0f)},
+    };
+    for (const auto& value : aValues)
+        for (const CvxString& strName :
+             {CvxString(value.pszName), CvxString(u"Initial.") + CvxString(value.pszName)})
+            pCamera->SetNamedPropertyValue(strName, CvxPropertyValueFloat(value.f));
+    return pCamera;
 }
 
 } // namespace
@@ -158,9 +190,14 @@ std::string CvxViewSession::Open(CvxHostViewWindow& window, uint32_t uFlags)
         }
     }
     if (ReadView<CvxPropertyValueAttributeID>(*m_pView, u"Camera").AttrID().pAttribute() == nullptr)
-        if (CvxAttribute* pCamera = FirstCamera(pRoot))
+    {
+        CvxAttribute* pCamera = FirstCamera(pRoot);
+        if (pCamera == nullptr)
+            pCamera = DefaultViewpoint(*m_pViewEntity);
+        if (pCamera != nullptr)
             m_pView->SetNamedPropertyValue(CvxString(u"Camera"),
                                            CvxPropertyValueAttributeID(pCamera->AttributeID()));
+    }
 
     const char16_t* pszPath = m_fSoftware ? u"Processors/Renderer/DirectDraw" : u"Processors/Renderer/OpenGL";
     m_pDescription = FindInRegistry<CvxRendererDescription>(pszPath);

@@ -54,8 +54,9 @@ public:
     // Binds the world to a new 3D view (its "Root" the scene root, its "RendererFlags" the flags): the
     // browser hands it the bound Viewpoint's camera, Background, Fog and headlight, binding the first of each
     // when nothing is bound yet; without a bound Viewpoint the view's camera is the first camera below the
-    // scene root, depth first. Then makes the renderer on the window as a 3D view does: viewport of the
-    // client area, flags, camera, root, background, atmosphere. The one-line reason it could not, or empty.
+    // scene root, depth first, and without any the camera of VRML's default viewpoint. Then makes the
+    // renderer on the window as a 3D view does: viewport of the client area, flags, camera, root, background,
+    // atmosphere. The one-line reason it could not, or empty.
     std::string Open(CvxHostViewWindow& window, uint32_t uFlags);
     // Destroys the renderer through its description (nothing without one).
     void CloseRenderer();

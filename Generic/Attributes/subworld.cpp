@@ -223,6 +223,7 @@ void CvxAttrInline::EndRequest()
 
 void CvxAttrInline::GiveUp()
 {
+    m_fGivingUp.store(true, std::memory_order_release);
     // Cancelling first waits for a callback of this attribute running on another thread; the merge it may
     // have scheduled is then cancelled, or waited for when it runs.
     if (m_fRequested.load(std::memory_order_acquire))
@@ -384,8 +385,17 @@ void CvxAttrInline::Merge(CvxWorld& loaded, bool fLockWorld)
     {
         try
         {
-            // The attribute's world first, then the loaded one.
-            CvxWriteLock lockWorld(fLockWorld ? &pWorld->Lock() : nullptr);
+            // The attribute's world first, then the loaded one. The thread that gives the load up waits for
+            // this merge and may hold the attribute's world (a reader deleting the node it is in): the merge
+            // then gives way rather than wait for that lock, and nothing is merged.
+            CvxMultipleReadSingleWrite* pLock = fLockWorld ? &pWorld->Lock() : nullptr;
+            if (pLock != nullptr && !pLock->WriteLockUnless(m_fGivingUp))
+            {
+                m_pending.Release(true);
+                return;
+            }
+            const std::unique_ptr<CvxMultipleReadSingleWrite, void (*)(CvxMultipleReadSingleWrite*)> held(
+                pLock, [](CvxMultipleReadSingleWrite* p) { p->WriteUnLock(); });
             CvxWriteLock lockLoaded(&loaded.Lock());
             CvxEntity* pScene = loaded.pentSceneRoot();
             pWorld->MergeWorld(&loaded);

@@ -98,6 +98,9 @@ private:
     CvxURL m_urlRequest;
     std::string m_strKey;
     std::atomic<bool> m_fInLoader{false};
+    // Set once the load is given up: a merge waiting for the world's lock stops waiting, since the thread
+    // that gives the load up waits for the merge and may hold that lock.
+    std::atomic<bool> m_fGivingUp{false};
     CvxPendingLoad m_pending;
     std::shared_ptr<SvxMergeJob> m_pJob;
     std::unique_ptr<CvxFileReady> m_pFileReady;

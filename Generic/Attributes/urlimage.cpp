@@ -10,6 +10,8 @@
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
 
+#include <memory>
+
 namespace Quillomere
 {
 
@@ -121,6 +123,7 @@ CvxAttrColorMapInline::CvxAttrColorMapInline(const CvxAttrColorMapInline& src)
 
 CvxAttrColorMapInline::~CvxAttrColorMapInline()
 {
+    m_fWithdrawing.store(true, std::memory_order_release);
     m_request.Withdraw(this, true);
 }
 
@@ -133,6 +136,7 @@ CvxAttribute* CvxAttrColorMapInline::Duplicate(CvxRenumber& renumber) const
 
 void CvxAttrColorMapInline::ShutDown()
 {
+    m_fWithdrawing.store(true, std::memory_order_release);
     m_request.Withdraw(this, true);
 }
 
@@ -143,6 +147,7 @@ void CvxAttrColorMapInline::Initialize()
     int32_t iState = 0;
     if (!m_iLoadState.compare_exchange_strong(iState, 1, std::memory_order_acq_rel))
         return;
+    m_fWithdrawing.store(false, std::memory_order_release);
     // The reader is chosen by the path, so a query or a fragment does not hide the file's ending.
     const CvxString strPath = m_url.strPath();
     if (!CvxArchiveDescriptionInput::HandleExtension(strPath))
@@ -187,7 +192,13 @@ int32_t CvxAttrColorMapInline::CopyPixels(CvxImageDataInterface& source, bool fL
     if (cWidth <= 0 || cHeight <= 0 || ColorMapPixelCount(cWidth, cHeight) < 0)
         return 0;
     CvxWorld* pWorld = World();
-    CvxWriteLock lock(fLockWorld && pWorld != nullptr ? &pWorld->Lock() : nullptr);
+    // The thread that withdraws the attribute waits for this callback and may hold the world's lock itself
+    // (a reader deleting the node it is in): the copy then gives way rather than wait for that lock.
+    CvxMultipleReadSingleWrite* pLock = fLockWorld && pWorld != nullptr ? &pWorld->Lock() : nullptr;
+    if (pLock != nullptr && !pLock->WriteLockUnless(m_fWithdrawing))
+        return 0;
+    const std::unique_ptr<CvxMultipleReadSingleWrite, void (*)(CvxMultipleReadSingleWrite*)> held(
+        pLock, [](CvxMultipleReadSingleWrite* p) { p->WriteUnLock(); });
     if (!ResizePicture(cWidth, cHeight))
         return 0;
     SetIsModulated(source.IsModulated(nullptr), nullptr);
@@ -214,7 +225,7 @@ EvxFunctor CvxAttrColorMapInline::CopyImage(CvxWorld*& pWorld, int32_t&)
                               CopyFromImage(*pImage, fLockWorld);
                           }
                       });
-    if (fImage)
+    if (fImage && !m_fWithdrawing.load(std::memory_order_acquire))
     {
         m_iLoadState.store(2, std::memory_order_release);
         Change();

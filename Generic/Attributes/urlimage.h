@@ -89,6 +89,9 @@ private:
     static CvxWorld* ReadPicture(CvxURL& url, const CvxString& strCacheFile);
 
     std::atomic<int32_t> m_iLoadState{0};
+    // Set while the load is being given up (the attribute goes): a callback waiting for the world's lock
+    // stops waiting, since the thread that gives the load up waits for the callback and may hold that lock.
+    std::atomic<bool> m_fWithdrawing{false};
     CvxURL m_url;
     TvxURLRequest<CvxAttrColorMapInline> m_request;
     std::unique_ptr<CvxFileReady> m_pFileReady;

@@ -2,7 +2,6 @@
 // form shares: modules, registry ID maps, the entity tree with its attributes, renumbering, initialisation.
 #include "arcstdin.h"
 
-#include "scenefileinfo.h"
 #include "scenestore.h"
 
 #include "Core/io/stream.h"
@@ -246,7 +245,7 @@ void CvxArchiveStdIn::Load(CvxWorld& world)
 
 void CvxArchiveStdIn::LoadWorld(CvxWorld& world)
 {
-    world.SetFileInfo(new CvxSceneFileInfo(m_url.strAbsoluteURL()));
+    world.SetFileInfo(new CvxURLFileInfo(m_url.strAbsoluteURL()));
     CvxLoadScope scope(*this, world.ID());
 
     if (NextToken()->ID() != evxTokWorld)

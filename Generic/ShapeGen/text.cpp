@@ -342,18 +342,9 @@ void CvxAttrText::Evaluate()
         return;
     SvxLayout layout;
     layout.pFont = CvxTTFont::Open(pStyle->strFontFileName(), FromRemoteWorld(World()));
+    // Text without its font draws nothing; the VRML side says so once a world and font.
     if (layout.pFont == nullptr)
-    {
-        // Text without its font draws nothing: that is said once, with where the font was looked for.
-        if (m_strMissingFont.Compare(pStyle->strFontFileName()) != 0)
-        {
-            m_strMissingFont = CvxString(pStyle->strFontFileName());
-            ReportShapeWarning(CvxString(u"Text not drawn: the font file \"") + m_strMissingFont +
-                               CvxString(u"\" cannot be read (looked for in ") +
-                               CvxString(u"%FontPath%").ExpandMacros() + CvxString(u")"));
-        }
         return;
-    }
     const CvxTTFont& font = *layout.pFont;
     layout.fHorizontal = pStyle->fHorizontal();
     layout.fReverseHorizontal = pStyle->fReverseHorizontal();

@@ -146,8 +146,6 @@ private:
     void Finish();
 
     uint32_t m_uEvaluated;
-    // The font file last found missing: it is reported once, not at every rebuild.
-    CvxString m_strMissingFont;
     CvxContiguousArray<CvxVector3D> m_avecVertices;
     CvxContiguousArray<CvxFacet> m_afacFacets;
     CvxContiguousArray<CvxVector3D> m_avecNormals;

@@ -308,9 +308,8 @@ TEST_F(CommandLine, WhatIsMissingIsSaidInOneLine)
     EXPECT_EQ(text.iStatus, 0);
     EXPECT_EQ(text.astrErrLines,
               std::vector<std::string>{
-                  "nivrel: text.wrl: warning: Text not drawn: the font file \"DejaVuSerif.ttf\" "
-                  "cannot be read (looked for in " +
-                  m_folder.File("nofonts") + ") [10000]"});
+                  "nivrel: text.wrl: warning: Font file \"DejaVuSerif.ttf\" not found (font folder \"" +
+                  m_folder.File("nofonts") + "\"): text set in it shows nothing [10000]"});
 
     m_folder.Write("script.wrl",
                    "#VRML V2.0 utf8\nScript { url \"javascript: function initialize() { }\" }\n");

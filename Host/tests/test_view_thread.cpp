@@ -406,12 +406,46 @@ TEST_F(View, FramesEndsItAndWithoutADisplayItExitsTwoWithOneLine)
               std::vector<std::string>{"nivrel: " + strMisspelt +
                                        ":2: error: Unrecognised node type \"Shap\" [20000]"});
 
-    // A world without a camera is shown from the renderer's view and says so once.
+    // A world without a camera is shown from the default viewpoint, which can be navigated: nothing to say.
     auto pEmpty = StartView({kExamples + "/demo.qws", "--size", "64x48", "--frames", "2"});
     EXPECT_EQ(pEmpty->Wait(std::chrono::seconds(10)), 0);
-    const std::vector<std::string> astrLines = pEmpty->ErrLines();
-    ASSERT_EQ(astrLines.size(), 1u);
-    EXPECT_NE(astrLines[0].find("cannot be navigated"), std::string::npos) << astrLines[0];
+    EXPECT_EQ(pEmpty->ErrLines(), std::vector<std::string>{});
+}
+
+TEST_F(View, AVRMLWorldWithoutAViewpointIsShownAndMovedFromTheDefaultViewpoint)
+{
+    std::ofstream(m_folder / "box.wrl")
+        << "#VRML V2.0 utf8\n"
+        << "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } geometry Box { } }\n";
+    auto pView = StartView({"box.wrl", "--size", "320x240"});
+    const Window window = FindViewWindow();
+    ASSERT_NE(window, 0u) << "no window mapped";
+    const SvxPicture start = Rendered("box.wrl", "320x240");
+    EXPECT_TRUE(Shows(window, start));
+    const auto cRed = [](const SvxPicture& picture)
+    {
+        int32_t c = 0;
+        for (size_t i = 0; i + 2 < picture.abPixels.size(); i += 3)
+            c += picture.abPixels[i] > 128 && picture.abPixels[i + 1] < 64 ? 1 : 0;
+        return c;
+    };
+    const int32_t cStart = cRed(start);
+    ASSERT_GT(cStart, 1000) << "the box shows";
+    // Ten steps of 0.1 along -Z bring the front face from 9 to 8 away: it grows by (9 / 8)^2.
+    for (int i = 0; i < 10; ++i)
+        SendKey(window, XK_Up);
+    int32_t cNow = 0;
+    for (const auto end = Clock::now() + std::chrono::seconds(3); Clock::now() < end;)
+    {
+        cNow = cRed(Shown(window, 320, 240));
+        if (cNow > cStart * 6 / 5)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(cNow, cStart * 6 / 5) << "the box comes nearer";
+    const auto startEnd = Clock::now();
+    SendKey(window, XK_Escape);
+    ExpectQuickCleanEnd(*pView, startEnd);
 }
 
 TEST_F(View, AWrongCommandLineExitsTwoWithOneLine)

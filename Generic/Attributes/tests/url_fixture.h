@@ -27,7 +27,6 @@
 #include "Core/model/registry.h"
 #include "Core/model/universe.h"
 #include "Core/model/world.h"
-#include "SceneStore/scenefileinfo.h"
 #include "support/errors.h"
 #include "support/files.h"
 
@@ -138,7 +137,7 @@ public:
 
     void Load(CvxWorld& world) override
     {
-        world.SetFileInfo(new CvxSceneFileInfo(m_strURL));
+        world.SetFileInfo(new CvxURLFileInfo(m_strURL));
         CvxEntity* pScene = world.pentCreateSceneRoot();
         std::istringstream in(m_strText);
         for (std::string strLine; std::getline(in, strLine);)
@@ -361,7 +360,7 @@ protected:
     CvxWorld* NewWorld(const std::string& strFile = "main.tsub")
     {
         CvxWorld* pWorld = new CvxWorld(CvxString());
-        pWorld->SetFileInfo(new CvxSceneFileInfo(S(Path(strFile))));
+        pWorld->SetFileInfo(new CvxURLFileInfo(S(Path(strFile))));
         m_apWorlds.push_back(pWorld);
         return pWorld;
     }

@@ -219,6 +219,8 @@ void CvxWorld::TearDown() noexcept
             w->m_fDeletingEntities = false;
         });
     Attempt([](CvxWorld* w) { DestroyEntry(w->m_prentAttrNames); });
+    // What the world's modules made goes before the modules do: their code may be unmapped with them.
+    Attempt([](CvxWorld* w) { w->SetFileInfo(nullptr); });
     Attempt([](CvxWorld* w) { w->UnloadModules(); });
     Attempt(
         [](CvxWorld* w)
@@ -315,6 +317,15 @@ const CvxString& CvxFileInfo::strURL() const
 {
     static const CvxString s_strNone;
     return s_strNone;
+}
+
+CvxURLFileInfo::CvxURLFileInfo(const CvxConstantString& strURL) : m_strURL(strURL) {}
+
+CvxURLFileInfo::~CvxURLFileInfo() = default;
+
+const CvxString& CvxURLFileInfo::strURL() const
+{
+    return m_strURL;
 }
 
 void CvxWorld::SetFileInfo(CvxFileInfo* pInfo)

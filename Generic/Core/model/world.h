@@ -36,6 +36,20 @@ public:
     virtual const CvxString& strURL() const;
 };
 
+// The record a reader leaves with the world it read: the URL of the file. Made here rather than in the
+// reader's module, so that a world that outlives the module (one deleted at shut-down, after the modules
+// went) never runs code of an unloaded library as its record goes.
+class CvxURLFileInfo final : public CvxFileInfo
+{
+public:
+    explicit CvxURLFileInfo(const CvxConstantString& strURL);
+    ~CvxURLFileInfo() override;
+    const CvxString& strURL() const override;
+
+private:
+    CvxString m_strURL;
+};
+
 // One slot of a world's file-ID translation tables: the description entered for a file ID, or null.
 struct CvxIDTranslate
 {

@@ -5,6 +5,7 @@
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
+#include "Core/model/module.h"
 #include "Core/model/poi.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
@@ -543,6 +544,43 @@ TEST_F(WorldTest, FileInformationIsOwnedByTheWorld)
     pWorld->SetFileInfo(new CvxCountedInfo(&cLive));
     EXPECT_EQ(cLive, 1);
     delete pWorld;
+    EXPECT_EQ(cLive, 0);
+}
+
+TEST_F(WorldTest, TheFileInformationGoesBeforeTheWorldsModulesAreUnloaded)
+{
+    // A reader module may have made the record: it must not outlive the module's code.
+    struct CvxCountedInfo : CvxFileInfo
+    {
+        explicit CvxCountedInfo(int32_t* pc) : m_pc(pc) { ++*m_pc; }
+        ~CvxCountedInfo() override { --*m_pc; }
+        int32_t* m_pc;
+    };
+    // A module that notes how many records live when it is unloaded.
+    struct CvxNotingModule : CvxLoadModule
+    {
+        CvxNotingModule(const int32_t* pcLive, int32_t* pcAtUnload)
+            : CvxLoadModule(CvxString(u"Noting")), m_pcLive(pcLive), m_pcAtUnload(pcAtUnload)
+        {
+        }
+        void LoadModule(CvxWorld*) override { m_bLoaded = 1; }
+        void RegisterResources() override {}
+        void AcquireResources() override {}
+        void UnloadModule() override
+        {
+            *m_pcAtUnload = *m_pcLive;
+            m_bLoaded = 0;
+        }
+        const int32_t* m_pcLive;
+        int32_t* m_pcAtUnload;
+    };
+    int32_t cLive = 0, cAtUnload = -1;
+    CvxWorld* pWorld = Make(u"U");
+    (new CvxNotingModule(&cLive, &cAtUnload))->LinkLastChild(pWorld->pmodLoadModuleRoot());
+    pWorld->LoadModules();
+    pWorld->SetFileInfo(new CvxCountedInfo(&cLive));
+    CvxWorld::Delete(pWorld);
+    EXPECT_EQ(cAtUnload, 0);
     EXPECT_EQ(cLive, 0);
 }
 

@@ -497,7 +497,7 @@ constexpr SvxVRMLFieldEntry kSwitchFields[] = {
 
 constexpr SvxVRMLFieldEntry kTextFields[] = {
     Exposed(evxMFString, u"string", u"[]", Native(0, u"String[0]")),
-    Exposed(evxSFNode, u"fontStyle", u"NULL", Native(0, u"FontStyle")),
+    Exposed(evxSFNode, u"fontStyle", u"NULL", kAdapter),
     Exposed(evxMFFloat, u"length", u"[]", Native(0, u"Length[0]")),
     Exposed(evxSFFloat, u"maxExtent", u"0.0", Native(0, u"MaxExtent")),
 };

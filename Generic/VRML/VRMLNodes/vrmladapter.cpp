@@ -7,6 +7,7 @@
 #include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
+#include "Core/model/errorlist.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
@@ -22,8 +23,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <mutex>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,6 +79,8 @@ enum class EvxAdapterRule
     FovZoom,
     // set_bind: TRUE binds the node on its kind's stack of the browser, FALSE unbinds it.
     Bind,
+    // A Text's fontStyle: the style it is set in, VRML's default style without one.
+    FontStyle,
     // An SFFloat in radians into a property that takes degrees.
     Scale,
     // A material's shininess (0 to 1) into the specular exponent its surface takes, 128 times as much.
@@ -161,6 +166,7 @@ constexpr SvxAdapterRuleEntry kRules[] = {
     {u"Appearance", u"texture", evxSFNode, EvxAdapterRule::Texture},
     {u"Appearance", u"textureTransform", evxSFNode, EvxAdapterRule::Texture},
     {u"Shape", u"geometry", evxSFNode, EvxAdapterRule::ChildSlot},
+    {u"Text", u"fontStyle", evxSFNode, EvxAdapterRule::FontStyle},
     {u"Transform",
      u"rotation",
      evxSFRotation,
@@ -370,7 +376,7 @@ int32_t CodeOf(const CvxConstantString& str, std::span<const char16_t* const> na
 }
 
 // The rule entry of the node type's field, or null.
-const SvxAdapterRuleEntry* RuleEntry(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
+const SvxAdapterRuleEntry* FindRuleEntry(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
 {
     if (field.target != evxVRMLToAdapter)
         return nullptr;
@@ -379,6 +385,26 @@ const SvxAdapterRuleEntry* RuleEntry(const SvxVRMLNodeEntry& node, const SvxVRML
             (entry.pszNode == nullptr || std::u16string_view(node.pszName) == entry.pszNode))
             return &entry;
     return nullptr;
+}
+
+// The rule of each field of the node table, looked up once: every completed node applies its fields again
+// whenever a node around it completes.
+const SvxAdapterRuleEntry* RuleEntry(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
+{
+    using CvxRules = std::unordered_map<const SvxVRMLFieldEntry*,
+                                        std::pair<const SvxVRMLNodeEntry*, const SvxAdapterRuleEntry*>>;
+    static const CvxRules s_rules = []
+    {
+        CvxRules rules;
+        for (const SvxVRMLNodeEntry& entry : VRMLNodeTable())
+            for (const SvxVRMLFieldEntry& f : entry.fields)
+                rules.emplace(&f, std::pair{&entry, FindRuleEntry(entry, f)});
+        return rules;
+    }();
+    const auto it = s_rules.find(&field);
+    if (it == s_rules.end() || it->second.first != &node)
+        return FindRuleEntry(node, field);
+    return it->second.second;
 }
 
 EvxAdapterRule RuleOf(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
@@ -966,6 +992,36 @@ constexpr const char* kMaterialTablePath = "Attributes/Material/MaterialRef/Stan
 constexpr const char* kSurfacePath = "Attributes/Material/Surface/Standard";
 constexpr const char* kURLMapPath = "Attributes/ColorMap/Inline";
 constexpr const char* kStatusPath = "Attributes/CullHint/Status";
+constexpr const char* kFontStylePath = "Attributes/Geometry/FontStyle";
+constexpr const char* kTextPath = "Attributes/Geometry/Text";
+// The error list's code of a warning.
+constexpr int32_t kFontWarningCode = 10000;
+
+// A warning in the core's error list, once per world and font file, when the file a text is set in cannot be
+// found (a bare name is looked for in the "FontPath" folder): its text would show nothing, and silently.
+void ReportMissingFont(const CvxWorld& world, const CvxConstantString& strFile)
+{
+    if (strFile.Length() == 0)
+        return;
+    std::string strName = CvxString(strFile).UTF8();
+    std::replace(strName.begin(), strName.end(), '\\', '/');
+    const std::string strFolder = CvxString(u"%FontPath%").ExpandMacros().UTF8();
+    const std::string strPath = strName.find('/') != std::string::npos ? strName : strFolder + "/" + strName;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(strPath, error))
+        return;
+    static std::mutex s_lock;
+    static std::set<std::pair<int32_t, std::string>> s_reported;
+    {
+        const std::lock_guard<std::mutex> hold(s_lock);
+        if (!s_reported.emplace(world.ID(), strName).second)
+            return;
+    }
+    if (CvxErrorInterface* pErrors = CvxCore::parcError())
+        pErrors->WriteError(0, kFontWarningCode,
+                            CvxString::FromUTF8("Font file \"" + strName + "\" not found (font folder \"" +
+                                                strFolder + "\"): text set in it shows nothing"));
+}
 
 // The ID path of the property of the description at the registry path, with its element index (when it has
 // one) i; empty when there is no such property.
@@ -1250,13 +1306,6 @@ bool IsChildOf(const CvxEntity& child, const CvxEntity& parent)
     return child.FindParentLink(&parent) != nullptr;
 }
 
-// Links the node as the parent's last child unless it is one already or the link would close a cycle.
-void LinkChild(CvxEntity& parent, CvxEntity* pChild)
-{
-    if (pChild != nullptr && !IsChildOf(*pChild, parent) && !pChild->fIsAncestorOrSelf(&parent))
-        pChild->LinkLastChild(&parent);
-}
-
 void UnlinkChild(CvxEntity& parent, CvxEntity* pChild)
 {
     if (pChild != nullptr && IsChildOf(*pChild, parent))
@@ -1274,14 +1323,65 @@ std::vector<CvxEntity*> NodesOf(const CvxNodeList& list)
     return apNodes;
 }
 
+// The node and every ancestor of it, through every parent link, each looked at once: one walk answers the
+// cycle test of all the children linked below the node in one change.
+std::unordered_set<const CvxDAGNode*> AncestorsOrSelf(const CvxDAGNode& node)
+{
+    std::unordered_set<const CvxDAGNode*> apSeen{&node};
+    std::vector<const CvxDAGNode*> apPending{&node};
+    while (!apPending.empty())
+    {
+        const CvxDAGNode* pVisit = apPending.back();
+        apPending.pop_back();
+        for (const CvxDAGParentLink* pLink = pVisit->ParentLinks().First(); pLink != nullptr;
+             pLink = pLink->NextLink())
+            if (apSeen.insert(pLink->Parent()).second)
+                apPending.push_back(pLink->Parent());
+    }
+    return apSeen;
+}
+
+// Whether the owner's child entities are the nodes already, in their order (a node listed twice counts
+// once): the fields of a node are applied again whenever a node around it completes, and then nothing
+// changes.
+bool HasChildrenAlready(const CvxEntity& owner, const std::vector<CvxEntity*>& apNodes)
+{
+    std::unordered_set<const CvxEntity*> apListed;
+    size_t iNext = 0;
+    for (const CvxDAGChildLink* pLink = owner.ChildLinks().First(); pLink != nullptr;
+         pLink = pLink->NextLink())
+    {
+        const auto* pChild = dynamic_cast<const CvxEntity*>(pLink->Child());
+        if (pChild == nullptr)
+            continue;
+        while (iNext < apNodes.size() && !apListed.insert(apNodes[iNext]).second)
+            ++iNext;
+        if (iNext == apNodes.size() || apNodes[iNext] != pChild)
+            return false;
+        ++iNext;
+    }
+    while (iNext < apNodes.size() && apListed.count(apNodes[iNext]) > 0)
+        ++iNext;
+    return iNext == apNodes.size();
+}
+
 // Children and ChildSlot replace the children with the nodes; AddChildren and RemoveChildren link or unlink
-// only those.
+// only those. A node is linked as the owner's last child unless it is one already or the link would close a
+// cycle (it is the owner or an ancestor of it).
 void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const std::vector<CvxEntity*>& apNodes)
 {
     CvxWorld* pWorld = owner.World();
     CvxWriteLock lock(pWorld != nullptr ? &pWorld->Lock() : nullptr);
+    if (rule == EvxAdapterRule::RemoveChildren)
+    {
+        for (CvxEntity* pNode : apNodes)
+            UnlinkChild(owner, pNode);
+        return;
+    }
     if (rule == EvxAdapterRule::Children || rule == EvxAdapterRule::ChildSlot)
     {
+        if (HasChildrenAlready(owner, apNodes))
+            return;
         std::vector<CvxEntity*> apOld;
         for (IvxChildren it(&owner); it.This() != nullptr; it.Next())
             if (auto* pChild = dynamic_cast<CvxEntity*>(it.This()))
@@ -1289,13 +1389,12 @@ void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const std::vector<CvxE
         for (CvxEntity* pOld : apOld)
             pOld->UnLink(&owner);
     }
+    if (apNodes.empty())
+        return;
+    const std::unordered_set<const CvxDAGNode*> apAncestors = AncestorsOrSelf(owner);
     for (CvxEntity* pNode : apNodes)
-    {
-        if (rule == EvxAdapterRule::RemoveChildren)
-            UnlinkChild(owner, pNode);
-        else
-            LinkChild(owner, pNode);
-    }
+        if (!IsChildOf(*pNode, owner) && apAncestors.count(pNode) == 0)
+            pNode->LinkLastChild(&owner);
 }
 
 // The private symbol by which the watched event of a sub-node reaches the adapter ("[adapter:" + field + "."
@@ -1357,12 +1456,27 @@ int32_t MirrorOfSymbol(int32_t idPrivate)
 }
 
 // The mirrored kind of a node's field, or -1.
-int32_t MirrorOfField(const SvxVRMLFieldEntry& field)
+int32_t FindMirrorOfField(const SvxVRMLFieldEntry& field)
 {
     for (int32_t i = 0; i < CvxAttrVRMLAdapter::kMirrorKinds; ++i)
         if (std::u16string_view(field.pszName) == kMirrors[i].pszField)
             return i;
     return -1;
+}
+
+// Looked up once per field of the node table, as the rules are.
+int32_t MirrorOfField(const SvxVRMLFieldEntry& field)
+{
+    static const std::unordered_map<const SvxVRMLFieldEntry*, int32_t> s_mirrors = []
+    {
+        std::unordered_map<const SvxVRMLFieldEntry*, int32_t> mirrors;
+        for (const SvxVRMLNodeEntry& entry : VRMLNodeTable())
+            for (const SvxVRMLFieldEntry& f : entry.fields)
+                mirrors.emplace(&f, FindMirrorOfField(f));
+        return mirrors;
+    }();
+    const auto it = s_mirrors.find(&field);
+    return it != s_mirrors.end() ? it->second : FindMirrorOfField(field);
 }
 
 CvxAttrEventInfo* EventsOf(CvxEntity* pEntity)
@@ -1620,6 +1734,14 @@ void CvxAttrVRMLAdapter::AttachTexture()
     CvxEntity* pTransformNode = StandIn(EventValue<SvxVRMLSFNode>(pTable, u"textureTransform").pEntity());
     const SvxVRMLNodeEntry* pTransformEntry = NodeEntryOf(pTransformNode, evxVRMLKindTextureTransform);
     WatchTextureTransform(pTransformEntry != nullptr ? pTransformNode : nullptr);
+    // The appearance holds its nodes as children, as a Shape holds its appearance and geometry: the tree
+    // then carries them wherever the world's tree goes (a scene file written, a sub-world merged into the
+    // world of its Inline), and the material table's entry keeps naming a node of its world.
+    std::vector<CvxEntity*> apParts;
+    for (CvxEntity* pPart : {pMaterial, pTexture, pTransformNode})
+        if (pPart != nullptr)
+            apParts.push_back(pPart);
+    ApplyChildren(EvxAdapterRule::ChildSlot, *pOwner, apParts);
     // Without a material the appearance draws unlit: with a texture it is itself the material that shows
     // the texture at its own colours (the Shape's material table names it so).
     if (pMaterial == nullptr && pTexture != nullptr)
@@ -1880,6 +2002,9 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
     case EvxAdapterRule::Texture:
         AttachTexture();
         return;
+    case EvxAdapterRule::FontStyle:
+        ApplyFontStyle(*pNode, false);
+        return;
     case EvxAdapterRule::None:
         return;
     case EvxAdapterRule::Mirror:
@@ -1935,9 +2060,11 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     bool fMirrors = false;
     bool fTexture = false;
     bool fPanorama = false;
+    bool fFontStyle = false;
     for (const SvxVRMLFieldEntry& field : pNode->fields)
     {
         const EvxAdapterRule rule = RuleOf(*pNode, field);
+        fFontStyle = fFontStyle || rule == EvxAdapterRule::FontStyle;
         fSlots = fSlots || rule == EvxAdapterRule::ChildSlot;
         fTexture = fTexture || rule == EvxAdapterRule::Texture;
         fPanorama = fPanorama || rule == EvxAdapterRule::Panorama;
@@ -1964,7 +2091,50 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
         AttachTexture();
     if (fPanorama)
         BuildPanorama(*pNode, *pOwner, pTable, true);
+    if (fFontStyle)
+        ApplyFontStyle(*pNode, true);
     Refresh(*pNode, *pOwner);
+}
+
+void CvxAttrVRMLAdapter::ApplyFontStyle(const SvxVRMLNodeEntry& node, bool fMakeDefault)
+{
+    CvxEntity* pOwner = Entity();
+    CvxWorld* pWorld = pOwner != nullptr ? pOwner->World() : nullptr;
+    const CvxAttributeDescription* pTextDescription = nullptr;
+    CvxAttribute* pText = pOwner != nullptr ? NodeAttribute(node, 0, *pOwner, pTextDescription) : nullptr;
+    if (pWorld == nullptr || pText == nullptr)
+        return;
+    CvxEntity* pStyleNode = EventValue<SvxVRMLSFNode>(NodeTable(), u"fontStyle").pEntity();
+    if (NodeEntryOf(pStyleNode, evxVRMLKindFontStyle) == nullptr)
+        pStyleNode = nullptr;
+    // Held as the text's child, the style goes wherever the text's tree goes.
+    std::vector<CvxEntity*> apStyle;
+    if (pStyleNode != nullptr)
+        apStyle.push_back(pStyleNode);
+    ApplyChildren(EvxAdapterRule::ChildSlot, *pOwner, apStyle);
+    CvxEntity* pStyleEntity = pStyleNode != nullptr ? pStyleNode : pOwner;
+    const CvxAttributeDescription* pStyleDescription = DescriptionAt(kFontStylePath);
+    const bool fMade =
+        pStyleDescription != nullptr && pStyleEntity->FindAttributeType(pStyleDescription->ID()) == nullptr;
+    if (fMade && pStyleNode == nullptr && !fMakeDefault)
+    {
+        WriteAt(*pText, kTextPath, u"FontStyle", CvxPropertyValueEntityID(CvxEntityID()));
+        return;
+    }
+    CvxAttribute* pStyle = AttachmentOf(*pStyleEntity, kFontStylePath);
+    if (pStyle == nullptr)
+        return;
+    // VRML's default FontStyle is SERIF and PLAIN; the attribute's own defaults are the rest of it.
+    if (fMade && pStyleNode == nullptr)
+        WriteAt(*pStyle, kFontStylePath, u"FontFileName",
+                CvxPropertyValueString(CvxString(kFontFiles[0][0])));
+    WriteAt(*pText, kTextPath, u"FontStyle", CvxPropertyValueEntityID(pStyleEntity->EntityID()));
+    const CvxContiguousArray<int32_t> path = PathAt(kFontStylePath, u"FontFileName", -1);
+    if (path.Count() == 0)
+        return;
+    CvxPropertyValueString file;
+    pStyle->GetPropertyValue(path.Data(), &file);
+    ReportMissingFont(*pWorld, file.String());
 }
 
 bool CvxAttrVRMLAdapter::Adapts(const SvxVRMLNodeEntry& node)

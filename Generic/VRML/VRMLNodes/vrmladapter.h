@@ -85,6 +85,10 @@ private:
     // finds them; what it attached to a material it no longer
     // names, or for a texture or transform it no longer has, is taken away.
     void AttachTexture();
+    // A Text's font style: the FontStyle node it names, held as its child, or else a FontStyle of VRML's
+    // defaults on the text's own entity, made there when fMakeDefault (a completed node, not a prototype);
+    // a font file that cannot be found is reported once per world.
+    void ApplyFontStyle(const SvxVRMLNodeEntry& node, bool fMakeDefault);
     // The texture transform node's events send to the adapter, so that the copy follows their values; the
     // node watched before (if another) no longer sends.
     void WatchTextureTransform(CvxEntity* pTransformNode);

@@ -23,17 +23,6 @@ namespace Quillomere
 namespace
 {
 
-// The world's record of the file it was read from.
-class CvxVRMLFileInfo : public CvxFileInfo
-{
-public:
-    explicit CvxVRMLFileInfo(const CvxConstantString& strURL) : m_strURL(strURL) {}
-    const CvxString& strURL() const noexcept override { return m_strURL; }
-
-private:
-    CvxString m_strURL;
-};
-
 void WriteAdvisory(CvxURL& url, int32_t iEntry)
 {
     if (CvxErrorInterface* pErrors = CvxCore::parcError())
@@ -61,7 +50,7 @@ CvxArchiveVRMLIn::~CvxArchiveVRMLIn()
 void CvxArchiveVRMLIn::Load(CvxWorld& world)
 {
     CvxLoadScope scope(*this, world.ID());
-    world.SetFileInfo(new CvxVRMLFileInfo(m_url.strAbsoluteURL()));
+    world.SetFileInfo(new CvxURLFileInfo(m_url.strAbsoluteURL()));
     {
         CvxVRMLScanner scanner(m_pStream);
         ParseVRMLFile(scanner, pErrorList(), world, VRMLPrototypeWorld());

@@ -5,6 +5,7 @@
 #include "../tests/reader_process.h"
 
 #include "Core/model/errorlist.h"
+#include "VRMLNodes/vrmladapter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,6 +102,44 @@ void ReadSmallModels(benchmark::State& state)
     ReadFiles(state, s_files);
 }
 BENCHMARK(ReadSmallModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Transforms nested as deep as the argument around one Box, read with the VRML adapter on every node, as
+// the module reads them: each completed node applies its fields (and links its children) again whenever a
+// node around it completes, so the time per level shows what each relinking costs.
+void ReadNestedTransforms(benchmark::State& state)
+{
+    static CvxWorld* s_pProtos = []
+    {
+        Test::ReaderPrototypes();
+        CvxAttrVRMLAdapter::RegisterDescription();
+        CvxAttrVRMLAdapter::AcquireSymbols(nullptr);
+        return NewVRMLPrototypeWorld(evxVRMLProtoFull);
+    }();
+    const int64_t cLevels = state.range(0);
+    std::string s = "#VRML V2.0 utf8\n";
+    for (int64_t i = 0; i < cLevels; ++i)
+        s += "Transform { children [ ";
+    s += "Shape { geometry Box { } }";
+    for (int64_t i = 0; i < cLevels; ++i)
+        s += " ] }";
+    s += "\n";
+    for (auto _ : state)
+    {
+        auto* pWorld = new CvxWorld(CvxString());
+        CvxMemoryInputStream stream(s.data(), s.size());
+        CvxVRMLScanner scanner(&stream);
+        ParseVRMLFile(scanner, nullptr, *pWorld, s_pProtos, false);
+        state.PauseTiming();
+        CvxWorld::Delete(pWorld);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(s.size()));
+}
+BENCHMARK(ReadNestedTransforms)
+    ->RangeMultiplier(2)
+    ->Range(250, 2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 } // namespace
 } // namespace Quillomere

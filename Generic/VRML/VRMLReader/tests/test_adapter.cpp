@@ -265,6 +265,66 @@ TEST_F(VRMLAdapterTest, ANodeIsNeverLinkedBelowItself)
     EXPECT_EQ(Children(pG), std::vector<CvxEntity*>{pH});
 }
 
+TEST_F(VRMLAdapterTest, AChildrenValueOfTheSameNodesInAnotherOrderOrWithRepeatsLinksEachOnceInItsOrder)
+{
+    struct Case
+    {
+        const char* pszCase;
+        std::vector<int> aiSent, aiChildren; // 0 a, 1 b, 2 c
+    };
+    const Case aCases[] = {
+        {"the same", {0, 1}, {0, 1}},       {"turned round", {1, 0}, {1, 0}},
+        {"a repeat", {0, 0, 1}, {0, 1}},    {"a repeat out of order", {1, 0, 1}, {1, 0}},
+        {"one more", {0, 1, 2}, {0, 1, 2}}, {"one fewer", {1}, {1}},
+    };
+    for (const Case& c : aCases)
+    {
+        const auto [parsed, pG, pA, pB, pC] = SvxGroups(
+            Read("DEF g Group { children [ DEF a Group { } DEF b Group { } ] }\nDEF c Group { }\n"));
+        CvxEntity* const apNodes[] = {pA, pB, pC};
+        CvxNodeList list;
+        for (const int i : c.aiSent)
+            list.Mutable()[list.Count()] = apNodes[i]->EntityID();
+        Send(pG, u"children", list);
+        std::vector<CvxEntity*> apExpected;
+        for (const int i : c.aiChildren)
+            apExpected.push_back(apNodes[i]);
+        EXPECT_EQ(Children(pG), apExpected) << c.pszCase;
+        for (CvxEntity* pNode : {pA, pB})
+            EXPECT_LE(pNode->cParents(), 1) << c.pszCase;
+    }
+}
+
+TEST_F(VRMLAdapterTest, TwoThousandNestedTransformsAreOneChainThatRefusesALinkBackToItsTop)
+{
+    constexpr int kLevels = 2000;
+    std::string strBody = "DEF top ";
+    for (int i = 0; i < kLevels; ++i)
+        strBody += i + 1 == kLevels ? "DEF bottom Transform { children [ " : "Transform { children [ ";
+    strBody += "Shape { geometry Box { } }";
+    for (int i = 0; i < kLevels; ++i)
+        strBody += " ] }";
+    const SvxParsed parsed = Read(strBody + "\n");
+    ASSERT_TRUE(parsed.messages.empty());
+    CvxEntity* pTop = parsed.Find(u"top");
+    CvxEntity* pBottom = parsed.Find(u"bottom");
+    ASSERT_NE(pTop, nullptr);
+    int cLevels = 0;
+    CvxEntity* pLevel = pTop;
+    for (; pLevel != pBottom && pLevel != nullptr; ++cLevels)
+    {
+        const std::vector<CvxEntity*> apChildren = Children(pLevel);
+        ASSERT_EQ(apChildren.size(), 1u) << "level " << cLevels;
+        EXPECT_EQ(apChildren[0]->cParents(), 1) << "level " << cLevels;
+        pLevel = apChildren[0];
+    }
+    EXPECT_EQ(cLevels + 1, kLevels);
+    // The top is an ancestor of the bottom two thousand links up: linking it below closes a cycle.
+    Send(pBottom, u"addChildren", ListOf({pTop}));
+    EXPECT_EQ(Children(pBottom).size(), 1u) << "only its Shape";
+    EXPECT_EQ(pTop->cParents(), 1);
+}
+
 TEST_F(VRMLAdapterTest, AShapeHoldsItsAppearanceAndGeometryInTheirPlaces)
 {
     const SvxParsed parsed = Read("DEF s Shape { geometry DEF b Box { } appearance DEF a Appearance { } }\n"

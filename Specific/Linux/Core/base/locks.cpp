@@ -120,6 +120,41 @@ void CvxMultipleReadSingleWrite::WriteLock()
     m_writer = std::this_thread::get_id();
 }
 
+bool CvxMultipleReadSingleWrite::WriteLockUnless(const std::atomic<bool>& fGiveUp)
+{
+    constexpr std::chrono::milliseconds kLook(5);
+    std::unique_lock<std::mutex> guard(m_mutex);
+    if (m_cActiveWriters > 0 && m_writer == std::this_thread::get_id())
+    {
+        ++m_cWriterDepth;
+        return true;
+    }
+    if (m_cActiveWriters > 0 || m_cActiveReaders > 0)
+    {
+        ++m_cWaitingWriters;
+        const auto fFree = [this] { return m_cActiveWriters == 0 && m_cActiveReaders == 0; };
+        while (!fFree())
+        {
+            if (fGiveUp.load(std::memory_order_acquire))
+            {
+                --m_cWaitingWriters;
+                // A wake-up meant for a writer may have come here; and readers held back only by this wait
+                // may go now.
+                if (m_cActiveWriters == 0 && m_cActiveReaders == 0)
+                    WakeWaiters();
+                else if (m_cActiveWriters == 0 && m_cWaitingWriters == 0 && m_cWaitingReaders > 0)
+                    m_cvReaders.notify_all();
+                return false;
+            }
+            m_cvWriters.wait_for(guard, kLook, fFree);
+        }
+        --m_cWaitingWriters;
+    }
+    ++m_cActiveWriters;
+    m_writer = std::this_thread::get_id();
+    return true;
+}
+
 void CvxMultipleReadSingleWrite::WriteUnLock()
 {
     std::lock_guard<std::mutex> guard(m_mutex);

@@ -2,6 +2,7 @@
 // writer-preferring reader-writer lock with its scoped read and write holders.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -89,6 +90,10 @@ public:
     void ReadLock();
     void ReadUnLock();
     void WriteLock();
+    // WriteLock, unless fGiveUp turns true first: false then, and nothing is held. The flag is looked at
+    // every few milliseconds while the wait lasts, so a thread whose lock is held by the thread that wants it
+    // to give up (one that cancels the work this thread does) gets out of the way.
+    bool WriteLockUnless(const std::atomic<bool>& fGiveUp);
     void WriteUnLock();
 
     // The counters as they are at the moment of the call (for diagnostics; they may change at once).

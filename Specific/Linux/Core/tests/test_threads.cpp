@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -787,6 +788,56 @@ TEST(ReaderWriterLock, WriterKeepsEveryoneOut)
     EXPECT_EQ(writer.wait_for(std::chrono::milliseconds(kBound)), std::future_status::ready);
     holder.ReLock();
     EXPECT_EQ(lock.cActiveWriters(), 1);
+}
+
+TEST(ReaderWriterLock, AWriterThatIsToldToGiveUpStopsWaitingAndLetsTheReadersItHeldBackIn)
+{
+    CvxMultipleReadSingleWrite lock;
+    std::atomic<bool> fGiveUp{false};
+    std::future<bool> writer, free;
+    std::future<void> reader;
+    {
+        CvxWriteLock holder(&lock); // given back before the futures wait, so a failure cannot hang them
+        writer = std::async(std::launch::async, [&] { return lock.WriteLockUnless(fGiveUp); });
+        ASSERT_TRUE(WaitUntil([&] { return lock.cWaitingWriters() == 1; }));
+        fGiveUp = true;
+        ASSERT_EQ(writer.wait_for(std::chrono::milliseconds(kBound)), std::future_status::ready);
+        EXPECT_FALSE(writer.get());
+        EXPECT_EQ(lock.cWaitingWriters(), 0);
+        EXPECT_EQ(lock.cActiveWriters(), 1) << "the holder's hold only";
+        // The holder is the writer: it takes the lock again whatever the flag says.
+        EXPECT_TRUE(lock.WriteLockUnless(fGiveUp));
+        lock.WriteUnLock();
+
+        // A writer that gives up while readers hold the lock lets the readers that queued behind it in.
+        holder.UnLock();
+        lock.ReadLock();
+        fGiveUp = false;
+        writer = std::async(std::launch::async, [&] { return lock.WriteLockUnless(fGiveUp); });
+        ASSERT_TRUE(WaitUntil([&] { return lock.cWaitingWriters() == 1; }));
+        reader = std::async(std::launch::async, [&] { CvxReadLock hold(&lock); });
+        ASSERT_TRUE(WaitUntil([&] { return lock.cWaitingReaders() == 1; }));
+        fGiveUp = true;
+        EXPECT_FALSE(writer.get());
+        EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(kBound)), std::future_status::ready);
+        lock.ReadUnLock();
+    }
+    // Free, it is taken at once; not told to give up, it waits for the lock as WriteLock does.
+    fGiveUp = false;
+    EXPECT_TRUE(lock.WriteLockUnless(fGiveUp));
+    free = std::async(std::launch::async,
+                      [&]
+                      {
+                          const bool fTaken = lock.WriteLockUnless(fGiveUp);
+                          if (fTaken)
+                              lock.WriteUnLock();
+                          return fTaken;
+                      });
+    ASSERT_TRUE(WaitUntil([&] { return lock.cWaitingWriters() == 1; }));
+    lock.WriteUnLock();
+    ASSERT_EQ(free.wait_for(std::chrono::milliseconds(kBound)), std::future_status::ready);
+    EXPECT_TRUE(free.get());
+    EXPECT_EQ(lock.cActiveWriters(), 0);
 }
 
 TEST(ReaderWriterLock, TheWriterTakesTheWriteSideAgainAndTheLastUnlockFreesIt)

@@ -53,7 +53,7 @@ TEST(NavBitmaps, EachReadsBackInItsItemsSizeFromTheTableAndItsFile)
     for (const SvxNavBitmapEntry& entry : NavBitmapCatalogue())
     {
         const SvxDibView dib = Resource(entry.wId);
-        EXPECT_EQ(SvxSize(dib.iWidth, dib.iHeight), entry.size) << entry.wId;
+        EXPECT_EQ((SvxSize{dib.iWidth, dib.iHeight}), entry.size) << entry.wId;
         EXPECT_EQ(dib.iBitCount, entry.eKind == EvxNavBitmapKind::HitMask ? 1 : 8) << entry.wId;
         const std::string strFile = Quillomere::Test::ReadFile(std::string(NIVREL_WAYFINDER_BITMAPS) + "/" +
                                                                std::to_string(entry.wId) + ".bmp");

@@ -327,7 +327,7 @@ TEST_F(BrowserScript, LoadURLHandsTheHostOnlyWebPagesAndFilesWithTheFirstParamet
     const CvxContiguousArray<CvxString> aNone;
     EXPECT_EQ(Refusal([&] { m_pBrowser->loadURL(Texts({"http://example.org/"}), aNone); }),
               "Browser.loadURL is not implemented.");
-    BootStrap::CvxLinkToPoint point(CvxString(BootStrap::kLinkTo));
+    BootStrap::CvxLinkToPoint point{CvxString(BootStrap::kLinkTo)};
     SvxLinkHost host;
     CvxFunctorMember<SvxLinkHost, CvxString, CvxString> handler(&point, &host, &SvxLinkHost::Answer);
     m_pBrowser->loadURL(Texts({"http://example.org/a.wrl", "second.wrl"}), Texts({"target=_top", "x"}));
