@@ -174,6 +174,13 @@ EAddr RxlEngineBinding::Cell(RxlCell cell) const
         return c.settings;
     case RxlCell::MessageList:
         return c.messageList;
+    case RxlCell::HiddenLayers:
+        return c.hiddenLayers;
+    case RxlCell::EngineClock:
+        return c.clock;
+    case RxlCell::Prop:
+    case RxlCell::ActivatedObject:
+        return kNullAddr; // the command ring that keeps them is not part of the engine yet
     case RxlCell::DetailLevel:
         return display(DisplayCell::kDetailLevel);
     case RxlCell::ClearBuffer:
@@ -201,6 +208,18 @@ uint32_t RxlEngineBinding::FrameTimeMs() const
 {
     const uint8_t* frame = m_state.arena.Span(m_state.cells.display + DisplayCell::kFrameTime, 4);
     return m_state.cells.display && frame ? LoadU32(frame) : 0;
+}
+
+void RxlEngineBinding::Sleep(uint32_t ms)
+{
+    if (m_state.pClock)
+        m_state.pClock->Sleep(ms);
+}
+
+void RxlEngineBinding::QueueCommand(uint32_t word, int32_t)
+{
+    if (m_state.stages.queueCommand)
+        m_state.stages.queueCommand(static_cast<int32_t>(word));
 }
 
 std::string_view RxlEngineBinding::SystemMessage(int) const

@@ -41,6 +41,8 @@ public:
     uint32_t FrameTimeMs() const override;
     std::string_view SystemMessage(int number) const override;
     RxlLanguageState& LanguageState() override { return m_language; }
+    void Sleep(uint32_t ms) override;
+    void QueueCommand(uint32_t word, int32_t value) override;
 
 private:
     const uint8_t* Head(uint16_t object) const;

@@ -15,18 +15,22 @@ namespace Quillomere
 // The engine cells the state functions hand out references to; each is an arena address the engine owns.
 enum class RxlCell
 {
-    Markers,        // 256 i8
-    Counters,       // 64 i32
-    Share,          // 1024 i32: the block shared with the adapter
-    Settings,       // the engine settings record: its first i32 is the extended-flags word
-    DetailLevel,    // i16
-    ClearBuffer,    // u8
-    SkyColour,      // u8
-    GroundColour,   // u8
-    TimeWarp,       // u16, 256 normal speed
-    VirtualClock,   // i32 milliseconds
-    DisplayOptions, // i32
-    MessageList,    // 200 u32 addresses of the world's messages 1..200
+    Markers,         // 256 i8
+    Counters,        // 64 i32
+    Share,           // 1024 i32: the block shared with the adapter
+    Settings,        // the engine settings record: its first i32 is the extended-flags word
+    DetailLevel,     // i16
+    ClearBuffer,     // u8
+    SkyColour,       // u8
+    GroundColour,    // u8
+    TimeWarp,        // u16, 256 normal speed
+    VirtualClock,    // i32 milliseconds
+    DisplayOptions,  // i32
+    MessageList,     // 200 u32 addresses of the world's messages 1..200
+    HiddenLayers,    // 16 u16: 256 layer bits, a set bit hides the layer's objects
+    EngineClock,     // the engine's clock record: i32 milliseconds at 8
+    Prop,            // i16: the object last picked under the pointer by obey or nobey
+    ActivatedObject, // i16: the activated object of the current window
 };
 
 // The print window's ring of ten 40-byte lines, the current line, the lines in display order (oldest first)
@@ -93,6 +97,13 @@ public:
     // The text of a system message (the print formats are 259-289), or empty when there is none.
     virtual std::string_view SystemMessage(int number) const = 0;
     virtual RxlLanguageState& LanguageState() = 0;
+
+    // The object functions' services.
+    // Gives the processor away for about ms milliseconds on the engine's clock.
+    virtual void Sleep(uint32_t) {}
+    // Executes an engine command word now, or queues it with a value for the next command drain.
+    virtual void DispatchCommand(uint32_t) {}
+    virtual void QueueCommand(uint32_t, int32_t) {}
 };
 
 } // namespace Quillomere

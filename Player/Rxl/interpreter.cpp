@@ -3,6 +3,7 @@
 #include "Rxl/interpreter.h"
 
 #include "Engine/bytes.h"
+#include "Rxl/objectfunctions.h"
 #include "Rxl/operators.h"
 #include "Rxl/statefunctions.h"
 
@@ -74,6 +75,7 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlControlHandlers(*this);
     RegisterRxlOperators(*this);
     RegisterRxlStateFunctions(*this);
+    RegisterRxlObjectFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()
