@@ -1,10 +1,13 @@
 // The RXL machine joined to an engine.
 #include "Rxl/enginebinding.h"
 
+#include "Engine/Maths/objectframes.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
 #include "Engine/drivers.h"
 #include "Engine/shellservices.h"
+#include "Engine/world.h"
+#include "Rxl/objectaccess.h"
 
 namespace Quillomere
 {
@@ -34,6 +37,32 @@ RxlEngineBinding::RxlEngineBinding(EngineState& state)
     services.instructionLength = [](const uint8_t* pb, size_t cbLeft) -> int32_t
     { return static_cast<int32_t>(RxlInstructionLength(std::span<const uint8_t>(pb, cbLeft), 0)); };
     state.maths.random = [this](uint32_t seed) { return Quillomere::Random(m_random, seed); };
+    // The engine's tree edits convert through these; an engine that has its own keeps them.
+    if (!state.maths.objectToWorld && !state.maths.worldToObject)
+    {
+        m_ownsFrameHooks = true;
+        state.maths.objectToWorld = [this](int32_t& x, int32_t& y, int32_t& z, uint16_t object, int32_t flags,
+                                           int16_t& a, int16_t& b, int16_t& c)
+        {
+            Point3 p{x, y, z};
+            const AngleTriple out =
+                RxlObjects::ToWorld(m_interpreter, object, p, static_cast<uint8_t>(flags & kLockAllAngles));
+            x = p.x;
+            y = p.y;
+            z = p.z;
+            a = static_cast<int16_t>(out.a);
+            b = static_cast<int16_t>(out.b);
+            c = static_cast<int16_t>(out.c);
+        };
+        state.maths.worldToObject = [this](int32_t& x, int32_t& y, int32_t& z, uint16_t object)
+        {
+            Point3 p{x, y, z};
+            RxlObjects::ToObject(m_interpreter, object, p);
+            x = p.x;
+            y = p.y;
+            z = p.z;
+        };
+    }
     state.keywordNameInUse = [this](const char* pszName)
     {
         int length = 0;
@@ -56,6 +85,11 @@ RxlEngineBinding::~RxlEngineBinding()
     services.popPointer = nullptr;
     services.instructionLength = nullptr;
     m_state.maths.random = nullptr;
+    if (m_ownsFrameHooks)
+    {
+        m_state.maths.objectToWorld = nullptr;
+        m_state.maths.worldToObject = nullptr;
+    }
     m_state.keywordNameInUse = nullptr;
 }
 
@@ -220,6 +254,40 @@ void RxlEngineBinding::QueueCommand(uint32_t word, int32_t)
 {
     if (m_state.stages.queueCommand)
         m_state.stages.queueCommand(static_cast<int32_t>(word));
+}
+
+// Where the object's origin lies in the world, stored as its position once it hangs in no list.
+static void UnlinkKeepingWorldPlace(EngineState& state, EAddr head, uint16_t object)
+{
+    int32_t x = 0, y = 0, z = 0;
+    int16_t a = 0, b = 0, c = 0;
+    state.maths.objectToWorld(x, y, z, object, 0, a, b, c);
+    UnlinkObject(state, head);
+    uint8_t* pb = state.arena.Host(head);
+    StoreI32(pb + ObjectHead::kPosition, x);
+    StoreI32(pb + ObjectHead::kPosition + 4, y);
+    StoreI32(pb + ObjectHead::kPosition + 8, z);
+}
+
+int32_t RxlEngineBinding::Relink(uint16_t object)
+{
+    const EAddr head = m_state.ObjectHead(object);
+    if (!head || object == 0 || !m_state.maths.objectToWorld)
+        return -1;
+    UnlinkKeepingWorldPlace(m_state, head, object);
+    return LinkObjectIntoTree(m_state, head);
+}
+
+int32_t RxlEngineBinding::Adopt(uint16_t parent, uint16_t child)
+{
+    const EAddr head = m_state.ObjectHead(child);
+    const EAddr parentHead = m_state.ObjectHead(parent);
+    if (!head || !parentHead || child == 0 || !m_state.maths.objectToWorld)
+        return -1;
+    UnlinkKeepingWorldPlace(m_state, head, child);
+    if (RebaseObjectPosition(m_state, 0, parentHead, head) < 0)
+        return -1;
+    return LinkObjectUnder(m_state, head, parentHead);
 }
 
 std::string_view RxlEngineBinding::SystemMessage(int) const

@@ -43,6 +43,8 @@ public:
     RxlLanguageState& LanguageState() override { return m_language; }
     void Sleep(uint32_t ms) override;
     void QueueCommand(uint32_t word, int32_t value) override;
+    int32_t Relink(uint16_t object) override;
+    int32_t Adopt(uint16_t parent, uint16_t child) override;
 
 private:
     const uint8_t* Head(uint16_t object) const;
@@ -53,6 +55,7 @@ private:
     RandomState m_random;
     RxlLanguageState m_language;
     RxlInterpreter m_interpreter;
+    bool m_ownsFrameHooks = false;
 };
 
 } // namespace Quillomere

@@ -104,6 +104,11 @@ public:
     // Executes an engine command word now, or queues it with a value for the next command drain.
     virtual void DispatchCommand(uint32_t) {}
     virtual void QueueCommand(uint32_t, int32_t) {}
+    // Tree edits that rebuild the world's tree: the object moved under the smallest enclosing group at its
+    // world place; the child made the first child of the parent, staying where it is in the world. 0, or -1
+    // when the engine cannot do it (the callers checked the objects).
+    virtual int32_t Relink(uint16_t) { return -1; }
+    virtual int32_t Adopt(uint16_t, uint16_t) { return -1; }
 };
 
 } // namespace Quillomere

@@ -5,6 +5,7 @@
 #include "Engine/bytes.h"
 #include "Rxl/objectfunctions.h"
 #include "Rxl/operators.h"
+#include "Rxl/placementfunctions.h"
 #include "Rxl/statefunctions.h"
 
 #include <algorithm>
@@ -76,6 +77,7 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlOperators(*this);
     RegisterRxlStateFunctions(*this);
     RegisterRxlObjectFunctions(*this);
+    RegisterRxlPlacementFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()

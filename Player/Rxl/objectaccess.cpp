@@ -82,7 +82,9 @@ AngleTriple OwnAngles(RxlInterpreter& rxl, int32_t object) noexcept
     return {LoadU16(placement + 4), LoadU16(placement + 6), LoadU16(placement + 8)};
 }
 
-AngleTriple ToWorld(RxlInterpreter& rxl, int32_t object, Point3& p) noexcept
+namespace
+{
+std::vector<ObjectFrame> Chain(RxlInterpreter& rxl, int32_t object)
 {
     std::vector<ObjectFrame> chain;
     for (int32_t at = Valid(rxl, object); at >= 0 && static_cast<int>(chain.size()) < kMaxChain;
@@ -99,12 +101,20 @@ AngleTriple ToWorld(RxlInterpreter& rxl, int32_t object, Point3& p) noexcept
         }
         chain.push_back(frame);
     }
-    if (chain.empty())
-    {
-        p = {};
-        return {};
-    }
-    return ObjectToWorld(p, chain, 0);
+    return chain;
+}
+} // namespace
+
+AngleTriple ToWorld(RxlInterpreter& rxl, int32_t object, Point3& p, uint8_t lockFlags) noexcept
+{
+    const std::vector<ObjectFrame> chain = Chain(rxl, object);
+    return ObjectToWorld(p, chain, lockFlags);
+}
+
+void ToObject(RxlInterpreter& rxl, int32_t object, Point3& p) noexcept
+{
+    const std::vector<ObjectFrame> chain = Chain(rxl, object);
+    WorldToObject(p, chain);
 }
 
 Point3 ReferencePoint(RxlInterpreter& rxl, int32_t object) noexcept

@@ -44,7 +44,9 @@ int32_t FirstChild(RxlInterpreter& rxl, int32_t object) noexcept;
 int32_t NextSibling(RxlInterpreter& rxl, int32_t object) noexcept;
 // Converts p from the object's coordinates to the world's; returns per axis minus the sum of the rotations
 // of the object and its ancestors. A missing object gives (0, 0, 0) and angles 0.
-AngleTriple ToWorld(RxlInterpreter& rxl, int32_t object, Point3& p) noexcept;
+AngleTriple ToWorld(RxlInterpreter& rxl, int32_t object, Point3& p, uint8_t lockFlags = 0) noexcept;
+// Converts the world point p into the object's coordinates (a missing object leaves it as it is).
+void ToObject(RxlInterpreter& rxl, int32_t object, Point3& p) noexcept;
 // The object's own placement angles (0 without a placement record).
 AngleTriple OwnAngles(RxlInterpreter& rxl, int32_t object) noexcept;
 // The point distances and directions start from, in object coordinates: the placement record's centre of
