@@ -6,6 +6,7 @@
 #include "Engine/bytes.h"
 #include "Engine/drivers.h"
 #include "Engine/shellservices.h"
+#include "Engine/tables.h"
 #include "Engine/world.h"
 #include "Rxl/objectaccess.h"
 
@@ -37,6 +38,11 @@ RxlEngineBinding::RxlEngineBinding(EngineState& state)
     services.instructionLength = [](const uint8_t* pb, size_t cbLeft) -> int32_t
     { return static_cast<int32_t>(RxlInstructionLength(std::span<const uint8_t>(pb, cbLeft), 0)); };
     state.maths.random = [this](uint32_t seed) { return Quillomere::Random(m_random, seed); };
+    if (!state.worldStart.resetMessagePool)
+    {
+        m_ownsMessageReset = true;
+        state.worldStart.resetMessagePool = [this] { m_language.messages.Reset(); };
+    }
     // The engine's tree edits convert through these; an engine that has its own keeps them.
     if (!state.maths.objectToWorld && !state.maths.worldToObject)
     {
@@ -85,6 +91,8 @@ RxlEngineBinding::~RxlEngineBinding()
     services.popPointer = nullptr;
     services.instructionLength = nullptr;
     m_state.maths.random = nullptr;
+    if (m_ownsMessageReset)
+        m_state.worldStart.resetMessagePool = nullptr;
     if (m_ownsFrameHooks)
     {
         m_state.maths.objectToWorld = nullptr;
@@ -212,6 +220,8 @@ EAddr RxlEngineBinding::Cell(RxlCell cell) const
         return c.hiddenLayers;
     case RxlCell::EngineClock:
         return c.clock;
+    case RxlCell::KeyMap:
+        return c.keyMap;
     case RxlCell::Prop:
     case RxlCell::ActivatedObject:
         return kNullAddr; // the command ring that keeps them is not part of the engine yet
@@ -288,6 +298,11 @@ int32_t RxlEngineBinding::Adopt(uint16_t parent, uint16_t child)
     if (RebaseObjectPosition(m_state, 0, parentHead, head) < 0)
         return -1;
     return LinkObjectUnder(m_state, head, parentHead);
+}
+
+void RxlEngineBinding::LoadKeyTable(int32_t n)
+{
+    Quillomere::LoadKeyTable(m_state, n);
 }
 
 std::string_view RxlEngineBinding::SystemMessage(int) const

@@ -45,6 +45,7 @@ public:
     void QueueCommand(uint32_t word, int32_t value) override;
     int32_t Relink(uint16_t object) override;
     int32_t Adopt(uint16_t parent, uint16_t child) override;
+    void LoadKeyTable(int32_t n) override;
 
 private:
     const uint8_t* Head(uint16_t object) const;
@@ -56,6 +57,7 @@ private:
     RxlLanguageState m_language;
     RxlInterpreter m_interpreter;
     bool m_ownsFrameHooks = false;
+    bool m_ownsMessageReset = false;
 };
 
 } // namespace Quillomere

@@ -31,6 +31,35 @@ enum class RxlCell
     EngineClock,     // the engine's clock record: i32 milliseconds at 8
     Prop,            // i16: the object last picked under the pointer by obey or nobey
     ActivatedObject, // i16: the activated object of the current window
+    KeyMap,          // 1024 u32 command words of the keys
+};
+
+// The queue through which programs send integers to other objects: 256 nodes on a free list and one
+// first-in first-out queue shared by every object.
+struct RxlMessagePool
+{
+    static constexpr int kNodes = 256;
+    struct Node
+    {
+        int32_t value = 0;
+        int16_t sender = 0;
+        int16_t receiver = 0;
+        int16_t next = -1;
+    };
+    std::array<Node, kNodes> nodes{};
+    int16_t free = 0;
+    int16_t head = -1;
+    int16_t tail = -1;
+
+    RxlMessagePool() { Reset(); }
+    // Every node back on the free list, the queue empty.
+    void Reset()
+    {
+        for (int i = 0; i < kNodes; ++i)
+            nodes[static_cast<size_t>(i)] = {0, 0, 0, static_cast<int16_t>(i + 1 < kNodes ? i + 1 : -1)};
+        free = 0;
+        head = tail = -1;
+    }
 };
 
 // The print window's ring of ten 40-byte lines, the current line, the lines in display order (oldest first)
@@ -56,6 +85,7 @@ struct RxlLanguageState
     RxlPrintRing print;
     bool clockRead = false;
     uint32_t clockPrevious = 0;
+    RxlMessagePool messages;
 };
 
 // What the interpreter needs of the engine around it: objects by number (the world index), the frame's event
@@ -109,6 +139,8 @@ public:
     // when the engine cannot do it (the callers checked the objects).
     virtual int32_t Relink(uint16_t) { return -1; }
     virtual int32_t Adopt(uint16_t, uint16_t) { return -1; }
+    // Activates key table n of the configuration.
+    virtual void LoadKeyTable(int32_t) {}
 };
 
 } // namespace Quillomere

@@ -3,6 +3,7 @@
 #include "Rxl/interpreter.h"
 
 #include "Engine/bytes.h"
+#include "Rxl/motionfunctions.h"
 #include "Rxl/objectfunctions.h"
 #include "Rxl/operators.h"
 #include "Rxl/placementfunctions.h"
@@ -78,6 +79,7 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlStateFunctions(*this);
     RegisterRxlObjectFunctions(*this);
     RegisterRxlPlacementFunctions(*this);
+    RegisterRxlMotionFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()

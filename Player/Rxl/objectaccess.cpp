@@ -4,6 +4,7 @@
 #include "Engine/Maths/objectframes.h"
 #include "Engine/bytes.h"
 #include "Rxl/interpreter.h"
+#include "Rxl/operators.h"
 
 #include <vector>
 
@@ -125,6 +126,14 @@ Point3 ReferencePoint(RxlInterpreter& rxl, int32_t object) noexcept
         return {LoadI32(head + kHeadSize) >> 1, LoadI32(head + kHeadSize + 4) >> 1,
                 LoadI32(head + kHeadSize + 8) >> 1};
     return {};
+}
+
+void StoreThrough(RxlInterpreter& rxl, RxlValue ref, int16_t type, int32_t value) noexcept
+{
+    rxl.PushTyped(ref.type, ref.payload);
+    rxl.PushTyped(type, value);
+    RxlAssign(rxl);
+    rxl.Pop();
 }
 
 void PushObject(RxlInterpreter& rxl, int32_t object) noexcept

@@ -6,6 +6,7 @@
 #include "Engine/Maths/matrix3.h"
 #include "Engine/Maths/transform.h"
 #include "Engine/arena.h"
+#include "Rxl/values.h"
 
 #include <cstdint>
 
@@ -27,6 +28,9 @@ inline constexpr uint32_t kHeadFlags = 58;
 inline constexpr uint32_t kHeadState = 62;
 inline constexpr uint32_t kHeadTrigger = 66;
 inline constexpr int kPlacement = 3;
+// The type bits of field references: assignable (a reference) or readable only (a plain address).
+inline constexpr int16_t kRw = 0x60;
+inline constexpr int16_t kRo = 0x40;
 inline constexpr int kMotion = 22;
 
 // Pops an object argument (type 1, else status -8): its number when the world holds it, else -1.
@@ -57,6 +61,8 @@ constexpr int32_t FixedDegrees(uint16_t angle) noexcept
 {
     return static_cast<int16_t>(angle) * 360;
 }
+// Stores a value through a reference argument by the ordinary assignment (nothing through a null one).
+void StoreThrough(RxlInterpreter& rxl, RxlValue ref, int16_t type, int32_t value) noexcept;
 // Pushes an object result: the number, or 0 when there is none.
 void PushObject(RxlInterpreter& rxl, int32_t object) noexcept;
 } // namespace RxlObjects

@@ -4,7 +4,6 @@
 #include "Engine/bytes.h"
 #include "Rxl/interpreter.h"
 #include "Rxl/objectaccess.h"
-#include "Rxl/operators.h"
 
 #include <algorithm>
 #include <array>
@@ -23,8 +22,6 @@ using namespace RxlObjects;
 constexpr uint32_t kFlagsMovable = 0x20000000;
 constexpr uint32_t kStateHidden = 0x80000000;
 constexpr uint32_t kStateKilled = 0x20000000;
-constexpr int16_t kRw = 0x60;
-constexpr int16_t kRo = 0x40;
 
 // --- world conversions
 // -----------------------------------------------------------------------------------------
@@ -43,14 +40,6 @@ bool PopReferences(RxlInterpreter& rxl, std::array<RxlValue, N>& refs)
     if (!ok)
         rxl.Fail(RxlStatus::kTypeMismatch);
     return ok && rxl.Running();
-}
-
-void StoreThrough(RxlInterpreter& rxl, RxlValue ref, int16_t type, int32_t value)
-{
-    rxl.PushTyped(ref.type, ref.payload);
-    rxl.PushTyped(type, value);
-    RxlAssign(rxl);
-    rxl.Pop();
 }
 
 void StorePoint(RxlInterpreter& rxl, const RxlValue* refs, const Point3& p)
