@@ -139,6 +139,9 @@ public:
     // when the engine cannot do it (the callers checked the objects).
     virtual int32_t Relink(uint16_t) { return -1; }
     virtual int32_t Adopt(uint16_t, uint16_t) { return -1; }
+    // Moves an object that has a motion record by the displacement as far as its collision tests allow;
+    // false when the engine has no collision move, and the caller then moves it directly.
+    virtual bool CollideMove(uint16_t, int32_t, int32_t, int32_t) { return false; }
     // Activates key table n of the configuration.
     virtual void LoadKeyTable(int32_t) {}
 };

@@ -7,6 +7,7 @@
 #include "Rxl/objectfunctions.h"
 #include "Rxl/operators.h"
 #include "Rxl/placementfunctions.h"
+#include "Rxl/spinfunctions.h"
 #include "Rxl/statefunctions.h"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlObjectFunctions(*this);
     RegisterRxlPlacementFunctions(*this);
     RegisterRxlMotionFunctions(*this);
+    RegisterRxlSpinFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()

@@ -23,8 +23,7 @@ constexpr uint32_t kKeyMapEntries = 1024;
 template <uint32_t Offset, int16_t Type>
 void MotionField(RxlInterpreter& rxl)
 {
-    const EAddr motion = RecordAddress(rxl, PopObject(rxl), kMotion, Offset + RxlStorageSize(Type));
-    rxl.PushPointer(Type, motion ? motion + Offset : kNullAddr);
+    PushField(rxl, PopObject(rxl), kMotion, Offset, Type);
 }
 
 void SetDrive(RxlInterpreter& rxl)

@@ -128,6 +128,19 @@ Point3 ReferencePoint(RxlInterpreter& rxl, int32_t object) noexcept
     return {};
 }
 
+void PushField(RxlInterpreter& rxl, int32_t object, int k, uint32_t offset, int16_t type) noexcept
+{
+    const EAddr chunk = RecordAddress(rxl, object, k, offset + RxlStorageSize(type));
+    rxl.PushPointer(type, chunk ? chunk + offset : kNullAddr);
+}
+
+bool PositionAssignable(RxlInterpreter& rxl, int32_t object) noexcept
+{
+    const uint8_t* head = Head(rxl, object);
+    return head && ((LoadU32(head + kHeadFlags) & 0x20000000) || RecordAddress(rxl, object, 21, 4) ||
+                    RecordAddress(rxl, object, kMotion, 4));
+}
+
 void StoreThrough(RxlInterpreter& rxl, RxlValue ref, int16_t type, int32_t value) noexcept
 {
     rxl.PushTyped(ref.type, ref.payload);

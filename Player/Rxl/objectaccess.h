@@ -61,6 +61,12 @@ constexpr int32_t FixedDegrees(uint16_t angle) noexcept
 {
     return static_cast<int16_t>(angle) * 360;
 }
+// Pushes an address of the given type to the field at offset of sub-record k, or the null address of that
+// type when the object, the record or the field's bytes are not there.
+void PushField(RxlInterpreter& rxl, int32_t object, int k, uint32_t offset, int16_t type) noexcept;
+// Whether programs may change the object's position: flags bit 0x20000000, or sub-record 21 or a motion
+// record.
+bool PositionAssignable(RxlInterpreter& rxl, int32_t object) noexcept;
 // Stores a value through a reference argument by the ordinary assignment (nothing through a null one).
 void StoreThrough(RxlInterpreter& rxl, RxlValue ref, int16_t type, int32_t value) noexcept;
 // Pushes an object result: the number, or 0 when there is none.

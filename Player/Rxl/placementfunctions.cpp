@@ -150,13 +150,6 @@ void TwoAnglesInto(RxlInterpreter& rxl)
 // --- field references
 // ------------------------------------------------------------------------------------------
 
-// A reference to bytes [offset, offset + size) of sub-record k, or the null address of the same type.
-void PushField(RxlInterpreter& rxl, int32_t object, int k, uint32_t offset, int16_t type)
-{
-    const EAddr chunk = RecordAddress(rxl, object, k, offset + RxlStorageSize(type));
-    rxl.PushPointer(type, chunk ? chunk + offset : kNullAddr);
-}
-
 bool HasRecord(RxlInterpreter& rxl, int32_t object, int k)
 {
     return RecordAddress(rxl, object, k, 4) != kNullAddr;
@@ -166,9 +159,7 @@ template <int Axis>
 void Position(RxlInterpreter& rxl)
 {
     const int32_t object = PopObject(rxl);
-    const uint8_t* head = Head(rxl, object);
-    const bool movable = head && ((LoadU32(head + kHeadFlags) & kFlagsMovable) ||
-                                  HasRecord(rxl, object, 21) || HasRecord(rxl, object, kMotion));
+    const bool movable = PositionAssignable(rxl, object);
     PushField(rxl, object, 0, kHeadPosition + 4 * Axis, static_cast<int16_t>((movable ? kRw : kRo) | kLong));
 }
 
