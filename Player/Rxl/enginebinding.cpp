@@ -13,6 +13,15 @@
 namespace Quillomere
 {
 
+namespace
+{
+constexpr uint32_t kPropCell = 0;
+constexpr uint32_t kActivatedCell = 2;
+constexpr uint32_t kTextureDetailCell = 4;
+constexpr uint32_t kScaleOneCell = 6;
+constexpr uint32_t kZeroCell = 8;
+} // namespace
+
 RxlEngineBinding::RxlEngineBinding(EngineState& state)
     : m_state(state), m_interpreter(state.arena, *this, state.cells.valueStack)
 {
@@ -38,6 +47,9 @@ RxlEngineBinding::RxlEngineBinding(EngineState& state)
     services.instructionLength = [](const uint8_t* pb, size_t cbLeft) -> int32_t
     { return static_cast<int32_t>(RxlInstructionLength(std::span<const uint8_t>(pb, cbLeft), 0)); };
     state.maths.random = [this](uint32_t seed) { return Quillomere::Random(m_random, seed); };
+    m_cells = state.arena.AllocExact(256);
+    if (uint8_t* cells = m_cells ? state.arena.Host(m_cells) : nullptr)
+        StoreU16(cells + kScaleOneCell, 256);
     if (!state.worldStart.resetMessagePool)
     {
         m_ownsMessageReset = true;
@@ -91,6 +103,8 @@ RxlEngineBinding::~RxlEngineBinding()
     services.popPointer = nullptr;
     services.instructionLength = nullptr;
     m_state.maths.random = nullptr;
+    if (m_cells)
+        m_state.arena.FreeBlock(m_cells);
     if (m_ownsMessageReset)
         m_state.worldStart.resetMessagePool = nullptr;
     if (m_ownsFrameHooks)
@@ -223,8 +237,15 @@ EAddr RxlEngineBinding::Cell(RxlCell cell) const
     case RxlCell::KeyMap:
         return c.keyMap;
     case RxlCell::Prop:
+        return m_cells ? m_cells + kPropCell : kNullAddr;
     case RxlCell::ActivatedObject:
-        return kNullAddr; // the command ring that keeps them is not part of the engine yet
+        return m_cells ? m_cells + kActivatedCell : kNullAddr;
+    case RxlCell::TextureDetail:
+        return m_cells ? m_cells + kTextureDetailCell : kNullAddr;
+    case RxlCell::ScaleOne:
+        return m_cells ? m_cells + kScaleOneCell : kNullAddr;
+    case RxlCell::ZeroWord:
+        return m_cells ? m_cells + kZeroCell : kNullAddr;
     case RxlCell::DetailLevel:
         return display(DisplayCell::kDetailLevel);
     case RxlCell::ClearBuffer:

@@ -57,6 +57,8 @@ private:
     RxlLanguageState m_language;
     RxlInterpreter m_interpreter;
     bool m_ownsFrameHooks = false;
+    // The language's own engine cells: prop, the activated object, texture detail, and the constant 256.
+    EAddr m_cells = kNullAddr;
     bool m_ownsMessageReset = false;
 };
 

@@ -32,6 +32,9 @@ enum class RxlCell
     Prop,            // i16: the object last picked under the pointer by obey or nobey
     ActivatedObject, // i16: the activated object of the current window
     KeyMap,          // 1024 u32 command words of the keys
+    TextureDetail,   // i8: the texture detail setting that selects the texture entries drawn
+    ScaleOne,        // u16 256, read-only: the texture scale of entries that keep no initial scale
+    ZeroWord,        // u16 0, read-only
 };
 
 // The queue through which programs send integers to other objects: 256 nodes on a free list and one

@@ -7,6 +7,7 @@
 #include "Rxl/objectfunctions.h"
 #include "Rxl/operators.h"
 #include "Rxl/placementfunctions.h"
+#include "Rxl/shapetablefunctions.h"
 #include "Rxl/spinfunctions.h"
 #include "Rxl/statefunctions.h"
 
@@ -82,6 +83,7 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlPlacementFunctions(*this);
     RegisterRxlMotionFunctions(*this);
     RegisterRxlSpinFunctions(*this);
+    RegisterRxlShapeTableFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()
