@@ -20,6 +20,7 @@ constexpr uint32_t kActivatedCell = 2;
 constexpr uint32_t kTextureDetailCell = 4;
 constexpr uint32_t kScaleOneCell = 6;
 constexpr uint32_t kZeroCell = 8;
+constexpr uint32_t kCameraCells = 16;
 } // namespace
 
 RxlEngineBinding::RxlEngineBinding(EngineState& state)
@@ -246,6 +247,8 @@ EAddr RxlEngineBinding::Cell(RxlCell cell) const
         return m_cells ? m_cells + kScaleOneCell : kNullAddr;
     case RxlCell::ZeroWord:
         return m_cells ? m_cells + kZeroCell : kNullAddr;
+    case RxlCell::Camera:
+        return m_cells ? m_cells + kCameraCells : kNullAddr;
     case RxlCell::DetailLevel:
         return display(DisplayCell::kDetailLevel);
     case RxlCell::ClearBuffer:

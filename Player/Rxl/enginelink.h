@@ -35,7 +35,21 @@ enum class RxlCell
     TextureDetail,   // i8: the texture detail setting that selects the texture entries drawn
     ScaleOne,        // u16 256, read-only: the texture scale of entries that keep no initial scale
     ZeroWord,        // u16 0, read-only
+    // The camera of the current window (RxlCamera offsets).
+    Camera,
 };
+
+// Offsets of the camera variables in their cell block.
+namespace RxlCamera
+{
+inline constexpr uint32_t kPosition = 0;      // i32 x, y, z
+inline constexpr uint32_t kAngles = 12;       // binary angles x, y, z
+inline constexpr uint32_t kOffsets = 20;      // i32 x, y, z added to the viewpoint's position
+inline constexpr uint32_t kAngleOffsets = 32; // binary angles
+inline constexpr uint32_t kLock = 38;         // u8 viewpoint lock flags
+inline constexpr uint32_t kViewType = 39;     // u8
+inline constexpr uint32_t kLength = 40;
+} // namespace RxlCamera
 
 // The queue through which programs send integers to other objects: 256 nodes on a free list and one
 // first-in first-out queue shared by every object.
@@ -89,6 +103,8 @@ struct RxlLanguageState
     bool clockRead = false;
     uint32_t clockPrevious = 0;
     RxlMessagePool messages;
+    // The current command source's viewpoint.
+    int32_t viewpoint = 0;
 };
 
 // What the interpreter needs of the engine around it: objects by number (the world index), the frame's event

@@ -10,6 +10,7 @@
 #include "Rxl/shapetablefunctions.h"
 #include "Rxl/spinfunctions.h"
 #include "Rxl/statefunctions.h"
+#include "Rxl/viewfunctions.h"
 
 #include <algorithm>
 #include <bit>
@@ -84,6 +85,7 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlMotionFunctions(*this);
     RegisterRxlSpinFunctions(*this);
     RegisterRxlShapeTableFunctions(*this);
+    RegisterRxlViewFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()

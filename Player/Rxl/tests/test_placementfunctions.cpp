@@ -181,6 +181,27 @@ TEST_F(PlacementFunctions, AdoptRebuildsTheTreeThatTheSavedWorldShows)
     EXPECT_NE(run.strOut.find("3 \"grandchild\" parent 2 "), std::string::npos) << run.strOut;
 }
 
+TEST_F(PlacementFunctions, RelinkPutsAnObjectIntoTheSmallestGroupAroundIt)
+{
+    WorldBuilder wb;
+    ObjectSpec& big = wb.Add(1, 0, "big");
+    big.aiSize[0] = big.aiSize[1] = big.aiSize[2] = 5000;
+    ObjectSpec& small = wb.Add(2, 0, "small");
+    small.aiPosition[0] = 3000;
+    small.aiSize[0] = small.aiSize[1] = small.aiSize[2] = 500;
+    ObjectSpec& stray = wb.Add(3, 0, "stray");
+    stray.aiPosition[0] = 3100;
+    stray.aiSize[0] = stray.aiSize[1] = stray.aiSize[2] = 10;
+    wb.Add(4, 0, "runner");
+    wb.Program(4, Compiled("relink(#3); counter(0) = (parent(#3) == #2); counter(1) = xpos(#3); relink(#99);"
+                           "relink(#0); counter(2) = 1; stopc(me);"));
+    Open(wb);
+    engine.RunFrames(1);
+    EXPECT_EQ(Counter(0), -1);
+    EXPECT_EQ(Counter(1), 100);
+    EXPECT_EQ(Counter(2), 1);
+}
+
 TEST_F(PlacementFunctions, ColourRangesAreClampedRotatedAndReset)
 {
     WorldBuilder wb;
