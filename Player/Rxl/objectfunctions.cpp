@@ -25,6 +25,8 @@ constexpr uint16_t kHitBit = 0x8000;
 constexpr uint32_t kRestartCommand = 0x4600003f;
 // Waits sleep in slices of this length, so that the break keys and the window stay live.
 constexpr uint32_t kWaitSliceMs = 10;
+// No chain of links is longer than the world has objects.
+constexpr int kMaxWalk = RxlPrograms::kMaxObjects;
 
 void PushInt(RxlInterpreter& rxl, int32_t value)
 {
@@ -411,7 +413,8 @@ void Ancestor(RxlInterpreter& rxl)
 {
     int32_t n = rxl.PopAs(kInteger);
     int32_t at = PopObject(rxl);
-    for (; n > 0 && at >= 0; --n)
+    // Parent links cannot loop in a sound tree; the bound keeps a damaged one from holding the frame.
+    for (int steps = 0; n > 0 && at >= 0 && steps < kMaxWalk; --n, ++steps)
         at = Parent(rxl, at);
     PushObject(rxl, at);
 }
@@ -423,7 +426,8 @@ void Follow(RxlInterpreter& rxl)
 {
     int32_t n = rxl.PopAs(kInteger);
     int32_t at = PopObject(rxl);
-    for (int32_t next = 0; n > 0 && at >= 0 && (next = Next(rxl, at)) >= 0; --n)
+    for (int32_t next = 0, steps = 0; n > 0 && at >= 0 && steps < kMaxWalk && (next = Next(rxl, at)) >= 0;
+         --n, ++steps)
         at = next;
     PushObject(rxl, n <= 1 ? at : -1);
 }
