@@ -6,8 +6,10 @@
 #include "Engine/arena.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
+#include <thread>
 
 namespace Quillomere
 {
@@ -149,7 +151,7 @@ public:
 
     // The object functions' services.
     // Gives the processor away for about ms milliseconds on the engine's clock.
-    virtual void Sleep(uint32_t) {}
+    virtual void Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     // Executes an engine command word now, or queues it with a value for the next command drain.
     virtual void DispatchCommand(uint32_t) {}
     virtual void QueueCommand(uint32_t, int32_t) {}

@@ -445,12 +445,15 @@ void Wait(RxlInterpreter& rxl)
     RxlEngineLink& link = rxl.Link();
     const uint32_t start = link.Milliseconds();
     const EAddr clock = link.Cell(RxlCell::EngineClock);
-    for (;;)
+    // Each slice sleeps at least its length, so the wait is over after this many even on a clock that
+    // does not move.
+    const uint32_t slices = ms > 0 ? static_cast<uint32_t>(ms) / kWaitSliceMs + 1 : 0;
+    for (uint32_t slice = 0;; ++slice)
     {
         const uint32_t elapsed = link.Milliseconds() - start;
         if (uint8_t* cell = clock ? rxl.DataBytes(clock + 8, 4) : nullptr)
             StoreU32(cell, link.Milliseconds());
-        if (ms <= 0 || elapsed >= static_cast<uint32_t>(ms))
+        if (ms <= 0 || elapsed >= static_cast<uint32_t>(ms) || slice >= slices)
             return;
         if (link.BreakKeysDown())
         {
