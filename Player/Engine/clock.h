@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace Quillomere
 {
@@ -13,6 +14,8 @@ public:
     virtual ~Clock() = default;
     // Milliseconds since an arbitrary start; never goes back.
     virtual uint32_t Milliseconds() const = 0;
+    // Gives the processor away for about ms milliseconds (waits of programs sleep here, never spin).
+    virtual void Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 class SteadyClock : public Clock
@@ -35,10 +38,18 @@ class ManualClock : public Clock
 public:
     uint32_t Milliseconds() const override { return m_ms; }
     void Advance(uint32_t ms) { m_ms += ms; }
+    // Sleeping moves the clock on by the time asked, so that waits end at once and exactly.
+    void Sleep(uint32_t ms) override
+    {
+        m_ms += ms;
+        ++m_sleeps;
+    }
+    int Sleeps() const { return m_sleeps; }
     void Set(uint32_t ms) { m_ms = ms; }
 
 private:
     uint32_t m_ms = 0;
+    int m_sleeps = 0;
 };
 
 } // namespace Quillomere

@@ -543,6 +543,11 @@ void Table(RxlInterpreter& rxl)
 
 } // namespace
 
+void RxlSuspend(RxlInterpreter& rxl, EAddr resumeAt)
+{
+    Suspend(rxl, resumeAt);
+}
+
 void RegisterRxlControlHandlers(RxlInterpreter& rxl)
 {
     using namespace RxlOp;

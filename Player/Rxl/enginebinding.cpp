@@ -1,13 +1,27 @@
 // The RXL machine joined to an engine.
 #include "Rxl/enginebinding.h"
 
+#include "Engine/Maths/objectframes.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
 #include "Engine/drivers.h"
 #include "Engine/shellservices.h"
+#include "Engine/tables.h"
+#include "Engine/world.h"
+#include "Rxl/objectaccess.h"
 
 namespace Quillomere
 {
+
+namespace
+{
+constexpr uint32_t kPropCell = 0;
+constexpr uint32_t kActivatedCell = 2;
+constexpr uint32_t kTextureDetailCell = 4;
+constexpr uint32_t kScaleOneCell = 6;
+constexpr uint32_t kZeroCell = 8;
+constexpr uint32_t kCameraCells = 16;
+} // namespace
 
 RxlEngineBinding::RxlEngineBinding(EngineState& state)
     : m_state(state), m_interpreter(state.arena, *this, state.cells.valueStack)
@@ -34,6 +48,40 @@ RxlEngineBinding::RxlEngineBinding(EngineState& state)
     services.instructionLength = [](const uint8_t* pb, size_t cbLeft) -> int32_t
     { return static_cast<int32_t>(RxlInstructionLength(std::span<const uint8_t>(pb, cbLeft), 0)); };
     state.maths.random = [this](uint32_t seed) { return Quillomere::Random(m_random, seed); };
+    m_cells = state.arena.AllocExact(256);
+    if (uint8_t* cells = m_cells ? state.arena.Host(m_cells) : nullptr)
+        StoreU16(cells + kScaleOneCell, 256);
+    if (!state.worldStart.resetMessagePool)
+    {
+        m_ownsMessageReset = true;
+        state.worldStart.resetMessagePool = [this] { m_language.messages.Reset(); };
+    }
+    // The engine's tree edits convert through these; an engine that has its own keeps them.
+    if (!state.maths.objectToWorld && !state.maths.worldToObject)
+    {
+        m_ownsFrameHooks = true;
+        state.maths.objectToWorld = [this](int32_t& x, int32_t& y, int32_t& z, uint16_t object, int32_t flags,
+                                           int16_t& a, int16_t& b, int16_t& c)
+        {
+            Point3 p{x, y, z};
+            const AngleTriple out =
+                RxlObjects::ToWorld(m_interpreter, object, p, static_cast<uint8_t>(flags & kLockAllAngles));
+            x = p.x;
+            y = p.y;
+            z = p.z;
+            a = static_cast<int16_t>(out.a);
+            b = static_cast<int16_t>(out.b);
+            c = static_cast<int16_t>(out.c);
+        };
+        state.maths.worldToObject = [this](int32_t& x, int32_t& y, int32_t& z, uint16_t object)
+        {
+            Point3 p{x, y, z};
+            RxlObjects::ToObject(m_interpreter, object, p);
+            x = p.x;
+            y = p.y;
+            z = p.z;
+        };
+    }
     state.keywordNameInUse = [this](const char* pszName)
     {
         int length = 0;
@@ -56,6 +104,15 @@ RxlEngineBinding::~RxlEngineBinding()
     services.popPointer = nullptr;
     services.instructionLength = nullptr;
     m_state.maths.random = nullptr;
+    if (m_cells)
+        m_state.arena.FreeBlock(m_cells);
+    if (m_ownsMessageReset)
+        m_state.worldStart.resetMessagePool = nullptr;
+    if (m_ownsFrameHooks)
+    {
+        m_state.maths.objectToWorld = nullptr;
+        m_state.maths.worldToObject = nullptr;
+    }
     m_state.keywordNameInUse = nullptr;
 }
 
@@ -176,6 +233,24 @@ EAddr RxlEngineBinding::Cell(RxlCell cell) const
         return c.messageList;
     case RxlCell::Instruments:
         return c.instruments;
+    case RxlCell::HiddenLayers:
+        return c.hiddenLayers;
+    case RxlCell::EngineClock:
+        return c.clock;
+    case RxlCell::KeyMap:
+        return c.keyMap;
+    case RxlCell::Prop:
+        return m_cells ? m_cells + kPropCell : kNullAddr;
+    case RxlCell::ActivatedObject:
+        return m_cells ? m_cells + kActivatedCell : kNullAddr;
+    case RxlCell::TextureDetail:
+        return m_cells ? m_cells + kTextureDetailCell : kNullAddr;
+    case RxlCell::ScaleOne:
+        return m_cells ? m_cells + kScaleOneCell : kNullAddr;
+    case RxlCell::ZeroWord:
+        return m_cells ? m_cells + kZeroCell : kNullAddr;
+    case RxlCell::Camera:
+        return m_cells ? m_cells + kCameraCells : kNullAddr;
     case RxlCell::DetailLevel:
         return display(DisplayCell::kDetailLevel);
     case RxlCell::ClearBuffer:
@@ -219,6 +294,57 @@ EAddr RxlEngineBinding::WindowRecord(int n, uint32_t& cb) const
     }
     cb = block.addr + block.cb - record;
     return record;
+}
+
+void RxlEngineBinding::Sleep(uint32_t ms)
+{
+    if (m_state.pClock)
+        m_state.pClock->Sleep(ms);
+}
+
+void RxlEngineBinding::QueueCommand(uint32_t word, int32_t)
+{
+    if (m_state.stages.queueCommand)
+        m_state.stages.queueCommand(static_cast<int32_t>(word));
+}
+
+// Where the object's origin lies in the world, stored as its position once it hangs in no list.
+static void UnlinkKeepingWorldPlace(EngineState& state, EAddr head, uint16_t object)
+{
+    int32_t x = 0, y = 0, z = 0;
+    int16_t a = 0, b = 0, c = 0;
+    state.maths.objectToWorld(x, y, z, object, 0, a, b, c);
+    UnlinkObject(state, head);
+    uint8_t* pb = state.arena.Host(head);
+    StoreI32(pb + ObjectHead::kPosition, x);
+    StoreI32(pb + ObjectHead::kPosition + 4, y);
+    StoreI32(pb + ObjectHead::kPosition + 8, z);
+}
+
+int32_t RxlEngineBinding::Relink(uint16_t object)
+{
+    const EAddr head = m_state.ObjectHead(object);
+    if (!head || object == 0 || !m_state.maths.objectToWorld)
+        return -1;
+    UnlinkKeepingWorldPlace(m_state, head, object);
+    return LinkObjectIntoTree(m_state, head);
+}
+
+int32_t RxlEngineBinding::Adopt(uint16_t parent, uint16_t child)
+{
+    const EAddr head = m_state.ObjectHead(child);
+    const EAddr parentHead = m_state.ObjectHead(parent);
+    if (!head || !parentHead || child == 0 || !m_state.maths.objectToWorld)
+        return -1;
+    UnlinkKeepingWorldPlace(m_state, head, child);
+    if (RebaseObjectPosition(m_state, 0, parentHead, head) < 0)
+        return -1;
+    return LinkObjectUnder(m_state, head, parentHead);
+}
+
+void RxlEngineBinding::LoadKeyTable(int32_t n)
+{
+    Quillomere::LoadKeyTable(m_state, n);
 }
 
 std::string_view RxlEngineBinding::SystemMessage(int) const

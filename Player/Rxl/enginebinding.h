@@ -42,6 +42,11 @@ public:
     std::string_view SystemMessage(int number) const override;
     RxlLanguageState& LanguageState() override { return m_language; }
     EAddr WindowRecord(int n, uint32_t& cb) const override;
+    void Sleep(uint32_t ms) override;
+    void QueueCommand(uint32_t word, int32_t value) override;
+    int32_t Relink(uint16_t object) override;
+    int32_t Adopt(uint16_t parent, uint16_t child) override;
+    void LoadKeyTable(int32_t n) override;
 
 private:
     const uint8_t* Head(uint16_t object) const;
@@ -52,6 +57,10 @@ private:
     RandomState m_random;
     RxlLanguageState m_language;
     RxlInterpreter m_interpreter;
+    bool m_ownsFrameHooks = false;
+    // The language's own engine cells: prop, the activated object, texture detail, and the constant 256.
+    EAddr m_cells = kNullAddr;
+    bool m_ownsMessageReset = false;
 };
 
 } // namespace Quillomere

@@ -6,8 +6,10 @@
 #include "Engine/arena.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
+#include <thread>
 
 namespace Quillomere
 {
@@ -15,19 +17,69 @@ namespace Quillomere
 // The engine cells the state functions hand out references to; each is an arena address the engine owns.
 enum class RxlCell
 {
-    Markers,        // 256 i8
-    Counters,       // 64 i32
-    Share,          // 1024 i32: the block shared with the adapter
-    Settings,       // the engine settings record: its first i32 is the extended-flags word
-    DetailLevel,    // i16
-    ClearBuffer,    // u8
-    SkyColour,      // u8
-    GroundColour,   // u8
-    TimeWarp,       // u16, 256 normal speed
-    VirtualClock,   // i32 milliseconds
-    DisplayOptions, // i32
-    MessageList,    // 200 u32 addresses of the world's messages 1..200
-    Instruments,    // 100 i32 value cells, then 100 i32 second cells
+    Markers,         // 256 i8
+    Counters,        // 64 i32
+    Share,           // 1024 i32: the block shared with the adapter
+    Settings,        // the engine settings record: its first i32 is the extended-flags word
+    DetailLevel,     // i16
+    ClearBuffer,     // u8
+    SkyColour,       // u8
+    GroundColour,    // u8
+    TimeWarp,        // u16, 256 normal speed
+    VirtualClock,    // i32 milliseconds
+    DisplayOptions,  // i32
+    MessageList,     // 200 u32 addresses of the world's messages 1..200
+    HiddenLayers,    // 16 u16: 256 layer bits, a set bit hides the layer's objects
+    EngineClock,     // the engine's clock record: i32 milliseconds at 8
+    Prop,            // i16: the object last picked under the pointer by obey or nobey
+    ActivatedObject, // i16: the activated object of the current window
+    KeyMap,          // 1024 u32 command words of the keys
+    TextureDetail,   // i8: the texture detail setting that selects the texture entries drawn
+    ScaleOne,        // u16 256, read-only: the texture scale of entries that keep no initial scale
+    ZeroWord,        // u16 0, read-only
+    Instruments,     // 100 i32 value cells, then 100 i32 second cells
+    // The camera of the current window (RxlCamera offsets).
+    Camera,
+};
+
+// Offsets of the camera variables in their cell block.
+namespace RxlCamera
+{
+inline constexpr uint32_t kPosition = 0;      // i32 x, y, z
+inline constexpr uint32_t kAngles = 12;       // binary angles x, y, z
+inline constexpr uint32_t kOffsets = 20;      // i32 x, y, z added to the viewpoint's position
+inline constexpr uint32_t kAngleOffsets = 32; // binary angles
+inline constexpr uint32_t kLock = 38;         // u8 viewpoint lock flags
+inline constexpr uint32_t kViewType = 39;     // u8
+inline constexpr uint32_t kLength = 40;
+} // namespace RxlCamera
+
+// The queue through which programs send integers to other objects: 256 nodes on a free list and one
+// first-in first-out queue shared by every object.
+struct RxlMessagePool
+{
+    static constexpr int kNodes = 256;
+    struct Node
+    {
+        int32_t value = 0;
+        int16_t sender = 0;
+        int16_t receiver = 0;
+        int16_t next = -1;
+    };
+    std::array<Node, kNodes> nodes{};
+    int16_t free = 0;
+    int16_t head = -1;
+    int16_t tail = -1;
+
+    RxlMessagePool() { Reset(); }
+    // Every node back on the free list, the queue empty.
+    void Reset()
+    {
+        for (int i = 0; i < kNodes; ++i)
+            nodes[static_cast<size_t>(i)] = {0, 0, 0, static_cast<int16_t>(i + 1 < kNodes ? i + 1 : -1)};
+        free = 0;
+        head = tail = -1;
+    }
 };
 
 // Window records as the instrument functions read them: a 119-byte head, then its overlay items.
@@ -67,6 +119,9 @@ struct RxlLanguageState
     RxlPrintRing print;
     bool clockRead = false;
     uint32_t clockPrevious = 0;
+    RxlMessagePool messages;
+    // The current command source's viewpoint.
+    int32_t viewpoint = 0;
 };
 
 // What the interpreter needs of the engine around it: objects by number (the world index), the frame's event
@@ -118,6 +173,23 @@ public:
     virtual bool BitmapSize(int32_t, int16_t&, int16_t&) const { return false; }
     // Redraws every view of every display.
     virtual void RefreshViews() {}
+
+    // The object functions' services.
+    // Gives the processor away for about ms milliseconds on the engine's clock.
+    virtual void Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // Executes an engine command word now, or queues it with a value for the next command drain.
+    virtual void DispatchCommand(uint32_t) {}
+    virtual void QueueCommand(uint32_t, int32_t) {}
+    // Tree edits that rebuild the world's tree: the object moved under the smallest enclosing group at its
+    // world place; the child made the first child of the parent, staying where it is in the world. 0, or -1
+    // when the engine cannot do it (the callers checked the objects).
+    virtual int32_t Relink(uint16_t) { return -1; }
+    virtual int32_t Adopt(uint16_t, uint16_t) { return -1; }
+    // Moves an object that has a motion record by the displacement as far as its collision tests allow;
+    // false when the engine has no collision move, and the caller then moves it directly.
+    virtual bool CollideMove(uint16_t, int32_t, int32_t, int32_t) { return false; }
+    // Activates key table n of the configuration.
+    virtual void LoadKeyTable(int32_t) {}
 };
 
 } // namespace Quillomere

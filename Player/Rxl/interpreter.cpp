@@ -3,8 +3,14 @@
 #include "Rxl/interpreter.h"
 
 #include "Engine/bytes.h"
+#include "Rxl/motionfunctions.h"
+#include "Rxl/objectfunctions.h"
 #include "Rxl/operators.h"
+#include "Rxl/placementfunctions.h"
+#include "Rxl/shapetablefunctions.h"
+#include "Rxl/spinfunctions.h"
 #include "Rxl/statefunctions.h"
+#include "Rxl/viewfunctions.h"
 
 #include <algorithm>
 #include <bit>
@@ -74,6 +80,12 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlControlHandlers(*this);
     RegisterRxlOperators(*this);
     RegisterRxlStateFunctions(*this);
+    RegisterRxlObjectFunctions(*this);
+    RegisterRxlPlacementFunctions(*this);
+    RegisterRxlMotionFunctions(*this);
+    RegisterRxlSpinFunctions(*this);
+    RegisterRxlShapeTableFunctions(*this);
+    RegisterRxlViewFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()

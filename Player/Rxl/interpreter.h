@@ -180,6 +180,10 @@ private:
     std::vector<int32_t> m_walk;
 };
 
+// Suspends the running program until the next frame as waitf does, to go on at resumeAt with the value stack
+// kept (a program that cannot be suspended stops with the status that gives).
+void RxlSuspend(RxlInterpreter& interpreter, EAddr resumeAt);
+
 // The control-flow, stack and literal handlers of the interpreter itself, entered into a table.
 void RegisterRxlControlHandlers(RxlInterpreter& interpreter);
 

@@ -1234,6 +1234,11 @@ void PortWrite(RxlInterpreter& rxl)
 
 } // namespace
 
+void RxlAssign(RxlInterpreter& rxl)
+{
+    Assign(rxl);
+}
+
 void RegisterRxlOperators(RxlInterpreter& rxl)
 {
     struct Entry

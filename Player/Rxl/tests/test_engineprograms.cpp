@@ -1,50 +1,13 @@
 // The RXL machine on the engine: a world's programs, written as RXL text and compiled, run every frame of the
 // headless engine, reach the engine's cells and objects, and suspend across frames.
-#include "Engine/bytes.h"
-#include "Engine/headlessengine.h"
-#include "Engine/worldbuilder.h"
-#include "Rxl/compiler.h"
-#include "Rxl/enginebinding.h"
-
-#include "support/files.h"
-
-#include <gtest/gtest.h>
+#include "engineworld.h"
 
 namespace Quillomere::Test
 {
 namespace
 {
 
-ByteVector Compiled(const char* source)
-{
-    const RxlKeywordTable table;
-    const RxlCompileResult r = CompileBehaviour(table, source);
-    EXPECT_TRUE(r.Ok()) << source << ": error " << r.status << " at line " << r.line;
-    return ByteVector(r.code.begin(), r.code.end());
-}
-
-class EnginePrograms : public ::testing::Test
-{
-protected:
-    void Open(WorldBuilder& wb)
-    {
-        std::string strError;
-        ASSERT_TRUE(wb.WriteSet(temp.Path(), strError)) << strError;
-        ASSERT_EQ(engine.Open(temp.Path()), 0) << engine.Error();
-    }
-    int32_t Counter(int n)
-    {
-        return LoadI32(engine.State().arena.Host(engine.State().cells.counters) + 4 * n);
-    }
-    int8_t Marker(int n)
-    {
-        return static_cast<int8_t>(engine.State().arena.Host(engine.State().cells.markers)[n]);
-    }
-
-    CvxTempFolder temp{"rxl-engine"};
-    HeadlessEngine engine{64, 32, 64 * 1024 * 1024};
-    RxlEngineBinding rxl{engine.State()};
-};
+using EnginePrograms = RxlEngineWorld;
 
 TEST_F(EnginePrograms, AMainProgramRunsOnceAFrame)
 {

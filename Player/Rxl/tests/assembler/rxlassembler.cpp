@@ -355,8 +355,18 @@ RxlTestWorld::RxlTestWorld(EngineArena& arena) : m_arena(arena)
         {RxlCell::Instruments, 800},
     };
     for (const auto& [cell, cb] : sizes)
+    {
         cells[cell] = EngineAlloc(m_arena, cb);
+        m_ownedCells.push_back(cells[cell]);
+    }
     StoreU16(m_arena.Host(cells[RxlCell::TimeWarp]), 256);
+}
+
+RxlTestWorld::~RxlTestWorld()
+{
+    for (const EAddr cell : m_ownedCells)
+        if (cell)
+            EngineFree(m_arena, cell);
 }
 
 EAddr RxlTestWorld::Cell(RxlCell cell) const

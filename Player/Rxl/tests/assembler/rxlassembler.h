@@ -96,6 +96,10 @@ public:
 
     // A world whose engine cells are blocks of the arena, zero-filled (the time warp at normal speed).
     explicit RxlTestWorld(EngineArena& arena);
+    // Gives the cell blocks back, so that worlds made one after another on one arena do not fill it.
+    ~RxlTestWorld() override;
+    RxlTestWorld(const RxlTestWorld&) = delete;
+    RxlTestWorld& operator=(const RxlTestWorld&) = delete;
 
     Object& Add(uint16_t number) { return m_objects[number]; }
     Object& At(uint16_t number) { return m_objects.at(number); }
@@ -142,6 +146,7 @@ private:
     EngineArena& m_arena;
     std::map<uint16_t, Object> m_objects;
     RandomState m_random;
+    std::vector<EAddr> m_ownedCells;
 };
 
 } // namespace Quillomere
