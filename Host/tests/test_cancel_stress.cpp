@@ -135,9 +135,18 @@ protected:
     CvxTempFolder m_folder;
 };
 
+// The case runs 1,000 times in the plain and the address-sanitizer builds; under the thread sanitizer, which
+// slows each run about twentyfold, 300 runs keep the test well inside its time-out while still racing the
+// reader against the loader many times.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kTextureRuns = 300;
+#else
+constexpr int kTextureRuns = 1000;
+#endif
+
 TEST_F(CancelWhileHeld, AReaderDeletingALoadingTextureWhileItHoldsTheWorldNeverHangs)
 {
-    constexpr int kRuns = 1000;
+    constexpr int kRuns = kTextureRuns;
     // A name of its own for each run (links to the one picture), so each run fetches and reads afresh.
     for (int i = 0; i < kRuns; ++i)
     {
