@@ -474,71 +474,58 @@ bool Compare(RxlInterpreter& rxl, RxlValue l, RxlValue r, int& order)
     return false;
 }
 
-template <typename Test>
-void Comparison(RxlInterpreter& rxl, Test test)
+// The six orders an operator asks of a comparison's -1, 0 or 1.
+enum class Order
+{
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    AtMost,
+    AtLeast,
+};
+
+constexpr bool Holds(Order wanted, int order)
+{
+    switch (wanted)
+    {
+    case Order::Equal:
+        return order == 0;
+    case Order::NotEqual:
+        return order != 0;
+    case Order::Less:
+        return order < 0;
+    case Order::Greater:
+        return order > 0;
+    case Order::AtMost:
+        return order <= 0;
+    case Order::AtLeast:
+        return order >= 0;
+    }
+    return false;
+}
+
+// ==, <>, <, >, <=, >= of two values.
+template <Order Wanted>
+void Comparison(RxlInterpreter& rxl)
 {
     RxlValue l, r;
     if (!TwoOperands(rxl, l, r))
         return;
     int order = 0;
     if (Compare(rxl, l, r, order))
-        rxl.PushTyped(kInteger, test(order) ? -1 : 0);
+        rxl.PushTyped(kInteger, Holds(Wanted, order) ? -1 : 0);
 }
 
-void Equal(RxlInterpreter& rxl)
-{
-    Comparison(rxl, [](int o) { return o == 0; });
-}
-void NotEqual(RxlInterpreter& rxl)
-{
-    Comparison(rxl, [](int o) { return o != 0; });
-}
-void Less(RxlInterpreter& rxl)
-{
-    Comparison(rxl, [](int o) { return o < 0; });
-}
-void Greater(RxlInterpreter& rxl)
-{
-    Comparison(rxl, [](int o) { return o > 0; });
-}
-void LessEqual(RxlInterpreter& rxl)
-{
-    Comparison(rxl, [](int o) { return o <= 0; });
-}
-void GreaterEqual(RxlInterpreter& rxl)
-{
-    Comparison(rxl, [](int o) { return o >= 0; });
-}
-
-template <typename Test>
-void AgainstZero(RxlInterpreter& rxl, Test test)
+// 0!=, 0<, 0>, 0<=, 0>= of one value: a float as a float, anything else by its signed payload.
+template <Order Wanted>
+void AgainstZero(RxlInterpreter& rxl)
 {
     const RxlValue v = rxl.Pop();
     const int order = KindOf(v.type) == Kind::Float
                           ? (std::bit_cast<float>(v.payload) > 0) - (std::bit_cast<float>(v.payload) < 0)
                           : (v.payload > 0) - (v.payload < 0);
-    rxl.PushTyped(kInteger, test(order) ? -1 : 0);
-}
-
-void NonZero(RxlInterpreter& rxl)
-{
-    AgainstZero(rxl, [](int o) { return o != 0; });
-}
-void BelowZero(RxlInterpreter& rxl)
-{
-    AgainstZero(rxl, [](int o) { return o < 0; });
-}
-void AboveZero(RxlInterpreter& rxl)
-{
-    AgainstZero(rxl, [](int o) { return o > 0; });
-}
-void AtMostZero(RxlInterpreter& rxl)
-{
-    AgainstZero(rxl, [](int o) { return o <= 0; });
-}
-void AtLeastZero(RxlInterpreter& rxl)
-{
-    AgainstZero(rxl, [](int o) { return o >= 0; });
+    rxl.PushTyped(kInteger, Holds(Wanted, order) ? -1 : 0);
 }
 
 // --- maths without tables
@@ -1270,17 +1257,17 @@ void RegisterRxlOperators(RxlInterpreter& rxl)
         {106, &LogicalNot},
         {86, &LogicalNot},
         {107, &LogicalXor},
-        {80, &Equal},
-        {81, &NotEqual},
-        {82, &Less},
-        {83, &Greater},
-        {84, &LessEqual},
-        {85, &GreaterEqual},
-        {87, &NonZero},
-        {88, &BelowZero},
-        {89, &AboveZero},
-        {90, &AtMostZero},
-        {91, &AtLeastZero},
+        {80, &Comparison<Order::Equal>},
+        {81, &Comparison<Order::NotEqual>},
+        {82, &Comparison<Order::Less>},
+        {83, &Comparison<Order::Greater>},
+        {84, &Comparison<Order::AtMost>},
+        {85, &Comparison<Order::AtLeast>},
+        {87, &AgainstZero<Order::NotEqual>},
+        {88, &AgainstZero<Order::Less>},
+        {89, &AgainstZero<Order::Greater>},
+        {90, &AgainstZero<Order::AtMost>},
+        {91, &AgainstZero<Order::AtLeast>},
         {57, &RandomSeedOp},
         {58, &RandomOp},
         {59, &SineOp},
