@@ -274,27 +274,22 @@ void DefVar(RxlInterpreter& rxl)
 // arrays); null when the descriptor or the storage do not lie in the code.
 uint8_t* VariableStorage(RxlInterpreter& rxl, EAddr area, int index, uint32_t& cb)
 {
-    const uint8_t* count = rxl.CodeBytes(area - 3, 1);
-    if (!count || index < 0 || index >= *count)
+    int16_t type = 0;
+    EAddr storage = kNullAddr;
+    if (!rxl.FindVariable(area, index, type, storage))
         return nullptr;
-    const uint8_t* descriptor = rxl.CodeBytes(area + 3u * static_cast<uint32_t>(index), 3);
-    if (!descriptor)
-        return nullptr;
-    const int16_t type = descriptor[0];
-    const EAddr storage = area + static_cast<uint32_t>(static_cast<int32_t>(LoadI16(descriptor + 1)));
-    uint32_t element =
+    const uint32_t element =
         (type & 0x80) ? 4 : RxlStorageSize(static_cast<int16_t>(type & RxlTypes::kStorageMask));
-    if (type & 0x40)
+    cb = element;
+    if (!(type & 0x40))
     {
-        cb = element;
-        return rxl.CodeBytes(storage, cb);
+        const uint8_t* count = rxl.CodeBytes(storage - 2, 2);
+        if (!count)
+            return nullptr;
+        const int16_t n = LoadI16(count);
+        cb = n > 0 ? element * static_cast<uint32_t>(n) : 0;
     }
-    const uint8_t* elements = rxl.CodeBytes(storage, 2);
-    if (!elements)
-        return nullptr;
-    const int16_t n = LoadI16(elements);
-    cb = n > 0 ? element * static_cast<uint32_t>(n) : 0;
-    return rxl.CodeBytes(storage + 2, cb);
+    return rxl.CodeBytes(storage, cb);
 }
 
 // Copies the initial values of an init block (at block) into the variables of area.
@@ -596,6 +591,21 @@ void RegisterRxlControlHandlers(RxlInterpreter& rxl)
     rxl.SetHandler(kAlloc, &InlineBytes);
     rxl.SetHandler(kTable, &Table);
     rxl.SetHandler(kObjectTable, &Table);
+}
+
+bool RxlInterpreter::FindVariable(EAddr area, int index, int16_t& type, EAddr& storage) noexcept
+{
+    const uint8_t* count = area ? CodeBytes(area - 3, 1) : nullptr;
+    const uint8_t* descriptor = count && index >= 0 && index < *count
+                                    ? CodeBytes(area + 3u * static_cast<uint32_t>(index), 3)
+                                    : nullptr;
+    if (!descriptor)
+        return false;
+    type = descriptor[0];
+    storage = area + static_cast<uint32_t>(static_cast<int32_t>(LoadI16(descriptor + 1)));
+    if (!(type & 0x40))
+        storage += 2; // an array: its elements follow the i16 count
+    return true;
 }
 
 void RxlInterpreter::ResetProgram(EAddr chunk, uint32_t codeOffset)

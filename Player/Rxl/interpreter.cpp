@@ -29,19 +29,6 @@ void BadOpcode(RxlInterpreter& rxl)
     rxl.Fail(RxlStatus::kBadOpcode);
 }
 
-// Float to integer truncating towards zero, saturating where the value does not fit (a world's data must
-// never reach undefined behaviour).
-int32_t TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 float PayloadFloat(int32_t payload)
 {
     return std::bit_cast<float>(payload);
@@ -165,9 +152,9 @@ int32_t RxlInterpreter::PopAs(int16_t wanted) noexcept
     if (wanted == RxlTypes::kFixed && v.type == RxlTypes::kInteger)
         return static_cast<int32_t>(static_cast<uint32_t>(v.payload) << 16);
     if (wanted == RxlTypes::kInteger && v.type == RxlTypes::kFloat)
-        return TruncateToInt(PayloadFloat(v.payload));
+        return RxlTruncate(PayloadFloat(v.payload));
     if (wanted == RxlTypes::kFixed && v.type == RxlTypes::kFloat)
-        return TruncateToInt(static_cast<double>(PayloadFloat(v.payload)) * 65536.0);
+        return RxlTruncate(static_cast<double>(PayloadFloat(v.payload)) * 65536.0);
     Fail(RxlStatus::kTypeMismatch);
     return v.payload;
 }

@@ -140,6 +140,10 @@ public:
     // Data bytes [addr, addr + cb) inside one arena block, for cells reached through addresses; null
     // otherwise.
     uint8_t* DataBytes(EAddr addr, uint32_t cb) noexcept;
+    // Variable `index` of the variable area whose descriptors start at area: its descriptor's type byte and
+    // the address of its storage (of its first element, after the i16 count, for an array). False when the
+    // area, the index or the descriptor does not lie in the code.
+    bool FindVariable(EAddr area, int index, int16_t& type, EAddr& storage) noexcept;
     // Enters the code of a program chunk (its length from its head) so that pc may run there; false when the
     // chunk does not lie in the arena or too many areas are entered already.
     bool EnterChunk(EAddr chunk) noexcept;

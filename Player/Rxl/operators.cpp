@@ -80,17 +80,6 @@ int32_t ShiftLeft16(int32_t v)
     return static_cast<int32_t>(static_cast<uint32_t>(v) << 16);
 }
 
-int32_t Truncate(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 // The element size of an address's storage type for arithmetic; 0 where there is none (angles, objects).
 uint32_t ArithmeticSize(int16_t type)
 {
@@ -118,7 +107,7 @@ int32_t ByteOffset(RxlValue n, uint32_t size)
     case Kind::Fixed:
         return n.payload >> (16 - log2);
     case Kind::Float:
-        return Wrap(int64_t{Truncate(std::bit_cast<float>(n.payload))} << log2);
+        return Wrap(int64_t{RxlTruncate(std::bit_cast<float>(n.payload))} << log2);
     default:
         return Wrap(int64_t{n.payload} << log2);
     }
@@ -253,7 +242,7 @@ void Multiply(RxlInterpreter& rxl)
     else if (a == Kind::Integer && b == Kind::Integer)
         rxl.PushTyped(kInteger, Wrap(int64_t{l.payload} * r.payload));
     else if (a == Kind::Fixed && b == Kind::Fixed)
-        rxl.PushTyped(kFixed, Truncate((l.payload / 256.0) * (r.payload / 256.0)));
+        rxl.PushTyped(kFixed, RxlTruncate((l.payload / 256.0) * (r.payload / 256.0)));
     else
         rxl.PushTyped(kFixed, Wrap(int64_t{l.payload} * r.payload)); // integer x fixed: the raw product
 }
@@ -294,9 +283,9 @@ void Divide(RxlInterpreter& rxl)
     else if (a == Kind::Fixed && b == Kind::Integer)
         rxl.PushTyped(kFixed, quotient(l.payload, r.payload));
     else if (a == Kind::Fixed && b == Kind::Fixed)
-        rxl.PushTyped(kFixed, Truncate(static_cast<double>(l.payload) / r.payload * 65536.0));
+        rxl.PushTyped(kFixed, RxlTruncate(static_cast<double>(l.payload) / r.payload * 65536.0));
     else // integer / fixed
-        rxl.PushTyped(kFixed, Truncate(static_cast<double>(l.payload) * 65536.0 / r.payload * 65536.0));
+        rxl.PushTyped(kFixed, RxlTruncate(static_cast<double>(l.payload) * 65536.0 / r.payload * 65536.0));
 }
 
 void Remainder(RxlInterpreter& rxl)
@@ -1155,7 +1144,7 @@ void ToInteger(RxlInterpreter& rxl)
                        v.payload >>= 16;
                        break;
                    case kFloat:
-                       v.payload = Truncate(std::bit_cast<float>(v.payload));
+                       v.payload = RxlTruncate(std::bit_cast<float>(v.payload));
                        break;
                    case kInteger:
                    case kObject:
@@ -1179,7 +1168,8 @@ void ToFixed(RxlInterpreter& rxl)
                        v.payload = ShiftLeft16(v.payload);
                        break;
                    case kFloat:
-                       v.payload = Truncate(static_cast<double>(std::bit_cast<float>(v.payload)) * 65536.0);
+                       v.payload =
+                           RxlTruncate(static_cast<double>(std::bit_cast<float>(v.payload)) * 65536.0);
                        break;
                    case kFixed:
                        break;

@@ -124,18 +124,13 @@ void ShareReference(RxlInterpreter& rxl)
 // The reference to variable n of the variable area at `area` (the descriptors' address), or false (-9).
 bool VariableReference(RxlInterpreter& rxl, EAddr area, int32_t n)
 {
-    const uint8_t* count = area ? rxl.CodeBytes(area - 3, 1) : nullptr;
-    const uint8_t* descriptor =
-        count && n >= 0 && n < *count ? rxl.CodeBytes(area + 3u * static_cast<uint32_t>(n), 3) : nullptr;
-    if (!descriptor)
+    int16_t type = 0;
+    EAddr storage = kNullAddr;
+    if (!rxl.FindVariable(area, n, type, storage))
     {
         rxl.Fail(RxlStatus::kBadVariable);
         return false;
     }
-    const int16_t type = descriptor[0];
-    EAddr storage = area + static_cast<uint32_t>(static_cast<int32_t>(LoadI16(descriptor + 1)));
-    if (!(type & 0x40))
-        storage += 2; // an array: its elements follow the i16 count
     rxl.PushPointer(static_cast<int16_t>(type | 0x40), storage);
     return true;
 }

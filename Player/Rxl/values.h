@@ -2,7 +2,9 @@
 // every instruction reports through.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Quillomere
 {
@@ -77,6 +79,19 @@ inline constexpr int16_t kValueUnderflow = -18;
 inline constexpr int16_t kBadConversion = -30;
 inline constexpr int16_t kWorldReplaced = -32768;
 } // namespace RxlStatus
+
+// A float or double to an integer, truncating towards zero and saturating where it does not fit (NaN gives
+// 0): a world's data must never reach an undefined conversion.
+inline int32_t RxlTruncate(double value) noexcept
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
 
 // Bytes a cell of each storage type takes: char 1, short 2, angle 2, long 4, fixed 4, float 4, object 2.
 constexpr uint32_t RxlStorageSize(int16_t type) noexcept

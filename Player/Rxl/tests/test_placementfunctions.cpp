@@ -88,7 +88,9 @@ TEST_F(PlacementFunctions, FieldsReadTheirRecordsAndMissingOnesReadZero)
         EXPECT_EQ(Counter(static_cast<int>(3 * i + 1)), 0);
         // The bare object has a head but no placement or detail record.
         if (i >= 9)
+        {
             EXPECT_EQ(Counter(static_cast<int>(3 * i + 2)), 0);
+        }
     }
 }
 
