@@ -248,7 +248,7 @@ uint32_t CvxConstantString::ReHash() const
         crc = CrcByte(crc, c & 0xFF);
         crc = CrcByte(crc, c >> 8);
     }
-    m_uHash = crc;
+    std::atomic_ref<uint32_t>(m_uHash).store(crc, std::memory_order_relaxed);
     return crc;
 }
 
@@ -558,7 +558,7 @@ CvxString::CvxString() : CvxConstantString(nullptr, 0) {}
 CvxString::CvxString(const CvxString& s) : CvxConstantString(nullptr, 0)
 {
     AssignChars(s.m_pText, s.m_cLength);
-    m_uHash = m_cLength != 0 ? s.m_uHash : 0;
+    m_uHash = m_cLength != 0 ? CachedHash(s) : 0;
 }
 
 CvxString::CvxString(CvxString&& s) noexcept : CvxConstantString(nullptr, 0)
@@ -776,7 +776,7 @@ CvxString CvxString::FromLatin1(std::string_view text)
 
 CvxString& CvxString::operator=(const CvxString& s)
 {
-    const uint32_t uHash = s.m_uHash;
+    const uint32_t uHash = CachedHash(s);
     AssignChars(s.m_pText, s.m_cLength);
     m_uHash = m_cLength != 0 ? uHash : 0;
     return *this;

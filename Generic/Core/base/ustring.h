@@ -2,6 +2,7 @@
 // functions.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -11,20 +12,34 @@ namespace Quillomere
 {
 
 // A view over 16-bit characters that it does not own; the text need not be NUL-terminated.
-// The hash is a cache: const operations fill it in, every change of the characters clears it.
+// The hash is a cache: const operations fill it in, every change of the characters clears it. Threads may
+// share a string for reading, so the cache is read and filled atomically (any thread computes the same value).
 class CvxConstantString
 {
 public:
     CvxConstantString(const char16_t* pText = nullptr);
     CvxConstantString(const char16_t* pText, int32_t cLength);
-    CvxConstantString(const CvxConstantString&) = default;
-    CvxConstantString& operator=(const CvxConstantString&) = default;
+    CvxConstantString(const CvxConstantString& s)
+        : m_pText(s.m_pText), m_cLength(s.m_cLength), m_uHash(CachedHash(s))
+    {
+    }
+    CvxConstantString& operator=(const CvxConstantString& s)
+    {
+        m_pText = s.m_pText;
+        m_cLength = s.m_cLength;
+        m_uHash = CachedHash(s);
+        return *this;
+    }
     ~CvxConstantString() = default;
 
     const char16_t* String() const { return m_pText; }
     int32_t Length() const { return m_cLength; }
 
-    uint32_t Hash() const { return m_uHash != 0 ? m_uHash : ReHash(); }
+    uint32_t Hash() const
+    {
+        const uint32_t uHash = CachedHash(*this);
+        return uHash != 0 ? uHash : ReHash();
+    }
     uint32_t ReHash() const;
 
     int32_t Compare(const CvxConstantString& s) const;
@@ -70,7 +85,10 @@ public:
 
 protected:
     // The cached hash of another string as it stands (0 when not computed), without computing it.
-    static uint32_t CachedHash(const CvxConstantString& s) { return s.m_uHash; }
+    static uint32_t CachedHash(const CvxConstantString& s)
+    {
+        return std::atomic_ref<uint32_t>(s.m_uHash).load(std::memory_order_relaxed);
+    }
 
     const char16_t* m_pText;
     int32_t m_cLength;

@@ -50,12 +50,18 @@ CvxArchiveVRMLIn::~CvxArchiveVRMLIn()
 void CvxArchiveVRMLIn::Load(CvxWorld& world)
 {
     CvxLoadScope scope(*this, world.ID());
-    world.SetFileInfo(new CvxURLFileInfo(m_url.strAbsoluteURL()));
     {
-        CvxVRMLScanner scanner(m_pStream);
-        ParseVRMLFile(scanner, pErrorList(), world, VRMLPrototypeWorld());
+        // An EXTERNPROTO's library may arrive on a loader thread while this file is still being read, and
+        // binds into the world under its write lock: the read holds it too, whether or not the caller took it
+        // (the write side is re-entrant).
+        CvxWriteLock lock(&world.Lock());
+        world.SetFileInfo(new CvxURLFileInfo(m_url.strAbsoluteURL()));
+        {
+            CvxVRMLScanner scanner(m_pStream);
+            ParseVRMLFile(scanner, pErrorList(), world, VRMLPrototypeWorld());
+        }
+        InitializeWorld(world);
     }
-    InitializeWorld(world);
     // A world the browser is showing starts with its first bindable nodes bound.
     if (auto* pNodes = dynamic_cast<CvxModuleVRMLNodes*>(pVRMLNodesModule()))
         if (CvxVRMLBrowser* pBrowser = pNodes->pBrowser())
