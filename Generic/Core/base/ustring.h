@@ -13,7 +13,8 @@ namespace Quillomere
 
 // A view over 16-bit characters that it does not own; the text need not be NUL-terminated.
 // The hash is a cache: const operations fill it in, every change of the characters clears it. Threads may
-// share a string for reading, so the cache is read and filled atomically (any thread computes the same value).
+// share a string for reading, so the cache is read and filled atomically (any thread computes the same
+// value).
 class CvxConstantString
 {
 public:
