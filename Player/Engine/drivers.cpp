@@ -419,7 +419,7 @@ ScriptedKeyboard::~ScriptedKeyboard()
 void ScriptedKeyboard::Press(uint8_t uKey, uint8_t uModifiers)
 {
     uint8_t* pbKeys = m_arena.Host(m_addrKeys);
-    pbKeys[uKey] = static_cast<uint8_t>((pbKeys[uKey] & ~0x34) | kKeyStateDown | (uModifiers & 0x30));
+    pbKeys[uKey] = static_cast<uint8_t>((pbKeys[uKey] & ~0x3C) | kKeyStateDown | (uModifiers & 0x30));
     m_arena.Host(m_addrRecord)[kKeyboardModifiers] = uModifiers;
     m_abPending.push_back(uKey);
 }

@@ -197,8 +197,9 @@ public:
     EAddr KeyEventQuery(EAddr addrByte) override;
     EAddr NextKeyEvent(int32_t iArgument) override;
 
-    // A key goes down (0x2, with the modifier bits 0x10 shift and 0x20 control as given) and queues its key
-    // event; Release marks it released before the next poll (0x4).
+    // A key goes down (0x2, with the modifier bits 0x10 shift and 0x20 control as given; a new press has not
+    // fired yet, so 0x8 is cleared) and queues its key event; Release marks it released before the next poll
+    // (0x4).
     void Press(uint8_t uKey, uint8_t uModifiers = 0);
     void Release(uint8_t uKey);
     uint8_t KeyState(uint8_t uKey) const;

@@ -216,6 +216,11 @@ struct EngineServiceTable
     std::function<void(EAddr item, EAddr window)> instrumentHook;
     // Receives every command word that the command ring does not execute itself.
     std::function<void(int32_t word)> eventCallback;
+    // The command ring's entries: queue a word with its value, execute a system command code now.
+    std::function<void(int32_t word, int16_t value)> queueCommandValue;
+    std::function<void(int16_t code)> dispatchCommand;
+    // Moves an object with a motion record by up to the displacement, as its collisions allow.
+    std::function<void(uint16_t object, int32_t x, int32_t y, int32_t z)> collideMove;
     // The behaviour language's entries, filled when its machine is in.
     std::function<int32_t(EAddr root)> runObjectPrograms;
     std::function<int32_t(EAddr program)> runProgram;
