@@ -27,11 +27,15 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve)
     state.pShell = &m_shell;
     OpenDisplay(state, *m_pDisplay);
     state.SetDefaultConfiguration(m_pDisplay->Width(), m_pDisplay->Height());
+    m_pCommands = std::make_unique<EngineCommands>(state);
+    m_pMotion = std::make_unique<EngineMotion>(state);
 }
 
 HeadlessEngine::~HeadlessEngine()
 {
     // The drivers free their records into the state's arena, so they go first.
+    m_pMotion.reset();
+    m_pCommands.reset();
     m_pDisplay.reset();
     m_pKeyboard.reset();
     m_pPointer.reset();

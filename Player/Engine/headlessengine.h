@@ -1,11 +1,13 @@
 // The engine wired without windows: the arena and state, a memory display (320 x 200 by default), scripted
 // keyboard, pointer and proportional input, a recording sound device, a counting disk, one user, a manual
-// clock and the headless shell.
+// clock and the headless shell, with the command ring and motion in the frame.
 #pragma once
 
 #include "Engine/clock.h"
+#include "Engine/commands.h"
 #include "Engine/drivers.h"
 #include "Engine/enginestate.h"
+#include "Engine/motion.h"
 #include "Engine/shellservices.h"
 
 #include <cstdint>
@@ -35,6 +37,8 @@ public:
     CountingDisk& Disk() { return m_disk; }
     ManualClock& ManualTime() { return m_clock; }
     HeadlessShellServices& Shell() { return m_shell; }
+    EngineCommands& Commands() { return *m_pCommands; }
+    EngineMotion& Motion() { return *m_pMotion; }
 
     // OpenWorld over the block set; 0 or a negative error (Error() says it).
     int32_t Open(const std::string& strPath);
@@ -57,6 +61,8 @@ private:
     SingleUser m_user;
     ManualClock m_clock;
     HeadlessShellServices m_shell;
+    std::unique_ptr<EngineCommands> m_pCommands;
+    std::unique_ptr<EngineMotion> m_pMotion;
     struct KeyEvent
     {
         bool bPress;

@@ -302,10 +302,26 @@ void RxlEngineBinding::Sleep(uint32_t ms)
         m_state.pClock->Sleep(ms);
 }
 
-void RxlEngineBinding::QueueCommand(uint32_t word, int32_t)
+void RxlEngineBinding::DispatchCommand(uint32_t word)
 {
-    if (m_state.stages.queueCommand)
+    if (m_state.services.dispatchCommand)
+        m_state.services.dispatchCommand(static_cast<int16_t>(word & 0xFFFF));
+}
+
+void RxlEngineBinding::QueueCommand(uint32_t word, int32_t value)
+{
+    if (m_state.services.queueCommandValue)
+        m_state.services.queueCommandValue(static_cast<int32_t>(word), static_cast<int16_t>(value));
+    else if (m_state.stages.queueCommand)
         m_state.stages.queueCommand(static_cast<int32_t>(word));
+}
+
+bool RxlEngineBinding::CollideMove(uint16_t object, int32_t x, int32_t y, int32_t z)
+{
+    if (!m_state.services.collideMove)
+        return false;
+    m_state.services.collideMove(object, x, y, z);
+    return true;
 }
 
 // Where the object's origin lies in the world, stored as its position once it hangs in no list.

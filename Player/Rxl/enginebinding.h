@@ -43,7 +43,9 @@ public:
     RxlLanguageState& LanguageState() override { return m_language; }
     EAddr WindowRecord(int n, uint32_t& cb) const override;
     void Sleep(uint32_t ms) override;
+    void DispatchCommand(uint32_t word) override;
     void QueueCommand(uint32_t word, int32_t value) override;
+    bool CollideMove(uint16_t object, int32_t x, int32_t y, int32_t z) override;
     int32_t Relink(uint16_t object) override;
     int32_t Adopt(uint16_t parent, uint16_t child) override;
     void LoadKeyTable(int32_t n) override;

@@ -4,6 +4,7 @@
 
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/motion.h"
 #include "Engine/shapes.h"
 
 #include <algorithm>
@@ -112,9 +113,14 @@ void ViewPipeline::BuildView(EAddr root)
     m_position = {};
     m_cPolygons = 0;
 
-    // The eye is the viewpoint object's origin in the world; its rotation turns the view.
-    uint16_t uViewpoint = LoadU16(pbWindow + WindowField::kViewpoint);
-    m_eye = {};
+    // The eye is the viewpoint object's origin in the world, moved by the window's position offset (which a
+    // viewpoint path sets); its rotation turns the view. An entry of the world's viewpoint list names its
+    // object, else the number is the object's.
+    const int16_t iViewpoint = LoadI16(pbWindow + WindowField::kViewpoint);
+    const int32_t iListed = ViewpointObject(s, iViewpoint);
+    uint16_t uViewpoint = static_cast<uint16_t>(iListed >= 0 ? iListed : iViewpoint);
+    const uint8_t* pbOffset = pbWindow + CameraField::kPositionOffset;
+    m_eye = {LoadI32(pbOffset), LoadI32(pbOffset + 4), LoadI32(pbOffset + 8)};
     int16_t a = 0, b = 0, c = 0;
     if (s.maths.objectToWorld)
     {
@@ -122,7 +128,10 @@ void ViewPipeline::BuildView(EAddr root)
                               s.arena.Host(s.cells.window)[WindowField::kLockFlags], a, b, c);
     }
     else
-        m_eye = ObjectWorldPosition(s.ObjectHead(uViewpoint));
+    {
+        const Point3 origin = ObjectWorldPosition(s.ObjectHead(uViewpoint));
+        m_eye = {origin.x + m_eye.x, origin.y + m_eye.y, origin.z + m_eye.z};
+    }
     m_angles[0] = a;
     m_angles[1] = b;
     m_angles[2] = c;

@@ -1,5 +1,6 @@
 // The headless engine: a world runs its frames and presents its background; key scripts reach the keyboard.
 #include "Engine/bytes.h"
+#include "Engine/commands.h"
 #include "Engine/frame.h"
 #include "Engine/headlessengine.h"
 #include "Engine/worldbuilder.h"
@@ -38,13 +39,19 @@ TEST(HeadlessEngine, KeyScriptsPressAndReleaseKeysOnTheirFrames)
 {
     HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
     std::string strError;
-    ASSERT_TRUE(engine.LoadKeyScript("# a comment\n1 press A\n2 release 65\n\n", strError)) << strError;
-    engine.RunFrames(1);
-    EXPECT_EQ(engine.Keyboard().KeyState('A'), 0);
-    engine.RunFrames(1);
-    EXPECT_EQ(engine.Keyboard().KeyState('A'), kKeyStateDown);
-    engine.RunFrames(1);
-    EXPECT_EQ(engine.Keyboard().KeyState('A'), kKeyStateDown | kKeyStateReleased);
+    ASSERT_TRUE(engine.LoadKeyScript("# a comment\n1 press A\n3 release 65\n\n", strError)) << strError;
+    // The frame's input poll turns the key into its command and marks it as fired.
+    StoreU32(engine.State().arena.Host(engine.State().cells.keyMap) + 4 * 'A', 0x4D000010);
+    std::vector<int32_t> words;
+    engine.State().services.eventCallback = [&](int32_t word) { words.push_back(word); };
+    const uint8_t expected[] = {0, kKeyStateDown | kKeyStateFired, kKeyStateDown | kKeyStateFired, 0, 0};
+    const size_t counts[] = {0, 1, 2, 2, 2};
+    for (int i = 0; i < 5; ++i)
+    {
+        engine.RunFrames(1);
+        EXPECT_EQ(engine.Keyboard().KeyState('A'), expected[i]) << i;
+        EXPECT_EQ(words.size(), counts[i]) << i;
+    }
     for (const char* psz :
          {"x press A", "1 hold A", "1 press", "1 press AB", "1 press 256", "1 press A extra"})
     {
