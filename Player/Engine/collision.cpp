@@ -40,14 +40,56 @@ int FaceOf(int axis, int32_t move)
 constexpr uint32_t kListLimit = kObjectLimit;
 } // namespace
 
+CollisionTests::CollisionTests(const EngineState& state) : m_state(state)
+{
+    ArenaBlock block;
+    if (state.world.block && state.arena.Find(state.world.block, block))
+    {
+        m_worldLo = block.addr;
+        m_worldHi = uint64_t{block.addr} + block.cb;
+    }
+    if (state.world.subTables && state.arena.Find(state.world.subTables, block))
+    {
+        m_tablesLo = block.addr;
+        m_tablesHi = uint64_t{block.addr} + block.cb;
+    }
+}
+
+const uint8_t* CollisionTests::Bytes(EAddr addr, uint32_t cb) const
+{
+    if (addr >= m_worldLo && uint64_t{addr} + cb <= m_worldHi && addr != kNullAddr)
+        return m_state.arena.Host(addr);
+    return m_state.arena.Span(addr, cb);
+}
+
+EAddr CollisionTests::SubRecordAddress(uint32_t object, int16_t k) const
+{
+    if (k < 0 || m_state.HighestSubRecord(object) < k)
+        return kNullAddr;
+    const EAddr table = LoadU32(m_state.arena.Host(m_state.world.indexTables) + 4 * object);
+    if (table == kNullAddr)
+        return kNullAddr;
+    const EAddr entry = table + 4 * static_cast<uint32_t>(k);
+    if (entry >= m_tablesLo && uint64_t{entry} + 4 <= m_tablesHi)
+        return LoadU32(m_state.arena.Host(entry));
+    return m_state.SubRecord(object, k);
+}
+
+const uint8_t* CollisionTests::Record(uint32_t object, int16_t k, uint32_t cb) const
+{
+    const EAddr rec = SubRecordAddress(object, k);
+    const uint8_t* pb = rec ? Bytes(rec, cb) : nullptr;
+    return pb && LoadU16(pb + 2) >= cb ? pb : nullptr;
+}
+
 EAddr CollisionTests::Linked(EAddr head, uint32_t field) const
 {
-    const uint8_t* pb = m_state.arena.Span(head, ObjectHead::kMinLength);
+    const uint8_t* pb = Bytes(head, ObjectHead::kMinLength);
     const int32_t offset = pb ? LoadI32(pb + field) : 0;
     if (offset == 0)
         return kNullAddr;
     const EAddr target = head + static_cast<uint32_t>(offset);
-    return m_state.arena.Span(target, ObjectHead::kMinLength) ? target : kNullAddr;
+    return Bytes(target, ObjectHead::kMinLength) ? target : kNullAddr;
 }
 
 EAddr CollisionTests::FirstList() const
@@ -64,26 +106,26 @@ EAddr CollisionTests::SecondList() const
 
 uint32_t CollisionTests::BoxCount(uint16_t object) const
 {
-    if (const uint8_t* pb = ObjectRecord(m_state, object, kSubCollisionBoxes, 6))
+    if (const uint8_t* pb = Record(object, kSubCollisionBoxes, 6))
     {
         const uint32_t count = LoadU16(pb + 4);
         // Only the boxes the chunk holds count.
         return std::min<uint32_t>(count, (LoadU16(pb + 2) - 6u) / kCollisionBoxLength);
     }
-    return m_state.ObjectHead(object) ? 1 : 0;
+    return SubRecordAddress(object, kSubHead) ? 1 : 0;
 }
 
 Point3 CollisionTests::BoxPointToWorld(Point3 p, uint16_t object) const
 {
-    EAddr head = m_state.ObjectHead(object);
+    EAddr head = SubRecordAddress(object, kSubHead);
     bool bFirst = true;
     for (uint32_t depth = 0; head != kNullAddr && depth <= kMaxTreeDepth; ++depth)
     {
-        const uint8_t* pbHead = m_state.arena.Span(head, ObjectHead::kMinLength);
+        const uint8_t* pbHead = Bytes(head, ObjectHead::kMinLength);
         if (!pbHead)
             break;
         const uint16_t number = LoadU16(pbHead + ObjectHead::kNumber);
-        const uint8_t* pbPlace = ObjectRecord(m_state, number, kSubPlacement, kPlacementLength);
+        const uint8_t* pbPlace = Record(number, kSubPlacement, kPlacementLength);
         const bool bSkip =
             bFirst && (LoadU32(pbHead + ObjectHead::kFlags) & MotionState::kFlagOwnRotationOff);
         if (pbPlace && !bSkip && (LoadU16(pbPlace + 4) | LoadU16(pbPlace + 6) | LoadU16(pbPlace + 8)) != 0)
@@ -107,38 +149,71 @@ Point3 CollisionTests::BoxPointToWorld(Point3 p, uint16_t object) const
     return p;
 }
 
+CollisionTests::Frame CollisionTests::FrameOf(uint16_t object) const
+{
+    Frame f;
+    EAddr head = SubRecordAddress(object, kSubHead);
+    bool bFirst = true;
+    for (uint32_t depth = 0; head != kNullAddr && depth <= kMaxTreeDepth; ++depth)
+    {
+        const uint8_t* pbHead = Bytes(head, ObjectHead::kMinLength);
+        if (!pbHead)
+            break;
+        const uint8_t* pbPlace =
+            Record(LoadU16(pbHead + ObjectHead::kNumber), kSubPlacement, kPlacementLength);
+        const bool bSkip =
+            bFirst && (LoadU32(pbHead + ObjectHead::kFlags) & MotionState::kFlagOwnRotationOff);
+        if (pbPlace && !bSkip && (LoadU16(pbPlace + 4) | LoadU16(pbPlace + 6) | LoadU16(pbPlace + 8)) != 0)
+        {
+            f.bTurned = true;
+            return f;
+        }
+        f.offset = {Clamp32(int64_t{f.offset.x} + LoadI32(pbHead + ObjectHead::kPosition)),
+                    Clamp32(int64_t{f.offset.y} + LoadI32(pbHead + ObjectHead::kPosition + 4)),
+                    Clamp32(int64_t{f.offset.z} + LoadI32(pbHead + ObjectHead::kPosition + 8))};
+        head = LoadU32(pbHead + ObjectHead::kParent);
+        bFirst = false;
+    }
+    return f;
+}
+
 WorldBox CollisionTests::Box(uint16_t object, uint32_t i) const
 {
+    return Box(object, i, FrameOf(object));
+}
+
+WorldBox CollisionTests::Box(uint16_t object, uint32_t i, const Frame& frame) const
+{
     Point3 lo, size;
-    if (const uint8_t* pb =
-            ObjectRecord(m_state, object, kSubCollisionBoxes, 6 + kCollisionBoxLength * (i + 1)))
+    if (const uint8_t* pb = Record(object, kSubCollisionBoxes, 6 + kCollisionBoxLength * (i + 1)))
     {
         const uint8_t* pbBox = pb + 6 + kCollisionBoxLength * i;
         size = {LoadI32(pbBox), LoadI32(pbBox + 4), LoadI32(pbBox + 8)};
         lo = {LoadI32(pbBox + 12), LoadI32(pbBox + 16), LoadI32(pbBox + 20)};
     }
-    else if (const uint8_t* pbHead = m_state.arena.Span(m_state.ObjectHead(object), ObjectHead::kMinLength))
+    else if (const uint8_t* pbHead = Bytes(SubRecordAddress(object, kSubHead), ObjectHead::kMinLength))
         size = {LoadI32(pbHead + ObjectHead::kSize), LoadI32(pbHead + ObjectHead::kSize + 4),
                 LoadI32(pbHead + ObjectHead::kSize + 8)};
     const Point3 hi{Clamp32(int64_t{lo.x} + size.x), Clamp32(int64_t{lo.y} + size.y),
                     Clamp32(int64_t{lo.z} + size.z)};
-    // A box moved without a turn keeps its two corners; a turned one is bounded by its eight.
-    const Point3 origin = BoxPointToWorld({}, object);
-    const Point3 a = BoxPointToWorld(lo, object), b = BoxPointToWorld(hi, object);
-    const bool bTurned =
-        a.x != Clamp32(int64_t{origin.x} + lo.x) || a.y != Clamp32(int64_t{origin.y} + lo.y) ||
-        a.z != Clamp32(int64_t{origin.z} + lo.z) || b.x != Clamp32(int64_t{origin.x} + hi.x) ||
-        b.y != Clamp32(int64_t{origin.y} + hi.y) || b.z != Clamp32(int64_t{origin.z} + hi.z);
-    WorldBox box{{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
-                 {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
-    if (bTurned)
-        for (int k = 1; k < 7; ++k)
-        {
-            const Point3 c = BoxPointToWorld(
-                {(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z}, object);
-            box.lo = {std::min(box.lo.x, c.x), std::min(box.lo.y, c.y), std::min(box.lo.z, c.z)};
-            box.hi = {std::max(box.hi.x, c.x), std::max(box.hi.y, c.y), std::max(box.hi.z, c.z)};
-        }
+    const auto add = [](const Point3& a, const Point3& b) {
+        return Point3{Clamp32(int64_t{a.x} + b.x), Clamp32(int64_t{a.y} + b.y), Clamp32(int64_t{a.z} + b.z)};
+    };
+    if (!frame.bTurned)
+    {
+        const Point3 a = add(lo, frame.offset), b = add(hi, frame.offset);
+        return {{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
+                {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
+    }
+    // A turned box is bounded by its eight corners.
+    WorldBox box{{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}};
+    for (int k = 0; k < 8; ++k)
+    {
+        const Point3 c =
+            BoxPointToWorld({(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z}, object);
+        box.lo = {std::min(box.lo.x, c.x), std::min(box.lo.y, c.y), std::min(box.lo.z, c.z)};
+        box.hi = {std::max(box.hi.x, c.x), std::max(box.hi.y, c.y), std::max(box.hi.z, c.z)};
+    }
     return box;
 }
 
@@ -146,7 +221,7 @@ bool CollisionTests::TakesPart(uint16_t object, uint16_t mover) const
 {
     if (object == mover)
         return false;
-    const uint8_t* pb = m_state.arena.Span(m_state.ObjectHead(object), ObjectHead::kMinLength);
+    const uint8_t* pb = Bytes(SubRecordAddress(object, kSubHead), ObjectHead::kMinLength);
     if (!pb)
         return false;
     const uint32_t state = LoadU32(pb + ObjectHead::kState);
@@ -221,9 +296,10 @@ void CollisionTests::WalkList(EAddr head, uint16_t mover, const Point3& size, ui
             LoadU32(m_state.arena.Host(head) + ObjectHead::kFlags) & MotionState::kFlagContainer;
         bool bChildren = false;
         const uint32_t count = BoxCount(object);
+        const Frame frame = FrameOf(object);
         for (uint32_t j = 0; j < count; ++j)
         {
-            WorldBox g = Box(object, j);
+            WorldBox g = Box(object, j, frame);
             g.lo = {Clamp32(int64_t{g.lo.x} - size.x), Clamp32(int64_t{g.lo.y} - size.y),
                     Clamp32(int64_t{g.lo.z} - size.z)};
             bChildren = visit(object, static_cast<int>(j + 1), g, bContainer) || bChildren;

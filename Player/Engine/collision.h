@@ -31,12 +31,20 @@ struct WorldBox
 class CollisionTests
 {
 public:
-    explicit CollisionTests(const EngineState& state) : m_state(state) {}
+    explicit CollisionTests(const EngineState& state);
 
     // The object's collision boxes: its box list, or one box from its origin to its size.
     uint32_t BoxCount(uint16_t object) const;
     // Box i in world coordinates (bounds of its eight corners when a rotation turns it).
     WorldBox Box(uint16_t object, uint32_t i) const;
+    // How an object's coordinates reach the world: a translation alone, or turned by some placement.
+    struct Frame
+    {
+        bool bTurned = false;
+        Point3 offset; // the translation when nothing turns
+    };
+    Frame FrameOf(uint16_t object) const;
+    WorldBox Box(uint16_t object, uint32_t i, const Frame& frame) const;
     // A point of the object's coordinates in world coordinates: each placement turns it about its pivot,
     // then the position moves it into the parent's coordinates.
     Point3 BoxPointToWorld(Point3 p, uint16_t object) const;
@@ -71,7 +79,17 @@ private:
     EAddr SecondList() const;
     EAddr Linked(EAddr head, uint32_t field) const;
 
+    // Sub-record look-ups: inside the world block and the index's tables the bounds are checked against
+    // those blocks, found once, instead of the arena's block map; elsewhere through the arena.
+    const uint8_t* Record(uint32_t object, int16_t k, uint32_t cb) const;
+    const uint8_t* Bytes(EAddr addr, uint32_t cb) const;
+    EAddr SubRecordAddress(uint32_t object, int16_t k) const;
+
     const EngineState& m_state;
+    EAddr m_worldLo = 0;
+    uint64_t m_worldHi = 0;
+    EAddr m_tablesLo = 0;
+    uint64_t m_tablesHi = 0;
 };
 
 } // namespace Quillomere
