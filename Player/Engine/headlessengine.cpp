@@ -5,7 +5,9 @@
 #include "Engine/files.h"
 #include "Engine/frame.h"
 
+#include <cctype>
 #include <sstream>
+#include <vector>
 
 namespace Quillomere
 {
@@ -29,11 +31,20 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve)
     state.SetDefaultConfiguration(m_pDisplay->Width(), m_pDisplay->Height());
     m_pCommands = std::make_unique<EngineCommands>(state);
     m_pMotion = std::make_unique<EngineMotion>(state);
+    m_pEnginePointer = std::make_unique<EnginePointer>(state);
+    // Steering shows the mouse-home marker at the home position the poll chose.
+    m_pCommands->showMarker = [this]
+    {
+        m_pEnginePointer->SetMouseHome(m_pCommands->MouseHomeX(), m_pCommands->MouseHomeY());
+        m_pEnginePointer->ShowMouseHomeMarker();
+    };
+    m_pCommands->hideMarker = [this] { m_pEnginePointer->HideMouseHomeMarker(); };
 }
 
 HeadlessEngine::~HeadlessEngine()
 {
     // The drivers free their records into the state's arena, so they go first.
+    m_pEnginePointer.reset();
     m_pMotion.reset();
     m_pCommands.reset();
     m_pDisplay.reset();
@@ -47,6 +58,20 @@ int32_t HeadlessEngine::Open(const std::string& strPath)
     return OpenWorld(*m_pState, strPath);
 }
 
+namespace
+{
+// A decimal number of at most nine digits within [lo, hi].
+bool ParseNumber(const std::string& str, long lo, long hi, long& l)
+{
+    const bool bNegative = !str.empty() && str[0] == '-';
+    const std::string digits = bNegative ? str.substr(1) : str;
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    l = std::stol(digits) * (bNegative ? -1 : 1);
+    return l >= lo && l <= hi;
+}
+} // namespace
+
 bool HeadlessEngine::LoadKeyScript(const std::string& strText, std::string& strError)
 {
     std::istringstream in(strText);
@@ -57,21 +82,58 @@ bool HeadlessEngine::LoadKeyScript(const std::string& strText, std::string& strE
         if (iHash != std::string::npos)
             strLine.resize(iHash);
         std::istringstream words(strLine);
-        std::string strFrame, strVerb, strKey, strRest;
-        if (!(words >> strFrame))
+        std::vector<std::string> w;
+        for (std::string strWord; words >> strWord;)
+            w.push_back(strWord);
+        if (w.empty())
             continue;
-        words >> strVerb >> strKey;
-        bool bNumber = !strFrame.empty() && strFrame.find_first_not_of("0123456789") == std::string::npos;
-        bool bKeyNumber = !strKey.empty() && strKey.find_first_not_of("0123456789") == std::string::npos;
-        if (!bNumber || strFrame.size() > 9 || (strVerb != "press" && strVerb != "release") ||
-            strKey.empty() || (words >> strRest) || (!bKeyNumber && strKey.size() != 1) ||
-            (bKeyNumber && std::stoi(strKey) > 255))
+        long frame = 0, x = 0, y = 0, buttons = 0, key = 0;
+        KeyEvent e{KeyEvent::kPress, 0, 0, 0, 0, 0};
+        bool bGood = w.size() >= 2 && ParseNumber(w[0], 0, 999999999, frame);
+        if (bGood && w[1] == "pointer")
         {
-            strError = "line " + std::to_string(iLine) + ": expected FRAME press|release KEY";
+            bGood = w.size() == 5 && ParseNumber(w[2], -32768, 32767, x) &&
+                    ParseNumber(w[3], -32768, 32767, y) && ParseNumber(w[4], 0, 7, buttons);
+            e = {KeyEvent::kPointer,
+                 0,
+                 0,
+                 static_cast<int16_t>(x),
+                 static_cast<int16_t>(y),
+                 static_cast<uint16_t>(buttons)};
+        }
+        else if (bGood && (w[1] == "press" || w[1] == "release"))
+        {
+            const bool bPress = w[1] == "press";
+            bGood = (w.size() == 3 || (bPress && w.size() == 4)) &&
+                    (ParseNumber(w[2], 0, 255, key) || (w[2].size() == 1 && !std::isdigit(uint8_t(w[2][0]))));
+            if (bGood && !ParseNumber(w[2], 0, 255, key))
+                key = static_cast<uint8_t>(w[2][0]);
+            uint8_t modifiers = 0;
+            if (bGood && w.size() == 4)
+            {
+                modifiers = w[3] == "shift"           ? kKeyStateShift
+                            : w[3] == "control"       ? kKeyStateControl
+                            : w[3] == "shift+control" ? kKeyStateShift | kKeyStateControl
+                                                      : 0;
+                bGood = modifiers != 0;
+            }
+            e = {bPress ? KeyEvent::kPress : KeyEvent::kRelease,
+                 static_cast<uint8_t>(key),
+                 modifiers,
+                 0,
+                 0,
+                 0};
+        }
+        else
+            bGood = false;
+        if (!bGood)
+        {
+            strError = "line " + std::to_string(iLine) +
+                       ": expected FRAME press KEY [shift|control|shift+control], FRAME release KEY or FRAME "
+                       "pointer X Y BUTTONS";
             return false;
         }
-        uint8_t uKey = bKeyNumber ? static_cast<uint8_t>(std::stoi(strKey)) : static_cast<uint8_t>(strKey[0]);
-        m_keys.insert({static_cast<uint32_t>(std::stoul(strFrame)), KeyEvent{strVerb == "press", uKey}});
+        m_keys.insert({static_cast<uint32_t>(frame), e});
     }
     return true;
 }
@@ -85,10 +147,16 @@ int32_t HeadlessEngine::RunFrames(uint32_t cFrames)
         auto [itBegin, itEnd] = m_keys.equal_range(m_iFrame);
         for (auto it = itBegin; it != itEnd; ++it)
         {
-            if (it->second.bPress)
-                m_pKeyboard->Press(it->second.uKey);
+            const KeyEvent& e = it->second;
+            if (e.kind == KeyEvent::kPress)
+                m_pKeyboard->Press(e.uKey, e.uModifiers);
+            else if (e.kind == KeyEvent::kRelease)
+                m_pKeyboard->Release(e.uKey);
             else
-                m_pKeyboard->Release(it->second.uKey);
+            {
+                m_pPointer->SetPosition(e.x, e.y);
+                m_pPointer->SetButtons(e.uButtons);
+            }
         }
         m_pPointer->Poll();
         r = RunFrame(*m_pState, -1);

@@ -8,6 +8,7 @@
 #include "Engine/drivers.h"
 #include "Engine/enginestate.h"
 #include "Engine/motion.h"
+#include "Engine/pointer.h"
 #include "Engine/shellservices.h"
 
 #include <cstdint>
@@ -39,13 +40,16 @@ public:
     HeadlessShellServices& Shell() { return m_shell; }
     EngineCommands& Commands() { return *m_pCommands; }
     EngineMotion& Motion() { return *m_pMotion; }
+    EnginePointer& EngineDrawnPointer() { return *m_pEnginePointer; }
 
     // OpenWorld over the block set; 0 or a negative error (Error() says it).
     int32_t Open(const std::string& strPath);
     const std::string& Error() const { return m_pState->strError; }
 
-    // Key events by frame: "FRAME press|release KEY" lines, KEY a number 0..255 or one character; '#' starts
-    // a comment. False with the line's fault.
+    // Input events by frame, one a line ('#' starts a comment): "FRAME press KEY
+    // [shift|control|shift+control]", "FRAME release KEY" (KEY a number 0..255 or one character) and "FRAME
+    // pointer X Y BUTTONS" (the pointer's place on the display and its buttons 0..7: 1 first, 2 second, 4
+    // third). False with the line's fault.
     bool LoadKeyScript(const std::string& strText, std::string& strError);
     // Runs n frames (the clock moves kFrameMilliseconds before each, the scripted keys of the frame are
     // applied first); stops early when a frame asks to end or restart, and returns the last frame result.
@@ -63,10 +67,20 @@ private:
     HeadlessShellServices m_shell;
     std::unique_ptr<EngineCommands> m_pCommands;
     std::unique_ptr<EngineMotion> m_pMotion;
+    std::unique_ptr<EnginePointer> m_pEnginePointer;
     struct KeyEvent
     {
-        bool bPress;
+        enum Kind
+        {
+            kPress,
+            kRelease,
+            kPointer
+        } kind;
         uint8_t uKey;
+        uint8_t uModifiers;
+        int16_t x;
+        int16_t y;
+        uint16_t uButtons;
     };
     std::multimap<uint32_t, KeyEvent> m_keys;
     uint32_t m_iFrame = 0;

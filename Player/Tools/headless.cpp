@@ -39,8 +39,9 @@ int main(int argc, char** argv)
         {
             std::printf(
                 "%s\nRuns N frames (default 1) of the world's block set on a memory display of WxH "
-                "(default 320x200), with key events from FILE (\"FRAME press|release KEY\" lines), and "
-                "writes the presented frame to OUT.\n",
+                "(default 320x200), with input events from FILE (lines \"FRAME press KEY [shift|control|"
+                "shift+control]\", \"FRAME release KEY\" and \"FRAME pointer X Y BUTTONS\"), and writes the "
+                "presented frame to OUT.\n",
                 kUsage);
             return 0;
         }

@@ -53,12 +53,34 @@ TEST(HeadlessEngine, KeyScriptsPressAndReleaseKeysOnTheirFrames)
         EXPECT_EQ(words.size(), counts[i]) << i;
     }
     for (const char* psz :
-         {"x press A", "1 hold A", "1 press", "1 press AB", "1 press 256", "1 press A extra"})
+         {"x press A", "1 hold A", "1 press", "1 press AB", "1 press 256", "1 press A extra",
+          "1 release A shift", "1 pointer 1 2", "1 pointer 1 2 8", "1 pointer x 2 0", "1 pointer 1 40000 0"})
     {
         HeadlessEngine other(32, 16, 64 * 1024 * 1024);
         EXPECT_FALSE(other.LoadKeyScript(psz, strError)) << psz;
         EXPECT_EQ(strError.find("line 1:"), 0u) << strError;
     }
+}
+
+TEST(HeadlessEngine, KeyScriptsMoveThePointerAndHoldModifiers)
+{
+    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+    std::string strError;
+    ASSERT_TRUE(engine.LoadKeyScript("0 press K shift+control\n0 release K\n1 press 75 shift\n1 release K\n"
+                                     "2 pointer -5 12 4\n",
+                                     strError))
+        << strError;
+    uint8_t* pbMap = engine.State().arena.Host(engine.State().cells.keyMap);
+    StoreU32(pbMap + 4 * (512 + 'K'), 0x4D000001);
+    StoreU32(pbMap + 4 * (256 + 'K'), 0x4D000002);
+    std::vector<int32_t> words;
+    engine.State().services.eventCallback = [&](int32_t word) { words.push_back(word); };
+    engine.RunFrames(3);
+    EXPECT_EQ(words, (std::vector<int32_t>{0x4D000001, 0x4D000002}));
+    const uint8_t* pbPointer = engine.State().arena.Host(engine.State().cells.pointer);
+    EXPECT_EQ(LoadI16(pbPointer), -5);
+    EXPECT_EQ(LoadI16(pbPointer + 2), 12);
+    EXPECT_EQ(LoadU16(pbPointer + 4), 4);
 }
 
 TEST(HeadlessEngine, StopsWhenAFrameAsksToEnd)
