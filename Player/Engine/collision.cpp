@@ -249,11 +249,11 @@ void CollisionTests::TestBox(const WorldBox& g, uint16_t object, int otherBox, C
                 continue;
             const int32_t mo = At(c.move, other);
             const int32_t s = At(c.start, other);
-            // Floating point keeps the product from overflowing 32 bits.
-            const int32_t v =
-                mo == 0 ? s
-                        : Clamp32(s + static_cast<int64_t>(
-                                          static_cast<double>(int64_t{plane} - At(c.start, axis)) * mo / m));
+            // Floating point keeps the product from overflowing; the share is bounded before it is an
+            // integer.
+            const double share =
+                std::clamp(static_cast<double>(int64_t{plane} - At(c.start, axis)) * mo / m, -4e18, 4e18);
+            const int32_t v = mo == 0 ? s : Clamp32(s + static_cast<int64_t>(share));
             At(contact, other) = v;
             bInside = bInside && At(g.lo, other) <= v && v <= At(g.hi, other);
         }

@@ -16,6 +16,16 @@ inline uint8_t* ObjectRecord(EngineState& state, uint32_t object, int16_t k, uin
     uint8_t* pb = rec ? state.arena.Span(rec, cb) : nullptr;
     return pb && LoadU16(pb + 2) >= cb ? pb : nullptr;
 }
+// The same for a record read to the end of its chunk: the whole chunk lies inside its block.
+inline uint8_t* WholeObjectRecord(EngineState& state, uint32_t object, int16_t k, uint32_t cb)
+{
+    uint8_t* pb = ObjectRecord(state, object, k, cb);
+    return pb && state.arena.Span(state.SubRecord(object, k), LoadU16(pb + 2)) ? pb : nullptr;
+}
+inline const uint8_t* WholeObjectRecord(const EngineState& state, uint32_t object, int16_t k, uint32_t cb)
+{
+    return WholeObjectRecord(const_cast<EngineState&>(state), object, k, cb);
+}
 inline const uint8_t* ObjectRecord(const EngineState& state, uint32_t object, int16_t k, uint32_t cb)
 {
     return ObjectRecord(const_cast<EngineState&>(state), object, k, cb);

@@ -479,7 +479,7 @@ struct CelStep
 
 void EngineMotion::StepCels(uint16_t object)
 {
-    uint8_t* pb = ObjectRecord(m_state, object, kSubCels, 6);
+    uint8_t* pb = WholeObjectRecord(m_state, object, kSubCels, 6);
     if (!pb)
         return;
     const uint32_t count = std::min<uint32_t>(LoadU16(pb + 4), (LoadU16(pb + 2) - 6u) / kCelEntryLength);

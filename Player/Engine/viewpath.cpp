@@ -12,7 +12,7 @@ namespace Quillomere
 EAddr ViewpointEntry(const EngineState& state, int32_t n, uint32_t& cb)
 {
     cb = 0;
-    const uint8_t* pbList = ObjectRecord(state, 0, kSubViewpoints, 4);
+    const uint8_t* pbList = WholeObjectRecord(state, 0, kSubViewpoints, 4);
     if (!pbList || n < 0)
         return kNullAddr;
     const uint32_t cbList = LoadU16(pbList + 2);
@@ -311,7 +311,7 @@ void EngineMotion::StepViewpointPath()
         {
             // The short way round: the difference taken as a signed 16-bit angle.
             const auto turn = [&](int16_t a, int16_t b)
-            { return static_cast<int16_t>(a + k.offset * static_cast<int16_t>(b - a) / k.span); };
+            { return static_cast<int16_t>(a + int64_t{k.offset} * static_cast<int16_t>(b - a) / k.span); };
             setAngles(turn(before.pitch, after.pitch), turn(before.heading, after.heading),
                       turn(before.roll, after.roll));
         }

@@ -1,10 +1,11 @@
 // libFuzzer target of the world and shape loaders: any bytes as a world block are indexed or refused with one
 // line, and an indexed world's tree is whole: every object's parents end at the top within the depth limit,
-// edits keep it so, and nothing reads or writes outside the block (AddressSanitizer watches the arena's
-// pages).
+// edits keep it so, motion steps it, and nothing reads or writes outside the block (AddressSanitizer watches
+// the arena's pages).
 #include "Engine/block.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/motion.h"
 #include "Engine/shapes.h"
 #include "Engine/world.h"
 
@@ -62,6 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cSize)
                 std::abort();
         }
         if (BuildObjectIndex(state, world, static_cast<uint32_t>(cSize)) != kEngineOk)
+            std::abort();
+        // Two frames of motion: drives, collisions, spins, cels and viewpoint paths read only the records
+        // they find inside their chunks.
+        static EngineMotion* pMotion = new EngineMotion(state);
+        if (state.views.aWindows[0] == kNullAddr)
+            state.SetDefaultConfiguration(320, 200);
+        state.views.uRunMode = kRunModeRunning;
+        for (int frame = 0; frame < 2; ++frame)
+            pMotion->RunMotion(state.ObjectHead(0));
+        if (ObjectDepth(state, state.ObjectHead(0)) < 0)
             std::abort();
     }
     // The same bytes as a sprite block: every image is checked against them.
