@@ -40,7 +40,8 @@ int FaceOf(int axis, int32_t move)
 constexpr uint32_t kListLimit = kObjectLimit;
 } // namespace
 
-CollisionTests::CollisionTests(const EngineState& state) : m_state(state)
+CollisionTests::CollisionTests(const EngineState& state, const CollisionCache* pCache)
+    : m_state(state), m_pCache(pCache)
 {
     ArenaBlock block;
     if (state.world.block && state.arena.Find(state.world.block, block))
@@ -279,6 +280,97 @@ void CollisionTests::TestBox(const WorldBox& g, uint16_t object, int otherBox, C
     }
 }
 
+uint32_t CollisionCache::BuildList(const CollisionTests& tests, EAddr head, uint32_t depth)
+{
+    uint32_t first = kNone, prev = kNone;
+    for (uint32_t n = 0; head != kNullAddr && n < kListLimit;
+         ++n, head = tests.Linked(head, ObjectHead::kNextSibling))
+    {
+        const uint8_t* pbHead = tests.Bytes(head, ObjectHead::kMinLength);
+        const uint16_t object = LoadU16(pbHead + ObjectHead::kNumber);
+        // The walk takes each object once: a list that meets an object again ends there.
+        if (!tests.TakesPart(object, 0xFFFF) || m_index[object] != kNone)
+            continue;
+        const uint32_t entry = static_cast<uint32_t>(m_entries.size());
+        const bool bContainer = LoadU32(pbHead + ObjectHead::kFlags) & MotionState::kFlagContainer;
+        m_entries.push_back({object, bContainer, 0, 0, kNone, kNone});
+        m_index[object] = entry;
+        (prev == kNone ? first : m_entries[prev].next) = entry;
+        prev = entry;
+        Fill(tests, entry);
+        if (bContainer && depth < kMaxTreeDepth)
+        {
+            const uint32_t child = BuildList(tests, tests.Linked(head, ObjectHead::kFirstChild), depth + 1);
+            m_entries[entry].child = child;
+        }
+    }
+    return first;
+}
+
+void CollisionCache::Fill(const CollisionTests& tests, uint32_t entry)
+{
+    Entry& e = m_entries[entry];
+    const uint32_t count = tests.BoxCount(e.object);
+    if (e.cBoxes != count)
+    {
+        e.firstBox = static_cast<uint32_t>(m_boxes.size());
+        e.cBoxes = count;
+        m_boxes.resize(m_boxes.size() + count);
+    }
+    const CollisionTests::Frame frame = tests.FrameOf(e.object);
+    for (uint32_t j = 0; j < count; ++j)
+        m_boxes[e.firstBox + j] = tests.Box(e.object, j, frame);
+}
+
+void CollisionCache::Build(const CollisionTests& tests, EAddr first, EAddr second)
+{
+    m_entries.clear();
+    m_boxes.clear();
+    m_index.assign(kObjectLimit, kNone);
+    m_first = BuildList(tests, first, 0);
+    m_second = BuildList(tests, second, 0);
+}
+
+void CollisionCache::Refresh(const CollisionTests& tests, uint16_t object)
+{
+    if (object >= m_index.size() || m_index[object] == kNone)
+        return;
+    // The object, then its cached subtree: only containers' children are cached.
+    std::vector<std::pair<uint32_t, uint32_t>> stack{{m_index[object], 0}};
+    while (!stack.empty())
+    {
+        const auto [entry, depth] = stack.back();
+        stack.pop_back();
+        Fill(tests, entry);
+        if (depth < kMaxTreeDepth)
+            for (uint32_t c = m_entries[entry].child; c != kNone; c = m_entries[c].next)
+                stack.push_back({c, depth + 1});
+    }
+}
+
+template <typename Visit>
+void CollisionTests::WalkCached(uint32_t entry, uint16_t mover, const Point3& size, uint32_t depth,
+                                const Visit& visit) const
+{
+    const CollisionCache& cache = *m_pCache;
+    for (; entry != CollisionCache::kNone; entry = cache.m_entries[entry].next)
+    {
+        const CollisionCache::Entry& e = cache.m_entries[entry];
+        if (e.object == mover)
+            continue;
+        bool bChildren = false;
+        for (uint32_t j = 0; j < e.cBoxes; ++j)
+        {
+            WorldBox g = cache.m_boxes[e.firstBox + j];
+            g.lo = {Clamp32(int64_t{g.lo.x} - size.x), Clamp32(int64_t{g.lo.y} - size.y),
+                    Clamp32(int64_t{g.lo.z} - size.z)};
+            bChildren = visit(e.object, static_cast<int>(j + 1), g, e.bContainer) || bChildren;
+        }
+        if (e.bContainer && bChildren && depth < kMaxTreeDepth)
+            WalkCached(e.child, mover, size, depth + 1, visit);
+    }
+}
+
 // Walks a list of objects that take part, each box grown by the mover's size towards negative x, y and z (so
 // that the mover counts as its lower corner): visit(object, 1 + box index, grown box, container) says whether
 // a container's children are searched too (after its boxes).
@@ -286,6 +378,7 @@ template <typename Visit>
 void CollisionTests::WalkList(EAddr head, uint16_t mover, const Point3& size, uint32_t depth,
                               const Visit& visit) const
 {
+
     for (uint32_t n = 0; head != kNullAddr && n < kListLimit;
          ++n, head = Linked(head, ObjectHead::kNextSibling))
     {
@@ -309,18 +402,32 @@ void CollisionTests::WalkList(EAddr head, uint16_t mover, const Point3& size, ui
     }
 }
 
-void CollisionTests::SweepList(EAddr head, Contact& c) const
+// Both object lists, from the cache when there is one.
+template <typename Visit>
+void CollisionTests::WalkLists(uint16_t mover, const Point3& size, const Visit& visit) const
 {
-    WalkList(head, c.mover, c.size, 0,
-             [&](uint16_t object, int box, const WorldBox& g, bool bContainer)
-             {
-                 if (!(c.lo.x < g.hi.x && c.hi.x > g.lo.x && c.lo.y < g.hi.y && c.hi.y > g.lo.y &&
-                       c.lo.z < g.hi.z && c.hi.z > g.lo.z))
-                     return false;
-                 if (!bContainer)
-                     TestBox(g, object, box, c);
-                 return bContainer;
-             });
+    if (m_pCache)
+    {
+        WalkCached(m_pCache->m_first, mover, size, 0, visit);
+        WalkCached(m_pCache->m_second, mover, size, 0, visit);
+        return;
+    }
+    WalkList(FirstList(), mover, size, 0, visit);
+    WalkList(SecondList(), mover, size, 0, visit);
+}
+
+void CollisionTests::SweepLists(Contact& c) const
+{
+    WalkLists(c.mover, c.size,
+              [&](uint16_t object, int box, const WorldBox& g, bool bContainer)
+              {
+                  if (!(c.lo.x < g.hi.x && c.hi.x > g.lo.x && c.lo.y < g.hi.y && c.hi.y > g.lo.y &&
+                        c.lo.z < g.hi.z && c.hi.z > g.lo.z))
+                      return false;
+                  if (!bContainer)
+                      TestBox(g, object, box, c);
+                  return bContainer;
+              });
 }
 
 SweepResult CollisionTests::Sweep(uint16_t mover, const Point3& move) const
@@ -350,8 +457,7 @@ SweepResult CollisionTests::Sweep(uint16_t mover, const Point3& move) const
         {
             c.best = {Clamp32(Magnitude(r.allowed.x)), Clamp32(Magnitude(r.allowed.y)),
                       Clamp32(Magnitude(r.allowed.z))};
-            SweepList(FirstList(), c);
-            SweepList(SecondList(), c);
+            SweepLists(c);
         }
         // The ground plane y = 0: a box at or above it does not pass below it.
         if (p.y >= 0 && int64_t{p.y} + r.allowed.y < 0)
@@ -369,26 +475,26 @@ SweepResult CollisionTests::Sweep(uint16_t mover, const Point3& move) const
     return r;
 }
 
-void CollisionTests::SupportList(EAddr head, const Point3& corner, const Point3& size, uint16_t mover,
-                                 int32_t& best, int32_t& support) const
+void CollisionTests::SupportLists(const Point3& corner, const Point3& size, uint16_t mover, int32_t& best,
+                                  int32_t& support) const
 {
-    WalkList(head, mover, size, 0,
-             [&](uint16_t object, int, const WorldBox& g, bool bContainer)
-             {
-                 if (!(g.lo.x < corner.x && corner.x < g.hi.x && g.lo.z < corner.z && corner.z < g.hi.z))
-                     return false;
-                 const int32_t bottom = corner.y, top = g.hi.y;
-                 const bool bAbove = bottom >= top && int64_t{bottom} - top <= best;
-                 // A container's box is never a support: it only says whether its children are searched.
-                 if (bContainer)
-                     return bAbove || (top > bottom && bottom >= BoxPointToWorld({}, object).y);
-                 if (bAbove)
-                 {
-                     best = Clamp32(int64_t{bottom} - top);
-                     support = object;
-                 }
-                 return false;
-             });
+    WalkLists(mover, size,
+              [&](uint16_t object, int, const WorldBox& g, bool bContainer)
+              {
+                  if (!(g.lo.x < corner.x && corner.x < g.hi.x && g.lo.z < corner.z && corner.z < g.hi.z))
+                      return false;
+                  const int32_t bottom = corner.y, top = g.hi.y;
+                  const bool bAbove = bottom >= top && int64_t{bottom} - top <= best;
+                  // A container's box is never a support: it only says whether its children are searched.
+                  if (bContainer)
+                      return bAbove || (top > bottom && bottom >= BoxPointToWorld({}, object).y);
+                  if (bAbove)
+                  {
+                      best = Clamp32(int64_t{bottom} - top);
+                      support = object;
+                  }
+                  return false;
+              });
 }
 
 int32_t CollisionTests::Support(uint16_t mover, const Point3& move, int32_t& supportObject) const
@@ -406,8 +512,7 @@ int32_t CollisionTests::Support(uint16_t mover, const Point3& move, int32_t& sup
         // The ground is the first support: the height of the box's bottom over it.
         gap = corner.y;
         int32_t support = 0;
-        SupportList(FirstList(), corner, size, mover, gap, support);
-        SupportList(SecondList(), corner, size, mover, gap, support);
+        SupportLists(corner, size, mover, gap, support);
         if (gap == 0)
         {
             supportObject = support;

@@ -6,6 +6,8 @@
 #include "Engine/bytes.h"
 #include "Engine/motion.h"
 
+#include <vector>
+
 namespace Quillomere
 {
 
@@ -38,10 +40,45 @@ struct WorldBox
     Point3 hi;
 };
 
+class CollisionTests;
+
+// The objects that take part in collision tests and their world boxes, taken once at the start of a frame's
+// motion and refreshed for each object that moves; within the frame only motion moves objects, so the tests
+// walk this in place of the records.
+class CollisionCache
+{
+public:
+    void Build(const CollisionTests& tests, EAddr first, EAddr second);
+    // The object's boxes again, and those of its cached subtree, after it moved or turned.
+    void Refresh(const CollisionTests& tests, uint16_t object);
+
+private:
+    friend class CollisionTests;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    struct Entry
+    {
+        uint16_t object;
+        bool bContainer;
+        uint32_t firstBox;
+        uint32_t cBoxes;
+        uint32_t child; // a container's children, in order
+        uint32_t next;
+    };
+    uint32_t BuildList(const CollisionTests& tests, EAddr head, uint32_t depth);
+    void Fill(const CollisionTests& tests, uint32_t entry);
+
+    std::vector<Entry> m_entries;
+    std::vector<WorldBox> m_boxes;
+    std::vector<uint32_t> m_index; // entry by object number
+    uint32_t m_first = kNone;
+    uint32_t m_second = kNone;
+};
+
 class CollisionTests
 {
 public:
-    explicit CollisionTests(const EngineState& state);
+    // With a cache, the lists are walked from it.
+    explicit CollisionTests(const EngineState& state, const CollisionCache* pCache = nullptr);
 
     // The object's collision boxes: its box list, or one box from its origin to its size.
     uint32_t BoxCount(uint16_t object) const;
@@ -81,14 +118,23 @@ private:
     };
     template <typename Visit>
     void WalkList(EAddr head, uint16_t mover, const Point3& size, uint32_t depth, const Visit& visit) const;
-    void SweepList(EAddr head, Contact& c) const;
+    template <typename Visit>
+    void WalkLists(uint16_t mover, const Point3& size, const Visit& visit) const;
+    void SweepLists(Contact& c) const;
     void TestBox(const WorldBox& box, uint16_t object, int otherBox, Contact& c) const;
-    void SupportList(EAddr head, const Point3& corner, const Point3& size, uint16_t mover, int32_t& best,
-                     int32_t& support) const;
+    void SupportLists(const Point3& corner, const Point3& size, uint16_t mover, int32_t& best,
+                      int32_t& support) const;
+    template <typename Visit>
+    void WalkCached(uint32_t entry, uint16_t mover, const Point3& size, uint32_t depth,
+                    const Visit& visit) const;
+    friend class CollisionCache;
+
+public:
     EAddr FirstList() const;
     EAddr SecondList() const;
     EAddr Linked(EAddr head, uint32_t field) const;
 
+private:
     // Sub-record look-ups: inside the world block and the index's tables the bounds are checked against
     // those blocks, found once, instead of the arena's block map; elsewhere through the arena.
     const uint8_t* Record(uint32_t object, int16_t k, uint32_t cb) const;
@@ -96,6 +142,7 @@ private:
     EAddr SubRecordAddress(uint32_t object, int16_t k) const;
 
     const EngineState& m_state;
+    const CollisionCache* m_pCache = nullptr;
     EAddr m_worldLo = 0;
     uint64_t m_worldHi = 0;
     EAddr m_tablesLo = 0;

@@ -100,7 +100,7 @@ bool PointsOut(int face, const Point3& d)
 }
 } // namespace
 
-EngineMotion::EngineMotion(EngineState& state) : m_state(state)
+EngineMotion::EngineMotion(EngineState& state) : m_state(state), m_pCache(std::make_unique<CollisionCache>())
 {
     state.stages.runMotion = [this](EAddr root) { RunMotion(root); };
     state.services.collideMove = [this](uint16_t object, int32_t x, int32_t y, int32_t z) {
@@ -116,12 +116,15 @@ EngineMotion::~EngineMotion()
 
 void EngineMotion::RunMotion(EAddr root)
 {
+    const CollisionTests tests(m_state);
+    m_pCache->Build(tests, tests.FirstList(), tests.SecondList());
+    m_bCaching = true;
     MoveObjects(root, 7);
+    m_bCaching = false;
 }
 
 void EngineMotion::MoveObjects(EAddr head, int walkFlags, uint32_t depth)
 {
-    CollisionTests tests(m_state);
     for (uint32_t n = 0; head != kNullAddr && n < kObjectLimit; ++n)
     {
         uint8_t* pbHead = m_state.arena.Span(head, ObjectHead::kMinLength);
@@ -144,6 +147,9 @@ void EngineMotion::MoveObjects(EAddr head, int walkFlags, uint32_t depth)
                     if (LoadU32(pbMotion + MotionField::kType) & MotionType::kOn)
                         MotionStep(object, pbHead, pbMotion);
             Spin(object, stateWord);
+            // What moved or turned has new boxes for the objects that move after it.
+            if (m_bCaching)
+                m_pCache->Refresh(CollisionTests(m_state), object);
             if (stateWord & MotionState::kCelsRun)
                 StepCels(object);
             if (object == 0 && m_state.views.uRunMode == kRunModeRunning)
@@ -212,7 +218,7 @@ void EngineMotion::MotionStep(uint16_t object, uint8_t* pbHead, uint8_t* pbMotio
 
 SweepResult EngineMotion::SweepObject(uint16_t object, const Point3& move) const
 {
-    return CollisionTests(m_state).Sweep(object, move);
+    return CollisionTests(m_state, m_bCaching ? m_pCache.get() : nullptr).Sweep(object, move);
 }
 
 void EngineMotion::CollideObject(uint16_t object, Point3 v)
@@ -259,7 +265,7 @@ void EngineMotion::CollideObject(uint16_t object, Point3 v)
         }
     }
 
-    CollisionTests tests(m_state);
+    const CollisionTests tests(m_state, m_bCaching ? m_pCache.get() : nullptr);
     SweepResult r = tests.Sweep(object, v);
     if (r.bHit && r.allowed == Point3{})
     {

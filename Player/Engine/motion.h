@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Quillomere
@@ -113,6 +114,8 @@ EAddr ViewpointEntry(const EngineState& state, int32_t n, uint32_t& cb);
 // The object viewpoint n is attached to, or -1.
 int32_t ViewpointObject(const EngineState& state, int32_t n);
 
+class CollisionCache;
+
 // Motion joined to an engine: fills the frame's motion stage and the collision move of the service table.
 class EngineMotion
 {
@@ -142,6 +145,9 @@ private:
     void StepViewpointPaths();
 
     EngineState& m_state;
+    // The frame's collision boxes while RunMotion walks the world.
+    std::unique_ptr<CollisionCache> m_pCache;
+    bool m_bCaching = false;
     std::map<int32_t, std::vector<Point3>> m_paths;
     std::map<int32_t, int16_t> m_lastHeading;
 };

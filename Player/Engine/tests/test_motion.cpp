@@ -406,6 +406,78 @@ TEST_F(MotionTest, CelAnimationsStepByTheirModes)
     }
 }
 
+TEST(MotionCache, TheFramesBoxCacheMovesTheWorldAsTheRecordsDo)
+{
+    // Falling, driven boxes among still ones, a turned one, and a container with a mover and a wall inside.
+    WorldBuilder wb;
+    MotionBytes mover = MotionBytes().Gravity(12).Drive(30, 0, -11).I16(MotionField::kClimb, 40);
+    mover.I16(MotionField::kRestitution + 2, 9000).I16(MotionField::kFriction, 100);
+    for (uint16_t n = 1; n <= 60; ++n)
+    {
+        ObjectSpec& o = wb.Add(n, 0);
+        o.aiPosition[0] = (n % 8) * 150;
+        o.aiPosition[1] = n > 30 ? 300 + (n % 5) * 90 : 0;
+        o.aiPosition[2] = (n % 5) * 170;
+        o.aiSize[0] = o.aiSize[1] = o.aiSize[2] = 100;
+        if (n > 30)
+            wb.Sub(n, kSubMotion, mover.ab);
+    }
+    // A stack of falling boxes: each lands on the one below, which moved earlier in the same frame.
+    for (uint16_t n = 61; n <= 66; ++n)
+    {
+        ObjectSpec& o = wb.Add(n, 0);
+        o.aiPosition[0] = 3000;
+        o.aiPosition[1] = 200 + (n - 61) * 160;
+        o.aiSize[0] = o.aiSize[1] = o.aiSize[2] = 100;
+        wb.Sub(n, kSubMotion, MotionBytes().Gravity(15).ab);
+    }
+    ByteVector place(kPlacementLength - kChunkHead, 0);
+    StoreU16(place.data() + 2, 0x1800);
+    wb.Sub(7, kSubPlacement, place);
+    ObjectSpec& box = wb.Add(100, 0);
+    box.iFlags = static_cast<int32_t>(MotionState::kFlagContainer);
+    box.aiPosition[0] = -2000;
+    box.aiSize[0] = box.aiSize[1] = box.aiSize[2] = 1500;
+    wb.Add(101, 100).aiPosition[1] = 600;
+    wb.Sub(101, kSubMotion, mover.ab);
+    ObjectSpec& wall = wb.Add(102, 100);
+    wall.aiPosition[0] = 700;
+    wall.aiSize[0] = 50;
+    wall.aiSize[1] = wall.aiSize[2] = 1500;
+    const ByteVector ab = wb.WorldBlock();
+
+    struct World
+    {
+        EngineState state{64 * 1024 * 1024};
+        EngineMotion motion{state};
+        explicit World(const ByteVector& ab)
+        {
+            const EAddr world = LoadIntoArena(state, ab);
+            state.world.block = world;
+            state.world.cbData = static_cast<uint32_t>(ab.size());
+            EXPECT_EQ(InitWorld(state, world, state.world.cbData), 0) << state.strError;
+        }
+        std::vector<int32_t> Positions()
+        {
+            std::vector<int32_t> out;
+            for (uint32_t n = 1; n <= 102; ++n)
+                if (const EAddr head = state.ObjectHead(n))
+                    for (uint32_t i = 0; i < 3; ++i)
+                        out.push_back(LoadI32(state.arena.Host(head) + ObjectHead::kPosition + 4 * i));
+            return out;
+        }
+    };
+    World cached(ab), direct(ab);
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        cached.motion.RunMotion(cached.state.ObjectHead(0));
+        direct.motion.MoveObjects(direct.state.ObjectHead(0), 7);
+        ASSERT_EQ(cached.Positions(), direct.Positions()) << frame;
+    }
+    // And they did move.
+    EXPECT_NE(cached.Positions(), World(ab).Positions());
+}
+
 TEST_F(MotionTest, DamagedRecordsAreSkipped)
 {
     WorldBuilder wb;
