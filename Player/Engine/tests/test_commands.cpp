@@ -88,7 +88,7 @@ TEST_F(CommandRingTest, KeysPickTheirPlaneAndAStopKeyEndsThePoll)
     engine.Keyboard().Press('Z');
     uint8_t* pbKeys = engine.State().arena.Host(
         LoadU32(engine.State().arena.Host(engine.Keyboard().StateRecord()) + kKeyboardStateArray));
-    pbKeys['K'] = kKeyStateDown | kKeyStateStop;
+    pbKeys[static_cast<uint8_t>('K')] = kKeyStateDown | kKeyStateStop;
     Frame();
     EXPECT_TRUE(events.empty());
 }
