@@ -64,7 +64,7 @@ void MotionStep(benchmark::State& st)
     st.SetItemsProcessed(st.iterations() * n);
     st.counters["objects"] = 2.0 * n;
 }
-BENCHMARK(MotionStep)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MotionStep)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Quillomere

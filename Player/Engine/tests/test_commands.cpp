@@ -133,6 +133,11 @@ TEST_F(CommandRingTest, SystemCodesSetMarkersRunProgramsAndReachTheCallback)
 
 TEST_F(CommandRingTest, PointerCommandsCarryThePickedObjectAndMovementTheDefaultStep)
 {
+    // Without a picker nothing is under the pointer: the picker's none, for the object and the facet.
+    ASSERT_TRUE(commands.QueueCommand(0x46000032, 3));
+    EXPECT_EQ(commands.PendingAt(0).value, -1);
+    EXPECT_EQ(commands.PickedFacet(), -1);
+    commands.DiscardPending();
     std::vector<std::pair<int16_t, int16_t>> asked;
     commands.SetPicker(
         [&](int16_t x, int16_t y)
