@@ -60,9 +60,11 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     StoreU16(arena.Host(cells.display) + DisplayCell::kTimeWarp, 256);
     world.indexHighest = EngineAllocFixed(arena, kObjectLimit * 2);
     world.indexTables = EngineAllocFixed(arena, kObjectLimit * 4);
-    views.displayList = EngineAllocFixed(arena, views.cbDisplayList);
-    views.commandBuffers[0] = EngineAllocFixed(arena, kCommandBufferLength);
-    views.commandBuffers[1] = EngineAllocFixed(arena, kCommandBufferLength);
+    // Buffer 0 holds the display list in its first half and what dialogs queue in its second; the two
+    // layers have one capacity each.
+    views.displayList = EngineAllocFixed(arena, 2 * views.cbDisplayList);
+    views.commandBuffers[0] = EngineAllocFixed(arena, views.cbDisplayList);
+    views.commandBuffers[1] = EngineAllocFixed(arena, views.cbDisplayList);
 
     StoreI32(arena.Host(cells.constants) + 4, 1);
     StoreI32(arena.Host(cells.constants) + 8, -1);

@@ -32,7 +32,43 @@ inline constexpr uint32_t kChild = 18;
 inline constexpr uint32_t kOrderWord = 22;
 } // namespace NodeField
 inline constexpr uint16_t kCommandPolygons = 1;
+inline constexpr uint16_t kCommandText = 2;
+inline constexpr uint16_t kCommandImage = 3;
 inline constexpr uint16_t kCommandOrder = 4;
+inline constexpr uint16_t kCommandSpecialPolygons = 5;
+inline constexpr uint16_t kCommandRects = 6;
+inline constexpr uint16_t kCommandSpecialRects = 7;
+
+// Command buffers: 0 the display list (and, in the second half of its area, what the dialogs queue), 1 the
+// background layer, 2 the foreground layer.
+inline constexpr int32_t kCommandBufferCount = 3;
+// A run of like items grows to at most this many bytes.
+inline constexpr uint32_t kRunLimit = 65000;
+// Room kept free behind the queued commands: a command that would reach into it starts a fresh node.
+inline constexpr uint32_t kQueueSlack = 1000;
+inline constexpr uint32_t kRectItemLength = 10;
+// PolygonItem flags.
+inline constexpr uint8_t kItemContinued = 0x08;
+inline constexpr uint8_t kItemEllipse = 0x10;
+inline constexpr uint8_t kItemBehindChildren = 0x20;
+inline constexpr uint16_t kItemSuppressed = 0x8000;
+// DisplayInfo capability flags.
+inline constexpr uint32_t kDisplayFillsPolygons = 0x01;
+inline constexpr uint32_t kDisplayTakesBuffers = 0x04;
+inline constexpr uint32_t kDisplayRendersView = 0x10;
+
+struct CommandBuffer
+{
+    EAddr area = kNullAddr;     // the buffer's allocation
+    uint32_t cbCapacity = 0;    // its capacity
+    EAddr start = kNullAddr;    // where its node tree starts
+    EAddr write = kNullAddr;    // the open node's end mark
+    EAddr node = kNullAddr;     // the open node, or none after a hand-over
+    EAddr polygons = kNullAddr; // the open node's last polygon run
+    EAddr rects = kNullAddr;    // its last rectangle run
+    int32_t cbUsed = 0;         // queued since the node was opened, its head included
+    int16_t iLastCode = 0;
+};
 
 // Object flag and state bits the walk reads.
 inline constexpr uint32_t kObjectHidden = 0x80000000u;
@@ -72,7 +108,39 @@ public:
     void SetWalkPosition(EAddr object, const Point3& eye, const Point3& position);
 
     // Fills a polygon of window vertices now through the span list, in palette colour c; n above 63 is cut.
-    void FillPolygon(const int16_t* pxy, int32_t n, uint8_t colour);
+    // A continued fill (kItemContinued) leaves its spans in the list for the next fill to hand over.
+    void FillPolygon(const int16_t* pxy, int32_t n, uint8_t colour, uint8_t flags = 0, uint8_t shade = 0xFF);
+    // Fills the ellipse of centre (cx, cy), half-axis end (ux, uy) and axis ratio w (0x7FFF a circle).
+    void FillEllipse(int32_t cx, int32_t cy, int32_t ux, int32_t uy, int32_t w, uint8_t colour,
+                     uint8_t flags = 0, uint8_t shade = 0xFF);
+    // Draws one PolygonItem (an engine address inside a run or a scratch item) now.
+    void DrawPolygonItem(EAddr item);
+    // Queues one command or run item of cb bytes into buffer b; with bFlush the buffer is executed after.
+    // No data or a length of 0 only flushes.
+    void QueueDrawCommand(int16_t code, const uint8_t* pbData, int32_t cb, bool bFlush, int32_t b);
+    // Executes the node list that starts at node.
+    void ExecuteDrawList(EAddr node);
+    const CommandBuffer& Buffer(int32_t b) const { return m_aBuffers[static_cast<size_t>(b)]; }
+    void SetBufferStart(int32_t b, EAddr start) { m_aBuffers[static_cast<size_t>(b)].start = start; }
+    // Sets every buffer's write position back to its allocation's start, with no open node.
+    void ResetCommandBuffers();
+    // Queues a rectangle item of run code 6 or 7 into buffer 0, clamped to the display; colour 0 queues
+    // nothing.
+    void FillRectClipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour, uint8_t code);
+    // Fills the whole display with palette entry 1.
+    void ClearDisplays();
+    // A text through the display driver now, or queued into buffer 0. The text is an engine address; it is
+    // read only as far as its block holds it and stops at its NUL or at cMax bytes (-1: no limit).
+    void DrawString(int32_t x, int32_t y, uint8_t colour, uint8_t colour2, int16_t font, int16_t cMax,
+                    int16_t layout, uint8_t flags, EAddr text);
+    void QueueString(int32_t x, int32_t y, uint8_t colour, uint8_t colour2, int16_t font, int16_t cMax,
+                     int16_t layout, uint8_t flags, EAddr text);
+    // The foreground items of the current window into buffer 2: cross-hair and frame.
+    void DrawItems();
+    // The counter that suppression-marked polygon items lower; no polygon is drawn while it is above 0.
+    void SetSuppressionCounter(int16_t i) { m_iSuppression = i; }
+    // The root of the sorted display list that DrawView executes (the build's own root until set).
+    void SetListRoot(EAddr root) { m_listRoot = root; }
     // Fills the rectangle with corners (x1, y1) and (x2, y2), in either order; colour 0 draws nothing.
     void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
 
@@ -118,8 +186,26 @@ private:
     bool FacetFaces(const uint16_t* pIdx) const;
     uint8_t* Room(uint32_t cb);
     void ExecuteNodes(EAddr node, int depth);
+    // One polygon item whose bytes (pb, its whole extent) were checked.
+    void DrawItem(EAddr item, const uint8_t* pb);
+    void ExecuteCommands(EAddr node, const uint8_t* pbNode, int depth);
+    void ExecuteBuffer(int32_t b, EAddr start, EAddr end);
+    void HandOverBuffer(int32_t b);
+    uint8_t* BufferRoom(CommandBuffer& buffer, uint32_t cb);
+    void OpenBufferNode(CommandBuffer& buffer);
+    void DriverState(int16_t kind);
+    // A polygon of up to four vertices through the driver's own polygon fill.
+    void DriverPolygon(const int16_t* pxy, int32_t n, uint8_t colour);
+    // Orders the corners and clamps them to the display; false when the rectangle lies wholly outside.
+    bool ClampRect(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
+    void FillTextRecord(uint8_t* pb, int32_t x, int32_t y, uint8_t colour, uint8_t colour2, int16_t font,
+                        int16_t cMax, int16_t layout, uint8_t flags, EAddr text) const;
+    uint32_t DisplayFlags() const;
+    uint32_t VertexSize() const;
     void AddCrossing(int32_t x, int32_t y);
-    void HandOver(int32_t ymin, int32_t ymax, uint8_t colour);
+    // The span list's row range so far: empty, or what a continued fill left.
+    void SpanRange(int32_t& ymin, int32_t& ymax) const;
+    void HandOver(int32_t ymin, int32_t ymax, uint8_t colour, uint8_t shade = 0xFF, bool bContinued = false);
     Point3 ObjectWorldPosition(EAddr object) const;
     const uint8_t* Head(EAddr object) const;
 
@@ -163,6 +249,13 @@ private:
     std::array<int16_t, 2 * kVertexEntries> m_aScreen{};
     uint32_t m_cVertices = 0; // vertices written for the object being drawn
     EAddr m_lineRecord = kNullAddr;
+    // Fixed scratch records handed to the driver: a line, a text, a state, a buffer and an item.
+    EAddr m_scratch = kNullAddr;
+    std::array<CommandBuffer, kCommandBufferCount> m_aBuffers{};
+    int16_t m_iSuppression = 0;
+    EAddr m_listRoot = kNullAddr;
+    bool m_bExecuting = false;
+    uint32_t m_uDisplayFlags = 0;
 };
 
 // The display list as text: one line per node (depth by indentation) and per command and record.

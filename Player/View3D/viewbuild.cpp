@@ -104,6 +104,9 @@ void ViewPipeline::BuildView(EAddr root)
     EAddr start = s.views.displayList;
     m_limit = start + s.views.cbDisplayList;
     m_bFull = false;
+    ResetCommandBuffers();
+    m_listRoot = start;
+    m_iSuppression = 0;
     uint8_t* pb = s.arena.Host(start);
     std::memset(pb, 0, kNodeHeadLength);
     StoreU16(pb + NodeField::kFirstCommand, kNodeHeadLength);

@@ -1,0 +1,433 @@
+// The command buffers and the items they execute: run merging and its limits, the hand-over of a full
+// buffer, text commands, the order of a node's polygons and its children, and the software discs, ellipses
+// and continued fills.
+#include "Engine/bytes.h"
+#include "Engine/frame.h"
+#include "Engine/headlessengine.h"
+#include "Engine/worldbuilder.h"
+#include "View3D/view3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Quillomere;
+
+namespace
+{
+// A polygon item of V = 4 vertices.
+ByteVector PolygonItem(uint8_t colour, std::initializer_list<std::pair<int16_t, int16_t>> xy,
+                       uint8_t flags = 0, uint16_t uCountBits = 0)
+{
+    ByteVector item;
+    PutU16(item, 0);
+    item.push_back(flags);
+    item.push_back(colour);
+    PutU16(item, static_cast<uint16_t>(xy.size() | uCountBits));
+    for (auto [x, y] : xy)
+    {
+        PutI16(item, x);
+        PutI16(item, y);
+    }
+    return item;
+}
+
+ByteVector Square(uint8_t colour, int16_t x, int16_t y, int16_t s, uint8_t flags = 0)
+{
+    return PolygonItem(colour,
+                       {{x, y},
+                        {x, static_cast<int16_t>(y + s)},
+                        {static_cast<int16_t>(x + s), static_cast<int16_t>(y + s)},
+                        {static_cast<int16_t>(x + s), y}},
+                       flags);
+}
+
+class Commands : public ::testing::Test
+{
+protected:
+    HeadlessEngine engine{320, 200};
+    EngineState& s = engine.State();
+    ViewPipeline pipeline{s};
+
+    void SetUp() override
+    {
+        s.drivers.pDisplay = &engine.Display();
+        pipeline.BuildView(kNullAddr);
+    }
+    uint8_t Pixel(int x, int y) { return engine.Display().Working()[static_cast<size_t>(y) * 320 + x]; }
+    int Count(uint8_t colour)
+    {
+        int c = 0;
+        for (uint8_t b : engine.Display().Working())
+            c += b == colour;
+        return c;
+    }
+    const uint8_t* Bytes(EAddr addr) { return s.arena.Host(addr); }
+    void Queue(int16_t code, const ByteVector& item, int32_t b = 1, bool bFlush = false)
+    {
+        pipeline.QueueDrawCommand(code, item.data(), static_cast<int32_t>(item.size()), bFlush, b);
+    }
+    // The commands of the node at addr as (code, length) pairs.
+    std::vector<std::pair<int, int>> CommandsOf(EAddr node)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (EAddr at = node + 24; LoadU16(Bytes(at)) != 0xFFFF; at += LoadU16(Bytes(at) + 2))
+            out.push_back({LoadU16(Bytes(at)), LoadU16(Bytes(at) + 2)});
+        return out;
+    }
+};
+
+// Fills a whole fresh display-list area and both layers with a larger capacity.
+void Reallocate(EngineState& s, uint32_t cb)
+{
+    s.views.cbDisplayList = cb;
+    s.views.displayList = EngineAllocFixed(s.arena, 2 * cb);
+    s.views.commandBuffers[0] = EngineAllocFixed(s.arena, cb);
+    s.views.commandBuffers[1] = EngineAllocFixed(s.arena, cb);
+}
+} // namespace
+
+TEST_F(Commands, LikeItemsShareOneRunThatATextOrAnotherCodeSplits)
+{
+    const CommandBuffer& b = pipeline.Buffer(1);
+    ByteVector a = Square(3, 10, 10, 5), r(kRectItemLength, 0);
+    Queue(1, a);
+    Queue(1, a);
+    Queue(6, r);
+    Queue(6, r);
+    uint8_t abText[kTextRecordLength] = {};
+    Queue(2, ByteVector(abText, abText + kTextRecordLength));
+    Queue(1, a);
+    Queue(5, a);
+    // Node head 24, polygon run {1, 6 + 2 x 22, 2}, rectangle run {6, 6 + 2 x 10}, text {2, 4 + 17}, and
+    // two runs of one item each; the write position stands on the end mark.
+    using V = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(CommandsOf(b.start), (V{{1, 50}, {6, 26}, {2, 21}, {1, 28}, {5, 28}}));
+    EXPECT_EQ(LoadU16(Bytes(b.start + 24 + 4)), 2);
+    EXPECT_EQ(b.write, b.start + 24 + 50 + 26 + 21 + 28 + 28);
+    EXPECT_EQ(b.cbUsed, 24 + 50 + 26 + 21 + 28 + 28);
+}
+
+TEST_F(Commands, RunStopsGrowingAt65000Bytes)
+{
+    Reallocate(s, 200000);
+    pipeline.BuildView(kNullAddr);
+    const CommandBuffer& b = pipeline.Buffer(1);
+    // Items of 6 + 4 x 100 bytes: 160 of them fill 64960 bytes of run, the next would pass 65000.
+    ByteVector item = PolygonItem(3, {});
+    StoreU16(item.data() + 4, 100);
+    item.resize(6 + 400, 0);
+    for (int i = 0; i < 200; ++i)
+        Queue(1, item);
+    auto cmds = CommandsOf(b.start);
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].second, 6 + 160 * 406);
+    EXPECT_EQ(LoadU16(Bytes(b.start + 24 + 4)), 160);
+    EXPECT_EQ(cmds[1].second, 6 + 40 * 406);
+}
+
+TEST_F(Commands, FullBufferIsDrawnAndTheNextCommandOpensAFreshNodeAtTheStart)
+{
+    // 40000 bytes: items of 30 bytes; the buffer is handed over once used + 30 + 1000 passes 40000.
+    const CommandBuffer& b = pipeline.Buffer(1);
+    int cQueued = 0;
+    ByteVector item = Square(9, 0, 0, 2);
+    item.resize(6 + 4 * 6, 0); // six vertices, the last two on the first corner
+    StoreU16(item.data() + 4, 6);
+    for (; cQueued < 5000; ++cQueued)
+    {
+        int32_t cbBefore = b.cbUsed;
+        Queue(1, item);
+        if (b.cbUsed < cbBefore)
+            break;
+    }
+    // 24 + 6 + n x 30 + 30 + 1000 > 40000 first for n = 1299.
+    EXPECT_EQ(cQueued, 1299);
+    EXPECT_EQ(Count(9), 9) << "what was queued before is drawn";
+    EXPECT_EQ(b.node, b.start);
+    EXPECT_EQ(b.cbUsed, 24 + 6 + 30);
+    EXPECT_EQ(LoadU16(Bytes(b.start + 24 + 4)), 1);
+}
+
+TEST_F(Commands, CommandLargerThanTheBufferIsDroppedAndNothingIsWrittenPastIt)
+{
+    Reallocate(s, 6000);
+    pipeline.BuildView(kNullAddr);
+    const CommandBuffer& b = pipeline.Buffer(1);
+    ByteVector huge(7000, 0);
+    StoreU16(huge.data() + 4, (7000 - 6) / 4);
+    Queue(1, huge);
+    EXPECT_LE(b.write + 2, b.area + b.cbCapacity);
+    Queue(1, Square(4, 1, 1, 3));
+    Queue(1, ByteVector(), 1, true);
+    EXPECT_EQ(Count(4), 16);
+}
+
+TEST_F(Commands, TextCommandStoresItsTextCutToTheMaximumLength)
+{
+    EAddr text = EngineAlloc(s.arena, 256);
+    std::memcpy(s.arena.Host(text), "Hello", 6);
+    // A text at the very end of its block with no NUL (a request of 256 bytes gets a block of 512).
+    EAddr edge = EngineAlloc(s.arena, 256);
+    std::memset(s.arena.Host(edge), 'x', 512);
+    struct
+    {
+        EAddr text;
+        int16_t cMax;
+        std::string strStored;
+        int16_t cMaxStored;
+    } const aCases[] = {
+        {text, 3, "Hel", 3},           {text, -1, std::string("Hello\0", 6), -1},
+        {text, 5, "Hello", 5},         {text, 9, std::string("Hello\0", 6), 9},
+        {edge + 506, -1, "xxxxxx", 6},
+    };
+    for (const auto& c : aCases)
+    {
+        pipeline.BuildView(kNullAddr);
+        pipeline.QueueString(4, 5, 7, 0, 0, c.cMax, 0, 2, c.text);
+        const CommandBuffer& b = pipeline.Buffer(0);
+        const uint8_t* pb = Bytes(b.start + 24);
+        ASSERT_EQ(LoadU16(pb), 2);
+        EXPECT_EQ(LoadU16(pb + 2), 4 + 17 + c.strStored.size()) << c.cMax;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(pb + 21), c.strStored.size()), c.strStored);
+        EXPECT_EQ(LoadI16(pb + 4 + 8), c.cMaxStored);
+        EXPECT_EQ(LoadU16(pb + 4 + 17 + c.strStored.size()), 0xFFFF);
+    }
+    // Executed, the stored copy is what the driver draws: glyphs in colour 7 at (4, 5).
+    pipeline.QueueDrawCommand(-1, nullptr, 0, true, 0);
+    EXPECT_GT(Count(7), 0);
+    EngineFree(s.arena, text);
+    EngineFree(s.arena, edge);
+}
+
+// A hand-made tree in buffer 1's area: parent node with its commands, one child node.
+class NodeOrder : public Commands
+{
+protected:
+    RecordingDisplayDriver recorder{s.arena, 320, 200};
+    EAddr at = kNullAddr;
+
+    void SetUp() override
+    {
+        Commands::SetUp();
+        ASSERT_TRUE(OpenDisplay(s, recorder));
+        at = s.views.commandBuffers[0];
+    }
+    EAddr Node(EAddr next = kNullAddr)
+    {
+        EAddr node = at;
+        uint8_t* pb = s.arena.Host(node);
+        std::memset(pb, 0, 24);
+        StoreU16(pb + 2, 24);
+        StoreU32(pb + NodeField::kNext, next);
+        at += 24;
+        return node;
+    }
+    void Run(uint16_t code, std::initializer_list<ByteVector> items)
+    {
+        uint8_t* pb = s.arena.Host(at);
+        uint32_t cb = 6;
+        for (const ByteVector& item : items)
+        {
+            std::memcpy(pb + cb, item.data(), item.size());
+            cb += static_cast<uint32_t>(item.size());
+        }
+        StoreU16(pb, code);
+        StoreU16(pb + 2, static_cast<uint16_t>(cb));
+        StoreU16(pb + 4, static_cast<uint16_t>(items.size()));
+        at += cb;
+    }
+    void End()
+    {
+        StoreU16(s.arena.Host(at), 0xFFFF);
+        at += 2;
+    }
+    // The colours of the span fills and the state kinds, in call order.
+    std::string Calls()
+    {
+        std::string out;
+        for (const auto& c : recorder.Calls())
+        {
+            if (c.strSlot == "span")
+                out += std::to_string(c.abRecord[4]) + " ";
+            else if (c.strSlot == "state")
+                out += "s" + std::to_string(LoadI16(c.abRecord.data() + 2)) + " ";
+        }
+        return out;
+    }
+};
+
+TEST_F(NodeOrder, ChildrenComeInsideTheFirstPolygonRunBetweenBehindAndFrontItems)
+{
+    EAddr parent = Node();
+    Run(1, {Square(1, 0, 0, 4), Square(2, 0, 0, 4, kItemBehindChildren)});
+    Run(5, {Square(3, 0, 0, 4, kItemBehindChildren), Square(4, 0, 0, 4)});
+    End();
+    EAddr child = Node();
+    Run(1, {Square(9, 0, 0, 4)});
+    End();
+    StoreU32(s.arena.Host(parent) + NodeField::kChild, child);
+    recorder.Clear();
+    pipeline.ExecuteDrawList(parent);
+    EXPECT_EQ(Calls(), "2 9 1 s1 3 4 s0 ");
+}
+
+TEST_F(NodeOrder, NodeWithoutPolygonRunDrawsItsChildrenLastAndAMarkedNodeEndsTheWalk)
+{
+    EAddr parent = Node();
+    Run(6, {[]
+            {
+                ByteVector r(kRectItemLength, 0);
+                StoreI16(r.data() + 4, 3);
+                StoreI16(r.data() + 6, 3);
+                r[8] = 5;
+                return r;
+            }()});
+    End();
+    EAddr child = Node();
+    Run(1, {Square(9, 0, 0, 4)});
+    End();
+    StoreU32(s.arena.Host(parent) + NodeField::kChild, child);
+    // A sibling whose marker is not 0 ends the chain.
+    EAddr marked = Node();
+    StoreI16(s.arena.Host(marked), 1);
+    Run(1, {Square(7, 0, 0, 4)});
+    End();
+    StoreU32(s.arena.Host(parent) + NodeField::kNext, marked);
+    recorder.Clear();
+    pipeline.ExecuteDrawList(parent);
+    EXPECT_EQ(Calls(), "5 9 ");
+}
+
+TEST_F(NodeOrder, SuppressionMarkLowersTheCounterBeforeTheItemIsJudged)
+{
+    EAddr node = Node();
+    ByteVector marked = Square(6, 0, 0, 4);
+    StoreU16(marked.data() + 4, 0x8004);
+    Run(1, {Square(1, 0, 0, 4), marked, Square(2, 0, 0, 4), marked, Square(3, 0, 0, 4)});
+    End();
+    // At 2: the first item is held back, the first mark brings it to 1 (still held), the second to 0.
+    pipeline.SetSuppressionCounter(2);
+    recorder.Clear();
+    pipeline.ExecuteDrawList(node);
+    EXPECT_EQ(Calls(), "6 3 ");
+}
+
+TEST_F(NodeOrder, ContinuedItemsGatherIntoOneSpanFill)
+{
+    EAddr node = Node();
+    Run(1, {Square(1, 0, 0, 4, kItemContinued), Square(1, 0, 20, 4, kItemContinued), Square(1, 0, 40, 4)});
+    End();
+    recorder.Clear();
+    pipeline.ExecuteDrawList(node);
+    ASSERT_EQ(Calls(), "1 ");
+    // One hand-over of rows 0 to 44.
+    const auto& call = recorder.Calls().back();
+    EXPECT_EQ(LoadI16(call.abRecord.data()), 0);
+    EXPECT_EQ(LoadI16(call.abRecord.data() + 2), 45);
+}
+
+TEST_F(NodeOrder, DisplayThatTakesWholeBuffersGetsTheBufferRecordOnly)
+{
+    RecordingDisplayDriver whole{s.arena, 320, 200, kDisplayTakesBuffers};
+    ASSERT_TRUE(OpenDisplay(s, whole));
+    s.uEngineFlags = 0x08000010;
+    pipeline.BuildView(kNullAddr);
+    Queue(1, Square(3, 0, 0, 4), 1, true);
+    ASSERT_EQ(whole.Calls().size(), 2u); // the state call of the opening, then the buffer
+    const auto& call = whole.Calls()[1];
+    ASSERT_EQ(call.strSlot, "commands");
+    const uint8_t* pb = call.abRecord.data();
+    EAddr start = s.views.commandBuffers[0];
+    EXPECT_EQ(LoadU32(pb), start);
+    EXPECT_EQ(LoadU32(pb + 4), start);
+    EXPECT_EQ(LoadI32(pb + 8), 24 + 6 + 22 + 2);
+    // Outside the running and editing modes the linked-output bit is cleared.
+    EXPECT_EQ(LoadU32(pb + 14), s.views.uRunMode == kRunModeRunning ? 0x08000010u : 0x10u);
+}
+
+TEST_F(Commands, DiscAndEllipseFillTheirOutlinesSymmetricallyAboutTheCentre)
+{
+    // The stepped rotation traces the outline to within a pixel: its extreme rows hold the ends of the
+    // first half-axis and its widest row reaches one column further out than the radius on either side.
+    struct
+    {
+        ByteVector item;
+        uint8_t colour;
+        int cx, cy, rx, ry, cArea;
+    } const aCases[] = {
+        // A disc of radius 10 (its second vertex's x), whatever the first vertex's y says.
+        {PolygonItem(5, {{100, 100}, {10, 77}}, kItemEllipse), 5, 100, 100, 10, 10, 314},
+        // Half-axis 20 upwards and ratio one half: 10 either side.
+        {PolygonItem(6, {{200, 100}, {200, 80}, {0x4000, 0}}, kItemEllipse), 6, 200, 100, 10, 20, 628},
+    };
+    for (const auto& c : aCases)
+    {
+        Queue(1, c.item, 1, true);
+        int x0 = 320, x1 = -1, y0 = 200, y1 = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (Pixel(x, y) == c.colour)
+                {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                    ASSERT_EQ(Pixel(2 * c.cx - x, 2 * c.cy - y), c.colour) << x << "," << y;
+                }
+        EXPECT_EQ(y0, c.cy - c.ry);
+        EXPECT_EQ(y1, c.cy + c.ry);
+        EXPECT_EQ(x0, c.cx - c.rx - 1);
+        EXPECT_EQ(x1, c.cx + c.rx + 1);
+        EXPECT_NEAR(Count(c.colour), c.cArea, c.cArea / 6);
+        // Every row between the extremes is one unbroken run.
+        for (int y = y0 + 1; y < y1; ++y)
+        {
+            int cRuns = 0;
+            for (int x = 1; x < 320; ++x)
+                cRuns += Pixel(x, y) == c.colour && Pixel(x - 1, y) != c.colour;
+            EXPECT_EQ(cRuns, 1) << y;
+        }
+    }
+}
+
+TEST_F(Commands, LinesPointsAndClippedRectanglesGoThroughTheirSlots)
+{
+    Queue(1, PolygonItem(3, {{10, 10}, {20, 10}}));
+    Queue(1, PolygonItem(4, {{30, 30}}));
+    Queue(1, ByteVector(), 1, true);
+    EXPECT_EQ(Count(3), 11);
+    EXPECT_EQ(Pixel(30, 30), 4);
+    // Clamped to the display and queued into buffer 0; colour 0 and rectangles wholly outside queue
+    // nothing.
+    pipeline.FillRectClipped(310, 190, 400, 300, 8, 6);
+    pipeline.FillRectClipped(0, 0, 5, 5, 0, 6);
+    pipeline.FillRectClipped(-20, 0, -1, 5, 9, 6);
+    EXPECT_EQ(LoadU16(Bytes(pipeline.Buffer(0).start + 24 + 4)), 1);
+    pipeline.QueueDrawCommand(-1, nullptr, 0, true, 0);
+    EXPECT_EQ(Count(8), 100);
+}
+
+TEST(ViewCommands, DrawViewDrawsTheLayersAroundTheSceneAndTheCrossHairOnTop)
+{
+    HeadlessEngine engine{320, 200};
+    EngineState& s = engine.State();
+    ViewPipeline pipeline{s};
+    s.drivers.pDisplay = &engine.Display();
+    s.uEngineFlags = 0x10;
+    s.arena.Host(s.cells.window)[WindowField::kWindowFlags] |= 0x10;
+    pipeline.BuildView(kNullAddr);
+    ByteVector behind = Square(3, 150, 90, 20);
+    pipeline.QueueDrawCommand(1, behind.data(), static_cast<int32_t>(behind.size()), false, 1);
+    pipeline.DrawView();
+    const auto& px = engine.Display().Working();
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * 320 + x]; };
+    // Centre (160, 100): the cross-hair's arms from 3 to 8 pixels out lie over the background square.
+    EXPECT_EQ(at(160, 95), 8);
+    EXPECT_EQ(at(165, 100), 8);
+    EXPECT_EQ(at(160, 100), 3);
+    EXPECT_EQ(at(160, 101), 3);
+    // The frame: the clip rectangle's edges in colour 1.
+    EXPECT_EQ(at(0, 50), 1);
+    EXPECT_EQ(at(319, 50), 1);
+    EXPECT_EQ(at(50, 0), 1);
+    EXPECT_EQ(at(50, 199), 1);
+    EXPECT_EQ(at(50, 50), 0);
+}
