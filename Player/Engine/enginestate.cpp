@@ -65,6 +65,7 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     views.displayList = EngineAllocFixed(arena, 2 * views.cbDisplayList);
     views.commandBuffers[0] = EngineAllocFixed(arena, views.cbDisplayList);
     views.commandBuffers[1] = EngineAllocFixed(arena, views.cbDisplayList);
+    views.backdrops = EngineAllocFixed(arena, kBackdropCount * kBackdropLength);
 
     StoreI32(arena.Host(cells.constants) + 4, 1);
     StoreI32(arena.Host(cells.constants) + 8, -1);

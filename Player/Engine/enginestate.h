@@ -35,6 +35,8 @@ inline constexpr uint32_t kExtensionSlots = 256;
 inline constexpr uint32_t kDisplayListDefault = 40000;
 inline constexpr uint32_t kCommandBufferLength = 16384;
 inline constexpr uint32_t kWindowCount = 32;
+inline constexpr uint32_t kBackdropCount = 33;
+inline constexpr uint32_t kBackdropLength = 12;
 
 // WindowRecord fields the engine core itself writes.
 namespace WindowField
@@ -171,6 +173,10 @@ struct ViewState
     // The ImageEntry table of the sprite block's images (22 bytes each).
     EAddr imageTable = kNullAddr;
     uint32_t cImages = 0;
+    // The backdrop pictures 0 to 32: u32 image pointer, u32 second image pointer, i16 left and top margin.
+    EAddr backdrops = kNullAddr;
+    // The logo option: the banner draws the logo while it is not 0.
+    int16_t iLogoOption = 0;
     EAddr displayList = kNullAddr;
     EAddr commandBuffers[2] = {kNullAddr, kNullAddr};
     uint32_t cbDisplayList = kDisplayListDefault;

@@ -149,14 +149,27 @@ public:
     // Instruments: a bar of kind 5 to 8 and a dial, with v in thousandths or degrees and the style bytes.
     void DrawBar(uint16_t kind, int32_t x, int32_t y, int32_t w, int32_t h, int32_t v, uint32_t style);
     void DrawDial(int32_t x, int32_t y, int32_t w, int32_t h, int32_t v, uint32_t style);
+    // A number of kind 0 to 2 (decimal, hexadecimal, binary) in a field of w digits, and a program's text.
+    void DrawNumberItem(uint16_t kind, int32_t x, int32_t y, int32_t w, int32_t v, uint32_t style,
+                        uint8_t flags);
+    void DrawTextItem(int32_t x, int32_t y, EAddr text, uint32_t style, uint8_t flags);
+    // A picture instrument going from image iOld to iNew, placed at the item's position.
+    void DrawBitmapItem(uint8_t* pbItem, int32_t iOld, int32_t iNew, uint32_t style);
+    // The bytes of a text up to and including its NUL when its block holds one, else 0.
+    uint32_t TextExtent(EAddr text) const;
     // A line through the display driver's line slot.
     void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour, int32_t depth = 0);
     // The 134 x 10 logo at the window's bottom left, when the product of its projection scales exceeds
     // 15000.
     void DrawLogo();
 
-    // The window background by the background mode: 0 sky and ground bands, 2 the plain colour.
+    // The window background by the background mode: 0 sky and ground bands, 2 the plain colour, 4 the
+    // window's backdrop picture.
     void DrawBackground();
+    void DrawBackdrop();
+    // The banner text at the top right, in the palette's darkest and then brightest grey, with the logo
+    // when the logo option is set.
+    void DrawBanner();
     // Appends to the polygon of n vertices the clip rectangle's corners that its outline passes when it runs
     // along the border from (x1, y1) to (x2, y2); the new vertex count.
     static constexpr int32_t kBandVertices = 16;
@@ -255,6 +268,10 @@ private:
     int16_t m_iSuppression = 0;
     EAddr m_listRoot = kNullAddr;
     bool m_bExecuting = false;
+    EAddr m_backdropRecord = kNullAddr;
+    int16_t m_iLastBackdrop = -1;
+    EAddr m_bannerText = kNullAddr;
+    EAddr m_numberText = kNullAddr;
     uint32_t m_uDisplayFlags = 0;
 };
 

@@ -431,3 +431,231 @@ TEST(ViewCommands, DrawViewDrawsTheLayersAroundTheSceneAndTheCrossHairOnTop)
     EXPECT_EQ(at(50, 199), 1);
     EXPECT_EQ(at(50, 50), 0);
 }
+
+// Instruments, banner and backdrop against a display that records its calls.
+class Overlays : public ::testing::Test
+{
+protected:
+    HeadlessEngine engine{320, 200};
+    EngineState& s = engine.State();
+    ViewPipeline pipeline{s};
+    RecordingDisplayDriver recorder{s.arena, 320, 200};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenDisplay(s, recorder));
+        s.views.uRunMode = kRunModeRunning;
+        pipeline.BuildView(kNullAddr);
+        recorder.Clear();
+    }
+    // Instrument item i of the current window: kind, instrument number n, position and width.
+    void Item(uint32_t i, uint16_t kind, uint16_t n, int16_t x, int16_t y, int16_t w)
+    {
+        uint8_t* pbWindow = s.arena.Host(s.cells.window);
+        StoreU16(pbWindow + WindowField::kInstrumentCount, static_cast<uint16_t>(i + 1));
+        uint8_t* pb = pbWindow + kWindowHeadLength + kInstrumentItemLength * i;
+        std::memset(pb, 0, kInstrumentItemLength);
+        StoreI16(pb, x);
+        StoreI16(pb + 2, y);
+        StoreI16(pb + 4, w);
+        StoreU16(pb + 8, kind);
+        StoreU16(pb + 10, n);
+    }
+    void SetInstrument(uint16_t n, int32_t v, uint32_t style)
+    {
+        StoreI32(s.arena.Host(s.cells.instruments) + 4 * n, v);
+        StoreU32(s.arena.Host(s.cells.instruments) + 4 * (kInstrumentCount + n), style);
+    }
+    std::vector<RecordingDisplayDriver::Call> CallsOf(const std::string& strSlot)
+    {
+        std::vector<RecordingDisplayDriver::Call> out;
+        for (const auto& c : recorder.Calls())
+            if (c.strSlot == strSlot)
+                out.push_back(c);
+        return out;
+    }
+    std::string TextOf(const RecordingDisplayDriver::Call& call)
+    {
+        EAddr text = LoadU32(call.abRecord.data() + 12);
+        return reinterpret_cast<const char*>(s.arena.Host(text));
+    }
+};
+
+TEST_F(Overlays, NumberInstrumentsWriteTheirFieldOnceUntilTheValueChanges)
+{
+    // Style bytes: layout 8, font 1, second colour 4, colour 9.
+    const uint32_t style = 0x09040108;
+    struct
+    {
+        uint16_t kind;
+        int32_t v;
+        int16_t cDigits;
+        const char* pszText;
+    } const aCases[] = {{0, 42, 4, "  42"}, {0, -7, 1, "-7"}, {1, 255, 4, "  FF"}, {2, 5, 4, " 101"}};
+    for (const auto& c : aCases)
+    {
+        Item(0, c.kind, 3, 10, 20, c.cDigits);
+        SetInstrument(3, c.v, style);
+        recorder.Clear();
+        pipeline.DrawWindowOverlays();
+        auto texts = CallsOf("text");
+        ASSERT_EQ(texts.size(), 1u) << c.pszText;
+        const uint8_t* pb = texts[0].abRecord.data();
+        EXPECT_EQ(TextOf(texts[0]), c.pszText);
+        EXPECT_EQ(LoadI16(pb), 10);
+        EXPECT_EQ(LoadI16(pb + 2), 20);
+        EXPECT_EQ(LoadI16(pb + 4), 8);  // layout
+        EXPECT_EQ(LoadI16(pb + 6), 1);  // font
+        EXPECT_EQ(LoadI16(pb + 8), -1); // the whole text
+        EXPECT_EQ(pb[10], 4);
+        EXPECT_EQ(pb[11], 9);
+        EXPECT_EQ(pb[16], 2);
+        recorder.Clear();
+        pipeline.DrawWindowOverlays();
+        EXPECT_TRUE(CallsOf("text").empty()) << "an unchanged value is not drawn again";
+    }
+}
+
+TEST_F(Overlays, TextInstrumentDrawsOnlyATextItsBlockHoldsToTheNul)
+{
+    EAddr block = EngineAlloc(s.arena, 256); // 512 bytes
+    std::memcpy(s.arena.Host(block), "Speed", 6);
+    std::memset(s.arena.Host(block + 400), 'y', 112);
+    struct
+    {
+        EAddr text;
+        bool bDrawn;
+    } const aCases[] = {{block, true}, {block + 400, false}, {kNullAddr, false}, {0x7FFFFF00u, false}};
+    uint32_t uStyle = 0x07000000;
+    for (const auto& c : aCases)
+    {
+        Item(0, 3, 5, 0, 0, 0);
+        SetInstrument(5, static_cast<int32_t>(c.text), ++uStyle);
+        recorder.Clear();
+        pipeline.DrawWindowOverlays();
+        auto texts = CallsOf("text");
+        EXPECT_EQ(texts.size(), c.bDrawn ? 1u : 0u) << c.text;
+        if (c.bDrawn && !texts.empty())
+            EXPECT_EQ(TextOf(texts[0]), "Speed");
+    }
+    EngineFree(s.arena, block);
+}
+
+TEST_F(Overlays, PictureInstrumentPlacesItsImageAndRestoresThePreviousOne)
+{
+    // Three images; 1 and 2 have pixels and saved-background buffers, 0 is never valid.
+    s.views.cImages = 3;
+    s.views.imageTable = EngineAlloc(s.arena, 3 * kImageEntryLength);
+    EAddr pixels = EngineAlloc(s.arena, 64);
+    EAddr saved[3] = {kNullAddr, EngineAlloc(s.arena, 16), EngineAlloc(s.arena, 16)};
+    for (uint32_t i = 1; i < 3; ++i)
+    {
+        uint8_t* pb = s.arena.Host(s.views.imageTable + kImageEntryLength * i);
+        StoreI16(pb + 4, static_cast<int16_t>(4 * i));
+        StoreI16(pb + 6, 3);
+        StoreU32(pb + 14, saved[i]);
+        StoreU32(pb + 18, pixels);
+    }
+    Item(0, 4, 7, 30, 40, 0);
+    // Value 0 draws nothing.
+    SetInstrument(7, 0, 0x00000005);
+    pipeline.DrawWindowOverlays();
+    EXPECT_TRUE(recorder.Calls().empty());
+    // Image 1 drawn with draw mode 1 (style byte 0 = 5: restore first, mode 1); then image 2 restores
+    // what image 1 covered before it is drawn.
+    SetInstrument(7, 1, 0x00000005);
+    pipeline.DrawWindowOverlays();
+    SetInstrument(7, 2, 0x00000005);
+    recorder.Clear();
+    pipeline.DrawWindowOverlays();
+    auto calls = recorder.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].strSlot, "restore");
+    EXPECT_EQ(calls[1].strSlot, "image");
+    const uint8_t* pbEntry = calls[1].abRecord.data();
+    EXPECT_EQ(LoadI16(pbEntry), 30);
+    EXPECT_EQ(LoadI16(pbEntry + 2), 40);
+    EXPECT_EQ(LoadI16(pbEntry + 12), 5);
+    const uint8_t* pbItem = s.arena.Host(s.cells.window) + kWindowHeadLength;
+    EXPECT_EQ(LoadI16(pbItem + 4), 8);
+    EXPECT_EQ(LoadI16(pbItem + 6), 3);
+    EXPECT_EQ(s.arena.Host(saved[2])[0], 1) << "the saved buffer remembers the draw mode";
+    // An image number past the table draws nothing.
+    SetInstrument(7, 3, 0x00000005);
+    recorder.Clear();
+    pipeline.DrawWindowOverlays();
+    EXPECT_TRUE(recorder.Calls().empty());
+}
+
+TEST(ViewBanner, BannerUsesTheLargeFontOnlyAboveSixHundredAndFortyPixels)
+{
+    for (auto [cx, font] : {std::pair{800, 4}, std::pair{640, 0}})
+    {
+        HeadlessEngine engine{cx, 200};
+        EngineState& s = engine.State();
+        ViewPipeline pipeline{s};
+        RecordingDisplayDriver recorder{s.arena, cx, 200};
+        ASSERT_TRUE(OpenDisplay(s, recorder));
+        // A palette whose greys are entries 3 (dark) and 200 (bright); entry 9 is darker but not grey.
+        uint8_t* pbPalette = s.arena.Host(s.cells.palette);
+        std::memset(pbPalette, 0, 768);
+        for (int i = 0; i < 256; ++i)
+            pbPalette[3 * i] = 1, pbPalette[3 * i + 1] = 2;
+        std::memset(pbPalette + 3 * 3, 20, 3);
+        std::memset(pbPalette + 3 * 200, 240, 3);
+        pbPalette[3 * 9 + 1] = 0;
+        recorder.Clear();
+        pipeline.DrawBanner();
+        std::vector<const RecordingDisplayDriver::Call*> texts;
+        for (const auto& c : recorder.Calls())
+            if (c.strSlot == "text")
+                texts.push_back(&c);
+        ASSERT_EQ(texts.size(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const uint8_t* pb = texts[i]->abRecord.data();
+            EXPECT_EQ(LoadI16(pb), cx - 1 - static_cast<int>(i));
+            EXPECT_EQ(LoadI16(pb + 2), 2 - static_cast<int>(i));
+            EXPECT_EQ(LoadI16(pb + 4), 2);
+            EXPECT_EQ(LoadI16(pb + 6), font) << cx;
+            EXPECT_EQ(pb[11], i == 0 ? 3 : 200);
+        }
+        EXPECT_EQ(recorder.Calls().back().strSlot, "update");
+    }
+}
+
+TEST_F(Overlays, BackdropIsPutInsideItsMarginsAndSaysWhenItChanged)
+{
+    s.views.uBackgroundMode = 4;
+    uint8_t* pbWindow = s.arena.Host(s.cells.window);
+    uint8_t* pbB = s.arena.Host(s.views.backdrops) + kBackdropLength * 5;
+    StoreU32(pbB, 0x1000);
+    StoreU32(pbB + 4, 0x2000);
+    StoreI16(pbB + 8, 10);
+    StoreI16(pbB + 10, 4);
+    // Backdrop 33, an empty one and a negative number draw nothing.
+    for (int16_t n : {33, 6, -1})
+    {
+        StoreI16(pbWindow + WindowField::kExtension, n);
+        pipeline.DrawBackground();
+        EXPECT_TRUE(recorder.Calls().empty()) << n;
+    }
+    StoreI16(pbWindow + WindowField::kExtension, 5);
+    for (uint16_t kind : {6, 2})
+    {
+        recorder.Clear();
+        pipeline.DrawBackground();
+        auto pictures = CallsOf("picture");
+        ASSERT_EQ(pictures.size(), 1u);
+        const uint8_t* pb = pictures[0].abRecord.data();
+        EXPECT_EQ(LoadU32(pb), 0x1000u);
+        EXPECT_EQ(LoadU32(pb + 4), 0x2000u);
+        EXPECT_EQ(LoadU16(pb + 8), kind);
+        EXPECT_EQ(LoadI16(pb + 10), 10);
+        EXPECT_EQ(LoadI16(pb + 12), 4);
+        EXPECT_EQ(LoadI16(pb + 14), 310);
+        EXPECT_EQ(LoadI16(pb + 16), 196);
+        // The two margins in colour 1 first.
+        EXPECT_EQ(CallsOf("span").size(), 2u);
+    }
+}
