@@ -53,6 +53,10 @@ inline constexpr uint32_t kCorners = 16;
 inline constexpr uint32_t kViewScaleX = 48;
 inline constexpr uint32_t kViewScaleY = 50;
 inline constexpr uint32_t kZoom = 52;
+inline constexpr uint32_t kCameraPosition = 54;  // i32 x, y, z, written by view building
+inline constexpr uint32_t kPositionOffsets = 66; // i32 x, y, z in the viewpoint object's coordinates
+inline constexpr uint32_t kCameraAngles = 78;    // i16 x, y, z binary angles, written by view building
+inline constexpr uint32_t kAngleOffsets = 84;    // i16 x, y, z binary angles
 inline constexpr uint32_t kLockFlags = 90;
 inline constexpr uint32_t kWindowFlags = 91; // 0x4 hidden, 0x10 frame, 0x20 first of a group, 0x40 linked
 inline constexpr uint32_t kLinkedWindow = 95;
@@ -119,7 +123,12 @@ inline constexpr uint32_t kTimeWarp = 6;       // u16, 256 normal speed
 inline constexpr uint32_t kDisplayOptions = 8; // i32
 inline constexpr uint32_t kVirtualClock = 12;  // i32 milliseconds, advanced by programs that read it
 inline constexpr uint32_t kFrameTime = 16;     // u32: the measured frame time in milliseconds
-inline constexpr uint32_t kLength = 20;
+inline constexpr uint32_t kDetailSetting = 20; // i8: textures are used only while it is below 4
+inline constexpr uint32_t kDetailBias = 22;    // i16, at least -10: detail distances x 4/5 per step up
+inline constexpr uint32_t kViewMode = 24;      // u16
+inline constexpr uint32_t kParallelDepth = 26; // i16: 0 perspective, else the depth of a parallel view
+inline constexpr uint32_t kParallelShift = 28; // i16: the parallel view's right shift of x and y
+inline constexpr uint32_t kLength = 32;
 } // namespace DisplayCell
 
 struct WorldState

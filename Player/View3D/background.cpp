@@ -121,9 +121,14 @@ void ViewPipeline::DrawBackground()
     }
 
     // The camera's right and forward axes in the world.
-    Matrix3 r3;
+    // The viewpoint's world angles, then the window's angle offsets (x, minus y, z).
+    Matrix3 world, offsets, r3;
     MatFromAnglesInv(static_cast<BinaryAngle>(m_angles[0]), static_cast<BinaryAngle>(m_angles[1]),
-                     static_cast<BinaryAngle>(m_angles[2]), r3);
+                     static_cast<BinaryAngle>(m_angles[2]), world);
+    const uint8_t* pbOffsets = s.arena.Host(s.cells.window) + WindowField::kAngleOffsets;
+    MatFromAnglesInv(LoadU16(pbOffsets), static_cast<BinaryAngle>(-LoadI16(pbOffsets + 2)),
+                     LoadU16(pbOffsets + 4), offsets);
+    MatMul3(world, offsets, r3);
     TransformedVertex right{16384, 0, 0, 0}, forward{0, 0, 0, 0};
     right.z = 0;
     forward.z = 16384;

@@ -89,6 +89,9 @@ public:
 
     // Builds the current window's display list from the world root (object 0's head).
     void BuildView(EAddr root);
+    // Puts each node of list 2 into the smallest box of list 1 that holds it, or beside every box it
+    // overlaps (copies after the first), else at the end of the walk.
+    void MergeIntoBoxTree(EAddr list1, EAddr list2);
     // Draws the display list of the last build into the display driver.
     void DrawView();
 
@@ -186,12 +189,20 @@ private:
     };
 
     void LoadWindow();
+    // The eye, the camera angles and the view matrix of the current window.
+    void SetupCamera();
+    void HandOverWholeView(EAddr root);
+    // The parallel view's rules for a vertex after the view matrix: z to plus or minus the reduced depth,
+    // x and y shifted (bShift).
+    void ParallelRules(TransformedVertex& v, bool bShift) const;
     void DrawGaugeFrame(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour);
     int16_t WalkObjects(EAddr first, int iHidden);
     EAddr SelectDetailLevel(EAddr object);
     const uint8_t* DetailRecord(uint16_t uNumber) const;
     bool SelectShape(EAddr object, ShapeRefs& shape);
-    void TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z);
+    void TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z, bool bParallel = true);
+    // The detail distance scaled by the detail bias: 4/5 per positive step, 5/4 per negative one.
+    int64_t ApplyDetailBias(int64_t d) const;
     void FinishVertex(TransformedVertex& v);
     void ProjectFacets(const ShapeRefs& shape, EAddr object);
     bool ChooseColourTable(EAddr object, int32_t iShape);
@@ -241,6 +252,7 @@ private:
     int16_t m_angles[3] = {}; // the camera's angles: minus the viewpoint's world angles
     Point3 m_position;
     int16_t m_shift = 0;
+    int32_t m_parallelDepth = 0, m_parallelShift = 0;
     EAddr m_write = kNullAddr;
     EAddr m_limit = kNullAddr; // the end of the display-list buffer
     bool m_bFull = false;
@@ -269,6 +281,7 @@ private:
     EAddr m_listRoot = kNullAddr;
     bool m_bExecuting = false;
     EAddr m_backdropRecord = kNullAddr;
+    EAddr m_wholeView = kNullAddr;
     int16_t m_iLastBackdrop = -1;
     EAddr m_bannerText = kNullAddr;
     EAddr m_numberText = kNullAddr;

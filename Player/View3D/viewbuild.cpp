@@ -115,26 +115,16 @@ void ViewPipeline::BuildView(EAddr root)
     m_position = {};
     m_cPolygons = 0;
 
-    // The eye is the viewpoint object's origin in the world; its rotation turns the view.
-    uint16_t uViewpoint = LoadU16(pbWindow + WindowField::kViewpoint);
-    m_eye = {};
-    int16_t a = 0, b = 0, c = 0;
-    if (s.maths.objectToWorld)
+    StoreU32(pb + NodeField::kChild, m_write);
+    // A display that renders by itself gets the whole view and nothing else runs.
+    if (DisplayFlags() & kDisplayRendersView)
     {
-        s.maths.objectToWorld(m_eye.x, m_eye.y, m_eye.z, uViewpoint,
-                              s.arena.Host(s.cells.window)[WindowField::kLockFlags], a, b, c);
+        // The list is the root alone: its child link stays empty rather than pointing at stale bytes.
+        StoreU32(pb + NodeField::kChild, kNullAddr);
+        HandOverWholeView(root);
+        return;
     }
-    else
-        m_eye = ObjectWorldPosition(s.ObjectHead(uViewpoint));
-    m_angles[0] = a;
-    m_angles[1] = b;
-    m_angles[2] = c;
-    Matrix3 turn, scale = kIdentityMatrix;
-    MatFromAngles(static_cast<BinaryAngle>(a), static_cast<BinaryAngle>(b), static_cast<BinaryAngle>(c),
-                  turn);
-    scale.m[0] = LoadI16(pbWindow + WindowField::kViewScaleX);
-    scale.m[4] = LoadI16(pbWindow + WindowField::kViewScaleY);
-    MatMul3(scale, turn, m_view);
+    SetupCamera();
 
     m_shift = 0;
     m_frames.clear();
@@ -151,6 +141,13 @@ void ViewPipeline::BuildView(EAddr root)
         m_write += 2;
     }
     StoreU32(pb + NodeField::kChild, firstList);
+    // The second object list is walked after the first and merged into its box tree.
+    if (pbRoot && LoadI32(pbRoot + ObjectHead::kNextSibling) != 0)
+    {
+        EAddr secondList = m_write;
+        if (WalkObjects(root + static_cast<uint32_t>(LoadI32(pbRoot + ObjectHead::kNextSibling)), 0) > 0)
+            MergeIntoBoxTree(firstList, secondList);
+    }
 }
 
 const uint8_t* ViewPipeline::DetailRecord(uint16_t uNumber) const
@@ -185,6 +182,7 @@ EAddr ViewPipeline::SelectDetailLevel(EAddr object)
                 std::llabs(int64_t{c.z} - m_eye.z);
     for (int64_t z = std::max<int32_t>(m_zoom, 1); z < 16384; z *= 2)
         d >>= 1;
+    d = ApplyDetailBias(d);
     EAddr parent = LoadU32(pbO + ObjectHead::kParent);
     EAddr chosen = kNullAddr;
     EAddr m = object;
@@ -386,7 +384,7 @@ void ViewPipeline::FinishVertex(TransformedVertex& v)
 }
 
 // An eye-relative point (already reduced) through the view matrix.
-void ViewPipeline::TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z)
+void ViewPipeline::TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z, bool bParallel)
 {
     v.x = Narrow(x);
     v.y = Narrow(y);
@@ -403,6 +401,8 @@ void ViewPipeline::TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t
         v.z = Narrow(v.z + it->pz);
     }
     TransformShortPoint(v, m_view, kGeneralMatrix);
+    if (bParallel)
+        ParallelRules(v, true);
     FinishVertex(v);
 }
 
@@ -454,9 +454,10 @@ uint16_t ViewPipeline::TransformBoxCorners(EAddr object)
     auto origin = [&](int64_t ox, int64_t oy, int64_t oz)
     {
         TransformedVertex v;
+        // The corners take the parallel view's rules once they are summed.
         TransformEyeRelative(v, static_cast<int32_t>((d.x + ox) >> m_shift),
                              static_cast<int32_t>((d.y + oy) >> m_shift),
-                             static_cast<int32_t>((d.z + oz) >> m_shift));
+                             static_cast<int32_t>((d.z + oz) >> m_shift), false);
         return v;
     };
     TransformedVertex c0 = origin(0, 0, 0);
@@ -484,6 +485,7 @@ uint16_t ViewPipeline::TransformBoxCorners(EAddr object)
                 v.z = Narrow(v.z + edge[axis].z);
             }
         }
+        ParallelRules(v, true);
         FinishVertex(v);
         m_aVertices[i] = v;
         m_aObjectPoints[i] = {(i & 4) ? m_size.x >> m_shift : 0, (i & 2) ? m_size.y >> m_shift : 0,
@@ -557,6 +559,7 @@ uint16_t ViewPipeline::TransformShapePoints(EAddr pointList)
             out.x = Narrow(out.x + m_boxOrigin.x);
             out.y = Narrow(out.y + m_boxOrigin.y);
             out.z = Narrow(out.z + m_boxOrigin.z);
+            ParallelRules(out, true);
             FinishVertex(out);
             break;
         }
@@ -578,6 +581,8 @@ uint16_t ViewPipeline::TransformShapePoints(EAddr pointList)
             out.x = mix(A.x, B.x);
             out.y = mix(A.y, B.y);
             out.z = mix(A.z, B.z);
+            if (m_parallelDepth != 0 && out.z != (m_parallelDepth >> m_shift))
+                out.z = Narrow(-(m_parallelDepth >> m_shift));
             FinishVertex(out);
             break;
         }
