@@ -206,6 +206,13 @@ private:
     void FinishVertex(TransformedVertex& v);
     void ProjectFacets(const ShapeRefs& shape, EAddr object);
     bool ChooseColourTable(EAddr object, int32_t iShape);
+    // The first (or last) chunk of the type in the shape's chunk chain, or null.
+    EAddr ShapeChunk(int32_t iShape, int16_t type, bool bLast) const;
+    // The object's texture list and remap table, while the detail setting is below 4.
+    void ChooseTextures(EAddr object, int32_t iShape);
+    // Writes the texture record of a facet of colour number c before its polygon record; false when the
+    // facet has no texture.
+    bool EmitTextureRecord(uint16_t c, uint8_t flags, uint8_t shade, const uint16_t* aIdx, uint32_t n);
     void ProjectVertex(uint32_t i, int16_t& x, int16_t& y);
     bool FacetFaces(const uint16_t* pIdx) const;
     uint8_t* Room(uint32_t cb);
@@ -282,6 +289,12 @@ private:
     bool m_bExecuting = false;
     EAddr m_backdropRecord = kNullAddr;
     EAddr m_wholeView = kNullAddr;
+    // The texture list of the object being drawn (26-byte entries) and its remap table (i16 entries).
+    const uint8_t* m_pTextures = nullptr;
+    uint32_t m_cTextures = 0;
+    const uint8_t* m_pRemap = nullptr;
+    uint32_t m_cRemap = 0;
+    int32_t m_iDetailSetting = 0;
     int16_t m_iLastBackdrop = -1;
     EAddr m_bannerText = kNullAddr;
     EAddr m_numberText = kNullAddr;

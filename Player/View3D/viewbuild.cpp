@@ -615,22 +615,7 @@ bool ViewPipeline::ChooseColourTable(EAddr object, int32_t iShape)
     if (table == kNullAddr)
     {
         // The last colour-table chunk of the shape's group.
-        EAddr points = ShapePoints(m_state, iShape);
-        EAddr at = points;
-        const uint8_t* pbBlock = m_state.arena.Span(m_state.world.shapes, m_state.world.cbShapes);
-        for (int i = 0; at && pbBlock && i < 16; ++i)
-        {
-            const uint8_t* pb = m_state.arena.Span(at, 4);
-            if (!pb)
-                break;
-            int16_t type = LoadI16(pb);
-            uint16_t cb = LoadU16(pb + 2);
-            if (type < 0 || cb < 4 || (i > 0 && type == 0))
-                break;
-            if (type == kChunkColourTable)
-                table = at;
-            at += cb;
-        }
+        table = ShapeChunk(iShape, kChunkColourTable, true);
     }
     const uint8_t* pb = table ? m_state.arena.Span(table, 4) : nullptr;
     if (!pb)
@@ -686,6 +671,7 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
     const uint8_t* pbList = m_state.arena.Span(shape.polygons, shape.cbPolygons);
     uint16_t uType = LoadU16(Head(object) + ObjectHead::kObjectType);
     ChooseColourTable(object, uType == 0xFFFF ? -1 : uType);
+    ChooseTextures(object, uType == 0xFFFF ? -1 : uType);
     std::fill_n(m_aScreen.begin(), 2 * m_cVertices, int16_t{-1});
     uint32_t cFacets = LoadU16(pbList + 4);
     uint32_t off = 6;
@@ -721,8 +707,12 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
             uint32_t e = uColour == 0 ? 0 : uColour - 1u;
             uShade = e < m_cColours ? m_pColours[e] : 0;
         }
-        if (uShade == 0 && !(m_state.uEngineFlags & kEngineFlagDrawZeroColour))
+        // A facet that may be textured is drawn whatever its colour.
+        bool bTextured = m_pTextures && n >= 3;
+        if (uShade == 0 && !(m_state.uEngineFlags & kEngineFlagDrawZeroColour) && !bTextured)
             continue;
+        if (bTextured && EmitTextureRecord(uColour, 0, uShade, aIdx, n))
+            ++m_cRunRecords;
         uint8_t* pbR = Room(6 + V * n);
         if (!pbR)
             return;

@@ -195,3 +195,78 @@ TEST(ViewCamera, SecondListGoesIntoTheBoxesThatHoldOrOverlapItsObjects)
                              "    node 11\n"
                              "  node 12\n");
 }
+
+TEST(ViewTextures, TexturedFacetGetsItsRecordBeforeItsPolygonWhileTheLevelAllows)
+{
+    // The front face (colour 1) textured by image 1 at level 2; images 0 and 1 from the sprite block.
+    auto texture = [](int16_t iImage, int16_t iLevel)
+    {
+        ByteVector list;
+        PutU16(list, 1);
+        PutI16(list, 1);      // colour number
+        PutI16(list, iImage); // image
+        for (uint16_t w : {11, 22, 33, 44})
+            PutU16(list, w);
+        PutI16(list, iLevel);
+        list.resize(2 + 26, 0);
+        return list;
+    };
+    struct
+    {
+        int8_t detail;
+        int16_t iImage;
+        std::vector<int16_t> remap;
+        bool bTextured;
+    } const aCases[] = {
+        {0, 1, {}, true},     {1, 1, {}, true},       {2, 1, {}, false},  {0, 0, {}, false},
+        {0, 1, {0, 1}, true}, {0, 1, {0, -1}, false}, {0, 1, {0}, false}, {0, 5, {}, false},
+    };
+    for (const auto& c : aCases)
+    {
+        WorldBuilder builder;
+        builder.Shape(CubeShape());
+        Box(builder, 1, 0, {-200, -200, 1800}, 400);
+        builder.Sub(1, 26, texture(c.iImage, 2));
+        if (!c.remap.empty())
+        {
+            ByteVector remap;
+            PutU16(remap, static_cast<uint16_t>(c.remap.size()));
+            for (int16_t r : c.remap)
+                PutI16(remap, r);
+            builder.Sub(1, 28, remap);
+        }
+        builder.Sprite(2, 2, ByteVector(4, 3));
+        builder.Sprite(8, 4, ByteVector(32, 5));
+        World world("texture", builder);
+        EngineState& s = world.State();
+        s.arena.Host(s.cells.display)[DisplayCell::kDetailSetting] = static_cast<uint8_t>(c.detail);
+        world.engine.RunFrames(1);
+        const uint8_t* pbRun = s.arena.Host(s.views.displayList + 26 + 24);
+        ASSERT_EQ(LoadU16(pbRun), 1);
+        ASSERT_EQ(LoadU16(pbRun + 4), c.bTextured ? 2 : 1) << int{c.detail} << " " << c.iImage;
+        EXPECT_EQ(world.Pipeline().PolygonTotal(), 1);
+        if (!c.bTextured)
+            continue;
+        const uint8_t* pb = pbRun + 6;
+        EXPECT_EQ(LoadU16(pb), 1);
+        EXPECT_EQ(pb[2], 0x10);
+        EXPECT_EQ(pb[3], 10);
+        // (42 + 6 x 4) / 4 rounded up: 17 units of V = 4.
+        EXPECT_EQ(LoadU16(pb + 4), 17);
+        EXPECT_EQ(LoadU16(pb + 6), 8);
+        EXPECT_EQ(LoadU16(pb + 8), 4);
+        EXPECT_EQ(LoadU32(pb + 10), LoadU32(s.arena.Host(s.views.imageTable) + 22 + 18));
+        EXPECT_EQ(LoadU16(pb + 14), 11);
+        EXPECT_EQ(LoadU16(pb + 20), 44);
+        EXPECT_EQ(LoadI16(pb + 22), 2 + c.detail);
+        // The first vertex in view space: the front face's corner 0 at (-200, -200), depth 900.
+        EXPECT_EQ(LoadI16(pb + 24), -200);
+        EXPECT_EQ(LoadI16(pb + 26), -200);
+        EXPECT_EQ(LoadI16(pb + 28), 900);
+        EXPECT_EQ(LoadI16(pb + 48), -200);
+        // The polygon record follows, drawn flat in its shade by the software fill.
+        const uint8_t* pbPolygon = pb + 6 + 4 * 17;
+        EXPECT_EQ(LoadU16(pbPolygon + 4), 4);
+        EXPECT_EQ(world.engine.Display().Presented()[100 * 320 + 160], 10);
+    }
+}
