@@ -71,6 +71,8 @@ inline constexpr uint32_t kInitialCentreY = 115;
 inline constexpr uint32_t kExtension = 117;
 } // namespace WindowField
 inline constexpr uint8_t kWindowHidden = 0x4;
+// Writes a window record's corner list from its clip rectangle.
+void StoreWindowCorners(uint8_t* pbWindow);
 
 // Run modes.
 inline constexpr uint8_t kRunModeOutside = 0;
