@@ -15,12 +15,27 @@ namespace
 {
 constexpr uint8_t kRunModeEditing = 64;
 constexpr uint32_t kEngineFlagCrossHair = 0x10;
+constexpr uint32_t kEngineFlagAxes = 0x2000000;
+constexpr uint8_t kAxesColour = 13;
+// The axes, their arrow heads and their letters, as segments in the view's own turn.
+constexpr int16_t kAxisSegments[35][6] = {
+    {0, 0, 0, 1000, 0, 0},         {0, 0, 0, 0, 1000, 0},          {0, 0, 0, 0, 0, 1000},
+    {1000, 0, 0, 750, 50, 0},      {1000, 0, 0, 750, -50, 0},      {1000, 0, 0, 750, 0, 50},
+    {1000, 0, 0, 750, 0, -50},     {750, 50, 0, 750, 0, 50},       {750, 0, 50, 750, -50, 0},
+    {750, -50, 0, 750, 0, -50},    {750, 0, -50, 750, 50, 0},      {0, 1000, 0, 50, 750, 0},
+    {0, 1000, 0, -50, 750, 0},     {0, 1000, 0, 0, 750, 50},       {0, 1000, 0, 0, 750, -50},
+    {0, 750, 50, 50, 750, 0},      {50, 750, 0, 0, 750, -50},      {0, 750, -50, -50, 750, 0},
+    {-50, 750, 0, 0, 750, 50},     {0, 0, 1000, 50, 0, 750},       {0, 0, 1000, -50, 0, 750},
+    {0, 0, 1000, 0, 50, 750},      {0, 0, 1000, 0, -50, 750},      {50, 0, 750, 0, 50, 750},
+    {0, 50, 750, -50, 0, 750},     {-50, 0, 750, 0, -50, 750},     {0, -50, 750, 50, 0, 750},
+    {1100, 100, 0, 1200, -100, 0}, {1200, 100, 0, 1100, -100, 0},  {-50, 1300, 0, 0, 1200, 0},
+    {50, 1300, 0, 0, 1200, 0},     {0, 1200, 0, 0, 1100, 0},       {0, 100, 1100, 0, 100, 1200},
+    {0, 100, 1200, 0, -100, 1100}, {0, -100, 1100, 0, -100, 1200},
+};
 constexpr uint8_t kWindowFrame = 0x10;
 constexpr uint8_t kCrossHairColour = 8;
 constexpr uint32_t kEngineFlagLinkedOutput = 0x08000000u;
 constexpr uint32_t kMaxVertexSize = 20;
-constexpr uint32_t kStateRecordLength = 5;
-constexpr uint32_t kBufferRecordLength = 18;
 // Offsets of the scratch records in their fixed area.
 constexpr uint32_t kScratchLine = 0;
 constexpr uint32_t kScratchText = 20;
@@ -619,6 +634,45 @@ void ViewPipeline::QueueString(int32_t x, int32_t y, uint8_t colour, uint8_t col
     QueueDrawCommand(kCommandText, ab, kTextRecordLength, false, 0);
 }
 
+void ViewPipeline::QueueAxes()
+{
+    // Each segment turned by the view matrix and set before the eye at (2800, -2800, 8000) with a depth of
+    // half its z; a segment with both ends inside the view pyramid becomes a line item. One that crosses
+    // the pyramid's sides is left out until edges are clipped.
+    const uint32_t V = VertexSize();
+    uint8_t ab[6 + 2 * kMaxVertexSize] = {};
+    ab[3] = kAxesColour;
+    StoreU16(ab + 4, 2);
+    for (const auto& seg : kAxisSegments)
+    {
+        TransformedVertex ends[2];
+        for (int e = 0; e < 2; ++e)
+        {
+            TransformedVertex& v = ends[e];
+            v.x = seg[3 * e];
+            v.y = seg[3 * e + 1];
+            v.z = seg[3 * e + 2];
+            TransformShortPoint(v, m_view, kGeneralMatrix);
+            v.x = static_cast<int16_t>(v.x + 2800);
+            v.y = static_cast<int16_t>(v.y - 2800);
+            v.z = static_cast<int16_t>(v.z + 8000);
+            v.depth = static_cast<int16_t>((int32_t{v.z} * 8192) >> 14);
+        }
+        uint8_t aOut[2];
+        if ((ClipOutcode(ends, aOut, 2) >> 8) != 0 || ends[0].depth <= 0 || ends[1].depth <= 0)
+            continue;
+        for (uint32_t e = 0; e < 2; ++e)
+        {
+            uint8_t* pbV = ab + 6 + V * e;
+            StoreI16(pbV, static_cast<int16_t>(m_cx + (int32_t{ends[e].x} * m_sx) / ends[e].depth));
+            StoreI16(pbV + 2, static_cast<int16_t>(m_cy - (int32_t{ends[e].y} * m_sy) / ends[e].depth));
+            if (V > 4)
+                pbV[4] = 0xFF;
+        }
+        QueueDrawCommand(kCommandPolygons, ab, static_cast<int32_t>(6 + 2 * V), false, 2);
+    }
+}
+
 void ViewPipeline::DrawItems()
 {
     LoadWindow();
@@ -635,6 +689,8 @@ void ViewPipeline::DrawItems()
         rect(m_cx - 8, m_cy, m_cx - 3, m_cy, kCrossHairColour);
         rect(m_cx + 3, m_cy, m_cx + 8, m_cy, kCrossHairColour);
     }
+    if (m_state.uEngineFlags & kEngineFlagAxes)
+        QueueAxes();
     if (m_state.arena.Host(m_state.cells.window)[WindowField::kWindowFlags] & kWindowFrame)
     {
         rect(m_clipLeft, m_clipTop, m_clipLeft, m_clipBottom, 1);

@@ -138,7 +138,7 @@ public:
                     int16_t layout, uint8_t flags, EAddr text);
     void QueueString(int32_t x, int32_t y, uint8_t colour, uint8_t colour2, int16_t font, int16_t cMax,
                      int16_t layout, uint8_t flags, EAddr text);
-    // The foreground items of the current window into buffer 2: cross-hair and frame.
+    // The foreground items of the current window into buffer 2: cross-hair, axes and frame.
     void DrawItems();
     // The counter that suppression-marked polygon items lower; no polygon is drawn while it is above 0.
     void SetSuppressionCounter(int16_t i) { m_iSuppression = i; }
@@ -225,6 +225,8 @@ private:
     uint8_t* BufferRoom(CommandBuffer& buffer, uint32_t cb);
     void OpenBufferNode(CommandBuffer& buffer);
     void DriverState(int16_t kind);
+    // The axes as line items into buffer 2.
+    void QueueAxes();
     // A polygon of up to four vertices through the driver's own polygon fill.
     void DriverPolygon(const int16_t* pxy, int32_t n, uint8_t colour);
     // Orders the corners and clamps them to the display; false when the rectangle lies wholly outside.

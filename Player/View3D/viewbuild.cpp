@@ -98,7 +98,6 @@ void ViewPipeline::LoadWindow()
 void ViewPipeline::BuildView(EAddr root)
 {
     EngineState& s = m_state;
-    const uint8_t* pbWindow = s.arena.Host(s.cells.window);
     LoadWindow();
 
     EAddr start = s.views.displayList;

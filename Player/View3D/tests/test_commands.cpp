@@ -405,6 +405,34 @@ TEST_F(Commands, LinesPointsAndClippedRectanglesGoThroughTheirSlots)
     EXPECT_EQ(Count(8), 100);
 }
 
+TEST_F(Commands, AxesAreQueuedAsLinesSetBeforeTheEye)
+{
+    // The unturned view: segment 0 runs from (2800, -2800, 8000) to (3800, -2800, 8000) at depth 4000, so
+    // from (160 + 2800 x 320 / 4000, 100 + 2800 x 200 / 4000) = (384, 240) to (464, 240).
+    s.uEngineFlags = 0x2000000;
+    pipeline.DrawItems();
+    const CommandBuffer& b = pipeline.Buffer(2);
+    const uint8_t* pbRun = Bytes(b.start + 24);
+    ASSERT_EQ(LoadU16(pbRun), 1);
+    EXPECT_EQ(LoadU16(pbRun + 4), 35) << "every segment lies inside the pyramid";
+    const uint8_t* pbItem = pbRun + 6;
+    EXPECT_EQ(pbItem[3], 13);
+    EXPECT_EQ(LoadU16(pbItem + 4), 2);
+    EXPECT_EQ(LoadI16(pbItem + 6), 384);
+    EXPECT_EQ(LoadI16(pbItem + 8), 240);
+    EXPECT_EQ(LoadI16(pbItem + 10), 464);
+    EXPECT_EQ(LoadI16(pbItem + 12), 240);
+    // Turned half round about y the axes turn about their origin, which stays where it was: the x axis now
+    // ends at (1800, -2800, 8000), at x = 160 + 1800 x 320 / 4000 = 304.
+    uint8_t* pbWindow = s.arena.Host(s.cells.window);
+    StoreU16(pbWindow + WindowField::kAngleOffsets + 2, 0x8000);
+    pipeline.BuildView(kNullAddr);
+    pipeline.DrawItems();
+    pbItem = Bytes(pipeline.Buffer(2).start + 24 + 6);
+    EXPECT_EQ(LoadI16(pbItem + 6), 384);
+    EXPECT_EQ(LoadI16(pbItem + 10), 304);
+}
+
 TEST(ViewCommands, DrawViewDrawsTheLayersAroundTheSceneAndTheCrossHairOnTop)
 {
     HeadlessEngine engine{320, 200};
@@ -536,7 +564,9 @@ TEST_F(Overlays, TextInstrumentDrawsOnlyATextItsBlockHoldsToTheNul)
         auto texts = CallsOf("text");
         EXPECT_EQ(texts.size(), c.bDrawn ? 1u : 0u) << c.text;
         if (c.bDrawn && !texts.empty())
+        {
             EXPECT_EQ(TextOf(texts[0]), "Speed");
+        }
     }
     EngineFree(s.arena, block);
 }
