@@ -167,7 +167,10 @@ void ViewPipeline::MergeIntoBoxTree(EAddr list1, EAddr list2)
         // N's box: its position and size, or the bounds record's minimum and size from its position.
         Box box;
         EAddr bounds = s.SubRecord(LoadU16(pbO + ObjectHead::kNumber), kSubBounds);
+        // The bounds record: i32 minimum x, y, z and i32 size x, y, z from offset 4, within its own chunk.
         const uint8_t* pbBounds = bounds ? s.arena.Span(bounds, 28) : nullptr;
+        if (pbBounds && LoadU16(pbBounds + 2) < 28)
+            pbBounds = nullptr;
         for (int axis = 0; axis < 3; ++axis)
         {
             int64_t p = LoadI32(pbO + ObjectHead::kPosition + 4 * axis);

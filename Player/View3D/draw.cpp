@@ -276,6 +276,16 @@ std::string DumpDisplayList(const EngineState& state, EAddr start)
                     for (uint32_t r = 0; r < LoadU16(pbC + 4) && off + 6 <= cb; ++r)
                     {
                         uint32_t n = LoadU16(pbC + off + 4) & 0x7FFF;
+                        if ((pbC[off + 2] & kItemEllipse) && n > 3 && off + 24 <= cb)
+                        {
+                            // A texture record: its length stands where a vertex count would.
+                            std::snprintf(sz, sizeof sz, "texture colour %u image %ux%u level %d",
+                                          LoadU16(pbC + off), LoadU16(pbC + off + 6), LoadU16(pbC + off + 8),
+                                          LoadI16(pbC + off + 22));
+                            line(depth + 2, sz);
+                            off += 6 + V * n;
+                            continue;
+                        }
                         std::string s;
                         std::snprintf(sz, sizeof sz, "polygon colour %u shade %u:", LoadU16(pbC + off),
                                       pbC[off + 3]);

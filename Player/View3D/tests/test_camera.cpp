@@ -268,5 +268,9 @@ TEST(ViewTextures, TexturedFacetGetsItsRecordBeforeItsPolygonWhileTheLevelAllows
         const uint8_t* pbPolygon = pb + 6 + 4 * 17;
         EXPECT_EQ(LoadU16(pbPolygon + 4), 4);
         EXPECT_EQ(world.engine.Display().Presented()[100 * 320 + 160], 10);
+        EXPECT_NE(DumpDisplayList(s, s.views.displayList)
+                      .find("texture colour 1 image 8x4 level " + std::to_string(2 + c.detail) +
+                            "\n      polygon colour 1 shade 10:"),
+                  std::string::npos);
     }
 }
