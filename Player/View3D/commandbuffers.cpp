@@ -272,6 +272,7 @@ void ViewPipeline::ExecuteBuffer(int32_t b, EAddr start, EAddr end)
     // The display's capabilities hold for the whole walk.
     m_uDisplayFlags = DisplayFlags();
     m_bExecuting = true;
+    m_cNodesLeft = kMaxListNodes;
     ExecuteNodes(start, 0);
     m_bExecuting = false;
 }
@@ -330,8 +331,10 @@ void ViewPipeline::DriverState(int16_t kind)
 
 void ViewPipeline::ExecuteNodes(EAddr node, int depth)
 {
-    for (uint32_t cGuard = 0; node != kNullAddr && cGuard < kMaxListNodes && depth <= kMaxListDepth; ++cGuard)
+    // One budget of nodes for the whole walk, so that links that come round again end it.
+    while (node != kNullAddr && m_cNodesLeft > 0 && depth <= kMaxListDepth)
     {
+        --m_cNodesLeft;
         const uint8_t* pbN = m_state.arena.Span(node, kNodeHeadLength + 2);
         if (!pbN || LoadI16(pbN) != 0)
             return;

@@ -289,6 +289,7 @@ private:
     int16_t m_iSuppression = 0;
     EAddr m_listRoot = kNullAddr;
     bool m_bExecuting = false;
+    uint32_t m_cNodesLeft = 0;
     EAddr m_backdropRecord = kNullAddr;
     EAddr m_wholeView = kNullAddr;
     // The texture list of the object being drawn (26-byte entries) and its remap table (i16 entries).

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 using namespace Quillomere;
 
@@ -687,5 +688,65 @@ TEST_F(Overlays, BackdropIsPutInsideItsMarginsAndSaysWhenItChanged)
         EXPECT_EQ(LoadI16(pb + 16), 196);
         // The two margins in colour 1 first.
         EXPECT_EQ(CallsOf("span").size(), 2u);
+    }
+}
+
+TEST_F(NodeOrder, DamagedTreesAreWalkedWithinTheirBuffersAndEndEvenWhenTheirLinksComeRound)
+{
+    // A node that is its own next sibling and its own child ends after the walk's node budget.
+    EAddr self = Node();
+    Run(1, {Square(4, 0, 0, 2)});
+    End();
+    StoreU32(s.arena.Host(self) + NodeField::kNext, self);
+    StoreU32(s.arena.Host(self) + NodeField::kChild, self);
+    pipeline.ExecuteDrawList(self);
+    EXPECT_GT(recorder.Calls().size(), 1000u);
+    // Random trees: nodes at random places of the area linking to random places, with commands of random
+    // codes and lengths and random item bytes, some of them pointing out of the area.
+    std::mt19937 rng(2024);
+    const EAddr area = s.views.commandBuffers[0];
+    const uint32_t cbArea = s.views.cbDisplayList;
+    uint8_t* pbArea = s.arena.Host(area);
+    for (int iCase = 0; iCase < 300; ++iCase)
+    {
+        for (uint32_t i = 0; i < 4096; ++i)
+            pbArea[i] = static_cast<uint8_t>(rng());
+        auto where = [&]() -> EAddr
+        {
+            switch (rng() % 4)
+            {
+            case 0:
+                return kNullAddr;
+            case 1:
+                return area + cbArea - static_cast<uint32_t>(rng() % 64);
+            default:
+                return area + static_cast<uint32_t>(rng() % 4000);
+            }
+        };
+        for (int k = 0; k < 8; ++k)
+        {
+            EAddr node = area + static_cast<uint32_t>(rng() % 3900);
+            uint8_t* pb = s.arena.Host(node);
+            StoreI16(pb, 0);
+            StoreU16(pb + 2, 24);
+            StoreU32(pb + NodeField::kNext, where());
+            StoreU32(pb + NodeField::kChild, where());
+            uint32_t at = 24;
+            for (int c = 0; c < 3 && at + 8 < 150; ++c)
+            {
+                static const uint16_t aCodes[] = {1, 2, 3, 5, 6, 7, 0xFFFF, 9};
+                StoreU16(pb + at, aCodes[rng() % 8]);
+                uint16_t cb = static_cast<uint16_t>(rng() % 64);
+                StoreU16(pb + at + 2, cb);
+                at += std::max<uint16_t>(cb, 4);
+            }
+        }
+        recorder.Clear();
+        pipeline.ExecuteDrawList(area + static_cast<uint32_t>(rng() % 3900));
+        // The same on the memory display, which draws what it is given.
+        s.drivers.pDisplay = &engine.Display();
+        s.drivers.displayInfo = kNullAddr;
+        pipeline.ExecuteDrawList(area + static_cast<uint32_t>(rng() % 3900));
+        ASSERT_TRUE(OpenDisplay(s, recorder));
     }
 }
