@@ -251,10 +251,13 @@ std::string DumpDisplayList(const EngineState& state, EAddr start)
     EAddr end = state.views.displayList + state.views.cbDisplayList;
     const uint32_t V = static_cast<uint32_t>(std::max<int16_t>(state.views.iVertexSize, 4));
     auto line = [&](int depth, const std::string& s) { out += std::string(2 * depth, ' ') + s + "\n"; };
+    // One budget of nodes for the whole listing, as for drawing.
+    uint32_t cLeft = 32768;
     std::function<void(EAddr, int)> walk = [&](EAddr node, int depth)
     {
-        for (uint32_t g = 0; node && g < 32768 && depth < 70; ++g)
+        while (node && cLeft > 0 && depth < 70)
         {
+            --cLeft;
             if (node + kNodeHeadLength + 2 > end)
                 return;
             const uint8_t* pbN = state.arena.Host(node);

@@ -750,3 +750,56 @@ TEST_F(NodeOrder, DamagedTreesAreWalkedWithinTheirBuffersAndEndEvenWhenTheirLink
         ASSERT_TRUE(OpenDisplay(s, recorder));
     }
 }
+
+TEST_F(Commands, RandomQueuingKeepsEveryBufferWellFormedAndInsideItsCapacity)
+{
+    // Random items, texts, images and flushes into the three buffers: after each call the open node's
+    // commands parse up to the end mark at the write position, which stays inside the capacity.
+    std::mt19937 rng(77);
+    EAddr text = EngineAlloc(s.arena, 4096);
+    std::memset(s.arena.Host(text), 'a', 4096);
+    s.arena.Host(text)[rng() % 4096] = 0;
+    ByteVector data(40000);
+    for (uint8_t& b : data)
+        b = static_cast<uint8_t>(rng());
+    for (int i = 0; i < 20000; ++i)
+    {
+        int32_t b = static_cast<int32_t>(rng() % 3);
+        static const int16_t aCodes[] = {1, 2, 3, 5, 6, 7, 4, -1};
+        int16_t code = aCodes[rng() % 8];
+        int32_t cb =
+            rng() % 16 == 0 ? static_cast<int32_t>(rng() % 40000) : static_cast<int32_t>(rng() % 300);
+        if (code == 1 || code == 5)
+        {
+            // An item's count matches its length, as queued items do.
+            cb = 6 + 4 * static_cast<int32_t>(rng() % 40);
+            StoreU16(data.data() + 4, static_cast<uint16_t>((cb - 6) / 4));
+        }
+        if (code == 2)
+        {
+            cb = 17;
+            StoreU32(data.data() + 12, text + static_cast<uint32_t>(rng() % 4096));
+            StoreI16(data.data() + 8, static_cast<int16_t>(static_cast<int>(rng() % 300) - 1));
+        }
+        pipeline.QueueDrawCommand(code, data.data(), cb, rng() % 50 == 0, b);
+        const CommandBuffer& buffer = pipeline.Buffer(b);
+        ASSERT_LE(buffer.write + 2, buffer.area + buffer.cbCapacity) << i;
+        if (buffer.node == kNullAddr)
+            continue;
+        ASSERT_EQ(buffer.node, buffer.start);
+        EAddr at = buffer.node + 24;
+        int32_t cbSeen = 24;
+        while (at < buffer.write)
+        {
+            uint16_t cbCommand = LoadU16(Bytes(at) + 2);
+            ASSERT_GE(cbCommand, 4) << i;
+            at += cbCommand;
+            cbSeen += cbCommand;
+        }
+        ASSERT_EQ(at, buffer.write) << i;
+        ASSERT_EQ(LoadU16(Bytes(at)), 0xFFFF) << i;
+        ASSERT_EQ(cbSeen, buffer.cbUsed) << i;
+        ASSERT_LE(buffer.cbUsed + 0, static_cast<int32_t>(buffer.cbCapacity)) << i;
+    }
+    EngineFree(s.arena, text);
+}
