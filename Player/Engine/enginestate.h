@@ -35,6 +35,8 @@ inline constexpr uint32_t kExtensionSlots = 256;
 inline constexpr uint32_t kDisplayListDefault = 40000;
 inline constexpr uint32_t kCommandBufferLength = 16384;
 inline constexpr uint32_t kWindowCount = 32;
+inline constexpr uint32_t kBackdropCount = 33;
+inline constexpr uint32_t kBackdropLength = 12;
 
 // WindowRecord fields the engine core itself writes.
 namespace WindowField
@@ -51,6 +53,10 @@ inline constexpr uint32_t kCorners = 16;
 inline constexpr uint32_t kViewScaleX = 48;
 inline constexpr uint32_t kViewScaleY = 50;
 inline constexpr uint32_t kZoom = 52;
+inline constexpr uint32_t kCameraPosition = 54;  // i32 x, y, z, written by view building
+inline constexpr uint32_t kPositionOffsets = 66; // i32 x, y, z in the viewpoint object's coordinates
+inline constexpr uint32_t kCameraAngles = 78;    // i16 x, y, z binary angles, written by view building
+inline constexpr uint32_t kAngleOffsets = 84;    // i16 x, y, z binary angles
 inline constexpr uint32_t kLockFlags = 90;
 inline constexpr uint32_t kWindowFlags = 91; // 0x4 hidden, 0x10 frame, 0x20 first of a group, 0x40 linked
 inline constexpr uint32_t kLinkedWindow = 95;
@@ -65,6 +71,8 @@ inline constexpr uint32_t kInitialCentreY = 115;
 inline constexpr uint32_t kExtension = 117;
 } // namespace WindowField
 inline constexpr uint8_t kWindowHidden = 0x4;
+// Writes a window record's corner list from its clip rectangle.
+void StoreWindowCorners(uint8_t* pbWindow);
 
 // Run modes.
 inline constexpr uint8_t kRunModeOutside = 0;
@@ -117,7 +125,12 @@ inline constexpr uint32_t kTimeWarp = 6;       // u16, 256 normal speed
 inline constexpr uint32_t kDisplayOptions = 8; // i32
 inline constexpr uint32_t kVirtualClock = 12;  // i32 milliseconds, advanced by programs that read it
 inline constexpr uint32_t kFrameTime = 16;     // u32: the measured frame time in milliseconds
-inline constexpr uint32_t kLength = 20;
+inline constexpr uint32_t kDetailSetting = 20; // i8: textures are used only while it is below 4
+inline constexpr uint32_t kDetailBias = 22;    // i16, at least -10: detail distances x 4/5 per step up
+inline constexpr uint32_t kViewMode = 24;      // u16
+inline constexpr uint32_t kParallelDepth = 26; // i16: 0 perspective, else the depth of a parallel view
+inline constexpr uint32_t kParallelShift = 28; // i16: the parallel view's right shift of x and y
+inline constexpr uint32_t kLength = 32;
 } // namespace DisplayCell
 
 struct WorldState
@@ -171,6 +184,10 @@ struct ViewState
     // The ImageEntry table of the sprite block's images (22 bytes each).
     EAddr imageTable = kNullAddr;
     uint32_t cImages = 0;
+    // The backdrop pictures 0 to 32: u32 image pointer, u32 second image pointer, i16 left and top margin.
+    EAddr backdrops = kNullAddr;
+    // The logo option: the banner draws the logo while it is not 0.
+    int16_t iLogoOption = 0;
     EAddr displayList = kNullAddr;
     EAddr commandBuffers[2] = {kNullAddr, kNullAddr};
     uint32_t cbDisplayList = kDisplayListDefault;

@@ -32,7 +32,43 @@ inline constexpr uint32_t kChild = 18;
 inline constexpr uint32_t kOrderWord = 22;
 } // namespace NodeField
 inline constexpr uint16_t kCommandPolygons = 1;
+inline constexpr uint16_t kCommandText = 2;
+inline constexpr uint16_t kCommandImage = 3;
 inline constexpr uint16_t kCommandOrder = 4;
+inline constexpr uint16_t kCommandSpecialPolygons = 5;
+inline constexpr uint16_t kCommandRects = 6;
+inline constexpr uint16_t kCommandSpecialRects = 7;
+
+// Command buffers: 0 the display list (and, in the second half of its area, what the dialogs queue), 1 the
+// background layer, 2 the foreground layer.
+inline constexpr int32_t kCommandBufferCount = 3;
+// A run of like items grows to at most this many bytes.
+inline constexpr uint32_t kRunLimit = 65000;
+// Room kept free behind the queued commands: a command that would reach into it starts a fresh node.
+inline constexpr uint32_t kQueueSlack = 1000;
+inline constexpr uint32_t kRectItemLength = 10;
+// PolygonItem flags.
+inline constexpr uint8_t kItemContinued = 0x08;
+inline constexpr uint8_t kItemEllipse = 0x10;
+inline constexpr uint8_t kItemBehindChildren = 0x20;
+inline constexpr uint16_t kItemSuppressed = 0x8000;
+// DisplayInfo capability flags.
+inline constexpr uint32_t kDisplayFillsPolygons = 0x01;
+inline constexpr uint32_t kDisplayTakesBuffers = 0x04;
+inline constexpr uint32_t kDisplayRendersView = 0x10;
+
+struct CommandBuffer
+{
+    EAddr area = kNullAddr;     // the buffer's allocation
+    uint32_t cbCapacity = 0;    // its capacity
+    EAddr start = kNullAddr;    // where its node tree starts
+    EAddr write = kNullAddr;    // the open node's end mark
+    EAddr node = kNullAddr;     // the open node, or none after a hand-over
+    EAddr polygons = kNullAddr; // the open node's last polygon run
+    EAddr rects = kNullAddr;    // its last rectangle run
+    int32_t cbUsed = 0;         // queued since the node was opened, its head included
+    int16_t iLastCode = 0;
+};
 
 // Object flag and state bits the walk reads.
 inline constexpr uint32_t kObjectHidden = 0x80000000u;
@@ -53,6 +89,9 @@ public:
 
     // Builds the current window's display list from the world root (object 0's head).
     void BuildView(EAddr root);
+    // Puts each node of list 2 into the smallest box of list 1 that holds it, or beside every box it
+    // overlaps (copies after the first), else at the end of the walk.
+    void MergeIntoBoxTree(EAddr list1, EAddr list2);
     // Draws the display list of the last build into the display driver.
     void DrawView();
 
@@ -72,7 +111,39 @@ public:
     void SetWalkPosition(EAddr object, const Point3& eye, const Point3& position);
 
     // Fills a polygon of window vertices now through the span list, in palette colour c; n above 63 is cut.
-    void FillPolygon(const int16_t* pxy, int32_t n, uint8_t colour);
+    // A continued fill (kItemContinued) leaves its spans in the list for the next fill to hand over.
+    void FillPolygon(const int16_t* pxy, int32_t n, uint8_t colour, uint8_t flags = 0, uint8_t shade = 0xFF);
+    // Fills the ellipse of centre (cx, cy), half-axis end (ux, uy) and axis ratio w (0x7FFF a circle).
+    void FillEllipse(int32_t cx, int32_t cy, int32_t ux, int32_t uy, int32_t w, uint8_t colour,
+                     uint8_t flags = 0, uint8_t shade = 0xFF);
+    // Draws one PolygonItem (an engine address inside a run or a scratch item) now.
+    void DrawPolygonItem(EAddr item);
+    // Queues one command or run item of cb bytes into buffer b; with bFlush the buffer is executed after.
+    // No data or a length of 0 only flushes.
+    void QueueDrawCommand(int16_t code, const uint8_t* pbData, int32_t cb, bool bFlush, int32_t b);
+    // Executes the node list that starts at node.
+    void ExecuteDrawList(EAddr node);
+    const CommandBuffer& Buffer(int32_t b) const { return m_aBuffers[static_cast<size_t>(b)]; }
+    void SetBufferStart(int32_t b, EAddr start) { m_aBuffers[static_cast<size_t>(b)].start = start; }
+    // Sets every buffer's write position back to its allocation's start, with no open node.
+    void ResetCommandBuffers();
+    // Queues a rectangle item of run code 6 or 7 into buffer 0, clamped to the display; colour 0 queues
+    // nothing.
+    void FillRectClipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour, uint8_t code);
+    // Fills the whole display with palette entry 1.
+    void ClearDisplays();
+    // A text through the display driver now, or queued into buffer 0. The text is an engine address; it is
+    // read only as far as its block holds it and stops at its NUL or at cMax bytes (-1: no limit).
+    void DrawString(int32_t x, int32_t y, uint8_t colour, uint8_t colour2, int16_t font, int16_t cMax,
+                    int16_t layout, uint8_t flags, EAddr text);
+    void QueueString(int32_t x, int32_t y, uint8_t colour, uint8_t colour2, int16_t font, int16_t cMax,
+                     int16_t layout, uint8_t flags, EAddr text);
+    // The foreground items of the current window into buffer 2: cross-hair, axes and frame.
+    void DrawItems();
+    // The counter that suppression-marked polygon items lower; no polygon is drawn while it is above 0.
+    void SetSuppressionCounter(int16_t i) { m_iSuppression = i; }
+    // The root of the sorted display list that DrawView executes (the build's own root until set).
+    void SetListRoot(EAddr root) { m_listRoot = root; }
     // Fills the rectangle with corners (x1, y1) and (x2, y2), in either order; colour 0 draws nothing.
     void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
 
@@ -81,14 +152,27 @@ public:
     // Instruments: a bar of kind 5 to 8 and a dial, with v in thousandths or degrees and the style bytes.
     void DrawBar(uint16_t kind, int32_t x, int32_t y, int32_t w, int32_t h, int32_t v, uint32_t style);
     void DrawDial(int32_t x, int32_t y, int32_t w, int32_t h, int32_t v, uint32_t style);
+    // A number of kind 0 to 2 (decimal, hexadecimal, binary) in a field of w digits, and a program's text.
+    void DrawNumberItem(uint16_t kind, int32_t x, int32_t y, int32_t w, int32_t v, uint32_t style,
+                        uint8_t flags);
+    void DrawTextItem(int32_t x, int32_t y, EAddr text, uint32_t style, uint8_t flags);
+    // A picture instrument going from image iOld to iNew, placed at the item's position.
+    void DrawBitmapItem(uint8_t* pbItem, int32_t iOld, int32_t iNew, uint32_t style);
+    // The bytes of a text up to and including its NUL when its block holds one, else 0.
+    uint32_t TextExtent(EAddr text) const;
     // A line through the display driver's line slot.
     void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour, int32_t depth = 0);
     // The 134 x 10 logo at the window's bottom left, when the product of its projection scales exceeds
     // 15000.
     void DrawLogo();
 
-    // The window background by the background mode: 0 sky and ground bands, 2 the plain colour.
+    // The window background by the background mode: 0 sky and ground bands, 2 the plain colour, 4 the
+    // window's backdrop picture.
     void DrawBackground();
+    void DrawBackdrop();
+    // The banner text at the top right, in the palette's darkest and then brightest grey, with the logo
+    // when the logo option is set.
+    void DrawBanner();
     // Appends to the polygon of n vertices the clip rectangle's corners that its outline passes when it runs
     // along the border from (x1, y1) to (x2, y2); the new vertex count.
     static constexpr int32_t kBandVertices = 16;
@@ -105,21 +189,56 @@ private:
     };
 
     void LoadWindow();
+    // The eye, the camera angles and the view matrix of the current window.
+    void SetupCamera();
+    void HandOverWholeView(EAddr root);
+    // The parallel view's rules for a vertex after the view matrix: z to plus or minus the reduced depth,
+    // x and y shifted (bShift).
+    void ParallelRules(TransformedVertex& v, bool bShift) const;
     void DrawGaugeFrame(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour);
     int16_t WalkObjects(EAddr first, int iHidden);
     EAddr SelectDetailLevel(EAddr object);
     const uint8_t* DetailRecord(uint16_t uNumber) const;
     bool SelectShape(EAddr object, ShapeRefs& shape);
-    void TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z);
+    void TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z, bool bParallel = true);
+    // The detail distance scaled by the detail bias: 4/5 per positive step, 5/4 per negative one.
+    int64_t ApplyDetailBias(int64_t d) const;
     void FinishVertex(TransformedVertex& v);
     void ProjectFacets(const ShapeRefs& shape, EAddr object);
     bool ChooseColourTable(EAddr object, int32_t iShape);
+    // The first (or last) chunk of the type in the shape's chunk chain, or null.
+    EAddr ShapeChunk(int32_t iShape, int16_t type, bool bLast) const;
+    // The object's texture list and remap table, while the detail setting is below 4.
+    void ChooseTextures(EAddr object, int32_t iShape);
+    // Writes the texture record of a facet of colour number c before its polygon record; false when the
+    // facet has no texture.
+    bool EmitTextureRecord(uint16_t c, uint8_t flags, uint8_t shade, const uint16_t* aIdx, uint32_t n);
     void ProjectVertex(uint32_t i, int16_t& x, int16_t& y);
     bool FacetFaces(const uint16_t* pIdx) const;
     uint8_t* Room(uint32_t cb);
     void ExecuteNodes(EAddr node, int depth);
+    // One polygon item whose bytes (pb, its whole extent) were checked.
+    void DrawItem(EAddr item, const uint8_t* pb);
+    void ExecuteCommands(EAddr node, const uint8_t* pbNode, int depth);
+    void ExecuteBuffer(int32_t b, EAddr start, EAddr end);
+    void HandOverBuffer(int32_t b);
+    uint8_t* BufferRoom(CommandBuffer& buffer, uint32_t cb);
+    void OpenBufferNode(CommandBuffer& buffer);
+    void DriverState(int16_t kind);
+    // The axes as line items into buffer 2.
+    void QueueAxes();
+    // A polygon of up to four vertices through the driver's own polygon fill.
+    void DriverPolygon(const int16_t* pxy, int32_t n, uint8_t colour);
+    // Orders the corners and clamps them to the display; false when the rectangle lies wholly outside.
+    bool ClampRect(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
+    void FillTextRecord(uint8_t* pb, int32_t x, int32_t y, uint8_t colour, uint8_t colour2, int16_t font,
+                        int16_t cMax, int16_t layout, uint8_t flags, EAddr text) const;
+    uint32_t DisplayFlags() const;
+    uint32_t VertexSize() const;
     void AddCrossing(int32_t x, int32_t y);
-    void HandOver(int32_t ymin, int32_t ymax, uint8_t colour);
+    // The span list's row range so far: empty, or what a continued fill left.
+    void SpanRange(int32_t& ymin, int32_t& ymax) const;
+    void HandOver(int32_t ymin, int32_t ymax, uint8_t colour, uint8_t shade = 0xFF, bool bContinued = false);
     Point3 ObjectWorldPosition(EAddr object) const;
     const uint8_t* Head(EAddr object) const;
 
@@ -142,6 +261,7 @@ private:
     int16_t m_angles[3] = {}; // the camera's angles: minus the viewpoint's world angles
     Point3 m_position;
     int16_t m_shift = 0;
+    int32_t m_parallelDepth = 0, m_parallelShift = 0;
     EAddr m_write = kNullAddr;
     EAddr m_limit = kNullAddr; // the end of the display-list buffer
     bool m_bFull = false;
@@ -163,6 +283,25 @@ private:
     std::array<int16_t, 2 * kVertexEntries> m_aScreen{};
     uint32_t m_cVertices = 0; // vertices written for the object being drawn
     EAddr m_lineRecord = kNullAddr;
+    // Fixed scratch records handed to the driver: a line, a text, a state, a buffer and an item.
+    EAddr m_scratch = kNullAddr;
+    std::array<CommandBuffer, kCommandBufferCount> m_aBuffers{};
+    int16_t m_iSuppression = 0;
+    EAddr m_listRoot = kNullAddr;
+    bool m_bExecuting = false;
+    uint32_t m_cNodesLeft = 0;
+    EAddr m_backdropRecord = kNullAddr;
+    EAddr m_wholeView = kNullAddr;
+    // The texture list of the object being drawn (26-byte entries) and its remap table (i16 entries).
+    const uint8_t* m_pTextures = nullptr;
+    uint32_t m_cTextures = 0;
+    const uint8_t* m_pRemap = nullptr;
+    uint32_t m_cRemap = 0;
+    int32_t m_iDetailSetting = 0;
+    int16_t m_iLastBackdrop = -1;
+    EAddr m_bannerText = kNullAddr;
+    EAddr m_numberText = kNullAddr;
+    uint32_t m_uDisplayFlags = 0;
 };
 
 // The display list as text: one line per node (depth by indentation) and per command and record.

@@ -4,7 +4,6 @@
 
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
-#include "Engine/motion.h"
 #include "Engine/shapes.h"
 
 #include <algorithm>
@@ -99,12 +98,14 @@ void ViewPipeline::LoadWindow()
 void ViewPipeline::BuildView(EAddr root)
 {
     EngineState& s = m_state;
-    const uint8_t* pbWindow = s.arena.Host(s.cells.window);
     LoadWindow();
 
     EAddr start = s.views.displayList;
     m_limit = start + s.views.cbDisplayList;
     m_bFull = false;
+    ResetCommandBuffers();
+    m_listRoot = start;
+    m_iSuppression = 0;
     uint8_t* pb = s.arena.Host(start);
     std::memset(pb, 0, kNodeHeadLength);
     StoreU16(pb + NodeField::kFirstCommand, kNodeHeadLength);
@@ -113,34 +114,16 @@ void ViewPipeline::BuildView(EAddr root)
     m_position = {};
     m_cPolygons = 0;
 
-    // The eye is the viewpoint object's origin in the world, moved by the window's position offset (which a
-    // viewpoint path sets); its rotation turns the view. An entry of the world's viewpoint list names its
-    // object, else the number is the object's.
-    const int16_t iViewpoint = LoadI16(pbWindow + WindowField::kViewpoint);
-    const int32_t iListed = ViewpointObject(s, iViewpoint);
-    uint16_t uViewpoint = static_cast<uint16_t>(iListed >= 0 ? iListed : iViewpoint);
-    const uint8_t* pbOffset = pbWindow + CameraField::kPositionOffset;
-    m_eye = {LoadI32(pbOffset), LoadI32(pbOffset + 4), LoadI32(pbOffset + 8)};
-    int16_t a = 0, b = 0, c = 0;
-    if (s.maths.objectToWorld)
+    StoreU32(pb + NodeField::kChild, m_write);
+    // A display that renders by itself gets the whole view and nothing else runs.
+    if (DisplayFlags() & kDisplayRendersView)
     {
-        s.maths.objectToWorld(m_eye.x, m_eye.y, m_eye.z, uViewpoint,
-                              s.arena.Host(s.cells.window)[WindowField::kLockFlags], a, b, c);
+        // The list is the root alone: its child link stays empty rather than pointing at stale bytes.
+        StoreU32(pb + NodeField::kChild, kNullAddr);
+        HandOverWholeView(root);
+        return;
     }
-    else
-    {
-        const Point3 origin = ObjectWorldPosition(s.ObjectHead(uViewpoint));
-        m_eye = {origin.x + m_eye.x, origin.y + m_eye.y, origin.z + m_eye.z};
-    }
-    m_angles[0] = a;
-    m_angles[1] = b;
-    m_angles[2] = c;
-    Matrix3 turn, scale = kIdentityMatrix;
-    MatFromAngles(static_cast<BinaryAngle>(a), static_cast<BinaryAngle>(b), static_cast<BinaryAngle>(c),
-                  turn);
-    scale.m[0] = LoadI16(pbWindow + WindowField::kViewScaleX);
-    scale.m[4] = LoadI16(pbWindow + WindowField::kViewScaleY);
-    MatMul3(scale, turn, m_view);
+    SetupCamera();
 
     m_shift = 0;
     m_frames.clear();
@@ -157,6 +140,13 @@ void ViewPipeline::BuildView(EAddr root)
         m_write += 2;
     }
     StoreU32(pb + NodeField::kChild, firstList);
+    // The second object list is walked after the first and merged into its box tree.
+    if (pbRoot && LoadI32(pbRoot + ObjectHead::kNextSibling) != 0)
+    {
+        EAddr secondList = m_write;
+        if (WalkObjects(root + static_cast<uint32_t>(LoadI32(pbRoot + ObjectHead::kNextSibling)), 0) > 0)
+            MergeIntoBoxTree(firstList, secondList);
+    }
 }
 
 const uint8_t* ViewPipeline::DetailRecord(uint16_t uNumber) const
@@ -191,6 +181,7 @@ EAddr ViewPipeline::SelectDetailLevel(EAddr object)
                 std::llabs(int64_t{c.z} - m_eye.z);
     for (int64_t z = std::max<int32_t>(m_zoom, 1); z < 16384; z *= 2)
         d >>= 1;
+    d = ApplyDetailBias(d);
     EAddr parent = LoadU32(pbO + ObjectHead::kParent);
     EAddr chosen = kNullAddr;
     EAddr m = object;
@@ -392,7 +383,7 @@ void ViewPipeline::FinishVertex(TransformedVertex& v)
 }
 
 // An eye-relative point (already reduced) through the view matrix.
-void ViewPipeline::TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z)
+void ViewPipeline::TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z, bool bParallel)
 {
     v.x = Narrow(x);
     v.y = Narrow(y);
@@ -409,6 +400,8 @@ void ViewPipeline::TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t
         v.z = Narrow(v.z + it->pz);
     }
     TransformShortPoint(v, m_view, kGeneralMatrix);
+    if (bParallel)
+        ParallelRules(v, true);
     FinishVertex(v);
 }
 
@@ -460,9 +453,10 @@ uint16_t ViewPipeline::TransformBoxCorners(EAddr object)
     auto origin = [&](int64_t ox, int64_t oy, int64_t oz)
     {
         TransformedVertex v;
+        // The corners take the parallel view's rules once they are summed.
         TransformEyeRelative(v, static_cast<int32_t>((d.x + ox) >> m_shift),
                              static_cast<int32_t>((d.y + oy) >> m_shift),
-                             static_cast<int32_t>((d.z + oz) >> m_shift));
+                             static_cast<int32_t>((d.z + oz) >> m_shift), false);
         return v;
     };
     TransformedVertex c0 = origin(0, 0, 0);
@@ -490,6 +484,7 @@ uint16_t ViewPipeline::TransformBoxCorners(EAddr object)
                 v.z = Narrow(v.z + edge[axis].z);
             }
         }
+        ParallelRules(v, true);
         FinishVertex(v);
         m_aVertices[i] = v;
         m_aObjectPoints[i] = {(i & 4) ? m_size.x >> m_shift : 0, (i & 2) ? m_size.y >> m_shift : 0,
@@ -563,6 +558,7 @@ uint16_t ViewPipeline::TransformShapePoints(EAddr pointList)
             out.x = Narrow(out.x + m_boxOrigin.x);
             out.y = Narrow(out.y + m_boxOrigin.y);
             out.z = Narrow(out.z + m_boxOrigin.z);
+            ParallelRules(out, true);
             FinishVertex(out);
             break;
         }
@@ -584,6 +580,8 @@ uint16_t ViewPipeline::TransformShapePoints(EAddr pointList)
             out.x = mix(A.x, B.x);
             out.y = mix(A.y, B.y);
             out.z = mix(A.z, B.z);
+            if (m_parallelDepth != 0 && out.z != (m_parallelDepth >> m_shift))
+                out.z = Narrow(-(m_parallelDepth >> m_shift));
             FinishVertex(out);
             break;
         }
@@ -616,22 +614,7 @@ bool ViewPipeline::ChooseColourTable(EAddr object, int32_t iShape)
     if (table == kNullAddr)
     {
         // The last colour-table chunk of the shape's group.
-        EAddr points = ShapePoints(m_state, iShape);
-        EAddr at = points;
-        const uint8_t* pbBlock = m_state.arena.Span(m_state.world.shapes, m_state.world.cbShapes);
-        for (int i = 0; at && pbBlock && i < 16; ++i)
-        {
-            const uint8_t* pb = m_state.arena.Span(at, 4);
-            if (!pb)
-                break;
-            int16_t type = LoadI16(pb);
-            uint16_t cb = LoadU16(pb + 2);
-            if (type < 0 || cb < 4 || (i > 0 && type == 0))
-                break;
-            if (type == kChunkColourTable)
-                table = at;
-            at += cb;
-        }
+        table = ShapeChunk(iShape, kChunkColourTable, true);
     }
     const uint8_t* pb = table ? m_state.arena.Span(table, 4) : nullptr;
     if (!pb)
@@ -687,6 +670,7 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
     const uint8_t* pbList = m_state.arena.Span(shape.polygons, shape.cbPolygons);
     uint16_t uType = LoadU16(Head(object) + ObjectHead::kObjectType);
     ChooseColourTable(object, uType == 0xFFFF ? -1 : uType);
+    ChooseTextures(object, uType == 0xFFFF ? -1 : uType);
     std::fill_n(m_aScreen.begin(), 2 * m_cVertices, int16_t{-1});
     uint32_t cFacets = LoadU16(pbList + 4);
     uint32_t off = 6;
@@ -722,8 +706,12 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
             uint32_t e = uColour == 0 ? 0 : uColour - 1u;
             uShade = e < m_cColours ? m_pColours[e] : 0;
         }
-        if (uShade == 0 && !(m_state.uEngineFlags & kEngineFlagDrawZeroColour))
+        // A facet that may be textured is drawn whatever its colour.
+        bool bTextured = m_pTextures && n >= 3;
+        if (uShade == 0 && !(m_state.uEngineFlags & kEngineFlagDrawZeroColour) && !bTextured)
             continue;
+        if (bTextured && EmitTextureRecord(uColour, 0, uShade, aIdx, n))
+            ++m_cRunRecords;
         uint8_t* pbR = Room(6 + V * n);
         if (!pbR)
             return;

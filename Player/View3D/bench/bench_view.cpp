@@ -54,7 +54,7 @@ void FlatFacetFrames(benchmark::State& st)
     // The configured capacity of the display list, large enough for the whole wall.
     EngineState& s = engine.State();
     s.views.cbDisplayList = 160000;
-    s.views.displayList = EngineAllocFixed(s.arena, s.views.cbDisplayList);
+    s.views.displayList = EngineAllocFixed(s.arena, 2 * s.views.cbDisplayList);
     ViewEngineBinding view(s);
     if (engine.Open(folder.string()) != 0)
     {
