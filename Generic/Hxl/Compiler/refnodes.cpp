@@ -285,27 +285,18 @@ void CvxParseOverloadedFuncRef::TypeCheck(CvxErrorInterface* pErrors)
 
 void CvxParseOverloadedFuncRef::CopyFunction(const CvxParseDeclaration* pDeclaration)
 {
-    if (dynamic_cast<const CvxParseIDResolved*>(pDeclaration->pUsage()) != nullptr)
+    if (pDeclaration->pUsage() != nullptr && pDeclaration->pUsage()->AsResolved() != nullptr)
         m_aCandidates.push_back({pDeclaration, nullptr});
+}
+
+CvxParseDeclaration* CvxParseOverloadedFuncRef::pNamedDeclaration() noexcept
+{
+    return m_pDeclaration != nullptr ? m_pDeclaration : DeclarationOf(pOverload(0));
 }
 
 CvxParseDeclaration* DeclarationOf(CvxParseNode* pNode)
 {
-    if (auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pNode))
-        return pSet->pDeclaration() != nullptr ? pSet->pDeclaration() : DeclarationOf(pSet->pOverload(0));
-    if (auto* pVariable = dynamic_cast<CvxParseVariableRef*>(pNode))
-        return pVariable->pDeclaration();
-    if (auto* pType = dynamic_cast<CvxParseTypeRef*>(pNode))
-        return pType->pDeclaration();
-    if (auto* pScope = dynamic_cast<CvxParseScopeRef*>(pNode))
-        return pScope->pDeclaration();
-    if (auto* pLocal = dynamic_cast<CvxParseFunctionLocal*>(pNode))
-        return pLocal->pDeclaration();
-    if (auto* pDrop = dynamic_cast<CvxParseFunctionDrop*>(pNode))
-        return pDrop->pDeclaration();
-    if (auto* pNull = dynamic_cast<CvxParseFunctionNull*>(pNode))
-        return pNull->pDeclaration();
-    return nullptr;
+    return pNode != nullptr ? pNode->pNamedDeclaration() : nullptr;
 }
 
 CvxParseAttrPropRef::CvxParseAttrPropRef(CvxAttributeProperty* pProperty, int32_t iPosition)

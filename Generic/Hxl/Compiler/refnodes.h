@@ -58,6 +58,7 @@ public:
         return pCopy;
     }
     CvxTypeSig Type() override { return m_sig; }
+    CvxParseDeclaration* pNamedDeclaration() noexcept override { return pDeclaration(); }
 
     void MakeConst() { m_sig.MakeConst(); }
     void AppendType(const CvxConstantString& strText) { m_sig = CvxTypeSig(m_sig.strText() + strText); }
@@ -78,6 +79,7 @@ class CvxParseVariableRef : public CvxParseDeclarationRef<CvxParseNode::evxTokVa
 public:
     using CvxParseDeclarationRef::CvxParseDeclarationRef;
     CvxParseIDResolved* Clone() const override { return new CvxParseVariableRef(pDeclaration(), Position()); }
+    CvxParseDeclaration* pNamedDeclaration() noexcept override { return pDeclaration(); }
     // "argument", "autovar" or "staticvar" by the declaration's storage, with its definition's offset.
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 };
@@ -91,6 +93,7 @@ public:
     {
         return CopyScope(new CvxParseScopeRef(pDeclaration(), Position()));
     }
+    CvxParseDeclaration* pNamedDeclaration() noexcept override { return pDeclaration(); }
 
 protected:
     CvxParseIDResolved* CopyScope(CvxParseIDResolved* pCopy) const
@@ -126,6 +129,7 @@ public:
     {
         return new CvxParseFunctionHook(m_pDeclaration, Position());
     }
+    CvxParseDeclaration* pNamedDeclaration() noexcept override { return m_pDeclaration; }
     // A call that emits nothing leaves the tree with its arguments (the answer is then 1).
     int32_t Optimise(CvxErrorInterface* pErrors) override;
     // The argument's code, then the discarding instruction for its size.
@@ -154,6 +158,7 @@ public:
     {
         return new CvxParseFunctionLocal(m_pDeclaration, Position());
     }
+    CvxParseDeclaration* pNamedDeclaration() noexcept override { return m_pDeclaration; }
     // The arguments' code and "call_local" with the displacement from the next word to the function; a
     // function without a definition is reported (20008) and called all the same.
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
@@ -304,6 +309,8 @@ public:
     // The declaration that a member access reached the set through, and the attribute property of a method.
     CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     void SetDeclaration(CvxParseDeclaration* pDeclaration) noexcept { m_pDeclaration = pDeclaration; }
+    // The declaration it was reached through, else its first candidate's.
+    CvxParseDeclaration* pNamedDeclaration() noexcept override;
     CvxAttributeProperty* pProperty() const noexcept { return m_pProperty; }
     void SetProperty(CvxAttributeProperty* pProperty) noexcept { m_pProperty = pProperty; }
 

@@ -10,6 +10,8 @@
 #include "Core/model/registry.h"
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 namespace Quillomere
 {
@@ -57,7 +59,8 @@ public:
 private:
     static CvxParseIDResolved* CloneUsage(const CvxParseDeclaration* pDeclaration)
     {
-        const auto* pUsage = dynamic_cast<const CvxParseIDResolved*>(pDeclaration->pUsage());
+        const CvxParseIDResolved* pUsage =
+            pDeclaration->pUsage() != nullptr ? pDeclaration->pUsage()->AsResolved() : nullptr;
         return pUsage != nullptr ? pUsage->Clone() : nullptr;
     }
     CvxParseOverloadedFuncRef& Set()
@@ -87,6 +90,17 @@ void FindInParseScope(const CvxParseScopeDefinition* pScope, CvxLookup& lookup,
         lookup.Declaration(pDeclaration);
 }
 
+// The entry as a symbol of the class S: a final class is told by its type alone, without the walk of the
+// class hierarchy (through both of its bases) that a dynamic cast makes.
+template <class S>
+S* SymbolOf(CvxRegistryEntry* pEntry)
+{
+    if constexpr (std::is_final_v<S>)
+        return pEntry != nullptr && typeid(*pEntry) == typeid(S) ? static_cast<S*>(pEntry) : nullptr;
+    else
+        return dynamic_cast<S*>(pEntry);
+}
+
 // Each symbol of the name below the scope, in child order, while the look-up is open.
 template <class S, class F>
 void ForEachSymbol(const CvxRegistryEntry* pScope, CvxLookup& lookup, const CvxConstantString& strName,
@@ -100,7 +114,7 @@ void ForEachSymbol(const CvxRegistryEntry* pScope, CvxLookup& lookup, const CvxC
     if (pNameNode == nullptr)
         return;
     for (CvxChildIterator<CvxRegistryEntry> it(pNameNode); it.This() != nullptr && lookup.IsOpen(); it.Next())
-        if (auto* pSymbol = dynamic_cast<S*>(it.This()))
+        if (S* pSymbol = SymbolOf<S>(it.This()))
             take(pSymbol);
 }
 
