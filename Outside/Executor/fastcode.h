@@ -31,7 +31,9 @@ enum EvxFastOp : int32_t
     // load's offset, b the offset after it.
     evxFastArgumentLoad,
     evxFastAutoVarLoad,
-    evxFastCallLocal,  // a: the function's index
+    // a: the function's index; b, c, iStep: its argument space, automatic space and largest depth; iTarget:
+    // its first instruction.
+    evxFastCallLocal,
     evxFastReturn,     // a: the result bytes
     evxFastNativeCall, // a native the executor does not know, called through its handler; a: its opcode
     // A known native: evxFastNative + its EvxKnownNative - 1; a: its argument bytes.

@@ -588,24 +588,25 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     // references the frame made); anything else goes through them. The decoded code stays the caller's.
     CallLocal:
     {
-        const SvxFunctionLayout& function = pProgram->Function(pOp->a);
         const uint32_t uEnd = (uTop + 3u) & ~3u;
-        const int64_t iArguments = static_cast<int64_t>(uEnd) - function.cArgumentSpace;
+        const int64_t iArguments = static_cast<int64_t>(uEnd) - pOp->b;
         const uint64_t uNewBase = static_cast<uint64_t>(uEnd) + HXLLimits::kLinkageBytes;
-        if (iArguments >= uFloor && uNewBase + static_cast<uint64_t>(function.cMaxStack) <= cStack &&
-            StackHandleMarks().IsEmpty())
+        if (iArguments >= uFloor && uNewBase + static_cast<uint64_t>(pOp->iStep) <= cStack &&
+            StackHandleMarks().IsEmpty()) [[likely]]
         {
-            const auto uEvaluation =
-                static_cast<uint32_t>(uNewBase + static_cast<uint64_t>(function.cAutoSpace));
-            // The linkage bytes and the variables, zeroed inline: a frame's are few. Up to the arguments' end
-            // byte by byte, then 8 bytes at a time, and the tail.
-            for (uint32_t u = uTop; u < uEnd; ++u)
-                pStack[u] = 0;
-            uint32_t uZero = uEnd;
-            for (; uZero + 8 <= uEvaluation; uZero += 8)
-                Store<uint64_t>(pStack + uZero, 0);
-            for (; uZero < uEvaluation; ++uZero)
-                pStack[uZero] = 0;
+            const auto uEvaluation = static_cast<uint32_t>(uNewBase + static_cast<uint64_t>(pOp->c));
+            // The padding, the linkage bytes and the variables, zeroed inline: a frame's are few, and at
+            // least the 20 linkage bytes, so 8 bytes at a time and a last store that ends at the end. (The
+            // empty asm keeps the loop a loop: as a library call it would cost more than the frame.)
+            unsigned char* const pZero = pStack + uTop;
+            const uint32_t cZero = uEvaluation - uTop;
+            static_assert(HXLLimits::kLinkageBytes >= 8, "a frame zeroes at least 8 bytes");
+            for (uint32_t u = 0; u + 8 < cZero; u += 8)
+            {
+                Store<uint64_t>(pZero + u, 0);
+                asm("" : "+r"(u));
+            }
+            Store<uint64_t>(pZero + cZero - 8, 0);
             // Filled in place: a record built elsewhere and copied in stalls on its narrow stores.
             SvxFrame& frame = m_aFrames.emplace_back();
             frame.pProgram = pProgram;
@@ -621,7 +622,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             uTop = uEvaluation;
             uFloor = uEvaluation;
             uBase = static_cast<uint32_t>(uNewBase);
-            pc = function.iHeader + 3;
+            pc = pOp->iTarget;
             VX_DISPATCH();
         }
         if (uint32_t uCallTop = uTop; true)
