@@ -336,15 +336,16 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
     // for the same argument types every time: the program keeps it under the declarations' addresses.
     std::u16string strChoiceKey;
     bool fKeepsChoice = m_pProgBelongs != nullptr;
-    for (const SvxCandidate& candidate : m_aCandidates)
+    for (int32_t i = 0; i < NumOverloads(); ++i)
     {
-        if (!fKeepsChoice || candidate.pNode != nullptr)
+        if (!fKeepsChoice || NodeAt(i) != nullptr)
         {
             fKeepsChoice = false;
             break;
         }
-        char16_t aUnits[sizeof(candidate.pDeclaration) / sizeof(char16_t)];
-        std::memcpy(aUnits, &candidate.pDeclaration, sizeof(aUnits));
+        const CvxParseDeclaration* pDeclaration = DeclarationAt(i);
+        char16_t aUnits[sizeof(pDeclaration) / sizeof(char16_t)];
+        std::memcpy(aUnits, &pDeclaration, sizeof(aUnits));
         strChoiceKey.append(aUnits, std::size(aUnits));
     }
     int32_t iBest = -1;
@@ -404,7 +405,7 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
             << CloseList;
         pChosen->TypeScore(IvxChildren(this), pErrors, Position());
     }
-    pChosen->UnLink(&m_candidates);
+    pChosen->UnLink(&Holder());
     pChosen->LinkAfterChild(this, pParent);
     while (CvxParseNode* pArgument = Child())
     {

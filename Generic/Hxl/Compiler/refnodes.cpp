@@ -13,6 +13,9 @@
 #include "Core/model/regentry.h"
 #include "Core/model/world.h"
 
+#include <cstring>
+#include <iterator>
+
 namespace Quillomere
 {
 
@@ -224,9 +227,22 @@ const CvxString& CvxParseOverloadedFuncRef::Name() const
     return pFirst != nullptr ? pFirst->Name() : CvxParseIDResolved::Name();
 }
 
+CvxParseOverloadedFuncRef::CvxSharing* CvxParseOverloadedFuncRef::s_pSharing = nullptr;
+
+CvxParseOverloadedFuncRef::CvxSharing::CvxSharing() noexcept : m_pOuter(s_pSharing)
+{
+    s_pSharing = this;
+}
+
+CvxParseOverloadedFuncRef::CvxSharing::~CvxSharing()
+{
+    s_pSharing = m_pOuter;
+}
+
 CvxParseIDResolved* CvxParseOverloadedFuncRef::Clone() const
 {
     auto* pCopy = new CvxParseOverloadedFuncRef(CvxParseIDResolved::Name(), Position());
+    pCopy->m_pDeclared = m_pDeclared;
     for (const SvxCandidate& candidate : m_aCandidates)
         if (candidate.pNode != nullptr)
             pCopy->AddCandidate(candidate.pNode->Clone());
@@ -237,21 +253,76 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::Clone() const
     return pCopy;
 }
 
+void CvxParseOverloadedFuncRef::Complete()
+{
+    if (m_pDeclared != nullptr)
+        return;
+    bool fDeclaredOnly = s_pSharing != nullptr && !m_aCandidates.empty();
+    std::u16string strKey;
+    for (const SvxCandidate& candidate : m_aCandidates)
+    {
+        if (!fDeclaredOnly || candidate.pNode != nullptr)
+        {
+            fDeclaredOnly = false;
+            break;
+        }
+        char16_t aUnits[sizeof(candidate.pDeclaration) / sizeof(char16_t)];
+        std::memcpy(aUnits, &candidate.pDeclaration, sizeof(aUnits));
+        strKey.append(aUnits, std::size(aUnits));
+    }
+    if (!fDeclaredOnly)
+    {
+        m_aCandidates.shrink_to_fit();
+        return;
+    }
+    std::shared_ptr<const CvxSharing::TvxDeclared>& pList = s_pSharing->m_mapLists[strKey];
+    if (pList == nullptr)
+    {
+        auto pNew = std::make_shared<CvxSharing::TvxDeclared>();
+        pNew->reserve(m_aCandidates.size());
+        for (const SvxCandidate& candidate : m_aCandidates)
+            pNew->push_back(candidate.pDeclaration);
+        pList = std::move(pNew);
+    }
+    m_pDeclared = pList;
+    std::vector<SvxCandidate>().swap(m_aCandidates);
+}
+
+std::vector<CvxParseOverloadedFuncRef::SvxCandidate>& CvxParseOverloadedFuncRef::OwnCandidates() const
+{
+    if (m_pDeclared != nullptr)
+    {
+        m_aCandidates.reserve(m_pDeclared->size());
+        for (const CvxParseDeclaration* pDeclaration : *m_pDeclared)
+            m_aCandidates.push_back({pDeclaration, nullptr});
+        m_pDeclared.reset();
+    }
+    return m_aCandidates;
+}
+
+CvxParseNode& CvxParseOverloadedFuncRef::Holder() const
+{
+    if (m_pCandidates == nullptr)
+        m_pCandidates = std::make_unique<CvxParseNode>();
+    return *m_pCandidates;
+}
+
 void CvxParseOverloadedFuncRef::AddCandidate(CvxParseIDResolved* pCandidate)
 {
-    pCandidate->LinkLastChild(&m_candidates);
-    m_aCandidates.push_back({nullptr, pCandidate});
+    std::vector<SvxCandidate>& aCandidates = OwnCandidates();
+    pCandidate->LinkLastChild(&Holder());
+    aCandidates.push_back({nullptr, pCandidate});
 }
 
 CvxParseIDResolved* CvxParseOverloadedFuncRef::pOverload(int32_t i) const
 {
     if (i < 0 || i >= NumOverloads())
         return nullptr;
-    SvxCandidate& candidate = m_aCandidates[static_cast<size_t>(i)];
+    SvxCandidate& candidate = OwnCandidates()[static_cast<size_t>(i)];
     if (candidate.pNode == nullptr)
     {
         candidate.pNode = static_cast<const CvxParseIDResolved*>(candidate.pDeclaration->pUsage())->Clone();
-        candidate.pNode->LinkLastChild(&m_candidates);
+        candidate.pNode->LinkLastChild(&Holder());
     }
     return candidate.pNode;
 }
@@ -261,19 +332,18 @@ CvxChildIterator<CvxParseIDResolved> CvxParseOverloadedFuncRef::pOverloads() con
     for (int32_t i = 0; i < NumOverloads(); ++i)
     {
         CvxParseIDResolved* pNode = pOverload(i);
-        pNode->UnLink(&m_candidates);
-        pNode->LinkLastChild(&m_candidates);
+        pNode->UnLink(&Holder());
+        pNode->LinkLastChild(&Holder());
     }
-    return CvxChildIterator<CvxParseIDResolved>(&m_candidates);
+    return CvxChildIterator<CvxParseIDResolved>(&Holder());
 }
 
 CvxParseIDResolved* CvxParseOverloadedFuncRef::ScoredNode(int32_t i) const
 {
-    const SvxCandidate& candidate = m_aCandidates[static_cast<size_t>(i)];
-    if (candidate.pNode != nullptr)
-        return candidate.pNode;
+    if (CvxParseIDResolved* pNode = NodeAt(i))
+        return pNode;
     return const_cast<CvxParseIDResolved*>(
-        static_cast<const CvxParseIDResolved*>(candidate.pDeclaration->pUsage()));
+        static_cast<const CvxParseIDResolved*>(DeclarationAt(i)->pUsage()));
 }
 
 void CvxParseOverloadedFuncRef::TypeCheck(CvxErrorInterface* pErrors)
@@ -286,7 +356,7 @@ void CvxParseOverloadedFuncRef::TypeCheck(CvxErrorInterface* pErrors)
 void CvxParseOverloadedFuncRef::CopyFunction(const CvxParseDeclaration* pDeclaration)
 {
     if (pDeclaration->pUsage() != nullptr && pDeclaration->pUsage()->AsResolved() != nullptr)
-        m_aCandidates.push_back({pDeclaration, nullptr});
+        OwnCandidates().push_back({pDeclaration, nullptr});
 }
 
 CvxParseDeclaration* CvxParseOverloadedFuncRef::pNamedDeclaration() noexcept

@@ -6,6 +6,9 @@
 #include "Hxl/Compiler/parsenode.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Quillomere
@@ -300,9 +303,13 @@ public:
     void AddCandidate(CvxParseIDResolved* pCandidate);
     // The i-th candidate, copied from its declaration's usage first when it has not been yet.
     CvxParseIDResolved* pOverload(int32_t i) const;
-    int32_t NumOverloads() const noexcept { return static_cast<int32_t>(m_aCandidates.size()); }
-    // The look-up that made the set has added every candidate: the list takes no more room than they need.
-    void Complete() { m_aCandidates.shrink_to_fit(); }
+    int32_t NumOverloads() const noexcept
+    {
+        return static_cast<int32_t>(m_pDeclared != nullptr ? m_pDeclared->size() : m_aCandidates.size());
+    }
+    // The look-up that made the set has added every candidate: the list takes no more room than they need,
+    // and a list of declarations only is shared with the sets that found the same ones, while sharing is on.
+    void Complete();
     // Every candidate, each copied first where it has not been, in order.
     CvxChildIterator<CvxParseIDResolved> pOverloads() const;
 
@@ -321,6 +328,24 @@ public:
 
     static constexpr int32_t kErrorAmbiguous = 20002;
 
+    // While one lives (a compile makes one), sets whose candidates are all still their declarations share
+    // one list of them: the sets of the common operators hold dozens each, and a source names them in every
+    // statement. The lists live on with the sets that hold them.
+    class CvxSharing
+    {
+    public:
+        CvxSharing() noexcept;
+        ~CvxSharing();
+        CvxSharing(const CvxSharing&) = delete;
+        CvxSharing& operator=(const CvxSharing&) = delete;
+
+    private:
+        friend class CvxParseOverloadedFuncRef;
+        using TvxDeclared = std::vector<const CvxParseDeclaration*>;
+        std::unordered_map<std::u16string, std::shared_ptr<const TvxDeclared>> m_mapLists;
+        CvxSharing* m_pOuter;
+    };
+
 private:
     // A candidate: the node the set holds, or the declaration whose usage stands for it until it is copied.
     struct SvxCandidate
@@ -332,8 +357,27 @@ private:
     // has the same type as a copy would.
     CvxParseIDResolved* ScoredNode(int32_t i) const;
 
-    // A plain node, so that a candidate's parent is a parse node like any other's.
-    mutable CvxParseNode m_candidates;
+    // The candidate's declaration (null for a candidate added as a node) and its node, if copied yet.
+    const CvxParseDeclaration* DeclarationAt(int32_t i) const noexcept
+    {
+        return m_pDeclared != nullptr ? (*m_pDeclared)[static_cast<size_t>(i)]
+                                      : m_aCandidates[static_cast<size_t>(i)].pDeclaration;
+    }
+    CvxParseIDResolved* NodeAt(int32_t i) const noexcept
+    {
+        return m_pDeclared != nullptr ? nullptr : m_aCandidates[static_cast<size_t>(i)].pNode;
+    }
+    // The set's own list of candidates, made from the shared one first when it has none.
+    std::vector<SvxCandidate>& OwnCandidates() const;
+    // The parent of the copied candidates, made with the first: a plain node, so that a candidate's parent
+    // is a parse node like any other's.
+    CvxParseNode& Holder() const;
+
+    static CvxSharing* s_pSharing;
+
+    mutable std::unique_ptr<CvxParseNode> m_pCandidates;
+    // Either the shared declarations, or the set's own candidates.
+    mutable std::shared_ptr<const CvxSharing::TvxDeclared> m_pDeclared;
     mutable std::vector<SvxCandidate> m_aCandidates;
     CvxParseDeclaration* m_pDeclaration = nullptr;
     CvxAttributeProperty* m_pProperty = nullptr;
