@@ -370,9 +370,13 @@ class CvxParseFunctionNative : public CvxParseFunctionRef
 {
 public:
     CvxParseFunctionNative(const CvxParseDeclaration* pDeclaration, int32_t iOpcode, int32_t iPosition = 0)
-        : CvxParseFunctionRef(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration),
-          m_iOpcode(iOpcode)
+        : CvxParseFunctionRef(CvxString(), iPosition), m_pDeclaration(pDeclaration), m_iOpcode(iOpcode)
     {
+    }
+    // The declaration's name: a node that stands for a declaration keeps no copy of its own.
+    const CvxString& Name() const override
+    {
+        return m_pDeclaration != nullptr ? m_pDeclaration->strName() : CvxParseFunctionRef::Name();
     }
     CvxTypeSig Type() override { return m_pDeclaration != nullptr ? m_pDeclaration->Sig() : CvxTypeSig(); }
     CvxParseIDResolved* Clone() const override

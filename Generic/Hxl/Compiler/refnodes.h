@@ -25,9 +25,14 @@ class CvxParseDeclarationRef : public CvxParseIDResolved
 {
 public:
     CvxParseDeclarationRef(CvxParseDeclaration* pDeclaration, int32_t iPosition)
-        : CvxParseIDResolved(pDeclaration != nullptr ? pDeclaration->strName() : CvxString(), iPosition),
-          m_pDeclaration(pDeclaration)
+        : CvxParseIDResolved(CvxString(), iPosition), m_pDeclaration(pDeclaration)
     {
+    }
+    // The declaration's name (empty without one): a node that stands for a declaration keeps no copy of its
+    // own.
+    const CvxString& Name() const override
+    {
+        return m_pDeclaration != nullptr ? m_pDeclaration->strName() : CvxParseIDResolved::Name();
     }
     CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     CvxTypeSig Type() override { return m_pDeclaration != nullptr ? m_pDeclaration->Sig() : CvxTypeSig(); }
@@ -123,9 +128,10 @@ class CvxParseFunctionHook : public CvxParseFunctionRef
 {
 public:
     CvxParseFunctionHook(CvxParseDeclaration* pDeclaration, int32_t iPosition)
-        : CvxParseFunctionRef(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration)
+        : CvxParseFunctionRef(CvxString(), iPosition), m_pDeclaration(pDeclaration)
     {
     }
+    const CvxString& Name() const override { return m_pDeclaration->strName(); }
     CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     CvxTypeSig Type() override { return m_pDeclaration->Sig(); }
     CvxParseIDResolved* Clone() const override
@@ -152,9 +158,10 @@ class CvxParseFunctionLocal : public CvxParseFunctionRef
 {
 public:
     CvxParseFunctionLocal(CvxParseDeclaration* pDeclaration, int32_t iPosition)
-        : CvxParseFunctionRef(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration)
+        : CvxParseFunctionRef(CvxString(), iPosition), m_pDeclaration(pDeclaration)
     {
     }
+    const CvxString& Name() const override { return m_pDeclaration->strName(); }
     CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     CvxTypeSig Type() override { return m_pDeclaration->Sig(); }
     CvxParseIDResolved* Clone() const override
