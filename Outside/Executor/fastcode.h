@@ -5,6 +5,7 @@
 #include "Executor/knownnatives.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -142,6 +143,15 @@ public:
     // Each instruction as decoded alone, superinstructions undone: what a superinstruction that cannot run
     // as one hands over to.
     const SvxFastOp* SingleOps() const noexcept { return m_aSingle.data(); }
+    // The offset of the instruction that a record of either decoding stands for; iOtherwise for a pointer to
+    // neither (null among them).
+    int32_t Position(const SvxFastOp* pOp, int32_t iOtherwise) const noexcept
+    {
+        for (const std::vector<SvxFastOp>* paOps : {&m_aOps, &m_aSingle})
+            if (std::less_equal<>()(paOps->data(), pOp) && std::less<>()(pOp, paOps->data() + paOps->size()))
+                return static_cast<int32_t>(pOp - paOps->data());
+        return iOtherwise;
+    }
     // False once a native has been withdrawn or the opcode table changed since the decoding.
     bool IsCurrent() const noexcept;
     // The loop's handler address for each record, from its table of them by op, made once (by the first of

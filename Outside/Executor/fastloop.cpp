@@ -102,7 +102,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     const uint32_t cStack = StackSize();
     const CvxOpcodeTable* const pNatives = CvxOpcodeTable::pActive();
     uint32_t uTop = StackTop();
-    int32_t iAt = 0;
+    // The instruction that ran last before the decoded code was last reloaded, for an error before the next
+    // dispatch; otherwise the instruction running is told by its record (pOp), so that dispatch stores none.
+    int32_t iAtReload = 0;
     int32_t pc = 0;
     const SvxFrame* pFrame = nullptr;
     const CvxHXLProgram* pProgram = nullptr;
@@ -118,6 +120,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #define VX_RELOAD()                                                                                          \
     do                                                                                                       \
     {                                                                                                        \
+        if (pFast != nullptr)                                                                                \
+            iAtReload = pFast->Position(pOp, iAtReload);                                                     \
+        pOp = nullptr;                                                                                       \
         pFrame = &m_aFrames.back();                                                                          \
         if (pFrame->pProgram != pProgram || pFast == nullptr || !pFast->IsCurrent())                         \
         {                                                                                                    \
@@ -146,7 +151,6 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {                                                                                                        \
         if (cStepsLeft-- == 0) [[unlikely]]                                                                  \
             goto UserBreak;                                                                                  \
-        iAt = pc;                                                                                            \
         pOp = aOps + pc;                                                                                     \
         goto* apHandlers[pc];                                                                                \
     } while (false)
@@ -634,13 +638,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_DISPATCH();
     }
     Return:
-        if (const size_t cFrames = m_aFrames.size(); cFrames > 1 && !pFrame->fEntered &&
-                                                     cReferences() == pFrame->iReferenceMark &&
-                                                     StackHandleMarks().IsEmpty())
+        // The running frame is the last record, and the caller's the one before it.
+        if (pFrame != m_aFrames.data() && !pFrame->fEntered && cReferences() == pFrame->iReferenceMark &&
+            StackHandleMarks().IsEmpty())
         {
             const uint32_t cResult = static_cast<uint32_t>(pOp->a);
             const int64_t iResult = static_cast<int64_t>(pFrame->uArguments) + pFrame->iCallAdjust;
-            if (uTop - pFrame->uEvaluation >= cResult && iResult >= m_aFrames[cFrames - 2].uEvaluation &&
+            if (uTop - pFrame->uEvaluation >= cResult && iResult >= pFrame[-1].uEvaluation &&
                 iResult + cResult <= cStack)
             {
                 if (cResult == 4)
@@ -651,7 +655,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
                 pc = pFrame->iReturn;
                 m_iSweepAt = cReferences() + kSweepGrowth;
                 m_aFrames.pop_back();
-                pFrame = &m_aFrames.back();
+                --pFrame;
                 uFloor = pFrame->uEvaluation;
                 uBase = pFrame->uBase;
                 VX_DISPATCH();
@@ -820,7 +824,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     }
     catch (const XvxExecutorRunTime& x)
     {
-        Report(x, iAt);
+        Report(x, pFast != nullptr ? pFast->Position(pOp, iAtReload) : iAtReload);
         End();
         return evxFailed;
     }
