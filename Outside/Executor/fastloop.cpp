@@ -114,7 +114,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     const void* const* apHandlers = nullptr;
     const SvxFastOp* pOp = nullptr;
     uint32_t uFloor = 0;
-    uint32_t uBase = 0;
+    // The running frame's base (offset 0 of its variables) in the stack.
+    unsigned char* pBase = pStack;
 // The running frame and its decoded code, after every call, return and hand-over (macros rather than
 // lambdas, so that the loop's state stays in registers).
 #define VX_RELOAD()                                                                                          \
@@ -133,7 +134,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             apHandlers = pFast->Handlers(kLabels);                                                           \
         }                                                                                                    \
         uFloor = pFrame->uEvaluation;                                                                        \
-        uBase = pFrame->uBase;                                                                               \
+        pBase = pStack + pFrame->uBase;                                                                      \
         pc = m_iPC;                                                                                          \
     } while (false)
 
@@ -280,7 +281,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     label:                                                                                                   \
     {                                                                                                        \
         VX_NATIVE_BLOCK(n, 4);                                                                               \
-        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        unsigned char* const pVariable = pBase + pOp->b;                                                     \
         [[maybe_unused]] const int32_t y = Load<int32_t>(pArgs + (n)-4);                                     \
         [[maybe_unused]] const int32_t x = Load<int32_t>(pVariable);                                         \
         const int32_t value = (expr);                                                                        \
@@ -294,7 +295,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     label:                                                                                                   \
     {                                                                                                        \
         VX_NATIVE_BLOCK(16, 8);                                                                              \
-        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        unsigned char* const pVariable = pBase + pOp->b;                                                     \
         [[maybe_unused]] const double y = Load<double>(pArgs + 8);                                           \
         [[maybe_unused]] const double x = Load<double>(pVariable);                                           \
         const double value = (expr);                                                                         \
@@ -309,7 +310,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {                                                                                                        \
         VX_NATIVE_BLOCK(8, 4);                                                                               \
         VX_FUSED_STEPS(0);                                                                                   \
-        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        unsigned char* const pVariable = pBase + pOp->b;                                                     \
         [[maybe_unused]] const int32_t y = Load<int32_t>(pArgs + 4);                                         \
         [[maybe_unused]] const int32_t x = Load<int32_t>(pVariable);                                         \
         const int32_t value = (expr);                                                                        \
@@ -329,7 +330,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         if (iDropped < uFloor || iDropped > cStack)                                                          \
             VX_SINGLE();                                                                                     \
         VX_FUSED_STEPS(0);                                                                                   \
-        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        unsigned char* const pVariable = pBase + pOp->b;                                                     \
         [[maybe_unused]] const double y = Load<double>(pArgs + 8);                                           \
         [[maybe_unused]] const double x = Load<double>(pVariable);                                           \
         const double value = (expr);                                                                         \
@@ -350,8 +351,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 
 // The int superinstructions: an operator whose result is pushed, or a comparison and a jump on it, over two
 // frame variables, a frame variable and a constant, or the top and a constant.
-#define VX_FRAME_X Load<int32_t>(pStack + uBase + pOp->a)
-#define VX_FRAME_Y Load<int32_t>(pStack + uBase + pOp->b)
+#define VX_FRAME_X Load<int32_t>(pBase + pOp->a)
+#define VX_FRAME_Y Load<int32_t>(pBase + pOp->b)
 #define VX_CONSTANT_Y pOp->b
 #define VX_BINARY_PUSH(label, xValue, yValue, refuse, expr)                                                  \
     label:                                                                                                   \
@@ -367,7 +368,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     label:                                                                                                   \
     {                                                                                                        \
         VX_FUSED_STEPS(8);                                                                                   \
-        unsigned char* const pStepped = pStack + uBase + pOp->iStep;                                         \
+        unsigned char* const pStepped = pBase + pOp->iStep;                                                  \
         Store(pStepped, Wrap(Load<uint32_t>(pStepped) + static_cast<uint32_t>(pOp->iStepBy)));               \
         const int32_t x = (xValue);                                                                          \
         const int32_t y = (yValue);                                                                          \
@@ -398,7 +399,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #define VX_BINARY_INTO_BODY(xValue, yValue, refuse, expr, cRoom)                                             \
     VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, cRoom);                                               \
     const uint32_t uValue = static_cast<uint32_t>(expr);                                                     \
-    unsigned char* const pInto = pStack + uBase + pOp->iTarget;                                              \
+    unsigned char* const pInto = pBase + pOp->iTarget;                                                       \
     const uint32_t uOld = Load<uint32_t>(pInto);                                                             \
     Store(pInto, Wrap(pOp->c == 0 ? uValue : pOp->c == 1 ? uOld + uValue : uOld - uValue));                  \
     if ((cRoom) == 0)                                                                                        \
@@ -411,7 +412,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {                                                                                                        \
         VX_FUSED_OPERANDS(double, xValue, yValue, refuse, pOp->iAdjust);                                     \
         const double dValue = (expr);                                                                        \
-        unsigned char* const pInto = pStack + uBase + pOp->iTarget;                                          \
+        unsigned char* const pInto = pBase + pOp->iTarget;                                                   \
         const double dOld = Load<double>(pInto);                                                             \
         Store(pInto, pOp->c == 0   ? dValue                                                                  \
                      : pOp->c == 1 ? dOld + dValue                                                           \
@@ -420,8 +421,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         pc = pOp->iNext;                                                                                     \
         VX_DISPATCH();                                                                                       \
     }
-#define VX_DOUBLE_FRAME_X Load<double>(pStack + uBase + pOp->a)
-#define VX_DOUBLE_FRAME_Y Load<double>(pStack + uBase + pOp->b)
+#define VX_DOUBLE_FRAME_X Load<double>(pBase + pOp->a)
+#define VX_DOUBLE_FRAME_Y Load<double>(pBase + pOp->b)
 // The operands at the top, the placeholder below them.
 #define VX_STACK_BINARY_INTO(form, name, refuse, expr)                                                       \
     form##name:                                                                                              \
@@ -558,7 +559,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         VX_ADJUSTED_TOP(uTop, 4);
         uTop = uAdjusted;
-        VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
+        VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a,
+                                static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
         pc = pOp->iNext;
         VX_DISPATCH();
     }
@@ -566,7 +568,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         VX_ADJUSTED_TOP(uTop, 4);
         uTop = uAdjusted;
-        VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, pFrame->uEvaluation - uBase - pOp->a);
+        VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a, pFrame->uEvaluation - pFrame->uBase - pOp->a);
         pc = pOp->iNext;
         VX_DISPATCH();
     }
@@ -582,7 +584,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             goto AutoVar;
     FrameLoad:
         --cStepsLeft;
-        Store(pStack + uTop, Load<int32_t>(pStack + uBase + pOp->a));
+        Store(pStack + uTop, Load<int32_t>(pBase + pOp->a));
         uTop += 4;
         pc = pOp->b;
         VX_DISPATCH();
@@ -625,7 +627,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             pFrame = &frame;
             uTop = uEvaluation;
             uFloor = uEvaluation;
-            uBase = static_cast<uint32_t>(uNewBase);
+            pBase = pStack + uNewBase;
             pc = pOp->iTarget;
             VX_DISPATCH();
         }
@@ -657,7 +659,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
                 m_aFrames.pop_back();
                 --pFrame;
                 uFloor = pFrame->uEvaluation;
-                uBase = pFrame->uBase;
+                pBase = pStack + pFrame->uBase;
                 VX_DISPATCH();
             }
         }
@@ -752,13 +754,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             goto HandOver;
         if (cStepsLeft == 0)
         {
-            VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, static_cast<uint32_t>(pOp->c));
+            VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a, static_cast<uint32_t>(pOp->c));
             pc = pOp->iNext;
             VX_DISPATCH();
         }
         VX_ADJUSTED_TOP(uTop, 8);
         --cStepsLeft;
-        Store(pStack + uAdjusted, Load<double>(pStack + uBase + pOp->a));
+        Store(pStack + uAdjusted, Load<double>(pBase + pOp->a));
         uTop = uAdjusted + 8;
         pc = pOp->b;
         VX_DISPATCH();
@@ -776,7 +778,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     StepFrame:
     {
         VX_FUSED_STEPS(4);
-        unsigned char* const pVariable = pStack + uBase + pOp->b;
+        unsigned char* const pVariable = pBase + pOp->b;
         Store(pVariable, Wrap(Load<uint32_t>(pVariable) + static_cast<uint32_t>(pOp->a)));
         pc = pOp->iNext;
         VX_DISPATCH();
@@ -811,7 +813,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         VX_FUSED_STEPS(8);
         Store(pStack + uTop, pOp->a);
-        Store(pStack + uTop + 4, Load<int32_t>(pStack + uBase + pOp->b));
+        Store(pStack + uTop + 4, Load<int32_t>(pBase + pOp->b));
         uTop += 8;
         pc = pOp->iNext;
         VX_DISPATCH();
