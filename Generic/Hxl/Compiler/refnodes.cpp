@@ -13,8 +13,7 @@
 #include "Core/model/regentry.h"
 #include "Core/model/world.h"
 
-#include <cstring>
-#include <iterator>
+#include <algorithm>
 
 namespace Quillomere
 {
@@ -257,34 +256,37 @@ void CvxParseOverloadedFuncRef::Complete()
 {
     if (m_pDeclared != nullptr)
         return;
-    bool fDeclaredOnly = s_pSharing != nullptr && !m_aCandidates.empty();
-    std::u16string strKey;
-    for (const SvxCandidate& candidate : m_aCandidates)
-    {
-        if (!fDeclaredOnly || candidate.pNode != nullptr)
-        {
-            fDeclaredOnly = false;
-            break;
-        }
-        char16_t aUnits[sizeof(candidate.pDeclaration) / sizeof(char16_t)];
-        std::memcpy(aUnits, &candidate.pDeclaration, sizeof(aUnits));
-        strKey.append(aUnits, std::size(aUnits));
-    }
+    const bool fDeclaredOnly =
+        s_pSharing != nullptr && !m_aCandidates.empty() &&
+        std::all_of(m_aCandidates.begin(), m_aCandidates.end(),
+                    [](const SvxCandidate& candidate) { return candidate.pNode == nullptr; });
     if (!fDeclaredOnly)
     {
         m_aCandidates.shrink_to_fit();
         return;
     }
-    std::shared_ptr<const CvxSharing::TvxDeclared>& pList = s_pSharing->m_mapLists[strKey];
-    if (pList == nullptr)
+    const auto Same = [this](const CvxSharing::TvxDeclared& aList)
+    {
+        return std::equal(aList.begin(), aList.end(), m_aCandidates.begin(), m_aCandidates.end(),
+                          [](const CvxParseDeclaration* pDeclaration, const SvxCandidate& candidate)
+                          { return pDeclaration == candidate.pDeclaration; });
+    };
+    std::vector<std::shared_ptr<const CvxSharing::TvxDeclared>>& apLists =
+        s_pSharing->m_mapLists[{m_aCandidates.front().pDeclaration, m_aCandidates.size()}];
+    const auto itFound = std::find_if(apLists.begin(), apLists.end(),
+                                      [&](const std::shared_ptr<const CvxSharing::TvxDeclared>& pList)
+                                      { return Same(*pList); });
+    if (itFound != apLists.end())
+        m_pDeclared = *itFound;
+    else
     {
         auto pNew = std::make_shared<CvxSharing::TvxDeclared>();
         pNew->reserve(m_aCandidates.size());
         for (const SvxCandidate& candidate : m_aCandidates)
             pNew->push_back(candidate.pDeclaration);
-        pList = std::move(pNew);
+        apLists.push_back(pNew);
+        m_pDeclared = std::move(pNew);
     }
-    m_pDeclared = pList;
     std::vector<SvxCandidate>().swap(m_aCandidates);
 }
 

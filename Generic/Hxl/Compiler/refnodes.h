@@ -6,9 +6,10 @@
 #include "Hxl/Compiler/parsenode.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Quillomere
@@ -349,7 +350,18 @@ public:
     private:
         friend class CvxParseOverloadedFuncRef;
         using TvxDeclared = std::vector<const CvxParseDeclaration*>;
-        std::unordered_map<std::u16string, std::shared_ptr<const TvxDeclared>> m_mapLists;
+        // The lists made so far, by their first declaration and their length (so that the lists of a set
+        // that grows declaration by declaration never share a bucket).
+        using TvxListKey = std::pair<const CvxParseDeclaration*, size_t>;
+        struct SvxListKeyHash
+        {
+            size_t operator()(const TvxListKey& key) const noexcept
+            {
+                return std::hash<const void*>()(key.first) ^ (key.second * 0x9E3779B97F4A7C15ull);
+            }
+        };
+        std::unordered_map<TvxListKey, std::vector<std::shared_ptr<const TvxDeclared>>, SvxListKeyHash>
+            m_mapLists;
         CvxSharing* m_pOuter;
     };
 
