@@ -5,6 +5,7 @@
 
 #include "Hxl/Compiler/parsenode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -309,6 +310,8 @@ public:
     void CopyFunction(const CvxParseDeclaration* pDeclaration);
     // Appends the candidate (the set takes it).
     void AddCandidate(CvxParseIDResolved* pCandidate);
+    // Room for c candidates in all, made before they are added.
+    void Reserve(int32_t c) { OwnCandidates().reserve(static_cast<size_t>(std::max(c, 0))); }
     // The i-th candidate, copied from its declaration's usage first when it has not been yet.
     CvxParseIDResolved* pOverload(int32_t i) const;
     int32_t NumOverloads() const noexcept

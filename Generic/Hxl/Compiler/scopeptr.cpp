@@ -55,6 +55,9 @@ public:
         return m_pFound != nullptr ? m_pFound.release() : static_cast<CvxParseIDResolved*>(m_pSet.release());
     }
     bool HasFunctions() const noexcept { return m_pSet != nullptr; }
+    // The scope about to be searched holds up to c entries of the name: a set made among them takes room
+    // for as many candidates at once.
+    void Expect(int32_t c) noexcept { m_cExpected = c; }
 
 private:
     static CvxParseIDResolved* CloneUsage(const CvxParseDeclaration* pDeclaration)
@@ -66,13 +69,17 @@ private:
     CvxParseOverloadedFuncRef& Set()
     {
         if (m_pSet == nullptr)
+        {
             m_pSet = std::make_unique<CvxParseOverloadedFuncRef>(m_strName, 0);
+            m_pSet->Reserve(m_cExpected);
+        }
         return *m_pSet;
     }
 
     CvxString m_strName;
     std::unique_ptr<CvxParseIDResolved> m_pFound;
     std::unique_ptr<CvxParseOverloadedFuncRef> m_pSet;
+    int32_t m_cExpected = 0;
 };
 
 CvxRegistry* Registry()
@@ -113,6 +120,7 @@ void ForEachSymbol(const CvxRegistryEntry* pScope, CvxLookup& lookup, const CvxC
     CvxRegistryEntry* pNameNode = pRegistry->FindChild(pScope, strName);
     if (pNameNode == nullptr)
         return;
+    lookup.Expect(pNameNode->cChildren());
     for (CvxChildIterator<CvxRegistryEntry> it(pNameNode); it.This() != nullptr && lookup.IsOpen(); it.Next())
         if (S* pSymbol = SymbolOf<S>(it.This()))
             take(pSymbol);
