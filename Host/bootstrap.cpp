@@ -12,6 +12,7 @@
 #include "Core/model/poi.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <cstdlib>
@@ -177,7 +178,7 @@ void CvxBootstrapHost::StartUp()
 void CvxBootstrapHost::CreateMacros()
 {
     for (const auto& [strName, strValue] : HostMacros(m_options, ProgramFolder(), CurrentFolder()))
-        new CvxRegistryString(CvxString(u"Macros/") + FromUTF8(strName), FromUTF8(strValue));
+        new CvxRegistryString(CvxString(RegistryPaths::kMacroPrefix) + FromUTF8(strName), FromUTF8(strValue));
 }
 
 void CvxBootstrapHost::CreatePoints()

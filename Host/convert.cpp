@@ -20,6 +20,7 @@
 #include "Core/model/module.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 #include "VRMLReader/vrmlreader.h"
 
@@ -174,7 +175,7 @@ std::string ReadableEndings()
     {
         CvxRegistry& registry = CvxCore::Registry();
         CvxRegistryReadLock lock(&registry);
-        if (const CvxRegistryEntry* pFolder = registry.Find(CvxString(u"Archives/Input")))
+        if (const CvxRegistryEntry* pFolder = registry.Find(CvxString(RegistryPaths::kArchiveInput)))
         {
             for (IvxChildrenUnique it(pFolder); it.This() != nullptr; it.Next())
             {
@@ -768,7 +769,7 @@ std::vector<std::string> PictureReaderModules(CvxWorld& world)
 {
     std::vector<std::string> astrModules;
     const auto* pDescription = dynamic_cast<const CvxAttributeDescription*>(
-        CvxCore::Registry().Find(CvxString(u"Attributes/ColorMap/Inline")));
+        CvxCore::Registry().Find(CvxString(RegistryPaths::kAttrColorMapInline)));
     CvxEntity* pRoot = world.pentRoot();
     if (pDescription == nullptr || pRoot == nullptr)
         return astrModules;

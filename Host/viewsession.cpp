@@ -13,6 +13,7 @@
 #include "Core/model/propvalue.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 #include "Core/runtime/evtqueue.h"
 #include "Core/runtime/framestep.h"
@@ -29,7 +30,7 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kView3DPath = u"Attributes/UI/Controls/View3D";
+constexpr const char16_t* kView3DPath = RegistryPaths::kAttrUIControlsView3D;
 
 // The first camera attribute of the tree below the root (the root first), depth first; null for none.
 CvxAttribute* FirstCamera(CvxEntity* pRoot)
@@ -38,7 +39,7 @@ CvxAttribute* FirstCamera(CvxEntity* pRoot)
     {
         CvxRegistry& registry = CvxCore::Registry();
         CvxRegistryReadLock lock(&registry);
-        if (CvxRegistryEntry* pStart = registry.Find(CvxString("AttrInterfaces/Camera")))
+        if (CvxRegistryEntry* pStart = registry.Find(CvxString(RegistryPaths::Narrow::kImplCamera)))
         {
             IvxRegistryLeaves leaves(pStart);
             for (CvxRegistryEntry* pEntry = leaves.This(); pEntry != nullptr; pEntry = leaves.Next())
@@ -78,7 +79,7 @@ TDescription* FindInRegistry(const char16_t* pszPath)
 CvxAttribute* DefaultViewpoint(CvxEntity& viewEntity)
 {
     constexpr float kDefaultFieldOfView = 0.785398f;
-    auto* pDescription = FindInRegistry<CvxAttributeDescription>(u"Attributes/Camera/Standard");
+    auto* pDescription = FindInRegistry<CvxAttributeDescription>(RegistryPaths::kAttrCameraStandard);
     if (pDescription == nullptr)
         return nullptr;
     CvxAttribute* pCamera = pDescription->Create(new CvxEntity(&viewEntity));
@@ -199,7 +200,8 @@ std::string CvxViewSession::Open(CvxHostViewWindow& window, uint32_t uFlags)
                                            CvxPropertyValueAttributeID(pCamera->AttributeID()));
     }
 
-    const char16_t* pszPath = m_fSoftware ? u"Processors/Renderer/DirectDraw" : u"Processors/Renderer/OpenGL";
+    const char16_t* pszPath =
+        m_fSoftware ? RegistryPaths::kProcRendererDirectDraw : RegistryPaths::kProcRendererOpenGL;
     m_pDescription = FindInRegistry<CvxRendererDescription>(pszPath);
     if (m_pDescription == nullptr)
         return "no renderer is registered at " + CvxString(pszPath).UTF8();
