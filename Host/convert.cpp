@@ -1,10 +1,10 @@
 // nivrel convert: read a scene file into a new world and write it in the form its output name asks for.
 #include "convert.h"
 
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/diagnostics.h"
+#include "HostKit/filefetch.h"
 #include "commands.h"
-#include "diagnostics.h"
-#include "filefetch.h"
 #include "replacementfile.h"
 
 #include "Core/base/exception.h"

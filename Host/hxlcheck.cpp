@@ -2,11 +2,11 @@
 // public function with its arguments read from the command line.
 #include "hxlcheck.h"
 
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/diagnostics.h"
+#include "HostKit/filefetch.h"
 #include "commands.h"
 #include "convert.h"
-#include "diagnostics.h"
-#include "filefetch.h"
 
 #include "Core/base/handles.h"
 #include "Core/base/numfmt.h"

@@ -1,9 +1,9 @@
 // The view session: the world bound to a 3D view, its renderer and the frame step that render and view share.
 #include "viewsession.h"
 
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/hostoptions.h"
 #include "convert.h"
-#include "hostoptions.h"
 
 #include "Core/interfaces/renderer.h"
 #include "Core/model/core.h"
@@ -54,14 +54,6 @@ CvxAttribute* FirstCamera(CvxEntity* pRoot)
                 if (CvxAttribute* pCamera = pEntity->FindAttributeType(idType))
                     return pCamera;
     return nullptr;
-}
-
-template <class TValue>
-TValue ReadView(CvxAttribute& view, const char16_t* pszName)
-{
-    TValue value;
-    view.GetNamedPropertyValue(CvxString(pszName), &value);
-    return value;
 }
 
 template <class TDescription>
@@ -207,10 +199,11 @@ std::string CvxViewSession::Open(CvxHostViewWindow& window, uint32_t uFlags)
         return "no renderer is registered at " + CvxString(pszPath).UTF8();
     StartEventQueue(0);
     m_fStartedQueue = true;
-    m_fFlags = ReadView<CvxPropertyValueInt>(*m_pView, u"RendererFlags").Int();
+    const int32_t fFlags = ReadView<CvxPropertyValueInt>(*m_pView, u"RendererFlags").Int();
+    m_handOff = CvxViewHandOff(fFlags);
     CvxSystemInfo info;
     info.pwldSystem = &CvxCore::wldSystem();
-    info.uFlags = uint32_t(m_fFlags);
+    info.uFlags = uint32_t(fFlags);
     info.pwndView = &window;
     m_pProcessor = m_pDescription->CreateProcessor(&info);
     m_pRenderer =
@@ -220,7 +213,7 @@ std::string CvxViewSession::Open(CvxHostViewWindow& window, uint32_t uFlags)
     const SvxRect rcClient = window.ClientRect();
     if (m_pRenderer->SetViewport(0, 0, rcClient.Width(), rcClient.Height()) == 0)
         return "the renderer could not start at this size and depth";
-    HandViewToRenderer();
+    m_handOff.HandOff(*m_pView, *m_pRenderer);
     return std::string();
 }
 
@@ -238,26 +231,6 @@ bool CvxViewSession::fCamera() const
            ReadView<CvxPropertyValueAttributeID>(*m_pView, u"Camera").AttrID().pAttribute() != nullptr;
 }
 
-void CvxViewSession::HandViewToRenderer()
-{
-    CvxAttribute& view = *m_pView;
-    const int32_t fFlags = ReadView<CvxPropertyValueInt>(view, u"RendererFlags").Int();
-    if (fFlags != m_fFlags)
-        m_pRenderer->SetFlags(uint32_t(m_fFlags = fFlags));
-    const CvxAttributeID idCamera = ReadView<CvxPropertyValueAttributeID>(view, u"Camera").AttrID();
-    if (idCamera != m_idCamera || m_idRoot.IsNull())
-        m_pRenderer->SetCameraAttribute(m_idCamera = idCamera);
-    const CvxEntityID idRoot = ReadView<CvxPropertyValueEntityID>(view, u"Root").EntityID();
-    if (idRoot != m_idRoot)
-        m_pRenderer->SetRoot(m_idRoot = idRoot);
-    const CvxEntityID idBackground = ReadView<CvxPropertyValueEntityID>(view, u"Background").EntityID();
-    if (idBackground != m_idBackground)
-        m_pRenderer->SetBackground(m_idBackground = idBackground);
-    const CvxEntityID idAtmosphere = ReadView<CvxPropertyValueEntityID>(view, u"Atmosphere").EntityID();
-    if (idAtmosphere != m_idAtmosphere)
-        m_pRenderer->SetAtmosphere(m_idAtmosphere = idAtmosphere);
-}
-
 void CvxViewSession::StepFrame(double dNow)
 {
     DispatchEvent();
@@ -266,7 +239,7 @@ void CvxViewSession::StepFrame(double dNow)
     RaiseWorldUpdate(&CvxCore::wldSystem());
     if (m_pRenderer == nullptr)
         return;
-    HandViewToRenderer();
+    m_handOff.HandOff(*m_pView, *m_pRenderer);
     m_pProcessor->Process();
     m_pRenderer->Present();
 }

@@ -1,8 +1,7 @@
 // The bootstrap host's start-up and shut-down, in the order the core and its modules rely on.
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
 
-#include "commands.h"
-#include "filefetch.h"
+#include "HostKit/filefetch.h"
 
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
@@ -80,6 +79,12 @@ std::string OneLine(const std::string& strText)
         s.push_back(c == '\n' ? ' ' : c);
     }
     return s;
+}
+
+std::string CurrentExceptionLine(const std::string& strOtherwise)
+{
+    const std::string strText = OneLine(CurrentExceptionText().UTF8());
+    return strText.empty() ? strOtherwise : strText;
 }
 
 std::string SystemErrorText(int iError)
