@@ -11,6 +11,7 @@
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 
 #include <cstring>
 #include <iterator>
@@ -480,8 +481,8 @@ int32_t CvxParseNode::OpCode(const CvxConstantString& strName)
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr)
         return m_OpCodeIllegal;
-    const auto* pEntry =
-        dynamic_cast<const CvxRegistryName*>(pRegistry->Find(CvxString(u"HXL/Executor/OpCodes/") + strName));
+    const auto* pEntry = dynamic_cast<const CvxRegistryName*>(
+        pRegistry->Find(CvxString(RegistryPaths::kHxlExecutorOpCodesPrefix) + strName));
     return pEntry != nullptr ? pEntry->ID() : m_OpCodeIllegal;
 }
 

@@ -9,6 +9,7 @@
 #include "Core/io/archive.h"
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <algorithm>
@@ -23,11 +24,11 @@ namespace
 
 using C = CvxAttrVRMLAudioClip;
 
-constexpr const char16_t* kDescriptionPath = u"Attributes/Updatable/AudioClip";
-constexpr const char16_t* kSoundDataPath = u"AttrInterfaces/SoundData/AudioClip";
-constexpr const char16_t* kWriteSoundDataPath = u"AttrInterfaces/WriteSoundData/AudioClip";
-constexpr const char16_t* kUpdatablePath = u"AttrInterfaces/Updatable/AudioClip";
-constexpr const char16_t* kSoundDataInterfaces = u"AttrInterfaces/SoundData";
+constexpr const char16_t* kDescriptionPath = RegistryPaths::kAttrUpdatableAudioClip;
+constexpr const char16_t* kSoundDataPath = RegistryPaths::kImplSoundDataAudioClip;
+constexpr const char16_t* kWriteSoundDataPath = RegistryPaths::kImplWriteSoundDataAudioClip;
+constexpr const char16_t* kUpdatablePath = RegistryPaths::kImplUpdatableAudioClip;
+constexpr const char16_t* kSoundDataInterfaces = RegistryPaths::kImplSoundData;
 
 constexpr SvxNodeProperty kProperties[] = {
     {u"Description", C::kPropDescription, evxPropString, evxUsageAll, 1},

@@ -5,6 +5,7 @@
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -18,11 +19,11 @@ namespace
 
 using C = CvxAttrVRMLBackground;
 
-constexpr const char16_t* kDescriptionPath = u"Attributes/Geometry/VRMLBackground";
-constexpr const char16_t* kVerticesPath = u"AttrInterfaces/Geometry/Vertices/VRMLBackground";
-constexpr const char16_t* kFacetsPath = u"AttrInterfaces/Geometry/Facets/VRMLBackground";
-constexpr const char16_t* kColorsPath = u"AttrInterfaces/Geometry/Colors/VRMLBackground";
-constexpr const char16_t* kTexCoordsPath = u"AttrInterfaces/Geometry/TexCoords/VRMLBackground";
+constexpr const char16_t* kDescriptionPath = RegistryPaths::kAttrGeometryVRMLBackground;
+constexpr const char16_t* kVerticesPath = RegistryPaths::kImplGeometryVerticesVRMLBackground;
+constexpr const char16_t* kFacetsPath = RegistryPaths::kImplGeometryFacetsVRMLBackground;
+constexpr const char16_t* kColorsPath = RegistryPaths::kImplGeometryColorsVRMLBackground;
+constexpr const char16_t* kTexCoordsPath = RegistryPaths::kImplGeometryTexCoordsVRMLBackground;
 
 constexpr int32_t kFloatArray = evxPropFloat | evxPropArray;
 constexpr int32_t kColorArray = evxPropColor | evxPropArray;

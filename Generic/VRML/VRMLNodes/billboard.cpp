@@ -6,6 +6,7 @@
 
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <cmath>
@@ -16,9 +17,9 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kPath = u"Attributes/Transform/Orientation/Billboard/VRML";
-constexpr const char16_t* kGlobalTfmPath = u"AttrInterfaces/Transform/Global/Orientation/Billboard/VRML";
-constexpr const char16_t* kPreProcessPath = u"AttrInterfaces/PreProcess/Billboard/VRML";
+constexpr const char16_t* kPath = RegistryPaths::kAttrTransformOrientationBillboardVRML;
+constexpr const char16_t* kGlobalTfmPath = RegistryPaths::kImplTransformGlobalOrientationBillboardVRML;
+constexpr const char16_t* kPreProcessPath = RegistryPaths::kImplPreProcessBillboardVRML;
 
 const CvxVector3D kZ(0.0f, 0.0f, 1.0f);
 const CvxVector3D kY(0.0f, 1.0f, 0.0f);

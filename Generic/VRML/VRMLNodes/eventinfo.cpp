@@ -7,6 +7,7 @@
 #include "Core/model/interface.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <new>
@@ -17,8 +18,8 @@ namespace Quillomere
 namespace
 {
 
-const CvxConstantString kDescriptionPath(u"Attributes/VRML/EventInfo");
-const CvxConstantString kImplementorPath(u"AttrInterfaces/Executable/VRML/EventInfo");
+const CvxConstantString kDescriptionPath(RegistryPaths::kAttrVRMLEventInfo);
+const CvxConstantString kImplementorPath(RegistryPaths::kImplExecutableVRMLEventInfo);
 
 void AddProperty(CvxDescription* pDescription, const char16_t* pszName, int32_t type, int32_t usage,
                  int32_t id, int32_t count)

@@ -5,6 +5,7 @@
 
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 namespace Quillomere
@@ -13,8 +14,8 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kPath = u"Attributes/LOD/VRML";
-constexpr const char16_t* kPreProcessPath = u"AttrInterfaces/PreProcess/LOD/VRML";
+constexpr const char16_t* kPath = RegistryPaths::kAttrLODVRML;
+constexpr const char16_t* kPreProcessPath = RegistryPaths::kImplPreProcessLODVRML;
 
 } // namespace
 

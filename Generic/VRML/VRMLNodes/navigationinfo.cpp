@@ -3,6 +3,7 @@
 
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 namespace Quillomere
 {
@@ -12,8 +13,8 @@ namespace
 
 using C = CvxAttrNavigationInfo;
 
-constexpr const char16_t* kDescriptionPath = u"Attributes/NavigationInfo/VRML";
-constexpr const char16_t* kImplementorPath = u"AttrInterfaces/NavInfo/VRML/NavigationInfo";
+constexpr const char16_t* kDescriptionPath = RegistryPaths::kAttrNavigationInfoVRML;
+constexpr const char16_t* kImplementorPath = RegistryPaths::kImplNavInfoVRMLNavigationInfo;
 
 constexpr SvxNodeProperty kProperties[] = {
     kNodePropertyName,

@@ -13,6 +13,7 @@
 #include "Core/model/interface.h"
 #include "Core/model/propbinding.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -103,7 +104,7 @@ CvxAttribute* AttributeOfPath(const CvxEntity* pEntity, const char16_t* pszPath)
 // ---- the viewer -------------------------------------------------------------------------------------------
 
 // The description path of a Viewpoint entity's camera, which the browser hands to the 3D view.
-inline constexpr const char16_t* kStandardCameraPath = u"Attributes/Camera/Standard";
+inline constexpr const char16_t* kStandardCameraPath = RegistryPaths::kAttrCameraStandard;
 
 // Which camera of the bound viewpoint's entity the viewer looks through: its standard camera (the attribute
 // of type "Attributes/Camera/Standard", its "InverseViewLeft" read by name), as a Billboard and a LOD take

@@ -11,6 +11,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <algorithm>
@@ -21,8 +22,8 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kPath = u"Attributes/Updatable/ProximitySensor/VRML";
-constexpr const char16_t* kUpdatablePath = u"AttrInterfaces/Updatable/ProximitySensor/VRML";
+constexpr const char16_t* kPath = RegistryPaths::kAttrUpdatableProximitySensorVRML;
+constexpr const char16_t* kUpdatablePath = RegistryPaths::kImplUpdatableProximitySensorVRML;
 constexpr const char16_t* kRotationSignature = u"(ovrmlSFRotation{&f,&f,&f,&f})v";
 // How deep the paths from a sensor to its roots are followed; a deeper graph is cut there.
 constexpr int32_t kMaxDepth = 1024;

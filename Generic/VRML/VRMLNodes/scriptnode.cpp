@@ -16,6 +16,7 @@
 #include "Core/model/interface.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 #include "Core/model/world.h"
 
@@ -30,8 +31,8 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kDescriptionPath = u"Attributes/Executable/VRML/ScriptNode";
-constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Executable/VRML/ScriptNode";
+constexpr const char16_t* kDescriptionPath = RegistryPaths::kAttrExecutableVRMLScriptNode;
+constexpr const char16_t* kImplementorPath = RegistryPaths::kImplExecutableVRMLScriptNode;
 // The most URLs a node takes through its property.
 constexpr int32_t kMaxURLs = int32_t(1) << 16;
 // A script that does not run is a warning: the rest of the world works without it.
@@ -105,7 +106,7 @@ CvxScriptInterface::~CvxScriptInterface() = default;
 
 const CvxConstantString& CvxScriptInterfaceDescription::strPathPrefix() noexcept
 {
-    static const CvxConstantString s_strPrefix(u"VRML/ScriptInterfaces/");
+    static const CvxConstantString s_strPrefix(RegistryPaths::kVrmlScriptInterfacesPrefix);
     return s_strPrefix;
 }
 

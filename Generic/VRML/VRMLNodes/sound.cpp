@@ -8,6 +8,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <algorithm>
@@ -22,8 +23,8 @@ namespace
 
 using C = CvxAttrVRMLSound;
 
-constexpr const char16_t* kDescriptionPath = u"Attributes/SoundSource/Sound";
-constexpr const char16_t* kImplementorPath = u"AttrInterfaces/SoundSource/Sound";
+constexpr const char16_t* kDescriptionPath = RegistryPaths::kAttrSoundSourceSound;
+constexpr const char16_t* kImplementorPath = RegistryPaths::kImplSoundSourceSound;
 
 constexpr SvxNodeProperty kProperties[] = {
     {u"Direction", C::kPropDirection, evxPropVector3D, evxUsageAll, 1},

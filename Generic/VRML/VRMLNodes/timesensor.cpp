@@ -10,6 +10,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <cmath>
@@ -20,8 +21,8 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kDescriptionPath = u"Attributes/Updatable/TimeSensor/VRML";
-constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Updatable/TimeSensor/VRML";
+constexpr const char16_t* kDescriptionPath = RegistryPaths::kAttrUpdatableTimeSensorVRML;
+constexpr const char16_t* kImplementorPath = RegistryPaths::kImplUpdatableTimeSensorVRML;
 
 constexpr SvxNodeProperty kProperties[] = {
     kNodePropertyName,

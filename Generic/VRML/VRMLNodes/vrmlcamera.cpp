@@ -4,6 +4,7 @@
 
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 #include <cmath>
 
@@ -15,8 +16,8 @@ namespace
 
 using C = CvxAttrVRMLCamera;
 
-constexpr const char16_t* kDescriptionPath = u"Attributes/Camera/VRML";
-constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Camera/VRML";
+constexpr const char16_t* kDescriptionPath = RegistryPaths::kAttrCameraVRML;
+constexpr const char16_t* kImplementorPath = RegistryPaths::kImplCameraVRML;
 
 constexpr SvxNodeProperty kOrientation[] = {
     {u"Axis", C::kPropAxis, evxPropVector3D, evxUsageAll, 1},

@@ -26,6 +26,7 @@
 #include "VRMLNodes/vrmlswitch.h"
 
 #include "Core/model/core.h"
+#include "Core/model/registrypaths.h"
 #include "Core/script/hxlfunction.h"
 
 #include <sstream>
@@ -82,7 +83,7 @@ constexpr SvxRegistration kRegistrations[] = {
 } // namespace
 
 CvxModuleVRMLNodes::CvxModuleVRMLNodes(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxString("Modules/VRMLNodes"), CvxString("The Nivrel project"),
+    : CvxModule(pWorld, CvxString(RegistryPaths::Narrow::kModuleVRMLNodes), CvxString("The Nivrel project"),
                 CvxString("VRML attribute module for NIVREL"), 1, 0),
       m_pWorld(pWorld), m_pBrowser(nullptr)
 {

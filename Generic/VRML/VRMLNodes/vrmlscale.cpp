@@ -6,6 +6,7 @@
 
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 namespace Quillomere
@@ -14,8 +15,8 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kPath = u"Attributes/Transform/Scale/VRML";
-constexpr const char16_t* kGlobalTfmPath = u"AttrInterfaces/Transform/Global/Scale/VRML";
+constexpr const char16_t* kPath = RegistryPaths::kAttrTransformScaleVRML;
+constexpr const char16_t* kGlobalTfmPath = RegistryPaths::kImplTransformGlobalScaleVRML;
 
 float Reciprocal(float f) noexcept
 {

@@ -5,6 +5,7 @@
 
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 namespace Quillomere
@@ -13,7 +14,7 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kPath = u"Attributes/Switch/VRML";
+constexpr const char16_t* kPath = RegistryPaths::kAttrSwitchVRML;
 
 } // namespace
 

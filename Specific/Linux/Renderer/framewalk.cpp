@@ -10,6 +10,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Renderer/ancestorwalk.h"
 #include "Renderer/firstinterface.h"
 #include "Renderer/framelock.h"
@@ -157,7 +158,7 @@ int32_t CvxMultiRenderer::SetupCamera()
     if (m_pCamera != nullptr && pRegistry != nullptr)
     {
         CvxRegistryReadLock lock(pRegistry);
-        if (CvxRegistryEntry* pStart = pRegistry->Find(CvxString("AttrInterfaces/Camera")))
+        if (CvxRegistryEntry* pStart = pRegistry->Find(CvxString(RegistryPaths::Narrow::kImplCamera)))
         {
             IvxRegistryLeaves leaves(pStart);
             for (CvxRegistryEntry* pEntry = leaves.This(); pEntry != nullptr; pEntry = leaves.Next())

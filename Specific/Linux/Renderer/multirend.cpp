@@ -8,6 +8,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 #include "Platform/viewwindow.h"
 #include "Renderer/ancestorwalk.h"
@@ -147,7 +148,8 @@ void CvxMultiRenderer::CollectOrientations()
     if (pRegistry == nullptr)
         return;
     CvxRegistryReadLock lock(pRegistry);
-    CvxRegistryEntry* pStart = pRegistry->Find(CvxString("AttrInterfaces/Transform/Global/Orientation"));
+    CvxRegistryEntry* pStart =
+        pRegistry->Find(CvxString(RegistryPaths::Narrow::kImplTransformGlobalOrientation));
     if (pStart == nullptr)
         return;
     IvxRegistryLeaves leaves(pStart);
