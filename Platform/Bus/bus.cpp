@@ -310,6 +310,12 @@ uint16_t CvxMessageBus::FindAtom(const std::string& strName) const
     return FindAtomLocked(strName);
 }
 
+uint32_t CvxMessageBus::AtomCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<uint32_t>(m_atoms.size());
+}
+
 bool CvxMessageBus::DeleteAtom(uint16_t atom)
 {
     std::lock_guard lock(m_mutex);

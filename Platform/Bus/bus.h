@@ -66,7 +66,17 @@ struct SvxMessage
 // A window procedure: the message, and for WM_COPYDATA the payload (null otherwise).
 using TvxWindowProc = std::function<uint32_t(const SvxMessage& msg, const SvxCopyData* pCopy)>;
 
-class CvxMessageBus
+// The global atoms as the protocol's handlers use them, whichever bus carries the messages.
+class IvxAtomTable
+{
+public:
+    virtual ~IvxAtomTable() = default;
+    virtual uint16_t AddAtom(const std::string& strName) = 0;
+    virtual bool DeleteAtom(uint16_t atom) = 0;
+    virtual bool GetAtomName(uint16_t atom, std::string& strName) const = 0;
+};
+
+class CvxMessageBus : public IvxAtomTable
 {
 public:
     CvxMessageBus() = default;
@@ -105,12 +115,14 @@ public:
     uint32_t RegisterMessage(const std::string& strName);
 
     // Global atoms: 0 when the name is empty, too long or the table is full.
-    uint16_t AddAtom(const std::string& strName);
+    uint16_t AddAtom(const std::string& strName) override;
     uint16_t FindAtom(const std::string& strName) const;
+    // How many atoms and registered names exist.
+    uint32_t AtomCount() const;
     // Drops one reference; the atom goes with its last. false for an atom that does not exist.
-    bool DeleteAtom(uint16_t atom);
+    bool DeleteAtom(uint16_t atom) override;
     // The name, or false for an atom that does not exist.
-    bool GetAtomName(uint16_t atom, std::string& strName) const;
+    bool GetAtomName(uint16_t atom, std::string& strName) const override;
 
 private:
     struct SentItem
