@@ -132,7 +132,7 @@ int32_t CvxMultiRenderer::ClipPolygon(int32_t cPoints, CvxTransformedVertex* pPo
     const SvxClipPlane& plane = kPlanes[iPlane];
     if (m_aClipScratch.size() < size_t(cPoints) + 1)
         m_aClipScratch.resize(size_t(cPoints) + 1);
-    const bool fPerPixel = (m_uFlags & RenderFlags::kPerPixelLit) != 0;
+    const bool fPerPixel = m_setup.fPerPixel;
     int32_t cOut = 0;
     for (int32_t i = 0; i < cPoints; ++i)
     {

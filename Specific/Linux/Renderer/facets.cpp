@@ -97,9 +97,7 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
 
     m_iPreviousMaterial = -1;
     m_fMaterialFlags = 0;
-    uint32_t fBase = m_uFlags & kPolygonFlagMask;
-    if (m_fDrawingBackground != 0)
-        fBase &= ~kBackgroundFlagsCleared;
+    const uint32_t fBase = m_fDrawingBackground != 0 ? m_setup.fBackgroundBase : m_setup.fSceneBase;
     const CvxContiguousArray<CvxFacet>& afacFacets = pFacets->Facets(iKind, nullptr);
     const int32_t cFacets = afacFacets.Count();
     for (int32_t i = 0; i < cFacets; ++i)
@@ -203,7 +201,7 @@ bool CvxMultiRenderer::SelectMaterial(int32_t iMaterial, uint32_t fFlags)
             fFlags &= ~kTextureWrapU;
         if (pMaterial->fClampY != 0)
             fFlags &= ~kTextureWrapV;
-        if (pMaterial->fFiltered != 0 && (m_uFlags & RenderFlags::kBilinear) != 0)
+        if (pMaterial->fFiltered != 0 && m_setup.fFiltering)
         {
             fFlags |= RenderFlags::kBilinear;
             // Filtering blends fully transparent texels into their neighbours.
@@ -291,7 +289,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
                 ((fFlags & RenderFlags::kTextured) != 0 ? 2u : 0u) | (fWire ? 4u : 0u);
 
     const bool fLighting = (fFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0;
-    const bool fPerPixel = (m_uFlags & RenderFlags::kPerPixelLit) != 0;
+    const bool fPerPixel = m_setup.fPerPixel;
     const CvxContiguousArray<CvxTransparentColor>* pacolColours =
         paiColours != nullptr ? m_caches.pacolColors : nullptr;
     const int32_t cColours = pacolColours != nullptr ? pacolColours->Count() : 0;
@@ -375,7 +373,7 @@ void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, in
 
     int32_t cStride = static_cast<int32_t>(sizeof(SvxFacetPoint));
 #ifndef NIVREL_HWRENDER
-    if (fDefer && (m_uFlags & RenderFlags::kPerPixelLit) == 0)
+    if (fDefer && !m_setup.fPerPixel)
         cStride = (fFlags & RenderFlags::kTextured) != 0 ? kPointStrideTextured : kPointStrideUntextured;
 #endif
     uint8_t* pOut;
@@ -405,7 +403,7 @@ void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, in
         std::memcpy(pPoint, &point, sizeof(point));
 #else
         vertex.ProjectSoftware(m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY, m_fK1, m_fK2);
-        vertex.PackSoftware(pPoint, m_uFlags, cStride);
+        vertex.PackSoftware(pPoint, m_setup.uPackFlags, cStride);
         if (vertex.fDepth < fKey)
             fKey = vertex.fDepth;
 #endif

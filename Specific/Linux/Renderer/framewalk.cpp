@@ -82,6 +82,7 @@ void CvxMultiRenderer::Process()
 #endif
     SetupCamera();
     SetupAtmosphere();
+    UpdateChain();
     for (int32_t iEye = 0; iEye < m_cEyes; ++iEye)
         DrawEye(iEye, pRoot, pBackground);
 }
@@ -115,9 +116,9 @@ void CvxMultiRenderer::DrawEye(int32_t iEye, CvxEntity* pRoot, CvxEntity* pBackg
             base.mEye *= pCameraEntity->TransformWorldToEntity(nullptr);
     }
     ClearLights();
-    if ((m_uFlags & RenderFlags::kHeadlight) != 0)
+    if (m_setup.fHeadlight)
         AddHeadlight();
-    if ((m_uFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0)
+    if (m_setup.fCollectLights)
         CollectLights(pRoot);
     for (CvxDeferredList& list : m_aLists)
         list.Reset();

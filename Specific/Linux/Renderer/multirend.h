@@ -15,6 +15,7 @@
 #include "Renderer/edition.h"
 #include "Renderer/lightinfo.h"
 #include "Renderer/multidevice.h"
+#include "Renderer/polygonchain.h"
 #include "Renderer/transformedvertex.h"
 
 #include <cstdint>
@@ -267,6 +268,8 @@ public:
     // ---- state ------------------------------------------------------------------------------------------
     int32_t fReady() const noexcept { return m_fReady; }
     uint32_t InternalFlags() const noexcept { return m_uFlags; }
+    // What the frame and the pipeline take from the internal flags, as last built.
+    const SvxChainSetup& ChainSetup() const noexcept { return m_setup; }
     CvxMultiDevice& Device() noexcept { return m_device; }
     const CvxMultiDevice& Device() const noexcept { return m_device; }
     const CvxEntityID& idRoot() const noexcept { return m_idRoot; }
@@ -311,6 +314,8 @@ public:
 private:
     // The caller flags' internal flags and device mode, without taking the frame lock.
     int32_t ApplyFlags(uint32_t uFlags);
+    // Builds the chain again when the internal flags or the Direct3D mode changed since it was built.
+    void UpdateChain();
     // One eye of the frame.
     void DrawEye(int32_t iEye, CvxEntity* pRoot, CvxEntity* pBackground);
     void DrawBackground(CvxEntity* pBackground);
@@ -391,6 +396,7 @@ private:
     CvxMultiMaterial* m_pCurrentMaterial = nullptr;
     std::unique_ptr<CvxMultiMaterial> m_pDefaultMaterial;
     uint32_t m_uFlags = 0;
+    SvxChainSetup m_setup;
     int32_t m_fBackgroundPalette = 0;
     int32_t m_iProcessor = 0;
     CvxMultiDevice m_device;
