@@ -28,11 +28,6 @@ constexpr int32_t kDeferredPointBytes = 56;
 constexpr float kOpenNodeKey = 2147483648.0f;
 #endif
 
-CvxVector3D EyeOf(const CvxTransformedVertex& v) noexcept
-{
-    return CvxVector3D(v.vecEye.x(), v.vecEye.y(), v.vecEye.z());
-}
-
 // Advances a validity mark; when it wraps every entry is made stale again.
 void NextMark(uint32_t& uMark, std::vector<uint32_t>& auMarks)
 {
@@ -61,18 +56,7 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
         return;
 
     m_mModelView = state.mEye * state.mLocal;
-    if (m_aVertices.size() < size_t(cVertices))
-        m_aVertices.resize(size_t(cVertices));
-    uint32_t uAnd = ~0u, uOr = 0;
-    const CvxVector3D* pavec = pavecVertices->Data();
-    for (int32_t i = cVertices - 1; i >= 0; --i)
-    {
-        const uint32_t u =
-            m_aVertices[size_t(i)].Transform(pavec[i], m_mModelView, m_mProjection, m_fFarClipping);
-        uAnd &= u;
-        uOr |= u;
-    }
-    if (uAnd != 0)
+    if (!m_outcodes.Begin(*pavecVertices, m_mModelView, m_mProjection, m_fFarClipping))
         return;
 
     if (state.pColors != m_caches.pColorSource)
@@ -111,26 +95,12 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
         const int32_t* paiVertices = facet.paiVertexList();
         if (cPoints <= 0 || paiVertices == nullptr)
             continue;
-        uint32_t uFacetAnd = ~0u, uFacetOr = 0;
-        bool fInside = true;
-        for (int32_t k = 0; k < cPoints && fInside; ++k)
-        {
-            const int32_t iVertex = paiVertices[k];
-            fInside = iVertex >= 0 && iVertex < cVertices;
-            // With every vertex of the list inside the view, only the indices need looking at.
-            if (fInside && uOr != 0)
-            {
-                uFacetAnd &= m_aVertices[size_t(iVertex)].uOutcodes;
-                uFacetOr |= m_aVertices[size_t(iVertex)].uOutcodes;
-            }
-        }
-        if (uOr == 0)
-            uFacetAnd = 0;
-        if (!fInside || uFacetAnd != 0 || (uFacetOr & Outcodes::kNotFinite) != 0)
+        const CvxOutcodeStage::EvxFacetView view = m_outcodes.Run(cPoints, paiVertices);
+        if (view == CvxOutcodeStage::evxRejected)
             continue;
         uint32_t fFlags = fBase;
         bool fReversed = false;
-        if (ClassifyPolygon(cPoints, paiVertices, m_aVertices.data()) == 0)
+        if (m_facing.Run(cPoints, paiVertices, m_outcodes.Vertices()) == 0)
         {
             if ((facet.fFlags() & 1) == 0)
                 continue;
@@ -140,7 +110,7 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
         if (iMaterial != m_iPreviousMaterial && !SelectMaterial(iMaterial, fBase))
             continue;
         fFlags = (fFlags & ~kMaterialPolygonFlags) | m_fMaterialPart;
-        DrawFacet(facet, fFlags, fReversed, uFacetOr != 0);
+        DrawFacet(facet, fFlags, fReversed, view == CvxOutcodeStage::evxAcross);
     }
 
     for (int32_t i = 0; i < RendererLibrary::kDeferredLists; ++i)
@@ -298,7 +268,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
     for (int32_t k = 0; k < cPoints; ++k)
     {
         const int32_t p = fReversed ? cPoints - 1 - k : k;
-        CvxTransformedVertex& vertex = m_aVertices[size_t(paiVertices[p])];
+        CvxTransformedVertex& vertex = m_outcodes.Vertices()[size_t(paiVertices[p])];
         if (vertex.uLitKey != m_uLitKey)
         {
             vertex.fContents &= ~kLighting;
@@ -450,58 +420,6 @@ void CvxMultiRenderer::OutputDirect3D(CvxTransformedVertex* const* ppVertices, i
         m_device.DrawPolygonDirect3D(cPoints, pOut, fFlags);
 }
 #endif
-
-int32_t CvxMultiRenderer::ClassifyPolygon(int32_t cPoints, const int32_t* paiVertices,
-                                          const CvxTransformedVertex* pVertices)
-{
-    m_fFaceNormalValid = 0;
-    if (cPoints <= 0)
-        return 0;
-    if (cPoints == 1)
-    {
-        m_vecFaceNormal = CvxVector3D(0.0f, 0.0f, 1.0f);
-        m_fFaceNormalValid = 1;
-        m_fFaceNormalUnit = true;
-        return 1;
-    }
-    CvxVector3D vecNormal;
-    int32_t fFront = 1;
-    if (cPoints == 2)
-    {
-        const CvxVector3D a = EyeOf(pVertices[paiVertices[0]]), b = EyeOf(pVertices[paiVertices[1]]);
-        const CvxVector3D vecD = a - b;
-        vecNormal = vecD % (b % a);
-    }
-    else
-    {
-        const CvxVector3D a = EyeOf(pVertices[paiVertices[0]]), b = EyeOf(pVertices[paiVertices[1]]);
-        const CvxVector3D vecAB = a - b;
-        int32_t iC = 2;
-        vecNormal = vecAB % (EyeOf(pVertices[paiVertices[iC]]) - b);
-        while (vecNormal * vecNormal < 0.00001f && iC + 1 < cPoints)
-            vecNormal = vecAB % (EyeOf(pVertices[paiVertices[++iC]]) - b);
-        fFront = vecNormal * b > 0.0f ? 1 : 0;
-    }
-    const float fLength2 = vecNormal * vecNormal;
-    // Without a normal of non-zero length the polygon has no face normal and does not face the eye.
-    if (!(fLength2 > 0.0f) || !std::isfinite(fLength2))
-        return 0;
-    // Made unit length when the lighting first asks for it.
-    m_vecFaceNormal = -vecNormal;
-    m_fFaceNormalValid = 1;
-    m_fFaceNormalUnit = false;
-    return fFront;
-}
-
-const CvxVector3D& CvxMultiRenderer::FaceNormal() noexcept
-{
-    if (!m_fFaceNormalUnit)
-    {
-        m_vecFaceNormal /= m_vecFaceNormal.Magnitude();
-        m_fFaceNormalUnit = true;
-    }
-    return m_vecFaceNormal;
-}
 
 const CvxVector3D* CvxMultiRenderer::TransformTexCoord(const int32_t* paiList, int32_t p,
                                                        const CvxMatrix* pmTexture)

@@ -244,7 +244,7 @@ void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolyg
     const bool fHighlights = (fPolygonFlags & RenderFlags::kSpecular) != 0 && !fHaveSpecular;
     const CvxVector3D P(vertex.vecEye.x(), vertex.vecEye.y(), vertex.vecEye.z());
     const CvxVector3D* pN = (vertex.fContents & kNormal) != 0 ? &vertex.vecNormal
-                            : m_fFaceNormalValid != 0         ? &FaceNormal()
+                            : m_facing.fValid() != 0          ? &m_facing.FaceNormal()
                                                               : nullptr;
     CvxVector3D N;
     if (pN != nullptr)

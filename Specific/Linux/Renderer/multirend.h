@@ -217,10 +217,6 @@ public:
     // ---- the polygon pipeline, lights, fog and materials ------------------------------------------------
     // Draws or defers the facets of one list (1 the first, 2 the second) of the top state's entity.
     void DrawFacets(CvxFacetInterface* pFacets, int32_t iKind);
-    // 1 when the polygon of these eye positions faces the eye (counter-clockwise as seen from it); sets the
-    // face normal, which is valid unless the points give no normal of non-zero length (then 0).
-    int32_t ClassifyPolygon(int32_t cPoints, const int32_t* paiVertices,
-                            const CvxTransformedVertex* pVertices);
     // The texture coordinate the list names at p through the matrix, or null; once per coordinate and facet.
     const CvxVector3D* TransformTexCoord(const int32_t* paiList, int32_t p, const CvxMatrix* pmTexture);
     // An explicit normal transformed in place, or the normal the list names at p (once per facet list), into
@@ -232,9 +228,6 @@ public:
     // Clips the polygon against one plane (0 near, 1 far, 2 left, 3 right, 4 top, 5 bottom); the output
     // replaces the points, which must have room for one more. The new point count.
     int32_t ClipPolygon(int32_t cPoints, CvxTransformedVertex* pPoints, int32_t iPlane);
-    // The unit face normal of the last classified polygon (when valid).
-    const CvxVector3D& FaceNormal() noexcept;
-    int32_t fFaceNormalValid() const noexcept { return m_fFaceNormalValid; }
     const CvxContiguousArray<CvxLightInfo>& Lights() const noexcept { return m_aLights; }
     int32_t cLightsOn() const noexcept { return m_cLightsOn; }
     // A light of the top state's entity, in the eye's space.
@@ -406,7 +399,8 @@ private:
     int32_t m_aiOpenNodes[RendererLibrary::kDeferredLists] = {};
 
     // ---- polygon pipeline state (private working arrays) ----
-    std::vector<CvxTransformedVertex> m_aVertices;
+    CvxOutcodeStage m_outcodes;
+    CvxFacingStage m_facing;
     // The clipper's two working arrays: n + 6 points each.
     std::vector<CvxTransformedVertex> m_aClip;
     std::vector<CvxTransformedVertex> m_aClipScratch;
@@ -426,9 +420,6 @@ private:
     // Normal matrix: 0 not computed, 1 singular, 2 ready.
     CvxMatrix m_mNormal;
     int32_t m_iNormalState = 0;
-    CvxVector3D m_vecFaceNormal;
-    int32_t m_fFaceNormalValid = 0;
-    bool m_fFaceNormalUnit = false;
     // The material state of the facet being drawn: a lit colour computed under another is stale.
     uint32_t m_uLitKey = 0;
     uint32_t m_uMaterialSerial = 0;

@@ -4,7 +4,13 @@
 // and no step of the frame tests them again.
 #pragma once
 
+#include "Core/base/arrays.h"
+#include "Core/base/matrix.h"
+#include "Core/base/vector.h"
+#include "Renderer/transformedvertex.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace Quillomere
 {
@@ -29,6 +35,50 @@ struct SvxChainSetup
     uint32_t uPackFlags = 0;
 
     static SvxChainSetup From(uint32_t uFlags, int32_t fHardwareMode) noexcept;
+};
+
+// The vertices of a facet list in eye and clip space, and which facets lie in view.
+class CvxOutcodeStage
+{
+public:
+    // What Run says of a facet.
+    enum EvxFacetView
+    {
+        // Wholly outside one plane, through a vertex that is not finite, or naming a vertex the list lacks.
+        evxRejected,
+        evxInside,
+        // Across at least one plane: it must be clipped.
+        evxAcross,
+    };
+
+    // Transforms the list's vertices; false when every one lies outside the same plane, so nothing is drawn.
+    bool Begin(const CvxContiguousArray<CvxVector3D>& avecVertices, const CvxMatrix& mModelView,
+               const CvxMatrix& mProjection, int32_t fFarClipping);
+    EvxFacetView Run(int32_t cPoints, const int32_t* paiVertices) const noexcept;
+    CvxTransformedVertex* Vertices() noexcept { return m_aVertices.data(); }
+
+private:
+    std::vector<CvxTransformedVertex> m_aVertices;
+    int32_t m_cVertices = 0;
+    // The outcodes of every vertex ored together: 0 when all lie in view.
+    uint32_t m_uOr = 0;
+};
+
+// Whether a polygon faces the eye, and its face normal.
+class CvxFacingStage
+{
+public:
+    // 1 when the polygon of these eye positions faces the eye (counter-clockwise as seen from it); sets the
+    // face normal, which is valid unless the points give no normal of non-zero length (then 0).
+    int32_t Run(int32_t cPoints, const int32_t* paiVertices, const CvxTransformedVertex* pVertices) noexcept;
+    // The unit face normal of the last polygon (when valid).
+    const CvxVector3D& FaceNormal() noexcept;
+    int32_t fValid() const noexcept { return m_fValid; }
+
+private:
+    CvxVector3D m_vecNormal;
+    int32_t m_fValid = 0;
+    bool m_fUnit = false;
 };
 
 } // namespace Quillomere
