@@ -28,16 +28,6 @@ constexpr int32_t kDeferredPointBytes = 56;
 constexpr float kOpenNodeKey = 2147483648.0f;
 #endif
 
-// Advances a validity mark; when it wraps every entry is made stale again.
-void NextMark(uint32_t& uMark, std::vector<uint32_t>& auMarks)
-{
-    if (++uMark == 0)
-    {
-        std::fill(auMarks.begin(), auMarks.end(), 0u);
-        uMark = 1;
-    }
-}
-
 } // namespace
 
 void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
@@ -70,8 +60,7 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
         m_caches.pavecNormals =
             state.pNormals != nullptr ? &state.pNormals->Normals(*pavecVertices, this) : nullptr;
     }
-    NextMark(m_uNormalMark, m_auNormalMarks);
-    m_iNormalState = 0;
+    m_lighting.BeginList(m_caches.pavecNormals);
 
     for (int32_t i = 0; i < RendererLibrary::kDeferredLists; ++i)
     {
@@ -222,7 +211,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
                 m_caches.pavecTexCoords =
                     state.pTexCoords != nullptr ? &state.pTexCoords->Coordinates(this) : nullptr;
             }
-            NextMark(m_uTexCoordMark, m_auTexCoordMarks);
+            AdvanceMark(m_uTexCoordMark, m_auTexCoordMarks);
             const bool fModulated = pMaterial->fModulated != 0 ||
                                     (pMaterial->pMap != nullptr && pMaterial->pMap->fModulated != 0);
             if (!fModulated && pMaterial->fTextureDiffuse != 0)
@@ -249,7 +238,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
     // A line or a point has no surface to light: it is drawn unlit, in its own colours, the base colour the
     // shape's colours give its material, or else the material's emissive colour.
     const bool fWire = cPoints <= 2 && (fFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0;
-    m_fWireEmissive = fWire && !m_fBaseFromShape;
+    m_lighting.SetWireEmissive(fWire && !m_fBaseFromShape);
     if (fWire)
         fFlags &= ~(RenderFlags::kLit | RenderFlags::kPerPixelLit | RenderFlags::kSpecular);
     const bool fTranslucent =
@@ -276,7 +265,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
         }
         vertex.fContents &= ~(kNormal | kTexCoord | kColour | kSpecular);
         if (fLighting)
-            vertex.SetNormalFrom(TransformNormal(nullptr, paiNormals, p, &m_mModelView));
+            vertex.SetNormalFrom(m_lighting.TransformNormal(nullptr, paiNormals, p, &m_mModelView));
         const int32_t iColour = pacolColours != nullptr ? paiColours[p] : -1;
         if (iColour >= 0 && iColour < cColours)
             vertex.SetColourFrom(pacolColours->Data()[iColour]);
@@ -289,7 +278,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
         if (paiTexCoords != nullptr)
             vertex.SetTexCoordFrom(TransformTexCoord(paiTexCoords, p, &m_mTexture));
         if (!fPerPixel || fWire)
-            LightVertex(vertex, fFlags);
+            m_lighting.Run(vertex, fFlags, *pMaterial);
         else if ((vertex.fContents & kColour) == 0)
             vertex.SetColourFrom(pMaterial->colDiffuse);
         m_apPolygon[size_t(k)] = &vertex;

@@ -219,22 +219,18 @@ public:
     void DrawFacets(CvxFacetInterface* pFacets, int32_t iKind);
     // The texture coordinate the list names at p through the matrix, or null; once per coordinate and facet.
     const CvxVector3D* TransformTexCoord(const int32_t* paiList, int32_t p, const CvxMatrix* pmTexture);
-    // An explicit normal transformed in place, or the normal the list names at p (once per facet list), into
-    // eye space with the modelview; null without one, or for a singular modelview.
-    const CvxVector3D* TransformNormal(CvxVector3D* pvecExplicit, const int32_t* paiList, int32_t p,
-                                       const CvxMatrix* pmModelView);
     // The lit colour of the vertex with the current material and the lights that are on.
     void LightVertex(CvxTransformedVertex& vertex, uint32_t fPolygonFlags);
     // Clips the polygon against one plane (0 near, 1 far, 2 left, 3 right, 4 top, 5 bottom); the output
     // replaces the points, which must have room for one more. The new point count.
     int32_t ClipPolygon(int32_t cPoints, CvxTransformedVertex* pPoints, int32_t iPlane);
-    const CvxContiguousArray<CvxLightInfo>& Lights() const noexcept { return m_aLights; }
-    int32_t cLightsOn() const noexcept { return m_cLightsOn; }
+    const CvxContiguousArray<CvxLightInfo>& Lights() const noexcept { return m_lighting.Lights(); }
+    int32_t cLightsOn() const noexcept { return m_lighting.cLightsOn(); }
     // A light of the top state's entity, in the eye's space.
     void AddLight(CvxLightInterface* pLight);
     // The light records of an eye: emptied, the headlight, and the lights of the scene below the entity.
-    void ClearLights();
-    void AddHeadlight();
+    void ClearLights() noexcept { m_lighting.ClearLights(); }
+    void AddHeadlight() { m_lighting.AddHeadlight(); }
     void CollectLights(CvxEntity* pEntity);
     // Switches the lights scoped to the top state's entity on, and off again.
     void EnterLightScope();
@@ -401,25 +397,20 @@ private:
     // ---- polygon pipeline state (private working arrays) ----
     CvxOutcodeStage m_outcodes;
     CvxFacingStage m_facing;
+    CvxLightingStage m_lighting{m_facing};
     // The clipper's two working arrays: n + 6 points each.
     std::vector<CvxTransformedVertex> m_aClip;
     std::vector<CvxTransformedVertex> m_aClipScratch;
     std::vector<CvxTransformedVertex*> m_apPolygon;
     // A polygon drawn at once.
     std::vector<SvxFacetPoint> m_aScratchPoints;
-    // Transformed normals and texture coordinates, valid while their mark equals the current one.
-    std::vector<CvxVector3D> m_avecNormals;
-    std::vector<uint32_t> m_auNormalMarks;
-    uint32_t m_uNormalMark = 0;
+    // Transformed texture coordinates, valid while their mark equals the current one.
     std::vector<CvxVector3D> m_avecTexCoords;
     std::vector<uint32_t> m_auTexCoordMarks;
     uint32_t m_uTexCoordMark = 0;
     // The modelview and the texture matrix of the facet list.
     CvxMatrix m_mModelView;
     CvxMatrix m_mTexture;
-    // Normal matrix: 0 not computed, 1 singular, 2 ready.
-    CvxMatrix m_mNormal;
-    int32_t m_iNormalState = 0;
     // The material state of the facet being drawn: a lit colour computed under another is stale.
     uint32_t m_uLitKey = 0;
     uint32_t m_uMaterialSerial = 0;
@@ -429,11 +420,6 @@ private:
     bool m_fBaseFromShape = false;
     // Whether the base colour was made white for a texture that is the diffuse colour.
     bool m_fBaseFromTexture = false;
-    // Whether the line or point being drawn in a lit frame shows the material's emissive colour: it has no
-    // surface to light, and neither colours of its own nor a base colour from the shape's colours.
-    bool m_fWireEmissive = false;
-    CvxContiguousArray<CvxLightInfo> m_aLights;
-    int32_t m_cLightsOn = 0;
 };
 
 } // namespace Quillomere

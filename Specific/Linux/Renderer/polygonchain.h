@@ -7,13 +7,17 @@
 #include "Core/base/arrays.h"
 #include "Core/base/matrix.h"
 #include "Core/base/vector.h"
+#include "Renderer/lightinfo.h"
 #include "Renderer/transformedvertex.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace Quillomere
 {
+
+class CvxMultiMaterial;
 
 // What the frame and the polygon pipeline read of the internal flags.
 struct SvxChainSetup
@@ -36,6 +40,16 @@ struct SvxChainSetup
 
     static SvxChainSetup From(uint32_t uFlags, int32_t fHardwareMode) noexcept;
 };
+
+// Advances a validity mark; when it wraps every entry is made stale again.
+inline void AdvanceMark(uint32_t& uMark, std::vector<uint32_t>& auMarks)
+{
+    if (++uMark == 0)
+    {
+        std::fill(auMarks.begin(), auMarks.end(), 0u);
+        uMark = 1;
+    }
+}
 
 // The vertices of a facet list in eye and clip space, and which facets lie in view.
 class CvxOutcodeStage
@@ -79,6 +93,53 @@ private:
     CvxVector3D m_vecNormal;
     int32_t m_fValid = 0;
     bool m_fUnit = false;
+};
+
+// The lit colour of each vertex: the light records of an eye, the list's normals in eye space and the
+// lighting itself. A vertex without a normal of its own is lit by the facing stage's face normal.
+class CvxLightingStage
+{
+public:
+    explicit CvxLightingStage(CvxFacingStage& facing) noexcept : m_facing(facing) {}
+
+    // The light records of an eye: emptied, the headlight, and one light already in the eye's space.
+    void ClearLights() noexcept;
+    void AddHeadlight();
+    void AddLight(const CvxLightInfo& light);
+    // Switches the lights scoped to that entity on, and off again.
+    void EnterScope(int32_t iEntity) noexcept;
+    void LeaveScope(int32_t iEntity) noexcept;
+    const CvxContiguousArray<CvxLightInfo>& Lights() const noexcept { return m_aLights; }
+    int32_t cLightsOn() const noexcept { return m_cLightsOn; }
+
+    // The normals of the next facet list (or none): those turned for the last list are stale.
+    void BeginList(const CvxContiguousArray<CvxVector3D>* pavecNormals);
+    // An explicit normal transformed in place, or the normal the list names at p (once per facet list), into
+    // eye space with the modelview; null without one, or for a singular modelview.
+    const CvxVector3D* TransformNormal(CvxVector3D* pvecExplicit, const int32_t* paiList, int32_t p,
+                                       const CvxMatrix* pmModelView);
+    // Whether the line or point being drawn in a lit frame shows the material's emissive colour: it has no
+    // surface to light, and neither colours of its own nor a base colour from the shape's colours.
+    void SetWireEmissive(bool fWireEmissive) noexcept { m_fWireEmissive = fWireEmissive; }
+    // The lit colour of the vertex with the material and the lights that are on.
+    void Run(CvxTransformedVertex& vertex, uint32_t fPolygonFlags, const CvxMultiMaterial& material);
+
+private:
+    // Switches the lights scoped to the entity that are not so already on (1) or off (0).
+    void SwitchScope(int32_t iEntity, int32_t fOn) noexcept;
+
+    CvxFacingStage& m_facing;
+    CvxContiguousArray<CvxLightInfo> m_aLights;
+    int32_t m_cLightsOn = 0;
+    const CvxContiguousArray<CvxVector3D>* m_pavecNormals = nullptr;
+    // Transformed normals, valid while their mark equals the current one.
+    std::vector<CvxVector3D> m_avecNormals;
+    std::vector<uint32_t> m_auNormalMarks;
+    uint32_t m_uNormalMark = 0;
+    // Normal matrix: 0 not computed, 1 singular, 2 ready.
+    CvxMatrix m_mNormal;
+    int32_t m_iNormalState = 0;
+    bool m_fWireEmissive = false;
 };
 
 } // namespace Quillomere
