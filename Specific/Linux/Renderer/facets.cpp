@@ -285,22 +285,8 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
     }
 
     int32_t cOut = cPoints;
-    if (fClip)
-    {
-        if (m_aClip.size() < size_t(cPoints) + 6)
-        {
-            m_aClip.resize(size_t(cPoints) + 6);
-            m_aClipScratch.resize(size_t(cPoints) + 6);
-        }
-        for (int32_t k = 0; k < cPoints; ++k)
-            m_aClip[size_t(k)] = *m_apPolygon[size_t(k)];
-        for (int32_t iPlane = 0; iPlane < 6 && cOut > 0; ++iPlane)
-            cOut = ClipPolygon(cOut, m_aClip.data(), iPlane);
-        if (cOut <= 0)
-            return;
-        for (int32_t k = 0; k < cOut; ++k)
-            m_apPolygon[size_t(k)] = &m_aClip[size_t(k)];
-    }
+    if (fClip && (cOut = m_clip.Run(m_apPolygon.data(), cPoints, m_fFarClipping)) == 0)
+        return;
     OutputPolygon(m_apPolygon.data(), cOut, fFlags, fTranslucent);
 }
 
@@ -434,6 +420,11 @@ const CvxVector3D* CvxMultiRenderer::TransformTexCoord(const int32_t* paiList, i
         m_auTexCoordMarks[size_t(i)] = m_uTexCoordMark;
     }
     return &vecOut;
+}
+
+int32_t CvxMultiRenderer::ClipPolygon(int32_t cPoints, CvxTransformedVertex* pPoints, int32_t iPlane)
+{
+    return m_clip.ClipPlane(cPoints, pPoints, iPlane, m_fFarClipping);
 }
 
 } // namespace Quillomere

@@ -261,6 +261,7 @@ void CvxMultiRenderer::UpdateChain()
     if (m_setup.uFlags == m_uFlags && m_setup.fHardwareMode == m_fHardwareMode)
         return;
     m_setup = SvxChainSetup::From(m_uFlags, m_fHardwareMode);
+    m_clip.Configure(m_setup.fPerPixel);
 }
 
 void CvxMultiRenderer::RealizePalette(int32_t fActive)

@@ -303,7 +303,8 @@ public:
 private:
     // The caller flags' internal flags and device mode, without taking the frame lock.
     int32_t ApplyFlags(uint32_t uFlags);
-    // Builds the chain again when the internal flags or the Direct3D mode changed since it was built.
+    // Builds the chain again when the internal flags or the Direct3D mode changed since it was built: the
+    // setup, and each stage configured from it.
     void UpdateChain();
     // One eye of the frame.
     void DrawEye(int32_t iEye, CvxEntity* pRoot, CvxEntity* pBackground);
@@ -398,9 +399,7 @@ private:
     CvxOutcodeStage m_outcodes;
     CvxFacingStage m_facing;
     CvxLightingStage m_lighting{m_facing};
-    // The clipper's two working arrays: n + 6 points each.
-    std::vector<CvxTransformedVertex> m_aClip;
-    std::vector<CvxTransformedVertex> m_aClipScratch;
+    CvxClipStage m_clip;
     std::vector<CvxTransformedVertex*> m_apPolygon;
     // A polygon drawn at once.
     std::vector<SvxFacetPoint> m_aScratchPoints;

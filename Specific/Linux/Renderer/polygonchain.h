@@ -142,4 +142,26 @@ private:
     bool m_fWireEmissive = false;
 };
 
+// The polygon cut to the view volume plane by plane, every point attribute interpolated by the same
+// parameter.
+class CvxClipStage
+{
+public:
+    // With per-pixel lighting the eye positions are interpolated too.
+    void Configure(bool fPerPixel) noexcept { m_fPerPixel = fPerPixel; }
+    // Cuts the polygon to the view volume (far plane only with far clipping): ppPolygon, which must have room
+    // for six more points, then points at the clipped points, which the stage keeps. The new point count, 0
+    // when nothing is left.
+    int32_t Run(CvxTransformedVertex** ppPolygon, int32_t cPoints, int32_t fFarClipping);
+    // Clips the polygon against one plane (0 near, 1 far, 2 left, 3 right, 4 top, 5 bottom); the output
+    // replaces the points, which must have room for one more. The new point count.
+    int32_t ClipPlane(int32_t cPoints, CvxTransformedVertex* pPoints, int32_t iPlane, int32_t fFarClipping);
+
+private:
+    bool m_fPerPixel = false;
+    // The two working arrays: n + 6 points each.
+    std::vector<CvxTransformedVertex> m_aClip;
+    std::vector<CvxTransformedVertex> m_aScratch;
+};
+
 } // namespace Quillomere
