@@ -20,14 +20,6 @@ namespace
 
 using namespace VertexContents;
 
-#ifdef NIVREL_HWRENDER
-constexpr int32_t kDeferredPointBytes = 36;
-constexpr float kOpenNodeKey = 0.0f;
-#else
-constexpr int32_t kDeferredPointBytes = 56;
-constexpr float kOpenNodeKey = 2147483648.0f;
-#endif
-
 } // namespace
 
 void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
@@ -62,11 +54,7 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
     }
     m_lighting.BeginList(m_caches.pavecNormals);
 
-    for (int32_t i = 0; i < RendererLibrary::kDeferredLists; ++i)
-    {
-        CvxDeferredList& list = m_aLists[i];
-        m_aiOpenNodes[i] = list.Reserve(CvxDeferredList::kNodeBytes) ? list.OpenNode(kOpenNodeKey) : 0;
-    }
+    m_emit.BeginList();
 
     m_iPreviousMaterial = -1;
     m_fMaterialFlags = 0;
@@ -102,9 +90,7 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
         DrawFacet(facet, fFlags, fReversed, view == CvxOutcodeStage::evxAcross);
     }
 
-    for (int32_t i = 0; i < RendererLibrary::kDeferredLists; ++i)
-        if (m_aiOpenNodes[i] > 0 && m_aLists[i].cRecords(m_aiOpenNodes[i]) > 0)
-            m_aLists[i].Insert(m_aiOpenNodes[i], !RendererLibrary::kHardware && i == 1);
+    m_emit.EndList();
 }
 
 bool CvxMultiRenderer::SelectMaterial(int32_t iMaterial, uint32_t fFlags)
@@ -287,114 +273,9 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
     int32_t cOut = cPoints;
     if (fClip && (cOut = m_clip.Run(m_apPolygon.data(), cPoints, m_fFarClipping)) == 0)
         return;
-    OutputPolygon(m_apPolygon.data(), cOut, fFlags, fTranslucent);
+    m_projection.Run(m_apPolygon.data(), cOut);
+    m_emit.Run(m_apPolygon.data(), cOut, fFlags, fTranslucent, m_fDrawingBackground != 0, pMaterial);
 }
-
-bool CvxMultiRenderer::ReserveDeferred(CvxDeferredList& list, int32_t cPoints) noexcept
-{
-    return list.Reserve((int64_t(cPoints) + 10) * kDeferredPointBytes);
-}
-
-void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, int32_t cPoints,
-                                     uint32_t fFlags, bool fTranslucent)
-{
-    int32_t iList = 0;
-    bool fDefer = m_fDrawingBackground == 0;
-    if constexpr (RendererLibrary::kHardware)
-        fDefer = fDefer && fTranslucent;
-    else
-        iList = fTranslucent ? 1 : 0;
-#ifndef NIVREL_HWRENDER
-    // Direct3D sorts opaque polygons by its depth buffer: only translucent ones wait, in list B.
-    if (m_fHardwareMode != 0)
-    {
-        OutputDirect3D(ppVertices, cPoints, fFlags, fDefer && fTranslucent);
-        return;
-    }
-#endif
-    const int32_t iNode = m_aiOpenNodes[iList];
-    CvxDeferredList& list = m_aLists[iList];
-    fDefer = fDefer && iNode > 0 && ReserveDeferred(list, cPoints);
-
-    int32_t cStride = static_cast<int32_t>(sizeof(SvxFacetPoint));
-#ifndef NIVREL_HWRENDER
-    if (fDefer && !m_setup.fPerPixel)
-        cStride = (fFlags & RenderFlags::kTextured) != 0 ? kPointStrideTextured : kPointStrideUntextured;
-#endif
-    uint8_t* pOut;
-    if (fDefer)
-        pOut = list.AddPolygon(iNode, cPoints, fFlags, cStride, m_pCurrentMaterial);
-    else
-    {
-        if (m_aScratchPoints.size() < size_t(cPoints))
-            m_aScratchPoints.resize(size_t(cPoints));
-        pOut = reinterpret_cast<uint8_t*>(m_aScratchPoints.data());
-    }
-    float fKey = fDefer ? list.Key(iNode) : 0.0f;
-    for (int32_t k = 0; k < cPoints; ++k)
-    {
-        CvxTransformedVertex& vertex = *ppVertices[k];
-        uint8_t* pPoint = pOut + size_t(k) * size_t(cStride);
-#ifdef NIVREL_HWRENDER
-        SvxFacetPoint point;
-        vertex.ProjectHardware();
-        vertex.Pack(&point);
-        // The background lies beyond the far plane of a near camera: OpenGL, which clips at that plane
-        // itself, is given its points at a depth inside (it is drawn without depth).
-        if (m_fDrawingBackground != 0)
-            point.z = 0.0f;
-        if (point.w > fKey)
-            fKey = point.w;
-        std::memcpy(pPoint, &point, sizeof(point));
-#else
-        vertex.ProjectSoftware(m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY, m_fK1, m_fK2);
-        vertex.PackSoftware(pPoint, m_setup.uPackFlags, cStride);
-        if (vertex.fDepth < fKey)
-            fKey = vertex.fDepth;
-#endif
-    }
-    if (fDefer)
-        list.SetKey(iNode, fKey);
-    else
-        m_device.DrawPolygon(cPoints, m_aScratchPoints.data(), fFlags, cStride);
-}
-
-#ifndef NIVREL_HWRENDER
-void CvxMultiRenderer::OutputDirect3D(CvxTransformedVertex* const* ppVertices, int32_t cPoints,
-                                      uint32_t fFlags, bool fDefer)
-{
-    constexpr int32_t cStride = int32_t(sizeof(D3DTLVERTEX));
-    const int32_t iNode = m_aiOpenNodes[1];
-    CvxDeferredList& list = m_aLists[1];
-    fDefer = fDefer && iNode > 0 && ReserveDeferred(list, cPoints);
-    D3DTLVERTEX* pOut;
-    if (fDefer)
-        pOut = reinterpret_cast<D3DTLVERTEX*>(
-            list.AddPolygon(iNode, cPoints, fFlags, cStride, m_pCurrentMaterial));
-    else
-    {
-        if (m_aScratchPoints.size() * sizeof(SvxFacetPoint) < size_t(cPoints) * sizeof(D3DTLVERTEX))
-            m_aScratchPoints.resize(size_t(cPoints));
-        pOut = reinterpret_cast<D3DTLVERTEX*>(m_aScratchPoints.data());
-    }
-    float fKey = fDefer ? list.Key(iNode) : 0.0f;
-    // From the last slot backwards: the device receives the points in reverse order.
-    for (int32_t k = 0; k < cPoints; ++k)
-    {
-        CvxTransformedVertex& vertex = *ppVertices[k];
-        vertex.ProjectDirect3D(m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY);
-        D3DTLVERTEX& out = pOut[cPoints - 1 - k];
-        vertex.PackDirect3D(&out);
-        const float fNearness = (1.0f - out.sz) * 2147483648.0f;
-        if (fNearness < fKey)
-            fKey = fNearness;
-    }
-    if (fDefer)
-        list.SetKey(iNode, fKey);
-    else
-        m_device.DrawPolygonDirect3D(cPoints, pOut, fFlags);
-}
-#endif
 
 const CvxVector3D* CvxMultiRenderer::TransformTexCoord(const int32_t* paiList, int32_t p,
                                                        const CvxMatrix* pmTexture)

@@ -127,7 +127,9 @@ void CvxMultiRenderer::DrawEye(int32_t iEye, CvxEntity* pRoot, CvxEntity* pBackg
     m_fDrawingBackground = 0;
     RenderEntity(pRoot);
     DrawDeferredLists();
+    // The second eye is drawn into the lower half.
     m_fCentreY = m_fSecondCentreY;
+    m_projection.SetMapping({m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY, m_fK1, m_fK2});
 }
 
 void CvxMultiRenderer::DrawDeferredLists()
@@ -218,6 +220,7 @@ int32_t CvxMultiRenderer::SetupCamera()
         m_fSecondCentreY = static_cast<float>(h) * 0.5f + static_cast<float>(h);
         m_fScaleY = static_cast<float>(h) * 0.5f;
     }
+    m_projection.SetMapping({m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY, m_fK1, m_fK2});
     return 1;
 }
 

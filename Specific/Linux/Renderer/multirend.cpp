@@ -78,6 +78,7 @@ SvxChainSetup SvxChainSetup::From(uint32_t uFlags, int32_t fHardwareMode) noexce
     setup.fCollectLights = (uFlags & (kLit | kPerPixelLit)) != 0;
     setup.fPerPixel = (uFlags & kPerPixelLit) != 0;
     setup.fFiltering = (uFlags & kBilinear) != 0;
+    setup.fDirect3D = !RendererLibrary::kHardware && fHardwareMode != 0;
     setup.uPackFlags = uFlags & kPerPixelLit;
     return setup;
 }
@@ -262,6 +263,8 @@ void CvxMultiRenderer::UpdateChain()
         return;
     m_setup = SvxChainSetup::From(m_uFlags, m_fHardwareMode);
     m_clip.Configure(m_setup.fPerPixel);
+    m_projection.Configure(m_setup.fDirect3D);
+    m_emit.Configure(m_setup.fPerPixel, m_setup.fDirect3D, m_setup.uPackFlags);
 }
 
 void CvxMultiRenderer::RealizePalette(int32_t fActive)

@@ -47,26 +47,6 @@ class CvxTexCoordInterface;
 class CvxVertexInterface;
 class CvxWorld;
 
-// Internal flags: the caller's flags translated by SetFlags, extended per frame and per polygon.
-namespace RenderFlags
-{
-inline constexpr uint32_t kDepth = 0x1;
-inline constexpr uint32_t kTextured = 0x8;
-inline constexpr uint32_t kLogo = 0x20;
-inline constexpr uint32_t kPoints = 0x100;
-inline constexpr uint32_t kLines = 0x200;
-inline constexpr uint32_t kLit = 0x400;
-inline constexpr uint32_t kPerPixelLit = 0x800;
-inline constexpr uint32_t kFog = 0x3000;
-inline constexpr uint32_t kDither = 0x8000;
-inline constexpr uint32_t kSpecular = 0x10000;
-inline constexpr uint32_t kPerspective = 0x20000;
-inline constexpr uint32_t kBilinear = 0x40000;
-inline constexpr uint32_t kMipmap = 0x80000;
-inline constexpr uint32_t kHeadlight = 0x100000;
-inline constexpr uint32_t kReversed = 0x80000000;
-} // namespace RenderFlags
-
 // Caller flags that SetFlags reads besides the two low nibbles and the mode number in bits 24 to 31.
 namespace CallerFlags
 {
@@ -327,16 +307,6 @@ private:
     void DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fReversed, bool fClip);
     // The texture matrix of the facet list: the entity's own, else the current material entity's.
     void SelectTextureMatrix();
-    // Projects, packs and hands on (or defers) the points.
-    void OutputPolygon(CvxTransformedVertex* const* ppVertices, int32_t cPoints, uint32_t fFlags,
-                       bool fTranslucent);
-#ifndef NIVREL_HWRENDER
-    // The Direct3D path's output: TL vertices drawn at once, or deferred to list B.
-    void OutputDirect3D(CvxTransformedVertex* const* ppVertices, int32_t cPoints, uint32_t fFlags,
-                        bool fDefer);
-#endif
-    // Room for a polygon of cPoints points in the list, false when the buffer cannot grow.
-    bool ReserveDeferred(CvxDeferredList& list, int32_t cPoints) noexcept;
     void CollectEntityLights(CvxEntity* pEntity);
 
     // One entity whose children the walk is going through.
@@ -392,17 +362,15 @@ private:
     CvxMultiDevice m_device;
     int32_t m_fHardwareMode = RendererLibrary::kHardware ? 1 : 0;
     CvxDeferredList m_aLists[RendererLibrary::kDeferredLists];
-    // The node each list opened for the facet list being drawn.
-    int32_t m_aiOpenNodes[RendererLibrary::kDeferredLists] = {};
 
     // ---- polygon pipeline state (private working arrays) ----
     CvxOutcodeStage m_outcodes;
     CvxFacingStage m_facing;
     CvxLightingStage m_lighting{m_facing};
     CvxClipStage m_clip;
+    CvxProjectionStage m_projection;
+    CvxEmitStage m_emit{m_device, m_aLists};
     std::vector<CvxTransformedVertex*> m_apPolygon;
-    // A polygon drawn at once.
-    std::vector<SvxFacetPoint> m_aScratchPoints;
     // Transformed texture coordinates, valid while their mark equals the current one.
     std::vector<CvxVector3D> m_avecTexCoords;
     std::vector<uint32_t> m_auTexCoordMarks;

@@ -7,7 +7,10 @@
 #include "Core/base/arrays.h"
 #include "Core/base/matrix.h"
 #include "Core/base/vector.h"
+#include "Renderer/deferred.h"
+#include "Renderer/edition.h"
 #include "Renderer/lightinfo.h"
+#include "Renderer/multidevice.h"
 #include "Renderer/transformedvertex.h"
 
 #include <algorithm>
@@ -18,6 +21,26 @@ namespace Quillomere
 {
 
 class CvxMultiMaterial;
+
+// Internal flags: the caller's flags translated by SetFlags, extended per frame and per polygon.
+namespace RenderFlags
+{
+inline constexpr uint32_t kDepth = 0x1;
+inline constexpr uint32_t kTextured = 0x8;
+inline constexpr uint32_t kLogo = 0x20;
+inline constexpr uint32_t kPoints = 0x100;
+inline constexpr uint32_t kLines = 0x200;
+inline constexpr uint32_t kLit = 0x400;
+inline constexpr uint32_t kPerPixelLit = 0x800;
+inline constexpr uint32_t kFog = 0x3000;
+inline constexpr uint32_t kDither = 0x8000;
+inline constexpr uint32_t kSpecular = 0x10000;
+inline constexpr uint32_t kPerspective = 0x20000;
+inline constexpr uint32_t kBilinear = 0x40000;
+inline constexpr uint32_t kMipmap = 0x80000;
+inline constexpr uint32_t kHeadlight = 0x100000;
+inline constexpr uint32_t kReversed = 0x80000000;
+} // namespace RenderFlags
 
 // What the frame and the polygon pipeline read of the internal flags.
 struct SvxChainSetup
@@ -35,6 +58,8 @@ struct SvxChainSetup
     bool fPerPixel = false;
     // A material whose texture asks for filtering gets it.
     bool fFiltering = false;
+    // blitrender's Direct3D modes: points are projected and packed as TL vertices.
+    bool fDirect3D = false;
     // What packing a software point is told of the flags: only per-pixel lighting.
     uint32_t uPackFlags = 0;
 
@@ -162,6 +187,69 @@ private:
     // The two working arrays: n + 6 points each.
     std::vector<CvxTransformedVertex> m_aClip;
     std::vector<CvxTransformedVertex> m_aScratch;
+};
+
+// Where the eye being drawn lies on the screen: centre and scale of x and y, and the software depth K1 / w -
+// K2 (blitrender only).
+struct SvxScreenMapping
+{
+    float fCentreX = 0.0f;
+    float fScaleX = 0.0f;
+    float fCentreY = 0.0f;
+    float fScaleY = 0.0f;
+    float fK1 = 0.0f;
+    float fK2 = 0.0f;
+};
+
+// Clip positions into the device's space: OpenGL's clip position as it stands, or the screen position of the
+// software rasteriser (with its depth) or of Direct3D, for the mapping of the eye being drawn.
+class CvxProjectionStage
+{
+public:
+    void Configure(bool fDirect3D) noexcept { m_fDirect3D = fDirect3D; }
+    void SetMapping(const SvxScreenMapping& mapping) noexcept { m_mapping = mapping; }
+    // Projects each point once: a point already projected keeps its position.
+    void Run(CvxTransformedVertex* const* ppVertices, int32_t cPoints) noexcept;
+
+private:
+    bool m_fDirect3D = false;
+    SvxScreenMapping m_mapping;
+};
+
+// The projected points packed in the device's format, drawn at once or written to a deferred list: in
+// blitrender opaque polygons to list A and translucent ones to list B (only translucent ones, to B, in the
+// Direct3D modes), in hwrender translucent ones to its one list. The background is drawn at once.
+class CvxEmitStage
+{
+public:
+    CvxEmitStage(CvxMultiDevice& device, CvxDeferredList* paLists) noexcept
+        : m_device(device), m_paLists(paLists)
+    {
+    }
+    void Configure(bool fPerPixel, bool fDirect3D, uint32_t uPackFlags) noexcept;
+    // Opens a node in each deferred list for the facet list about to be drawn, and inserts those that got
+    // records once it is drawn.
+    void BeginList();
+    void EndList();
+    void Run(CvxTransformedVertex* const* ppVertices, int32_t cPoints, uint32_t fFlags, bool fTranslucent,
+             bool fBackground, CvxMultiMaterial* pMaterial);
+
+private:
+#ifndef NIVREL_HWRENDER
+    // The Direct3D modes' output: TL vertices drawn at once, or deferred to list B.
+    void RunDirect3D(CvxTransformedVertex* const* ppVertices, int32_t cPoints, uint32_t fFlags, bool fDefer,
+                     CvxMultiMaterial* pMaterial);
+#endif
+
+    CvxMultiDevice& m_device;
+    CvxDeferredList* m_paLists;
+    // The node each list opened for the facet list being drawn.
+    int32_t m_aiOpenNodes[RendererLibrary::kDeferredLists] = {};
+    // A polygon drawn at once.
+    std::vector<SvxFacetPoint> m_aScratchPoints;
+    bool m_fPerPixel = false;
+    bool m_fDirect3D = false;
+    uint32_t m_uPackFlags = 0;
 };
 
 } // namespace Quillomere
