@@ -1,6 +1,6 @@
 // The polygon pipeline of CvxMultiRenderer: one facet list of the top state's entity to device points,
-// through outcode rejection, facing, materials, per-point attributes, lighting, clipping, projection and
-// packing, drawn at once or written to a deferred list.
+// through the chain's stages (outcodes, facing, lighting, clipping, projection and emit) and the renderer's
+// own steps between them: the facet's material and its per-point attributes.
 #include "Core/interfaces/geominterfaces.h"
 #include "Core/interfaces/lightinterfaces.h"
 #include "Core/interfaces/tfminterfaces.h"

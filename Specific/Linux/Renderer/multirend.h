@@ -1,6 +1,7 @@
 // CvxMultiRenderer: the renderer processor of both renderer libraries, with its renderer interface, the
 // traversal context over its state stack, the translation of the caller's flags, the frame (camera, scene
-// walk, background and deferred lists) and the polygon pipeline with its lights, fog and materials.
+// walk, background and deferred lists) and the polygon pipeline, whose stages (polygonchain.h) it builds
+// from its flags, with the materials, fog and the lights it collects.
 #pragma once
 
 #include "Core/base/arrays.h"
