@@ -30,16 +30,22 @@ bool ReserveDeferred(CvxDeferredList& list, int32_t cPoints) noexcept
 
 void CvxProjectionStage::Run(CvxTransformedVertex* const* ppVertices, int32_t cPoints) noexcept
 {
-    [[maybe_unused]] const SvxScreenMapping& m = m_mapping;
+    // A vertex the list shares between facets is projected by the first of them: the others pass it by
+    // without a call.
+    const SvxScreenMapping m = m_mapping;
     for (int32_t k = 0; k < cPoints; ++k)
     {
+        CvxTransformedVertex& vertex = *ppVertices[k];
+        if ((vertex.fContents & VertexContents::kProjected) != 0)
+            continue;
 #ifdef NIVREL_HWRENDER
-        ppVertices[k]->ProjectHardware();
+        static_cast<void>(m);
+        vertex.ProjectHardware();
 #else
         if (m_fDirect3D)
-            ppVertices[k]->ProjectDirect3D(m.fCentreX, m.fScaleX, m.fCentreY, m.fScaleY);
+            vertex.ProjectDirect3D(m.fCentreX, m.fScaleX, m.fCentreY, m.fScaleY);
         else
-            ppVertices[k]->ProjectSoftware(m.fCentreX, m.fScaleX, m.fCentreY, m.fScaleY, m.fK1, m.fK2);
+            vertex.ProjectSoftware(m.fCentreX, m.fScaleX, m.fCentreY, m.fScaleY, m.fK1, m.fK2);
 #endif
     }
 }
