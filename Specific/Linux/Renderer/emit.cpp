@@ -1,5 +1,5 @@
-// The last two stages of the polygon pipeline: the projection of clip positions into the device's space, and
-// the packing of the points into the device's format, drawn at once or written to a deferred list.
+// The last stage of the polygon pipeline: the projected points packed into the device's format, drawn at once
+// or written to a deferred list.
 #include "Renderer/polygonchain.h"
 
 #include <cstring>
@@ -25,30 +25,6 @@ bool ReserveDeferred(CvxDeferredList& list, int32_t cPoints) noexcept
 }
 
 } // namespace
-
-// ---- projection -------------------------------------------------------------------------------------------
-
-void CvxProjectionStage::Run(CvxTransformedVertex* const* ppVertices, int32_t cPoints) noexcept
-{
-    // A vertex the list shares between facets is projected by the first of them: the others pass it by
-    // without a call.
-    const SvxScreenMapping m = m_mapping;
-    for (int32_t k = 0; k < cPoints; ++k)
-    {
-        CvxTransformedVertex& vertex = *ppVertices[k];
-        if ((vertex.fContents & VertexContents::kProjected) != 0)
-            continue;
-#ifdef NIVREL_HWRENDER
-        static_cast<void>(m);
-        vertex.ProjectHardware();
-#else
-        if (m_fDirect3D)
-            vertex.ProjectDirect3D(m.fCentreX, m.fScaleX, m.fCentreY, m.fScaleY);
-        else
-            vertex.ProjectSoftware(m.fCentreX, m.fScaleX, m.fCentreY, m.fScaleY, m.fK1, m.fK2);
-#endif
-    }
-}
 
 // ---- emit -------------------------------------------------------------------------------------------------
 

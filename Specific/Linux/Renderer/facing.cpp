@@ -1,5 +1,5 @@
-// The first two stages of the polygon pipeline: the outcodes of a facet list's vertices, which reject the
-// facets wholly outside the view and mark those across its edges, and the facing of each polygon.
+// The first two stages of the polygon pipeline: the outcodes of a facet list's vertices (each facet's verdict
+// is inline in polygonchain.h), and the facing of each polygon.
 #include "Renderer/polygonchain.h"
 
 #include <cmath>
@@ -34,28 +34,6 @@ bool CvxOutcodeStage::Begin(const CvxContiguousArray<CvxVector3D>& avecVertices,
     }
     m_uOr = uOr;
     return uAnd == 0;
-}
-
-CvxOutcodeStage::EvxFacetView CvxOutcodeStage::Run(int32_t cPoints, const int32_t* paiVertices) const noexcept
-{
-    uint32_t uFacetAnd = ~0u, uFacetOr = 0;
-    bool fInside = true;
-    for (int32_t k = 0; k < cPoints && fInside; ++k)
-    {
-        const int32_t iVertex = paiVertices[k];
-        fInside = iVertex >= 0 && iVertex < m_cVertices;
-        // With every vertex of the list inside the view, only the indices need looking at.
-        if (fInside && m_uOr != 0)
-        {
-            uFacetAnd &= m_aVertices[size_t(iVertex)].uOutcodes;
-            uFacetOr |= m_aVertices[size_t(iVertex)].uOutcodes;
-        }
-    }
-    if (m_uOr == 0)
-        uFacetAnd = 0;
-    if (!fInside || uFacetAnd != 0 || (uFacetOr & Outcodes::kNotFinite) != 0)
-        return evxRejected;
-    return uFacetOr != 0 ? evxAcross : evxInside;
 }
 
 int32_t CvxFacingStage::Run(int32_t cPoints, const int32_t* paiVertices,

@@ -252,4 +252,52 @@ private:
     uint32_t m_uPackFlags = 0;
 };
 
+// ---- the stages' work per polygon, inline in the facet loop
+// ------------------------------------------------
+
+inline CvxOutcodeStage::EvxFacetView CvxOutcodeStage::Run(int32_t cPoints,
+                                                          const int32_t* paiVertices) const noexcept
+{
+    uint32_t uFacetAnd = ~0u, uFacetOr = 0;
+    bool fInside = true;
+    for (int32_t k = 0; k < cPoints && fInside; ++k)
+    {
+        const int32_t iVertex = paiVertices[k];
+        fInside = iVertex >= 0 && iVertex < m_cVertices;
+        // With every vertex of the list inside the view, only the indices need looking at.
+        if (fInside && m_uOr != 0)
+        {
+            uFacetAnd &= m_aVertices[size_t(iVertex)].uOutcodes;
+            uFacetOr |= m_aVertices[size_t(iVertex)].uOutcodes;
+        }
+    }
+    if (m_uOr == 0)
+        uFacetAnd = 0;
+    if (!fInside || uFacetAnd != 0 || (uFacetOr & Outcodes::kNotFinite) != 0)
+        return evxRejected;
+    return uFacetOr != 0 ? evxAcross : evxInside;
+}
+
+inline void CvxProjectionStage::Run(CvxTransformedVertex* const* ppVertices, int32_t cPoints) noexcept
+{
+    // A vertex the list shares between facets is projected by the first of them: the others pass it by
+    // without a call.
+    const SvxScreenMapping m = m_mapping;
+    for (int32_t k = 0; k < cPoints; ++k)
+    {
+        CvxTransformedVertex& vertex = *ppVertices[k];
+        if ((vertex.fContents & VertexContents::kProjected) != 0)
+            continue;
+#ifdef NIVREL_HWRENDER
+        static_cast<void>(m);
+        vertex.ProjectHardware();
+#else
+        if (m_fDirect3D)
+            vertex.ProjectDirect3D(m.fCentreX, m.fScaleX, m.fCentreY, m.fScaleY);
+        else
+            vertex.ProjectSoftware(m.fCentreX, m.fScaleX, m.fCentreY, m.fScaleY, m.fK1, m.fK2);
+#endif
+    }
+}
+
 } // namespace Quillomere
