@@ -82,6 +82,7 @@ void CvxMultiRenderer::Process()
 #endif
     SetupCamera();
     SetupAtmosphere();
+    // The frame's fog and Direct3D mode are known now: the chain follows them.
     UpdateChain();
     for (int32_t iEye = 0; iEye < m_cEyes; ++iEye)
         DrawEye(iEye, pRoot, pBackground);

@@ -353,10 +353,9 @@ void CvxMultiRenderer::SetupAtmosphere()
         m_device.SetFog(afColour, pFog->FogStartRange(nullptr), fLimit, pFog->FogType(nullptr));
         if (fLimit > 0.0f)
             m_uFlags |= kFogFlags;
+        return;
     }
-    else
-        m_device.SetFog(nullptr, 0.0f, 0.0f, 0);
-    UpdateChain();
+    m_device.SetFog(nullptr, 0.0f, 0.0f, 0);
 }
 
 } // namespace Quillomere

@@ -238,8 +238,6 @@ public:
     // ---- state ------------------------------------------------------------------------------------------
     int32_t fReady() const noexcept { return m_fReady; }
     uint32_t InternalFlags() const noexcept { return m_uFlags; }
-    // What the frame and the pipeline take from the internal flags, as last built.
-    const SvxChainSetup& ChainSetup() const noexcept { return m_setup; }
     CvxMultiDevice& Device() noexcept { return m_device; }
     const CvxMultiDevice& Device() const noexcept { return m_device; }
     const CvxEntityID& idRoot() const noexcept { return m_idRoot; }
