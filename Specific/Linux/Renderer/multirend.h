@@ -17,6 +17,7 @@
 #include "Renderer/lightinfo.h"
 #include "Renderer/multidevice.h"
 #include "Renderer/polygonchain.h"
+#include "Renderer/renderflags.h"
 #include "Renderer/transformedvertex.h"
 
 #include <cstdint>
@@ -47,23 +48,6 @@ class CvxPlane;
 class CvxTexCoordInterface;
 class CvxVertexInterface;
 class CvxWorld;
-
-// Caller flags that SetFlags reads besides the two low nibbles and the mode number in bits 24 to 31.
-namespace CallerFlags
-{
-inline constexpr uint32_t kDither = 0x200;
-inline constexpr uint32_t kPerspective = 0x800;
-inline constexpr uint32_t kBilinear = 0x8000;
-inline constexpr uint32_t kMipmap = 0x10000;
-inline constexpr uint32_t kHeadlight = 0x20000;
-// Read at construction only.
-inline constexpr uint32_t kBackgroundPalette = 0x40000;
-inline constexpr uint32_t kLogo = 0x100000;
-} // namespace CallerFlags
-
-// The internal flags of the caller's flags, and the mode number they select.
-uint32_t TranslateCallerFlags(uint32_t uCaller) noexcept;
-int32_t ModeOfCallerFlags(uint32_t uCaller) noexcept;
 
 // One level of the scene walk. A state made from its parent copies only the eye matrix.
 struct SvxDDrawRendererState
@@ -106,19 +90,6 @@ struct SvxGeometryCaches
 
     void Reset() noexcept { *this = SvxGeometryCaches(); }
 };
-
-// Internal flags that a polygon never carries: bits 27 to 31 (the reversal bit is set per facet).
-inline constexpr uint32_t kPolygonFlagMask = 0x07FFFFFF;
-// What the background's polygons lose besides: depth, points, lines, lighting and fog.
-inline constexpr uint32_t kBackgroundFlagsCleared = 0x1 | 0x100 | 0x200 | 0x400 | 0x800 | 0x3000;
-// Polygon flags the material of a facet decides: lighting, highlights, texturing, filtering and wrapping.
-inline constexpr uint32_t kTextureWrapU = 0x10000000;
-inline constexpr uint32_t kTextureWrapV = 0x20000000;
-inline constexpr uint32_t kMaterialPolygonFlags = RenderFlags::kLit | RenderFlags::kPerPixelLit |
-                                                  RenderFlags::kSpecular | RenderFlags::kTextured |
-                                                  RenderFlags::kBilinear | kTextureWrapU | kTextureWrapV;
-// The internal flags of a fogged frame.
-inline constexpr uint32_t kFogFlags = 0x3000;
 
 // What the renderer's construction throws when its device cannot start: the device's cause as its
 // description.

@@ -11,6 +11,7 @@
 #include "Renderer/edition.h"
 #include "Renderer/lightinfo.h"
 #include "Renderer/multidevice.h"
+#include "Renderer/renderflags.h"
 #include "Renderer/transformedvertex.h"
 
 #include <algorithm>
@@ -21,26 +22,6 @@ namespace Quillomere
 {
 
 class CvxMultiMaterial;
-
-// Internal flags: the caller's flags translated by SetFlags, extended per frame and per polygon.
-namespace RenderFlags
-{
-inline constexpr uint32_t kDepth = 0x1;
-inline constexpr uint32_t kTextured = 0x8;
-inline constexpr uint32_t kLogo = 0x20;
-inline constexpr uint32_t kPoints = 0x100;
-inline constexpr uint32_t kLines = 0x200;
-inline constexpr uint32_t kLit = 0x400;
-inline constexpr uint32_t kPerPixelLit = 0x800;
-inline constexpr uint32_t kFog = 0x3000;
-inline constexpr uint32_t kDither = 0x8000;
-inline constexpr uint32_t kSpecular = 0x10000;
-inline constexpr uint32_t kPerspective = 0x20000;
-inline constexpr uint32_t kBilinear = 0x40000;
-inline constexpr uint32_t kMipmap = 0x80000;
-inline constexpr uint32_t kHeadlight = 0x100000;
-inline constexpr uint32_t kReversed = 0x80000000;
-} // namespace RenderFlags
 
 // What the frame and the polygon pipeline read of the internal flags.
 struct SvxChainSetup
