@@ -41,6 +41,8 @@ inline constexpr uint32_t kObjectNeverCulled = 0x4000000u;
 inline constexpr uint32_t kDetailNotDrawn = 0x2000000u;
 inline constexpr uint32_t kEngineFlagShowHidden = 0x1000000u;
 inline constexpr uint32_t kEngineFlagDrawZeroColour = 0x40000u;
+// Facet flags of the polygon records: 0x08 drawn even in colour 0.
+inline constexpr uint8_t kFacetKeepZero = 0x08;
 
 // The largest distance sum that the range reduction lets through unhalved.
 inline constexpr int64_t kRangeLimit = 0x4900;
@@ -60,6 +62,9 @@ public:
     EAddr ListStart() const { return m_state.views.displayList; }
     EAddr WritePosition() const { return m_write; }
     int32_t PolygonTotal() const { return m_cPolygons; }
+    // Window-filling polygons the display driver may skip scan conversion for, counted over the pipeline's
+    // life.
+    int32_t SuppressionCounter() const { return m_cSuppressed; }
     const TransformedVertex* Vertices() const { return m_aVertices.data(); }
     const Matrix3& ViewMatrix() const { return m_view; }
 
@@ -113,6 +118,31 @@ private:
     void TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z);
     void FinishVertex(TransformedVertex& v);
     void ProjectFacets(const ShapeRefs& shape, EAddr object);
+    // Clipping against the view pyramid, for objects with a vertex outside it (clip.cpp).
+    struct ClipPoint
+    {
+        int16_t x = 0, y = 0;
+        int32_t depth = 0;
+    };
+    struct ClippedEdge
+    {
+        int16_t x1 = 0, y1 = -1, x2 = 0, y2 = -1;
+        int32_t w1 = 0, w2 = 0;
+        bool bVisible = false;
+        bool bClipped1 = false, bClipped2 = false;
+    };
+    void ClipFacet(const uint16_t* pIdx, uint32_t n, uint16_t uColour, uint8_t uFlags, uint8_t uShade,
+                   bool bFromBehind);
+    bool ClipProjectEdge(uint32_t a, uint32_t b, ClippedEdge& out) const;
+    const ClippedEdge& CachedEdge(uint32_t a, uint32_t b, bool& bSwapped);
+    void AddScreenCorners(int16_t x, int16_t y);
+    int32_t WindowSide(int32_t x, int32_t y) const;
+    int32_t CornerDepth(uint32_t k);
+    bool AxisOutsideFacet(const uint16_t* pIdx, uint32_t n) const;
+    void ClearEdgeCache();
+    bool ColourIsPlain(uint8_t uShade) const;
+    bool WriteRecord(uint16_t uColour, uint8_t uFlags, uint8_t uShade, uint16_t uCount, const ClipPoint* p,
+                     uint32_t n);
     bool ChooseColourTable(EAddr object, int32_t iShape);
     void ProjectVertex(uint32_t i, int16_t& x, int16_t& y);
     bool FacetFaces(const uint16_t* pIdx) const;
@@ -162,6 +192,28 @@ private:
     std::array<Point3, kVertexEntries> m_aObjectPoints{};
     std::array<int16_t, 2 * kVertexEntries> m_aScreen{};
     uint32_t m_cVertices = 0; // vertices written for the object being drawn
+    uint16_t m_uSummary = 0;  // the outcode summary of the object's vertices (OR byte high, AND byte low)
+    // The clipping path's state: the edge cache (keyed by vertex pair, one generation per object), the
+    // border walk of the facet being clipped and its output points.
+    struct EdgeSlot
+    {
+        uint32_t uKey = 0;
+        uint32_t uGeneration = 0;
+        ClippedEdge edge;
+    };
+    std::vector<EdgeSlot> m_edgeCache;
+    uint32_t m_uEdgeGeneration = 0;
+    uint32_t m_cEdges = 0;
+    std::vector<ClipPoint> m_clipped;
+    int32_t m_iSide = -1, m_iFirstSide = -1;
+    bool m_bFirstBorder = false;
+    ClipPoint m_firstBorder;
+    const uint16_t* m_pCornerFacet = nullptr;
+    bool m_bCornerPlane = false;
+    int64_t m_cornerN[3] = {}, m_cornerD = 0;
+    int32_t m_iCornerFallback = 0;
+    int32_t m_iFlag8State = 0;
+    int32_t m_cSuppressed = 0;
     EAddr m_lineRecord = kNullAddr;
 };
 

@@ -301,8 +301,7 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
             uint32_t uDFlags = LoadU32(pbD + ObjectHead::kFlags);
             if ((r & 0xFF) == 0 || (uDFlags & kObjectNeverCulled))
             {
-                uint16_t sum = bNormal ? TransformShapePoints(shape.points) : r;
-                (void)sum;
+                m_uSummary = bNormal ? TransformShapePoints(shape.points) : r;
                 EAddr node = m_write;
                 uint8_t* pbN = Room(kNodeHeadLength + 6);
                 if (pbN)
@@ -679,9 +678,12 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
     uint16_t uType = LoadU16(Head(object) + ObjectHead::kObjectType);
     ChooseColourTable(object, uType == 0xFFFF ? -1 : uType);
     std::fill_n(m_aScreen.begin(), 2 * m_cVertices, int16_t{-1});
+    // With a vertex outside the view pyramid the facets go through the clipping path.
+    const bool bClip = (m_uSummary >> 8) != 0;
+    if (bClip)
+        ClearEdgeCache();
     uint32_t cFacets = LoadU16(pbList + 4);
     uint32_t off = 6;
-    const uint32_t V = std::max<int16_t>(m_state.views.iVertexSize, 4);
     uint16_t aIdx[256];
     for (uint32_t f = 0; f < cFacets; ++f)
     {
@@ -695,15 +697,19 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
             break;
         // Every corner must name a point this object has written; a facet that does not is skipped.
         bool bGood = n > 0;
+        uint8_t uAnd = 0xFF;
         for (uint32_t i = 0; i < n && bGood; ++i)
         {
             uint32_t idx = LoadU16(pbF + 4 + 2 * i) + kBoxCorners;
-            // Until facets are clipped against the view pyramid, one with a corner at or behind the eye is
-            // left out rather than drawn through the window centre.
-            bGood = idx < m_cVertices && m_aVertices[idx].depth > 0;
+            bGood = idx < m_cVertices;
             aIdx[i] = static_cast<uint16_t>(idx);
+            if (bGood)
+                uAnd &= m_aOutcodes[idx];
         }
         if (!bGood)
+            continue;
+        // A facet wholly outside one plane of the pyramid is not visible and needs no test.
+        if (bClip && uAnd != 0)
             continue;
         if (n >= 3 && !FacetFaces(aIdx))
             continue;
@@ -713,31 +719,21 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
             uint32_t e = uColour == 0 ? 0 : uColour - 1u;
             uShade = e < m_cColours ? m_pColours[e] : 0;
         }
+        if (bClip)
+        {
+            ClipFacet(aIdx, n, uColour, 0, uShade, false);
+            continue;
+        }
         if (uShade == 0 && !(m_state.uEngineFlags & kEngineFlagDrawZeroColour))
             continue;
-        uint8_t* pbR = Room(6 + V * n);
-        if (!pbR)
-            return;
-        StoreU16(pbR, uColour);
-        pbR[2] = 0;
-        pbR[3] = uShade;
-        StoreU16(pbR + 4, static_cast<uint16_t>(n));
+        ClipPoint aPoints[256];
         for (uint32_t i = 0; i < n; ++i)
         {
-            uint8_t* pbV = pbR + 6 + V * i;
-            int16_t x, y;
-            ProjectVertex(aIdx[i], x, y);
-            StoreI16(pbV, x);
-            StoreI16(pbV + 2, y);
-            if (V > 4)
-            {
-                pbV[4] = 255;
-                if (V >= 10)
-                    StoreI32(pbV + 6, static_cast<int32_t>(m_aVertices[aIdx[i]].z) << m_shift);
-            }
+            ProjectVertex(aIdx[i], aPoints[i].x, aPoints[i].y);
+            aPoints[i].depth = static_cast<int32_t>(m_aVertices[aIdx[i]].z) << m_shift;
         }
-        ++m_cRunRecords;
-        ++m_cPolygons;
+        if (!WriteRecord(uColour, 0, uShade, static_cast<uint16_t>(n), aPoints, n))
+            return;
     }
 }
 
