@@ -67,6 +67,8 @@ public:
     int32_t SuppressionCounter() const { return m_cSuppressed; }
     const TransformedVertex* Vertices() const { return m_aVertices.data(); }
     const Matrix3& ViewMatrix() const { return m_view; }
+    // The camera's world position of the last build.
+    const Point3& Eye() const { return m_eye; }
 
     // One object's box corners into vertices 0..7 and their outcode summary; then the shape's points from
     // vertex 8 on and the summary of corners and points. Both expect the running position set (BuildView
@@ -144,6 +146,9 @@ private:
     bool WriteRecord(uint16_t uColour, uint8_t uFlags, uint8_t uShade, uint16_t uCount, const ClipPoint* p,
                      uint32_t n);
     bool ChooseColourTable(EAddr object, int32_t iShape);
+    // The object's order record (its entry count) and the marking of the values whose colour is hidden.
+    uint32_t LoadOrderRecord(uint16_t uNumber);
+    void MarkHiddenColour(uint16_t uColour);
     void ProjectVertex(uint32_t i, int16_t& x, int16_t& y);
     bool FacetFaces(const uint16_t* pIdx) const;
     uint8_t* Room(uint32_t cb);
@@ -192,7 +197,11 @@ private:
     std::array<Point3, kVertexEntries> m_aObjectPoints{};
     std::array<int16_t, 2 * kVertexEntries> m_aScreen{};
     uint32_t m_cVertices = 0; // vertices written for the object being drawn
-    uint16_t m_uSummary = 0;  // the outcode summary of the object's vertices (OR byte high, AND byte low)
+    uint16_t m_uSummary = 0;
+    const uint8_t* m_pOrder = nullptr; // the order record's entries
+    uint32_t m_cOrder = 0;
+    EAddr m_orderCommand = kNullAddr; // the values of the node's draw-order command  // the outcode summary
+                                      // of the object's vertices (OR byte high, AND byte low)
     // The clipping path's state: the edge cache (keyed by vertex pair, one generation per object), the
     // border walk of the facet being clipped and its output points.
     struct EdgeSlot

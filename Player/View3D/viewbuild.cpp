@@ -21,6 +21,7 @@ constexpr uint16_t kPointBoxOrigin = 0x4000;
 constexpr int32_t kSubColourTable = 1;
 constexpr int32_t kSubAnimation = 7;
 constexpr int32_t kSubDetail = 4;
+constexpr int32_t kSubOrder = 11;
 constexpr int32_t kChunkColourTable = 3;
 
 int16_t Narrow(int32_t v)
@@ -303,7 +304,10 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
             {
                 m_uSummary = bNormal ? TransformShapePoints(shape.points) : r;
                 EAddr node = m_write;
-                uint8_t* pbN = Room(kNodeHeadLength + 6);
+                // The order record's values go into a draw-order command before the polygon run.
+                uint32_t cOrder = bNormal ? LoadOrderRecord(LoadU16(pbD + ObjectHead::kNumber)) : 0;
+                uint32_t cbOrder = cOrder ? 4 + 2 * cOrder : 0;
+                uint8_t* pbN = Room(kNodeHeadLength + cbOrder + 6);
                 if (pbN)
                 {
                     ++cNodes;
@@ -315,11 +319,22 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
                     if (previous)
                         StoreU32(m_state.arena.Host(previous) + NodeField::kNext, node);
                     m_current = node;
-                    m_run = node + kNodeHeadLength;
+                    m_orderCommand = kNullAddr;
+                    if (cbOrder)
+                    {
+                        m_orderCommand = node + kNodeHeadLength + 4;
+                        uint8_t* pbC = pbN + kNodeHeadLength;
+                        StoreU16(pbC, kCommandOrder);
+                        StoreU16(pbC + 2, static_cast<uint16_t>(cbOrder));
+                        for (uint32_t i = 0; i < cOrder; ++i)
+                            StoreU16(pbC + 4 + 2 * i, LoadU16(m_pOrder + 6 * i + 2));
+                    }
+                    m_run = node + kNodeHeadLength + cbOrder;
                     m_cRunRecords = 0;
-                    StoreU16(pbN + kNodeHeadLength, kCommandPolygons);
-                    StoreU16(pbN + kNodeHeadLength + 2, 6);
-                    StoreU16(pbN + kNodeHeadLength + 4, 0);
+                    uint8_t* pbFirstRun = pbN + kNodeHeadLength + cbOrder;
+                    StoreU16(pbFirstRun, kCommandPolygons);
+                    StoreU16(pbFirstRun + 2, 6);
+                    StoreU16(pbFirstRun + 4, 0);
                     uint16_t uLayer = LoadU16(pbD + ObjectHead::kLayer);
                     const uint8_t* pbLayers = m_state.arena.Host(m_state.cells.hiddenLayers);
                     bool bLayerHidden = (uLayer >> 4) < kHiddenLayerBytes / 2 &&
@@ -597,6 +612,35 @@ uint16_t ViewPipeline::TransformShapePoints(EAddr pointList)
     return ClipOutcode(m_aVertices.data(), m_aOutcodes.data(), static_cast<int32_t>(v));
 }
 
+uint32_t ViewPipeline::LoadOrderRecord(uint16_t uNumber)
+{
+    // Sub-record 11: u16 count at 4, then 6-byte entries {i16 colour number, u16 value, 2 bytes}.
+    m_pOrder = nullptr;
+    m_cOrder = 0;
+    EAddr rec = m_state.SubRecord(uNumber, kSubOrder);
+    const uint8_t* pb = rec ? m_state.arena.Span(rec, 6) : nullptr;
+    if (!pb)
+        return 0;
+    uint32_t cb = LoadU16(pb + 2);
+    pb = cb >= 6 ? m_state.arena.Span(rec, cb) : nullptr;
+    if (!pb)
+        return 0;
+    // A count beyond the record, or beyond what a command's 16-bit length holds, is cut.
+    m_cOrder = std::min<uint32_t>({LoadU16(pb + 4), (cb - 6) / 6, 2000});
+    m_pOrder = pb + 6;
+    return m_cOrder;
+}
+
+void ViewPipeline::MarkHiddenColour(uint16_t uColour)
+{
+    if (!m_orderCommand)
+        return;
+    uint8_t* pbValues = m_state.arena.Host(m_orderCommand);
+    for (uint32_t i = 0; i < m_cOrder; ++i)
+        if (LoadI16(m_pOrder + 6 * i) == static_cast<int16_t>(uColour))
+            StoreU16(pbValues + 2 * i, LoadU16(pbValues + 2 * i) | 0x8000);
+}
+
 bool ViewPipeline::ChooseColourTable(EAddr object, int32_t iShape)
 {
     m_pColours = nullptr;
@@ -709,10 +753,11 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
         if (!bGood)
             continue;
         // A facet wholly outside one plane of the pyramid is not visible and needs no test.
-        if (bClip && uAnd != 0)
+        if ((bClip && uAnd != 0) || (n >= 3 && !FacetFaces(aIdx)))
+        {
+            MarkHiddenColour(uColour);
             continue;
-        if (n >= 3 && !FacetFaces(aIdx))
-            continue;
+        }
         uint8_t uShade = uColour;
         if (m_pColours)
         {
