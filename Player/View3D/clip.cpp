@@ -288,8 +288,6 @@ bool ViewPipeline::WriteRecord(uint16_t uColour, uint8_t uFlags, uint8_t uShade,
 void ViewPipeline::ClipFacet(const uint16_t* pIdx, uint32_t n, uint16_t uColour, uint8_t uFlags,
                              uint8_t uShade, bool bFromBehind)
 {
-    if (uShade == 0 && !(uFlags & kFacetKeepZero) && !(m_state.uEngineFlags & kEngineFlagDrawZeroColour))
-        return;
     uint8_t uOr = 0, uAnd = 0xFF;
     for (uint32_t i = 0; i < n; ++i)
     {

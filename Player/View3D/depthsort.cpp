@@ -25,11 +25,6 @@ constexpr uint32_t kObjectRotatedBox = 0x800000u;
 constexpr uint32_t kObjectUnsortedChildren = 0x80000000u;
 constexpr int32_t kEyeLimit = 18688;
 
-int32_t Wrap(int64_t v)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(v));
-}
-
 // Halves both numbers together until each fits in 15 bits.
 void Fit15(int64_t& p, int64_t& q)
 {
@@ -146,8 +141,8 @@ void DepthSorter::NodeBox(uint16_t uNumber, EAddr head, Box& box) const
         // Absolutely positioned objects are not moved by the frame; the eye is relative to the frame.
         int64_t shift = (uFlags & kObjectAbsolute) ? origin[i] : 0;
         int64_t e = int64_t{eye[i]} - origin[i];
-        box.v[2 * i] = Wrap(lo[i] - shift - e);
-        box.v[2 * i + 1] = Wrap(hi[i] - shift - e);
+        box.v[2 * i] = WrapWorld(lo[i] - shift - e);
+        box.v[2 * i + 1] = WrapWorld(hi[i] - shift - e);
     }
 }
 
@@ -471,8 +466,8 @@ void DepthSorter::DescendInto(EAddr node)
     const uint8_t* pbP = place ? m_state.arena.Span(place, kPlacementLength) : nullptr;
     if (pbP && LoadU16(pbP + 2) >= kPlacementLength)
     {
-        m_origin = {Wrap(int64_t{m_origin.x} + pos.x), Wrap(int64_t{m_origin.y} + pos.y),
-                    Wrap(int64_t{m_origin.z} + pos.z)};
+        m_origin = {WrapWorld(int64_t{m_origin.x} + pos.x), WrapWorld(int64_t{m_origin.y} + pos.y),
+                    WrapWorld(int64_t{m_origin.z} + pos.z)};
         // The eye taken into the object's turned frame about its pivot, reduced to fit the turn's 16 bits.
         int64_t base[3] = {int64_t{m_origin.x} + LoadI32(pbP + 18), int64_t{m_origin.y} + LoadI32(pbP + 22),
                            int64_t{m_origin.z} + LoadI32(pbP + 26)};
@@ -493,14 +488,14 @@ void DepthSorter::DescendInto(EAddr node)
         v.y = static_cast<int16_t>(e[1]);
         v.z = static_cast<int16_t>(e[2]);
         TransformShortPoint(v, m, code);
-        m_eye = {Wrap((int64_t{v.x} << n) + base[0]), Wrap((int64_t{v.y} << n) + base[1]),
-                 Wrap((int64_t{v.z} << n) + base[2])};
+        m_eye = {WrapWorld((int64_t{v.x} << n) + base[0]), WrapWorld((int64_t{v.y} << n) + base[1]),
+                 WrapWorld((int64_t{v.z} << n) + base[2])};
     }
     else if (uFlags & kObjectAbsolute)
         m_origin = pos;
     else
-        m_origin = {Wrap(int64_t{m_origin.x} + pos.x), Wrap(int64_t{m_origin.y} + pos.y),
-                    Wrap(int64_t{m_origin.z} + pos.z)};
+        m_origin = {WrapWorld(int64_t{m_origin.x} + pos.x), WrapWorld(int64_t{m_origin.y} + pos.y),
+                    WrapWorld(int64_t{m_origin.z} + pos.z)};
     if (!(uFlags & kObjectUnsortedChildren))
         SortSiblings(LoadU32(pbN + NodeField::kChild), node,
                      (LoadU16(pbN + NodeField::kOrderWord) & kNodeConflict) != 0);

@@ -41,8 +41,15 @@ inline constexpr uint32_t kObjectNeverCulled = 0x4000000u;
 inline constexpr uint32_t kDetailNotDrawn = 0x2000000u;
 inline constexpr uint32_t kEngineFlagShowHidden = 0x1000000u;
 inline constexpr uint32_t kEngineFlagDrawZeroColour = 0x40000u;
+inline constexpr uint32_t kEngineFlagLights = 0x200u;
 // Facet flags of the polygon records: 0x08 drawn even in colour 0.
 inline constexpr uint8_t kFacetKeepZero = 0x08;
+
+// World coordinates are 32-bit and wrap as the engine's own arithmetic does.
+inline int32_t WrapWorld(int64_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 
 // The largest distance sum that the range reduction lets through unhalved.
 inline constexpr int64_t kRangeLimit = 0x4900;
@@ -62,6 +69,19 @@ public:
     EAddr ListStart() const { return m_state.views.displayList; }
     EAddr WritePosition() const { return m_write; }
     int32_t PolygonTotal() const { return m_cPolygons; }
+    // The lights collected for the last build: entries of kLightEntry bytes.
+    static constexpr uint32_t kLightEntry = 47;
+    static constexpr uint32_t kLightLimit = 10;
+    const uint8_t* LightTable() const { return m_abLights.data(); }
+    uint32_t LightCount() const { return m_cLights; }
+    // Appends the lights of the objects from the given one on (its own, its children's, then its next
+    // siblings'), up to the table's ten.
+    void CollectLights(EAddr first);
+    // The lit shade of base colour b for the facet through the vertices (lights.cpp).
+    uint8_t FacetLight(const uint16_t* pIdx, uint32_t n, uint8_t b, bool bReuse = false);
+    // Bakes the lights into the colour tables of every object with a reflectance record (or every object
+    // with a colour table, when forced), lit in its own coordinates.
+    void RelightWorld(EAddr root, bool bForce);
     // Window-filling polygons the display driver may skip scan conversion for, counted over the pipeline's
     // life.
     int32_t SuppressionCounter() const { return m_cSuppressed; }
@@ -142,6 +162,10 @@ private:
     int32_t CornerDepth(uint32_t k);
     bool AxisOutsideFacet(const uint16_t* pIdx, uint32_t n) const;
     void ClearEdgeCache();
+    // Lights: one record into the table, the object walk of the relighting, and the facet's shade.
+    void AddLight(uint16_t uOwner, const uint8_t* pbRecord);
+    void RelightObjects(EAddr first, bool bForce, int32_t depth);
+    Point3 OwnerToWorld(uint16_t uOwner, const Point3& p) const;
     bool ColourIsPlain(uint8_t uShade) const;
     bool WriteRecord(uint16_t uColour, uint8_t uFlags, uint8_t uShade, uint16_t uCount, const ClipPoint* p,
                      uint32_t n);
@@ -149,6 +173,7 @@ private:
     // The object's order record (its entry count) and the marking of the values whose colour is hidden.
     uint32_t LoadOrderRecord(uint16_t uNumber);
     void MarkHiddenColour(uint16_t uColour);
+    void LoadReflectance(uint16_t uNumber);
     void ProjectVertex(uint32_t i, int16_t& x, int16_t& y);
     bool FacetFaces(const uint16_t* pIdx) const;
     uint8_t* Room(uint32_t cb);
@@ -171,6 +196,7 @@ private:
     std::vector<RotationFrame> m_frames;
     // The window's projection.
     int32_t m_sx = 0, m_sy = 0, m_cx = 0, m_cy = 0, m_zoom = 0x4000;
+    int32_t m_iViewScaleX = 16384, m_iViewScaleY = 16384;
     int32_t m_clipLeft = 0, m_clipRight = 0, m_clipTop = 0, m_clipBottom = 0;
     Matrix3 m_view = kIdentityMatrix;
     Point3 m_eye;
@@ -223,6 +249,15 @@ private:
     int32_t m_iCornerFallback = 0;
     int32_t m_iFlag8State = 0;
     int32_t m_cSuppressed = 0;
+    std::array<uint8_t, 10 * 47> m_abLights{};
+    uint32_t m_cLights = 0;
+    double m_lightCache = -1; // the last light level, reused by facets lit like the one before
+    double m_lastNormal[3] = {};
+    double m_lastNormalLength = 0;
+    bool m_bLastNormal = false;
+    // The reflectance record of the object being drawn (unsigned base colours), and its length.
+    const uint8_t* m_pReflectance = nullptr;
+    uint32_t m_cReflectance = 0;
     EAddr m_lineRecord = kNullAddr;
 };
 

@@ -14,6 +14,8 @@ ViewEngineBinding::ViewEngineBinding(EngineState& state)
         EAddr root = m_state.ObjectHead(0);
         m_pPipeline->BuildView(root);
     };
+    state.worldStart.relightWorld = [this](EAddr root, int32_t iMode)
+    { m_pPipeline->RelightWorld(root, iMode != 0); };
     state.stages.depthSortView = [this] { return m_pSorter->DepthSortView(m_pPipeline->Eye()); };
     state.stages.drawBackground = [this] { m_pPipeline->DrawBackground(); };
     state.stages.drawView = [this] { m_pPipeline->DrawView(); };
@@ -24,6 +26,7 @@ ViewEngineBinding::~ViewEngineBinding()
 {
     m_state.stages.buildView = nullptr;
     m_state.stages.depthSortView = nullptr;
+    m_state.worldStart.relightWorld = nullptr;
     m_state.stages.drawBackground = nullptr;
     m_state.stages.drawView = nullptr;
     m_state.stages.drawWindowOverlays = nullptr;

@@ -22,6 +22,7 @@ constexpr int32_t kSubColourTable = 1;
 constexpr int32_t kSubAnimation = 7;
 constexpr int32_t kSubDetail = 4;
 constexpr int32_t kSubOrder = 11;
+constexpr int32_t kSubReflectance = 23;
 constexpr int32_t kChunkColourTable = 3;
 
 int16_t Narrow(int32_t v)
@@ -94,6 +95,13 @@ void ViewPipeline::LoadWindow()
     m_clipRight = LoadI16(pbWindow + WindowField::kClipRight);
     m_clipTop = LoadI16(pbWindow + WindowField::kClipTop);
     m_clipBottom = LoadI16(pbWindow + WindowField::kClipBottom);
+    // A view scale of 0 would leave the lights' coordinates undefined; it stands for 1.0.
+    m_iViewScaleX = LoadI16(pbWindow + WindowField::kViewScaleX);
+    m_iViewScaleY = LoadI16(pbWindow + WindowField::kViewScaleY);
+    if (m_iViewScaleX == 0)
+        m_iViewScaleX = 16384;
+    if (m_iViewScaleY == 0)
+        m_iViewScaleY = 16384;
 }
 
 void ViewPipeline::BuildView(EAddr root)
@@ -136,6 +144,12 @@ void ViewPipeline::BuildView(EAddr root)
 
     m_shift = 0;
     m_frames.clear();
+    if (s.uEngineFlags & kEngineFlagLights)
+    {
+        m_cLights = 0;
+        if (root)
+            CollectLights(root);
+    }
     const uint8_t* pbRoot = Head(root);
     EAddr firstList = start + kFirstListOffset;
     if (pbRoot && LoadI32(pbRoot + ObjectHead::kFirstChild) != 0)
@@ -631,6 +645,22 @@ uint32_t ViewPipeline::LoadOrderRecord(uint16_t uNumber)
     return m_cOrder;
 }
 
+void ViewPipeline::LoadReflectance(uint16_t uNumber)
+{
+    // Sub-record 23: unsigned base colours from 4, one per colour number.
+    m_pReflectance = nullptr;
+    m_cReflectance = 0;
+    EAddr rec = m_state.SubRecord(uNumber, kSubReflectance);
+    const uint8_t* pb = rec ? m_state.arena.Span(rec, 4) : nullptr;
+    uint32_t cb = pb ? LoadU16(pb + 2) : 0;
+    pb = cb > 4 ? m_state.arena.Span(rec, cb) : nullptr;
+    if (pb)
+    {
+        m_pReflectance = pb + 4;
+        m_cReflectance = cb - 4;
+    }
+}
+
 void ViewPipeline::MarkHiddenColour(uint16_t uColour)
 {
     if (!m_orderCommand)
@@ -724,6 +754,9 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
     std::fill_n(m_aScreen.begin(), 2 * m_cVertices, int16_t{-1});
     // With a vertex outside the view pyramid the facets go through the clipping path.
     const bool bClip = (m_uSummary >> 8) != 0;
+    LoadReflectance(LoadU16(Head(object) + ObjectHead::kNumber));
+    const bool bLit = (m_state.uEngineFlags & kEngineFlagLights) && m_pReflectance;
+    m_lightCache = -1;
     if (bClip)
         ClearEdgeCache();
     uint32_t cFacets = LoadU16(pbList + 4);
@@ -756,20 +789,26 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
         if ((bClip && uAnd != 0) || (n >= 3 && !FacetFaces(aIdx)))
         {
             MarkHiddenColour(uColour);
+            m_lightCache = -1;
             continue;
         }
-        uint8_t uShade = uColour;
-        if (m_pColours)
-        {
-            uint32_t e = uColour == 0 ? 0 : uColour - 1u;
-            uShade = e < m_cColours ? m_pColours[e] : 0;
-        }
+        // The base colour: from the reflectance record when the facet is lit, else the colour table's.
+        const uint32_t e = uColour == 0 ? 0 : uColour - 1u;
+        uint8_t uBase = uColour;
+        if (bLit)
+            uBase = e < m_cReflectance ? m_pReflectance[e] : 0;
+        else if (m_pColours)
+            uBase = e < m_cColours ? m_pColours[e] : 0;
+        const bool bZeroDrawn = (m_state.uEngineFlags & kEngineFlagDrawZeroColour) != 0;
         if (bClip)
         {
-            ClipFacet(aIdx, n, uColour, 0, uShade, false);
+            // Clipped facets are judged by their base colour, drawn ones by their lit shade.
+            if (uBase != 0 || bZeroDrawn)
+                ClipFacet(aIdx, n, uColour, 0, bLit ? FacetLight(aIdx, n, uBase) : uBase, false);
             continue;
         }
-        if (uShade == 0 && !(m_state.uEngineFlags & kEngineFlagDrawZeroColour))
+        const uint8_t uShade = bLit ? FacetLight(aIdx, n, uBase) : uBase;
+        if (uShade == 0 && !bZeroDrawn)
             continue;
         ClipPoint aPoints[256];
         for (uint32_t i = 0; i < n; ++i)

@@ -1,0 +1,189 @@
+// Lights: lit facets take the shade of their palette ramp that their light level gives, from the ambient
+// level and the point, spot and directional lights collected each frame; relighting bakes the same shades
+// into the colour tables.
+#include "listreader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Quillomere;
+using namespace Quillomere::Testing;
+
+namespace
+{
+constexpr uint8_t kBase = 100;
+constexpr int8_t kRampSteps = 7;
+
+struct Light
+{
+    int32_t aiPosition[3];
+    int32_t iRange;
+    uint16_t uFlags = 0x8000;
+    uint16_t uBeam = 0, uFalloff = 100;
+    int16_t aiAngles[3] = {0, 0, 0};
+};
+
+// The light record's bytes after its chunk head (the record's offsets less 4).
+ByteVector LightRecord(const Light& l)
+{
+    ByteVector rec(62, 0);
+    StoreI32(rec.data() + 0, l.iRange);
+    StoreU16(rec.data() + 8, l.uFlags);
+    for (int i = 0; i < 3; ++i)
+    {
+        StoreI32(rec.data() + 10 + 4 * i, l.aiPosition[i]);
+        StoreI16(rec.data() + 34 + 2 * i, l.aiAngles[i]);
+    }
+    StoreU16(rec.data() + 46, l.uBeam);
+    StoreU16(rec.data() + 50, l.uFalloff);
+    return rec;
+}
+
+// A cube from (-200, -200, 2000) to (200, 200, 2400) whose faces reflect base colour 100, and one small
+// object per light beside the eye.
+TempWorld LitWorld(const std::string& strName, const std::vector<Light>& lights)
+{
+    WorldBuilder world;
+    world.Shape(BoxShape("cube", false));
+    ObjectSpec& cube = world.Add(1);
+    cube.aiPosition[0] = cube.aiPosition[1] = -200;
+    cube.aiPosition[2] = 2000;
+    cube.aiSize[0] = cube.aiSize[1] = cube.aiSize[2] = 400;
+    cube.subs.push_back({1, ByteVector(6, 50)});
+    cube.subs.push_back({23, ByteVector(6, kBase)});
+    for (size_t i = 0; i < lights.size(); ++i)
+    {
+        // The lights' owners are not drawn; their positions come from the records.
+        ObjectSpec& o = world.Add(static_cast<uint16_t>(10 + i));
+        o.iFlags = 0x10000000;
+        o.subs.push_back({14, LightRecord(lights[i])});
+    }
+    return TempWorld(strName, world);
+}
+
+struct LitRun : ViewRun
+{
+    // Opens the world with lights on at the ambient level and the base colour's ramp of 7 steps.
+    std::string Open(const TempWorld& world, uint8_t uAmbient)
+    {
+        if (!world.bOk)
+            return world.strWhy;
+        if (engine.Open(world.folder.string()) != 0)
+            return engine.Error();
+        EngineState& s = engine.State();
+        s.uEngineFlags |= kEngineFlagLights;
+        s.world.uAmbientLevel = uAmbient;
+        if (!s.views.selectedRamps)
+            return "no ramps";
+        s.arena.Host(s.views.selectedRamps)[4 + kBase] = static_cast<uint8_t>(kRampSteps);
+        return {};
+    }
+    // The shade of the cube's front face (colour 1) in the next frame.
+    int FrontShade()
+    {
+        engine.RunFrames(1);
+        for (const Record& r : Records(engine.State()))
+            if (r.uNode == 1 && r.uColour == 1)
+                return r.uShade;
+        return -1;
+    }
+};
+} // namespace
+
+TEST(Lights, ShadeRunsDownTheRampByTheLightLevel)
+{
+    // shade = b + trunc((1 - L) d[b] + 0.49): L the ambient level / 256 with no light in range.
+    struct Case
+    {
+        uint8_t uAmbient;
+        int iShade;
+    } const aCases[] = {{0, 107}, {64, 105}, {128, 103}, {192, 102}, {255, 100}};
+    TempWorld world = LitWorld("ambient", {});
+    for (const Case& c : aCases)
+    {
+        LitRun run;
+        ASSERT_EQ(run.Open(world, c.uAmbient), "");
+        EXPECT_EQ(run.FrontShade(), c.iShade) << int{c.uAmbient};
+    }
+}
+
+TEST(Lights, LightsAddByDistanceBeamAndFacing)
+{
+    // The front face's centre is (0, 0, 2000); its normal points at the eye.
+    struct Case
+    {
+        const char* pszWhat;
+        std::vector<Light> lights;
+        uint8_t uAmbient;
+        int iShade;
+    } const aCases[] = {
+        {"a point light at its range straight ahead: full light", {{{0, 0, 0}, 2000}}, 0, 100},
+        {"at half its range away: half light", {{{0, 0, 0}, 1000}}, 0, 103},
+        {"a range of 0 is no light", {{{0, 0, 0}, 0}}, 0, 107},
+        {"switched off", {{{0, 0, 0}, 2000, 0}}, 0, 107},
+        {"no distance fall-off: full light", {{{0, 0, 0}, 10, 0x8000, 0, 0}}, 0, 100},
+        {"a spot whose beam exponent is 0 is a point light",
+         {{{0, 0, 0}, 1000, 0x8000, 0, 100, {0, 0, 0}}},
+         0,
+         103},
+        {"a spot aimed at the face", {{{0, 0, 0}, 1000, 0x8000, 100, 100, {0, 0, 0}}}, 0, 103},
+        {"a spot turned away", {{{0, 0, 0}, 1000, 0x8000, 100, 100, {0, -32768, 0}}}, 0, 107},
+        {"a light from the side, at 60 degrees and half its range", {{{3464, 0, 0}, 2000}}, 0, 105},
+        {"two-sided behind the face takes light away", {{{0, 0, 2200}, 200}}, 128, 107},
+        {"one-sided behind the face does nothing", {{{0, 0, 2200}, 200, 0x8800}}, 128, 103},
+        {"directional along the view axis", {{{0, 0, -100}, 1, 0xA000, 0, 0}}, 0, 100},
+        // A light exactly at the face's centre is full light, not a division by zero.
+        {"at the centre", {{{0, 0, 2000}, 500}}, 0, 100},
+    };
+    for (const Case& c : aCases)
+    {
+        TempWorld world = LitWorld("lights", c.lights);
+        LitRun run;
+        ASSERT_EQ(run.Open(world, c.uAmbient), "") << c.pszWhat;
+        EXPECT_EQ(run.FrontShade(), c.iShade) << c.pszWhat;
+    }
+}
+
+TEST(Lights, TableHoldsTenEntriesOfFortySevenBytes)
+{
+    std::vector<Light> lights;
+    for (int i = 0; i < 11; ++i)
+        lights.push_back({{100 * i, 0, 0}, 1000 + i, 0x8000, 0, 100});
+    TempWorld world = LitWorld("eleven", lights);
+    LitRun run;
+    ASSERT_EQ(run.Open(world, 0), "");
+    run.engine.RunFrames(1);
+    const ViewPipeline& p = run.view.Pipeline();
+    ASSERT_EQ(p.LightCount(), 10u);
+    for (uint32_t i = 0; i < 10; ++i)
+    {
+        const uint8_t* pbE = p.LightTable() + 47 * i;
+        EXPECT_EQ(LoadI16(pbE), static_cast<int16_t>(10 + i)) << i;
+        // The eye is at the origin and the view turns nothing: the position is the light's own.
+        EXPECT_EQ(LoadI32(pbE + 2), 100 * static_cast<int32_t>(i)) << i;
+        float range;
+        std::memcpy(&range, pbE + 34, 4);
+        EXPECT_EQ(range, 1000.0f + i) << i;
+        EXPECT_EQ(LoadU16(pbE + 42), 0x8000) << i;
+        EXPECT_EQ(pbE[44] & pbE[45] & pbE[46], 255) << i;
+    }
+}
+
+TEST(Lights, RelightingBakesTheShadesIntoTheColourTable)
+{
+    TempWorld world = LitWorld("relight", {{{0, 0, 0}, 2000}});
+    LitRun run;
+    ASSERT_EQ(run.Open(world, 0), "");
+    EngineState& s = run.engine.State();
+    ASSERT_TRUE(s.worldStart.relightWorld);
+    s.worldStart.relightWorld(s.ObjectHead(0), 0);
+    const uint8_t* pbTable = s.arena.Host(s.SubRecord(1, 1)) + 4;
+    // The front face sees the light fully; the others are turned from it or edge-on and fall to the
+    // ramp's darkest colour.
+    EXPECT_EQ(pbTable[0], 100);
+    EXPECT_EQ(pbTable[1], 107);
+    // Drawn without lights, the baked colour shows.
+    s.uEngineFlags &= ~kEngineFlagLights;
+    EXPECT_EQ(run.FrontShade(), 100);
+}
