@@ -46,6 +46,33 @@ bool Contains(int32_t lo, int32_t hi)
 }
 } // namespace
 
+void TurnedBoxBounds(const uint8_t* pbPlacement, const int64_t (&lo)[3], const int64_t (&size)[3],
+                     int64_t (&outLo)[3], int64_t (&outHi)[3])
+{
+    // The box's eight corners turned about the placement pivot; their bounds.
+    Matrix3 m;
+    MatFromAnglesInv(LoadU16(pbPlacement + 4), LoadU16(pbPlacement + 6), LoadU16(pbPlacement + 8), m);
+    const int64_t pivot[3] = {LoadI32(pbPlacement + 18), LoadI32(pbPlacement + 22),
+                              LoadI32(pbPlacement + 26)};
+    for (int i = 0; i < 3; ++i)
+    {
+        outLo[i] = INT64_MAX;
+        outHi[i] = INT64_MIN;
+    }
+    for (int k = 0; k < 8; ++k)
+    {
+        int64_t d[3];
+        for (int i = 0; i < 3; ++i)
+            d[i] = lo[i] + ((k & (4 >> i)) ? size[i] : 0) - pivot[i];
+        for (int i = 0; i < 3; ++i)
+        {
+            int64_t t = (m.m[3 * i] * d[0] + m.m[3 * i + 1] * d[1] + m.m[3 * i + 2] * d[2] + 8192) >> 14;
+            outLo[i] = std::min(outLo[i], pivot[i] + t);
+            outHi[i] = std::max(outHi[i], pivot[i] + t);
+        }
+    }
+}
+
 uint16_t DepthSorter::Flags(EAddr node) const
 {
     return LoadU16(m_state.arena.Host(node) + NodeField::kOrderWord);
@@ -101,29 +128,13 @@ void DepthSorter::NodeBox(uint16_t uNumber, EAddr head, Box& box) const
         BinaryAngle a = LoadU16(pbP + 4), b = LoadU16(pbP + 6), c = LoadU16(pbP + 8);
         if (a != 0 || b != 0 || c != 0)
         {
-            // The box turned about the placement pivot: the bounds of its eight corners.
             bTurned = true;
-            Matrix3 m;
-            MatFromAnglesInv(a, b, c, m);
-            int64_t pivot[3] = {LoadI32(pbP + 18), LoadI32(pbP + 22), LoadI32(pbP + 26)};
+            int64_t box[3] = {off[0], off[1], off[2]};
+            TurnedBoxBounds(pbP, box, size, lo, hi);
             for (int i = 0; i < 3; ++i)
             {
-                lo[i] = INT64_MAX;
-                hi[i] = INT64_MIN;
-            }
-            for (int k = 0; k < 8; ++k)
-            {
-                int64_t d[3];
-                for (int i = 0; i < 3; ++i)
-                    d[i] = off[i] + ((k & (4 >> i)) ? size[i] : 0) - pivot[i];
-                for (int i = 0; i < 3; ++i)
-                {
-                    int64_t t =
-                        (m.m[3 * i] * d[0] + m.m[3 * i + 1] * d[1] + m.m[3 * i + 2] * d[2] + 8192) >> 14;
-                    int64_t p = pos[i] + pivot[i] + t;
-                    lo[i] = std::min(lo[i], p);
-                    hi[i] = std::max(hi[i], p);
-                }
+                lo[i] += pos[i];
+                hi[i] += pos[i];
             }
         }
     }

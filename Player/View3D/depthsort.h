@@ -19,6 +19,11 @@ inline constexpr uint16_t kNodeDistanceOrder = 8;
 inline constexpr uint32_t kDisplayNoOrdering = 0x20;
 inline constexpr uint32_t kDisplayOverlaps = 0x200;
 
+// The bounds, relative to the object's position, of a box (minimum and size in the object's coordinates)
+// turned about the pivot of the object's placement record (its angles at 4, 6, 8, its pivot at 18, 22, 26).
+void TurnedBoxBounds(const uint8_t* pbPlacement, const int64_t (&lo)[3], const int64_t (&size)[3],
+                     int64_t (&outLo)[3], int64_t (&outHi)[3]);
+
 class DepthSorter
 {
 public:

@@ -210,7 +210,11 @@ void ViewPipeline::ExecuteNodes(EAddr node, int depth)
                         axy[2 * i] = LoadI16(pbC + off + 6 + V * i);
                         axy[2 * i + 1] = LoadI16(pbC + off + 8 + V * i);
                     }
-                    FillPolygon(axy, m, uShade);
+                    // Two-vertex records are lines (the editing boxes' edges).
+                    if (m == 2)
+                        DrawLine(axy[0], axy[1], axy[2], axy[3], uShade);
+                    else
+                        FillPolygon(axy, m, uShade);
                     off += 6 + V * n;
                 }
             }

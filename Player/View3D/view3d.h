@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,14 @@ public:
     // Bakes the lights into the colour tables of every object with a reflectance record (or every object
     // with a colour table, when forced), lit in its own coordinates.
     void RelightWorld(EAddr root, bool bForce);
+    // Palette indices of the editing aids: 3 object boxes, 8 collision cubes, 9 bounds boxes, 27 the link
+    // target, 28 hidden objects.
+    std::array<uint8_t, 32> aEditColours{};
+    // The link target's object number (-1 none), boxed in RunMode 0x20 under EngineFlags 0x800000.
+    int32_t iLinkTarget = -1;
+    // The extent (x, y, width, height) a text command's text takes, given the command's x and y; the
+    // memory display's 6 x 8 cells unless a driver says otherwise.
+    std::function<std::array<int32_t, 4>(int32_t x, int32_t y, const std::string& strText)> textExtent;
     // Window-filling polygons the display driver may skip scan conversion for, counted over the pipeline's
     // life.
     int32_t SuppressionCounter() const { return m_cSuppressed; }
@@ -95,6 +104,8 @@ public:
     // or SetWalkPosition).
     uint16_t TransformBoxCorners(EAddr object);
     uint16_t TransformShapePoints(EAddr pointList);
+    // The corners of a box of the given size at the running position, as TransformBoxCorners.
+    uint16_t TransformBoxSize(const Point3& size);
     // For tests of the point kinds: the object being drawn, the eye and the running position.
     void SetWalkPosition(EAddr object, const Point3& eye, const Point3& position);
 
@@ -162,6 +173,20 @@ private:
     int32_t CornerDepth(uint32_t k);
     bool AxisOutsideFacet(const uint16_t* pIdx, uint32_t n) const;
     void ClearEdgeCache();
+    // Labels and editing boxes (labels.cpp): the label's commands are made while the node's first run is
+    // known and appended after it.
+    void EmitLabelAndBoxes(EAddr object, EAddr node, bool bNormal, int iHidden);
+    void PrepareLabel(EAddr object);
+    void AppendLabel();
+    void EmitEditorBoxes(EAddr object, int iHidden);
+    // A box drawn in its object's frame, with the object's own rotation left out, or with none.
+    enum class BoxFrame
+    {
+        Inside,
+        Outside,
+        None
+    };
+    void EmitShapeBox(const int64_t (&lo)[3], const int64_t (&size)[3], uint32_t uColour, BoxFrame frame);
     // Lights: one record into the table, the object walk of the relighting, and the facet's shade.
     void AddLight(uint16_t uOwner, const uint8_t* pbRecord);
     void RelightObjects(EAddr first, bool bForce, int32_t depth);
@@ -249,6 +274,11 @@ private:
     int32_t m_iCornerFallback = 0;
     int32_t m_iFlag8State = 0;
     int32_t m_cSuppressed = 0;
+    bool m_bNodeContent = false;    // the node carries label commands
+    bool m_bBoxDrawing = false;     // a box is drawn outside its object's frame
+    bool m_bBoxesDrawn = false;     // RunMode 0x30 draws the boxes of the first object of a frame only
+    std::vector<uint8_t> m_abLabel; // the label's sprite and text commands, until the run is closed
+    uint32_t m_cbLabel = 0;
     std::array<uint8_t, 10 * 47> m_abLights{};
     uint32_t m_cLights = 0;
     double m_lightCache = -1; // the last light level, reused by facets lit like the one before

@@ -120,6 +120,7 @@ void ViewPipeline::BuildView(EAddr root)
     m_write = start + kFirstListOffset;
     m_position = {};
     m_cPolygons = 0;
+    m_bBoxesDrawn = false;
 
     // The eye is the viewpoint object's origin in the world; its rotation turns the view.
     uint16_t uViewpoint = LoadU16(pbWindow + WindowField::kViewpoint);
@@ -353,12 +354,17 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
                     const uint8_t* pbLayers = m_state.arena.Host(m_state.cells.hiddenLayers);
                     bool bLayerHidden = (uLayer >> 4) < kHiddenLayerBytes / 2 &&
                                         (LoadU16(pbLayers + 2 * (uLayer >> 4)) >> (uLayer & 15)) & 1;
+                    m_bNodeContent = false;
                     if (bNormal && !bLayerHidden && shape.polygons)
                         ProjectFacets(shape, d);
+                    if (!bLayerHidden)
+                        EmitLabelAndBoxes(d, node, bNormal, iHidden);
                     // Close the run: its length runs to the write position, the end mark follows.
                     uint8_t* pbRun = m_state.arena.Host(m_run);
                     StoreU16(pbRun + 2, static_cast<uint16_t>(m_write - m_run));
                     StoreU16(pbRun + 4, m_cRunRecords);
+                    if (m_cbLabel)
+                        AppendLabel();
                     StoreU16(m_state.arena.Host(m_write), kNodeEndMark);
                     m_write += 2;
                     int32_t iChild = LoadI32(pbD + ObjectHead::kFirstChild);
@@ -369,7 +375,7 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
                             StoreU32(m_state.arena.Host(node) + NodeField::kChild, kNullAddr);
                     }
                     bool bChild = LoadU32(m_state.arena.Host(node) + NodeField::kChild) != kNullAddr;
-                    if (bNormal && !bChild && m_cRunRecords == 0 && m_current == node)
+                    if (bNormal && !bChild && m_cRunRecords == 0 && m_current == node && !m_bNodeContent)
                     {
                         // Nothing to draw: the node is taken back.
                         m_write = node;
@@ -468,13 +474,19 @@ bool ViewPipeline::PushRotationFrame(EAddr object)
 uint16_t ViewPipeline::TransformBoxCorners(EAddr object)
 {
     const uint8_t* pb = Head(object);
-    m_size = {LoadI32(pb + ObjectHead::kSize), LoadI32(pb + ObjectHead::kSize + 4),
-              LoadI32(pb + ObjectHead::kSize + 8)};
+    return TransformBoxSize({LoadI32(pb + ObjectHead::kSize), LoadI32(pb + ObjectHead::kSize + 4),
+                             LoadI32(pb + ObjectHead::kSize + 8)});
+}
+
+uint16_t ViewPipeline::TransformBoxSize(const Point3& size)
+{
+    m_size = size;
     Point3 d{Wrap(int64_t{m_position.x} - m_eye.x), Wrap(int64_t{m_position.y} - m_eye.y),
              Wrap(int64_t{m_position.z} - m_eye.z)};
     int64_t sum = std::max({int64_t{m_size.x} + std::llabs(d.x), int64_t{m_size.y} + std::llabs(d.y),
                             int64_t{m_size.z} + std::llabs(d.z)});
-    if (m_frames.empty())
+    // A box drawn outside its object's frame keeps the object's range reduction.
+    if (m_frames.empty() && !m_bBoxDrawing)
         m_shift = RangeShift(sum);
     auto origin = [&](int64_t ox, int64_t oy, int64_t oz)
     {
