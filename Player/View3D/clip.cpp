@@ -201,8 +201,11 @@ int32_t ViewPipeline::CornerDepth(uint32_t k)
         const TransformedVertex& p2 = m_aVertices[m_pCornerFacet[2]];
         int32_t ax = p0.x - p1.x, ay = p0.y - p1.y, aw = p0.depth - p1.depth;
         int32_t bx = p2.x - p1.x, by = p2.y - p1.y, bw = p2.depth - p1.depth;
-        int32_t n[3] = {ay * bw - aw * by, aw * bx - ax * bw, ax * by - ay * bx};
-        while (std::abs(n[0]) > 16384 || std::abs(n[1]) > 16384 || std::abs(n[2]) > 16384)
+        // The cross product wraps in 32 bits as the fixed-point arithmetic does.
+        int32_t n[3] = {WrapWorld(int64_t{ay} * bw - int64_t{aw} * by),
+                        WrapWorld(int64_t{aw} * bx - int64_t{ax} * bw),
+                        WrapWorld(int64_t{ax} * by - int64_t{ay} * bx)};
+        while (std::llabs(n[0]) > 16384 || std::llabs(n[1]) > 16384 || std::llabs(n[2]) > 16384)
             for (int32_t& c : n)
                 c >>= 1;
         for (int i = 0; i < 3; ++i)
@@ -223,7 +226,7 @@ bool ViewPipeline::AxisOutsideFacet(const uint16_t* pIdx, uint32_t n) const
     {
         const TransformedVertex& a = m_aVertices[pIdx[i]];
         const TransformedVertex& b = m_aVertices[pIdx[(i + 1) % n]];
-        if (int32_t{a.y} * b.x - int32_t{a.x} * b.y >= 0)
+        if (WrapWorld(int64_t{a.y} * b.x - int64_t{a.x} * b.y) >= 0)
             return true;
     }
     return false;

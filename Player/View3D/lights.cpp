@@ -293,9 +293,10 @@ uint8_t ViewPipeline::FacetLight(const uint16_t* pIdx, uint32_t n, uint8_t b, bo
                 continue;
             L += contribution * q / (lenN * len);
         }
-        if (L <= 0.001)
+        // An infinite contribution met by a facet edge-on gives no number: it counts as dark.
+        if (!(L > 0.001))
             L = 0;
-        if (L >= 0.999)
+        else if (L >= 0.999)
             L = 1;
         m_lightCache = L;
     }
