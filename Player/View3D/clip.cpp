@@ -220,12 +220,13 @@ int32_t ViewPipeline::CornerDepth(uint32_t k)
     return static_cast<int32_t>(std::clamp<int64_t>(m_cornerD / den, INT32_MIN, INT32_MAX));
 }
 
-bool ViewPipeline::AxisOutsideFacet(const uint16_t* pIdx, uint32_t n) const
+bool ViewPipeline::AxisOutsideFacet(const uint16_t* pIdx, uint32_t n, bool bFromBehind) const
 {
+    // A facet drawn from behind is walked the other way round, so that its inside stays on the same side.
     for (uint32_t i = 0; i < n; ++i)
     {
-        const TransformedVertex& a = m_aVertices[pIdx[i]];
-        const TransformedVertex& b = m_aVertices[pIdx[(i + 1) % n]];
+        const TransformedVertex& a = m_aVertices[pIdx[bFromBehind ? (n - i) % n : i]];
+        const TransformedVertex& b = m_aVertices[pIdx[bFromBehind ? n - 1 - i : (i + 1) % n]];
         if (WrapWorld(int64_t{a.y} * b.x - int64_t{a.x} * b.y) >= 0)
             return true;
     }
@@ -264,6 +265,22 @@ bool ViewPipeline::WriteRecord(uint16_t uColour, uint8_t uFlags, uint8_t uShade,
                                const ClipPoint* p, uint32_t n)
 {
     const uint32_t V = std::max<int16_t>(m_state.views.iVertexSize, 4);
+    // A run's length and count are 16-bit: a record that would overflow them starts a new run.
+    if (m_write - m_run + 6 + V * n > 0xFFFF || m_cRunRecords == 0xFFFF)
+    {
+        EAddr run = m_write;
+        uint8_t* pbRun = Room(6);
+        if (!pbRun)
+            return false;
+        uint8_t* pbOld = m_state.arena.Host(m_run);
+        StoreU16(pbOld + 2, static_cast<uint16_t>(run - m_run));
+        StoreU16(pbOld + 4, m_cRunRecords);
+        StoreU16(pbRun, kCommandPolygons);
+        StoreU16(pbRun + 2, 6);
+        StoreU16(pbRun + 4, 0);
+        m_run = run;
+        m_cRunRecords = 0;
+    }
     uint8_t* pbR = Room(6 + V * n);
     if (!pbR)
         return false;
@@ -356,7 +373,7 @@ void ViewPipeline::ClipFacet(const uint16_t* pIdx, uint32_t n, uint16_t uColour,
         m_clipped.pop_back();
     if (m_clipped.empty())
     {
-        if (n < 3 || uAnd != 0 || AxisOutsideFacet(pIdx, n))
+        if (n < 3 || uAnd != 0 || AxisOutsideFacet(pIdx, n, bFromBehind))
             return;
         // The facet covers the whole window: the four corners, which a driver may fill without scan
         // conversion when the colour is plain.

@@ -43,8 +43,16 @@ inline constexpr uint32_t kDetailNotDrawn = 0x2000000u;
 inline constexpr uint32_t kEngineFlagShowHidden = 0x1000000u;
 inline constexpr uint32_t kEngineFlagDrawZeroColour = 0x40000u;
 inline constexpr uint32_t kEngineFlagLights = 0x200u;
-// Facet flags of the polygon records: 0x08 drawn even in colour 0.
+// Facet flags (the shape's flag chunk, copied into the polygon records).
+inline constexpr uint8_t kFacetAttach = 0x01;
+inline constexpr uint8_t kFacetDoubleSided = 0x02;
+inline constexpr uint8_t kFacetLitLikePrevious = 0x04;
 inline constexpr uint8_t kFacetKeepZero = 0x08;
+inline constexpr uint8_t kFacetHidden = 0x10;
+inline constexpr uint8_t kFacetTurnsOrientation = 0x20;
+inline constexpr uint8_t kFacetInherits = 0x40;
+// A depth-sorted group takes at most this many facets; the rest are drawn unsorted.
+inline constexpr int32_t kGroupLimit = 2500;
 
 // World coordinates are 32-bit and wrap as the engine's own arithmetic does.
 inline int32_t WrapWorld(int64_t v)
@@ -171,7 +179,7 @@ private:
     void AddScreenCorners(int16_t x, int16_t y);
     int32_t WindowSide(int32_t x, int32_t y) const;
     int32_t CornerDepth(uint32_t k);
-    bool AxisOutsideFacet(const uint16_t* pIdx, uint32_t n) const;
+    bool AxisOutsideFacet(const uint16_t* pIdx, uint32_t n, bool bFromBehind) const;
     void ClearEdgeCache();
     // Labels and editing boxes (labels.cpp): the label's commands are made while the node's first run is
     // known and appended after it.
@@ -199,6 +207,20 @@ private:
     uint32_t LoadOrderRecord(uint16_t uNumber);
     void MarkHiddenColour(uint16_t uColour);
     void LoadReflectance(uint16_t uNumber);
+    // The first (or last) chunk of a type in a shape's group, or null.
+    EAddr ShapeChunk(int32_t iShape, int16_t type, bool bLast);
+    // Ends the current node after a marked facet of a sorted group and goes on in a copy of it.
+    bool SplitNode(uint8_t uColour);
+    struct GroupEntry
+    {
+        int32_t prev = -1, next = -1;
+        int32_t key = 0;
+        uint16_t mark = 0;
+        uint32_t off = 0; // the facet's offset in the polygon list
+        uint8_t flags = 0, base = 0, shade = 0;
+        bool bBehind = false;
+    };
+    std::vector<GroupEntry> m_group;
     void ProjectVertex(uint32_t i, int16_t& x, int16_t& y);
     bool FacetFaces(const uint16_t* pIdx) const;
     uint8_t* Room(uint32_t cb);

@@ -2,8 +2,11 @@
 // the facets into polygon records.
 #include "View3D/view3d.h"
 
+#include "View3D/depthsort.h"
+
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/drivers.h"
 #include "Engine/shapes.h"
 
 #include <algorithm>
@@ -384,7 +387,7 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
                         --cNodes;
                     }
                     else
-                        previous = node;
+                        previous = m_current; // the last of the nodes a sorted group split it into
                 }
             }
             m_position.x = Wrap(int64_t{m_position.x} - step.x);
@@ -692,22 +695,7 @@ bool ViewPipeline::ChooseColourTable(EAddr object, int32_t iShape)
     if (table == kNullAddr)
     {
         // The last colour-table chunk of the shape's group.
-        EAddr points = ShapePoints(m_state, iShape);
-        EAddr at = points;
-        const uint8_t* pbBlock = m_state.arena.Span(m_state.world.shapes, m_state.world.cbShapes);
-        for (int i = 0; at && pbBlock && i < 16; ++i)
-        {
-            const uint8_t* pb = m_state.arena.Span(at, 4);
-            if (!pb)
-                break;
-            int16_t type = LoadI16(pb);
-            uint16_t cb = LoadU16(pb + 2);
-            if (type < 0 || cb < 4 || (i > 0 && type == 0))
-                break;
-            if (type == kChunkColourTable)
-                table = at;
-            at += cb;
-        }
+        table = ShapeChunk(iShape, kChunkColourTable, true);
     }
     const uint8_t* pb = table ? m_state.arena.Span(table, 4) : nullptr;
     if (!pb)
@@ -762,75 +750,374 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
 {
     const uint8_t* pbList = m_state.arena.Span(shape.polygons, shape.cbPolygons);
     uint16_t uType = LoadU16(Head(object) + ObjectHead::kObjectType);
-    ChooseColourTable(object, uType == 0xFFFF ? -1 : uType);
+    const int32_t iShape = uType == 0xFFFF ? -1 : uType;
+    ChooseColourTable(object, iShape);
     std::fill_n(m_aScreen.begin(), 2 * m_cVertices, int16_t{-1});
     // With a vertex outside the view pyramid the facets go through the clipping path.
     const bool bClip = (m_uSummary >> 8) != 0;
     LoadReflectance(LoadU16(Head(object) + ObjectHead::kNumber));
     const bool bLit = (m_state.uEngineFlags & kEngineFlagLights) && m_pReflectance;
+    const bool bZeroDrawn = (m_state.uEngineFlags & kEngineFlagDrawZeroColour) != 0;
     m_lightCache = -1;
     if (bClip)
         ClearEdgeCache();
-    uint32_t cFacets = LoadU16(pbList + 4);
-    uint32_t off = 6;
-    uint16_t aIdx[256];
-    for (uint32_t f = 0; f < cFacets; ++f)
+    // The facet flags, one byte per facet (none: 0).
+    const uint8_t* pbFlags = nullptr;
+    uint32_t cFlags = 0;
+    if (EAddr flags = ShapeChunk(iShape, kShapeFacetFlags, false))
     {
-        if (off + 4 > shape.cbPolygons)
-            break;
-        const uint8_t* pbF = pbList + off;
+        const uint8_t* pb = m_state.arena.Span(flags, 6);
+        uint32_t cb = pb ? LoadU16(pb + 2) : 0;
+        if (cb >= 6 && (pb = m_state.arena.Span(flags, cb)))
+        {
+            cFlags = std::min<uint32_t>(LoadU16(pb + 4), cb - 6);
+            pbFlags = pb + 6;
+        }
+    }
+    const uint8_t* pbInfo = m_state.drivers.displayInfo
+                                ? m_state.arena.Span(m_state.drivers.displayInfo, DisplayInfoField::kLength)
+                                : nullptr;
+    const bool bDriverSorts = pbInfo && (LoadU32(pbInfo + DisplayInfoField::kFlags) & kDisplayNoOrdering);
+    const uint32_t cFacets = LoadU16(pbList + 4);
+
+    // Reads facet f at offset off: its corners into pIdx; false when a corner names no written point.
+    auto corners = [&](uint32_t offFacet, uint16_t* pIdx, uint8_t& uAnd)
+    {
+        const uint8_t* pbF = pbList + offFacet;
         uint32_t n = pbF[0];
-        uint8_t uColour = pbF[1];
-        off += 4 + 2 * n;
-        if (off > shape.cbPolygons)
-            break;
-        // Every corner must name a point this object has written; a facet that does not is skipped.
         bool bGood = n > 0;
-        uint8_t uAnd = 0xFF;
+        uAnd = 0xFF;
         for (uint32_t i = 0; i < n && bGood; ++i)
         {
             uint32_t idx = LoadU16(pbF + 4 + 2 * i) + kBoxCorners;
             bGood = idx < m_cVertices;
-            aIdx[i] = static_cast<uint16_t>(idx);
+            pIdx[i] = static_cast<uint16_t>(idx);
             if (bGood)
                 uAnd &= m_aOutcodes[idx];
         }
-        if (!bGood)
-            continue;
-        // A facet wholly outside one plane of the pyramid is not visible and needs no test.
-        if ((bClip && uAnd != 0) || (n >= 3 && !FacetFaces(aIdx)))
-        {
-            MarkHiddenColour(uColour);
-            m_lightCache = -1;
-            continue;
-        }
-        // The base colour: from the reflectance record when the facet is lit, else the colour table's.
+        return bGood;
+    };
+    uint16_t aLightIdx[256];
+    uint32_t nLight = 0;
+    // The base colour: from the reflectance record when lights are on, else the colour table's.
+    auto base = [&](uint8_t uColour)
+    {
         const uint32_t e = uColour == 0 ? 0 : uColour - 1u;
-        uint8_t uBase = uColour;
         if (bLit)
-            uBase = e < m_cReflectance ? m_pReflectance[e] : 0;
-        else if (m_pColours)
-            uBase = e < m_cColours ? m_pColours[e] : 0;
-        const bool bZeroDrawn = (m_state.uEngineFlags & kEngineFlagDrawZeroColour) != 0;
+            return e < m_cReflectance ? m_pReflectance[e] : uint8_t{0};
+        if (m_pColours)
+            return e < m_cColours ? m_pColours[e] : uint8_t{0};
+        return uColour;
+    };
+    auto shade = [&](const uint16_t* pIdx, uint32_t n, uint8_t uFlags, uint8_t uBase)
+    {
+        if (!bLit)
+            return uBase;
+        // A facet lit like the one before reuses its level, or that facet's geometry when it has none.
+        if (uFlags & kFacetLitLikePrevious)
+            return FacetLight(nLight ? aLightIdx : pIdx, nLight ? nLight : n, uBase, true);
+        return FacetLight(pIdx, n, uBase);
+    };
+    // Draws one visible facet; false when the display list is full.
+    auto emit = [&](const uint16_t* pIdx, uint32_t n, uint8_t uColour, uint8_t uFlags, uint8_t uBase,
+                    uint8_t uShade, bool bBehind)
+    {
+        const bool bKeep = bZeroDrawn || (uFlags & kFacetKeepZero);
         if (bClip)
         {
             // Clipped facets are judged by their base colour, drawn ones by their lit shade.
-            if (uBase != 0 || bZeroDrawn)
-                ClipFacet(aIdx, n, uColour, 0, bLit ? FacetLight(aIdx, n, uBase) : uBase, false);
-            continue;
+            if (uBase != 0 || bKeep)
+                ClipFacet(pIdx, n, uColour, uFlags, uShade, bBehind);
+            return !m_bFull;
         }
-        const uint8_t uShade = bLit ? FacetLight(aIdx, n, uBase) : uBase;
-        if (uShade == 0 && !bZeroDrawn)
-            continue;
+        if (uShade == 0 && !bKeep)
+            return true;
         ClipPoint aPoints[256];
         for (uint32_t i = 0; i < n; ++i)
         {
-            ProjectVertex(aIdx[i], aPoints[i].x, aPoints[i].y);
-            aPoints[i].depth = static_cast<int32_t>(m_aVertices[aIdx[i]].z) << m_shift;
+            ProjectVertex(pIdx[i], aPoints[i].x, aPoints[i].y);
+            aPoints[i].depth = static_cast<int32_t>(m_aVertices[pIdx[i]].z) << m_shift;
         }
-        if (!WriteRecord(uColour, 0, uShade, static_cast<uint16_t>(n), aPoints, n))
+        return WriteRecord(uColour, uFlags, uShade, static_cast<uint16_t>(n), aPoints, n);
+    };
+
+    // The depth-sorted group: entries linked in decreasing key order.
+    int32_t cGroupLeft = 0;
+    enum class Attach
+    {
+        None,
+        Open,
+        Attaching
+    } attach = Attach::None;
+    int32_t iAnchor = -1, iHead = -1;
+    m_group.clear();
+    auto flush = [&]()
+    {
+        uint16_t aIdx[256];
+        for (int32_t i = iHead; i >= 0; i = m_group[static_cast<size_t>(i)].next)
+        {
+            const GroupEntry& g = m_group[static_cast<size_t>(i)];
+            uint8_t uAnd;
+            corners(g.off, aIdx, uAnd);
+            const uint8_t* pbF = pbList + g.off;
+            if (!(g.mark & 0x8000) && !emit(aIdx, pbF[0], pbF[1], g.flags, g.base, g.shade, g.bBehind))
+                return false;
+            if (g.mark != 0 && !SplitNode(pbF[1]))
+                return false;
+        }
+        m_group.clear();
+        iHead = iAnchor = -1;
+        return true;
+    };
+
+    uint8_t uOrientation = 1;
+    EAddr flag8Write = kNullAddr;
+    m_iFlag8State = 0;
+    uint16_t aIdx[256];
+    uint32_t off = 6;
+    for (uint32_t f = 0; f < cFacets; ++f)
+    {
+        if (off + 4 > shape.cbPolygons)
+            break;
+        const uint32_t offFacet = off;
+        const uint8_t* pbF = pbList + off;
+        const uint32_t n = pbF[0];
+        const uint8_t uColour = pbF[1];
+        off += 4 + 2 * n;
+        if (off > shape.cbPolygons)
+            break;
+        const uint8_t uFlags = f < cFlags ? pbFlags[f] : 0;
+        const uint8_t uNextFlags = f + 1 < cFlags ? pbFlags[f + 1] : 0;
+        const bool bInGroup = cGroupLeft > 0;
+        auto countDown = [&]()
+        {
+            if (bInGroup && --cGroupLeft == 0 && !flush())
+                return false;
+            return true;
+        };
+        // Every corner must name a point this object has written; a facet that does not is skipped.
+        uint8_t uAnd;
+        if (!corners(offFacet, aIdx, uAnd))
+        {
+            if (!countDown())
+                return;
+            continue;
+        }
+        if (!(uFlags & kFacetLitLikePrevious))
+        {
+            nLight = n;
+            std::copy_n(aIdx, n, aLightIdx);
+        }
+        if (uFlags & kFacetHidden)
+        {
+            // A hidden facet of four corners starts a depth-sorted group of (corner 0 x corner 1 + 1) facets,
+            // itself included, at most 2500.
+            if (n == 4 && !bDriverSorts && !bInGroup)
+            {
+                uint16_t uLength = static_cast<uint16_t>(LoadU16(pbF + 4) * LoadU16(pbF + 6) + 1);
+                cGroupLeft = std::min<int32_t>(uLength, kGroupLimit);
+                m_group.clear();
+                iHead = iAnchor = -1;
+                attach = Attach::None;
+                if (--cGroupLeft == 0 && !flush())
+                    return;
+            }
+            else if (!countDown())
+                return;
+            continue;
+        }
+        // Visibility: tested, or inherited from the facet before (0x40), 0x20 turning what is handed on.
+        const uint8_t f20 = (uFlags & kFacetTurnsOrientation) ? 1 : 0;
+        bool bVisible;
+        bool bBehind = false;
+        if ((uFlags & kFacetDoubleSided) && !bClip)
+        {
+            bVisible = true;
+            uOrientation = 1;
+        }
+        else if (uFlags & kFacetInherits)
+            bVisible = (uOrientation ^ f20) != 0;
+        else if (bClip && uAnd != 0 && !m_pOrder && !(uNextFlags & kFacetInherits))
+            bVisible = false; // wholly outside one plane of the pyramid: no test needed
+        else
+        {
+            uint8_t o = (n < 3 || FacetFaces(aIdx)) ? 1 : 0;
+            bVisible = o != 0;
+            uOrientation = o ^ f20;
+        }
+        if (bClip && (uFlags & kFacetDoubleSided) && !bVisible)
+        {
+            // Seen from behind, a double-sided facet is drawn with its outline reversed.
+            bVisible = true;
+            bBehind = true;
+        }
+        if (bClip)
+        {
+            if (uFlags & kFacetKeepZero)
+            {
+                m_iFlag8State = 2;
+                flag8Write = m_write;
+            }
+            else if (m_iFlag8State > 0)
+                --m_iFlag8State;
+            // A colour-0 facet right before one that is not seen is taken back.
+            if (m_iFlag8State == 1 && !bVisible && m_write != flag8Write && m_cRunRecords > 0 &&
+                m_cPolygons > 0)
+            {
+                m_write = flag8Write;
+                --m_cRunRecords;
+                --m_cPolygons;
+            }
+        }
+        if (!bInGroup)
+        {
+            if (!bVisible)
+            {
+                MarkHiddenColour(uColour);
+                if (!(uFlags & kFacetLitLikePrevious))
+                    m_lightCache = -1;
+                m_iFlag8State = 0;
+                continue;
+            }
+            const uint8_t uBase = base(uColour);
+            if (!emit(aIdx, n, uColour, uFlags, uBase, shade(aIdx, n, uFlags, uBase), bBehind))
+                return;
+            continue;
+        }
+        // In a group: attached after the anchor, or sorted by the largest depth of its corners.
+        const int32_t e = static_cast<int32_t>(m_group.size());
+        if (!(uFlags & kFacetAttach) || attach == Attach::None)
+        {
+            if (bVisible)
+            {
+                iAnchor = e;
+                attach = Attach::Open;
+            }
+            else
+                attach = Attach::None;
+        }
+        else if (bVisible)
+            attach = Attach::Attaching;
+        uint16_t uMark = 0;
+        for (uint32_t i = 0; m_orderCommand && i < m_cOrder; ++i)
+            if (LoadI16(m_pOrder + 6 * i) == static_cast<int16_t>(uColour))
+            {
+                uMark = static_cast<uint16_t>(LoadU16(m_pOrder + 6 * i + 2) | (bVisible ? 0 : 0x8000));
+                break;
+            }
+        if (bVisible || uMark != 0)
+        {
+            GroupEntry g;
+            g.off = offFacet;
+            g.mark = uMark;
+            g.flags = uFlags;
+            g.bBehind = bBehind;
+            g.base = base(uColour);
+            g.shade = bVisible ? shade(aIdx, n, uFlags, g.base) : 0;
+            if (attach == Attach::Attaching && iAnchor >= 0)
+            {
+                g.key = -1;
+                GroupEntry& a = m_group[static_cast<size_t>(iAnchor)];
+                g.prev = iAnchor;
+                g.next = a.next;
+                m_group.push_back(g);
+                GroupEntry& anchor = m_group[static_cast<size_t>(iAnchor)];
+                if (anchor.next >= 0)
+                    m_group[static_cast<size_t>(anchor.next)].prev = e;
+                anchor.next = e;
+                iAnchor = e;
+            }
+            else
+            {
+                int32_t key = 0;
+                for (uint32_t i = 0; i < n; ++i)
+                    key = std::max<int32_t>(key, m_aVertices[aIdx[i]].z);
+                g.key = key;
+                // Before the first entry of smaller key (of equal key too, for an unmarked facet).
+                int32_t at = iHead, last = -1;
+                for (; at >= 0; last = at, at = m_group[static_cast<size_t>(at)].next)
+                {
+                    const GroupEntry& h = m_group[static_cast<size_t>(at)];
+                    if (h.key != -1 && (h.key < key || (h.key == key && uMark == 0)))
+                        break;
+                }
+                g.prev = last;
+                g.next = at;
+                m_group.push_back(g);
+                if (at >= 0)
+                    m_group[static_cast<size_t>(at)].prev = e;
+                if (last >= 0)
+                    m_group[static_cast<size_t>(last)].next = e;
+                else
+                    iHead = e;
+            }
+        }
+        if (!countDown())
             return;
     }
+    // A group cut short by the end of the list is drawn as far as it goes.
+    if (cGroupLeft > 0)
+        flush();
+}
+
+bool ViewPipeline::SplitNode(uint8_t uColour)
+{
+    // The current run is closed with its end mark; a copy of the node's head follows as its next sibling,
+    // with the draw-order command, whose values of the facet's colour are marked, and a new empty run.
+    uint8_t* pbRun = m_state.arena.Host(m_run);
+    StoreU16(pbRun + 2, static_cast<uint16_t>(m_write - m_run));
+    StoreU16(pbRun + 4, m_cRunRecords);
+    uint32_t cbOrder = m_orderCommand ? LoadU16(m_state.arena.Host(m_orderCommand - 4) + 2) : 0;
+    EAddr end = m_write;
+    if (!Room(2 + kNodeHeadLength + cbOrder + 6))
+        return false;
+    StoreU16(m_state.arena.Host(end), kNodeEndMark);
+    EAddr node = end + 2;
+    uint8_t* pbN = m_state.arena.Host(node);
+    std::memcpy(pbN, m_state.arena.Host(m_current), kNodeHeadLength);
+    StoreU16(pbN + NodeField::kFirstCommand, kNodeHeadLength);
+    StoreU32(pbN + NodeField::kPrevious, m_current);
+    StoreU32(pbN + NodeField::kChild, kNullAddr);
+    StoreU32(m_state.arena.Host(m_current) + NodeField::kNext, node);
+    if (cbOrder)
+    {
+        std::memcpy(pbN + kNodeHeadLength, m_state.arena.Host(m_orderCommand - 4), cbOrder);
+        m_orderCommand = node + kNodeHeadLength + 4;
+        MarkHiddenColour(uColour);
+    }
+    m_current = node;
+    m_run = node + kNodeHeadLength + cbOrder;
+    uint8_t* pbNewRun = m_state.arena.Host(m_run);
+    StoreU16(pbNewRun, kCommandPolygons);
+    StoreU16(pbNewRun + 2, 6);
+    StoreU16(pbNewRun + 4, 0);
+    m_cRunRecords = 0;
+    return true;
+}
+
+EAddr ViewPipeline::ShapeChunk(int32_t iShape, int16_t type, bool bLast)
+{
+    // The chunks of a shape's group follow its point list up to the next group's point list.
+    EAddr found = kNullAddr;
+    EAddr at = ShapePoints(m_state, iShape);
+    for (int i = 0; at && i < 16; ++i)
+    {
+        const uint8_t* pb = m_state.arena.Span(at, 4);
+        if (!pb)
+            break;
+        int16_t t = LoadI16(pb);
+        uint16_t cb = LoadU16(pb + 2);
+        if (t < 0 || cb < 4 || (i > 0 && t == kShapePoints))
+            break;
+        if (t == type)
+        {
+            found = at;
+            if (!bLast)
+                break;
+        }
+        at += cb;
+    }
+    return found;
 }
 
 } // namespace Quillomere

@@ -10,6 +10,7 @@
 #include "View3D/viewbinding.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -39,6 +40,11 @@ inline void ReadNodes(const EngineState& s, EAddr node, std::vector<Record>& out
         {
             const uint8_t* pbC = s.arena.Host(at);
             uint16_t cb = LoadU16(pbC + 2);
+            if (cb < 4)
+            {
+                ADD_FAILURE() << "a command of length " << cb;
+                return;
+            }
             if (LoadU16(pbC) == kCommandPolygons)
             {
                 uint32_t off = 6;

@@ -172,9 +172,13 @@ TEST(Labels, LabelIsKeptInsideTheWindowAtEveryEdge)
         EXPECT_GE(y, 0) << k.pszWhat;
         EXPECT_LE(y + 8, 199) << k.pszWhat;
         if (k.iLeft >= 0)
+        {
             EXPECT_EQ(x, k.iLeft) << k.pszWhat;
+        }
         if (k.iTop >= 0)
+        {
             EXPECT_EQ(y, k.iTop) << k.pszWhat;
+        }
     }
 }
 
