@@ -42,12 +42,16 @@ ByteVector LightRecord(const Light& l)
 
 // A cube from (-200, -200, 2000) to (200, 200, 2400) whose faces reflect base colour 100, and one small
 // object per light beside the eye.
-TempWorld LitWorld(const std::string& strName, const std::vector<Light>& lights)
+TempWorld LitWorld(const std::string& strName, const std::vector<Light>& lights,
+                   const std::vector<uint8_t>& flags = {}, int32_t x = -200, int32_t y = -200)
 {
     WorldBuilder world;
-    world.Shape(BoxShape("cube", false));
+    ShapeSpec shape = BoxShape("cube", false);
+    shape.facetFlags = flags;
+    world.Shape(shape);
     ObjectSpec& cube = world.Add(1);
-    cube.aiPosition[0] = cube.aiPosition[1] = -200;
+    cube.aiPosition[0] = x;
+    cube.aiPosition[1] = y;
     cube.aiPosition[2] = 2000;
     cube.aiSize[0] = cube.aiSize[1] = cube.aiSize[2] = 400;
     cube.subs.push_back({1, ByteVector(6, 50)});
@@ -79,12 +83,12 @@ struct LitRun : ViewRun
         s.arena.Host(s.views.selectedRamps)[4 + kBase] = static_cast<uint8_t>(kRampSteps);
         return {};
     }
-    // The shade of the cube's front face (colour 1) in the next frame.
-    int FrontShade()
+    // The shade of a face of the cube (colour 1 the front) in the next frame.
+    int FrontShade(uint16_t uColour = 1)
     {
         engine.RunFrames(1);
         for (const Record& r : Records(engine.State()))
-            if (r.uNode == 1 && r.uColour == 1)
+            if (r.uNode == 1 && r.uColour == uColour)
                 return r.uShade;
         return -1;
     }
@@ -186,4 +190,28 @@ TEST(Lights, RelightingBakesTheShadesIntoTheColourTable)
     // Drawn without lights, the baked colour shows.
     s.uEngineFlags &= ~kEngineFlagLights;
     EXPECT_EQ(run.FrontShade(), 100);
+}
+
+TEST(Lights, AFacetLitLikeTheOneBeforeReusesItsLevel)
+{
+    // The cube below and right of the eye shows its front (colour 1, nearly facing the light at the eye)
+    // and its left face (colour 3, almost edge-on to it); the back face (2) between them faces away.
+    struct Case
+    {
+        const char* pszWhat;
+        std::vector<uint8_t> flags;
+        int iLeft;
+    } const aCases[] = {
+        {"lit itself: nearly dark", {}, 107},
+        {"flag 4 after the lit front, past a flag-4 back face: the front's level", {0, 4, 4}, 100},
+        {"flag 4 after an unseen back face without it: computed anew", {0, 0, 4}, 107},
+    };
+    for (const Case& c : aCases)
+    {
+        TempWorld world = LitWorld("reuse", {{{0, 0, 0}, 1, 0x8000, 0, 0}}, c.flags, 100, -600);
+        LitRun run;
+        ASSERT_EQ(run.Open(world, 0), "") << c.pszWhat;
+        EXPECT_EQ(run.FrontShade(1), 100) << c.pszWhat;
+        EXPECT_EQ(run.FrontShade(3), c.iLeft) << c.pszWhat;
+    }
 }
