@@ -135,6 +135,14 @@ TEST(ClipRoom, FarWallCoveringTheWindowBecomesAFourCornerFill)
     for (int y = 0; y < 200; y += 7)
         for (int x = 0; x < 320; x += 7)
             ASSERT_EQ(engine.Display().Presented()[y * 320 + x], 11) << x << "," << y;
+    // A patterned colour (its description's bytes 4 to 7 set) keeps the four corners as an ordinary polygon.
+    ASSERT_NE(s.views.selectedDescriptions, kNullAddr);
+    run.engine.State().arena.Host(s.views.selectedDescriptions)[4 + 8 * 11 + 5] = 1;
+    run.engine.RunFrames(1);
+    records = Records(s);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].uCount, 4);
+    EXPECT_EQ(run.view.Pipeline().SuppressionCounter(), 1); // not raised for it
 }
 
 TEST(ClipRoom, WallsReachingBehindTheEyeAreClippedAtTheBorderWithTheirCorners)
