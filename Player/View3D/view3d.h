@@ -91,6 +91,13 @@ public:
     // Bakes the lights into the colour tables of every object with a reflectance record (or every object
     // with a colour table, when forced), lit in its own coordinates.
     void RelightWorld(EAddr root, bool bForce);
+    // Relights the world at the start of the next BuildView (for callers that run before the shapes and the
+    // palette are in place).
+    void RequestRelight(bool bForce)
+    {
+        m_bRelightPending = true;
+        m_bRelightForce = m_bRelightForce || bForce;
+    }
     // Palette indices of the editing aids: 3 object boxes, 8 collision cubes, 9 bounds boxes, 27 the link
     // target, 28 hidden objects.
     std::array<uint8_t, 32> aEditColours{};
@@ -296,6 +303,7 @@ private:
     int32_t m_iCornerFallback = 0;
     int32_t m_iFlag8State = 0;
     int32_t m_cSuppressed = 0;
+    bool m_bRelightPending = false, m_bRelightForce = false;
     bool m_bNodeContent = false;    // the node carries label commands
     bool m_bBoxDrawing = false;     // a box is drawn outside its object's frame
     bool m_bBoxesDrawn = false;     // RunMode 0x30 draws the boxes of the first object of a frame only

@@ -14,8 +14,9 @@ ViewEngineBinding::ViewEngineBinding(EngineState& state)
         EAddr root = m_state.ObjectHead(0);
         m_pPipeline->BuildView(root);
     };
-    state.worldStart.relightWorld = [this](EAddr root, int32_t iMode)
-    { m_pPipeline->RelightWorld(root, iMode != 0); };
+    // World start comes before the world's shapes and palette are in place: the relighting waits for the
+    // next view building.
+    state.worldStart.relightWorld = [this](EAddr, int32_t iMode) { m_pPipeline->RequestRelight(iMode != 0); };
     state.stages.depthSortView = [this] { return m_pSorter->DepthSortView(m_pPipeline->Eye()); };
     state.stages.drawBackground = [this] { m_pPipeline->DrawBackground(); };
     state.stages.drawView = [this] { m_pPipeline->DrawView(); };

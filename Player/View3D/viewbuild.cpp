@@ -110,6 +110,12 @@ void ViewPipeline::LoadWindow()
 void ViewPipeline::BuildView(EAddr root)
 {
     EngineState& s = m_state;
+    if (m_bRelightPending && root)
+    {
+        m_bRelightPending = false;
+        RelightWorld(root, m_bRelightForce);
+        m_bRelightForce = false;
+    }
     const uint8_t* pbWindow = s.arena.Host(s.cells.window);
     LoadWindow();
 

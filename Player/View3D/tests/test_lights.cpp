@@ -182,13 +182,16 @@ TEST(Lights, RelightingBakesTheShadesIntoTheColourTable)
     EngineState& s = run.engine.State();
     ASSERT_TRUE(s.worldStart.relightWorld);
     s.worldStart.relightWorld(s.ObjectHead(0), 0);
+    // It waits for the next view building, when the shapes and the palette are in place.
     const uint8_t* pbTable = s.arena.Host(s.SubRecord(1, 1)) + 4;
+    EXPECT_EQ(pbTable[0], 50);
+    s.uEngineFlags &= ~kEngineFlagLights;
+    run.engine.RunFrames(1);
     // The front face sees the light fully; the others are turned from it or edge-on and fall to the
     // ramp's darkest colour.
     EXPECT_EQ(pbTable[0], 100);
     EXPECT_EQ(pbTable[1], 107);
     // Drawn without lights, the baked colour shows.
-    s.uEngineFlags &= ~kEngineFlagLights;
     EXPECT_EQ(run.FrontShade(), 100);
 }
 
@@ -214,4 +217,22 @@ TEST(Lights, AFacetLitLikeTheOneBeforeReusesItsLevel)
         EXPECT_EQ(run.FrontShade(1), 100) << c.pszWhat;
         EXPECT_EQ(run.FrontShade(3), c.iLeft) << c.pszWhat;
     }
+}
+
+TEST(Lights, WorldStartRelightsUnderEngineFlag0x100)
+{
+    // The world's ramps are all 0 here, so every relit colour is its base: the table's 50s become 100s.
+    TempWorld world = LitWorld("startrelight", {{{0, 0, 0}, 2000}});
+    ViewRun run;
+    run.engine.State().uEngineFlags |= 0x100;
+    ASSERT_EQ(run.Run(world, 1), "");
+    const EngineState& s = run.engine.State();
+    const uint8_t* pbTable = s.arena.Host(s.SubRecord(1, 1)) + 4;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(pbTable[i], kBase) << i;
+    // Without the flag the table stays as stored.
+    TempWorld plain = LitWorld("startplain", {{{0, 0, 0}, 2000}});
+    ViewRun run2;
+    ASSERT_EQ(run2.Run(plain, 1), "");
+    EXPECT_EQ(run2.engine.State().arena.Host(run2.engine.State().SubRecord(1, 1))[4], 50);
 }
