@@ -2,7 +2,7 @@
 // components evaluated in order).
 #include "Attributes/colors.h"
 
-#include "Attributes/propconverters.h"
+#include "Core/model/propconverters.h"
 
 namespace Quillomere
 {
@@ -57,9 +57,9 @@ CvxAttrColors::CvxAttrColors(CvxEntity* pEntity, const CvxColorComponent* const*
     LinkToEntity();
 }
 
-void CvxAttrColors::RegisterComponents()
+void CvxAttrColors::RegisterComponents(CvxModule* pModule)
 {
-    CvxColorRGB::RegisterDescription();
+    CvxColorRGB::RegisterDescription(pModule);
 }
 
 void CvxAttrColors::RemoveDescription()

@@ -1,15 +1,16 @@
-// The converters of the module's property bindings: angles held in radians and shown in degrees,
-// coordinates of vectors and channels of colours, colours shown without alpha or as vectors, switches,
-// directions, references into the attribute's own world, items of fixed arrays, and arrays shown element by
-// element.
+// The converters of property bindings that attribute tables share: angles held in radians and shown in
+// degrees, coordinates of vectors and channels of colours, colours shown without alpha or as vectors,
+// switches, directions, references into the attribute's own world, items of fixed arrays, and arrays shown
+// element by element.
 #pragma once
 
-#include "Attributes/attrpattern.h"
 #include "Core/base/angle.h"
 #include "Core/base/color.h"
 #include "Core/base/ustring.h"
 #include "Core/base/vector.h"
+#include "Core/model/attribute.h"
 #include "Core/model/propbinding.h"
+#include "Core/model/propvalue.h"
 
 #include <cstddef>
 #include <cstdint>
