@@ -100,7 +100,8 @@ public:
     }
 
     // Whether the IDs that no row of C's table binds are ignored instead of going to the core's attribute
-    // part; C may say so for itself.
+    // part; C may say so for itself, or for reads and writes apart (kIgnoresUnboundReads,
+    // kIgnoresUnboundWrites).
     static constexpr bool kIgnoresUnboundIDs = false;
 
     // A path whose first ID a row of C's table binds goes through that binding; any other goes to the core's
@@ -118,6 +119,20 @@ public:
 
 protected:
     static constexpr bool kHasTable = requires { C::kTable.index; };
+    static constexpr bool IgnoresUnboundReads()
+    {
+        if constexpr (requires { C::kIgnoresUnboundReads; })
+            return C::kIgnoresUnboundReads;
+        else
+            return C::kIgnoresUnboundIDs;
+    }
+    static constexpr bool IgnoresUnboundWrites()
+    {
+        if constexpr (requires { C::kIgnoresUnboundWrites; })
+            return C::kIgnoresUnboundWrites;
+        else
+            return C::kIgnoresUnboundIDs;
+    }
 
     explicit TvxAttributeKind(CvxEntity* pEntity) : CvxAttribute(pEntity) {}
     TvxAttributeKind(const TvxAttributeKind& a) : CvxAttribute(a), I(a)... {}
@@ -134,14 +149,14 @@ protected:
     void GetBoundProperty(const int32_t* pPath, CvxPropertyValue* pValue)
     {
         if constexpr (kHasTable)
-            if (C::kTable.index.Get(*this, pPath, pValue) || C::kIgnoresUnboundIDs)
+            if (C::kTable.index.Get(*this, pPath, pValue) || IgnoresUnboundReads())
                 return;
         CvxAttribute::GetPropertyValue(pPath, pValue);
     }
     void SetBoundProperty(const int32_t* pPath, const CvxPropertyValue& value)
     {
         if constexpr (kHasTable)
-            if (C::kTable.index.Set(*this, pPath, value) || C::kIgnoresUnboundIDs)
+            if (C::kTable.index.Set(*this, pPath, value) || IgnoresUnboundWrites())
                 return;
         CvxAttribute::SetPropertyValue(pPath, value);
     }

@@ -14,7 +14,7 @@ void AddChildren(CvxAttributeProperty* pParent, std::span<const SvxPropertyEntry
 {
     for (const SvxPropertyEntry& entry : children)
     {
-        auto* pProperty = new CvxAttributeProperty(pParent, CvxString(entry.pszName), entry.type, entry.usage,
+        auto* pProperty = new CvxAttributeProperty(pParent, entry.pszName.String(), entry.type, entry.usage,
                                                    entry.id, entry.count);
         AddChildren(pProperty, entry.children);
     }
@@ -41,12 +41,12 @@ void AddProperties(CvxDescription* pDescription, std::span<const SvxPropertyEntr
     {
         if (entry.type == PropType::kMethod)
         {
-            new CvxAttributeMethod(pDescription, CvxString(entry.pszName),
+            new CvxAttributeMethod(pDescription, entry.pszName.String(),
                                    entry.pszHXLName != nullptr ? CvxString(entry.pszHXLName)
                                                                : CvxString(strMethodFunction));
             continue;
         }
-        auto* pProperty = new CvxAttributeProperty(pDescription, CvxString(entry.pszName), entry.type,
+        auto* pProperty = new CvxAttributeProperty(pDescription, entry.pszName.String(), entry.type,
                                                    entry.usage, entry.id, entry.count);
         AddChildren(pProperty, entry.children);
     }

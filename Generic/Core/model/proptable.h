@@ -3,6 +3,7 @@
 // bindings, and the registration of a table's description on behalf of the module that owns it.
 #pragma once
 
+#include "Core/base/ustring.h"
 #include "Core/model/attribute.h"
 #include "Core/model/description.h"
 #include "Core/model/interface.h"
@@ -41,13 +42,25 @@ inline constexpr int32_t kReadOnlyRef = evxPropEntityRef | evxPropReadOnly; // 7
 inline constexpr int32_t kCompactGroup = evxPropGroup | evxPropCompact;     // 128
 } // namespace PropType
 
+// The name of a row, in Latin-1 or in UTF-16 text, as the table that holds it writes its strings.
+struct SvxRowName
+{
+    const char* psz8 = nullptr;
+    const char16_t* psz16 = nullptr;
+
+    constexpr SvxRowName() noexcept = default;
+    constexpr SvxRowName(const char* psz) noexcept : psz8(psz) {}
+    constexpr SvxRowName(const char16_t* psz) noexcept : psz16(psz) {}
+    CvxString String() const { return psz16 != nullptr ? CvxString(psz16) : CvxString(psz8); }
+};
+
 // One property as name (ID, type, use mask, count), with the binding through which the attribute kind reads
 // and writes it (none for what the core's attribute part or the class's own code answers); its
 // sub-properties follow it in children. A method (type evxPropMethod) names the script function it is bound
 // to (the table's default one when the row names none); the core gives methods ID 0, mask 1 and count 1.
 struct SvxPropertyEntry
 {
-    const char* pszName;
+    SvxRowName pszName;
     int32_t id;
     int32_t type;
     int32_t usage;

@@ -2,29 +2,42 @@
 #include "VRMLNodes/navigationinfo.h"
 
 #include "Core/model/entity.h"
+#include "Core/model/propconverters.h"
+#include "Core/model/proptable.h"
 #include "Core/model/propvalue.h"
 
 namespace Quillomere
 {
 
+// An avatar size outside the array reads 0 and is not written; the count is refused past the element cap.
+template <>
+struct TvxPropertyRows<CvxAttrNavigationInfo>
+{
+    using C = CvxAttrNavigationInfo;
+    static constexpr SvxPropertyEntry kRows[] = {
+        kPropertyName,
+        kPropertyEntity,
+        {"NumAvatarSizes", C::kPropNumAvatarSizes, evxPropInt, evxUsageNotSaved, 1,
+         Bind<C, CvxZeroedLength, &C::m_afAvatarSize>()},
+        {"AvatarSize", C::kPropAvatarSize, evxPropFloat | evxPropArray, evxUsageAll, 0,
+         Bind<C, CvxZeroedElements, &C::m_afAvatarSize>()},
+        {"HeadLight", C::kPropHeadLight, evxPropInt, evxUsageAll, 1,
+         Bind<C, CvxAsSwitch, &C::m_iHeadLight>()},
+        {"Speed", C::kPropSpeed, evxPropFloat, evxUsageAll, 1, Bind<C, &C::m_fSpeed>()},
+        {"MoveType", C::kPropMoveType, evxPropInt, evxUsageAll, 1, Bind<C, &C::m_iMoveType>()},
+        {"VisibilityLimit", C::kPropVisibilityLimit, evxPropFloat, evxUsageAll, 1,
+         Bind<C, &C::m_fVisibilityLimit>()},
+    };
+};
+
+const SvxAttributeTable CvxAttrNavigationInfo::kTable =
+    AttributeTable<TvxPropertyRows<CvxAttrNavigationInfo>::kRows>("Attributes/NavigationInfo/VRML",
+                                                                  "VRMLNavigationInfo", "VRMLNavigationInfo");
+
 namespace
 {
 
-using C = CvxAttrNavigationInfo;
-
-constexpr const char16_t* kDescriptionPath = u"Attributes/NavigationInfo/VRML";
-constexpr const char16_t* kImplementorPath = u"AttrInterfaces/NavInfo/VRML/NavigationInfo";
-
-constexpr SvxNodeProperty kProperties[] = {
-    kNodePropertyName,
-    kNodePropertyEntity,
-    {u"NumAvatarSizes", C::kPropNumAvatarSizes, evxPropInt, evxUsageNotSaved, 1},
-    {u"AvatarSize", C::kPropAvatarSize, evxPropFloat | evxPropArray, evxUsageAll, 0},
-    {u"HeadLight", C::kPropHeadLight, evxPropInt, evxUsageAll, 1},
-    {u"Speed", C::kPropSpeed, evxPropFloat, evxUsageAll, 1},
-    {u"MoveType", C::kPropMoveType, evxPropInt, evxUsageAll, 1},
-    {u"VisibilityLimit", C::kPropVisibilityLimit, evxPropFloat, evxUsageAll, 1},
-};
+constexpr const char* kImplementorPath = "AttrInterfaces/NavInfo/VRML/NavigationInfo";
 
 } // namespace
 
@@ -39,80 +52,16 @@ CvxAttrNavigationInfo::CvxAttrNavigationInfo(const CvxAttrNavigationInfo& a)
 {
 }
 
-void CvxAttrNavigationInfo::RegisterDescription()
+void CvxAttrNavigationInfo::RegisterDescription(CvxModule* pModule)
 {
-    AddInterface<CvxNavInfoInterface>(
-        RegisterType(kDescriptionPath, u"VRMLNavigationInfo", u"VRMLNavigationInfo", kProperties),
-        kImplementorPath);
+    RegisterTable(pModule);
+    AddImplementor<CvxNavInfoInterface>(pModule, CvxString(kImplementorPath));
 }
 
 void CvxAttrNavigationInfo::RemoveDescription()
 {
-    RemoveNodeDescription(kDescriptionPath, {kImplementorPath});
-}
-
-void CvxAttrNavigationInfo::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    switch (pPath[0])
-    {
-    case kPropNumAvatarSizes:
-        pValue->SetInt(m_afAvatarSize.Count());
-        break;
-    case kPropAvatarSize:
-        if (pPath[1] == -1)
-            pValue->SetInt(m_afAvatarSize.Count());
-        else
-        {
-            const float* pf = m_afAvatarSize.pAt(pPath[1]);
-            pValue->SetFloat(pf != nullptr ? *pf : 0.0f);
-        }
-        break;
-    case kPropHeadLight:
-        pValue->SetInt(m_iHeadLight);
-        break;
-    case kPropSpeed:
-        pValue->SetFloat(m_fSpeed);
-        break;
-    case kPropMoveType:
-        pValue->SetInt(m_iMoveType);
-        break;
-    case kPropVisibilityLimit:
-        pValue->SetFloat(m_fVisibilityLimit);
-        break;
-    default:
-        break;
-    }
-}
-
-void CvxAttrNavigationInfo::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    switch (pPath[0])
-    {
-    case kPropNumAvatarSizes:
-        ResizeZeroed(m_afAvatarSize, CheckedCount(value.Int(), pPath[0], m_Type));
-        break;
-    case kPropAvatarSize:
-        if (pPath[1] == -1)
-            ResizeZeroed(m_afAvatarSize, CheckedCount(value.Int(), pPath[0], m_Type));
-        else if (float* pf = m_afAvatarSize.pAt(pPath[1]))
-            *pf = value.Float();
-        break;
-    case kPropHeadLight:
-        m_iHeadLight = value.Int() != 0 ? 1 : 0;
-        break;
-    case kPropSpeed:
-        m_fSpeed = value.Float();
-        break;
-    case kPropMoveType:
-        m_iMoveType = value.Int();
-        break;
-    case kPropVisibilityLimit:
-        m_fVisibilityLimit = value.Float();
-        break;
-    default:
-        break;
-    }
+    RemoveAttributeDescriptionAt(kTable.pszPath);
+    RemoveImplementorAt(kImplementorPath);
 }
 
 float CvxAttrNavigationInfo::Speed(CvxContextInterface*)

@@ -28,7 +28,7 @@ constexpr SvxNodeProperty kProperties[] = {
     kNodePropertyEntity,
     {u"View", C::kPropView, evxPropMatrix | evxPropReadOnly, evxUsageNotSaved, 1},
     {u"Position", C::kPropPosition, evxPropVector3D, evxUsageAll, 1},
-    {u"Orientation", C::kPropOrientation, evxPropGroup, evxUsageAll, 1, kOrientation},
+    {u"Orientation", C::kPropOrientation, evxPropGroup, evxUsageAll, 1, {}, kOrientation},
     {u"FieldOfView", C::kPropFieldOfView, evxPropFloat, evxUsageAll, 1},
     {u"ScreenAspect", C::kPropScreenAspect, evxPropFloat, evxUsageAll, 1},
     {u"Description", C::kPropDescription, evxPropString, evxUsageAll, 1},
