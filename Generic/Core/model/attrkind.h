@@ -106,14 +106,15 @@ public:
 
     // A path whose first ID a row of C's table binds goes through that binding; any other goes to the core's
     // attribute part ("Name", "Entity", and XvxPropertyValueID for the rest) unless C ignores it. A write
-    // takes a new change stamp first, whatever its ID.
+    // takes a new change stamp first, whatever its ID. A class without a table is the attribute part alone.
     void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override
     {
         GetBoundProperty(pPath, pValue);
     }
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override
     {
-        this->Change();
+        if constexpr (kHasTable)
+            this->Change();
         SetBoundProperty(pPath, value);
     }
 
