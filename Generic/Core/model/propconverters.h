@@ -151,6 +151,33 @@ struct TvxItem
     }
 };
 
+// A member of type V read as it is stored and written through the component's setter pfnSet, which does
+// what else a new value asks for (a setter of an interface that takes a context is given none).
+template <class V, auto pfnSet>
+struct TvxWrittenThrough
+{
+    using Value = V;
+    static const V& Get(const V& v) noexcept { return v; }
+    template <class O>
+    static void Set(O& owner, V&, const V& v)
+    {
+        if constexpr (requires { (owner.*pfnSet)(v, nullptr); })
+            (owner.*pfnSet)(v, nullptr);
+        else
+            (owner.*pfnSet)(v);
+    }
+};
+
+// A write that changes nothing: a computed value, or a group written through its members.
+struct CvxIgnoredWrite
+{
+    static constexpr bool kUsesPath = true;
+    template <class O, class M>
+    static void Set(O&, M&, const int32_t*, const CvxPropertyValue&) noexcept
+    {
+    }
+};
+
 // ---- element paths ----------------------------------------------------------------------------------------
 
 // A fixed array T[n] of a value kind, element by element: element -1 reads n; elements 0 to n - 1 read and

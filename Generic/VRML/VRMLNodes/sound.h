@@ -39,11 +39,12 @@ public:
     CvxAttrVRMLSound(const CvxAttrVRMLSound& a);
 
     // The description, its properties and the implementor entry / their removal.
-    static void RegisterDescription();
+    static const SvxAttributeTable kTable;
+    // IDs of no setting read nothing and write nothing.
+    static constexpr bool kIgnoresUnboundIDs = true;
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
 
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
     // The source renumbered with the rest, so a copied node names the copy of its clip.
     void Renumber(const CvxRenumber& renumber) override;
 
@@ -55,6 +56,8 @@ public:
     CvxSoundDataInterface* SoundData(CvxContextInterface* pContext) override;
 
 private:
+    friend struct TvxPropertyRows<CvxAttrVRMLSound>;
+
     CvxVector3D m_vDirection{0.0f, 0.0f, 1.0f};
     float m_fIntensity = 1.0f;
     CvxVector3D m_vLocation{0.0f, 0.0f, 0.0f};

@@ -51,13 +51,12 @@ public:
 
     // The description with its properties and the implementor entry "AttrInterfaces/Camera/VRML" / both
     // removed, those that are there.
-    static void RegisterDescription();
+    static const SvxAttributeTable kTable;
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
 
     // "View" reads the view matrix; "Orientation" as a whole, "Name", "Entity" and unknown IDs go to the
     // attribute part. Every write moves the change number on first, whatever its ID.
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
     int32_t IsStereo(CvxContextInterface* pContext) override;
     // The translation by -Position, then the turn by -Angle about Axis; its inverse.
@@ -92,6 +91,8 @@ public:
     float ScreenAspect() const noexcept { return m_fScreenAspect; }
 
 private:
+    friend struct TvxPropertyRows<CvxAttrVRMLCamera>;
+
     // tan (FieldOfView / 2) and ratio * ScreenAspect, each kept finite and away from 0.
     float HalfViewTangent() const;
     float ViewShape(float fRatio) const;
