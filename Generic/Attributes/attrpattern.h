@@ -311,16 +311,13 @@ public:
     // entry per interface, then C's component descriptions.
     static void RegisterDescription(CvxModule* pModule = CvxModuleAttributes::pSingleton())
     {
-        Kind::RegisterTable(pModule);
-        AddImplementors(pModule, std::index_sequence_for<I...>());
+        Kind::RegisterKind(pModule);
         C::RegisterComponents(pModule);
     }
     // The description, then each implementor entry (those that exist), then C's component descriptions.
     static void RemoveDescription()
     {
-        RemoveAttributeDescriptionAt(C::kTable.pszPath);
-        for (const SvxImplementorEntry& entry : C::kImplementors)
-            RemoveImplementorAt(entry.pszPath);
+        Kind::RemoveKind();
         C::RemoveComponents();
     }
     static void RegisterComponents(CvxModule*) {}
@@ -330,15 +327,6 @@ protected:
     explicit TvxAttribute(CvxEntity* pEntity) : Kind(pEntity) {}
     // A copy is stamped, so that whatever it derives from its data is evaluated afresh.
     TvxAttribute(const TvxAttribute& a) : Kind(a) { this->Change(); }
-
-private:
-    template <std::size_t... k>
-    static void AddImplementors(CvxModule* pModule, std::index_sequence<k...>)
-    {
-        (Kind::template AddImplementor<I>(pModule, CvxString(C::kImplementors[k].pszPath),
-                                          C::kImplementors[k].iOrder),
-         ...);
-    }
 };
 
 // A list attribute: the component list of T that C keeps (IDs 1, the count, and 2, the components), with the

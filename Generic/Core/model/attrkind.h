@@ -41,8 +41,10 @@
 #include "Core/model/propvalue.h"
 #include "Core/model/renumber.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace Quillomere
 {
@@ -169,6 +171,22 @@ protected:
         m_Type = pDescription->ID();
         return pDescription;
     }
+    // C's description, then one implementor entry for each interface of I..., at the paths and with the
+    // ordering values of C's static SvxImplementorEntry kImplementors[sizeof... (I)], in the same order.
+    static void RegisterKind(CvxModule* pModule)
+    {
+        RegisterTable(pModule);
+        if constexpr (sizeof...(I) > 0)
+            AddImplementors(pModule, std::index_sequence_for<I...>());
+    }
+    // The description, then each implementor entry (those that exist).
+    static void RemoveKind()
+    {
+        RemoveAttributeDescriptionAt(C::kTable.pszPath);
+        if constexpr (sizeof...(I) > 0)
+            for (const SvxImplementorEntry& entry : C::kImplementors)
+                RemoveImplementorAt(entry.pszPath);
+    }
     // A new implementor entry of interface J (one of I...) at the path, owned by pModule, added to the
     // description of the type with its ordering value.
     template <class J>
@@ -178,6 +196,13 @@ protected:
                                                          &CvxFunctorInterface<J, C>::Create,
                                                          &TvxCastToInterface<J, C>),
                             iOrder);
+    }
+
+private:
+    template <std::size_t... k>
+    static void AddImplementors(CvxModule* pModule, std::index_sequence<k...>)
+    {
+        (AddImplementor<I>(pModule, CvxString(C::kImplementors[k].pszPath), C::kImplementors[k].iOrder), ...);
     }
 };
 

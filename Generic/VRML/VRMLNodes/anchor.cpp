@@ -29,12 +29,12 @@ const SvxAttributeTable CvxAttrVRMLAnchor::kTable = AttributeTable<TvxPropertyRo
 
 void CvxAttrVRMLAnchor::RegisterDescription(CvxModule* pModule)
 {
-    RegisterTable(pModule);
+    RegisterKind(pModule);
 }
 
 void CvxAttrVRMLAnchor::RemoveDescription()
 {
-    RemoveAttributeDescriptionAt(kTable.pszPath);
+    RemoveKind();
 }
 
 CvxAttrVRMLAnchor::CvxAttrVRMLAnchor(CvxEntity* pEntity) : TvxAttributeKind(pEntity)

@@ -25,9 +25,6 @@ namespace
 
 using C = CvxAttrVRMLAudioClip;
 
-constexpr const char* kSoundDataPath = "AttrInterfaces/SoundData/AudioClip";
-constexpr const char* kWriteSoundDataPath = "AttrInterfaces/WriteSoundData/AudioClip";
-constexpr const char* kUpdatablePath = "AttrInterfaces/Updatable/AudioClip";
 constexpr const char16_t* kSoundDataInterfaces = u"AttrInterfaces/SoundData";
 
 enum EvxClipEvent : int32_t
@@ -173,13 +170,14 @@ struct TvxPropertyRows<CvxAttrVRMLAudioClip>
 const SvxAttributeTable CvxAttrVRMLAudioClip::kTable =
     AttributeTable<TvxPropertyRows<CvxAttrVRMLAudioClip>::kRows>("Attributes/Updatable/AudioClip",
                                                                  "CvxAttrVRMLAudioClip", "VRMLAudioClip");
+const SvxImplementorEntry CvxAttrVRMLAudioClip::kImplementors[3] = {
+    {"AttrInterfaces/SoundData/AudioClip"},
+    {"AttrInterfaces/WriteSoundData/AudioClip"},
+    {"AttrInterfaces/Updatable/AudioClip"}};
 
 void CvxAttrVRMLAudioClip::RegisterDescription(CvxModule* pModule)
 {
-    RegisterTable(pModule);
-    AddImplementor<CvxSoundDataInterface>(pModule, CvxString(kSoundDataPath));
-    AddImplementor<CvxWriteSoundDataInterface>(pModule, CvxString(kWriteSoundDataPath));
-    AddImplementor<CvxUpdatableInterface>(pModule, CvxString(kUpdatablePath));
+    RegisterKind(pModule);
     for (CvxOwnedSymbol& symbol : s_aSymbols)
         symbol.Acquire(pModule);
 }
@@ -188,9 +186,7 @@ void CvxAttrVRMLAudioClip::RemoveDescription()
 {
     for (CvxOwnedSymbol& symbol : s_aSymbols)
         symbol.Release();
-    RemoveAttributeDescriptionAt(kTable.pszPath);
-    for (const char* pszPath : {kSoundDataPath, kWriteSoundDataPath, kUpdatablePath})
-        RemoveImplementorAt(pszPath);
+    RemoveKind();
 }
 
 CvxMultiLoader<CvxAttrVRMLAudioClip>& CvxAttrVRMLAudioClip::Loader()

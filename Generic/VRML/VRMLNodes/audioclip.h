@@ -68,6 +68,7 @@ public:
     // The description, its properties and the three implementor entries, then the two eventOut symbols /
     // their removal.
     static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[3];
     // IDs of no setting read nothing and write nothing.
     static constexpr bool kIgnoresUnboundIDs = true;
     static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());

@@ -15,9 +15,6 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char* kGlobalTfmPath = "AttrInterfaces/Transform/Global/Orientation/Billboard/VRML";
-constexpr const char* kPreProcessPath = "AttrInterfaces/PreProcess/Billboard/VRML";
-
 const CvxVector3D kZ(0.0f, 0.0f, 1.0f);
 const CvxVector3D kY(0.0f, 1.0f, 0.0f);
 
@@ -40,19 +37,18 @@ struct TvxPropertyRows<CvxAttrBillBoard>
 
 const SvxAttributeTable CvxAttrBillBoard::kTable = AttributeTable<TvxPropertyRows<CvxAttrBillBoard>::kRows>(
     "Attributes/Transform/Orientation/Billboard/VRML", "VRMLBillboard", "VRMLBillboard");
+const SvxImplementorEntry CvxAttrBillBoard::kImplementors[2] = {
+    {"AttrInterfaces/Transform/Global/Orientation/Billboard/VRML"},
+    {"AttrInterfaces/PreProcess/Billboard/VRML"}};
 
 void CvxAttrBillBoard::RegisterDescription(CvxModule* pModule)
 {
-    RegisterTable(pModule);
-    AddImplementor<CvxGlobalTfmInterface>(pModule, CvxString(kGlobalTfmPath));
-    AddImplementor<CvxPreProcessInterface>(pModule, CvxString(kPreProcessPath));
+    RegisterKind(pModule);
 }
 
 void CvxAttrBillBoard::RemoveDescription()
 {
-    RemoveAttributeDescriptionAt(kTable.pszPath);
-    RemoveImplementorAt(kGlobalTfmPath);
-    RemoveImplementorAt(kPreProcessPath);
+    RemoveKind();
 }
 
 CvxAttrBillBoard::CvxAttrBillBoard(CvxEntity* pEntity) : TvxAttributeKind(pEntity)

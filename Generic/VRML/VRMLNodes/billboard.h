@@ -29,6 +29,7 @@ public:
     static constexpr int32_t kPropAxisOfRotation = 1;
 
     static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[2];
     // IDs of no setting read nothing and write nothing.
     static constexpr bool kIgnoresUnboundIDs = true;
     static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());

@@ -27,24 +27,16 @@ struct TvxPropertyRows<CvxAttrLOD>
 
 const SvxAttributeTable CvxAttrLOD::kTable =
     AttributeTable<TvxPropertyRows<CvxAttrLOD>::kRows>("Attributes/LOD/VRML", "VRMLLOD", "VRMLLOD");
-
-namespace
-{
-
-constexpr const char* kPreProcessPath = "AttrInterfaces/PreProcess/LOD/VRML";
-
-} // namespace
+const SvxImplementorEntry CvxAttrLOD::kImplementors[1] = {{"AttrInterfaces/PreProcess/LOD/VRML"}};
 
 void CvxAttrLOD::RegisterDescription(CvxModule* pModule)
 {
-    RegisterTable(pModule);
-    AddImplementor<CvxPreProcessInterface>(pModule, CvxString(kPreProcessPath));
+    RegisterKind(pModule);
 }
 
 void CvxAttrLOD::RemoveDescription()
 {
-    RemoveAttributeDescriptionAt(kTable.pszPath);
-    RemoveImplementorAt(kPreProcessPath);
+    RemoveKind();
 }
 
 CvxAttrLOD::CvxAttrLOD(CvxEntity* pEntity) : TvxAttributeKind(pEntity)

@@ -23,6 +23,7 @@ public:
     static constexpr int32_t kPropNumLevels = 1, kPropLevel = 2, kPropNumRanges = 3, kPropRange = 4;
     static constexpr int32_t kPropCenter = 5;
     static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
     // A read of an ID the rows do not bind answers nothing; a write goes to the attribute part.
     static constexpr bool kIgnoresUnboundReads = true;
 

@@ -33,13 +33,8 @@ struct TvxPropertyRows<CvxAttrNavigationInfo>
 const SvxAttributeTable CvxAttrNavigationInfo::kTable =
     AttributeTable<TvxPropertyRows<CvxAttrNavigationInfo>::kRows>("Attributes/NavigationInfo/VRML",
                                                                   "VRMLNavigationInfo", "VRMLNavigationInfo");
-
-namespace
-{
-
-constexpr const char* kImplementorPath = "AttrInterfaces/NavInfo/VRML/NavigationInfo";
-
-} // namespace
+const SvxImplementorEntry CvxAttrNavigationInfo::kImplementors[1] = {
+    {"AttrInterfaces/NavInfo/VRML/NavigationInfo"}};
 
 CvxAttrNavigationInfo::CvxAttrNavigationInfo(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
 {
@@ -54,14 +49,12 @@ CvxAttrNavigationInfo::CvxAttrNavigationInfo(const CvxAttrNavigationInfo& a)
 
 void CvxAttrNavigationInfo::RegisterDescription(CvxModule* pModule)
 {
-    RegisterTable(pModule);
-    AddImplementor<CvxNavInfoInterface>(pModule, CvxString(kImplementorPath));
+    RegisterKind(pModule);
 }
 
 void CvxAttrNavigationInfo::RemoveDescription()
 {
-    RemoveAttributeDescriptionAt(kTable.pszPath);
-    RemoveImplementorAt(kImplementorPath);
+    RemoveKind();
 }
 
 float CvxAttrNavigationInfo::Speed(CvxContextInterface*)

@@ -32,6 +32,7 @@ public:
 
     using CvxAvatarSizes = CvxDynArray<float, 5>;
     static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
     // IDs of no setting read nothing and write nothing.
     static constexpr bool kIgnoresUnboundIDs = true;
 

@@ -21,7 +21,6 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char* kUpdatablePath = "AttrInterfaces/Updatable/ProximitySensor/VRML";
 constexpr const char16_t* kRotationSignature = u"(ovrmlSFRotation{&f,&f,&f,&f})v";
 // How deep the paths from a sensor to its roots are followed; a deeper graph is cut there.
 constexpr int32_t kMaxDepth = 1024;
@@ -116,11 +115,12 @@ struct TvxPropertyRows<CvxAttrVRMLProximitySensor>
 const SvxAttributeTable CvxAttrVRMLProximitySensor::kTable =
     AttributeTable<TvxPropertyRows<CvxAttrVRMLProximitySensor>::kRows>(
         "Attributes/Updatable/ProximitySensor/VRML", "VRML ProximitySensor", "VRMLProximitySensor");
+const SvxImplementorEntry CvxAttrVRMLProximitySensor::kImplementors[1] = {
+    {"AttrInterfaces/Updatable/ProximitySensor/VRML"}};
 
 void CvxAttrVRMLProximitySensor::RegisterDescription(CvxModule* pModule)
 {
-    RegisterTable(pModule);
-    AddImplementor<CvxUpdatableInterface>(pModule, CvxString(kUpdatablePath));
+    RegisterKind(pModule);
     for (CvxOwnedSymbol* pSymbol :
          {&s_isActive, &s_positionChanged, &s_orientationChanged, &s_enterTime, &s_exitTime})
         pSymbol->Acquire(pModule);
@@ -131,8 +131,7 @@ void CvxAttrVRMLProximitySensor::RemoveDescription()
     for (CvxOwnedSymbol* pSymbol :
          {&s_isActive, &s_positionChanged, &s_orientationChanged, &s_enterTime, &s_exitTime})
         pSymbol->Release();
-    RemoveAttributeDescriptionAt(kTable.pszPath);
-    RemoveImplementorAt(kUpdatablePath);
+    RemoveKind();
 }
 
 void CvxAttrVRMLProximitySensor::ResetViewer()

@@ -36,6 +36,7 @@ public:
     static constexpr int32_t kMaxInstances = 1024;
 
     static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
     // The description, and the public symbols of the five eventOuts (found, or made owned by pModule).
     static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();

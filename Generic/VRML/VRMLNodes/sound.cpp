@@ -24,8 +24,6 @@ namespace
 
 using C = CvxAttrVRMLSound;
 
-constexpr const char* kImplementorPath = "AttrInterfaces/SoundSource/Sound";
-
 // 1/pi as the float that turns an angle into the pan's half turns.
 constexpr float kInversePi = 0.31831014f;
 
@@ -118,17 +116,16 @@ struct TvxPropertyRows<CvxAttrVRMLSound>
 
 const SvxAttributeTable CvxAttrVRMLSound::kTable = AttributeTable<TvxPropertyRows<CvxAttrVRMLSound>::kRows>(
     "Attributes/SoundSource/Sound", "CvxAttrVRMLSound", "VRMLSound");
+const SvxImplementorEntry CvxAttrVRMLSound::kImplementors[1] = {{"AttrInterfaces/SoundSource/Sound"}};
 
 void CvxAttrVRMLSound::RegisterDescription(CvxModule* pModule)
 {
-    RegisterTable(pModule);
-    AddImplementor<CvxSoundSourceInterface>(pModule, CvxString(kImplementorPath));
+    RegisterKind(pModule);
 }
 
 void CvxAttrVRMLSound::RemoveDescription()
 {
-    RemoveAttributeDescriptionAt(kTable.pszPath);
-    RemoveImplementorAt(kImplementorPath);
+    RemoveKind();
 }
 
 void CvxAttrVRMLSound::Renumber(const CvxRenumber& renumber)

@@ -40,6 +40,7 @@ public:
 
     // The description, its properties and the implementor entry / their removal.
     static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
     // IDs of no setting read nothing and write nothing.
     static constexpr bool kIgnoresUnboundIDs = true;
     static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());

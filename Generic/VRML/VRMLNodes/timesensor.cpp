@@ -20,8 +20,6 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char* kImplementorPath = "AttrInterfaces/Updatable/TimeSensor/VRML";
-
 // The eventOuts, in the order their symbols are registered.
 enum EvxSensorEvent : int32_t
 {
@@ -57,6 +55,8 @@ struct TvxPropertyRows<CvxAttrVRMLTimeSensor>
 const SvxAttributeTable CvxAttrVRMLTimeSensor::kTable =
     AttributeTable<TvxPropertyRows<CvxAttrVRMLTimeSensor>::kRows>("Attributes/Updatable/TimeSensor/VRML",
                                                                   "VRML TimeSensor", "VRMLTimeSensor");
+const SvxImplementorEntry CvxAttrVRMLTimeSensor::kImplementors[1] = {
+    {"AttrInterfaces/Updatable/TimeSensor/VRML"}};
 
 CvxAttrVRMLTimeSensor::CvxAttrVRMLTimeSensor(CvxEntity* pOwner) : TvxAttributeKind(pOwner)
 {
@@ -72,8 +72,7 @@ CvxAttrVRMLTimeSensor::CvxAttrVRMLTimeSensor(const CvxAttrVRMLTimeSensor& a)
 
 void CvxAttrVRMLTimeSensor::RegisterDescription(CvxModule* pModule)
 {
-    RegisterTable(pModule);
-    AddImplementor<CvxUpdatableInterface>(pModule, CvxString(kImplementorPath));
+    RegisterKind(pModule);
     for (CvxOwnedSymbol& symbol : s_aSymbols)
         symbol.Acquire(pModule);
 }
@@ -82,8 +81,7 @@ void CvxAttrVRMLTimeSensor::RemoveDescription()
 {
     for (CvxOwnedSymbol& symbol : s_aSymbols)
         symbol.Release();
-    RemoveAttributeDescriptionAt(kTable.pszPath);
-    RemoveRegistryEntry<CvxAttributeInterfaceBase>(CvxString(kImplementorPath));
+    RemoveKind();
 }
 
 // ---- the state machine ------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@ class CvxAttrVRMLTimeSensor : public TvxAttributeKind<CvxAttrVRMLTimeSensor, Cvx
 {
 public:
     static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
 
     static constexpr int32_t kPropIDInterval = 1;
     static constexpr int32_t kPropIDStartTime = 2;

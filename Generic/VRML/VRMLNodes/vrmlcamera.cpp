@@ -17,8 +17,6 @@ namespace
 
 using C = CvxAttrVRMLCamera;
 
-constexpr const char* kImplementorPath = "AttrInterfaces/Camera/VRML";
-
 // The view matrix, computed from the position and orientation; a write changes nothing.
 struct CvxCameraView : CvxIgnoredWrite
 {
@@ -98,6 +96,7 @@ struct TvxPropertyRows<CvxAttrVRMLCamera>
 
 const SvxAttributeTable CvxAttrVRMLCamera::kTable = AttributeTable<TvxPropertyRows<CvxAttrVRMLCamera>::kRows>(
     "Attributes/Camera/VRML", "VRML Camera", "VRMLCamera");
+const SvxImplementorEntry CvxAttrVRMLCamera::kImplementors[1] = {{"AttrInterfaces/Camera/VRML"}};
 
 CvxAttrVRMLCamera::CvxAttrVRMLCamera(CvxEntity* pEntity)
     : TvxNodeAttribute(pEntity), m_vecPosition(0.0f, 0.0f, 0.0f), m_vecAxis(0.0f, 1.0f, 0.0f)
@@ -114,14 +113,12 @@ CvxAttrVRMLCamera::CvxAttrVRMLCamera(const CvxAttrVRMLCamera& a)
 
 void CvxAttrVRMLCamera::RegisterDescription(CvxModule* pModule)
 {
-    RegisterTable(pModule);
-    AddImplementor<CvxCameraInterface>(pModule, CvxString(kImplementorPath));
+    RegisterKind(pModule);
 }
 
 void CvxAttrVRMLCamera::RemoveDescription()
 {
-    RemoveAttributeDescriptionAt(kTable.pszPath);
-    RemoveImplementorAt(kImplementorPath);
+    RemoveKind();
 }
 
 float CvxAttrVRMLCamera::HalfViewTangent() const

@@ -52,6 +52,7 @@ public:
     // The description with its properties and the implementor entry "AttrInterfaces/Camera/VRML" / both
     // removed, those that are there.
     static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
     static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
 

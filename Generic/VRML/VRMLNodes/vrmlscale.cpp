@@ -14,8 +14,6 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char* kGlobalTfmPath = "AttrInterfaces/Transform/Global/Scale/VRML";
-
 float Reciprocal(float f) noexcept
 {
     return f != 0.0f ? 1.0f / f : 0.0f;
@@ -45,17 +43,17 @@ struct TvxPropertyRows<CvxAttrVRMLScale>
 
 const SvxAttributeTable CvxAttrVRMLScale::kTable = AttributeTable<TvxPropertyRows<CvxAttrVRMLScale>::kRows>(
     "Attributes/Transform/Scale/VRML", "VRML Scale", "VRMLScale");
+const SvxImplementorEntry CvxAttrVRMLScale::kImplementors[1] = {
+    {"AttrInterfaces/Transform/Global/Scale/VRML", CvxAttrVRMLScale::kOrder}};
 
 void CvxAttrVRMLScale::RegisterDescription(CvxModule* pModule)
 {
-    RegisterTable(pModule);
-    AddImplementor<CvxGlobalTfmInterface>(pModule, CvxString(kGlobalTfmPath), kOrder);
+    RegisterKind(pModule);
 }
 
 void CvxAttrVRMLScale::RemoveDescription()
 {
-    RemoveAttributeDescriptionAt(kTable.pszPath);
-    RemoveImplementorAt(kGlobalTfmPath);
+    RemoveKind();
 }
 
 CvxAttrVRMLScale::CvxAttrVRMLScale(CvxEntity* pEntity) : TvxAttributeKind(pEntity)

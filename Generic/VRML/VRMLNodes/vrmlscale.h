@@ -27,6 +27,7 @@ public:
     static constexpr int32_t kOrder = 6000000;
 
     static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
     static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
 

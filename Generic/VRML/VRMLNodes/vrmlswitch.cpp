@@ -27,12 +27,12 @@ const SvxAttributeTable CvxAttrSwitch::kTable = AttributeTable<TvxPropertyRows<C
 
 void CvxAttrSwitch::RegisterDescription(CvxModule* pModule)
 {
-    RegisterTable(pModule);
+    RegisterKind(pModule);
 }
 
 void CvxAttrSwitch::RemoveDescription()
 {
-    RemoveAttributeDescriptionAt(kTable.pszPath);
+    RemoveKind();
 }
 
 CvxAttrSwitch::CvxAttrSwitch(CvxEntity* pEntity) : TvxAttributeKind(pEntity)
