@@ -20,7 +20,7 @@ struct TvxPropertyRows<CvxAttrNavigationInfo>
         {"NumAvatarSizes", C::kPropNumAvatarSizes, evxPropInt, evxUsageNotSaved, 1,
          Bind<C, CvxZeroedLength, &C::m_afAvatarSize>()},
         {"AvatarSize", C::kPropAvatarSize, evxPropFloat | evxPropArray, evxUsageAll, 0,
-         Bind<C, CvxZeroedElements, &C::m_afAvatarSize>()},
+         Bind<C, TvxZeroedElements<TvxAsStored<float>, false>, &C::m_afAvatarSize>()},
         {"HeadLight", C::kPropHeadLight, evxPropInt, evxUsageAll, 1,
          Bind<C, CvxAsSwitch, &C::m_iHeadLight>()},
         {"Speed", C::kPropSpeed, evxPropFloat, evxUsageAll, 1, Bind<C, &C::m_fSpeed>()},

@@ -129,39 +129,14 @@ void ResizeZeroed(A& a, int32_t n)
         *a.pAt(i) = {};
 }
 
-// The converters of an array whose elements that come into being start at zero: its length (written, refused
-// past the element cap and resized zeroed), and its elements by the path's element index (-1 the length; an
-// element outside reads zero and is not written).
+// The length of an array whose elements that come into being start at zero: written, it is refused past the
+// element cap and the array resized zeroed.
 struct CvxZeroedLength : CvxLength
 {
     template <class O, class A>
     static void Set(O& owner, A& a, const int32_t* pPath, const CvxPropertyValue& value)
     {
         ResizeZeroed(a, CheckedCount(value.Int(), pPath[0], owner.Type()));
-    }
-};
-struct CvxZeroedElements
-{
-    static constexpr bool kUsesPath = true;
-    template <class O, class A>
-    static void Get(const O& owner, const A& a, const int32_t* pPath, CvxPropertyValue* pValue)
-    {
-        if (pPath[1] == -1)
-            CvxZeroedLength::Get(owner, a, pPath, pValue);
-        else
-        {
-            using T = std::remove_cvref_t<decltype(*a.pAt(0))>;
-            const T* p = a.pAt(pPath[1]);
-            TvxPropertyKind<T>::Write(pValue, p != nullptr ? *p : T{});
-        }
-    }
-    template <class O, class A>
-    static void Set(O& owner, A& a, const int32_t* pPath, const CvxPropertyValue& value)
-    {
-        if (pPath[1] == -1)
-            CvxZeroedLength::Set(owner, a, pPath, value);
-        else if (auto* p = a.pAt(pPath[1]))
-            *p = TvxPropertyKind<std::remove_cvref_t<decltype(*p)>>::Read(value);
     }
 };
 
@@ -184,5 +159,44 @@ T* GrownElement(CvxContiguousArray<T>& a, int32_t i, int32_t idProperty, int32_t
 {
     return GrownElementWithinCap(a, NodeElementIndex(i, idProperty, idType));
 }
+
+// The elements of a resizable array through converter K, by the path's element index: -1 is the length (as
+// CvxZeroedLength has it). With kGrows, an element at or past the end grows the array first, for reading
+// too, and an index past the element cap is refused; without, an element outside is not written. An element
+// that is not there reads K's value of a zero element.
+template <class K, bool kGrows>
+struct TvxZeroedElements
+{
+    static constexpr bool kUsesPath = true;
+    template <class O, class A>
+    static auto* Element(O& owner, A& a, const int32_t* pPath)
+    {
+        if constexpr (kGrows)
+            return GrownElement(a, pPath[1], pPath[0], owner.Type());
+        else
+            return a.pAt(pPath[1]);
+    }
+    template <class O, class A>
+    static void Get(const O& owner, const A& a, const int32_t* pPath, CvxPropertyValue* pValue)
+    {
+        if (pPath[1] == -1)
+            CvxZeroedLength::Get(owner, a, pPath, pValue);
+        else
+        {
+            // A growing read changes the array, as a write does.
+            const auto* p = Element(owner, const_cast<A&>(a), pPath);
+            using T = std::remove_cvref_t<decltype(*p)>;
+            TvxPropertyKind<typename K::Value>::Write(pValue, K::Get(p != nullptr ? *p : T{}));
+        }
+    }
+    template <class O, class A>
+    static void Set(O& owner, A& a, const int32_t* pPath, const CvxPropertyValue& value)
+    {
+        if (pPath[1] == -1)
+            CvxZeroedLength::Set(owner, a, pPath, value);
+        else if (auto* p = Element(owner, a, pPath))
+            K::Set(*p, TvxPropertyKind<typename K::Value>::Read(value));
+    }
+};
 
 } // namespace Quillomere
