@@ -138,6 +138,7 @@ protected:
     }
 
     explicit TvxAttributeKind(CvxEntity* pEntity) : CvxAttribute(pEntity) {}
+    TvxAttributeKind(CvxEntity* pEntity, const CvxConstantString& strName) : CvxAttribute(pEntity, strName) {}
     TvxAttributeKind(const TvxAttributeKind& a) : CvxAttribute(a), I(a)... {}
 
     // The last step of every entity constructor: the attribute goes below its entity (nothing without one).
