@@ -145,10 +145,7 @@ CvxAttrEventInfo::~CvxAttrEventInfo()
 void CvxAttrEventInfo::RegisterDescription(CvxModule* pModule)
 {
     RegisterTable(pModule);
-    AddImplementorEntry(new CvxAttributeInterface<CvxExecutableInterface>(
-                            CvxString(kImplementorPath), pModule, nullptr, m_Type, &CreateFunctorExecutable,
-                            &CastToExecutable),
-                        0);
+    AddImplementor<CvxExecutableInterface>(pModule, CvxString(kImplementorPath));
 }
 
 void CvxAttrEventInfo::RemoveDescription()

@@ -181,10 +181,7 @@ CvxAttrScriptNode::~CvxAttrScriptNode()
 void CvxAttrScriptNode::RegisterDescription(CvxModule* pModule)
 {
     RegisterTable(pModule);
-    AddImplementorEntry(new CvxAttributeInterface<CvxExecutableInterface>(
-                            CvxString(kImplementorPath), pModule, nullptr, m_Type, &CreateFunctorExecutable,
-                            &CastToExecutable),
-                        0);
+    AddImplementor<CvxExecutableInterface>(pModule, CvxString(kImplementorPath));
 }
 
 void CvxAttrScriptNode::RemoveDescription()
