@@ -202,14 +202,14 @@ CvxLoadBook& CvxAttrVRMLAudioClip::Book()
 }
 
 CvxAttrVRMLAudioClip::CvxAttrVRMLAudioClip(CvxEntity* pEntity)
-    : TvxNodeAttribute(pEntity), m_pFileReady(new CvxFileReady(nullptr, this, &C::OnFileReady)),
+    : TvxAttributeKind(pEntity), m_pFileReady(new CvxFileReady(nullptr, this, &C::OnFileReady)),
       m_pWorldReady(new CvxWorldReady(nullptr, this, &C::OnWorldReady))
 {
     LinkToEntity();
 }
 
 CvxAttrVRMLAudioClip::CvxAttrVRMLAudioClip(const CvxAttrVRMLAudioClip& a)
-    : TvxNodeAttribute(a), m_strDescription(a.m_strDescription), m_iLoop(a.m_iLoop), m_fPitch(a.m_fPitch),
+    : TvxAttributeKind(a), m_strDescription(a.m_strDescription), m_iLoop(a.m_iLoop), m_fPitch(a.m_fPitch),
       m_dStartTime(a.m_dStartTime), m_dStopTime(a.m_dStopTime), m_strURL(a.m_strURL),
       m_urlFetch(a.m_urlFetch.strURL(), a.m_urlFetch.strBaseURL()),
       m_pFileReady(new CvxFileReady(nullptr, this, &C::OnFileReady)),

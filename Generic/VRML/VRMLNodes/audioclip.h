@@ -30,7 +30,7 @@ class CvxWorld;
 // "Interfaces/Updatable". The frames are a shared, unchanging buffer that a load or a write swaps in whole,
 // so that a renderer reading on another thread always reads one buffer to its end. Update raises the node's
 // "isActive" when the state changes and "duration_changed" once after data arrived, at the Update's time.
-class CvxAttrVRMLAudioClip : public TvxNodeAttribute<CvxAttrVRMLAudioClip, CvxSoundDataInterface,
+class CvxAttrVRMLAudioClip : public TvxAttributeKind<CvxAttrVRMLAudioClip, CvxSoundDataInterface,
                                                      CvxWriteSoundDataInterface, CvxUpdatableInterface>
 {
 public:

@@ -121,14 +121,14 @@ CvxFacet SphereFacet(CvxAttribute* pContainer, std::initializer_list<int32_t> ai
 } // namespace
 
 // A new background is stamped, so that its first use builds at least the cube.
-CvxAttrVRMLBackground::CvxAttrVRMLBackground(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
+CvxAttrVRMLBackground::CvxAttrVRMLBackground(CvxEntity* pEntity) : TvxAttributeKind(pEntity)
 {
     Change();
     LinkToEntity();
 }
 
 CvxAttrVRMLBackground::CvxAttrVRMLBackground(const CvxAttrVRMLBackground& a)
-    : TvxNodeAttribute(a), m_afSkyAngles(a.m_afSkyAngles), m_afGroundAngles(a.m_afGroundAngles),
+    : TvxAttributeKind(a), m_afSkyAngles(a.m_afSkyAngles), m_afGroundAngles(a.m_afGroundAngles),
       m_acolSkyColors(a.m_acolSkyColors), m_acolGroundColors(a.m_acolGroundColors), m_cSegments(a.m_cSegments)
 {
     for (int32_t i = 0; i < evxNumFaces; ++i)

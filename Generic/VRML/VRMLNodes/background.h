@@ -26,7 +26,7 @@ class CvxRenumber;
 // and carries the six panorama material references. Every interface call but ColorChanged and the outer
 // facet list rebuilds the geometry first when a property was written since the last build, and only then.
 class CvxAttrVRMLBackground
-    : public TvxNodeAttribute<CvxAttrVRMLBackground, CvxVertexInterface, CvxFacetInterface, CvxColorInterface,
+    : public TvxAttributeKind<CvxAttrVRMLBackground, CvxVertexInterface, CvxFacetInterface, CvxColorInterface,
                               CvxTexCoordInterface>
 {
 public:

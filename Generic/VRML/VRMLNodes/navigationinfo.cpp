@@ -36,13 +36,13 @@ const SvxAttributeTable CvxAttrNavigationInfo::kTable =
 const SvxImplementorEntry CvxAttrNavigationInfo::kImplementors[1] = {
     {"AttrInterfaces/NavInfo/VRML/NavigationInfo"}};
 
-CvxAttrNavigationInfo::CvxAttrNavigationInfo(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
+CvxAttrNavigationInfo::CvxAttrNavigationInfo(CvxEntity* pEntity) : TvxAttributeKind(pEntity)
 {
     LinkToEntity();
 }
 
 CvxAttrNavigationInfo::CvxAttrNavigationInfo(const CvxAttrNavigationInfo& a)
-    : TvxNodeAttribute(a), m_afAvatarSize(a.m_afAvatarSize), m_iHeadLight(a.m_iHeadLight),
+    : TvxAttributeKind(a), m_afAvatarSize(a.m_afAvatarSize), m_iHeadLight(a.m_iHeadLight),
       m_fSpeed(a.m_fSpeed), m_iMoveType(a.m_iMoveType), m_fVisibilityLimit(a.m_fVisibilityLimit)
 {
 }

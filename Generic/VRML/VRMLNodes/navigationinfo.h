@@ -20,7 +20,7 @@ class CvxRenumber;
 // "Attributes/NavigationInfo/VRML". A plain holder: the browser reads "HeadLight", "VisibilityLimit" and
 // "AvatarSize[0]" of the bound node by name, and what the VRML "type" words mean for MoveType is decided
 // where the fields are mapped onto these properties.
-class CvxAttrNavigationInfo : public TvxNodeAttribute<CvxAttrNavigationInfo, CvxNavInfoInterface>
+class CvxAttrNavigationInfo : public TvxAttributeKind<CvxAttrNavigationInfo, CvxNavInfoInterface>
 {
 public:
     static constexpr int32_t kPropNumAvatarSizes = 1;

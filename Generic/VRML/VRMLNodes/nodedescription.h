@@ -81,11 +81,9 @@ void AddNodeInterface(CvxAttributeDescription* pDescription, const CvxConstantSt
 // Deletes the description at the path, then each implementor entry at the given paths, those that are there.
 void RemoveNodeDescription(const char16_t* pszPath, std::initializer_list<const char16_t*> implementorPaths);
 
-// What every node attribute class C that implements the interfaces I... shares: the core's attribute kind
-// (its type ID, its factory, its type, its duplicates, and the property access through its table's rows when
-// it has one). C's entity constructor ends with LinkToEntity (); its copy constructor copies its own fields;
-// its RegisterDescription calls RegisterType (or the kind's RegisterTable) and then AddInterface for each
-// interface.
+// A node attribute on the core's attribute kind that registers its description from a row span of its own
+// (the adapter's): RegisterType keeps the description's ID as the type ID, AddInterface adds an implementor
+// entry. A node with a table of rows registers through the kind itself.
 template <class C, class... I>
 class TvxNodeAttribute : public TvxAttributeKind<C, I...>
 {

@@ -83,13 +83,13 @@ CvxMatrix WorldToEntity(const CvxAttribute& attribute)
 
 } // namespace
 
-CvxAttrVRMLSound::CvxAttrVRMLSound(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
+CvxAttrVRMLSound::CvxAttrVRMLSound(CvxEntity* pEntity) : TvxAttributeKind(pEntity)
 {
     LinkToEntity();
 }
 
 CvxAttrVRMLSound::CvxAttrVRMLSound(const CvxAttrVRMLSound& a)
-    : TvxNodeAttribute(a), m_vDirection(a.m_vDirection), m_fIntensity(a.m_fIntensity),
+    : TvxAttributeKind(a), m_vDirection(a.m_vDirection), m_fIntensity(a.m_fIntensity),
       m_vLocation(a.m_vLocation), m_fMaxBack(a.m_fMaxBack), m_fMaxFront(a.m_fMaxFront),
       m_fMinBack(a.m_fMinBack), m_fMinFront(a.m_fMinFront), m_fPriority(a.m_fPriority),
       m_idSource(a.m_idSource), m_iSpatialize(a.m_iSpatialize)

@@ -19,7 +19,7 @@ class CvxRenumber;
 // "Attributes/SoundSource/Sound", implementing "Interfaces/SoundSource". The listener is a camera attribute:
 // its eye is the camera's origin (through the inverse view matrix) placed by its entity's transform, and its
 // view is the camera's view matrix after the world-to-entity transform of its entity.
-class CvxAttrVRMLSound : public TvxNodeAttribute<CvxAttrVRMLSound, CvxSoundSourceInterface>
+class CvxAttrVRMLSound : public TvxAttributeKind<CvxAttrVRMLSound, CvxSoundSourceInterface>
 {
 public:
     static constexpr int32_t kPropDirection = 1;

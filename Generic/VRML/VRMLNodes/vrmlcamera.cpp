@@ -99,13 +99,13 @@ const SvxAttributeTable CvxAttrVRMLCamera::kTable = AttributeTable<TvxPropertyRo
 const SvxImplementorEntry CvxAttrVRMLCamera::kImplementors[1] = {{"AttrInterfaces/Camera/VRML"}};
 
 CvxAttrVRMLCamera::CvxAttrVRMLCamera(CvxEntity* pEntity)
-    : TvxNodeAttribute(pEntity), m_vecPosition(0.0f, 0.0f, 0.0f), m_vecAxis(0.0f, 1.0f, 0.0f)
+    : TvxAttributeKind(pEntity), m_vecPosition(0.0f, 0.0f, 0.0f), m_vecAxis(0.0f, 1.0f, 0.0f)
 {
     LinkToEntity();
 }
 
 CvxAttrVRMLCamera::CvxAttrVRMLCamera(const CvxAttrVRMLCamera& a)
-    : TvxNodeAttribute(a), m_vecPosition(a.m_vecPosition), m_vecAxis(a.m_vecAxis), m_fAngle(a.m_fAngle),
+    : TvxAttributeKind(a), m_vecPosition(a.m_vecPosition), m_vecAxis(a.m_vecAxis), m_fAngle(a.m_fAngle),
       m_fFieldOfView(a.m_fFieldOfView), m_fScreenAspect(a.m_fScreenAspect), m_iNoJump(a.m_iNoJump),
       m_strDescription(a.m_strDescription)
 {

@@ -26,7 +26,7 @@ class CvxRenumber;
 // aspect or view ratio that would make a matrix infinite (0, or a field of view of pi or more) is taken as
 // the nearest value that does not, and an orientation axis without direction turns nothing, so no matrix ever
 // holds an infinity or a NaN.
-class CvxAttrVRMLCamera : public TvxNodeAttribute<CvxAttrVRMLCamera, CvxCameraInterface>
+class CvxAttrVRMLCamera : public TvxAttributeKind<CvxAttrVRMLCamera, CvxCameraInterface>
 {
 public:
     static constexpr int32_t kPropX = 1, kPropY = 2, kPropZ = 3;
