@@ -3,8 +3,6 @@
 // names of objects, shapes, sounds and images through their maps, and the edition code.
 #include "engineworld.h"
 
-#include "rxlassembler.h"
-
 #include <string>
 
 namespace Quillomere::Test
@@ -79,23 +77,6 @@ protected:
         return out;
     }
     EAddr ShapePointsOf(int32_t n) { return rxl.ShapePoints(n); }
-    // Runs the code as a program of object 2 of the open world and gives the value it leaves on top.
-    RxlValue Evaluate(const std::function<void(RxlAssembler&)>& build)
-    {
-        RxlAssembler a;
-        build(a);
-        a.Op("end");
-        const std::vector<uint8_t> chunk = RxlChunk(RxlPrograms::kMain, a.Code());
-        EngineArena& arena = engine.State().arena;
-        const EAddr at = EngineAlloc(arena, static_cast<uint32_t>(chunk.size()));
-        std::copy(chunk.begin(), chunk.end(), arena.Host(at));
-        RxlInterpreter& machine = rxl.Interpreter();
-        machine.Machine().currentObject = 2;
-        EXPECT_EQ(machine.RunProgram(at, 4), RxlStatus::kEnded);
-        const RxlValue v = machine.Get();
-        EngineFree(arena, at);
-        return v;
-    }
     std::string Text(int32_t address)
     {
         if (address == 0)
