@@ -89,7 +89,8 @@ TEST_F(PaletteBlock, ANewSetNumberFillsEveryTypeTheSourceHasUpToIt)
     const EAddr before = state.world.paletteBlock;
     // Of the source's two palettes the last one is taken.
     const EAddr source = Source({{0, 768, 0x10}, {2, 2048, 0xA2}, {1, 256, 0xA1}, {0, 768, 0xA0}});
-    EXPECT_EQ(PutPaletteSet(state, source, -1), 4);
+    // Add-ins reach it through the service table.
+    EXPECT_EQ(state.services.putPaletteSet(-1, source), 4);
     EXPECT_FALSE(state.bBlockGrowFailed);
     const std::vector<Piece> expected = {{0, 768, 1},     {1, 256, 2},     {0, 768, 3},     {1, 256, 4},
                                          {1, 256, 5},     {0, 768, 0xA0},  {0, 768, 0xA0},  {1, 256, 0xA1},
@@ -130,7 +131,7 @@ TEST_F(PaletteBlock, DeletingASetRemovesItsChunkOfEachType)
     // The selected palette was set 1's, which goes; a pointer past it moves down.
     state.views.selectedPalette = state.world.paletteBlock + Offset(0);
     state.views.selectedRamps = state.world.paletteBlock + Offset(4);
-    EXPECT_EQ(DeletePaletteSet(state, 1), 0);
+    EXPECT_EQ(state.services.deletePaletteSet(1), 0);
     EXPECT_EQ(Pieces(), (std::vector<Piece>{{0, 768, 2}, {1, 256, 5}}));
     EXPECT_EQ(state.views.selectedPalette, kNullAddr);
     EXPECT_EQ(state.views.selectedRamps, state.world.paletteBlock + Offset(1));
