@@ -206,7 +206,7 @@ void CopyInto(RxlInterpreter& rxl, EAddr buffer, std::string_view text)
     if (!pb || room == 0)
         return;
     const size_t cb = std::min<size_t>(text.size(), room - 1);
-    std::memcpy(pb, text.data(), cb);
+    std::copy_n(text.begin(), cb, pb);
     pb[cb] = 0;
 }
 
