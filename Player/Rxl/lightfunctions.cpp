@@ -72,7 +72,7 @@ void StoreColour(RxlInterpreter& rxl, const std::array<RxlValue, 3>& refs, int32
 void GetLightColour(RxlInterpreter& rxl)
 {
     std::array<RxlValue, 3> refs;
-    if (!PopReferences(rxl, refs.data(), refs.size()))
+    if (!PopReferences(rxl, refs))
         return;
     const int32_t model = rxl.PopAs(kInteger);
     const uint8_t* light = Light(rxl, PopObject(rxl));
@@ -103,7 +103,7 @@ template <uint32_t Offset>
 void GetRecordColour(RxlInterpreter& rxl)
 {
     std::array<RxlValue, 3> refs;
-    if (!PopReferences(rxl, refs.data(), refs.size()))
+    if (!PopReferences(rxl, refs))
         return;
     const int32_t model = rxl.PopAs(kInteger);
     const uint8_t* record = FogAmbient(rxl);

@@ -130,7 +130,7 @@ void FadePalettes(RxlInterpreter& rxl)
 void GetEntry(RxlInterpreter& rxl)
 {
     std::array<RxlValue, 3> refs;
-    if (!RxlObjects::PopReferences(rxl, refs.data(), refs.size()))
+    if (!RxlObjects::PopReferences(rxl, refs))
         return;
     const int32_t model = rxl.PopAs(kInteger);
     const int32_t index = PopEntry(rxl);

@@ -222,7 +222,7 @@ void ConfigurationInfo(RxlInterpreter& rxl)
 {
     const RxlValue configName = rxl.Pop(), deviceName = rxl.Pop();
     std::array<RxlValue, 2> refs;
-    if (!PopReferences(rxl, refs.data(), refs.size()))
+    if (!PopReferences(rxl, refs))
         return;
     const int32_t n = rxl.PopAs(kInteger);
     if (!rxl.Running())
@@ -362,7 +362,7 @@ void StoreAngles(RxlInterpreter& rxl, const std::array<RxlValue, 3>& refs, const
 void Orient(RxlInterpreter& rxl)
 {
     std::array<RxlValue, 3> refs;
-    if (!PopReferences(rxl, refs.data(), refs.size()))
+    if (!PopReferences(rxl, refs))
         return;
     const int32_t object = PopObject(rxl);
     if (rxl.Running())
@@ -372,7 +372,7 @@ void Orient(RxlInterpreter& rxl)
 void CombineRotations(RxlInterpreter& rxl)
 {
     std::array<RxlValue, 3> refs;
-    if (!PopReferences(rxl, refs.data(), refs.size()))
+    if (!PopReferences(rxl, refs))
         return;
     const AngleTriple second = PopAngles(rxl), first = PopAngles(rxl);
     if (!rxl.Running())
@@ -387,7 +387,7 @@ void CombineRotations(RxlInterpreter& rxl)
 void InverseRotation(RxlInterpreter& rxl)
 {
     std::array<RxlValue, 3> refs;
-    if (!PopReferences(rxl, refs.data(), refs.size()))
+    if (!PopReferences(rxl, refs))
         return;
     const AngleTriple t = PopAngles(rxl);
     if (!rxl.Running())
@@ -401,7 +401,7 @@ void InverseRotation(RxlInterpreter& rxl)
 void RelativePosition(RxlInterpreter& rxl)
 {
     std::array<RxlValue, 3> refs;
-    if (!PopReferences(rxl, refs.data(), refs.size()))
+    if (!PopReferences(rxl, refs))
         return;
     Point3 p;
     p.z = rxl.PopAs(kInteger);
@@ -419,7 +419,7 @@ void RelativePosition(RxlInterpreter& rxl)
 void RelativeRotation(RxlInterpreter& rxl)
 {
     std::array<RxlValue, 3> refs;
-    if (!PopReferences(rxl, refs.data(), refs.size()))
+    if (!PopReferences(rxl, refs))
         return;
     const AngleTriple t = PopAngles(rxl);
     const int32_t object = PopObject(rxl);
@@ -431,7 +431,7 @@ void RelativeRotation(RxlInterpreter& rxl)
 void Bearing(RxlInterpreter& rxl)
 {
     std::array<RxlValue, 2> refs;
-    if (!PopReferences(rxl, refs.data(), refs.size()))
+    if (!PopReferences(rxl, refs))
         return;
     int64_t c[6];
     for (int i = 6; i-- > 0;)
