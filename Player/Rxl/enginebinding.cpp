@@ -12,6 +12,7 @@
 #include "Engine/world.h"
 #include "Rxl/objectaccess.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Quillomere
@@ -146,9 +147,21 @@ EAddr RxlEngineBinding::SubRecord(uint16_t object, int k) const
     return m_state.SubRecord(object, k);
 }
 
+// The index says first, cheaply, whether the number is in use; only then is the head looked up.
 int RxlEngineBinding::HighestSubRecord(uint16_t object) const
 {
-    return Head(object) ? m_state.HighestSubRecord(object) : -1;
+    const int highest = m_state.HighestSubRecord(object);
+    return highest >= 0 && Head(object) ? highest : -1;
+}
+
+int32_t RxlEngineBinding::NextObject(int32_t after) const
+{
+    // The index's highest-type words, one per number, read straight from the engine's own block.
+    const uint8_t* highest = m_state.arena.Host(m_state.world.indexHighest);
+    for (int32_t n = std::max(after + 1, 0); n < static_cast<int32_t>(kObjectLimit); ++n)
+        if (LoadI16(highest + 2 * n) >= 0 && Head(static_cast<uint16_t>(n)))
+            return n;
+    return -1;
 }
 
 uint32_t RxlEngineBinding::StateWord(uint16_t object) const
@@ -508,6 +521,15 @@ void RxlEngineBinding::SetGraphicsConfiguration(int16_t n)
         return;
     StoreI16(m_state.arena.Host(m_media + kMediaConfiguration), n);
     m_state.drivers.pDisplay->SetConfiguration(m_media + kMediaConfiguration);
+}
+
+bool RxlEngineBinding::RedrawShape(int32_t shape)
+{
+    uint8_t* bytes = m_state.arena.Host(m_state.cells.objectBytes);
+    for (int32_t n = NextObject(-1); n >= 0; n = NextObject(n))
+        if (static_cast<int16_t>(LoadU16(Head(static_cast<uint16_t>(n)) + ObjectHead::kObjectType)) == shape)
+            bytes[n] = 255;
+    return true;
 }
 
 EAddr RxlEngineBinding::ShapePoints(int32_t n) const

@@ -25,6 +25,7 @@ public:
 
     EAddr SubRecord(uint16_t object, int k) const override;
     int HighestSubRecord(uint16_t object) const override;
+    int32_t NextObject(int32_t after) const override;
     uint32_t StateWord(uint16_t object) const override;
     uint32_t FlagsWord(uint16_t object) const override;
     void SetFlagsWord(uint16_t object, uint32_t flags) override;
@@ -61,6 +62,7 @@ public:
     uint8_t PlainBackground() const override;
     void SetPlainBackground(uint8_t colour) override;
     void SetGraphicsConfiguration(int16_t n) override;
+    bool RedrawShape(int32_t shape) override;
     EAddr ShapePoints(int32_t n) const override;
     EAddr ShapePolygons(int32_t n) const override;
     EAddr NameChunk(int16_t type, uint16_t id) const override;

@@ -150,6 +150,15 @@ public:
     virtual EAddr SubRecord(uint16_t object, int k) const = 0;
     // The object's highest sub-record type, or -1 when the number names no object.
     virtual int HighestSubRecord(uint16_t object) const = 0;
+    // The lowest number above `after` that names an object, or -1: walks over every object in use.
+    virtual int32_t NextObject(int32_t after) const
+    {
+        constexpr int32_t kNumbers = 32700; // object numbers run below it
+        for (int32_t n = after + 1; n >= 0 && n < kNumbers; ++n)
+            if (HighestSubRecord(static_cast<uint16_t>(n)) >= 0)
+                return n;
+        return -1;
+    }
     virtual uint32_t StateWord(uint16_t object) const = 0;
     virtual uint32_t FlagsWord(uint16_t object) const = 0;
     virtual void SetFlagsWord(uint16_t object, uint32_t flags) = 0;
@@ -237,6 +246,9 @@ public:
     // slot.
     virtual std::string_view DisplayName() const { return {}; }
     virtual void SetGraphicsConfiguration(int16_t) {}
+    // Marks every object of the shape to be drawn afresh (its byte of the per-object table 255); false when
+    // the engine leaves that to the caller's walk over the objects.
+    virtual bool RedrawShape(int32_t) { return false; }
     // A shape's point list and polygon list chunks, or null.
     virtual EAddr ShapePoints(int32_t) const { return kNullAddr; }
     virtual EAddr ShapePolygons(int32_t) const { return kNullAddr; }

@@ -82,11 +82,12 @@ void SetPoint(RxlInterpreter& rxl)
         StoreI16(list + triple + 2 * axis, static_cast<int16_t>(v));
     }
     // Objects of the same shape are drawn afresh, as after a world start.
+    if (rxl.Link().RedrawShape(shape))
+        return;
     const EAddr table = rxl.Link().Cell(RxlCell::ObjectBytes);
-    for (int32_t n = 0; n < RxlPrograms::kMaxObjects && table; ++n)
+    for (int32_t n = table ? rxl.Link().NextObject(-1) : -1; n >= 0; n = rxl.Link().NextObject(n))
     {
-        const uint8_t* other =
-            rxl.Link().HighestSubRecord(static_cast<uint16_t>(n)) >= 0 ? Head(rxl, n) : nullptr;
+        const uint8_t* other = Head(rxl, n);
         if (other && ShapeOf(other) == shape)
             if (uint8_t* byte = rxl.DataBytes(table + static_cast<uint32_t>(n), 1))
                 *byte = 255;
