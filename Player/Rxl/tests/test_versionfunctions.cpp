@@ -37,8 +37,8 @@ TEST_F(VersionFunctions, TheVersionAndPlatformAreConstants)
         {"vermajor", 5}, {"verminor", 51}, {"verbuild", 4076}, {"iszem", 0}, {"isnet", 1},  {"iskp3d", 0},
         {"isloomcr", 0}, {"is3dcntl", 0},  {"isdos", 0},       {"iswin", 1}, {"isunix", 0}, {"isbigend", 0},
     };
-    for (const auto& [name, value] : kCases)
-        EXPECT_EQ(Run([name](RxlAssembler& a) { a.Op(name); }), value) << name;
+    for (const auto& c : kCases)
+        EXPECT_EQ(Run([&c](RxlAssembler& a) { a.Op(c.first); }), c.second) << c.first;
 }
 
 TEST_F(VersionFunctions, TheDisplaysCapabilitiesAndConfigurationsAreReported)
@@ -220,8 +220,8 @@ TEST_F(VersionFunctions, AutomaticSoundsAreNumberedFromOne)
     wb.Add(2, 0);
     wb.Sub(2, 34, sounds);
     Open(wb);
-    for (const auto& [n, expected] : {std::pair{1, 12}, std::pair{2, 0}, std::pair{3, -1}, std::pair{0, -1}})
-        EXPECT_EQ(Run([n](RxlAssembler& a) { a.Int(n).Op("autosnd"); }), expected) << n;
+    for (const auto& c : {std::pair{1, 12}, std::pair{2, 0}, std::pair{3, -1}, std::pair{0, -1}})
+        EXPECT_EQ(Run([&c](RxlAssembler& a) { a.Int(c.first).Op("autosnd"); }), c.second) << c.first;
 }
 
 TEST_F(VersionFunctions, RotationsAndBearingsAreInDegrees)
