@@ -299,6 +299,7 @@ struct DriverSet
 {
     DisplayDriver* pDisplay = nullptr;
     EAddr displayInfo = kNullAddr;
+    std::string strDisplayName; // the open display device's name
     KeyboardDriver* pKeyboard = nullptr;
     PointerDriver* pPointer = nullptr;
     DiskDriver* pDisk = nullptr;

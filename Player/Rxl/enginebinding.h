@@ -61,6 +61,7 @@ public:
     void SetEngineOptions(uint32_t options) override;
     uint8_t PlainBackground() const override;
     void SetPlainBackground(uint8_t colour) override;
+    std::string_view DisplayName() const override { return m_state.drivers.strDisplayName; }
     void SetGraphicsConfiguration(int16_t n) override;
     bool RedrawShape(int32_t shape) override;
     EAddr ShapePoints(int32_t n) const override;

@@ -81,7 +81,7 @@ TEST_F(VersionFunctions, TheDisplaysCapabilitiesAndConfigurationsAreReported)
     EXPECT_EQ(Counter(0), 800);
     EXPECT_EQ(Counter(1), 0x200 | 0x10000);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Host(cut)), 5), std::string("high\0", 5));
-    EXPECT_EQ(Host(device)[0], 0) << "the device's name, empty here";
+    EXPECT_STREQ(reinterpret_cast<const char*>(Host(device)), "memory display");
     // Past the configurations: zeros and empty texts.
     Run(
         [&](RxlAssembler& a)
