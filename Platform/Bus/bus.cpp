@@ -40,24 +40,33 @@ uint32_t CvxMessageBus::CreateWindow(TvxWindowProc proc, bool bTopLevel)
 
 bool CvxMessageBus::DestroyWindow(uint32_t hwnd)
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_windows.erase(hwnd))
-        return false;
-    for (auto& [id, q] : m_queues)
+    std::vector<TvxSendDone> failed;
     {
-        auto& sent = q->sent;
-        for (auto it = sent.begin(); it != sent.end();)
+        std::lock_guard lock(m_mutex);
+        if (!m_windows.erase(hwnd))
+            return false;
+        for (auto& [id, q] : m_queues)
         {
-            if ((*it)->msg.hwnd == hwnd)
+            auto& sent = q->sent;
+            for (auto it = sent.begin(); it != sent.end();)
             {
-                (*it)->bDone = (*it)->bFailed = true;
-                QueueOf((*it)->sender).cv.notify_all();
-                it = sent.erase(it);
+                if ((*it)->msg.hwnd == hwnd)
+                {
+                    (*it)->bDone = (*it)->bFailed = true;
+                    if ((*it)->done)
+                        failed.push_back(std::move((*it)->done));
+                    else
+                        QueueOf((*it)->sender).cv.notify_all();
+                    it = sent.erase(it);
+                }
+                else
+                    ++it;
             }
-            else
-                ++it;
         }
     }
+    // A transport's completion may write to a socket: never with the bus locked.
+    for (TvxSendDone& done : failed)
+        done(false, 0);
     return true;
 }
 
@@ -125,7 +134,93 @@ bool CvxMessageBus::ServeOneSent(std::unique_lock<std::mutex>& lock)
     item->uResult = uResult;
     item->bFailed = bFailed;
     item->bDone = true;
-    QueueOf(item->sender).cv.notify_all();
+    if (item->done)
+    {
+        TvxSendDone done = std::move(item->done);
+        lock.unlock();
+        done(!bFailed, uResult);
+        lock.lock();
+    }
+    else
+        QueueOf(item->sender).cv.notify_all();
+    return true;
+}
+
+bool CvxMessageBus::WaitServing(std::unique_lock<std::mutex>& lock, const std::shared_ptr<SentItem>& item,
+                                const std::chrono::milliseconds* pTimeout)
+{
+    ThreadQueue& own = QueueOf(std::this_thread::get_id());
+    const auto deadline = pTimeout ? std::chrono::steady_clock::now() + *pTimeout
+                                   : std::chrono::steady_clock::time_point::max();
+    while (!item->bDone)
+    {
+        // Sends addressed to this thread's windows are served while it waits: the nest of the protocol.
+        if (ServeOneSent(lock))
+            continue;
+        if (!pTimeout)
+            own.cv.wait(lock, [&] { return item->bDone || !own.sent.empty(); });
+        else if (!own.cv.wait_until(lock, deadline, [&] { return item->bDone || !own.sent.empty(); }))
+            return false;
+    }
+    return true;
+}
+
+bool CvxMessageBus::SendAsync(const SvxMessage& msg, const SvxCopyData* pCopy, TvxSendDone done)
+{
+    auto item = std::make_shared<SentItem>();
+    item->msg = msg;
+    if (pCopy)
+    {
+        item->payload.assign(pCopy->pb, pCopy->pb + (pCopy->pb ? pCopy->cb : 0));
+        item->copy = {pCopy->uKind, static_cast<uint32_t>(item->payload.size()), item->payload.data()};
+        item->pCopy = &item->copy;
+    }
+    item->done = std::move(done);
+    std::lock_guard lock(m_mutex);
+    const auto it = m_windows.find(msg.hwnd);
+    if (it == m_windows.end())
+        return false;
+    ThreadQueue& target = QueueOf(it->second.owner);
+    target.sent.push_back(std::move(item));
+    target.cv.notify_all();
+    return true;
+}
+
+uint64_t CvxMessageBus::BeginReply()
+{
+    std::lock_guard lock(m_mutex);
+    auto item = std::make_shared<SentItem>();
+    item->sender = std::this_thread::get_id();
+    const uint64_t token = m_nextReply++;
+    m_replies[token] = std::move(item);
+    return token;
+}
+
+void CvxMessageBus::CompleteReply(uint64_t token, bool bOk, uint32_t uResult)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_replies.find(token);
+    if (it == m_replies.end() || it->second->bDone)
+        return;
+    it->second->uResult = uResult;
+    it->second->bFailed = !bOk;
+    it->second->bDone = true;
+    QueueOf(it->second->sender).cv.notify_all();
+}
+
+bool CvxMessageBus::WaitReply(uint64_t token, const std::chrono::milliseconds* pTimeout, uint32_t* pResult)
+{
+    std::unique_lock lock(m_mutex);
+    const auto it = m_replies.find(token);
+    if (it == m_replies.end())
+        return false;
+    const std::shared_ptr<SentItem> item = it->second;
+    const bool bDone = WaitServing(lock, item, pTimeout);
+    m_replies.erase(token);
+    if (!bDone || item->bFailed)
+        return false;
+    if (pResult)
+        *pResult = item->uResult;
     return true;
 }
 
@@ -152,23 +247,12 @@ uint32_t CvxMessageBus::SendMessage(uint32_t hwnd, const SvxMessage& msg, const 
     ThreadQueue& target = QueueOf(it->second.owner);
     target.sent.push_back(item);
     target.cv.notify_all();
-    ThreadQueue& own = QueueOf(self);
-    const auto deadline = pTimeout ? std::chrono::steady_clock::now() + *pTimeout
-                                   : std::chrono::steady_clock::time_point::max();
-    while (!item->bDone)
+    if (!WaitServing(lock, item, pTimeout))
     {
-        // Sends addressed to this thread's windows are served while it waits: the nest of the protocol.
-        if (ServeOneSent(lock))
-            continue;
-        if (!pTimeout)
-            own.cv.wait(lock, [&] { return item->bDone || !own.sent.empty(); });
-        else if (!own.cv.wait_until(lock, deadline, [&] { return item->bDone || !own.sent.empty(); }))
-        {
-            auto& sent = target.sent;
-            sent.erase(std::remove(sent.begin(), sent.end(), item), sent.end());
-            // A message being served when the time runs out still completes; its result is dropped.
-            return 0;
-        }
+        auto& sent = target.sent;
+        sent.erase(std::remove(sent.begin(), sent.end(), item), sent.end());
+        // A message being served when the time runs out still completes; its result is dropped.
+        return 0;
     }
     *pbOk = !item->bFailed;
     return item->uResult;

@@ -111,6 +111,17 @@ public:
     // Calls the procedure of msg.hwnd; 0 when it is no window.
     uint32_t Dispatch(const SvxMessage& msg);
 
+    // For a transport that carries messages between processes. SendAsync queues a send (with a payload of
+    // its own for WM_COPYDATA when pCopy is given) on the owner thread and returns at once; done gets whether
+    // a procedure served it and the result, on the serving thread, or on the destroying thread when the
+    // window goes first. A reply is a wait that another thread completes: WaitReply serves the calling
+    // thread's sent messages meanwhile, as a send does, and gives false on a failure or a time-out.
+    using TvxSendDone = std::function<void(bool bServed, uint32_t uResult)>;
+    bool SendAsync(const SvxMessage& msg, const SvxCopyData* pCopy, TvxSendDone done);
+    uint64_t BeginReply();
+    void CompleteReply(uint64_t token, bool bOk, uint32_t uResult);
+    bool WaitReply(uint64_t token, const std::chrono::milliseconds* pTimeout, uint32_t* pResult);
+
     // Registered messages: the same name (any case) gives the same number; 0 for an empty or long name.
     uint32_t RegisterMessage(const std::string& strName);
 
@@ -133,6 +144,9 @@ private:
         bool bFailed = false;
         uint32_t uResult = 0;
         std::thread::id sender;
+        TvxSendDone done;             // set for a send nobody waits for
+        std::vector<uint8_t> payload; // the bytes of such a send's WM_COPYDATA
+        SvxCopyData copy;
     };
     struct ThreadQueue
     {
@@ -160,6 +174,9 @@ private:
                          const std::chrono::milliseconds* pTimeout, bool* pbOk);
     // Serves one waiting sent message of the calling thread; false when there was none. Takes the lock.
     bool ServeOneSent(std::unique_lock<std::mutex>& lock);
+    // Waits for the item while serving sends; false on a time-out (the item then left wherever it is).
+    bool WaitServing(std::unique_lock<std::mutex>& lock, const std::shared_ptr<SentItem>& item,
+                     const std::chrono::milliseconds* pTimeout);
     uint16_t AddAtomLocked(const std::string& strName, bool bPermanent);
     uint16_t FindAtomLocked(const std::string& strName) const;
 
@@ -170,6 +187,8 @@ private:
     std::map<std::string, uint16_t> m_atomsByName; // by the name in lower case
     uint32_t m_nextAtom = kAtomFirst;              // where the search for a free number starts
     uint32_t m_nextWindow = 1;
+    std::map<uint64_t, std::shared_ptr<SentItem>> m_replies;
+    uint64_t m_nextReply = 1;
 };
 
 } // namespace Quillomere

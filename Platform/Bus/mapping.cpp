@@ -1,5 +1,6 @@
 #include "Bus/mapping.h"
 
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -41,9 +42,22 @@ void CvxNamedMapping::Close()
 
 std::string CvxNamedMapping::SystemName(const std::string& strName)
 {
+    // A name from another program must stay one object in the user's own name space: anything but letters,
+    // digits and ":._-" is written as %XX, so no '/', '..' trick or control character reaches the system.
+    static const char kHex[] = "0123456789ABCDEF";
     std::string out = "/Quillomere." + std::to_string(getuid()) + ".";
     for (char c : strName)
-        out += c == '/' ? '_' : c;
+    {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == ':' || c == '_' || c == '-' || (c == '.' && !out.ends_with('.')))
+            out += c;
+        else
+        {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        }
+    }
     return out;
 }
 
@@ -65,12 +79,13 @@ bool CvxNamedMapping::Open(const std::string& strName, uint32_t cb)
 bool CvxNamedMapping::Map(const std::string& strName, uint32_t cb, bool bCreate)
 {
     Close();
-    if (cb == 0 || strName.empty() || strName.size() > 200)
+    const std::string name = SystemName(strName);
+    // The system takes a name of at most 255 bytes; ours stop short of that.
+    if (cb == 0 || strName.empty() || name.size() > 250)
     {
         errno = EINVAL;
         return false;
     }
-    const std::string name = SystemName(strName);
     bool bMade = false;
     int fd = -1;
     if (bCreate)
@@ -107,6 +122,7 @@ bool CvxNamedMapping::Map(const std::string& strName, uint32_t cb, bool bCreate)
     }
     m_pb = static_cast<uint8_t*>(pv);
     m_cb = cb;
+    m_bCreated = bMade;
     return true;
 }
 

@@ -32,12 +32,15 @@ public:
 
     uint8_t* Data() const { return m_pb; }
     uint32_t Size() const { return m_cb; }
+    // Whether the last OpenOrCreate made the object (and so holds zero bytes nobody has written).
+    bool Created() const { return m_bCreated; }
     void Close();
 
 private:
     bool Map(const std::string& strName, uint32_t cb, bool bCreate);
     uint8_t* m_pb = nullptr;
     uint32_t m_cb = 0;
+    bool m_bCreated = false;
 };
 
 } // namespace Quillomere

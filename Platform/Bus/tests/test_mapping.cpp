@@ -57,3 +57,29 @@ TEST(NamedMapping, RefusesSmallOpenAndMissingObjects)
     EXPECT_FALSE(m.OpenOrCreate("", 16));
     EXPECT_FALSE(m.OpenOrCreate(name, 0));
 }
+
+TEST(NamedMapping, NamesFromOutsideStayOneObjectOfTheUser)
+{
+    const std::string prefix = "/Quillomere." + std::to_string(getuid()) + ".";
+    const struct
+    {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"VXWatch:1f", "VXWatch:1f"},
+        {"../../etc/passwd", "%2E.%2F.%2E%2Fetc%2Fpasswd"},
+        {"a/b", "a%2Fb"},
+        {"tab\there", "tab%09here"},
+        {"\xff", "%FF"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string sys = CvxNamedMapping::SystemName(c.name);
+        EXPECT_EQ(sys, prefix + c.expected) << c.name;
+        EXPECT_EQ(sys.find('/', 1), std::string::npos) << c.name;
+    }
+    // A name that would pass the system's length limit once written out is refused, not cut.
+    CvxNamedMapping m;
+    EXPECT_FALSE(m.OpenOrCreate(std::string(100, '/'), 16));
+    EXPECT_FALSE(m.OpenOrCreate("", 16));
+}
