@@ -1,12 +1,36 @@
 #include "Bus/bus.h"
+#include "Bus/sharedatoms.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace Quillomere;
 
-TEST(Atoms, CountedCaseBlindAndBounded)
+// The bus's own table and the user's shared one keep the same rules.
+template <class T>
+class Atoms : public ::testing::Test
 {
-    CvxMessageBus bus;
+};
+
+namespace
+{
+// A shared table of its own for each test, removed when it ends.
+class TestSharedTable : public CvxSharedAtomTable
+{
+public:
+    TestSharedTable() : CvxSharedAtomTable(Name()) {}
+    ~TestSharedTable() override { CvxNamedMapping::Remove(Name()); }
+    static std::string Name() { return "atoms-test:" + std::to_string(getpid()); }
+};
+} // namespace
+
+using AtomTables = ::testing::Types<CvxMessageBus, TestSharedTable>;
+TYPED_TEST_SUITE(Atoms, AtomTables);
+
+TYPED_TEST(Atoms, CountedCaseBlindAndBounded)
+{
+    TypeParam bus;
     const uint16_t a = bus.AddAtom("World/Name");
     ASSERT_GE(a, kAtomFirst);
     EXPECT_EQ(bus.AddAtom("world/NAME"), a);
@@ -27,9 +51,9 @@ TEST(Atoms, CountedCaseBlindAndBounded)
     EXPECT_EQ(bus.AddAtom(std::string(256, 'x')), 0);
 }
 
-TEST(Atoms, TableFullGivesZeroAndFreedNumbersAreReused)
+TYPED_TEST(Atoms, TableFullGivesZeroAndFreedNumbersAreReused)
 {
-    CvxMessageBus bus;
+    TypeParam bus;
     uint16_t last = 0;
     for (uint32_t n = kAtomFirst; n <= kAtomLast; ++n)
     {
@@ -42,9 +66,9 @@ TEST(Atoms, TableFullGivesZeroAndFreedNumbersAreReused)
     EXPECT_EQ(bus.AddAtom("one more"), 0xC123);
 }
 
-TEST(Atoms, RegisteredMessagesKeepTheirNumber)
+TYPED_TEST(Atoms, RegisteredMessagesKeepTheirNumber)
 {
-    CvxMessageBus bus;
+    TypeParam bus;
     const uint32_t m = bus.RegisterMessage("Tembrax GetCounter");
     ASSERT_GE(m, kAtomFirst);
     EXPECT_EQ(bus.RegisterMessage("TEMBRAX GETCOUNTER"), m);
