@@ -1,0 +1,70 @@
+// The bus between processes: each process that takes part listens on a Unix-domain SOCK_SEQPACKET socket
+// named after its pid in a per-user folder of mode 0700 (under $XDG_RUNTIME_DIR, else the temporary folder),
+// and a window that it publishes is known to the others as pid << 8 | slot (slots 1..255).
+//
+// - Send, SendTimeout and SendCopyData to another process's window travel as one packet each and wait for the
+//   reply packet; while waiting, the thread serves the sends addressed to its own windows, whether they come
+//   from its own process or over a socket, so nested sends between two processes both complete.
+// - A send that arrives is queued on the window's owner thread (CvxMessageBus::SendAsync); the reply goes
+// back
+//   when the procedure returns, so one thread reads every socket and never waits for a procedure.
+// - Every peer's uid is checked with SO_PEERCRED on both sides of a connection: only the same user (or the
+// uid
+//   given for a test) takes part. A WM_COPYDATA names its sender's window in wParam; one whose window is not
+//   of the connected process is refused with 0, as is any packet whose sizes do not agree.
+// Packets (ours, little-endian): u32 type, u32 sequence, u32 window, u32 message, u32 wParam, u32 lParam, u32
+// copy kind, u32 copy size, then the copy's bytes (at most kMaxCopyData).
+#pragma once
+
+#include "Bus/bus.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Quillomere
+{
+
+inline constexpr uint32_t kMaxCopyData = 64 * 1024;
+
+class CvxSocketBus
+{
+public:
+    // Carries the messages of the local bus. strFolder empty: DefaultFolder(). uidPeers: the uid a peer must
+    // have, the process's own when not given.
+    explicit CvxSocketBus(CvxMessageBus& local, std::string strFolder = {},
+                          std::optional<uint32_t> uidPeers = std::nullopt);
+    ~CvxSocketBus();
+    CvxSocketBus(const CvxSocketBus&) = delete;
+    CvxSocketBus& operator=(const CvxSocketBus&) = delete;
+
+    // Makes (or checks) the folder and starts listening; false (errno set) when the folder is not the user's
+    // own with mode 0700 or the socket cannot be made.
+    bool Start();
+    // "$XDG_RUNTIME_DIR/quillomere-bus", else "$TMPDIR/quillomere-bus-UID" ($TMPDIR defaulting to /tmp).
+    static std::string DefaultFolder();
+
+    // The handle other processes use for a local window, 0 when all 255 slots are taken.
+    uint32_t Publish(uint32_t hwndLocal);
+    void Withdraw(uint32_t hwndGlobal);
+    static uint32_t ProcessOf(uint32_t hwndGlobal) { return hwndGlobal >> 8; }
+
+    bool IsWindow(uint32_t hwnd);
+    bool Post(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam);
+    uint32_t Send(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam);
+    bool SendTimeout(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam,
+                     std::chrono::milliseconds timeout, uint32_t* pResult);
+    // WM_COPYDATA from hwndFrom, one of this process's published windows.
+    uint32_t SendCopyData(uint32_t hwnd, uint32_t hwndFrom, uint32_t uKind, const void* pv, uint32_t cb);
+
+    // Connections refused because the peer was another user.
+    uint32_t RefusedPeers() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace Quillomere
