@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,8 @@ struct Child
           std::function<int(CvxSocketBus&)> atEnd = {})
     {
         bLoop = bWithLoop;
+        // A child that has ended leaves its pipe closed: the parent's write must fail, not kill it.
+        signal(SIGPIPE, SIG_IGN);
         int ready[2], done[2];
         ASSERT_EQ(pipe(ready), 0);
         ASSERT_EQ(pipe(done), 0);
@@ -275,7 +278,8 @@ TEST(SocketBusThreads, AnotherUsersConnectionIsRefused)
     const TestFolder temp;
     const std::string& folder = temp.path;
     ASSERT_FALSE(folder.empty());
-    // The child takes only peers of another uid, as if this process belonged to someone else.
+    // Both children start before this process has threads: a process with threads must not fork.
+    // The first takes only peers of another uid, as if this process belonged to someone else.
     Child child;
     child.Start(
         folder, getuid() + 1, false,
@@ -286,6 +290,15 @@ TEST(SocketBusThreads, AnotherUsersConnectionIsRefused)
         },
         [](CvxSocketBus& net) { return net.RefusedPeers() >= 1 ? 0 : 50; });
     ASSERT_GT(child.pid, 0);
+    Child other;
+    other.Start(
+        folder, std::nullopt, false,
+        [](CvxSocketBus&, CvxMessageBus&, const SvxMessage&, const SvxCopyData*, int& cFailed) -> uint32_t
+        {
+            ++cFailed;
+            return 0;
+        });
+    ASSERT_GT(other.pid, 0);
 
     CvxMessageBus bus;
     CvxSocketBus net(bus, folder);
@@ -295,15 +308,7 @@ TEST(SocketBusThreads, AnotherUsersConnectionIsRefused)
     EXPECT_EQ(uResult, 7u);
     EXPECT_EQ(child.Wait(), 0);
 
-    // And this side refuses a listener of another user: the check holds on both ends.
-    Child other;
-    other.Start(
-        folder, std::nullopt, false,
-        [](CvxSocketBus&, CvxMessageBus&, const SvxMessage&, const SvxCopyData*, int& cFailed) -> uint32_t
-        {
-            ++cFailed;
-            return 0;
-        });
+    // And a process refuses a listener of another user: the check holds on both ends.
     CvxSocketBus strict(bus, folder, getuid() + 1);
     EXPECT_TRUE(net.IsWindow(other.hwnd));
     EXPECT_FALSE(strict.IsWindow(other.hwnd));
