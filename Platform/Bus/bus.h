@@ -18,6 +18,9 @@
 //   and its name is at most 255 characters, compared without regard to case; a registered message's number
 //   is an atom that is never deleted, so one name gives one number.
 // One mutex guards the whole bus; procedures run without it, so they may send, post and destroy freely.
+// Between processes the same calls travel over CvxSocketBus (socketbus.h), which queues what arrives on the
+// owner threads here; atoms shared by processes live in CvxSharedAtomTable (sharedatoms.h) and named
+// mappings in CvxNamedMapping (mapping.h). The protocol's handlers see atoms through IvxAtomTable only.
 #pragma once
 
 #include <chrono>
