@@ -208,9 +208,14 @@ uint32_t CvxWorldStateHandlers::OnProperty(uint32_t message, uint32_t wParam, ui
 uint32_t CvxWorldStateHandlers::OnGetColourSet(uint32_t id)
 {
     CvxNamedMapping mapping;
+    const std::string strName = ColourSetMappingName(id);
     // A mapping that cannot be opened or is too small is not written and not reported as filled.
-    if (!mapping.OpenOrCreate(ColourSetMappingName(id), kColourSetBlockSize))
+    if (!mapping.OpenOrCreate(strName, kColourSetBlockSize))
         return 0;
+    // One that this call made has no other user: as with the system's own mappings, it goes with its last
+    // handle, which is ours, rather than lingering under its name.
+    if (mapping.Created())
+        CvxNamedMapping::Remove(strName);
     uint8_t* pb = mapping.Data();
     StoreU16(pb, kColourSetVersion);
     StoreU16(pb + 2, kColourSetCount);

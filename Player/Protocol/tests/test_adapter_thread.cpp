@@ -93,6 +93,17 @@ TEST_F(AdapterThread, ColourSetIsPublishedInTheAdaptersMapping)
     EXPECT_EQ(pb[14], static_cast<uint8_t>(8 * 7));
     EXPECT_EQ(pb[15], 0);
     CvxNamedMapping::Remove(ColourSetMappingName(id));
+
+    // Without the adapter's mapping the player fills one of its own, which goes when the player closes it
+    // (no name is left behind); a mapping smaller than the block is not written at all.
+    EXPECT_EQ(bus.Send(player.hwnd, ToPlayer::kGetColourSet, 0, id + 1), 1028u);
+    CvxNamedMapping gone;
+    EXPECT_FALSE(gone.Open(ColourSetMappingName(id + 1), 1));
+    CvxNamedMapping small;
+    ASSERT_TRUE(small.OpenOrCreate(ColourSetMappingName(id + 2), 16));
+    EXPECT_EQ(bus.Send(player.hwnd, ToPlayer::kGetColourSet, 0, id + 2), 0u);
+    EXPECT_EQ(small.Data()[0], 0);
+    CvxNamedMapping::Remove(ColourSetMappingName(id + 2));
 }
 
 TEST_F(AdapterThread, TriggersCountersAndMarkers)
