@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Quillomere;
@@ -78,4 +80,28 @@ TYPED_TEST(Atoms, RegisteredMessagesKeepTheirNumber)
     EXPECT_EQ(bus.RegisterMessage("Tembrax GetCounter"), m);
     EXPECT_NE(bus.RegisterMessage("Tembrax SetCounter"), m);
     EXPECT_EQ(bus.RegisterMessage(""), 0u);
+}
+
+TEST(SharedAtoms, AProcessThatDiesHoldingTheLockLeavesTheTableUsable)
+{
+    TestSharedTable table;
+    ASSERT_TRUE(table.Usable());
+    const uint16_t before = table.AddAtom("kept");
+    const std::string name = TestSharedTable::Name(); // the child's pid would name another table
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        // The mutex lies at offset 64 of the table's mapping; the child takes it and ends without a word.
+        CvxNamedMapping m;
+        if (!m.Open(name, 128) || pthread_mutex_lock(reinterpret_cast<pthread_mutex_t*>(m.Data() + 64)) != 0)
+            _exit(1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(table.FindAtom("kept"), before);
+    EXPECT_NE(table.AddAtom("after"), 0);
+    EXPECT_EQ(table.AtomCount(), 2u);
 }
