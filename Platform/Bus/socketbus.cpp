@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -30,6 +31,7 @@ enum : uint32_t
     kPacketReply = 3, // wParam: 1 served, 0 failed; lParam: the result
     kPacketIsWindow = 4,
     kPacketCopyData = 5,
+    kPacketBroadcast = 6,
 };
 constexpr size_t kPacketHeader = 32;
 
@@ -258,6 +260,10 @@ struct CvxSocketBus::State
             if (bSizes && p.cb == 0 && hwndLocal)
                 local.Post(hwndLocal, p.message, p.wParam, p.lParam);
             return;
+        case kPacketBroadcast:
+            if (bSizes && p.cb == 0)
+                local.Broadcast(p.message, p.wParam, p.lParam);
+            return;
         case kPacketSend:
         case kPacketCopyData:
         {
@@ -479,6 +485,39 @@ void CvxSocketBus::Withdraw(uint32_t hwndGlobal)
         return;
     std::lock_guard lock(s.mutex);
     s.slots[hwndGlobal & 0xFF] = 0;
+}
+
+uint32_t CvxSocketBus::Broadcast(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    State& s = *m_state;
+    uint32_t c = s.local.Broadcast(message, wParam, lParam);
+    std::vector<uint32_t> pids;
+    if (DIR* pDir = opendir(s.strFolder.c_str()))
+    {
+        while (const dirent* pEntry = readdir(pDir))
+        {
+            // Only the sockets the bus names: a pid in decimal.
+            const std::string name = pEntry->d_name;
+            if (name.empty() || name.size() > 10 || name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const unsigned long pid = std::strtoul(name.c_str(), nullptr, 10);
+            if (pid != 0 && pid < (1u << 24) && pid != s.pidSelf)
+                pids.push_back(static_cast<uint32_t>(pid));
+        }
+        closedir(pDir);
+    }
+    Packet p;
+    p.type = kPacketBroadcast;
+    p.message = message;
+    p.wParam = wParam;
+    p.lParam = lParam;
+    for (const uint32_t pid : pids)
+    {
+        // A socket left by a process that has ended refuses the connection and is passed over.
+        const std::shared_ptr<Connection> conn = s.ConnectionTo(pid);
+        c += conn && conn->Write(p, nullptr);
+    }
+    return c;
 }
 
 uint32_t CvxSocketBus::RefusedPeers() const

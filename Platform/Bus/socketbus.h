@@ -59,6 +59,10 @@ public:
     // WM_COPYDATA from hwndFrom, one of this process's published windows.
     uint32_t SendCopyData(uint32_t hwnd, uint32_t hwndFrom, uint32_t uKind, const void* pv, uint32_t cb);
 
+    // Posts to every top-level window of this process and of every process in the folder; the number of
+    // local windows reached plus the number of other processes it went to.
+    uint32_t Broadcast(uint32_t message, uint32_t wParam, uint32_t lParam);
+
     // Connections refused because the peer was another user.
     uint32_t RefusedPeers() const;
 

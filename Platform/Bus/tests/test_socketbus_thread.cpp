@@ -23,6 +23,7 @@ namespace
 {
 constexpr uint32_t kAskAtom = WM_USER + 0x100;     // wParam: an atom the child deletes; answers its own atom
 constexpr uint32_t kFillMapping = WM_USER + 0x101; // lParam: the mapping id; answers the size written
+constexpr uint32_t kBroadcast = WM_USER + 0x102;   // posted to every top-level window
 
 // A private folder for one test's sockets, removed when the test ends.
 struct TestFolder
@@ -160,8 +161,8 @@ TEST(SocketBusThreads, TwoProcessesPassAtomsNestedCopiesAndAMapping)
     Child child;
     child.Start(
         folder, std::nullopt, true,
-        [atomTable](CvxSocketBus& net, CvxMessageBus& bus, const SvxMessage& m, const SvxCopyData* c,
-                    int& cFailed) -> uint32_t
+        [atomTable, cBroadcasts = 0](CvxSocketBus& net, CvxMessageBus& bus, const SvxMessage& m,
+                                     const SvxCopyData* c, int& cFailed) mutable -> uint32_t
         {
             CvxSharedAtomTable atoms(atomTable);
             switch (m.message)
@@ -192,7 +193,13 @@ TEST(SocketBusThreads, TwoProcessesPassAtomsNestedCopiesAndAMapping)
                            ? 1
                            : 0;
             }
+            case kBroadcast:
+                cFailed += m.wParam != 3 || m.lParam != 4;
+                ++cBroadcasts;
+                return 0;
             case WM_CLOSE:
+                // Exactly the one broadcast came before the close.
+                cFailed += cBroadcasts != 1;
                 bus.PostQuit(0);
                 return 0;
             default:
@@ -266,6 +273,8 @@ TEST(SocketBusThreads, TwoProcessesPassAtomsNestedCopiesAndAMapping)
         EXPECT_EQ(uServed, 0u) << d.what;
     }
 
+    // A broadcast reaches this process's window and the child's; the posts keep their order.
+    EXPECT_EQ(net.Broadcast(kBroadcast, 3, 4), 2u);
     EXPECT_TRUE(net.Post(child.hwnd, WM_CLOSE, 0, 0));
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_FALSE(net.IsWindow(child.hwnd));
