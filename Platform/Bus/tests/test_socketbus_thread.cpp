@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Quillomere;
@@ -24,6 +25,7 @@ namespace
 constexpr uint32_t kAskAtom = WM_USER + 0x100;     // wParam: an atom the child deletes; answers its own atom
 constexpr uint32_t kFillMapping = WM_USER + 0x101; // lParam: the mapping id; answers the size written
 constexpr uint32_t kBroadcast = WM_USER + 0x102;   // posted to every top-level window
+constexpr uint32_t kSlow = WM_USER + 0x103;        // answers wParam after 300 ms
 
 // A private folder for one test's sockets, removed when the test ends.
 struct TestFolder
@@ -193,6 +195,9 @@ TEST(SocketBusThreads, TwoProcessesPassAtomsNestedCopiesAndAMapping)
                            ? 1
                            : 0;
             }
+            case kSlow:
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return m.wParam;
             case kBroadcast:
                 cFailed += m.wParam != 3 || m.lParam != 4;
                 ++cBroadcasts;
@@ -272,6 +277,12 @@ TEST(SocketBusThreads, TwoProcessesPassAtomsNestedCopiesAndAMapping)
         ASSERT_TRUE(RawRequest(folder, child.pid, d.packet, &uServed)) << d.what;
         EXPECT_EQ(uServed, 0u) << d.what;
     }
+
+    // A send that runs out of time fails; its late answer is not taken for the next one's.
+    uint32_t uResult = 0;
+    EXPECT_FALSE(net.SendTimeout(child.hwnd, kSlow, 11, 0, std::chrono::milliseconds(30), &uResult));
+    EXPECT_TRUE(net.SendTimeout(child.hwnd, kSlow, 12, 0, std::chrono::milliseconds(5000), &uResult));
+    EXPECT_EQ(uResult, 12u);
 
     // A broadcast reaches this process's window and the child's; the posts keep their order.
     EXPECT_EQ(net.Broadcast(kBroadcast, 3, 4), 2u);
