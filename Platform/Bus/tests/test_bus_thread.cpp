@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <thread>
+#include <vector>
 
 using namespace Quillomere;
 
@@ -219,4 +221,61 @@ TEST(BusThreads, PostPeekDispatchQuitAndBroadcast)
     EXPECT_EQ(got, (std::vector<uint32_t>{WM_USER + 1}));
     bus.DestroyWindow(child);
     bus.DestroyWindow(top);
+}
+
+TEST(BusThreads, TransportSendsAndRepliesCompleteOnceEachWay)
+{
+    CvxMessageBus bus;
+    std::atomic<uint32_t> cCopyBytes{0};
+    WindowThread owner(bus, QuitOn(bus,
+                                   [&](const SvxMessage& msg, const SvxCopyData* pCopy) -> uint32_t
+                                   {
+                                       if (pCopy)
+                                           cCopyBytes += pCopy->cb;
+                                       return msg.wParam * 2;
+                                   }));
+
+    // A queued send is served on the owner thread; its copy is the bus's own, so the caller's may go at once.
+    std::promise<std::pair<bool, uint32_t>> served;
+    {
+        std::vector<uint8_t> bytes(10, 1);
+        const SvxCopyData copy{6, 10, bytes.data()};
+        ASSERT_TRUE(bus.SendAsync({owner.Hwnd(), WM_COPYDATA, 21, 0}, &copy,
+                                  [&](bool bOk, uint32_t r) {
+                                      served.set_value({bOk, r});
+                                  }));
+    }
+    EXPECT_EQ(served.get_future().get(), std::make_pair(true, 42u));
+    EXPECT_EQ(cCopyBytes.load(), 10u);
+    EXPECT_FALSE(bus.SendAsync({12345, WM_USER, 0, 0}, nullptr, [](bool, uint32_t) { FAIL(); }));
+
+    // A window that goes before serving a queued send fails it with 0. This thread owns the window and
+    // never serves it, so the send waits until the window is destroyed.
+    const uint32_t hwndIdle = bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 9u; });
+    std::optional<std::pair<bool, uint32_t>> failed;
+    ASSERT_TRUE(bus.SendAsync({hwndIdle, WM_USER, 0, 0}, nullptr,
+                              [&](bool bOk, uint32_t r) {
+                                  failed = {bOk, r};
+                              }));
+    EXPECT_FALSE(failed);
+    bus.DestroyWindow(hwndIdle);
+    EXPECT_EQ(failed, std::make_pair(false, 0u));
+
+    // A reply completed by another thread ends the wait with its result; a second completion is ignored, and
+    // a reply nobody completes times out.
+    const uint64_t token = bus.BeginReply();
+    std::thread completer(
+        [&]
+        {
+            bus.CompleteReply(token, true, 77);
+            bus.CompleteReply(token, true, 78);
+        });
+    uint32_t uResult = 0;
+    EXPECT_TRUE(bus.WaitReply(token, nullptr, &uResult));
+    EXPECT_EQ(uResult, 77u);
+    completer.join();
+    const uint64_t never = bus.BeginReply();
+    const std::chrono::milliseconds shortWait(20);
+    EXPECT_FALSE(bus.WaitReply(never, &shortWait, &uResult));
+    EXPECT_FALSE(bus.WaitReply(never, &shortWait, &uResult)); // the token is gone after its wait
 }
