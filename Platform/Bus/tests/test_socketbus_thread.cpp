@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -158,6 +159,9 @@ TEST(SocketBusThreads, TwoProcessesPassAtomsNestedCopiesAndAMapping)
     const std::string& folder = temp.path;
     ASSERT_FALSE(folder.empty());
     const std::string atomTable = AtomTableName();
+    // The table's name goes however the test ends; the forked child leaves with _exit and removes nothing.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removeTable(
+        &atomTable, [](const std::string* p) { CvxNamedMapping::Remove(*p); });
     static const uint8_t kMovement[12] = {100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x9C, 0xFF};
 
     Child child;
@@ -290,7 +294,6 @@ TEST(SocketBusThreads, TwoProcessesPassAtomsNestedCopiesAndAMapping)
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_FALSE(net.IsWindow(child.hwnd));
     EXPECT_EQ(net.Send(child.hwnd, kAskAtom, 0, 0), 0u);
-    CvxNamedMapping::Remove(atomTable);
 }
 
 TEST(SocketBusThreads, AnotherUsersConnectionIsRefused)
