@@ -1,7 +1,8 @@
 #!/bin/sh
 # Read speed and peak memory of `nivrel check` on two kinds of generated VRML97 worlds (one file of a few
 # large IndexedFaceSets; many small CAD-like files), beside Coin's SoDB::readAll on the same files when
-# libcoin-dev is installed. One process per file, as a user runs them. Not run by CI.
+# libcoin-dev is installed. One process per file, as a user runs them; the times are processor time (user and
+# system) of the processes, so that other work on a shared machine does not blur them. Not run by CI.
 #   bench/vrmlread.sh [BUILD-FOLDER [SMALL-COUNT]]     (defaults: build, 1000)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,17 +24,17 @@ else
     echo "vrmlread: libcoin-dev absent (or coinread did not build): Coin column skipped" >&2
 fi
 
-# run LABEL PROGRAM ARGS... -> "seconds peak-kB" summed over the files of the set, peak the largest.
+# run PROGRAM FILE... -> "seconds peak-kB": the processor time summed over the files, the largest peak.
 run() {
     prog=$1
     shift
     total=0
     peak=0
     for f in "$@"; do
-        /usr/bin/time -f "%e %M" -o "$work/t" "$prog" ${sub:+$sub} "$f" >/dev/null 2>"$work/err" ||
+        /usr/bin/time -f "%U %S %M" -o "$work/t" "$prog" ${sub:+$sub} "$f" >/dev/null 2>"$work/err" ||
             [ $? -le 1 ] || { echo "vrmlread: $prog failed on $f:" >&2; cat "$work/err" >&2; exit 1; }
-        read -r secs kb <"$work/t"
-        total=$(echo "$total + $secs" | bc)
+        read -r user sys kb <"$work/t"
+        total=$(echo "$total + $user + $sys" | bc)
         [ "$kb" -gt "$peak" ] && peak=$kb
     done
     echo "$total $peak"
@@ -59,7 +60,7 @@ report() {
         crate=$(echo "scale=1; $mb / ($ct + 0.0001)" | bc)
         ratio=$(echo "scale=2; $ct / ($nt + 0.0001)" | bc)
         mratio=$(echo "scale=2; $np / $cp" | bc)
-        printf '%-6s %4s         %8s      coin readAll %7.2f s %7s MB/s  peak %6d kB   speed ratio %s, memory ratio %s\n' \
+        printf '%-6s %4s         %8s      coin readAll %7.2f s %7s MB/s  peak %6d kB   nivrel/coin speed %s, memory %s\n' \
             "" "" "" "$ct" "$crate" "$cp" "$ratio" "$mratio"
     fi
 }
