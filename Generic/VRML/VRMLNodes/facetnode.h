@@ -7,6 +7,7 @@
 #include "VRMLNodes/nodedescription.h"
 
 #include "Core/base/arrays.h"
+#include "Core/base/locks.h"
 #include "Core/base/ustring.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/geominterfaces.h"
@@ -141,7 +142,7 @@ bool MakeColorMaterials(CvxSiblingAttribute& materials, const CvxSiblingAttribut
 //   void Build ();                                  // the build itself
 //   bool ColorsPerVertex () const;                  // whether facets hand out colour lists
 // and may hide ScriptEvaluate with an evaluation function of its own.
-// The facet interface reads the facets of the last build; nothing there builds.
+// The facet interface's count and whole-list readers build when the node is behind (see NumOFacets).
 template <class C>
 class TvxFacetNode : public CvxAttribute, public TvxOuterFacets<C>
 {
@@ -184,13 +185,31 @@ public:
         RecordDuplicate(renumber, *pCopy);
         return pCopy;
     }
-    // World initialisation builds when a property changed since the last build.
-    void Initialize() override { BuildWhenBehind(); }
+    // World initialisation builds nothing: the facets, and the normals, texture coordinates and material
+    // table a build makes for them, wait for their first reader, so that reading, checking or converting a
+    // world spends no time on geometry that nothing draws.
+    void Initialize() override {}
     bool IsBehind() const noexcept { return ChangedSince(m_uBuilt); }
+    // Builds when a property changed since the last build. Threads that draw or read the same world meet
+    // here: one builds, the others wait for its facets rather than read them half made.
     void BuildWhenBehind()
     {
+        CvxEnterCriticalSection hold(&m_csBuild);
         if (IsBehind())
             static_cast<C*>(this)->Build();
+    }
+
+    // The whole-list readers bring the facets up to date first; a reader asks for the count (or the list)
+    // before it reads facet by facet, and the facet-by-facet readers read the last build.
+    int32_t NumOFacets(CvxContextInterface* pContext) override
+    {
+        BuildWhenBehind();
+        return TvxOuterFacets<C>::NumOFacets(pContext);
+    }
+    const CvxContiguousArray<CvxFacet>& OFacets(CvxContextInterface* pContext) override
+    {
+        BuildWhenBehind();
+        return TvxOuterFacets<C>::OFacets(pContext);
     }
 
     // A facet's colour list only while the node's colours go per vertex (C::ColorsPerVertex ()).
@@ -237,6 +256,8 @@ protected:
 
 private:
     uint32_t m_uBuilt = 0;
+    // Held for a build on demand; a copy has its own.
+    CvxCriticalSection m_csBuild;
 };
 
 } // namespace Quillomere

@@ -288,6 +288,11 @@ bool CvxMultiRenderer::EnterEntity(CvxEntity* pEntity)
     // Pre-processing may change the entity (its children, for instance): nothing of it has been read yet.
     if (CvxPreProcessInterface* pPreProcess = FirstInterface<CvxPreProcessInterface>(pEntity))
         pPreProcess->PreProcess(this);
+    // Geometry that is built when it is first read makes the normals, texture coordinates and material
+    // table its facets name: its facets are counted before anything else of the entity is looked up.
+    CvxFacetInterface* pFacets = FirstInterface<CvxFacetInterface>(pEntity);
+    if (pFacets != nullptr)
+        pFacets->NumOFacets(this);
     PushEntityState(pEntity);
     if (m_fDrawingBackground == 0)
         if (const SvxInterfaceIndexCount* pHints = pEntity->FindInterfaceType(CvxCullHintInterface::Type()))
@@ -305,7 +310,6 @@ bool CvxMultiRenderer::EnterEntity(CvxEntity* pEntity)
                 }
         }
     EnterLightScope();
-    CvxFacetInterface* pFacets = FirstInterface<CvxFacetInterface>(pEntity);
     if (pFacets != nullptr)
         if (CvxVertexInterface* pVertices = FirstInterface<CvxVertexInterface>(pEntity))
         {

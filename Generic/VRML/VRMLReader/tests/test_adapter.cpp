@@ -741,6 +741,21 @@ constexpr const char* kAnimatedFaceSet =
     "ROUTE clock.fraction_changed TO i.set_fraction\n"
     "ROUTE i.value_changed TO c.set_point\n";
 
+// The outer facet count of the node's facet interface, read as a renderer reads it before anything else of
+// the node; -1 without the interface.
+int32_t OuterFacetCount(const CvxEntity* pNode)
+{
+    const SvxInterfaceIndexCount* pFacets = pNode->FindInterfaceType(CvxFacetInterface::Type());
+    return pFacets != nullptr && pFacets->n > 0
+               ? pFacets->Interface<CvxFacetInterface>(0)->NumOFacets(nullptr)
+               : -1;
+}
+
+std::vector<CvxVector3D> NormalsOf(const CvxEntity* pNode)
+{
+    return VectorsOf(pNode, u"Attributes/Geometry/Normals/Simple", u"NumNormals", u"Normal[0]");
+}
+
 TEST_F(VRMLAdapterTest, AnInterpolatorRoutedToACoordinateMovesTheFaceSetAfterTheFrameStep)
 {
     const SvxParsed parsed = Read(kAnimatedFaceSet);
@@ -748,12 +763,16 @@ TEST_F(VRMLAdapterTest, AnInterpolatorRoutedToACoordinateMovesTheFaceSetAfterThe
     const CvxShownWorld shown(*parsed.pWorld);
     CvxEntity* pF = parsed.Find(u"f");
     EXPECT_TRUE(Near(VerticesOf(pF), {CvxVector3D(0, 0, 0), CvxVector3D(1, 0, 0), CvxVector3D(0, 1, 0)}));
+    // Reading the world built no geometry; the first reader of the facets builds it.
+    EXPECT_TRUE(NormalsOf(pF).empty());
+    EXPECT_EQ(OuterFacetCount(pF), 1);
+    EXPECT_TRUE(Near(NormalsOf(pF), {CvxVector3D(0, 0, 1), CvxVector3D(0, 0, 1), CvxVector3D(0, 0, 1)}));
     StepWorldFrame(parsed.pWorld.get(), 1.0);
     StepWorldFrame(parsed.pWorld.get(), 2.0);
     EXPECT_TRUE(Near(VerticesOf(pF), {CvxVector3D(0, 0, 0), CvxVector3D(1, 0, 0), CvxVector3D(0, 0.5f, 1)}));
-    // The set is built again: its generated normals are those of the tilted face.
-    const std::vector<CvxVector3D> avNormals =
-        VectorsOf(pF, u"Attributes/Geometry/Normals/Simple", u"NumNormals", u"Normal[0]");
+    // Read again, the set is built again: its generated normals are those of the tilted face.
+    EXPECT_EQ(OuterFacetCount(pF), 1);
+    const std::vector<CvxVector3D> avNormals = NormalsOf(pF);
     ASSERT_FALSE(avNormals.empty());
     EXPECT_TRUE(Near({avNormals[0]}, {CvxVector3D(0, -2 / std::sqrt(5.0f), 1 / std::sqrt(5.0f))}));
 }

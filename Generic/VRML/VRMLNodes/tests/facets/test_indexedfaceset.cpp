@@ -457,21 +457,34 @@ TEST_F(FaceSet, ChangingCoordIndexRegeneratesWhatTheSetMadeAndKeepsWhatWasSuppli
     EXPECT_EQ(SiblingTexCoords().size(), 4u);
 }
 
-TEST_F(FaceSet, BuildsAreLazyAndAnEmptyCoordIndexKeepsTheLastBuild)
+TEST_F(FaceSet, BuildsWaitForTheirFirstReaderAndAnEmptyCoordIndexKeepsTheLastBuild)
 {
     Set* pSet = MakeCube(1);
     EXPECT_TRUE(pSet->IsBehind());
+    // World initialisation leaves the set as it is: nothing is built, nothing generated beside it.
     m_pWorld->Initialize();
-    EXPECT_FALSE(pSet->IsBehind());
+    EXPECT_TRUE(pSet->IsBehind());
+    EXPECT_EQ(pSet->OuterFacets().Count(), 0);
+    EXPECT_TRUE(SiblingNormals().empty());
+    EXPECT_TRUE(SiblingTexCoords().empty());
+
+    // The count builds, with what a build makes beside the facets; reading again builds nothing more.
     EXPECT_EQ(pSet->NumOFacets(nullptr), 6);
+    EXPECT_FALSE(pSet->IsBehind());
+    EXPECT_FALSE(SiblingNormals().empty());
+    EXPECT_FALSE(SiblingTexCoords().empty());
     const uint32_t uBuilt = pSet->LastChange();
-    pSet->Initialize();
+    EXPECT_EQ(pSet->OFacets(nullptr).Count(), 6);
+    EXPECT_EQ(pSet->NumFacets(2, nullptr), 6);
     EXPECT_EQ(pSet->LastChange(), uBuilt);
 
+    // A change is built by the whole-list reader too.
+    SetList(*pSet, Set::kPropCoordIndex, {0, 1, 2, -1});
+    EXPECT_EQ(pSet->Facets(2, nullptr).Count(), 1);
+
     SetList(*pSet, Set::kPropCoordIndex, {});
-    pSet->Initialize();
+    EXPECT_EQ(pSet->NumOFacets(nullptr), 1);
     EXPECT_TRUE(pSet->IsBehind());
-    EXPECT_EQ(pSet->NumOFacets(nullptr), 6);
 }
 
 TEST_F(FaceSet, TheScriptEvaluationBuildsOnlyAFaceSetThatIsBehind)
@@ -501,7 +514,7 @@ TEST_F(FaceSet, ACopyTakesTheSettingsAndListsAndStartsUnbuilt)
     std::unique_ptr<CvxAttribute> pCopy(pSet->Duplicate(renumber));
     auto& copy = dynamic_cast<Set&>(*pCopy);
     EXPECT_NE(copy.AttributeID(), pSet->AttributeID());
-    EXPECT_EQ(copy.NumOFacets(nullptr), 0);
+    EXPECT_EQ(copy.OuterFacets().Count(), 0);
     EXPECT_TRUE(copy.IsBehind());
     CvxPropertyValueInt value(0);
     copy.GetImmediatePropertyValue(&value, {Set::kPropConvex});

@@ -136,9 +136,10 @@ TEST_F(PointSet, TheScriptEvaluationRebuildsEvenWhenNothingChanged)
 {
     SupplyVertices({{0, 0, 0}, {1, 0, 0}});
     auto* pPoints = new Points(m_pEntity);
-    pPoints->Initialize();
+    EXPECT_EQ(pPoints->NumOFacets(nullptr), 2);
     const uint32_t uBuilt = pPoints->LastChange();
     pPoints->Initialize();
+    EXPECT_EQ(pPoints->NumOFacets(nullptr), 2);
     EXPECT_EQ(pPoints->LastChange(), uBuilt);
     CvxExecutorState state(m_pWorld, nullptr);
     state.PushAttributeID(pPoints->AttributeID());
@@ -156,7 +157,8 @@ TEST_F(PointSet, ACopyStartsUnbuiltAndKeepsTheTableItsOriginalMade)
     CvxRenumber renumber;
     std::unique_ptr<CvxAttribute> pCopy(pPoints->Duplicate(renumber));
     auto& copy = dynamic_cast<Points&>(*pCopy);
-    EXPECT_EQ(copy.NumOFacets(nullptr), 0);
+    EXPECT_EQ(copy.OuterFacets().Count(), 0);
+    EXPECT_TRUE(copy.IsBehind());
     // The copy is on the same entity; renumbered, it takes the table the original made as its own.
     copy.Renumber(renumber);
     copy.Build();

@@ -1,0 +1,77 @@
+// Facet nodes built on demand by several readers at once: the threads that draw or read one world first
+// ask for the facets together, and each must find the one whole build.
+#include "facets_fixture.h"
+
+#include <latch>
+#include <thread>
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+using Set = CvxAttrIndexedFaceSet;
+
+class FacetThreads : public FacetsTest
+{
+protected:
+    static constexpr int32_t kSide = 80;
+    static constexpr int32_t kReaders = 6;
+
+    // A kSide x kSide grid of quads in the z = 0 plane, with no normals or texture coordinates of its own.
+    Set* MakeGrid()
+    {
+        std::vector<CvxVector3D> avec;
+        for (int32_t j = 0; j <= kSide; ++j)
+            for (int32_t i = 0; i <= kSide; ++i)
+                avec.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+        SupplyVertices(avec);
+        std::vector<int32_t> ai;
+        for (int32_t j = 0; j < kSide; ++j)
+            for (int32_t i = 0; i < kSide; ++i)
+            {
+                const int32_t k = j * (kSide + 1) + i;
+                ai.insert(ai.end(), {k, k + 1, k + kSide + 2, k + kSide + 1, -1});
+            }
+        auto* pSet = new Set(m_pEntity);
+        SetList(*pSet, Set::kPropCoordIndex, ai);
+        return pSet;
+    }
+};
+
+// Every reader waits for the build another started, and then reads whole facets whose generated normals
+// are there: none sees a half-made list or builds again.
+TEST_F(FacetThreads, ReadersThatAskTogetherShareOneWholeBuild)
+{
+    Set* pSet = MakeGrid();
+    ASSERT_TRUE(pSet->IsBehind());
+    std::latch start(kReaders);
+    std::vector<int32_t> acFacets(kReaders, -1), acWhole(kReaders, 0);
+    std::vector<std::thread> threads;
+    for (int32_t t = 0; t < kReaders; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                start.arrive_and_wait();
+                CvxFacetInterface& facets = *pSet;
+                const int32_t c = t % 2 == 0 ? facets.NumOFacets(nullptr) : facets.OFacets(nullptr).Count();
+                acFacets[size_t(t)] = c;
+                for (int32_t h = 0; h < c; ++h)
+                    if (facets.NumOVertices(h, nullptr) == 4 && facets.ONormals(h, nullptr) != nullptr &&
+                        facets.OTexCoords(h, nullptr) != nullptr)
+                        ++acWhole[size_t(t)];
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    const int32_t cExpected = kSide * kSide;
+    EXPECT_EQ(acFacets, std::vector<int32_t>(kReaders, cExpected));
+    EXPECT_EQ(acWhole, std::vector<int32_t>(kReaders, cExpected));
+    const uint32_t uBuilt = pSet->LastChange();
+    EXPECT_FALSE(pSet->IsBehind());
+    EXPECT_EQ(pSet->NumOFacets(nullptr), cExpected);
+    EXPECT_EQ(pSet->LastChange(), uBuilt);
+    EXPECT_EQ(SiblingNormals().size(), size_t(cExpected) * 4);
+}
+
+} // namespace
+} // namespace Quillomere::Test
