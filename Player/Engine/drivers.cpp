@@ -137,7 +137,17 @@ EAddr MemoryDisplayDriver::Text(EAddr addrText)
     int32_t cChars = 0;
     for (uint8_t ch = 0;
          (cMax < 0 || cChars < cMax) && cChars < 1024 && m_arena.Read8(text + cChars, ch) && ch; ++cChars)
-        DrawGlyph(x + cChars * kCharWidth, y, ch, colour);
+    {
+    }
+    // Layout 2 (the banner's) ends the text at x; every other layout starts it there.
+    if (LoadI16(pb + 4) == kTextLayoutRightAligned)
+        x -= cChars * kCharWidth;
+    for (int32_t i = 0; i < cChars; ++i)
+    {
+        uint8_t ch = 0;
+        m_arena.Read8(text + i, ch);
+        DrawGlyph(x + i * kCharWidth, y, ch, colour);
+    }
     uint8_t* pbAnswer = m_arena.Host(m_addrTextAnswer);
     StoreI16(pbAnswer, static_cast<int16_t>(x));
     StoreI16(pbAnswer + 2, static_cast<int16_t>(y));

@@ -71,6 +71,7 @@ public:
     static constexpr int32_t kMaxWidth = 1280;
     static constexpr int32_t kMaxHeight = 1024;
     static constexpr int32_t kCharWidth = 6;
+    static constexpr int16_t kTextLayoutRightAligned = 2;
     static constexpr int32_t kCharHeight = 8;
 
     // Sizes beyond the limits are clamped; the picture starts filled with colour 0.

@@ -40,11 +40,30 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve)
         m_pEnginePointer->ShowMouseHomeMarker();
     };
     m_pCommands->hideMarker = [this] { m_pEnginePointer->HideMouseHomeMarker(); };
+    state.stages.placeMouseHomeMarker = [this] { m_pEnginePointer->PlaceMouseHomeMarker(); };
+    state.stages.drawMouseHomeMarker = [this] { m_pEnginePointer->DrawMouseHomeMarker(); };
+    // Fire (48): the current window's viewpoint names the projectile (6), the shooter (8) and its pair (10).
+    m_pCommands->SetSystemCommand(
+        48,
+        [this](int16_t)
+        {
+            EngineState& s = *m_pState;
+            const uint8_t* pbWindow = s.arena.Span(s.cells.window, WindowField::kNextWindow);
+            uint32_t cb = 0;
+            const EAddr entry =
+                pbWindow ? ViewpointEntry(s, LoadI16(pbWindow + WindowField::kViewpoint), cb) : kNullAddr;
+            if (!entry || cb < 12)
+                return;
+            const uint8_t* pb = s.arena.Host(entry);
+            FireObject(s, LoadI16(pb + 8), LoadI16(pb + 10), LoadI16(pb + 6));
+        });
 }
 
 HeadlessEngine::~HeadlessEngine()
 {
     // The drivers free their records into the state's arena, so they go first.
+    m_pState->stages.placeMouseHomeMarker = nullptr;
+    m_pState->stages.drawMouseHomeMarker = nullptr;
     m_pEnginePointer.reset();
     m_pMotion.reset();
     m_pCommands.reset();
@@ -139,9 +158,20 @@ bool HeadlessEngine::LoadKeyScript(const std::string& strText, std::string& strE
     return true;
 }
 
+void HeadlessEngine::StartUp()
+{
+    m_bStarted = true;
+    m_pState->views.uRunMode = kRunModeRunning;
+    m_pCommands->DiscardPending();
+    if (m_pState->stages.drawBanner)
+        m_pState->stages.drawBanner();
+}
+
 int32_t HeadlessEngine::RunFrames(uint32_t cFrames)
 {
     int32_t r = kFrameContinue;
+    if (m_iFrame == 0 && cFrames > 0 && !m_bStarted)
+        StartUp();
     for (uint32_t n = 0; n < cFrames; ++n, ++m_iFrame)
     {
         m_clock.Advance(kFrameMilliseconds);
