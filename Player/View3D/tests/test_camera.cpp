@@ -265,13 +265,76 @@ TEST(ViewTextures, TexturedFacetGetsItsRecordBeforeItsPolygonWhileTheLevelAllows
         EXPECT_EQ(LoadI16(pb + 26), -200);
         EXPECT_EQ(LoadI16(pb + 28), 900);
         EXPECT_EQ(LoadI16(pb + 48), -200);
-        // The polygon record follows, drawn flat in its shade by the software fill.
+        // The polygon record follows; the software fill paints the image (all colour 5) over it.
         const uint8_t* pbPolygon = pb + 6 + 4 * 17;
         EXPECT_EQ(LoadU16(pbPolygon + 4), 4);
-        EXPECT_EQ(world.engine.Display().Presented()[100 * 320 + 160], 10);
+        EXPECT_EQ(world.engine.Display().Presented()[100 * 320 + 160], 5);
         EXPECT_NE(DumpDisplayList(s, s.views.displayList)
                       .find("texture colour 1 image 8x4 level " + std::to_string(2 + c.detail) +
                             "\n      polygon colour 1 shade 10:"),
                   std::string::npos);
     }
 }
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST(ViewTextures, TheSoftwareFillPaintsTheImageFromTheFirstVertexWithItsOffsetsAndTransparentTexels)
+{
+    // A 2 x 2 image on the front face: texels (0, 0) = 3, (1, 0) = 4, (0, 1) = 4 and (1, 1) transparent.
+    struct
+    {
+        uint16_t xoff, yoff;
+        uint8_t aExpected[4]; // at the quarter of the face nearest each of its corners in order
+    } const aCases[] = {
+        {0, 0, {3, 4, 10, 4}},
+        {1, 0, {4, 3, 4, 10}},
+        {0, 1, {4, 10, 4, 3}},
+    };
+    for (const auto& c : aCases)
+    {
+        WorldBuilder builder;
+        builder.Shape(CubeShape());
+        Box(builder, 1, 0, {-200, -200, 1800}, 400);
+        ByteVector list;
+        PutU16(list, 1);
+        PutI16(list, 1); // the front face's colour number
+        PutI16(list, 1); // image 1
+        for (uint16_t w : {256, 256, 0, 0})
+            PutU16(list, w);
+        PutI16(list, 0);
+        list.resize(2 + 26, 0);
+        StoreU16(list.data() + 10, c.xoff);
+        StoreU16(list.data() + 12, c.yoff);
+        builder.Sub(1, 26, list);
+        builder.Sprite(2, 2, ByteVector(4, 7));
+        builder.Sprite(2, 2, ByteVector{3, 4, 4, 0});
+        World world("texfill", builder);
+        EngineState& s = world.State();
+        world.engine.RunFrames(1);
+        const uint8_t* pbRun = s.arena.Host(s.views.displayList + 26 + 24);
+        ASSERT_EQ(LoadU16(pbRun + 4), 2);
+        const uint8_t* pbPolygon = pbRun + 6 + 6 + 4 * 17;
+        ASSERT_EQ(LoadU16(pbPolygon + 4), 4);
+        int32_t cx = 0, cy = 0;
+        for (int k = 0; k < 4; ++k)
+            cx += LoadI16(pbPolygon + 6 + 4 * k), cy += LoadI16(pbPolygon + 8 + 4 * k);
+        cx /= 4, cy /= 4;
+        const std::vector<uint8_t>& ab = world.engine.Display().Presented();
+        for (int k = 0; k < 4; ++k)
+        {
+            const int32_t x = (cx + LoadI16(pbPolygon + 6 + 4 * k)) / 2;
+            const int32_t y = (cy + LoadI16(pbPolygon + 8 + 4 * k)) / 2;
+            EXPECT_EQ(ab[static_cast<size_t>(y) * 320 + x], c.aExpected[k])
+                << "offsets " << c.xoff << "," << c.yoff << " corner " << k;
+        }
+        // Outside the face the picture is as without a texture: no texel lands beyond the polygon's rows.
+        EXPECT_NE(ab[10 * 320 + 10], 3);
+        EXPECT_NE(ab[10 * 320 + 10], 4);
+    }
+}
+
+} // namespace
+} // namespace Quillomere::Test
