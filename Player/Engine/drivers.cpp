@@ -29,7 +29,7 @@ EAddr MakeDisplayInfo(EngineArena& arena, int32_t cx, int32_t cy, uint32_t uFlag
 
 // A saved-background buffer: u8 target flags (0x1 the presented picture, 0x2 the working one), u8 0, i16 x,
 // y, width, height, then the pixels.
-constexpr uint32_t kSavedHead = 10;
+constexpr uint32_t kSavedHead = kSavedBackgroundHead;
 } // namespace
 
 MemoryDisplayDriver::MemoryDisplayDriver(EngineArena& arena, int32_t cx, int32_t cy)

@@ -16,17 +16,25 @@ namespace Quillomere::Test
 namespace
 {
 
-TEST(HeadlessEngine, RunsFramesOfAWorldOnItsMemoryDisplay)
+// Opens a world of one object on a plain background in colour 6 = (1, 2, 3).
+void OpenPlainWorld(CvxTempFolder& temp, HeadlessEngine& engine)
 {
-    CvxTempFolder temp("tembrax-headless");
     WorldBuilder wb;
     wb.Add(1, 0, "thing");
     wb.Colour(6, 1, 2, 3);
     wb.Background(6);
     std::string strError;
     ASSERT_TRUE(wb.WriteSet(temp.Path(), strError)) << strError;
-    HeadlessEngine engine(64, 32, 64 * 1024 * 1024);
     ASSERT_EQ(engine.Open(temp.Path()), 0) << engine.Error();
+}
+
+TEST(HeadlessEngine, RunsFramesOfAWorldOnItsMemoryDisplay)
+{
+    CvxTempFolder temp("tembrax-headless");
+    HeadlessEngine engine(64, 32, 64 * 1024 * 1024);
+    OpenPlainWorld(temp, engine);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(engine.RunFrames(3), kFrameContinue);
     EXPECT_EQ(engine.Display().PresentCount(), 3u);
     EXPECT_EQ(engine.ManualTime().Milliseconds(), 3 * HeadlessEngine::kFrameMilliseconds);
@@ -181,6 +189,35 @@ TEST(HeadlessEngine, FiringRefusesMissingObjectsPairsPointsAndMotionRecords)
                 << c.shooter << " " << c.pair << " " << c.projectile;
         EXPECT_EQ(FireObject(state, 1, 0, 2), bMoves ? 0 : -1);
         EXPECT_EQ(LoadI32(state.arena.Host(state.ObjectHead(2)) + ObjectHead::kPosition), bMoves ? 1000 : 0);
+    }
+}
+
+TEST(HeadlessEngine, SteeringShowsTheMouseHomeMarkerInThePresentedFrameOnlyWhileTheThirdButtonIsHeld)
+{
+    CvxTempFolder temp("tembrax-marker");
+    HeadlessEngine engine(320, 200, 64 * 1024 * 1024);
+    OpenPlainWorld(temp, engine);
+    if (HasFatalFailure())
+        return;
+    std::string strError;
+    engine.State().input.uSteering = Steering::kHoldMode | Steering::kMarkerDrawn;
+    ASSERT_TRUE(engine.LoadKeyScript("1 pointer 20 30 4\n3 pointer 20 30 0\n", strError)) << strError;
+    const MemoryDisplayDriver& display = engine.Display();
+    auto at = [](const std::vector<uint8_t>& ab, int x, int y)
+    { return ab[static_cast<size_t>(y) * 320 + x]; };
+    // Frames 0 to 3: steering is on in frames 1 and 2, homed at the window's centre (160, 100).
+    const bool aShown[] = {false, true, true, false};
+    for (bool bShown : aShown)
+    {
+        engine.RunFrames(1);
+        const uint8_t marker = bShown ? 255 : 6;
+        EXPECT_EQ(at(display.Presented(), 156, 96), marker) << bShown;
+        EXPECT_EQ(at(display.Presented(), 164, 104), marker) << bShown;
+        EXPECT_EQ(at(display.Presented(), 160, 100), marker) << bShown;
+        EXPECT_EQ(at(display.Presented(), 158, 99), 6) << bShown;
+        // The view the next frame draws over never keeps it.
+        EXPECT_EQ(at(display.Working(), 156, 96), 6) << bShown;
+        EXPECT_EQ(at(display.Working(), 160, 100), 6) << bShown;
     }
 }
 
