@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <sstream>
 
@@ -334,6 +336,78 @@ TEST(ViewTextures, TheSoftwareFillPaintsTheImageFromTheFirstVertexWithItsOffsets
         EXPECT_NE(ab[10 * 320 + 10], 3);
         EXPECT_NE(ab[10 * 320 + 10], 4);
     }
+}
+
+} // namespace
+} // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST(ViewTextures, ATurnedFaceIsTexturedWithPerspectiveNotAcrossTheScreen)
+{
+    // A face turned away on one side: a 2 x 1 image (3 | 4) changes colour where the face's own middle
+    // is seen, which lies off the middle of its outline on the screen.
+    WorldBuilder builder;
+    builder.Shape(CubeShape());
+    Box(builder, 1, 0, {-100, -100, 1100}, 200);
+    ByteVector list;
+    PutU16(list, 1);
+    PutI16(list, 1);
+    PutI16(list, 1);
+    for (uint16_t w : {256, 256, 0, 0})
+        PutU16(list, w);
+    PutI16(list, 0);
+    list.resize(2 + 26, 0);
+    builder.Sub(1, 26, list);
+    ByteVector placement(26, 0);
+    StoreU16(placement.data() + 2, 0x2800);
+    for (int axis = 0; axis < 3; ++axis)
+        StoreI32(placement.data() + 14 + 4 * axis, 100);
+    builder.Sub(1, 3, placement);
+    builder.Sprite(2, 2, ByteVector(4, 7));
+    builder.Sprite(2, 1, ByteVector{3, 4});
+    World world("texturn", builder);
+    EngineState& s = world.State();
+    world.engine.RunFrames(1);
+    // The texture record among the run's items (the turned cube shows a side face too).
+    const uint8_t* pbRun = s.arena.Host(s.views.displayList + 26 + 24);
+    const uint32_t V = static_cast<uint32_t>(std::max<int16_t>(s.views.iVertexSize, 4));
+    const uint8_t* pbTexture = pbRun + 6;
+    for (uint16_t i = 0; i < LoadU16(pbRun + 4) && !(pbTexture[2] & 0x10); ++i)
+        pbTexture += 6 + V * (LoadU16(pbTexture + 4) & 0x7FFF);
+    ASSERT_EQ(pbTexture[2] & 0x10, 0x10);
+    const uint8_t* pbWindow = s.arena.Host(s.cells.window);
+    const double sx = LoadU16(pbWindow + WindowField::kScaleX), sy = LoadU16(pbWindow + WindowField::kScaleY);
+    const double cx = LoadI16(pbWindow + WindowField::kCentreX),
+                 cy = LoadI16(pbWindow + WindowField::kCentreY);
+    double v[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            v[i][k] = LoadI16(pbTexture + 24 + 6 * i + 2 * k);
+    // The point at fraction f along the first edge, half way along the second, as the eye sees it.
+    auto seen = [&](double f)
+    {
+        double p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = v[0][k] + f * (v[1][k] - v[0][k]) + 0.5 * (v[2][k] - v[1][k]);
+        return std::array<double, 2>{cx + p[0] * sx / p[2], cy - p[1] * sy / p[2]};
+    };
+    const std::vector<uint8_t>& ab = world.engine.Display().Presented();
+    for (double f : {0.1, 0.25, 0.47, 0.53, 0.75, 0.9})
+    {
+        const auto q = seen(f);
+        EXPECT_EQ(ab[static_cast<size_t>(std::lround(q[1])) * 320 + static_cast<size_t>(std::lround(q[0]))],
+                  f < 0.5 ? 3 : 4)
+            << f;
+    }
+    // Mapped across the screen instead, the change would fall outside the samples either side of it.
+    const auto a = seen(0), b = seen(1), lo = seen(0.47), hi = seen(0.53);
+    const double flat = (a[0] + b[0]) / 2;
+    EXPECT_TRUE(flat < std::min(lo[0], hi[0]) || flat > std::max(lo[0], hi[0]))
+        << flat << " " << lo[0] << " " << hi[0];
 }
 
 } // namespace
