@@ -68,6 +68,7 @@ enum SubRecord : int16_t
     kSubMainProgram = 6,
     kSubTriggerProgram = 8,
     kSubEventProgram = 9,
+    kSubPointPairs = 12, // u16 count at 4, entries from 6 {u16 origin point, u16 direction point}
     kSubText = 13,
     kSubViewpoints = 17,
     kSubFogAmbient = 19, // ours: object 0's fog and ambient light

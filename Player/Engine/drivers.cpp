@@ -29,7 +29,7 @@ EAddr MakeDisplayInfo(EngineArena& arena, int32_t cx, int32_t cy, uint32_t uFlag
 
 // A saved-background buffer: u8 target flags (0x1 the presented picture, 0x2 the working one), u8 0, i16 x,
 // y, width, height, then the pixels.
-constexpr uint32_t kSavedHead = 10;
+constexpr uint32_t kSavedHead = kSavedBackgroundHead;
 } // namespace
 
 MemoryDisplayDriver::MemoryDisplayDriver(EngineArena& arena, int32_t cx, int32_t cy)
@@ -137,7 +137,17 @@ EAddr MemoryDisplayDriver::Text(EAddr addrText)
     int32_t cChars = 0;
     for (uint8_t ch = 0;
          (cMax < 0 || cChars < cMax) && cChars < 1024 && m_arena.Read8(text + cChars, ch) && ch; ++cChars)
-        DrawGlyph(x + cChars * kCharWidth, y, ch, colour);
+    {
+    }
+    // Layout 2 (the banner's) ends the text at x; every other layout starts it there.
+    if (LoadI16(pb + 4) == kTextLayoutRightAligned)
+        x -= cChars * kCharWidth;
+    for (int32_t i = 0; i < cChars; ++i)
+    {
+        uint8_t ch = 0;
+        m_arena.Read8(text + i, ch);
+        DrawGlyph(x + i * kCharWidth, y, ch, colour);
+    }
     uint8_t* pbAnswer = m_arena.Host(m_addrTextAnswer);
     StoreI16(pbAnswer, static_cast<int16_t>(x));
     StoreI16(pbAnswer + 2, static_cast<int16_t>(y));

@@ -34,6 +34,9 @@ inline constexpr uint32_t kSpanListLength = kSpanListHead + kSpanRow * kSpanRows
 inline constexpr uint32_t kLineRecordLength = 18;
 inline constexpr uint32_t kTextRecordLength = 17;
 inline constexpr uint32_t kImageEntryLength = 22;
+// A saved background: u8 flags (0x1 presented, 0x2 working picture), i16 x, y, width, height from 2, then the
+// pixels from 10.
+inline constexpr uint32_t kSavedBackgroundHead = 10;
 
 // Display driver (device class 3). Slot offsets in the callback table are given beside each method.
 class DisplayDriver
@@ -71,6 +74,7 @@ public:
     static constexpr int32_t kMaxWidth = 1280;
     static constexpr int32_t kMaxHeight = 1024;
     static constexpr int32_t kCharWidth = 6;
+    static constexpr int16_t kTextLayoutRightAligned = 2;
     static constexpr int32_t kCharHeight = 8;
 
     // Sizes beyond the limits are clamped; the picture starts filled with colour 0.

@@ -295,6 +295,12 @@ struct FrameStages
     std::function<void()> drawBackground;
     std::function<void()> drawView;
     std::function<void()> drawWindowOverlays;
+    // The banner and logo at start-up, which also place the mouse-home marker and present the picture.
+    std::function<void()> drawBanner;
+    // The mouse-home marker goes into the picture just before it is presented and comes out of the view
+    // right after, so the next frame's view is drawn without it.
+    std::function<void()> placeMouseHomeMarker;
+    std::function<void()> drawMouseHomeMarker;
     std::function<void(int32_t word)> queueCommand;
 };
 

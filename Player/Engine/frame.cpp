@@ -129,6 +129,14 @@ void Stage(const F& f, A... a)
 }
 } // namespace
 
+void PresentWindow(EngineState& state)
+{
+    Stage(state.stages.placeMouseHomeMarker);
+    if (state.drivers.pDisplay)
+        state.drivers.pDisplay->Update(kNullAddr);
+    Stage(state.stages.drawMouseHomeMarker);
+}
+
 int32_t RunFrame(EngineState& state, int16_t iWindow)
 {
     FrameStages& s = state.stages;
@@ -197,9 +205,7 @@ int32_t RunFrame(EngineState& state, int16_t iWindow)
             Stage(s.drawView);
             Hook(state, 12);
             Stage(s.drawWindowOverlays);
-            // The least banner step: present the window's picture.
-            if (state.drivers.pDisplay)
-                state.drivers.pDisplay->Update(kNullAddr);
+            PresentWindow(state);
             Hook(state, 13);
         }
         w = next;

@@ -13,6 +13,10 @@ namespace Quillomere
 // go on, 0 when the world has ended, 0x4d000001 to restart the frame state.
 int32_t RunFrame(EngineState& state, int16_t iWindow);
 
+// Presents the current window's picture: the mouse-home marker is placed into it first and taken out of the
+// view after, so the next frame draws over a view without it.
+void PresentWindow(EngineState& state);
+
 // The frame's result from a drain result: 0 goes on, the restart word restarts, any other request ends.
 int32_t FrameResultFromDrain(int32_t iDrain);
 

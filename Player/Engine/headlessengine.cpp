@@ -6,11 +6,43 @@
 #include "Engine/frame.h"
 
 #include <cctype>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
 namespace Quillomere
 {
+
+namespace
+{
+// The mouse-home marker: a 9 x 9 square outline with a centre dot in the palette's last colour.
+constexpr int16_t kMarkerSide = 9;
+constexpr uint8_t kMarkerColour = 255;
+
+EAddr MouseHomeMarkerSprite(EngineArena& arena)
+{
+    constexpr uint32_t cPixels = kMarkerSide * kMarkerSide;
+    const EAddr record = EngineAllocFixed(arena, kSpriteRecordLength);
+    const EAddr pixels = EngineAllocFixed(arena, cPixels);
+    const EAddr saved = EngineAllocFixed(arena, kSavedBackgroundHead + cPixels);
+    uint8_t* pbPixels = arena.Host(pixels);
+    for (int32_t y = 0; y < kMarkerSide; ++y)
+        for (int32_t x = 0; x < kMarkerSide; ++x)
+        {
+            const bool bEdge = x == 0 || y == 0 || x == kMarkerSide - 1 || y == kMarkerSide - 1;
+            const bool bCentre = x == kMarkerSide / 2 && y == kMarkerSide / 2;
+            pbPixels[y * kMarkerSide + x] = bEdge || bCentre ? kMarkerColour : 0;
+        }
+    uint8_t* pb = arena.Host(record);
+    std::memset(pb, 0, kSpriteRecordLength);
+    StoreI16(pb + 4, kMarkerSide);
+    StoreI16(pb + 6, kMarkerSide);
+    StoreU32(pb + kSpriteSavedBackground, saved);
+    StoreU32(pb + 18, pixels);
+    std::memset(arena.Host(saved), 0, kSavedBackgroundHead + cPixels);
+    return record;
+}
+} // namespace
 
 HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve)
     : m_pState(std::make_unique<EngineState>(cbArenaReserve))
@@ -40,11 +72,33 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve)
         m_pEnginePointer->ShowMouseHomeMarker();
     };
     m_pCommands->hideMarker = [this] { m_pEnginePointer->HideMouseHomeMarker(); };
+    // The memory display is the one active window, at the screen's origin, and shows our marker.
+    m_pEnginePointer->SetActiveWindows({{0, 0, 0, m_pDisplay.get()}});
+    m_pEnginePointer->SetMarker(0, MouseHomeMarkerSprite(state.arena));
+    state.stages.placeMouseHomeMarker = [this] { m_pEnginePointer->PlaceMouseHomeMarker(); };
+    state.stages.drawMouseHomeMarker = [this] { m_pEnginePointer->DrawMouseHomeMarker(); };
+    // Fire (48): the current window's viewpoint names the projectile (6), the shooter (8) and its pair (10).
+    m_pCommands->SetSystemCommand(
+        48,
+        [this](int16_t)
+        {
+            EngineState& s = *m_pState;
+            const uint8_t* pbWindow = s.arena.Span(s.cells.window, WindowField::kNextWindow);
+            uint32_t cb = 0;
+            const EAddr entry =
+                pbWindow ? ViewpointEntry(s, LoadI16(pbWindow + WindowField::kViewpoint), cb) : kNullAddr;
+            if (!entry || cb < 12)
+                return;
+            const uint8_t* pb = s.arena.Host(entry);
+            FireObject(s, LoadI16(pb + 8), LoadI16(pb + 10), LoadI16(pb + 6));
+        });
 }
 
 HeadlessEngine::~HeadlessEngine()
 {
     // The drivers free their records into the state's arena, so they go first.
+    m_pState->stages.placeMouseHomeMarker = nullptr;
+    m_pState->stages.drawMouseHomeMarker = nullptr;
     m_pEnginePointer.reset();
     m_pMotion.reset();
     m_pCommands.reset();
@@ -139,9 +193,20 @@ bool HeadlessEngine::LoadKeyScript(const std::string& strText, std::string& strE
     return true;
 }
 
+void HeadlessEngine::StartUp()
+{
+    m_bStarted = true;
+    m_pState->views.uRunMode = kRunModeRunning;
+    m_pCommands->DiscardPending();
+    if (m_pState->stages.drawBanner)
+        m_pState->stages.drawBanner();
+}
+
 int32_t HeadlessEngine::RunFrames(uint32_t cFrames)
 {
     int32_t r = kFrameContinue;
+    if (m_iFrame == 0 && cFrames > 0 && !m_bStarted)
+        StartUp();
     for (uint32_t n = 0; n < cFrames; ++n, ++m_iFrame)
     {
         m_clock.Advance(kFrameMilliseconds);

@@ -51,6 +51,10 @@ public:
     // pointer X Y BUTTONS" (the pointer's place on the display and its buttons 0..7: 1 first, 2 second, 4
     // third). False with the line's fault.
     bool LoadKeyScript(const std::string& strText, std::string& strError);
+    // What the player does once before its first frame: the engine enters the running mode, the commands
+    // queued while the world opened are dropped, and the banner is drawn and presented. RunFrames calls it
+    // when it has not run.
+    void StartUp();
     // Runs n frames (the clock moves kFrameMilliseconds before each, the scripted keys of the frame are
     // applied first); stops early when a frame asks to end or restart, and returns the last frame result.
     int32_t RunFrames(uint32_t cFrames);
@@ -84,6 +88,7 @@ private:
     };
     std::multimap<uint32_t, KeyEvent> m_keys;
     uint32_t m_iFrame = 0;
+    bool m_bStarted = false;
 };
 
 } // namespace Quillomere

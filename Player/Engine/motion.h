@@ -18,6 +18,7 @@ namespace MotionField
 {
 inline constexpr uint32_t kType = 4;
 inline constexpr uint32_t kInitialType = 8;
+inline constexpr uint32_t kFuel = 12;
 inline constexpr uint32_t kHitObject = 20;
 inline constexpr uint32_t kHitBox = 22;
 inline constexpr uint32_t kCoupled = 26;
@@ -106,6 +107,12 @@ inline constexpr uint32_t kViewKeyLength = 12;
 EAddr ViewpointEntry(const EngineState& state, int32_t n, uint32_t& cb);
 // The object viewpoint n is attached to, or -1.
 int32_t ViewpointObject(const EngineState& state, int32_t n);
+
+// Places the projectile at the world position of the shooter's point pair's origin point (pair 0-based) and
+// gives its motion record the direction to the pair's direction point: the vector as external force, its
+// length as fuel. 0, or -1 and nothing changes when an object, the pair, its points or the projectile's
+// motion record is missing.
+int32_t FireObject(EngineState& state, int32_t shooter, int32_t pair, int32_t projectile);
 
 class CollisionCache;
 

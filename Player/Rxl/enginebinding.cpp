@@ -5,6 +5,7 @@
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
 #include "Engine/drivers.h"
+#include "Engine/motion.h"
 #include "Engine/palettes.h"
 #include "Engine/shapes.h"
 #include "Engine/shellservices.h"
@@ -551,6 +552,11 @@ bool RxlEngineBinding::RedrawShape(int32_t shape)
 EAddr RxlEngineBinding::ShapePoints(int32_t n) const
 {
     return Quillomere::ShapePoints(m_state, n);
+}
+
+int32_t RxlEngineBinding::FireObject(int32_t shooter, int32_t pair, int32_t projectile)
+{
+    return Quillomere::FireObject(m_state, shooter, pair, projectile);
 }
 
 EAddr RxlEngineBinding::ShapePolygons(int32_t n) const

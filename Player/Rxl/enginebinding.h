@@ -67,6 +67,7 @@ public:
     void SetGraphicsConfiguration(int16_t n) override;
     bool RedrawShape(int32_t shape) override;
     EAddr ShapePoints(int32_t n) const override;
+    int32_t FireObject(int32_t shooter, int32_t pair, int32_t projectile) override;
     EAddr ShapePolygons(int32_t n) const override;
     EAddr NameChunk(int16_t type, uint16_t id) const override;
     bool MovementBarShown() const override;

@@ -260,6 +260,8 @@ public:
     virtual void ShowObjectProperties(int32_t) {}
     // The active facet of the configured window, which reading clears to 0.
     virtual int16_t TakeActiveFacet() { return 0; }
+    // Launches the projectile from the shooter's point pair (0-based); 0, or -1 when nothing was fired.
+    virtual int32_t FireObject(int32_t, int32_t, int32_t) { return -1; }
 };
 
 } // namespace Quillomere

@@ -146,12 +146,14 @@ void TextureDetail(RxlInterpreter& rxl)
     rxl.PushPointer(0x60, rxl.Link().Cell(RxlCell::TextureDetail));
 }
 
-// The engine has no firing service yet: the arguments are taken and nothing is launched.
+// fire(projectile, shooter, n): n counts the shooter's point pairs from 1; below 1 nothing is fired.
 void Fire(RxlInterpreter& rxl)
 {
-    rxl.PopAs(kInteger);
-    PopObject(rxl);
-    PopObject(rxl);
+    const int32_t n = rxl.PopAs(kInteger);
+    const int32_t shooter = PopObject(rxl);
+    const int32_t projectile = PopObject(rxl);
+    if (n >= 1 && shooter >= 0 && projectile >= 0)
+        rxl.Link().FireObject(shooter, n - 1, projectile);
 }
 
 // --- procedure parameters

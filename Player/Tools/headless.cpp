@@ -41,7 +41,7 @@ int main(int argc, char** argv)
                 "%s\nRuns N frames (default 1) of the world's block set on a memory display of WxH "
                 "(default 320x200), with input events from FILE (lines \"FRAME press KEY [shift|control|"
                 "shift+control]\", \"FRAME release KEY\" and \"FRAME pointer X Y BUTTONS\"), and writes the "
-                "presented frame to OUT.\n",
+                "presented frame to OUT (with N = 0 the start-up picture with the banner).\n",
                 kUsage);
             return 0;
         }
@@ -108,6 +108,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", engine.Error().c_str());
         return 2;
     }
+    // With no frames the picture is the start-up one: the banner.
+    engine.StartUp();
     engine.RunFrames(static_cast<uint32_t>(cFrames));
     if (!strPng.empty())
     {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Quillomere
 {
@@ -457,6 +458,8 @@ void ViewPipeline::DrawItem(EAddr item, const uint8_t* pb)
         return;
     uint8_t flags = pb[2], colour = pb[3];
     const uint8_t* pbV = pb + 6;
+    // A texture record is for the polygon right after it only.
+    const EAddr texture = std::exchange(m_pendingTexture, kNullAddr);
     // The shade and depth of a vertex stand in its record only when the records are large enough.
     uint8_t shade = V > 4 ? pbV[4] : 0xFF;
     if (flags & kItemEllipse)
@@ -474,10 +477,13 @@ void ViewPipeline::DrawItem(EAddr item, const uint8_t* pb)
                         LoadI16(pbV + V + 2) - LoadI16(pbV + 2), LoadI16(pbV + 2 * V), colour, flags, shade);
             return;
         }
-        // A texture record: its length stands where a vertex count would, and the software fill draws the
-        // polygon record after it in its shade.
+        // A texture record: its length stands where a vertex count would; the software fill paints its
+        // image over the polygon record after it.
         if (!(DisplayFlags() & kDisplayFillsPolygons))
+        {
+            m_pendingTexture = item;
             return;
+        }
     }
     if (n == 0)
         return;
@@ -513,7 +519,9 @@ void ViewPipeline::DrawItem(EAddr item, const uint8_t* pb)
         axy[2 * i] = LoadI16(pbV + V * static_cast<uint32_t>(i));
         axy[2 * i + 1] = LoadI16(pbV + V * static_cast<uint32_t>(i) + 2);
     }
+    m_fillTexture = texture;
     FillPolygon(axy, m, colour, flags, shade);
+    m_fillTexture = kNullAddr;
 }
 
 void ViewPipeline::FillEllipse(int32_t cx, int32_t cy, int32_t ux, int32_t uy, int32_t w, uint8_t colour,

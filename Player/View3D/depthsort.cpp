@@ -293,12 +293,10 @@ bool DepthSorter::SeparatingPlanesTest(const Box& a, const Box& b)
     return true;
 }
 
-int32_t DepthSorter::CompareNodes(EAddr nodeA, EAddr nodeB) const
+int32_t DepthSorter::CompareNodes(EAddr nodeA, size_t ia, EAddr nodeB, size_t ib) const
 {
-    int16_t ia = LoadI16(m_state.arena.Host(nodeA) + NodeField::kObjectNumber);
-    int16_t ib = LoadI16(m_state.arena.Host(nodeB) + NodeField::kObjectNumber);
-    const Entry& A = m_table[static_cast<size_t>(ia)];
-    const Entry& B = m_table[static_cast<size_t>(ib)];
+    const Entry& A = m_table[ia];
+    const Entry& B = m_table[ib];
     if (A.iNumber == B.iNumber || !A.bObject)
         return 0;
     if (!B.bObject)
@@ -406,11 +404,26 @@ void DepthSorter::SortSiblings(EAddr first, EAddr parent, bool bMark)
                 a = next(a);
             if (!a)
                 break;
+            const size_t ia = number(a);
             EAddr firstMoved = kNullAddr;
             for (EAddr b = next(a); b;)
             {
                 EAddr after = next(b);
-                int32_t r = CompareNodes(a, b);
+                const size_t ib = number(b);
+                // Without conflict marking a node already placed can neither move nor be marked, whatever
+                // the comparison says: it is not compared.
+                if (!bMarkConflicts && m_done[ib])
+                {
+                    b = after;
+                    continue;
+                }
+                // Most pairs are in order: nothing below changes for them.
+                int32_t r = CompareNodes(a, ia, b, ib);
+                if (r == 0)
+                {
+                    b = after;
+                    continue;
+                }
                 uint16_t fa = Flags(a), fb = Flags(b);
                 if (r & 2)
                 {
@@ -423,7 +436,7 @@ void DepthSorter::SortSiblings(EAddr first, EAddr parent, bool bMark)
                 }
                 else if (r & 1)
                 {
-                    if (m_done[number(b)])
+                    if (m_done[ib])
                     {
                         if (bMarkConflicts)
                         {
@@ -450,7 +463,7 @@ void DepthSorter::SortSiblings(EAddr first, EAddr parent, bool bMark)
                 }
                 b = after;
             }
-            m_done[number(a)] = 1;
+            m_done[ia] = 1;
             start = firstMoved ? firstMoved : next(a);
         }
     }

@@ -61,7 +61,9 @@ private:
     };
 
     void SortSiblings(EAddr first, EAddr parent, bool bMark);
-    int32_t CompareNodes(EAddr a, EAddr b) const;
+    // The pair's order by their sort-table entries ia and ib: bit 0 when B goes before A, bit 1 when they
+    // conflict.
+    int32_t CompareNodes(EAddr a, size_t ia, EAddr b, size_t ib) const;
     bool BuildSortTable(EAddr first, uint32_t n);
     void NodeBox(uint16_t uNumber, EAddr head, Box& box) const;
     void RestoreObjectNumbers(EAddr first, uint32_t n);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace Quillomere
 {
@@ -182,7 +184,27 @@ void ViewPipeline::FillPolygon(const int16_t* pxy, int32_t n, uint8_t colour, ui
         if (row >= 32767)
             break;
     }
-    HandOver(std::min(ymin, first), std::max(ymax, last), colour, shade, (flags & kItemContinued) != 0);
+    // A texture paints the rows of this polygon alone: not a fill continued or continuing another.
+    const bool bContinued = (flags & kItemContinued) != 0;
+    const EAddr texture = bContinued || ymin <= ymax ? kNullAddr : std::exchange(m_fillTexture, kNullAddr);
+    std::vector<std::array<int16_t, 4>> rows;
+    const int32_t yFirst = std::max(first, yLo), yLast = std::min(last, yHi);
+    if (texture)
+        for (int32_t y = yFirst; y <= yLast; ++y)
+        {
+            const uint8_t* pbRow = pbRows + kSpanRow * static_cast<uint32_t>(y);
+            const int32_t c = std::min<int32_t>(LoadI16(pbRow), 4);
+            std::array<int16_t, 4> r{1, 0, 1, 0};
+            for (int32_t i = 0; i + 1 < c; i += 2)
+            {
+                r[i] = LoadI16(pbRow + 2 + 2 * i);
+                r[i + 1] = LoadI16(pbRow + 4 + 2 * i);
+            }
+            rows.push_back(r);
+        }
+    HandOver(std::min(ymin, first), std::max(ymax, last), colour, shade, bContinued);
+    if (texture && yFirst <= yLast)
+        PaintTexturedRows(texture, yFirst, yLast, rows);
 }
 
 bool ViewPipeline::ClampRect(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const

@@ -4,6 +4,7 @@
 #include "Engine/Maths/angles.h"
 #include "Engine/Maths/numbertext.h"
 #include "Engine/bytes.h"
+#include "Engine/frame.h"
 
 #include <algorithm>
 #include <climits>
@@ -317,7 +318,7 @@ void ViewPipeline::DrawBanner()
     int16_t font = width > kBannerWideDisplay ? kBannerWideFont : 0;
     DrawString(width - 1, 2, static_cast<uint8_t>(iDark), 0, font, -1, 2, 2, m_bannerText);
     DrawString(width - 2, 1, static_cast<uint8_t>(iBright), 0, font, -1, 2, 2, m_bannerText);
-    s.drivers.pDisplay->Update(kNullAddr);
+    PresentWindow(s);
 }
 
 void ViewPipeline::DrawLogo()

@@ -331,6 +331,10 @@ private:
     void ExecuteNodes(EAddr node, int depth);
     // One polygon item whose bytes (pb, its whole extent) were checked.
     void DrawItem(EAddr item, const uint8_t* pb);
+    // Paints rows first..last of a filled polygon (each up to two runs of crossings) with the texture
+    // record's image.
+    void PaintTexturedRows(EAddr texture, int32_t first, int32_t last,
+                           const std::vector<std::array<int16_t, 4>>& rows);
     void ExecuteCommands(EAddr node, const uint8_t* pbNode, int depth);
     void ExecuteBuffer(int32_t b, EAddr start, EAddr end);
     void HandOverBuffer(int32_t b);
@@ -439,6 +443,11 @@ private:
     EAddr m_lineRecord = kNullAddr;
     // Fixed scratch records handed to the driver: a line, a text, a state, a buffer and an item.
     EAddr m_scratch = kNullAddr;
+    // The software fill's textures: the record met before the next polygon, the one the fill in progress
+    // paints, and the image entry with the row it paints.
+    EAddr m_pendingTexture = kNullAddr;
+    EAddr m_fillTexture = kNullAddr;
+    EAddr m_textureRow = kNullAddr;
     std::array<CommandBuffer, kCommandBufferCount> m_aBuffers{};
     int16_t m_iSuppression = 0;
     EAddr m_listRoot = kNullAddr;

@@ -21,6 +21,7 @@ ViewEngineBinding::ViewEngineBinding(EngineState& state)
     state.stages.drawBackground = [this] { m_pPipeline->DrawBackground(); };
     state.stages.drawView = [this] { m_pPipeline->DrawView(); };
     state.stages.drawWindowOverlays = [this] { m_pPipeline->DrawWindowOverlays(); };
+    state.stages.drawBanner = [this] { m_pPipeline->DrawBanner(); };
 }
 
 ViewEngineBinding::~ViewEngineBinding()
@@ -31,6 +32,7 @@ ViewEngineBinding::~ViewEngineBinding()
     m_state.stages.drawBackground = nullptr;
     m_state.stages.drawView = nullptr;
     m_state.stages.drawWindowOverlays = nullptr;
+    m_state.stages.drawBanner = nullptr;
 }
 
 } // namespace Quillomere

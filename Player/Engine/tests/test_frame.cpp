@@ -205,3 +205,30 @@ TEST(OpenDisplay, TakesTheDriversDisplayInfoAndClearsFlag0x40)
 
 } // namespace
 } // namespace Quillomere
+
+namespace Quillomere
+{
+namespace
+{
+
+TEST(RunFrame, TheMouseHomeMarkerIsInThePresentedPictureAndOutOfTheViewAfter)
+{
+    EngineState state(64 * 1024 * 1024);
+    MemoryDisplayDriver display(state.arena, 64, 40);
+    state.drivers.pDisplay = &display;
+    state.SetDefaultConfiguration(64, 40);
+    std::vector<std::string> log;
+    auto presents = [&] { return " after " + std::to_string(display.PresentCount()) + " presents"; };
+    state.stages.drawWindowOverlays = [&] { log.push_back("overlays" + presents()); };
+    state.stages.placeMouseHomeMarker = [&] { log.push_back("place" + presents()); };
+    state.stages.drawMouseHomeMarker = [&] { log.push_back("restore" + presents()); };
+    RunFrame(state, -1);
+    RunFrame(state, -1);
+    const std::vector<std::string> expected = {"overlays after 0 presents", "place after 0 presents",
+                                               "restore after 1 presents",  "overlays after 1 presents",
+                                               "place after 1 presents",    "restore after 2 presents"};
+    EXPECT_EQ(log, expected);
+}
+
+} // namespace
+} // namespace Quillomere

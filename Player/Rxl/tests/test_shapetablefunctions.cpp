@@ -99,3 +99,40 @@ TEST_F(ShapeTableFunctions, NullCubeReferencesStoreNothingAndTheDetailSettingIsA
 
 } // namespace
 } // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST_F(ShapeTableFunctions, FireLaunchesTheProjectileAlongTheShootersNumberedPointPair)
+{
+    WorldBuilder wb;
+    ShapeSpec shape;
+    shape.points = {{0, 0, 0}, {8192, 0, 0}, {8192, 4096, 8192}};
+    wb.Shape(shape);
+    ObjectSpec& shooter = wb.Add(1, 0, "shooter");
+    shooter.aiPosition[0] = 1000;
+    shooter.aiPosition[2] = 2000;
+    ByteVector pairs = Table(2, 4);
+    StoreU16(pairs.data() + 2, 0);
+    StoreU16(pairs.data() + 4, 1);
+    StoreU16(pairs.data() + 6, 1);
+    StoreU16(pairs.data() + 8, 2);
+    wb.Sub(1, 12, pairs);
+    wb.Add(2, 0, "projectile");
+    wb.Sub(2, 22, ByteVector(248, 0));
+    wb.Add(3, 0, "gunner");
+    // Pair 0 and pair 3 do not exist; pair 2 runs from (512, 0, 0) to (512, 256, 512) of the shooter.
+    wb.Program(3, Compiled("fire(#2, #1, 0); fire(#2, #1, 3); counter(0) = xpos(#2); fire(#2, #1, 2);"
+                           "counter(1) = xpos(#2); counter(2) = zpos(#2); counter(3) = yextern(#2);"
+                           "counter(4) = zextern(#2); counter(5) = fuel(#2); stopc(me);"));
+    Open(wb);
+    engine.RunFrames(1);
+    const int32_t expected[] = {0, 1512, 2000, 256, 512, 572};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Counter(i), expected[i]) << i;
+}
+
+} // namespace
+} // namespace Quillomere::Test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace Quillomere;
 using namespace Quillomere::Test;
 
@@ -92,4 +94,33 @@ TEST(PlayerCubeView, TheRoomExampleShowsItsBoxesWallsGaugesSkyAndGround)
         EXPECT_EQ(at(p.x, p.y), p.colour) << p.pszWhat << " at " << p.x << "," << p.y;
     // The whole frame as it was when its picture was looked at and found right.
     EXPECT_EQ(FrameHash(ab), 1769602446u);
+}
+
+TEST(PlayerCubeView, StartingUpPresentsTheBannerInTheTopRightCornerBeforeTheFirstFrame)
+{
+    CvxTempFolder temp("tembrax-banner");
+    HeadlessEngine engine;
+    ViewEngineBinding view(engine.State());
+    ASSERT_EQ(RunCommand(Quote(TEMBRAX_BUILD) + " " + Quote(TEMBRAX_EXAMPLES "/cube.txt") + " -o " +
+                         Quote(temp.File("cube")))
+                  .iStatus,
+              0);
+    ASSERT_EQ(engine.Open(temp.File("cube")), 0) << engine.Error();
+    // A white to draw the banner's bright copy in; its dark copy is black, the palette's darkest grey.
+    std::memset(engine.State().arena.Host(engine.State().cells.palette) + 3 * 250, 255, 3);
+    engine.StartUp();
+    EXPECT_EQ(engine.State().views.uRunMode, kRunModeRunning);
+    EXPECT_EQ(engine.Display().PresentCount(), 1u);
+    const std::vector<uint8_t>& ab = engine.Display().Presented();
+    int cTopRight = 0, cElsewhere = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (ab[static_cast<size_t>(y) * 320 + x] == 250)
+                ++(x >= 160 && y < 16 ? cTopRight : cElsewhere);
+    EXPECT_GT(cTopRight, 40);
+    EXPECT_EQ(cElsewhere, 0);
+    // The first frame draws the view over it and is not started again.
+    engine.RunFrames(1);
+    EXPECT_EQ(engine.Display().PresentCount(), 2u);
+    EXPECT_EQ(ab[10 * 320 + 10], 216);
 }

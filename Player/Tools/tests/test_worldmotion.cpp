@@ -140,8 +140,8 @@ TEST(WorldMotion, ACameraOnAViewpointPathMovesOnePointPerFrameAndThePictureChang
         uint32_t cb = 0;
         const EAddr vp = ViewpointEntry(w.engine.State(), 0, cb);
         ASSERT_NE(vp, kNullAddr);
-        // The frame loop enters the running mode as it draws the first frame: the path plays from the second.
-        EXPECT_EQ(LoadU16(w.engine.State().arena.Host(vp) + ViewpointField::kCurrentPoint), frame - 1);
+        // The engine is in the running mode before its first frame: the path plays from the first.
+        EXPECT_EQ(LoadU16(w.engine.State().arena.Host(vp) + ViewpointField::kCurrentPoint), frame);
         const std::vector<uint8_t>& picture = w.engine.Display().Presented();
         if (frame > 1)
         {

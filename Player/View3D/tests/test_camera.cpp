@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <sstream>
 
@@ -265,13 +267,148 @@ TEST(ViewTextures, TexturedFacetGetsItsRecordBeforeItsPolygonWhileTheLevelAllows
         EXPECT_EQ(LoadI16(pb + 26), -200);
         EXPECT_EQ(LoadI16(pb + 28), 900);
         EXPECT_EQ(LoadI16(pb + 48), -200);
-        // The polygon record follows, drawn flat in its shade by the software fill.
+        // The polygon record follows; the software fill paints the image (all colour 5) over it.
         const uint8_t* pbPolygon = pb + 6 + 4 * 17;
         EXPECT_EQ(LoadU16(pbPolygon + 4), 4);
-        EXPECT_EQ(world.engine.Display().Presented()[100 * 320 + 160], 10);
+        EXPECT_EQ(world.engine.Display().Presented()[100 * 320 + 160], 5);
         EXPECT_NE(DumpDisplayList(s, s.views.displayList)
                       .find("texture colour 1 image 8x4 level " + std::to_string(2 + c.detail) +
                             "\n      polygon colour 1 shade 10:"),
                   std::string::npos);
     }
 }
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST(ViewTextures, TheSoftwareFillPaintsTheImageFromTheFirstVertexWithItsOffsetsAndTransparentTexels)
+{
+    // A 2 x 2 image on the front face: texels (0, 0) = 3, (1, 0) = 4, (0, 1) = 4 and (1, 1) transparent.
+    struct
+    {
+        uint16_t xoff, yoff;
+        uint8_t aExpected[4]; // at the quarter of the face nearest each of its corners in order
+    } const aCases[] = {
+        {0, 0, {3, 4, 10, 4}},
+        {1, 0, {4, 3, 4, 10}},
+        {0, 1, {4, 10, 4, 3}},
+    };
+    for (const auto& c : aCases)
+    {
+        WorldBuilder builder;
+        builder.Shape(CubeShape());
+        Box(builder, 1, 0, {-200, -200, 1800}, 400);
+        ByteVector list;
+        PutU16(list, 1);
+        PutI16(list, 1); // the front face's colour number
+        PutI16(list, 1); // image 1
+        for (uint16_t w : {256, 256, 0, 0})
+            PutU16(list, w);
+        PutI16(list, 0);
+        list.resize(2 + 26, 0);
+        StoreU16(list.data() + 10, c.xoff);
+        StoreU16(list.data() + 12, c.yoff);
+        builder.Sub(1, 26, list);
+        builder.Sprite(2, 2, ByteVector(4, 7));
+        builder.Sprite(2, 2, ByteVector{3, 4, 4, 0});
+        World world("texfill", builder);
+        EngineState& s = world.State();
+        world.engine.RunFrames(1);
+        const uint8_t* pbRun = s.arena.Host(s.views.displayList + 26 + 24);
+        ASSERT_EQ(LoadU16(pbRun + 4), 2);
+        const uint8_t* pbPolygon = pbRun + 6 + 6 + 4 * 17;
+        ASSERT_EQ(LoadU16(pbPolygon + 4), 4);
+        int32_t cx = 0, cy = 0;
+        for (int k = 0; k < 4; ++k)
+            cx += LoadI16(pbPolygon + 6 + 4 * k), cy += LoadI16(pbPolygon + 8 + 4 * k);
+        cx /= 4, cy /= 4;
+        const std::vector<uint8_t>& ab = world.engine.Display().Presented();
+        for (int k = 0; k < 4; ++k)
+        {
+            const int32_t x = (cx + LoadI16(pbPolygon + 6 + 4 * k)) / 2;
+            const int32_t y = (cy + LoadI16(pbPolygon + 8 + 4 * k)) / 2;
+            EXPECT_EQ(ab[static_cast<size_t>(y) * 320 + x], c.aExpected[k])
+                << "offsets " << c.xoff << "," << c.yoff << " corner " << k;
+        }
+        // Outside the face the picture is as without a texture: no texel lands beyond the polygon's rows.
+        EXPECT_NE(ab[10 * 320 + 10], 3);
+        EXPECT_NE(ab[10 * 320 + 10], 4);
+    }
+}
+
+} // namespace
+} // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST(ViewTextures, ATurnedFaceIsTexturedWithPerspectiveNotAcrossTheScreen)
+{
+    // A face turned away on one side: a 2 x 1 image (3 | 4) changes colour where the face's own middle
+    // is seen, which lies off the middle of its outline on the screen.
+    WorldBuilder builder;
+    builder.Shape(CubeShape());
+    Box(builder, 1, 0, {-100, -100, 1100}, 200);
+    ByteVector list;
+    PutU16(list, 1);
+    PutI16(list, 1);
+    PutI16(list, 1);
+    for (uint16_t w : {256, 256, 0, 0})
+        PutU16(list, w);
+    PutI16(list, 0);
+    list.resize(2 + 26, 0);
+    builder.Sub(1, 26, list);
+    ByteVector placement(26, 0);
+    StoreU16(placement.data() + 2, 0x2800);
+    for (int axis = 0; axis < 3; ++axis)
+        StoreI32(placement.data() + 14 + 4 * axis, 100);
+    builder.Sub(1, 3, placement);
+    builder.Sprite(2, 2, ByteVector(4, 7));
+    builder.Sprite(2, 1, ByteVector{3, 4});
+    World world("texturn", builder);
+    EngineState& s = world.State();
+    world.engine.RunFrames(1);
+    // The texture record among the run's items (the turned cube shows a side face too).
+    const uint8_t* pbRun = s.arena.Host(s.views.displayList + 26 + 24);
+    const uint32_t V = static_cast<uint32_t>(std::max<int16_t>(s.views.iVertexSize, 4));
+    const uint8_t* pbTexture = pbRun + 6;
+    for (uint16_t i = 0; i < LoadU16(pbRun + 4) && !(pbTexture[2] & 0x10); ++i)
+        pbTexture += 6 + V * (LoadU16(pbTexture + 4) & 0x7FFF);
+    ASSERT_EQ(pbTexture[2] & 0x10, 0x10);
+    const uint8_t* pbWindow = s.arena.Host(s.cells.window);
+    const double sx = LoadU16(pbWindow + WindowField::kScaleX), sy = LoadU16(pbWindow + WindowField::kScaleY);
+    const double cx = LoadI16(pbWindow + WindowField::kCentreX),
+                 cy = LoadI16(pbWindow + WindowField::kCentreY);
+    double v[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            v[i][k] = LoadI16(pbTexture + 24 + 6 * i + 2 * k);
+    // The point at fraction f along the first edge, half way along the second, as the eye sees it.
+    auto seen = [&](double f)
+    {
+        double p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = v[0][k] + f * (v[1][k] - v[0][k]) + 0.5 * (v[2][k] - v[1][k]);
+        return std::array<double, 2>{cx + p[0] * sx / p[2], cy - p[1] * sy / p[2]};
+    };
+    const std::vector<uint8_t>& ab = world.engine.Display().Presented();
+    for (double f : {0.1, 0.25, 0.47, 0.53, 0.75, 0.9})
+    {
+        const auto q = seen(f);
+        EXPECT_EQ(ab[static_cast<size_t>(std::lround(q[1])) * 320 + static_cast<size_t>(std::lround(q[0]))],
+                  f < 0.5 ? 3 : 4)
+            << f;
+    }
+    // Mapped across the screen instead, the change would fall outside the samples either side of it.
+    const auto a = seen(0), b = seen(1), lo = seen(0.47), hi = seen(0.53);
+    const double flat = (a[0] + b[0]) / 2;
+    EXPECT_TRUE(flat < std::min(lo[0], hi[0]) || flat > std::max(lo[0], hi[0]))
+        << flat << " " << lo[0] << " " << hi[0];
+}
+
+} // namespace
+} // namespace Quillomere::Test
