@@ -14,6 +14,8 @@
 namespace Quillomere
 {
 
+struct RxlIoContext;
+
 // The engine cells the state functions hand out references to; each is an arena address the engine owns.
 enum class RxlCell
 {
@@ -190,6 +192,9 @@ public:
     virtual bool CollideMove(uint16_t, int32_t, int32_t, int32_t) { return false; }
     // Activates key table n of the configuration.
     virtual void LoadKeyTable(int32_t) {}
+
+    // The I/O functions' data root, file slots and shell services; null when the engine gives programs none.
+    virtual RxlIoContext* Io() { return nullptr; }
 };
 
 } // namespace Quillomere

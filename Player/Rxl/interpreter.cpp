@@ -3,13 +3,16 @@
 #include "Rxl/interpreter.h"
 
 #include "Engine/bytes.h"
+#include "Rxl/filefunctions.h"
 #include "Rxl/motionfunctions.h"
 #include "Rxl/objectfunctions.h"
 #include "Rxl/operators.h"
 #include "Rxl/placementfunctions.h"
 #include "Rxl/shapetablefunctions.h"
+#include "Rxl/shellexecute.h"
 #include "Rxl/spinfunctions.h"
 #include "Rxl/statefunctions.h"
+#include "Rxl/stringfunctions.h"
 #include "Rxl/viewfunctions.h"
 
 #include <algorithm>
@@ -73,6 +76,9 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlSpinFunctions(*this);
     RegisterRxlShapeTableFunctions(*this);
     RegisterRxlViewFunctions(*this);
+    RegisterRxlStringFunctions(*this);
+    RegisterRxlFileFunctions(*this);
+    RegisterRxlShellExecute(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()
