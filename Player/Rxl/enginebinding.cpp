@@ -5,6 +5,8 @@
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
 #include "Engine/drivers.h"
+#include "Engine/files.h"
+#include "Engine/frame.h"
 #include "Engine/shellservices.h"
 #include "Engine/tables.h"
 #include "Engine/world.h"
@@ -56,6 +58,15 @@ RxlEngineBinding::RxlEngineBinding(EngineState& state)
         m_ownsMessageReset = true;
         state.worldStart.resetMessagePool = [this] { m_language.messages.Reset(); };
     }
+    if (!state.worldStart.closeFileSlots)
+    {
+        m_ownsFileClose = true;
+        state.worldStart.closeFileSlots = [this] { m_io.CloseFiles(); };
+    }
+    m_io.root.match = [this](const std::string& path) { return ResolveDataPath(m_state, path); };
+    m_io.serviceSound = [this] { ServiceSoundDevices(m_state); };
+    m_io.diskAccess = [this](bool begin)
+    { begin ? BeginDeviceDiskAccess(m_state) : EndDeviceDiskAccess(m_state); };
     // The engine's tree edits convert through these; an engine that has its own keeps them.
     if (!state.maths.objectToWorld && !state.maths.worldToObject)
     {
@@ -108,6 +119,8 @@ RxlEngineBinding::~RxlEngineBinding()
         m_state.arena.FreeBlock(m_cells);
     if (m_ownsMessageReset)
         m_state.worldStart.resetMessagePool = nullptr;
+    if (m_ownsFileClose)
+        m_state.worldStart.closeFileSlots = nullptr;
     if (m_ownsFrameHooks)
     {
         m_state.maths.objectToWorld = nullptr;
@@ -366,6 +379,20 @@ void RxlEngineBinding::LoadKeyTable(int32_t n)
 std::string_view RxlEngineBinding::SystemMessage(int) const
 {
     return {}; // the system message file is not read yet: the built-in print formats apply
+}
+
+// Relative paths start in the open world's folder (the data folder while none is open). Only a temporary
+// folder the settings name is a root: the system's own is shared with every other program.
+RxlIoContext* RxlEngineBinding::Io()
+{
+    std::string world = ".";
+    if (!m_state.world.strPath.empty())
+        world = ResolveDataPath(m_state, m_state.world.strPath);
+    else if (!m_state.strDataFolder.empty())
+        world = m_state.strDataFolder;
+    m_io.root.SetFolders(std::move(world), m_state.strTempFolder);
+    m_io.shell = m_state.pShell;
+    return &m_io;
 }
 
 } // namespace Quillomere

@@ -6,6 +6,7 @@
 #include "Engine/Maths/random.h"
 #include "Engine/enginestate.h"
 #include "Rxl/interpreter.h"
+#include "Rxl/iocontext.h"
 #include "Rxl/keywords.h"
 
 namespace Quillomere
@@ -49,6 +50,9 @@ public:
     int32_t Relink(uint16_t object) override;
     int32_t Adopt(uint16_t parent, uint16_t child) override;
     void LoadKeyTable(int32_t n) override;
+    // The programs' data root follows the state's data and temporary folders; the shell sets the trust, the
+    // shell-execute switch and the question to the user here.
+    RxlIoContext* Io() override;
 
 private:
     const uint8_t* Head(uint16_t object) const;
@@ -63,6 +67,8 @@ private:
     // The language's own engine cells: prop, the activated object, texture detail, and the constant 256.
     EAddr m_cells = kNullAddr;
     bool m_ownsMessageReset = false;
+    bool m_ownsFileClose = false;
+    RxlIoContext m_io;
 };
 
 } // namespace Quillomere
