@@ -94,7 +94,7 @@ std::span<const SvxRegistrationStep> CvxModuleAttributes::Steps() noexcept
 void CvxModuleAttributes::RegisterResources()
 {
     for (const SvxRegistrationStep& step : kSteps)
-        step.pfnRegister();
+        step.pfnRegister(this);
 }
 
 void CvxModuleAttributes::AcquireResources()

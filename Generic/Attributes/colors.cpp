@@ -2,8 +2,7 @@
 // components evaluated in order).
 #include "Attributes/colors.h"
 
-#include "Attributes/propconverters.h"
-#include "Core/model/registrypaths.h"
+#include "Core/model/propconverters.h"
 
 namespace Quillomere
 {
@@ -59,9 +58,9 @@ CvxAttrColors::CvxAttrColors(CvxEntity* pEntity, const CvxColorComponent* const*
     LinkToEntity();
 }
 
-void CvxAttrColors::RegisterComponents()
+void CvxAttrColors::RegisterComponents(CvxModule* pModule)
 {
-    CvxColorRGB::RegisterDescription();
+    CvxColorRGB::RegisterDescription(pModule);
 }
 
 void CvxAttrColors::RemoveDescription()

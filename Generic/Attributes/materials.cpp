@@ -2,8 +2,7 @@
 // the surface values of a material, and its maps (images named by attribute ID).
 #include "Attributes/materials.h"
 
-#include "Attributes/propconverters.h"
-#include "Core/model/registrypaths.h"
+#include "Core/model/propconverters.h"
 #include "Core/model/world.h"
 
 namespace Quillomere

@@ -3,9 +3,8 @@
 #include "Attributes/normals.h"
 
 #include "Attributes/facets.h"
-#include "Attributes/propconverters.h"
 #include "Attributes/vertices.h"
-#include "Core/model/registrypaths.h"
+#include "Core/model/propconverters.h"
 
 #include <algorithm>
 #include <bit>
@@ -311,11 +310,11 @@ CvxAttrNormals::CvxAttrNormals(CvxEntity* pEntity, const CvxNormal* const* papNo
     LinkToEntity();
 }
 
-void CvxAttrNormals::RegisterComponents()
+void CvxAttrNormals::RegisterComponents(CvxModule* pModule)
 {
-    CvxNormalVector::RegisterDescription();
-    CvxNormalVertexPPD::RegisterDescription();
-    CvxNormalNormalAverage::RegisterDescription();
+    CvxNormalVector::RegisterDescription(pModule);
+    CvxNormalVertexPPD::RegisterDescription(pModule);
+    CvxNormalNormalAverage::RegisterDescription(pModule);
 }
 
 void CvxAttrNormals::RemoveComponents()

@@ -57,14 +57,14 @@ const SvxImplementorEntry CvxAttrColorMapInline::kImplementors[1] = {
 
 // ---- registration -----------------------------------------------------------------------------------------
 
-void CvxAttrColorMapInline::RegisterDescription()
+void CvxAttrColorMapInline::RegisterDescription(CvxModule* pModule)
 {
-    m_Type = RegisterAttributeTable(kTable, &Create);
+    m_Type = RegisterAttributeTable(kTable, &Create, pModule)->ID();
     using C = CvxAttrColorMapInline;
     using I = CvxImageDataInterface;
-    AddImplementorEntry(new CvxAttributeInterface<I>(
-                            CvxString(kImplementors[0].pszPath), CvxModuleAttributes::pSingleton(), nullptr,
-                            m_Type, &CvxFunctorInterface<I, C>::Create, &TvxCastToInterface<I, C>),
+    AddImplementorEntry(new CvxAttributeInterface<I>(CvxString(kImplementors[0].pszPath), pModule, nullptr,
+                                                     m_Type, &CvxFunctorInterface<I, C>::Create,
+                                                     &TvxCastToInterface<I, C>),
                         kImplementors[0].iOrder);
 }
 

@@ -2,8 +2,7 @@
 // components evaluated in order) and the simple vertices (a plain array).
 #include "Attributes/vertices.h"
 
-#include "Attributes/propconverters.h"
-#include "Core/model/registrypaths.h"
+#include "Core/model/propconverters.h"
 
 namespace Quillomere
 {

@@ -81,16 +81,17 @@ bool CvxPrimitiveGeometryCache::IsBuilt(int32_t n) const noexcept
     return n >= kMinSubdivisions && n <= kMaxSubdivisions && m_apGeometry[n] != nullptr;
 }
 
-int32_t RegisterPrimitiveDescription(const SvxPrimitiveTable& table, PvxAttributeFactory pfnFactory)
+int32_t RegisterPrimitiveDescription(const SvxPrimitiveTable& table, PvxAttributeFactory pfnFactory,
+                                     CvxModule* pModule)
 {
     const CvxString strWord(table.pszWord);
     CvxAttributeDescription* pDescription = nullptr;
     try
     {
         // The registry owns the description from here; the description owns its properties.
-        pDescription = new CvxAttributeDescription(
-            CvxString(RegistryPaths::Narrow::kAttrGeometryPrefix) + strWord, strWord, strWord, pfnFactory,
-            CvxModuleShapeGen::pSingleton(), nullptr);
+        pDescription =
+            new CvxAttributeDescription(CvxString(RegistryPaths::Narrow::kAttrGeometryPrefix) + strWord,
+                                        strWord, strWord, pfnFactory, pModule, nullptr);
     }
     catch (const std::bad_alloc&)
     {

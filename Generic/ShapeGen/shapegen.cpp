@@ -80,7 +80,7 @@ std::span<const SvxScriptFunction> CvxModuleShapeGen::EvaluateFunctions() noexce
 void CvxModuleShapeGen::RegisterResources()
 {
     for (const SvxPrimitiveStep& step : kSteps)
-        step.pfnRegister();
+        step.pfnRegister(this);
 }
 
 void CvxModuleShapeGen::AcquireResources()

@@ -519,14 +519,12 @@ RecordingSound::~RecordingSound()
 
 EAddr RecordingSound::Midi(EAddr addrBlock)
 {
-    // A u16 length and that many MIDI bytes.
-    uint16_t cb = 0;
+    // A count byte and that many MIDI bytes.
+    uint8_t cb = 0;
     Call call{true, {}};
-    uint16_t u = 0;
-    if (m_arena.Read16(addrBlock, u))
-        cb = u;
-    if (const uint8_t* pb = m_arena.Span(addrBlock, 2u + cb))
-        call.abRecord.assign(pb, pb + 2 + cb);
+    m_arena.Read8(addrBlock, cb);
+    if (const uint8_t* pb = m_arena.Span(addrBlock, 1u + cb))
+        call.abRecord.assign(pb, pb + 1 + cb);
     m_calls.push_back(std::move(call));
     StoreI32(m_arena.Host(m_addrAnswer), m_iNextHandle++);
     return m_addrAnswer;

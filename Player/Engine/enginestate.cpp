@@ -3,6 +3,7 @@
 
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/palettes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,6 +51,7 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     cells.clock = EngineAllocFixed(arena, 12);
     cells.constants = EngineAllocFixed(arena, 12);
     cells.palette = EngineAllocFixed(arena, 768);
+    cells.loadedPalette = EngineAllocFixed(arena, 768);
     cells.messageList = EngineAllocFixed(arena, kMessageCount * 4);
     cells.valueStack = EngineAllocFixed(arena, kValueStackDepth * (2 + 4 + 4));
     cells.keywordsApp = EngineAllocFixed(arena, kExtensionSlots * kKeywordRecordLength);
@@ -90,6 +92,8 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     DefaultSettings(arena.Host(cells.settings));
     views.aWindows.fill(kNullAddr);
     SetDefaultConfiguration(320, 200);
+    services.putPaletteSet = [this](int32_t n, EAddr data) { return PutPaletteSet(*this, data, n); };
+    services.deletePaletteSet = [this](int32_t n) { return DeletePaletteSet(*this, n); };
 }
 
 void StoreWindowCorners(uint8_t* pbWindow)

@@ -104,6 +104,7 @@ struct EngineCells
     EAddr clock = kNullAddr;         // u8 hours, minutes, seconds, day, month, year; i32 milliseconds at 8
     EAddr constants = kNullAddr;     // constant cells: i32 0, i32 1, i32 -1 at 0, 4, 8
     EAddr palette = kNullAddr;       // working palette, 768 bytes
+    EAddr loadedPalette = kNullAddr; // the palette set as it was selected, 768 bytes: what respals restores
     EAddr messageList = kNullAddr;   // 200 text addresses of the world's messages 1..200
     EAddr valueStack = kNullAddr;    // 64 i16 types, 64 i32 values, 64 i32 return entries
     EAddr keywordsApp = kNullAddr;   // the 256 APP keyword records, 27 bytes each
@@ -173,6 +174,14 @@ struct ViewState
     uint8_t uBackgroundMode = 0;
     uint8_t uBackgroundColour = 1;
     int16_t iPalette = -1;
+    // The changed range of the working palette, lowest and highest entry; empty while low > high.
+    uint8_t uPaletteLow = 255;
+    uint8_t uPaletteHigh = 0;
+    // The facet last under the pointer per window, and the window whose entry programs read.
+    std::array<int16_t, kWindowCount> aiActiveFacet{};
+    int16_t iFacetWindow = 0;
+    // The shell's movement bar is hidden.
+    bool bBarHidden = false;
     // The selected palette set's three chunks in the palette block.
     EAddr selectedPalette = kNullAddr;
     EAddr selectedRamps = kNullAddr;
@@ -312,6 +321,7 @@ struct DriverSet
 {
     DisplayDriver* pDisplay = nullptr;
     EAddr displayInfo = kNullAddr;
+    std::string strDisplayName; // the open display device's name
     KeyboardDriver* pKeyboard = nullptr;
     PointerDriver* pPointer = nullptr;
     DiskDriver* pDisk = nullptr;
@@ -352,6 +362,9 @@ struct EngineState
     // The preferences block and the bytes of it in use.
     EAddr prefs = kNullAddr;
     uint32_t cbPrefs = 0;
+
+    // Set when a data block the engine edits in memory (the palette block) could not be grown.
+    bool bBlockGrowFailed = false;
 
     // EngineFlags: 0x100 world initialisation relights the world.
     uint32_t uEngineFlags = 0;

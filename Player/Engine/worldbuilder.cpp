@@ -220,6 +220,13 @@ ByteVector WorldBuilder::ShapeBlock() const
                 PutU16(polygons, c);
         }
         block.Chunk(kShapePolygons, polygons);
+        if (!shape.facetFlags.empty())
+        {
+            ByteVector flags;
+            PutU16(flags, static_cast<uint16_t>(shape.facetFlags.size()));
+            flags.insert(flags.end(), shape.facetFlags.begin(), shape.facetFlags.end());
+            block.Chunk(kShapeFacetFlags, flags);
+        }
     }
     block.End();
     block.MarkSecondList();

@@ -73,6 +73,8 @@ struct ShapeSpec
     std::vector<std::array<int16_t, 3>> points;
     // Polygons: corner indices and a colour (the attribute byte).
     std::vector<std::pair<std::vector<uint16_t>, uint8_t>> polygons;
+    // The facets' flags, one per polygon in order (none: all 0).
+    std::vector<uint8_t> facetFlags;
 };
 
 struct WindowSpec

@@ -4,15 +4,21 @@
 
 #include "Engine/bytes.h"
 #include "Rxl/filefunctions.h"
+#include "Rxl/floatfunctions.h"
+#include "Rxl/lightfunctions.h"
 #include "Rxl/motionfunctions.h"
 #include "Rxl/objectfunctions.h"
 #include "Rxl/operators.h"
+#include "Rxl/palettefunctions.h"
 #include "Rxl/placementfunctions.h"
+#include "Rxl/shapefunctions.h"
 #include "Rxl/shapetablefunctions.h"
 #include "Rxl/shellexecute.h"
+#include "Rxl/soundfunctions.h"
 #include "Rxl/spinfunctions.h"
 #include "Rxl/statefunctions.h"
 #include "Rxl/stringfunctions.h"
+#include "Rxl/versionfunctions.h"
 #include "Rxl/viewfunctions.h"
 
 #include <algorithm>
@@ -79,6 +85,12 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlStringFunctions(*this);
     RegisterRxlFileFunctions(*this);
     RegisterRxlShellExecute(*this);
+    RegisterRxlPaletteFunctions(*this);
+    RegisterRxlSoundFunctions(*this);
+    RegisterRxlLightFunctions(*this);
+    RegisterRxlFloatFunctions(*this);
+    RegisterRxlShapeFunctions(*this);
+    RegisterRxlVersionFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()

@@ -30,18 +30,7 @@ int32_t Div(int64_t a, int32_t b)
 
 int32_t ViewPipeline::AddClipCorners(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t* pxy, int32_t n)
 {
-    auto code = [&](int32_t x, int32_t y)
-    {
-        if (x <= m_clipLeft)
-            return 0;
-        if (y >= m_clipBottom)
-            return 1;
-        if (x >= m_clipRight)
-            return 2;
-        if (y <= m_clipTop)
-            return 3;
-        return 0;
-    };
+    auto code = [&](int32_t x, int32_t y) { return std::max(WindowSide(x, y), 0); };
     int32_t a = code(x1, y1), b = code(x2, y2);
     if (b < a)
         b += 4;

@@ -191,6 +191,7 @@ void ViewPipeline::MergeIntoBoxTree(EAddr list1, EAddr list2)
         int64_t run[3] = {0, 0, 0};
         // The link the walk is on: a node's next or child field; where it ends N goes when nothing took it.
         EAddr linkField = kNullAddr;
+        EAddr linkOwner = kNullAddr; // the node whose next field linkField is, none for a child field
         EAddr t = list1;
         for (uint32_t cSteps = 0; t != kNullAddr && cSteps < kMaxMergeSteps; ++cSteps)
         {
@@ -201,6 +202,7 @@ void ViewPipeline::MergeIntoBoxTree(EAddr list1, EAddr list2)
             if (!pbTO)
             {
                 linkField = t + NodeField::kNext;
+                linkOwner = t;
                 t = LoadU32(pbT + NodeField::kNext);
                 continue;
             }
@@ -220,6 +222,7 @@ void ViewPipeline::MergeIntoBoxTree(EAddr list1, EAddr list2)
             if (bInside)
             {
                 linkField = t + NodeField::kChild;
+                linkOwner = kNullAddr;
                 t = LoadU32(pbT + NodeField::kChild);
                 continue;
             }
@@ -244,8 +247,13 @@ void ViewPipeline::MergeIntoBoxTree(EAddr list1, EAddr list2)
                 if (insert)
                 {
                     uint8_t* pbI = s.arena.Host(insert);
-                    StoreU32(pbI + NodeField::kNext, LoadU32(pbT + NodeField::kChild));
+                    // The depth ordering relinks siblings through their previous fields: the old first child
+                    // must point back at the one put before it, or a move would leave the list a loop.
+                    const EAddr oldFirst = LoadU32(pbT + NodeField::kChild);
+                    StoreU32(pbI + NodeField::kNext, oldFirst);
                     StoreU32(pbI + NodeField::kPrevious, kNullAddr);
+                    if (uint8_t* pbOld = oldFirst ? s.arena.Span(oldFirst, kNodeHeadLength) : nullptr)
+                        StoreU32(pbOld + NodeField::kPrevious, insert);
                     StoreU32(pbT + NodeField::kChild, insert);
                     bInserted = true;
                 }
@@ -253,12 +261,14 @@ void ViewPipeline::MergeIntoBoxTree(EAddr list1, EAddr list2)
             for (int axis = 0; axis < 3; ++axis)
                 run[axis] -= LoadI32(pbTO + ObjectHead::kPosition + 4 * axis);
             linkField = t + NodeField::kNext;
+            linkOwner = t;
             t = LoadU32(pbT + NodeField::kNext);
         }
         if (!bInserted && linkField != kNullAddr)
         {
             StoreU32(s.arena.Host(linkField), n);
             StoreU32(pbN + NodeField::kNext, kNullAddr);
+            StoreU32(pbN + NodeField::kPrevious, linkOwner);
         }
         n = nextN;
     }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,23 @@ inline constexpr uint32_t kObjectNeverCulled = 0x4000000u;
 inline constexpr uint32_t kDetailNotDrawn = 0x2000000u;
 inline constexpr uint32_t kEngineFlagShowHidden = 0x1000000u;
 inline constexpr uint32_t kEngineFlagDrawZeroColour = 0x40000u;
+inline constexpr uint32_t kEngineFlagLights = 0x200u;
+// Facet flags (the shape's flag chunk, copied into the polygon records).
+inline constexpr uint8_t kFacetAttach = 0x01;
+inline constexpr uint8_t kFacetDoubleSided = 0x02;
+inline constexpr uint8_t kFacetLitLikePrevious = 0x04;
+inline constexpr uint8_t kFacetKeepZero = 0x08;
+inline constexpr uint8_t kFacetHidden = 0x10;
+inline constexpr uint8_t kFacetTurnsOrientation = 0x20;
+inline constexpr uint8_t kFacetInherits = 0x40;
+// A depth-sorted group takes at most this many facets; the rest are drawn unsorted.
+inline constexpr int32_t kGroupLimit = 2500;
+
+// World coordinates are 32-bit and wrap as the engine's own arithmetic does.
+inline int32_t WrapWorld(int64_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 
 // The largest distance sum that the range reduction lets through unhalved.
 inline constexpr int64_t kRangeLimit = 0x4900;
@@ -99,14 +117,49 @@ public:
     EAddr ListStart() const { return m_state.views.displayList; }
     EAddr WritePosition() const { return m_write; }
     int32_t PolygonTotal() const { return m_cPolygons; }
+    // The lights collected for the last build: entries of kLightEntry bytes.
+    static constexpr uint32_t kLightEntry = 47;
+    static constexpr uint32_t kLightLimit = 10;
+    const uint8_t* LightTable() const { return m_abLights.data(); }
+    uint32_t LightCount() const { return m_cLights; }
+    // Appends the lights of the objects from the given one on (its own, its children's, then its next
+    // siblings'), up to the table's ten.
+    void CollectLights(EAddr first);
+    // The lit shade of base colour b for the facet through the vertices (lights.cpp).
+    uint8_t FacetLight(const uint16_t* pIdx, uint32_t n, uint8_t b, bool bReuse = false);
+    // Bakes the lights into the colour tables of every object with a reflectance record (or every object
+    // with a colour table, when forced), lit in its own coordinates.
+    void RelightWorld(EAddr root, bool bForce);
+    // Relights the world at the start of the next BuildView (for callers that run before the shapes and the
+    // palette are in place).
+    void RequestRelight(bool bForce)
+    {
+        m_bRelightPending = true;
+        m_bRelightForce = m_bRelightForce || bForce;
+    }
+    // Palette indices of the editing aids: 3 object boxes, 8 collision cubes, 9 bounds boxes, 27 the link
+    // target, 28 hidden objects.
+    std::array<uint8_t, 32> aEditColours{};
+    // The link target's object number (-1 none), boxed in RunMode 0x20 under EngineFlags 0x800000.
+    int32_t iLinkTarget = -1;
+    // The extent (x, y, width, height) a text command's text takes, given the command's x and y; the
+    // memory display's 6 x 8 cells unless a driver says otherwise.
+    std::function<std::array<int32_t, 4>(int32_t x, int32_t y, const std::string& strText)> textExtent;
+    // Window-filling polygons the display driver may skip scan conversion for, counted over the pipeline's
+    // life.
+    int32_t SuppressionCounter() const { return m_cSuppressed; }
     const TransformedVertex* Vertices() const { return m_aVertices.data(); }
     const Matrix3& ViewMatrix() const { return m_view; }
+    // The camera's world position of the last build.
+    const Point3& Eye() const { return m_eye; }
 
     // One object's box corners into vertices 0..7 and their outcode summary; then the shape's points from
     // vertex 8 on and the summary of corners and points. Both expect the running position set (BuildView
     // or SetWalkPosition).
     uint16_t TransformBoxCorners(EAddr object);
     uint16_t TransformShapePoints(EAddr pointList);
+    // The corners of a box of the given size at the running position, as TransformBoxCorners.
+    uint16_t TransformBoxSize(const Point3& size);
     // For tests of the point kinds: the object being drawn, the eye and the running position.
     void SetWalkPosition(EAddr object, const Point3& eye, const Point3& position);
 
@@ -205,6 +258,49 @@ private:
     int64_t ApplyDetailBias(int64_t d) const;
     void FinishVertex(TransformedVertex& v);
     void ProjectFacets(const ShapeRefs& shape, EAddr object);
+    // Clipping against the view pyramid, for objects with a vertex outside it (clip.cpp).
+    struct ClipPoint
+    {
+        int16_t x = 0, y = 0;
+        int32_t depth = 0;
+    };
+    struct ClippedEdge
+    {
+        int16_t x1 = 0, y1 = -1, x2 = 0, y2 = -1;
+        int32_t w1 = 0, w2 = 0;
+        bool bVisible = false;
+        bool bClipped1 = false, bClipped2 = false;
+    };
+    void ClipFacet(const uint16_t* pIdx, uint32_t n, uint16_t uColour, uint8_t uFlags, uint8_t uShade,
+                   bool bFromBehind);
+    bool ClipProjectEdge(uint32_t a, uint32_t b, ClippedEdge& out) const;
+    const ClippedEdge& CachedEdge(uint32_t a, uint32_t b, bool& bSwapped);
+    void AddScreenCorners(int16_t x, int16_t y);
+    int32_t WindowSide(int32_t x, int32_t y) const;
+    int32_t CornerDepth(uint32_t k);
+    bool AxisOutsideFacet(const uint16_t* pIdx, uint32_t n, bool bFromBehind) const;
+    void ClearEdgeCache();
+    // Labels and editing boxes (labels.cpp): the label's commands are made while the node's first run is
+    // known and appended after it.
+    void EmitLabelAndBoxes(EAddr object, EAddr node, bool bNormal, int iHidden);
+    void PrepareLabel(EAddr object);
+    void AppendLabel();
+    void EmitEditorBoxes(EAddr object, int iHidden);
+    // A box drawn in its object's frame, with the object's own rotation left out, or with none.
+    enum class BoxFrame
+    {
+        Inside,
+        Outside,
+        None
+    };
+    void EmitShapeBox(const int64_t (&lo)[3], const int64_t (&size)[3], uint32_t uColour, BoxFrame frame);
+    // Lights: one record into the table, the object walk of the relighting, and the facet's shade.
+    void AddLight(uint16_t uOwner, const uint8_t* pbRecord);
+    void RelightObjects(EAddr first, bool bForce, int32_t depth);
+    Point3 OwnerToWorld(uint16_t uOwner, const Point3& p) const;
+    bool ColourIsPlain(uint8_t uShade) const;
+    bool WriteRecord(uint16_t uColour, uint8_t uFlags, uint8_t uShade, uint16_t uCount, const ClipPoint* p,
+                     uint32_t n);
     bool ChooseColourTable(EAddr object, int32_t iShape);
     // The first (or last) chunk of the type in the shape's chunk chain, or null.
     EAddr ShapeChunk(int32_t iShape, int16_t type, bool bLast) const;
@@ -213,6 +309,22 @@ private:
     // Writes the texture record of a facet of colour number c before its polygon record; false when the
     // facet has no texture.
     bool EmitTextureRecord(uint16_t c, uint8_t flags, uint8_t shade, const uint16_t* aIdx, uint32_t n);
+    // The object's order record (its entry count) and the marking of the values whose colour is hidden.
+    uint32_t LoadOrderRecord(uint16_t uNumber);
+    void MarkHiddenColour(uint16_t uColour);
+    void LoadReflectance(uint16_t uNumber);
+    // Ends the current node after a marked facet of a sorted group and goes on in a copy of it.
+    bool SplitNode(uint8_t uColour);
+    struct GroupEntry
+    {
+        int32_t prev = -1, next = -1;
+        int32_t key = 0;
+        uint16_t mark = 0;
+        uint32_t off = 0; // the facet's offset in the polygon list
+        uint8_t flags = 0, base = 0, shade = 0;
+        bool bBehind = false;
+    };
+    std::vector<GroupEntry> m_group;
     void ProjectVertex(uint32_t i, int16_t& x, int16_t& y);
     bool FacetFaces(const uint16_t* pIdx) const;
     uint8_t* Room(uint32_t cb);
@@ -255,6 +367,7 @@ private:
     std::vector<RotationFrame> m_frames;
     // The window's projection.
     int32_t m_sx = 0, m_sy = 0, m_cx = 0, m_cy = 0, m_zoom = 0x4000;
+    int32_t m_iViewScaleX = 16384, m_iViewScaleY = 16384;
     int32_t m_clipLeft = 0, m_clipRight = 0, m_clipTop = 0, m_clipBottom = 0;
     Matrix3 m_view = kIdentityMatrix;
     Point3 m_eye;
@@ -282,6 +395,47 @@ private:
     std::array<Point3, kVertexEntries> m_aObjectPoints{};
     std::array<int16_t, 2 * kVertexEntries> m_aScreen{};
     uint32_t m_cVertices = 0; // vertices written for the object being drawn
+    uint16_t m_uSummary = 0;
+    const uint8_t* m_pOrder = nullptr; // the order record's entries
+    uint32_t m_cOrder = 0;
+    EAddr m_orderCommand = kNullAddr; // the values of the node's draw-order command  // the outcode summary
+                                      // of the object's vertices (OR byte high, AND byte low)
+    // The clipping path's state: the edge cache (keyed by vertex pair, one generation per object), the
+    // border walk of the facet being clipped and its output points.
+    struct EdgeSlot
+    {
+        uint32_t uKey = 0;
+        uint32_t uGeneration = 0;
+        ClippedEdge edge;
+    };
+    std::vector<EdgeSlot> m_edgeCache;
+    uint32_t m_uEdgeGeneration = 0;
+    uint32_t m_cEdges = 0;
+    std::vector<ClipPoint> m_clipped;
+    int32_t m_iSide = -1, m_iFirstSide = -1;
+    bool m_bFirstBorder = false;
+    ClipPoint m_firstBorder;
+    const uint16_t* m_pCornerFacet = nullptr;
+    bool m_bCornerPlane = false;
+    int64_t m_cornerN[3] = {}, m_cornerD = 0;
+    int32_t m_iCornerFallback = 0;
+    int32_t m_iFlag8State = 0;
+    int32_t m_cSuppressed = 0;
+    bool m_bRelightPending = false, m_bRelightForce = false;
+    bool m_bNodeContent = false;    // the node carries label commands
+    bool m_bBoxDrawing = false;     // a box is drawn outside its object's frame
+    bool m_bBoxesDrawn = false;     // RunMode 0x30 draws the boxes of the first object of a frame only
+    std::vector<uint8_t> m_abLabel; // the label's sprite and text commands, until the run is closed
+    uint32_t m_cbLabel = 0;
+    std::array<uint8_t, 10 * 47> m_abLights{};
+    uint32_t m_cLights = 0;
+    double m_lightCache = -1; // the last light level, reused by facets lit like the one before
+    double m_lastNormal[3] = {};
+    double m_lastNormalLength = 0;
+    bool m_bLastNormal = false;
+    // The reflectance record of the object being drawn (unsigned base colours), and its length.
+    const uint8_t* m_pReflectance = nullptr;
+    uint32_t m_cReflectance = 0;
     EAddr m_lineRecord = kNullAddr;
     // Fixed scratch records handed to the driver: a line, a text, a state, a buffer and an item.
     EAddr m_scratch = kNullAddr;

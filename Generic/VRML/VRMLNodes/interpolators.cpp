@@ -128,7 +128,7 @@ void TvxKeyValue<SvxVRMLOrientation>::Describe(CvxDescription* pDescription)
         {u"Angle", kPropIDAngle, evxPropFloat, evxUsageAll, 1},
     };
     static constexpr SvxNodeProperty kKeyValue[] = {
-        {u"KeyValue", 5, evxPropGroup | evxPropArray, evxUsageAll, 0, kMembers}};
+        {u"KeyValue", 5, evxPropGroup | evxPropArray, evxUsageAll, 0, {}, kMembers}};
     AddNodeProperties(pDescription, kKeyValue);
 }
 void TvxKeyValue<SvxVRMLOrientation>::Get(const SvxVRMLOrientation& v, const int32_t* pSub,

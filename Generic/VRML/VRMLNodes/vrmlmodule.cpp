@@ -37,17 +37,27 @@ namespace Quillomere
 namespace
 {
 
-// One step of the registration: what RegisterResources runs, and what FreeResources runs in its place.
+// One step of the registration: what RegisterResources runs (with the module that owns what it registers),
+// and what FreeResources runs in its place.
 struct SvxRegistration
 {
-    void (*pfnRegister)();
+    void (*pfnRegister)(CvxModule* pModule);
     void (*pfnRemove)();
 };
 
 template <class A>
+void RegisterWith(CvxModule* pModule)
+{
+    if constexpr (requires { A::RegisterDescription(pModule); })
+        A::RegisterDescription(pModule);
+    else
+        A::RegisterDescription();
+}
+
+template <class A>
 constexpr SvxRegistration Registration()
 {
-    return {&A::RegisterDescription, &A::RemoveDescription};
+    return {&RegisterWith<A>, &A::RemoveDescription};
 }
 
 // The library's descriptions in the order they are registered and removed.
@@ -58,7 +68,7 @@ constexpr SvxRegistration kRegistrations[] = {
     Registration<CvxAttrVRMLProximitySensor>(),
     Registration<CvxAttrScriptNode>(),
     // The 80 event objects: fields, eventIns, eventOuts, exposedFields, each kind in type-code order.
-    {&RegisterVRMLEventDescriptions, &RemoveVRMLEventDescriptions},
+    {[](CvxModule*) { RegisterVRMLEventDescriptions(); }, &RemoveVRMLEventDescriptions},
     Registration<CvxAttrVRMLCamera>(),
     Registration<CvxAttrIndexedFaceSet>(),
     Registration<CvxAttrIndexedLineSet>(),
@@ -102,7 +112,7 @@ CvxModuleVRMLNodes::~CvxModuleVRMLNodes()
 void CvxModuleVRMLNodes::RegisterResources()
 {
     for (const SvxRegistration& step : kRegistrations)
-        step.pfnRegister();
+        step.pfnRegister(this);
 }
 
 void CvxModuleVRMLNodes::FreeResources()

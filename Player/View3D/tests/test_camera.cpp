@@ -185,15 +185,16 @@ TEST(ViewCamera, SecondListGoesIntoTheBoxesThatHoldOrOverlapItsObjects)
     Box(builder, 12, kTopLevel, {-300, -100, 9000}, 400);
     World world("merge", builder);
     world.engine.RunFrames(1);
+    // Siblings come back to front from the eye at the origin looking along z.
     EXPECT_EQ(world.Nodes(), "node 0\n"
-                             "  node 1\n"
-                             "    node 2\n"
-                             "    node 10\n"
-                             "  node 3\n"
-                             "    node 11\n"
+                             "  node 12\n"
                              "  node 4\n"
                              "    node 11\n"
-                             "  node 12\n");
+                             "  node 3\n"
+                             "    node 11\n"
+                             "  node 1\n"
+                             "    node 2\n"
+                             "    node 10\n");
 }
 
 TEST(ViewTextures, TexturedFacetGetsItsRecordBeforeItsPolygonWhileTheLevelAllows)

@@ -67,6 +67,23 @@ int32_t ModeOfCallerFlags(uint32_t uCaller) noexcept
     return static_cast<int32_t>(uCaller) >> 24;
 }
 
+SvxChainSetup SvxChainSetup::From(uint32_t uFlags, int32_t fHardwareMode) noexcept
+{
+    using namespace RenderFlags;
+    SvxChainSetup setup;
+    setup.uFlags = uFlags;
+    setup.fHardwareMode = fHardwareMode;
+    setup.fSceneBase = uFlags & kPolygonFlagMask;
+    setup.fBackgroundBase = setup.fSceneBase & ~kBackgroundFlagsCleared;
+    setup.fHeadlight = (uFlags & kHeadlight) != 0;
+    setup.fCollectLights = (uFlags & (kLit | kPerPixelLit)) != 0;
+    setup.fPerPixel = (uFlags & kPerPixelLit) != 0;
+    setup.fFiltering = (uFlags & kBilinear) != 0;
+    setup.fDirect3D = !RendererLibrary::kHardware && fHardwareMode != 0;
+    setup.uPackFlags = uFlags & kPerPixelLit;
+    return setup;
+}
+
 void SvxDDrawRendererState::ResetBelowEye() noexcept
 {
     mLocal.Identity();
@@ -236,9 +253,20 @@ int32_t CvxMultiRenderer::SetFlags(uint32_t uFlags)
 int32_t CvxMultiRenderer::ApplyFlags(uint32_t uFlags)
 {
     m_uFlags = TranslateCallerFlags(uFlags);
+    UpdateChain();
     m_fReady = 0;
     m_fReady = m_device.SelectMode(ModeOfCallerFlags(uFlags));
     return m_fReady;
+}
+
+void CvxMultiRenderer::UpdateChain()
+{
+    if (m_setup.uFlags == m_uFlags && m_setup.fHardwareMode == m_fHardwareMode)
+        return;
+    m_setup = SvxChainSetup::From(m_uFlags, m_fHardwareMode);
+    m_clip.Configure(m_setup.fPerPixel);
+    m_projection.Configure(m_setup.fDirect3D);
+    m_emit.Configure(m_setup.fPerPixel, m_setup.fDirect3D, m_setup.uPackFlags);
 }
 
 void CvxMultiRenderer::RealizePalette(int32_t fActive)
