@@ -81,6 +81,11 @@ RxlEngineBinding::RxlEngineBinding(EngineState& state)
         m_ownsFileClose = true;
         state.worldStart.closeFileSlots = [this] { m_io.CloseFiles(); };
     }
+    if (!state.worldStart.closeDdeConversations)
+    {
+        m_ownsDdeClose = true;
+        state.worldStart.closeDdeConversations = [this] { m_io.dde.CloseAll(); };
+    }
     m_io.root.match = [this](const std::string& path) { return ResolveDataPath(m_state, path); };
     m_io.serviceSound = [this] { ServiceSoundDevices(m_state); };
     m_io.diskAccess = [this](bool begin)
@@ -141,6 +146,8 @@ RxlEngineBinding::~RxlEngineBinding()
         m_state.worldStart.resetMessagePool = nullptr;
     if (m_ownsFileClose)
         m_state.worldStart.closeFileSlots = nullptr;
+    if (m_ownsDdeClose)
+        m_state.worldStart.closeDdeConversations = nullptr;
     if (m_ownsFrameHooks)
     {
         m_state.maths.objectToWorld = nullptr;

@@ -95,6 +95,7 @@ private:
     EAddr m_cells = kNullAddr;
     bool m_ownsMessageReset = false;
     bool m_ownsFileClose = false;
+    bool m_ownsDdeClose = false;
     RxlIoContext m_io;
     // The blocks handed to the sound and display drivers: a message block at 0, a control record at 256 and
     // a configuration number at 272.

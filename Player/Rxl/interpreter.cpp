@@ -3,6 +3,7 @@
 #include "Rxl/interpreter.h"
 
 #include "Engine/bytes.h"
+#include "Rxl/ddeclient.h"
 #include "Rxl/filefunctions.h"
 #include "Rxl/floatfunctions.h"
 #include "Rxl/lightfunctions.h"
@@ -85,6 +86,7 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlStringFunctions(*this);
     RegisterRxlFileFunctions(*this);
     RegisterRxlShellExecute(*this);
+    RegisterRxlDdeFunctions(*this);
     RegisterRxlPaletteFunctions(*this);
     RegisterRxlSoundFunctions(*this);
     RegisterRxlLightFunctions(*this);

@@ -3,6 +3,8 @@
 // disk-access notices of the devices. The engine binding fills one in; tests make their own.
 #pragma once
 
+#include "Rxl/ddeclient.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -94,6 +96,8 @@ struct RxlIoContext
     // The arena buffer of the last chosen file name (the language's strings live in the arena); freed by
     // its owner with the arena.
     uint32_t nameBuffer = 0;
+    // The DDE conversations and hot links, over the null transport until a server's transport is set.
+    RxlDdeClient dde;
 };
 
 } // namespace Quillomere

@@ -33,10 +33,12 @@ TEST_F(EngineIo, AFileWrittenInOneFrameIsReadInTheNextInsideTheWorldsFolder)
     EXPECT_EQ(Counter(4), 'A');
     EXPECT_EQ(RxlIoTest::Contents(temp.File("notes.txt")), "A");
     EXPECT_FALSE(std::filesystem::exists(temp.File("../escape.txt")));
-    // Starting the world again frees the slot the second frame left open.
+    // Starting the world again frees the slot the second frame left open, and the conversations.
     ASSERT_TRUE(rxl.Io()->slots[0].InUse());
+    ASSERT_EQ(rxl.Io()->dde.Open("Sheets", "Prices"), 0);
     ASSERT_EQ(engine.Open(temp.Path()), 0) << engine.Error();
     EXPECT_FALSE(rxl.Io()->slots[0].InUse());
+    EXPECT_EQ(rxl.Io()->dde.ConversationAt(0).state, RxlDdeClient::kFree);
 }
 
 } // namespace
