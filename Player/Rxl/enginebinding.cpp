@@ -455,6 +455,11 @@ RxlIoContext* RxlEngineBinding::Io()
     return &m_io;
 }
 
+int32_t RxlEngineBinding::OpenWorldAt(const std::string& path)
+{
+    return OpenWorld(m_state, path);
+}
+
 void RxlEngineBinding::TakeAmbientLevel()
 {
     if (const uint8_t* level = m_state.arena.Span(Cell(RxlCell::AmbientLevel), 1))

@@ -54,6 +54,11 @@ public:
     // The programs' data root follows the state's data and temporary folders; the shell sets the trust, the
     // shell-execute switch and the question to the user here.
     RxlIoContext* Io() override;
+    int32_t OpenWorldAt(const std::string& path) override;
+    std::array<int16_t, 3> Users() const override
+    {
+        return {m_state.input.iUserNumber, m_state.input.cUsers, m_state.input.iCurrentUser};
+    }
     void PaletteChanged(int32_t first, int32_t last) override;
     EAddr PaletteBlock(uint32_t& cb) const override;
     int16_t CurrentPalette() const override;

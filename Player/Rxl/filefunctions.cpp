@@ -18,30 +18,6 @@ namespace
 
 using namespace RxlTypes;
 
-// Brackets one disk access with the devices' notices, the sound devices serviced first.
-class DiskAccess
-{
-public:
-    explicit DiskAccess(RxlIoContext& io, bool notify = true) : m_io(io), m_notify(notify)
-    {
-        if (m_io.serviceSound)
-            m_io.serviceSound();
-        if (m_notify && m_io.diskAccess)
-            m_io.diskAccess(true);
-    }
-    ~DiskAccess()
-    {
-        if (m_notify && m_io.diskAccess)
-            m_io.diskAccess(false);
-    }
-    DiskAccess(const DiskAccess&) = delete;
-    DiskAccess& operator=(const DiskAccess&) = delete;
-
-private:
-    RxlIoContext& m_io;
-    bool m_notify;
-};
-
 // The slot argument's slot when it holds a stream and no error is set; else null.
 RxlFileSlot* Slot(RxlInterpreter& rxl, RxlIoContext* io, int32_t n)
 {
@@ -88,7 +64,7 @@ void Open(RxlInterpreter& rxl)
     if (free == io->slots.end())
         return Result(rxl, -1);
     const int32_t n = static_cast<int32_t>(free - io->slots.begin());
-    DiskAccess access(*io);
+    RxlDiskAccess access(*io);
     if (mode.find_first_of("uU") != std::string::npos)
     {
         const int32_t handle = io->shell ? io->shell->UrlStreamOpen(path, mode) : -1;
@@ -112,7 +88,7 @@ void Close(RxlInterpreter& rxl)
     RxlFileSlot* slot = Slot(rxl, io, rxl.PopAs(kInteger));
     if (!slot)
         return Result(rxl, -1);
-    DiskAccess access(*io);
+    RxlDiskAccess access(*io);
     int32_t r = 0;
     if (slot->file)
     {
@@ -143,7 +119,7 @@ void Transfer(RxlInterpreter& rxl)
     const uint32_t room = RxlStringRoom(rxl, addr);
     const uint32_t items = size ? std::min(count, room / size) : 0;
     uint8_t* p = items ? rxl.DataBytes(addr, items * size) : nullptr;
-    DiskAccess access(*io);
+    RxlDiskAccess access(*io);
     if (!p)
         return Result(rxl, 0);
     int32_t done = 0;
@@ -164,7 +140,7 @@ void Seek(RxlInterpreter& rxl)
     RxlFileSlot* slot = Slot(rxl, io, rxl.PopAs(kInteger));
     if (!slot || !slot->file || whence < 0 || whence > 2)
         return Result(rxl, -1);
-    DiskAccess access(*io, false);
+    RxlDiskAccess access(*io, false);
     static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     Result(rxl, std::fseek(slot->file, offset, kWhence[whence]));
 }
@@ -175,7 +151,7 @@ void Tell(RxlInterpreter& rxl)
     RxlFileSlot* slot = Slot(rxl, io, rxl.PopAs(kInteger));
     if (!slot || !slot->file)
         return Result(rxl, -1);
-    DiskAccess access(*io);
+    RxlDiskAccess access(*io);
     Result(rxl, static_cast<int32_t>(std::clamp<long>(std::ftell(slot->file), -1, INT32_MAX)));
 }
 
@@ -187,7 +163,7 @@ void PutCharacter(RxlInterpreter& rxl)
     RxlFileSlot* slot = Slot(rxl, io, n);
     if (!slot || !slot->file)
         return Result(rxl, -1);
-    DiskAccess access(*io);
+    RxlDiskAccess access(*io);
     Result(rxl, std::fputc(c, slot->file));
 }
 
@@ -197,7 +173,7 @@ void GetCharacter(RxlInterpreter& rxl)
     RxlFileSlot* slot = Slot(rxl, io, rxl.PopAs(kInteger));
     if (!slot)
         return Result(rxl, -1);
-    DiskAccess access(*io);
+    RxlDiskAccess access(*io);
     if (slot->file)
         return Result(rxl, std::fgetc(slot->file));
     Result(rxl, io->shell ? io->shell->UrlStreamGetc(slot->url) : -1);
@@ -212,7 +188,7 @@ void PutText(RxlInterpreter& rxl)
     RxlFileSlot* slot = Slot(rxl, io, n);
     if (!slot || !slot->file || !have)
         return Result(rxl, -1);
-    DiskAccess access(*io);
+    RxlDiskAccess access(*io);
     Result(rxl, std::fputs(text.c_str(), slot->file));
 }
 
@@ -250,7 +226,7 @@ void Remove(RxlInterpreter& rxl)
     const std::optional<std::string> host = io->root.Resolve(path);
     if (!host)
         return Result(rxl, -1);
-    DiskAccess access(*io);
+    RxlDiskAccess access(*io);
     Result(rxl, std::remove(host->c_str()));
 }
 
@@ -266,7 +242,7 @@ void Rename(RxlInterpreter& rxl)
     const std::optional<std::string> hostTo = io->root.Resolve(to);
     if (!hostFrom || !hostTo)
         return Result(rxl, -1);
-    DiskAccess access(*io);
+    RxlDiskAccess access(*io);
     Result(rxl, std::rename(hostFrom->c_str(), hostTo->c_str()));
 }
 

@@ -7,6 +7,7 @@
 #include "Rxl/filefunctions.h"
 #include "Rxl/floatfunctions.h"
 #include "Rxl/lightfunctions.h"
+#include "Rxl/loadfunctions.h"
 #include "Rxl/motionfunctions.h"
 #include "Rxl/objectfunctions.h"
 #include "Rxl/operators.h"
@@ -87,6 +88,7 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlFileFunctions(*this);
     RegisterRxlShellExecute(*this);
     RegisterRxlDdeFunctions(*this);
+    RegisterRxlLoadFunctions(*this);
     RegisterRxlPaletteFunctions(*this);
     RegisterRxlSoundFunctions(*this);
     RegisterRxlLightFunctions(*this);

@@ -100,4 +100,28 @@ struct RxlIoContext
     RxlDdeClient dde;
 };
 
+// Brackets one disk access with the devices' notices, the sound devices serviced first.
+class RxlDiskAccess
+{
+public:
+    explicit RxlDiskAccess(RxlIoContext& io, bool notify = true) : m_io(io), m_notify(notify)
+    {
+        if (m_io.serviceSound)
+            m_io.serviceSound();
+        if (m_notify && m_io.diskAccess)
+            m_io.diskAccess(true);
+    }
+    ~RxlDiskAccess()
+    {
+        if (m_notify && m_io.diskAccess)
+            m_io.diskAccess(false);
+    }
+    RxlDiskAccess(const RxlDiskAccess&) = delete;
+    RxlDiskAccess& operator=(const RxlDiskAccess&) = delete;
+
+private:
+    RxlIoContext& m_io;
+    bool m_notify;
+};
+
 } // namespace Quillomere
