@@ -51,8 +51,8 @@ public:
     int32_t Relink(uint16_t object) override;
     int32_t Adopt(uint16_t parent, uint16_t child) override;
     void LoadKeyTable(int32_t n) override;
-    // The programs' data root follows the state's data and temporary folders; the shell sets the trust, the
-    // shell-execute switch and the question to the user here.
+    // The programs' data root follows the open world's folder and the settings' temporary folder; the shell
+    // sets the trust, the shell-execute switch, the question to the user and the DDE transport here.
     RxlIoContext* Io() override;
     int32_t OpenWorldAt(const std::string& path) override;
     std::array<int16_t, 3> Users() const override
