@@ -211,6 +211,11 @@ struct InputState
     uint16_t uSteering = 0;
     EAddr controlTable = kNullAddr;
     EAddr inputLayout = kNullAddr;
+    // A multi-user run through the class-8 device: this player's user number, the number of users (1 when
+    // alone), and the user whose input the frame is processing.
+    int16_t iUserNumber = 0;
+    int16_t cUsers = 1;
+    int16_t iCurrentUser = 0;
 };
 
 struct DialogState

@@ -5,6 +5,8 @@
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
 #include "Engine/drivers.h"
+#include "Engine/files.h"
+#include "Engine/frame.h"
 #include "Engine/motion.h"
 #include "Engine/palettes.h"
 #include "Engine/shapes.h"
@@ -75,6 +77,20 @@ RxlEngineBinding::RxlEngineBinding(EngineState& state)
         m_ownsMessageReset = true;
         state.worldStart.resetMessagePool = [this] { m_language.messages.Reset(); };
     }
+    if (!state.worldStart.closeFileSlots)
+    {
+        m_ownsFileClose = true;
+        state.worldStart.closeFileSlots = [this] { m_io.CloseFiles(); };
+    }
+    if (!state.worldStart.closeDdeConversations)
+    {
+        m_ownsDdeClose = true;
+        state.worldStart.closeDdeConversations = [this] { m_io.dde.CloseAll(); };
+    }
+    m_io.root.match = [this](const std::string& path) { return ResolveDataPath(m_state, path); };
+    m_io.serviceSound = [this] { ServiceSoundDevices(m_state); };
+    m_io.diskAccess = [this](bool begin)
+    { begin ? BeginDeviceDiskAccess(m_state) : EndDeviceDiskAccess(m_state); };
     // The engine's tree edits convert through these; an engine that has its own keeps them.
     if (!state.maths.objectToWorld && !state.maths.worldToObject)
     {
@@ -129,6 +145,10 @@ RxlEngineBinding::~RxlEngineBinding()
         m_state.arena.FreeBlock(m_media);
     if (m_ownsMessageReset)
         m_state.worldStart.resetMessagePool = nullptr;
+    if (m_ownsFileClose)
+        m_state.worldStart.closeFileSlots = nullptr;
+    if (m_ownsDdeClose)
+        m_state.worldStart.closeDdeConversations = nullptr;
     if (m_ownsFrameHooks)
     {
         m_state.maths.objectToWorld = nullptr;
@@ -420,6 +440,25 @@ void RxlEngineBinding::LoadKeyTable(int32_t n)
 std::string_view RxlEngineBinding::SystemMessage(int) const
 {
     return {}; // the system message file is not read yet: the built-in print formats apply
+}
+
+// Relative paths start in the open world's folder (the data folder while none is open). Only a temporary
+// folder the settings name is a root: the system's own is shared with every other program.
+RxlIoContext* RxlEngineBinding::Io()
+{
+    std::string world = ".";
+    if (!m_state.world.strPath.empty())
+        world = ResolveDataPath(m_state, m_state.world.strPath);
+    else if (!m_state.strDataFolder.empty())
+        world = m_state.strDataFolder;
+    m_io.root.SetFolders(std::move(world), m_state.strTempFolder);
+    m_io.shell = m_state.pShell;
+    return &m_io;
+}
+
+int32_t RxlEngineBinding::OpenWorldAt(const std::string& path)
+{
+    return OpenWorld(m_state, path);
 }
 
 void RxlEngineBinding::TakeAmbientLevel()

@@ -6,6 +6,7 @@
 #include "Engine/Maths/random.h"
 #include "Engine/enginestate.h"
 #include "Rxl/interpreter.h"
+#include "Rxl/iocontext.h"
 #include "Rxl/keywords.h"
 
 namespace Quillomere
@@ -50,6 +51,14 @@ public:
     int32_t Relink(uint16_t object) override;
     int32_t Adopt(uint16_t parent, uint16_t child) override;
     void LoadKeyTable(int32_t n) override;
+    // The programs' data root follows the open world's folder and the settings' temporary folder; the shell
+    // sets the trust, the shell-execute switch, the question to the user and the DDE transport here.
+    RxlIoContext* Io() override;
+    int32_t OpenWorldAt(const std::string& path) override;
+    std::array<int16_t, 3> Users() const override
+    {
+        return {m_state.input.iUserNumber, m_state.input.cUsers, m_state.input.iCurrentUser};
+    }
     void PaletteChanged(int32_t first, int32_t last) override;
     EAddr PaletteBlock(uint32_t& cb) const override;
     int16_t CurrentPalette() const override;
@@ -91,6 +100,9 @@ private:
     // The language's own engine cells: prop, the activated object, texture detail, and the constant 256.
     EAddr m_cells = kNullAddr;
     bool m_ownsMessageReset = false;
+    bool m_ownsFileClose = false;
+    bool m_ownsDdeClose = false;
+    RxlIoContext m_io;
     // The blocks handed to the sound and display drivers: a message block at 0, a control record at 256 and
     // a configuration number at 272.
     EAddr m_media = kNullAddr;

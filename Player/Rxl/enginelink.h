@@ -8,11 +8,14 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <thread>
 
 namespace Quillomere
 {
+
+struct RxlIoContext;
 
 // The engine cells the state functions hand out references to; each is an arena address the engine owns.
 enum class RxlCell
@@ -214,6 +217,12 @@ public:
     // Activates key table n of the configuration.
     virtual void LoadKeyTable(int32_t) {}
 
+    // The I/O functions' data root, file slots and shell services; null when the engine gives programs none.
+    virtual RxlIoContext* Io() { return nullptr; }
+    // Opens the world at a host path in place of the running one; 0, or a negative error.
+    virtual int32_t OpenWorldAt(const std::string&) { return -1; }
+    // This player's user number, the number of users and the user whose input is being processed.
+    virtual std::array<int16_t, 3> Users() const { return {0, 1, 0}; }
     // The media services: palettes, sound, lights, the display and the shell's bars.
     // Widens the working palette's changed range to entries first..last.
     virtual void PaletteChanged(int32_t, int32_t) {}

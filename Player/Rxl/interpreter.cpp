@@ -3,8 +3,11 @@
 #include "Rxl/interpreter.h"
 
 #include "Engine/bytes.h"
+#include "Rxl/ddeclient.h"
+#include "Rxl/filefunctions.h"
 #include "Rxl/floatfunctions.h"
 #include "Rxl/lightfunctions.h"
+#include "Rxl/loadfunctions.h"
 #include "Rxl/motionfunctions.h"
 #include "Rxl/objectfunctions.h"
 #include "Rxl/operators.h"
@@ -12,9 +15,11 @@
 #include "Rxl/placementfunctions.h"
 #include "Rxl/shapefunctions.h"
 #include "Rxl/shapetablefunctions.h"
+#include "Rxl/shellexecute.h"
 #include "Rxl/soundfunctions.h"
 #include "Rxl/spinfunctions.h"
 #include "Rxl/statefunctions.h"
+#include "Rxl/stringfunctions.h"
 #include "Rxl/versionfunctions.h"
 #include "Rxl/viewfunctions.h"
 
@@ -79,6 +84,11 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlSpinFunctions(*this);
     RegisterRxlShapeTableFunctions(*this);
     RegisterRxlViewFunctions(*this);
+    RegisterRxlStringFunctions(*this);
+    RegisterRxlFileFunctions(*this);
+    RegisterRxlShellExecute(*this);
+    RegisterRxlDdeFunctions(*this);
+    RegisterRxlLoadFunctions(*this);
     RegisterRxlPaletteFunctions(*this);
     RegisterRxlSoundFunctions(*this);
     RegisterRxlLightFunctions(*this);

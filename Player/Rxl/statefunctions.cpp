@@ -290,7 +290,8 @@ std::string Conversions(std::string_view format)
     return out;
 }
 
-// The format of a system message when its text takes exactly the arguments given, else ours.
+} // namespace
+
 std::string PrintFormat(RxlInterpreter& rxl, int message, std::string_view expected)
 {
     const std::string_view text = rxl.Link().SystemMessage(message);
@@ -298,6 +299,9 @@ std::string PrintFormat(RxlInterpreter& rxl, int message, std::string_view expec
         return std::string(text);
     return std::string(DefaultPrintFormat(message));
 }
+
+namespace
+{
 
 // Puts a formatted line into the ring: padded to 39 columns, listed last in display order.
 void PrintLine(RxlInterpreter& rxl, const char* text)
@@ -587,6 +591,10 @@ std::string_view DefaultPrintFormat(int message)
         return "%snull float **";
     case 289:
         return "type %d: %d ($%X)";
+    case 290:
+        return "%f";
+    case 291:
+        return "%ld";
     }
     return "";
 }

@@ -2,6 +2,7 @@
 // counters, the engine's display settings, the virtual clock, messages and the print ring.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace Quillomere
@@ -14,5 +15,8 @@ void RegisterRxlStateFunctions(RxlInterpreter& interpreter);
 
 // The print formats' texts when the message file has none (or one that does not take the arguments).
 std::string_view DefaultPrintFormat(int message);
+// The format of system message `message` when its text takes exactly the conversions given (d an integer, f
+// a double, s a string, in order), else the default.
+std::string PrintFormat(RxlInterpreter& rxl, int message, std::string_view expected);
 
 } // namespace Quillomere
