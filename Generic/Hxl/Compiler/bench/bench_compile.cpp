@@ -352,11 +352,14 @@ public:
         ConsoleReporter::ReportRuns(aRuns);
         for (const Run& run : aRuns)
         {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            // With repetitions, the median of each benchmark's runs (reported after them) is the figure.
+            const bool fMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !fMedian))
                 continue;
-            m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            const std::string strName = run.run_name.str();
+            m_times[strName] = run.GetAdjustedCPUTime();
             if (const auto it = run.counters.find("lines/s"); it != run.counters.end())
-                m_linesPerSecond[run.benchmark_name()] = it->second.value;
+                m_linesPerSecond[strName] = it->second.value;
         }
     }
 
