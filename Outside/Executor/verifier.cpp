@@ -84,6 +84,13 @@ private:
     bool Decode()
     {
         m_aiIndex.assign(static_cast<size_t>(m_cWords), -1);
+        // Counted first, so that the list is made once at its size: grown by doubling it would hold up to
+        // twice the instructions, and both copies while it moves, at the compile's largest moment.
+        size_t cInstructions = 0;
+        IvxInstructions count(m_piCode, m_cWords);
+        for (SvxDecoded d; count.Next(d);)
+            ++cInstructions;
+        m_aInstructions.reserve(cInstructions);
         IvxInstructions walk(m_piCode, m_cWords);
         for (SvxDecoded d; walk.Next(d);)
         {

@@ -425,7 +425,7 @@ public:
     }
     // Nothing copies it: no scope hands it out.
     CvxParseIDResolved* Clone() const override { return nullptr; }
-    CvxTypeSig Type() override { return CvxTypeSig(CvxString(u"()i")); }
+    CvxTypeSig Type() override { return CvxTypeSig(CvxConstantString(u"()i")); }
     // The operand pushes nothing, since its code is never written; only the size that the parent counts.
     void StackUse(int32_t&, int32_t&) override {}
     // "push_I" and the size; nothing, and 20003, when the operand is missing or its type has no size.

@@ -83,7 +83,7 @@ int32_t CvxParseOperatorSizeof::Output(CvxExecutableInterface* pExecutable, CvxE
 {
     CvxParseNode* pOperand = Child();
     int32_t iAlignment = 0;
-    const int32_t cBytes = pOperand != nullptr ? pOperand->Type().ReturnType().Size(&iAlignment) : 0;
+    const int32_t cBytes = pOperand != nullptr ? pOperand->Type().ReturnSize(&iAlignment) : 0;
     if (cBytes <= 0)
     {
         if (pErrors != nullptr)

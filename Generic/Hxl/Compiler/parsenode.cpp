@@ -54,7 +54,7 @@ int32_t RoundUp(int32_t iValue, int32_t iAlignment) noexcept
 int32_t ValueSize(CvxParseNode* pNode, int32_t* piAlignment)
 {
     *piAlignment = 1;
-    return pNode->Type().ReturnType().RefSize(piAlignment);
+    return pNode->Type().ReturnRefSize(piAlignment);
 }
 
 CvxString Quoted(const CvxTypeSig& sig)
@@ -392,28 +392,29 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
     }
     CvxParseIDResolved* pBest = iBest >= 0 ? pOverload(iBest) : nullptr;
     CvxParseIDResolved* pChosen = pBest != nullptr ? pBest : pOverload(0);
-    const CvxString strQuotedName = CvxString(u"\"") + Name() + CvxString(u"\"");
+    // The quoted name only for a message: most sets resolve without one.
+    const auto QuotedName = [this] { return CvxString(u"\"") + Name() + CvxString(u"\""); };
     if (pErrors != nullptr && pBest == nullptr && NumOverloads() == 1)
     {
         BeginMessage(*pErrors, Position(), kErrorConversion)
-            << CvxString(u"Cannot convert arguments for function ") + strQuotedName + CvxString(u".")
+            << CvxString(u"Cannot convert arguments for function ") + QuotedName() + CvxString(u".")
             << CloseList;
         pChosen->TypeScore(IvxChildren(this), pErrors, Position());
     }
     else if (pErrors != nullptr && pBest == nullptr)
         BeginMessage(*pErrors, Position(), kErrorConversion)
-            << CvxString(u"None of the possible versions of function ") + strQuotedName +
+            << CvxString(u"None of the possible versions of function ") + QuotedName() +
                    CvxString(u" match arguments ") + QuotedArgumentTypes() + CvxString(u".")
             << CloseList;
     else if (pErrors != nullptr && fAmbiguous)
         BeginMessage(*pErrors, Position(), kErrorAmbiguous)
-            << CvxString(u"Cannot decide which version of function ") + strQuotedName +
+            << CvxString(u"Cannot decide which version of function ") + QuotedName() +
                    CvxString(u" matches these arguments.")
             << CloseList;
     else if (pErrors != nullptr && iBestScore >= kNarrowingScore)
     {
         BeginMessage(*pErrors, Position(), kWarnConversionLoss)
-            << CvxString(u"Type conversion may result in loss of data in function ") + strQuotedName +
+            << CvxString(u"Type conversion may result in loss of data in function ") + QuotedName() +
                    CvxString(u".")
             << CloseList;
         pChosen->TypeScore(IvxChildren(this), pErrors, Position());

@@ -243,7 +243,7 @@ public:
     const T& Value() const noexcept { return m_value; }
     int32_t tokType() const override { return evxTokVariable; }
     CvxParseIDResolved* Clone() const override { return new CvxParseLiteral(m_value, Position()); }
-    CvxTypeSig Type() override { return CvxTypeSig(CvxString(kLiteralSig<T>)); }
+    CvxTypeSig Type() override { return CvxTypeSig(CvxConstantString(kLiteralSig<T>)); }
     bool IsNumericLiteral() const noexcept override { return !std::is_same_v<T, CvxString>; }
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
@@ -261,7 +261,7 @@ class CvxParseLiteralChar : public CvxParseLiteralInt
 public:
     using CvxParseLiteralInt::CvxParseLiteralInt;
     CvxParseIDResolved* Clone() const override { return new CvxParseLiteralChar(Value(), Position()); }
-    CvxTypeSig Type() override { return CvxTypeSig(CvxString(u"C")); }
+    CvxTypeSig Type() override { return CvxTypeSig(CvxConstantString(u"C")); }
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 };
 
@@ -298,7 +298,7 @@ public:
     int32_t AttributeID() const noexcept { return m_idAttribute; }
     int32_t AttributeType() const noexcept { return m_idType; }
     // An entity name is a constant entity, an attribute name a constant attribute.
-    CvxTypeSig Type() override { return CvxTypeSig(CvxString(m_idType == 0 ? u"E" : u"T")); }
+    CvxTypeSig Type() override { return CvxTypeSig(CvxConstantString(m_idType == 0 ? u"E" : u"T")); }
     // "push_T" and the name's attribute ID.
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
     int32_t tokType() const override { return m_idType == 0 ? evxTokPlain : evxTokAttribute; }

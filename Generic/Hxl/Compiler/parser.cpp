@@ -550,7 +550,8 @@ void CvxHXLParser::ConstructDeclared(SvxParserLValue* pDeclaration, SvxParserLVa
 
 CvxParseNode* CvxHXLParser::LookupFunction(const char16_t* pszName, int32_t iLine)
 {
-    const CvxString strName(pszName);
+    // The names are the grammar's literals: looked up as they stand, not copied for every operator.
+    const CvxConstantString strName(pszName);
     CvxParseNode* pFound = LookupScanName(strName, iLine);
     if (pFound == nullptr)
         Message(iLine, 30004, CvxString(u"Cannot find the function \"") + strName + CvxString(u"\"."));

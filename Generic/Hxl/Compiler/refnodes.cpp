@@ -110,7 +110,7 @@ int32_t CvxParseFunctionPublicAttr::Optimise(CvxErrorInterface* pErrors)
     for (it.Next(); it.This() != nullptr; it.Next())
     {
         int32_t iAlignment = 1;
-        const int32_t cValue = static_cast<CvxParseNode*>(it.This())->Type().ReturnType().Size(&iAlignment);
+        const int32_t cValue = static_cast<CvxParseNode*>(it.This())->Type().ReturnSize(&iAlignment);
         if (cValue <= 0)
             continue;
         if (iAlignment > 1)
@@ -147,7 +147,7 @@ int32_t CvxParseFunctionHook<kDrops>::Output(CvxExecutableInterface* pExecutable
     if (!kDrops || cChildren == 0 || pValue == nullptr)
         return cChildren;
     int32_t iAlignment = 1;
-    const int32_t cBytes = pValue->Type().ReturnType().RefSize(&iAlignment);
+    const int32_t cBytes = pValue->Type().ReturnRefSize(&iAlignment);
     if (cBytes == 0)
         return cChildren;
     if (pExecutable != nullptr)

@@ -434,9 +434,9 @@ public:
     // An attribute type "Y", a component type "K", an interface "y".
     CvxTypeSig Type() override
     {
-        return CvxTypeSig(CvxString(kTokType == evxTokAttrType   ? u"Y"
-                                    : kTokType == evxTokCompType ? u"K"
-                                                                 : u"y"));
+        return CvxTypeSig(CvxConstantString(kTokType == evxTokAttrType   ? u"Y"
+                                            : kTokType == evxTokCompType ? u"K"
+                                                                         : u"y"));
     }
 
 private:

@@ -243,10 +243,13 @@ int32_t CvxHXLScanner::Literal(int32_t iRule)
 {
     const char* pText = hxlscan_get_text(m_pState->pAutomaton);
     const char* pEnd = pText + hxlscan_get_leng(m_pState->pAutomaton);
-    const CvxConstantString strText = TokenText();
-    // The text between the quotes of a quoted token.
-    const CvxString strInner =
-        strText.Length() >= 2 ? CvxString(strText, 1, strText.Length() - 2) : CvxString();
+    // The text between the quotes of a quoted token, made for the two that need it (most tokens are names
+    // and numbers).
+    const auto Inner = [this]
+    {
+        const CvxConstantString strText = TokenText();
+        return strText.Length() >= 2 ? CvxString(strText, 1, strText.Length() - 2) : CvxString();
+    };
     switch (iRule)
     {
     case ScanRules::evxOctal:
@@ -263,11 +266,12 @@ int32_t CvxHXLScanner::Literal(int32_t iRule)
         return Give(tokFLOATLIT, new CvxParseLiteralDouble(ReadFloat(pText, pEnd), m_iLine));
     case ScanRules::evxChar:
     {
+        const CvxString strInner = Inner();
         const int32_t iValue = strInner[0] == u'\\' ? strInner.TranslateEscapes()[0] : strInner[0];
         return Give(tokCHARLIT, new CvxParseLiteralChar(iValue, m_iLine));
     }
     case ScanRules::evxString:
-        return Give(tokSTRINGLIT, new CvxParseLiteralString(strInner.TranslateEscapes(), m_iLine));
+        return Give(tokSTRINGLIT, new CvxParseLiteralString(Inner().TranslateEscapes(), m_iLine));
     case ScanRules::evxQuotedName:
         return QuotedName();
     case ScanRules::evxName:

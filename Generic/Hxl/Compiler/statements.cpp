@@ -30,7 +30,7 @@ int32_t RoundUp(int32_t iValue, int32_t iAlignment) noexcept
 int32_t ValueSize(CvxParseNode* pNode, int32_t* piAlignment)
 {
     *piAlignment = 1;
-    return pNode->Type().ReturnType().RefSize(piAlignment);
+    return pNode->Type().ReturnRefSize(piAlignment);
 }
 
 // A child's size at the offset where it will stand, nothing written; 0 for a missing child.
@@ -452,7 +452,7 @@ void CvxParseConstructConditional::StackUse(int32_t& iCurrent, int32_t& iMaximum
     m_pFirstHalf = Child(1);
     m_pSecondHalf = Child(2);
     int32_t iAlignment = 1;
-    const int32_t cBytes = m_sig.ReturnType().RefSize(&iAlignment);
+    const int32_t cBytes = m_sig.ReturnRefSize(&iAlignment);
     const int32_t iPlace = RoundUp(iCurrent, iAlignment);
     // Each half is placed where the conditional's value lies; what it leaves below is remembered, so that
     // the adjustment the conditional gets from its parent moves both halves alike.

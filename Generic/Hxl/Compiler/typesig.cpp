@@ -1,6 +1,8 @@
 // CvxTypeSig: flags, element scanning, sizes, message text and acceptance scores of type signatures.
 #include "Hxl/Compiler/typesig.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -254,10 +256,17 @@ int32_t CvxTypeSig::ReadNumber(int32_t iPos, int32_t* piEnd) const
     return n;
 }
 
-CvxTypeSig CvxTypeSig::ReturnType() const
+CvxTypeSig CvxTypeSig::ReturnType() const&
 {
     if (!IsFunction())
         return *this;
+    return Tail(SkipTypeSig(0));
+}
+
+CvxTypeSig CvxTypeSig::ReturnType() &&
+{
+    if (!IsFunction())
+        return std::move(*this);
     return Tail(SkipTypeSig(0));
 }
 
@@ -349,11 +358,11 @@ CvxString CvxTypeSig::DeclStyle() const
     return cLength == 0 ? CvxString(u"void") : strText;
 }
 
-int32_t CvxTypeSig::Size(int32_t* piAlignment) const
+int32_t CvxTypeSig::SizeAt(int32_t iStart, int32_t* piAlignment) const
 {
     int32_t iAlignment = 1;
     int32_t cBytes = 0;
-    int32_t p = 0;
+    int32_t p = iStart;
     while (IsReadPrefix(At(p)))
         ++p;
     const char16_t c = At(p);
@@ -388,12 +397,12 @@ int32_t CvxTypeSig::Size(int32_t* piAlignment) const
     return cBytes;
 }
 
-int32_t CvxTypeSig::RefSize(int32_t* piAlignment) const
+int32_t CvxTypeSig::RefSizeAt(int32_t iStart, int32_t* piAlignment) const
 {
-    const char16_t c = At(0);
+    const char16_t c = At(iStart);
     const int32_t cBytes = c == u'%' ? 8 : c == u'&' ? 4 : c == u'@' ? 12 : -1;
     if (cBytes < 0)
-        return Size(piAlignment);
+        return SizeAt(iStart, piAlignment);
     if (piAlignment != nullptr)
         *piAlignment = 4;
     return cBytes;

@@ -33,8 +33,10 @@ public:
     bool IsFunction() const { return !IsEmpty() && At(0) == u'('; }
     bool IsAggregate() const { return !IsEmpty() && (At(0) == u'{' || At(0) == u'['); }
 
-    // For a function, what follows its closing parenthesis; otherwise a copy.
-    CvxTypeSig ReturnType() const;
+    // For a function, what follows its closing parenthesis; otherwise a copy, or of a temporary signature
+    // (a node's Type()) the signature itself, moved rather than copied.
+    CvxTypeSig ReturnType() const&;
+    CvxTypeSig ReturnType() &&;
     // The arguments of "(A,B)R" at pos, one a call; an empty signature after the last.
     CvxTypeSig FirstArgType(int32_t iPos);
     CvxTypeSig NextArgType();
@@ -47,8 +49,12 @@ public:
     // The type as messages print it: "const char[10]", "int attribute-property"; "void" when empty.
     CvxString DeclStyle() const;
     // Bytes of storage and their alignment; RefSize is what a value of the type occupies when passed.
-    int32_t Size(int32_t* piAlignment) const;
-    int32_t RefSize(int32_t* piAlignment) const;
+    int32_t Size(int32_t* piAlignment) const { return SizeAt(0, piAlignment); }
+    int32_t RefSize(int32_t* piAlignment) const { return RefSizeAt(0, piAlignment); }
+    // Those of ReturnType(), read in place: the passes ask them of every node, and the return type's own copy
+    // would cost more than the answer.
+    int32_t ReturnSize(int32_t* piAlignment) const { return SizeAt(ReturnStart(), piAlignment); }
+    int32_t ReturnRefSize(int32_t* piAlignment) const { return RefSizeAt(ReturnStart(), piAlignment); }
     // The element count of a fixed array (0 without digits), after an optional "&"; -1 otherwise.
     int32_t cElements() const;
 
@@ -84,6 +90,11 @@ private:
     int32_t ReadNumber(int32_t iPos, int32_t* piEnd) const;
     // The text from pos to the end.
     CvxTypeSig Tail(int32_t iPos) const;
+    // Where ReturnType()'s text starts in this one; the sizes of the type whose text starts at pos (and runs
+    // to the end).
+    int32_t ReturnStart() const { return IsFunction() ? SkipTypeSig(0) : 0; }
+    int32_t SizeAt(int32_t iStart, int32_t* piAlignment) const;
+    int32_t RefSizeAt(int32_t iStart, int32_t* piAlignment) const;
 
     CvxString m_strText;
     int32_t m_iCursor = 0;

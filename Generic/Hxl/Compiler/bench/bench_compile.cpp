@@ -341,7 +341,9 @@ const bool g_fLoopsRegistered = []
     return true;
 }();
 
-// The console's report, and after it each loop's times in the two loops as multiples of C++'s.
+// The console's report, and after it each compile's lines per second and each loop's times in the two loops
+// as multiples of C++'s. The times compared are processor times: on a shared machine the wall clock also
+// counts the time others' work held the core, which says nothing of either loop.
 class CvxRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -349,13 +351,31 @@ public:
     {
         ConsoleReporter::ReportRuns(aRuns);
         for (const Run& run : aRuns)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        {
+            // With repetitions, the median of each benchmark's runs (reported after them) is the figure.
+            const bool fMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !fMedian))
+                continue;
+            const std::string strName = run.run_name.str();
+            m_times[strName] = run.GetAdjustedCPUTime();
+            if (const auto it = run.counters.find("lines/s"); it != run.counters.end())
+                m_linesPerSecond[strName] = it->second.value;
+        }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        if (!m_linesPerSecond.empty())
+        {
+            GetOutputStream() << "\nCompile speed (source lines a second of processor time):\n";
+            for (const auto& [strName, dLines] : m_linesPerSecond)
+            {
+                char szLine[160];
+                std::snprintf(szLine, sizeof(szLine), "%-34s %10.0f lines/s\n", strName.c_str(), dLines);
+                GetOutputStream() << szLine;
+            }
+        }
         std::string strLines;
         for (const SvxLoop& loop : kLoops)
         {
@@ -375,11 +395,12 @@ public:
             strLines += szLine;
         }
         if (!strLines.empty())
-            GetOutputStream() << "\nRun time against C++ (g++ -O2 of the same loop):\n" << strLines;
+            GetOutputStream() << "\nProcessor time against C++ (g++ -O2 of the same loop):\n" << strLines;
     }
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_linesPerSecond;
 };
 
 } // namespace

@@ -127,6 +127,28 @@ TEST(TypeSig, SizesLayMembersOutByAlignment)
     EXPECT_EQ(Sig("d").RefSize(nullptr), 8);
 }
 
+// The return type's sizes read in place are those of the return type itself: struct, reference, property and
+// empty returns, and types that are no function (their own sizes).
+TEST(TypeSig, ReturnSizesAreThoseOfTheReturnType)
+{
+    const char* const apszTexts[] = {"(i)d",  "(i,d){c,d,i}", "()&d",     "(i)",        "(&i)@i",
+                                     "(d)%d", "(c){c,{c,c}}", "({i,i})c", "([10C)[10C", "(i)!c",
+                                     "{c,d}", "&d",           "",         "(i"};
+    for (const char* pszText : apszTexts)
+    {
+        const CvxTypeSig sig = Sig(pszText);
+        int32_t iExpected = -1, iAlignment = -1;
+        EXPECT_EQ(sig.ReturnSize(&iAlignment), sig.ReturnType().Size(&iExpected)) << pszText;
+        EXPECT_EQ(iAlignment, iExpected) << pszText;
+        EXPECT_EQ(sig.ReturnRefSize(&iAlignment), sig.ReturnType().RefSize(&iExpected)) << pszText;
+        EXPECT_EQ(iAlignment, iExpected) << pszText;
+    }
+    int32_t iAlignment = 0;
+    EXPECT_EQ(Sig("(i,i){c,d,i}").ReturnSize(&iAlignment), 24);
+    EXPECT_EQ(iAlignment, 8);
+    EXPECT_EQ(Sig("(i)@i").ReturnRefSize(&iAlignment), 12);
+}
+
 TEST(TypeSig, DeclStylePutsTheBaseTypeFirst)
 {
     const std::pair<const char*, const char*> aCases[] = {
