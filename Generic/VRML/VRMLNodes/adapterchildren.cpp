@@ -130,7 +130,7 @@ void CvxAttrVRMLAdapter::RelinkSlots(const SvxVRMLNodeEntry& node)
     std::vector<CvxEntity*> apNodes;
     for (const SvxVRMLFieldEntry& field : node.fields)
     {
-        if (RuleOf(node, field) != EvxAdapterRule::ChildSlot)
+        if (RuleOf(field) != EvxAdapterRule::ChildSlot)
             continue;
         CvxVRMLEvent* pEvent = pTable->FindEvent(CvxConstantString(field.pszName));
         if (pEvent == nullptr || pEvent->EventType() != evxSFNode)

@@ -70,17 +70,17 @@ void WriteColorList(CvxSiblingAttribute& colors, const CvxVRMLMFValue<SvxVRMLSFC
 
 // A material's colour into its entry of the node's colour list (made on first use), the surface's
 // property naming the entry.
-void WriteMaterialColor(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+void WriteMaterialColor(const SvxVRMLFieldEntry& field, const SvxRuleTarget& target, CvxEntity& owner,
                         const void* pValue)
 {
-    const int32_t iEntry = CodeOf(CvxConstantString(rule.pszField), kMaterialColors);
+    const int32_t iEntry = CodeOf(CvxConstantString(field.pszName), kMaterialColors);
     const SvxVRMLSFColor value = TransferredValue<SvxVRMLSFColor>(pValue);
     CvxSiblingAttribute colors(&owner, kColorsPath, "NumColors", "Color[0]");
     if (iEntry < 0 || value.pObject() == nullptr || colors.CreateWhenMissing() == nullptr)
         return;
     WriteColor(colors, iEntry, *value.pObject());
     const int32_t ai[] = {iEntry};
-    WriteProperties<CvxPropertyValueInt>(node, rule, owner, std::span<const int32_t>(ai));
+    WriteProperties<CvxPropertyValueInt>(target, std::span<const int32_t>(ai));
 }
 
 } // namespace AdapterRules

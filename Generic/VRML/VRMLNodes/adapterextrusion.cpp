@@ -47,11 +47,10 @@ const T* PerSpinePoint(const CvxVRMLMFValue<T>& list, int32_t k)
 // An Extrusion as its events hold it now: its cross section as the one rib (x and z in the rib's plane), and
 // per spine point the rib, the translation, the scale (x and z) and the orientation (in radians, as the
 // extrusion holds it).
-void WriteExtrusion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
-                    CvxAttrEventInfo* pTable)
+void WriteExtrusion(const SvxRuleTarget& target, CvxAttrEventInfo* pTable)
 {
-    const CvxAttributeDescription* pDescription = nullptr;
-    CvxAttribute* pExtrusion = NodeAttribute(node, rule.iAttribute, owner, pDescription);
+    CvxAttribute* pExtrusion = target.pAttribute;
+    const CvxAttributeDescription* pDescription = target.pDescription;
     if (pExtrusion == nullptr)
         return;
     const auto path = [pDescription](const char16_t* psz, int32_t* pi = nullptr)

@@ -77,12 +77,10 @@ void MakeFaceMaterial(CvxEntity& material, const CvxString* pstrURL)
 // An SFImage into the colour map: the size, the modulation, then every pixel, rows turned over (the image
 // gives its bottom row first, the map its top row). An image whose pixels do not fill it, or that has more
 // than four components, leaves an empty map.
-void WriteImage(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
-                const void* pValue)
+void WriteImage(const SvxRuleTarget& target, const void* pValue)
 {
-    const CvxAttributeDescription* pDescription = nullptr;
-    CvxAttribute* pMap = NodeAttribute(node, rule.iAttribute, owner, pDescription);
-    if (pMap == nullptr || rule.properties.size() != 4)
+    CvxAttribute* pMap = target.pAttribute;
+    if (pMap == nullptr || target.Count() != 4)
         return;
     const SvxVRMLSFImage value = TransferredValue<SvxVRMLSFImage>(pValue);
     const SvxVRMLSFImageStruct* pImage = value.pObject() != nullptr ? &value.pObject()->Value() : nullptr;
@@ -92,20 +90,15 @@ void WriteImage(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, C
     if (pImage == nullptr || cWidth <= 0 || cHeight <= 0 || pImage->m_cComponents < 1 ||
         pImage->m_cComponents > 4 || cPixels > kMaxElements || pImage->m_pixels.Count() < cPixels)
         cWidth = cHeight = 0;
-    const auto* properties = rule.properties.begin();
-    WriteProperty(*pMap, PropertyPath(*pDescription, CvxConstantString(properties[0])),
-                  CvxPropertyValueInt(cWidth));
-    WriteProperty(*pMap, PropertyPath(*pDescription, CvxConstantString(properties[1])),
-                  CvxPropertyValueInt(cHeight));
+    WriteProperty(*pMap, target.Path(0).ids, CvxPropertyValueInt(cWidth));
+    WriteProperty(*pMap, target.Path(1).ids, CvxPropertyValueInt(cHeight));
     if (cWidth == 0)
         return;
-    WriteProperty(*pMap, PropertyPath(*pDescription, CvxConstantString(properties[2])),
-                  CvxPropertyValueInt(pImage->m_cComponents <= 2 ? 1 : 0));
-    int32_t iData = -1;
-    CvxContiguousArray<int32_t> dataPath =
-        PropertyPath(*pDescription, CvxConstantString(properties[3]), &iData);
+    WriteProperty(*pMap, target.Path(2).ids, CvxPropertyValueInt(pImage->m_cComponents <= 2 ? 1 : 0));
+    const int32_t iData = target.Path(3).iElement;
     if (iData < 0)
         return;
+    CvxContiguousArray<int32_t> dataPath = target.Path(3).ids;
     const SvxVRMLSFInt32* pPixels = pImage->m_pixels.pObject()->Data();
     for (int32_t y = 0; y < cHeight; ++y)
         for (int32_t x = 0; x < cWidth; ++x)

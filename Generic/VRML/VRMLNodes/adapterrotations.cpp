@@ -87,55 +87,43 @@ bool PlacesTransform(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& fiel
 
 // An MFRotation into the attribute's array of axis and angle groups: the count, then each element's axis
 // and its angle in degrees.
-void WriteRotationArray(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
-                        const void* pValue)
+void WriteRotationArray(const SvxRuleTarget& target, const void* pValue)
 {
-    const CvxAttributeDescription* pDescription = nullptr;
-    CvxAttribute* pAttribute = NodeAttribute(node, rule.iAttribute, owner, pDescription);
-    if (pAttribute == nullptr || rule.properties.size() != 2)
-        return;
-    int32_t iAxis = -1, iAngle = -1;
-    CvxContiguousArray<int32_t> axisPath =
-        PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[0]), &iAxis);
-    CvxContiguousArray<int32_t> anglePath =
-        PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[1]), &iAngle);
-    if (iAxis < 0 || iAngle < 0)
+    SvxRowPath axis, angle;
+    if (!ElementPaths(target, axis, angle))
         return;
     const auto value = TransferredValue<CvxVRMLMFValue<SvxVRMLSFRotation>>(pValue);
     const int32_t c = std::min(value.Count(), kMaxElements);
     // The path up to the element index, with the index -1, names the count.
-    CvxContiguousArray<int32_t> countPath = axisPath;
-    countPath.SetCount(iAxis + 1);
-    countPath.Data()[iAxis] = -1;
+    CvxContiguousArray<int32_t> countPath = axis.ids;
+    countPath.SetCount(axis.iElement + 1);
+    countPath.Data()[axis.iElement] = -1;
     countPath[countPath.Count()] = 0;
-    WriteProperty(*pAttribute, countPath, CvxPropertyValueInt(c));
+    WriteProperty(*target.pAttribute, countPath, CvxPropertyValueInt(c));
     for (int32_t i = 0; i < c; ++i)
     {
         const SvxVRMLSFRotationStruct r = RotationOf(value.pObject()->Data()[i]);
-        axisPath.Data()[iAxis] = i;
-        anglePath.Data()[iAngle] = i;
-        WriteProperty(*pAttribute, axisPath, CvxPropertyValueVector3D(CvxVector3D(r.m_x, r.m_y, r.m_z)));
-        WriteProperty(*pAttribute, anglePath, CvxPropertyValueFloat(r.m_fAngle * kDegreesPerRadian));
+        axis.ids.Data()[axis.iElement] = i;
+        angle.ids.Data()[angle.iElement] = i;
+        WriteProperty(*target.pAttribute, axis.ids,
+                      CvxPropertyValueVector3D(CvxVector3D(r.m_x, r.m_y, r.m_z)));
+        WriteProperty(*target.pAttribute, angle.ids, CvxPropertyValueFloat(r.m_fAngle * kDegreesPerRadian));
     }
 }
 
 // An MFFloat of angles in radians into the count and the elements, in degrees, of the attribute's list.
-void WriteAngleList(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
-                    const void* pValue)
+void WriteAngleList(const SvxRuleTarget& target, const void* pValue)
 {
-    const CvxAttributeDescription* pDescription = nullptr;
-    CvxAttribute* pAttribute = NodeAttribute(node, rule.iAttribute, owner, pDescription);
-    if (pAttribute == nullptr || rule.properties.size() != 2)
+    CvxAttribute* pAttribute = target.pAttribute;
+    if (pAttribute == nullptr || target.Count() != 2)
         return;
-    int32_t iElement = -1;
-    CvxContiguousArray<int32_t> elementPath =
-        PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[1]), &iElement);
+    const int32_t iElement = target.Path(1).iElement;
     if (iElement < 0)
         return;
+    CvxContiguousArray<int32_t> elementPath = target.Path(1).ids;
     const auto value = TransferredValue<CvxVRMLMFValue<SvxVRMLSFFloat>>(pValue);
     const int32_t c = std::min(value.Count(), kMaxElements);
-    WriteProperty(*pAttribute, PropertyPath(*pDescription, CvxConstantString(rule.properties.begin()[0])),
-                  CvxPropertyValueInt(c));
+    WriteProperty(*pAttribute, target.Path(0).ids, CvxPropertyValueInt(c));
     for (int32_t i = 0; i < c; ++i)
     {
         elementPath.Data()[iElement] = i;

@@ -1,5 +1,6 @@
-// The adapter's rule table (which rule and which properties each adapted field of a node type takes) and the
-// helpers every rule family shares: finding a node's attribute, its property paths and its events' values.
+// The adapter's rows resolved (each field's properties as ID paths on its attribute's description, once) and
+// the helpers every rule family shares: finding a node's attribute, its property paths and its events'
+// values.
 #include "VRMLNodes/adapterrules.h"
 
 #include "Core/model/core.h"
@@ -11,9 +12,14 @@
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/vrmlevent.h"
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Quillomere
 {
@@ -24,164 +30,123 @@ namespace AdapterRules
 namespace
 {
 
-constexpr SvxAdapterRuleEntry kRules[] = {
-    {nullptr, u"children", evxMFNode, EvxAdapterRule::Children},
-    {nullptr, u"addChildren", evxMFNode, EvxAdapterRule::AddChildren},
-    {nullptr, u"removeChildren", evxMFNode, EvxAdapterRule::RemoveChildren},
-    {u"Shape", u"appearance", evxSFNode, EvxAdapterRule::ChildSlot},
-    {u"Appearance", u"material", evxSFNode, EvxAdapterRule::Texture},
-    {u"Appearance", u"texture", evxSFNode, EvxAdapterRule::Texture},
-    {u"Appearance", u"textureTransform", evxSFNode, EvxAdapterRule::Texture},
-    {u"Shape", u"geometry", evxSFNode, EvxAdapterRule::ChildSlot},
-    {u"Text", u"fontStyle", evxSFNode, EvxAdapterRule::FontStyle},
-    {u"Transform",
-     u"rotation",
-     evxSFRotation,
-     EvxAdapterRule::RotAxisAngle,
-     1,
-     {u"ax", u"ay", u"az", u"Angle"}},
-    {u"Transform", u"scaleOrientation", evxSFRotation, EvxAdapterRule::RotAxisAngle, 2, {u"Axis", u"Angle"}},
-    {u"Transform", u"scale", evxSFVec3f, EvxAdapterRule::Copy, 2, {u"x", u"y", u"z"}},
-    {u"Transform", u"translation", evxSFVec3f, EvxAdapterRule::Place},
-    {u"Transform", u"center", evxSFVec3f, EvxAdapterRule::Place},
-    // The unit primitives are 1 high, with a radius of 1.
-    {u"Cylinder", u"radius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"z"}},
-    {u"Cylinder", u"height", evxSFFloat, EvxAdapterRule::Copy, 1, {u"y"}},
-    {u"Cylinder", u"top", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"TopMaterial"}},
-    {u"Cylinder", u"bottom", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"BottomMaterial"}},
-    {u"Cylinder", u"side", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"SideMaterial"}},
-    {u"Cone", u"bottomRadius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"z"}},
-    {u"Cone", u"height", evxSFFloat, EvxAdapterRule::Copy, 1, {u"y"}},
-    {u"Cone", u"bottom", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"BottomMaterial"}},
-    {u"Cone", u"side", evxSFBool, EvxAdapterRule::PartSwitch, 0, {u"SideMaterial"}},
-    {u"Sphere", u"radius", evxSFFloat, EvxAdapterRule::Copy, 1, {u"x", u"y", u"z"}},
-    {u"TextureTransform", u"center", evxSFVec2f, EvxAdapterRule::Copy, 0, {u"Center.x", u"Center.y"}},
-    {u"TextureTransform", u"rotation", evxSFFloat, EvxAdapterRule::Scale, 0, {u"Angle"}},
-    {u"TextureTransform", u"scale", evxSFVec2f, EvxAdapterRule::Copy, 0, {u"Scale.x", u"Scale.y"}},
-    {u"TextureTransform",
-     u"translation",
-     evxSFVec2f,
-     EvxAdapterRule::Copy,
-     0,
-     {u"Translate.x", u"Translate.y"}},
-    {nullptr, u"coord", evxSFNode, EvxAdapterRule::Mirror},
-    {nullptr, u"normal", evxSFNode, EvxAdapterRule::Mirror},
-    {nullptr, u"texCoord", evxSFNode, EvxAdapterRule::Mirror},
-    {nullptr, u"color", evxSFNode, EvxAdapterRule::Mirror},
-    // Crease angles are held in degrees.
-    {nullptr, u"creaseAngle", evxSFFloat, EvxAdapterRule::Scale, 0, {u"CreaseAngle"}},
-    {u"Color", u"color", evxMFColor, EvxAdapterRule::ColorList, 0},
-    {u"Material", u"diffuseColor", evxSFColor, EvxAdapterRule::Material, 0},
-    {u"Material", u"specularColor", evxSFColor, EvxAdapterRule::Material, 0, {u"SpecularColor"}},
-    {u"Material", u"emissiveColor", evxSFColor, EvxAdapterRule::Material, 0, {u"EmissiveColor"}},
-    {u"Material", u"shininess", evxSFFloat, EvxAdapterRule::Exponent, 0, {u"Shininess"}},
-    // The interpolator holds its key angles in degrees.
-    {u"OrientationInterpolator",
-     u"keyValue",
-     evxMFRotation,
-     EvxAdapterRule::MFRotAxisAngle,
-     0,
-     {u"KeyValue[0].Axis", u"KeyValue[0].Angle"}},
-    // The interpolators with several key values per key (Coordinate, Normal) send their lists here.
-    {nullptr, u"key", evxMFFloat, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
-    {nullptr, u"keyValue", evxMFVec3f, EvxAdapterRule::KeyLists, 0, {u"Key[0]", u"KeyValue[0]"}},
-    {u"Extrusion", u"crossSection", evxMFVec2f, EvxAdapterRule::Extrude, 0},
-    {u"Extrusion", u"set_crossSection", evxMFVec2f, EvxAdapterRule::Extrude, 0},
-    {u"Extrusion", u"spine", evxMFVec3f, EvxAdapterRule::Extrude, 0},
-    {u"Extrusion", u"set_spine", evxMFVec3f, EvxAdapterRule::Extrude, 0},
-    {u"Extrusion", u"scale", evxMFVec2f, EvxAdapterRule::Extrude, 0},
-    {u"Extrusion", u"set_scale", evxMFVec2f, EvxAdapterRule::Extrude, 0},
-    {u"Extrusion", u"orientation", evxMFRotation, EvxAdapterRule::Extrude, 0},
-    {u"Extrusion", u"set_orientation", evxMFRotation, EvxAdapterRule::Extrude, 0},
-    {u"PixelTexture",
-     u"image",
-     evxSFImage,
-     EvxAdapterRule::Image,
-     0,
-     {u"Width", u"Height", u"IsModulated", u"Data[0]"}},
-    {u"Inline", u"url", evxMFString, EvxAdapterRule::FirstString, 0, {u"URL"}},
-    {u"ImageTexture", u"url", evxMFString, EvxAdapterRule::FirstString, 0, {u"URL"}},
-    {u"AudioClip", u"url", evxMFString, EvxAdapterRule::FirstString, 0, {u"URL"}},
-    {u"FontStyle", u"family", evxMFString, EvxAdapterRule::FontFile, 0, {u"FontFileName"}},
-    {u"FontStyle", u"style", evxSFString, EvxAdapterRule::FontFile, 0, {u"FontFileName"}},
-    {u"FontStyle",
-     u"justify",
-     evxMFString,
-     EvxAdapterRule::Justify,
-     0,
-     {u"MajorJustify", u"MinorJustify"},
-     kJustifyCodes},
-    {u"FontStyle", u"leftToRight", evxSFBool, EvxAdapterRule::NotBool, 0, {u"ReverseHorizontal"}},
-    {u"FontStyle", u"topToBottom", evxSFBool, EvxAdapterRule::NotBool, 0, {u"ReverseVertical"}},
-    // A light's intensity on VRML's scale is its colour's factor; the attenuation is constant, linear and
-    // quadratic in both.
-    {nullptr, u"intensity", evxSFFloat, EvxAdapterRule::Copy, 0, {u"Intensity"}},
-    {nullptr,
-     u"attenuation",
-     evxSFVec3f,
-     EvxAdapterRule::Copy,
-     0,
-     {u"Attenuation[0]", u"Attenuation[1]", u"Attenuation[2]"}},
-    {u"SpotLight", u"beamWidth", evxSFFloat, EvxAdapterRule::Scale, 0, {u"BeamWidth"}},
-    {u"SpotLight", u"cutOffAngle", evxSFFloat, EvxAdapterRule::Scale, 0, {u"CutoffAngle"}},
-    {u"Viewpoint", u"fieldOfView", evxSFFloat, EvxAdapterRule::FovZoom, 0, {u"Zoom", u"Initial.Zoom"}},
-    {u"Viewpoint",
-     u"position",
-     evxSFVec3f,
-     EvxAdapterRule::Copy,
-     0,
-     {u"x", u"y", u"z", u"Initial.x", u"Initial.y", u"Initial.z"}},
-    {u"Viewpoint",
-     u"orientation",
-     evxSFRotation,
-     EvxAdapterRule::RotCamera,
-     0,
-     {u"Elevation", u"Pan", u"Tilt", u"Initial.Elevation", u"Initial.Pan", u"Initial.Tilt"}},
-    {u"Viewpoint",
-     u"description",
-     evxSFString,
-     EvxAdapterRule::FirstString,
-     0,
-     {u"Description", u"Initial.Description"}},
-    {u"Background", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
-    {u"Fog", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
-    {u"NavigationInfo", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
-    {u"Viewpoint", u"set_bind", evxSFBool, EvxAdapterRule::Bind},
-    {u"Background", u"topUrl", evxMFString, EvxAdapterRule::Panorama},
-    {u"Background", u"bottomUrl", evxMFString, EvxAdapterRule::Panorama},
-    {u"Background", u"frontUrl", evxMFString, EvxAdapterRule::Panorama},
-    {u"Background", u"backUrl", evxMFString, EvxAdapterRule::Panorama},
-    {u"Background", u"leftUrl", evxMFString, EvxAdapterRule::Panorama},
-    {u"Background", u"rightUrl", evxMFString, EvxAdapterRule::Panorama},
-    {u"Background",
-     u"skyAngle",
-     evxMFFloat,
-     EvxAdapterRule::AngleList,
-     0,
-     {u"NumSkyAngles", u"SkyAngles[0]"}},
-    {u"Background",
-     u"groundAngle",
-     evxMFFloat,
-     EvxAdapterRule::AngleList,
-     0,
-     {u"NumGroundAngles", u"GroundAngles[0]"}},
-    {u"Fog", u"fogType", evxSFString, EvxAdapterRule::Enum, 0, {u"FogType"}, kFogTypes},
-    {u"NavigationInfo", u"type", evxMFString, EvxAdapterRule::Enum, 0, {u"MoveType"}, kNavigationTypes},
-};
+// The resolved rows by field; a row is made again only when its description was registered anew.
+std::mutex s_rowsLock;
+std::unordered_map<const SvxVRMLFieldEntry*, std::shared_ptr<const SvxResolvedRow>> s_rows;
 
-// The rule entry of the node type's field, or null.
-const SvxAdapterRuleEntry* FindRuleEntry(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
+const SvxRowPath s_noPath;
+
+// The row's properties as ID paths on the description; the names it lacks go to the list when there is one.
+std::shared_ptr<const SvxResolvedRow> NewRow(const CvxAttributeDescription& description,
+                                             const SvxVRMLFieldEntry& field,
+                                             std::vector<std::u16string>* pMissing)
 {
-    if (field.target != evxVRMLToAdapter)
+    auto pRow = std::make_shared<SvxResolvedRow>();
+    pRow->pDescription = &description;
+    pRow->idDescription = description.ID();
+    const std::u16string_view list(field.adapter.pszProperties != nullptr ? field.adapter.pszProperties
+                                                                          : u"");
+    for (size_t i = 0; i < list.size();)
+    {
+        const size_t iEnd = std::min(list.find(u' ', i), list.size());
+        if (iEnd > i)
+        {
+            const std::u16string strName(list.substr(i, iEnd - i));
+            SvxRowPath path;
+            try
+            {
+                path.iElement = description.GetPropertyValueID(path.ids, CvxConstantString(strName.c_str()));
+            }
+            catch (const XvxPropertyValue&)
+            {
+                path = {};
+                if (pMissing != nullptr)
+                    pMissing->push_back(strName);
+            }
+            pRow->paths.push_back(std::move(path));
+        }
+        i = iEnd + 1;
+    }
+    return pRow;
+}
+
+// The field's row resolved on the description, made on first use.
+std::shared_ptr<const SvxResolvedRow> ResolvedRow(const CvxAttributeDescription& description,
+                                                  const SvxVRMLFieldEntry& field,
+                                                  std::vector<std::u16string>* pMissing = nullptr)
+{
+    const std::lock_guard<std::mutex> hold(s_rowsLock);
+    std::shared_ptr<const SvxResolvedRow>& pRow = s_rows[&field];
+    if (pRow == nullptr || pRow->pDescription != &description || pRow->idDescription != description.ID() ||
+        pMissing != nullptr)
+        pRow = NewRow(description, field, pMissing);
+    return pRow;
+}
+
+// The attribute description of the node's attribute list at the index, or null.
+const CvxAttributeDescription* NodeDescription(const SvxVRMLNodeEntry& node, int32_t iAttribute)
+{
+    if (iAttribute < 0 || iAttribute >= static_cast<int32_t>(node.attributes.size()))
         return nullptr;
-    for (const SvxAdapterRuleEntry& entry : kRules)
-        if (field.type == entry.type && std::u16string_view(field.pszName) == entry.pszField &&
-            (entry.pszNode == nullptr || std::u16string_view(node.pszName) == entry.pszNode))
-            return &entry;
-    return nullptr;
+    return dynamic_cast<const CvxAttributeDescription*>(
+        CvxCore::Registry().Find(CvxConstantString(node.attributes[iAttribute])));
 }
 
 } // namespace
+
+const SvxRowPath& SvxRuleTarget::Path(size_t i) const noexcept
+{
+    return i < Count() ? pRow->paths[i] : s_noPath;
+}
+
+bool ElementPaths(const SvxRuleTarget& target, SvxRowPath& first, SvxRowPath& second)
+{
+    if (target.pAttribute == nullptr || target.Count() != 2 || target.Path(0).iElement < 0 ||
+        target.Path(1).iElement < 0)
+        return false;
+    first = target.Path(0);
+    second = target.Path(1);
+    return true;
+}
+
+EvxAdapterRule RuleOf(const SvxVRMLFieldEntry& field) noexcept
+{
+    return field.target == evxVRMLToAdapter ? field.adapter.rule : EvxAdapterRule::None;
+}
+
+SvxRuleTarget TargetOf(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field, CvxEntity& owner)
+{
+    SvxRuleTarget target;
+    target.pAttribute = NodeAttribute(node, field.adapter.iAttribute, owner, target.pDescription);
+    if (target.pAttribute != nullptr)
+        target.pRow = ResolvedRow(*target.pDescription, field);
+    return target;
+}
+
+void ResolveRows(const SvxVRMLNodeEntry& node, CvxContiguousArray<CvxString>& astrFaults)
+{
+    for (const SvxVRMLFieldEntry& field : node.fields)
+    {
+        if (field.target != evxVRMLToAdapter || field.adapter.pszProperties == nullptr)
+            continue;
+        const CvxAttributeDescription* pDescription = NodeDescription(node, field.adapter.iAttribute);
+        if (pDescription == nullptr)
+            continue;
+        std::vector<std::u16string> astrMissing;
+        ResolvedRow(*pDescription, field, &astrMissing);
+        for (const std::u16string& strName : astrMissing)
+            astrFaults[astrFaults.Count()] = CvxString(node.pszName) + CvxString(u".") +
+                                             CvxString(field.pszName) + CvxString(u": ") +
+                                             CvxString(node.attributes[field.adapter.iAttribute]) +
+                                             CvxString(u" has no property ") + CvxString(strName.c_str());
+    }
+}
+
+void ForgetRows()
+{
+    const std::lock_guard<std::mutex> hold(s_rowsLock);
+    s_rows.clear();
+}
 
 // The index of the first of the names the text equals, or -1.
 int32_t CodeOf(const CvxConstantString& str, std::span<const char16_t* const> names)
@@ -192,42 +157,12 @@ int32_t CodeOf(const CvxConstantString& str, std::span<const char16_t* const> na
     return -1;
 }
 
-// The rule of each field of the node table, looked up once: every completed node applies its fields again
-// whenever a node around it completes.
-const SvxAdapterRuleEntry* RuleEntry(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
-{
-    using CvxRules = std::unordered_map<const SvxVRMLFieldEntry*,
-                                        std::pair<const SvxVRMLNodeEntry*, const SvxAdapterRuleEntry*>>;
-    static const CvxRules s_rules = []
-    {
-        CvxRules rules;
-        for (const SvxVRMLNodeEntry& entry : VRMLNodeTable())
-            for (const SvxVRMLFieldEntry& f : entry.fields)
-                rules.emplace(&f, std::pair{&entry, FindRuleEntry(entry, f)});
-        return rules;
-    }();
-    const auto it = s_rules.find(&field);
-    if (it == s_rules.end() || it->second.first != &node)
-        return FindRuleEntry(node, field);
-    return it->second.second;
-}
-
-EvxAdapterRule RuleOf(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
-{
-    const SvxAdapterRuleEntry* pEntry = RuleEntry(node, field);
-    return pEntry != nullptr ? pEntry->rule : EvxAdapterRule::None;
-}
-
 // The node's attribute of the index in its type's attribute list, with its description; null when the
 // description is not registered or the entity lacks the attribute.
 CvxAttribute* NodeAttribute(const SvxVRMLNodeEntry& node, int32_t iAttribute, CvxEntity& owner,
                             const CvxAttributeDescription*& pDescription)
 {
-    pDescription = nullptr;
-    if (iAttribute < 0 || iAttribute >= static_cast<int32_t>(node.attributes.size()))
-        return nullptr;
-    pDescription = dynamic_cast<const CvxAttributeDescription*>(
-        CvxCore::Registry().Find(CvxConstantString(node.attributes[iAttribute])));
+    pDescription = NodeDescription(node, iAttribute);
     return pDescription != nullptr ? owner.FindAttributeType(pDescription->ID()) : nullptr;
 }
 

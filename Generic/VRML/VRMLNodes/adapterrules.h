@@ -17,7 +17,7 @@
 #include "VRMLNodes/vrmlevent.h"
 
 #include <cstdint>
-#include <initializer_list>
+#include <memory>
 #include <span>
 #include <unordered_set>
 #include <vector>
@@ -33,105 +33,38 @@ namespace AdapterRules
 
 using CvxNodeList = CvxVRMLMFValue<SvxVRMLSFNode>;
 
-// What the adapter does with a field's value.
-enum class EvxAdapterRule
-{
-    None,
-    // The children become exactly the listed nodes, in order.
-    Children,
-    // The listed nodes are linked as children after the present ones.
-    AddChildren,
-    // The listed nodes are no longer children.
-    RemoveChildren,
-    // The node is a child in its field's place: the children are the nodes of the node type's slot fields,
-    // in field order (a NULL field has none).
-    ChildSlot,
-    // An SFRotation into the axis components and the angle in degrees of the node's attribute.
-    RotAxisAngle,
-    // An SFFloat into each of the properties (a radius into its scale components); an SFVec2f's or SFVec3f's
-    // components into the properties in turn, as often as they list them (a viewpoint's position into the
-    // current and the initial record).
-    Copy,
-    // A field of view into the zoom each property takes, tan (v / 2).
-    FovZoom,
-    // set_bind: TRUE binds the node on its kind's stack of the browser, FALSE unbinds it.
-    Bind,
-    // A Text's fontStyle: the style it is set in, VRML's default style without one.
-    FontStyle,
-    // An SFFloat in radians into a property that takes degrees.
-    Scale,
-    // A material's shininess (0 to 1) into the specular exponent its surface takes, 128 times as much.
-    Exponent,
-    // An SFString into the integer code of the first of the rule's names it equals, an MFString into the
-    // code of its first string that is one of them (unknown names change nothing).
-    Enum,
-    // A Transform's translation and center: the position is placed from all the node's transform fields.
-    Place,
-    // An SFRotation into a camera's Euler angles of rotation order 4, in degrees: the properties take the
-    // angles about x, y and z in turn (Elevation, Pan, Tilt), as often as they list them.
-    RotCamera,
-    // An MFRotation into an array of axis and angle groups: the properties are the paths of element 0's
-    // axis and angle (in degrees); the count goes first.
-    MFRotAxisAngle,
-    // An MFString's first string (an empty one for an empty list), or an SFString, into each property.
-    FirstString,
-    // An SFBool into an integer property that says the opposite (1 for FALSE, 0 for TRUE).
-    NotBool,
-    // An SFBool that shows or hides a part of a primitive: its material 0, or -1 for a part switched off.
-    PartSwitch,
-    // An MFColor into the node's colour list, one colour component per value.
-    ColorList,
-    // A material's colour into its entry of the node's colour list (diffuse, specular, emissive), the list
-    // made on first use; the property, when there is one, takes the entry's number.
-    Material,
-    // An SFNode sub-node whose values a sibling of the node mirrors (coordinates, normals, texture
-    // coordinates, colours): the sibling made on first use and filled, the sub-node's event watched; NULL
-    // deletes the sibling the adapter made.
-    Mirror,
-    // An interpolator's keys or key values, when there are several key values per key: the two lists are
-    // written again together from the node's key and keyValue (both cut to nothing first, then each element
-    // written by itself), since a count written to either list sets both.
-    KeyLists,
-    // An Extrusion's cross section, spine, scales and orientations (the fields, or the values their eventIns
-    // took later) into the extrusion's one rib and its spine points, written again together.
-    Extrude,
-    // An SFImage into a colour map: its width and height, whether it modulates (one and two components do),
-    // and its pixels, the image's bottom row first becoming the map's last row.
-    Image,
-    // A FontStyle's family (MFString, the first name recognised) or style (SFString) into the file name of
-    // the font both of them name.
-    FontFile,
-    // A FontStyle's justify into the text's major and minor alignment codes: the list's first and second
-    // names (the second FIRST when it is missing), each the code of its name (unknown names BEGIN).
-    Justify,
-    // An appearance's material, texture or texture transform: the texture and the transform are attached to
-    // the material as its maps and its texture transform.
-    Texture,
-    // An MFFloat of angles in radians into a list of degrees: the count property, then element 0's.
-    AngleList,
-    // A Background's URLs: the panorama's faces draw their pictures.
-    Panorama,
-};
-
-// The codes of an enumeration, in code order from 0.
-inline constexpr const char16_t* kFogTypes[] = {u"LINEAR", u"EXPONENTIAL"};
-inline constexpr const char16_t* kNavigationTypes[] = {u"NONE", u"WALK", u"FLY", u"EXAMINE", u"ANY"};
-// The text's alignment codes: 0 the first baseline, 2 centre, 3 end, anything else the beginning.
-inline constexpr const char16_t* kJustifyCodes[] = {u"FIRST", u"BEGIN", u"MIDDLE", u"END"};
+// A Justify row's codes when the text names none of them.
 inline constexpr int32_t kJustifyBegin = 1;
 inline constexpr int32_t kJustifyFirst = 0;
 
-// The rule of a field of a node type; a null node name stands for every node type with that field.
-struct SvxAdapterRuleEntry
+// One of an adapter row's properties as an ID path on its attribute's description, with the place of its
+// element index in the path (-1 for none); an empty path for a property the description lacks.
+struct SvxRowPath
 {
-    const char16_t* pszNode;
-    const char16_t* pszField;
-    EvxEventType type;
-    EvxAdapterRule rule;
-    // The index of the attribute in the node's attribute list, and the properties the value goes to.
-    int32_t iAttribute = -1;
-    std::initializer_list<const char16_t*> properties = {};
-    std::span<const char16_t* const> names = {};
+    CvxContiguousArray<int32_t> ids;
+    int32_t iElement = -1;
+};
+
+// A field's adapter row with its properties resolved on the description of its attribute, in the row's
+// order: made once per field and description, then shared by every node of the type.
+struct SvxResolvedRow
+{
+    const CvxAttributeDescription* pDescription = nullptr;
+    int32_t idDescription = 0;
+    std::vector<SvxRowPath> paths;
+};
+
+// What a field's rule writes on one node: the node's attribute of the row (null when the entity lacks it)
+// and the row's resolved property paths.
+struct SvxRuleTarget
+{
+    CvxAttribute* pAttribute = nullptr;
+    const CvxAttributeDescription* pDescription = nullptr;
+    std::shared_ptr<const SvxResolvedRow> pRow;
+
+    size_t Count() const noexcept { return pRow != nullptr ? pRow->paths.size() : 0; }
+    // The path of the row's property i; an empty one when the row has fewer.
+    const SvxRowPath& Path(size_t i) const noexcept;
 };
 
 // The factor by which the attributes turn radians into the degrees their angle properties take.
@@ -151,10 +84,19 @@ inline constexpr const char* kSurfacePath = RegistryPaths::Narrow::kAttrMaterial
 
 // The index of the first of the names the text equals, or -1.
 int32_t CodeOf(const CvxConstantString& str, std::span<const char16_t* const> names);
-// The rule of each field of the node table, looked up once: every completed node applies its fields again
-// whenever a node around it completes.
-const SvxAdapterRuleEntry* RuleEntry(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field);
-EvxAdapterRule RuleOf(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field);
+// The row's two properties as paths to set element indices in (copies), when the attribute is there and both
+// name an element of an array; false otherwise.
+bool ElementPaths(const SvxRuleTarget& target, SvxRowPath& first, SvxRowPath& second);
+// The rule of a field: its adapter row's, None for a field that does not go to the adapter.
+EvxAdapterRule RuleOf(const SvxVRMLFieldEntry& field) noexcept;
+// The attribute the field's row names on the node's entity, with the row's properties resolved (once per
+// field and description).
+SvxRuleTarget TargetOf(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field, CvxEntity& owner);
+// Resolves the rows of the node type's adapter fields on the descriptions of its attributes; each property a
+// registered description lacks is added to the list ("Node.field: <description> has no property <name>").
+void ResolveRows(const SvxVRMLNodeEntry& node, CvxContiguousArray<CvxString>& astrFaults);
+// Forgets the resolved rows, whose descriptions go with the module.
+void ForgetRows();
 // The node's attribute of the index in its type's attribute list, with its description; null when the
 // description is not registered or the entity lacks the attribute.
 CvxAttribute* NodeAttribute(const SvxVRMLNodeEntry& node, int32_t iAttribute, CvxEntity& owner,
@@ -199,32 +141,15 @@ void SendsTo(CvxVRMLEvent& event, int32_t idEntity, int32_t idSymbol);
 // The node table's entry of an adapted node when the node is of the kind, or null.
 const SvxVRMLNodeEntry* NodeEntryOf(const CvxEntity* pNode, uint32_t uKind);
 
-// Writes the values in turn into the rule's properties of the node's attribute, starting again with the
-// first value when the properties outnumber them; a property the attribute lacks or refuses is left as it is.
+// Writes the values in turn into the row's properties, starting again with the first value when the
+// properties outnumber them; a property the attribute lacks or refuses is left as it is.
 template <class V, class N>
-void WriteProperties(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
-                     std::span<const N> values)
+void WriteProperties(const SvxRuleTarget& target, std::span<const N> values)
 {
-    const CvxAttributeDescription* pDescription = nullptr;
-    CvxAttribute* pAttribute = NodeAttribute(node, rule.iAttribute, owner, pDescription);
-    if (pAttribute == nullptr)
+    if (target.pAttribute == nullptr || values.empty())
         return;
-    if (values.empty())
-        return;
-    size_t i = 0;
-    for (const char16_t* pszProperty : rule.properties)
-    {
-        const N value = values[i++ % values.size()];
-        CvxContiguousArray<int32_t> ids;
-        try
-        {
-            pDescription->GetPropertyValueID(ids, CvxConstantString(pszProperty));
-            pAttribute->SetPropertyValue(ids.Data(), V(value));
-        }
-        catch (const XvxPropertyValue&)
-        {
-        }
-    }
+    for (size_t i = 0; i < target.Count(); ++i)
+        WriteProperty(*target.pAttribute, target.Path(i).ids, V(values[i % values.size()]));
 }
 
 // The current value of the node's event of that name, when it is one of type T; else a null handle (shared
@@ -263,11 +188,9 @@ void PlaceTransform(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEvent
 // The fields of a Transform whose values move its position.
 bool PlacesTransform(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field);
 // An MFRotation into the attribute's array of axis and angle groups.
-void WriteRotationArray(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
-                        const void* pValue);
+void WriteRotationArray(const SvxRuleTarget& target, const void* pValue);
 // An MFFloat of angles in radians into the count and the elements, in degrees, of the attribute's list.
-void WriteAngleList(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
-                    const void* pValue);
+void WriteAngleList(const SvxRuleTarget& target, const void* pValue);
 
 // Colours (adaptercolours.cpp).
 // Writes the colour into slot i of the colour list (grown to hold it, the new slots black).
@@ -275,16 +198,14 @@ void WriteColor(CvxSiblingAttribute& colors, int32_t i, const CvxColor& color);
 // The colours become the list's, in order.
 void WriteColorList(CvxSiblingAttribute& colors, const CvxVRMLMFValue<SvxVRMLSFColor>& value);
 // A material's colour into its entry of the node's colour list (made on first use).
-void WriteMaterialColor(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+void WriteMaterialColor(const SvxVRMLFieldEntry& field, const SvxRuleTarget& target, CvxEntity& owner,
                         const void* pValue);
 
 // Extrusion (adapterextrusion.cpp).
-void WriteExtrusion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
-                    CvxAttrEventInfo* pTable);
+void WriteExtrusion(const SvxRuleTarget& target, CvxAttrEventInfo* pTable);
 
 // Images (adapterimages.cpp).
-void WriteImage(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
-                const void* pValue);
+void WriteImage(const SvxRuleTarget& target, const void* pValue);
 // The Background's panorama as its URL fields hold them now; made on completion only (fMake).
 void BuildPanorama(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEventInfo* pTable, bool fMake);
 
@@ -313,7 +234,7 @@ CvxString FontFileOf(CvxAttrEventInfo* pTable);
 // Conversions (adapterconversions.cpp).
 // The rule's value conversions: each value the node's attributes take, from the field's transferred value
 // (and, where the rule reads other fields too, from the node's events).
-void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry& rule, CvxEntity& owner,
+void ApplyConversion(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field, CvxEntity& owner,
                      const void* pValue, CvxAttrEventInfo* pTable);
 
 } // namespace AdapterRules

@@ -104,18 +104,17 @@ void CopyTextureTransform(CvxEntity& material, CvxEntity& transformNode, const S
     CvxAttrEventInfo* pTable = EventsOf(&transformNode);
     for (const SvxVRMLFieldEntry& field : node.fields)
     {
-        const SvxAdapterRuleEntry* pRule = RuleEntry(node, field);
-        if (pRule == nullptr)
+        if (RuleOf(field) == EvxAdapterRule::None)
             continue;
         if (field.type == evxSFVec2f)
         {
             const SvxVRMLSFVec2F value = EventValue<SvxVRMLSFVec2F>(pTable, field.pszName);
-            ApplyConversion(node, *pRule, material, &value, pTable);
+            ApplyConversion(node, field, material, &value, pTable);
         }
         else if (field.type == evxSFFloat)
         {
             const SvxVRMLSFFloat value = EventValue<SvxVRMLSFFloat>(pTable, field.pszName);
-            ApplyConversion(node, *pRule, material, &value, pTable);
+            ApplyConversion(node, field, material, &value, pTable);
         }
     }
 }

@@ -167,6 +167,12 @@ void CvxAttrVRMLAdapter::ReleaseSymbols()
     s_fieldOfSymbol.clear();
     ForgetMirrorSymbols();
     ForgetTextureTransformSymbols();
+    ForgetRows();
+}
+
+void CvxAttrVRMLAdapter::ResolveRows(const SvxVRMLNodeEntry& node, CvxContiguousArray<CvxString>& astrFaults)
+{
+    AdapterRules::ResolveRows(node, astrFaults);
 }
 
 int32_t CvxAttrVRMLAdapter::PrivateSymbolID(const SvxVRMLFieldEntry& field)
@@ -282,10 +288,7 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
     const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind);
     if (pOwner == nullptr || pNode == nullptr || pValue == nullptr || cSize != VRMLValueSize(field.type))
         return;
-    const SvxAdapterRuleEntry* pRule = RuleEntry(*pNode, field);
-    if (pRule == nullptr)
-        return;
-    switch (const EvxAdapterRule rule = pRule->rule)
+    switch (const EvxAdapterRule rule = RuleOf(field))
     {
     case EvxAdapterRule::Children:
     case EvxAdapterRule::AddChildren:
@@ -315,7 +318,7 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
     case EvxAdapterRule::Place:
         break;
     default:
-        ApplyConversion(*pNode, *pRule, *pOwner, pValue, NodeTable());
+        ApplyConversion(*pNode, field, *pOwner, pValue, NodeTable());
         break;
     }
     if (PlacesTransform(*pNode, field))
@@ -343,7 +346,7 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
     bool fFontStyle = false;
     for (const SvxVRMLFieldEntry& field : pNode->fields)
     {
-        const EvxAdapterRule rule = RuleOf(*pNode, field);
+        const EvxAdapterRule rule = RuleOf(field);
         fFontStyle = fFontStyle || rule == EvxAdapterRule::FontStyle;
         fSlots = fSlots || rule == EvxAdapterRule::ChildSlot;
         fTexture = fTexture || rule == EvxAdapterRule::Texture;

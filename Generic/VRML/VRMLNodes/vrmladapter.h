@@ -6,6 +6,8 @@
 #include "VRMLNodes/nodetable.h"
 #include "VRMLNodes/vrmldestination.h"
 
+#include "Core/base/arrays.h"
+#include "Core/base/ustring.h"
 #include "Core/model/registrypaths.h"
 #include "Core/model/sibling.h"
 
@@ -59,6 +61,10 @@ public:
     // The private symbol of every adapter field of the node's events, added as a destination of the event
     // towards the entity's own adapter (what the prototype world's builder gives each prototype).
     static void ConnectEvents(const SvxVRMLNodeEntry& node, CvxAttrEventInfo& table, CvxEntity& entity);
+    // Resolves the property paths of the node type's adapter rows on its registered attribute descriptions,
+    // once, so that a value reaching a node of the type finds them without a search; every property a
+    // description lacks is added to the list ("Node.field: <description> has no property <name>").
+    static void ResolveRows(const SvxVRMLNodeEntry& node, CvxContiguousArray<CvxString>& astrFaults);
 
     int32_t Kind() const noexcept { return m_iKind; }
 
