@@ -11,6 +11,7 @@
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/vrmlevent.h"
 
+#include <array>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,9 @@ namespace
 {
 
 std::mutex s_mirrorsLock;
+// The symbol of each mirrored kind, found once (-1 until then): every value a watched sub-node sends asks
+// for it.
+std::array<int32_t, CvxAttrVRMLAdapter::kMirrorKinds> s_aidMirrorSymbols = {-1, -1, -1, -1, -1};
 // Private symbol ID -> the mirrored sub-node kind whose watched event sends to it.
 std::unordered_map<int32_t, int32_t> s_mirrorOfSymbol;
 
@@ -141,12 +145,18 @@ int32_t SubNodeSymbolID(const char16_t* pszField, const char16_t* pszEvent, EvxE
 // The private symbol of a mirrored kind's watched event, found or made; -1 when it cannot be.
 int32_t MirrorSymbolID(int32_t iMirror)
 {
+    {
+        const std::lock_guard<std::mutex> hold(s_mirrorsLock);
+        if (s_aidMirrorSymbols[iMirror] >= 0)
+            return s_aidMirrorSymbols[iMirror];
+    }
     const SvxMirrorEntry& m = kMirrors[iMirror];
     const int32_t idSymbol = SubNodeSymbolID(m.pszField, m.pszEvent, m.type);
     if (idSymbol < 0)
         return -1;
     const std::lock_guard<std::mutex> hold(s_mirrorsLock);
     s_mirrorOfSymbol.try_emplace(idSymbol, iMirror);
+    s_aidMirrorSymbols[iMirror] = idSymbol;
     return idSymbol;
 }
 
@@ -177,6 +187,7 @@ void ForgetMirrorSymbols()
 {
     const std::lock_guard<std::mutex> hold(s_mirrorsLock);
     s_mirrorOfSymbol.clear();
+    s_aidMirrorSymbols.fill(-1);
 }
 
 } // namespace AdapterRules

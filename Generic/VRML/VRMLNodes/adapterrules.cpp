@@ -307,7 +307,13 @@ void Evaluate(const SvxVRMLNodeEntry& node, CvxEntity& owner)
 // The node entry of a type number, or null.
 const SvxVRMLNodeEntry* NodeEntry(int32_t iKind)
 {
-    for (const SvxVRMLNodeEntry& node : VRMLNodeTable())
+    // The table holds the types in number order from 1, "UserPROTO" (0) last: every value an adapter takes
+    // finds its node type by its place.
+    const std::span<const SvxVRMLNodeEntry> table = VRMLNodeTable();
+    const size_t iAt = iKind > 0 ? static_cast<size_t>(iKind) - 1 : table.size() - 1;
+    if (iKind >= 0 && iAt < table.size() && table[iAt].iNumber == iKind)
+        return &table[iAt];
+    for (const SvxVRMLNodeEntry& node : table)
         if (node.iNumber == iKind)
             return &node;
     return nullptr;

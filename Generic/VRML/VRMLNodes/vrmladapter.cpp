@@ -42,6 +42,9 @@ CvxOwnedSymbol s_nodeComplete(u"_node_complete", u"()v");
 // whichever node type it belongs to.
 std::mutex s_symbolsLock;
 std::unordered_map<int32_t, std::u16string> s_fieldOfSymbol;
+// (node type number, private symbol ID) -> the node type's field (null for none), found once by name: every
+// value that reaches an adapter asks for it.
+std::unordered_map<uint64_t, const SvxVRMLFieldEntry*> s_fieldOfNodeSymbol;
 
 // The integer properties a node's completion writes again (first -1, then their value), for attributes
 // that act on a change of the property alone: a Switch whose whichChoice came before its choices shows the
@@ -165,6 +168,7 @@ void CvxAttrVRMLAdapter::ReleaseSymbols()
     s_nodeComplete.Release();
     const std::lock_guard<std::mutex> hold(s_symbolsLock);
     s_fieldOfSymbol.clear();
+    s_fieldOfNodeSymbol.clear();
     ForgetMirrorSymbols();
     ForgetTextureTransformSymbols();
     ForgetRows();
@@ -222,9 +226,12 @@ void CvxAttrVRMLAdapter::SetPropertyValue(const int32_t* pPath, const CvxPropert
 
 const SvxVRMLFieldEntry* CvxAttrVRMLAdapter::FieldOfSymbol(int32_t idPrivate) const
 {
+    const uint64_t uKey = uint64_t(uint32_t(m_iKind)) << 32 | uint32_t(idPrivate);
     std::u16string strName;
     {
         const std::lock_guard<std::mutex> hold(s_symbolsLock);
+        if (const auto found = s_fieldOfNodeSymbol.find(uKey); found != s_fieldOfNodeSymbol.end())
+            return found->second;
         const auto it = s_fieldOfSymbol.find(idPrivate);
         if (it == s_fieldOfSymbol.end())
             return nullptr;
@@ -233,10 +240,16 @@ const SvxVRMLFieldEntry* CvxAttrVRMLAdapter::FieldOfSymbol(int32_t idPrivate) co
     const SvxVRMLNodeEntry* pNode = NodeEntry(m_iKind);
     if (pNode == nullptr)
         return nullptr;
+    const SvxVRMLFieldEntry* pField = nullptr;
     for (const SvxVRMLFieldEntry& field : pNode->fields)
         if (field.target == evxVRMLToAdapter && strName == field.pszName)
-            return &field;
-    return nullptr;
+        {
+            pField = &field;
+            break;
+        }
+    const std::lock_guard<std::mutex> hold(s_symbolsLock);
+    s_fieldOfNodeSymbol.try_emplace(uKey, pField);
+    return pField;
 }
 
 void CvxAttrVRMLAdapter::Execute(int32_t idPublic, void* pValue, int32_t cSize, double dTime,

@@ -106,7 +106,8 @@ BENCHMARK(ReadSmallModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTi
 // Transforms nested as deep as the argument around one Box, read with the VRML adapter on every node, as
 // the module reads them: each completed node applies its fields (and links its children) again whenever a
 // node around it completes, so the time per level shows what each relinking costs.
-void ReadNestedTransforms(benchmark::State& state)
+// The prototypes with the VRML adapter on every node that has one, as the module builds them.
+CvxWorld* AdapterPrototypes()
 {
     static CvxWorld* s_pProtos = []
     {
@@ -115,6 +116,12 @@ void ReadNestedTransforms(benchmark::State& state)
         CvxAttrVRMLAdapter::AcquireSymbols(nullptr);
         return NewVRMLPrototypeWorld(evxVRMLProtoFull);
     }();
+    return s_pProtos;
+}
+
+void ReadNestedTransforms(benchmark::State& state)
+{
+    CvxWorld* s_pProtos = AdapterPrototypes();
     const int64_t cLevels = state.range(0);
     std::string s = "#VRML V2.0 utf8\n";
     for (int64_t i = 0; i < cLevels; ++i)
@@ -140,6 +147,42 @@ BENCHMARK(ReadNestedTransforms)
     ->Range(250, 2000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// One value after another into a read SpotLight's beamWidth: the event hands each to the node's adapter,
+// whose rule turns the radians into the degrees of the light's property; the time is what the adapter adds
+// to a value on its way.
+void SendAdaptedValues(benchmark::State& state)
+{
+    CvxWorld* pProtos = AdapterPrototypes();
+    const std::string s = "#VRML V2.0 utf8\nDEF L SpotLight { }\n";
+    auto* pWorld = new CvxWorld(CvxString());
+    CvxMemoryInputStream stream(s.data(), s.size());
+    CvxVRMLScanner scanner(&stream);
+    ParseVRMLFile(scanner, nullptr, *pWorld, pProtos, false);
+    CvxEntity* pLight = pWorld->FindEntity(CvxString(u"L"));
+    auto* pTable =
+        pLight != nullptr
+            ? dynamic_cast<CvxAttrEventInfo*>(pLight->FindAttributeType(CvxAttrEventInfo::TypeID()))
+            : nullptr;
+    CvxVRMLEvent* pEvent = pTable != nullptr ? pTable->FindEvent(CvxString(u"beamWidth")) : nullptr;
+    if (pEvent == nullptr)
+    {
+        state.SkipWithError("no SpotLight read");
+        CvxWorld::Delete(pWorld);
+        return;
+    }
+    double dTime = 1.0;
+    SvxVRMLSFFloat value{0.5f};
+    for (auto _ : state)
+    {
+        value.m_value = static_cast<float>(dTime * 1e-6);
+        pEvent->SetValue(&value, VRMLValueSize(evxSFFloat), dTime, pWorld, 0, 0);
+        dTime += 1.0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    CvxWorld::Delete(pWorld);
+}
+BENCHMARK(SendAdaptedValues);
 
 } // namespace
 } // namespace Quillomere
