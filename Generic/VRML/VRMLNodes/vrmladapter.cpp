@@ -103,6 +103,22 @@ void ApplyBind(const SvxVRMLNodeEntry& node, CvxEntity& owner, const void* pValu
 
 } // namespace
 
+// The node type number picks the node's rules.
+template <>
+struct TvxPropertyRows<CvxAttrVRMLAdapter>
+{
+    using C = CvxAttrVRMLAdapter;
+    static constexpr SvxPropertyEntry kRows[] = {
+        kPropertyName,
+        kPropertyEntity,
+        {"Kind", C::kPropIDKind, evxPropInt, evxUsageAll, 1, Bind<C, &C::m_iKind>()},
+    };
+};
+
+const SvxAttributeTable CvxAttrVRMLAdapter::kTable =
+    AttributeTable<TvxPropertyRows<CvxAttrVRMLAdapter>::kRows>(RegistryPaths::Narrow::kAttrVRMLAdapter,
+                                                               "VRMLAdapter", "VRMLAdapter");
+
 CvxAttrVRMLAdapter::CvxAttrVRMLAdapter(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
 {
     LinkToEntity();
@@ -137,13 +153,7 @@ void CvxAttrVRMLAdapter::Renumber(const CvxRenumber& renumber)
 
 void CvxAttrVRMLAdapter::RegisterDescription()
 {
-    static constexpr SvxNodeProperty kProperties[] = {
-        kNodePropertyName,
-        kNodePropertyEntity,
-        {u"Kind", kPropIDKind, evxPropInt, evxUsageAll, 1},
-    };
-    CvxAttributeDescription* pDescription = RegisterType(kPath, u"VRMLAdapter", u"VRMLAdapter", kProperties);
-    AddInterface<CvxExecutableInterface>(pDescription, kExecutablePath);
+    AddInterface<CvxExecutableInterface>(RegisterTable(pVRMLNodesModule()), kExecutablePath);
 }
 
 void CvxAttrVRMLAdapter::RemoveDescription()
@@ -203,25 +213,6 @@ void CvxAttrVRMLAdapter::ConnectEvents(const SvxVRMLNodeEntry& node, CvxAttrEven
         if (pEvent != nullptr && idPrivate >= 0)
             pEvent->AddDestination(entity.ID(), idPrivate);
     }
-}
-
-void CvxAttrVRMLAdapter::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    if (pPath[0] == kPropIDKind)
-        pValue->SetInt(m_iKind);
-    else
-        CvxAttribute::GetPropertyValue(pPath, pValue);
-}
-
-void CvxAttrVRMLAdapter::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    if (pPath[0] != kPropIDKind)
-    {
-        CvxAttribute::SetPropertyValue(pPath, value);
-        return;
-    }
-    Change();
-    m_iKind = value.Int();
 }
 
 const SvxVRMLFieldEntry* CvxAttrVRMLAdapter::FieldOfSymbol(int32_t idPrivate) const

@@ -36,6 +36,7 @@ class CvxAttrVRMLAdapter : public TvxNodeAttribute<CvxAttrVRMLAdapter, CvxVRMLRe
 {
 public:
     static constexpr int32_t kPropIDKind = 1;
+    static const SvxAttributeTable kTable;
 
     // The number of sub-node kinds whose values an adapter mirrors into siblings of its node (coordinates,
     // normals, texture coordinates, colours, and a Shape's material).
@@ -68,8 +69,6 @@ public:
 
     int32_t Kind() const noexcept { return m_iKind; }
 
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
     void Execute(int32_t idPublic, void* pValue, int32_t cSize, double dTime,
                  CvxContextInterface* pContext) override;
     int32_t Exists(int32_t idPublic, CvxContextInterface* pContext) override;
@@ -77,6 +76,8 @@ public:
     void Renumber(const CvxRenumber& renumber) override;
 
 private:
+    friend struct TvxPropertyRows<CvxAttrVRMLAdapter>;
+
     // The field of this node's type whose private symbol the ID is, or null.
     const SvxVRMLFieldEntry* FieldOfSymbol(int32_t idPrivate) const;
     CvxAttrEventInfo* NodeTable() const;
