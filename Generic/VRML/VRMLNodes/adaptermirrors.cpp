@@ -29,6 +29,14 @@ std::mutex s_mirrorsLock;
 // The symbol of each mirrored kind, found once (-1 until then): every value a watched sub-node sends asks
 // for it.
 std::array<int32_t, CvxAttrVRMLAdapter::kMirrorKinds> s_aidMirrorSymbols = {-1, -1, -1, -1, -1};
+// The path of each mirrored kind's sibling element 0 on the sibling's description (by type ID, 0 until
+// resolved): resolved once, not for every value a watched sub-node sends.
+struct SvxMirrorPath
+{
+    int32_t idType = 0;
+    CvxContiguousArray<int32_t> ids;
+};
+std::array<SvxMirrorPath, CvxAttrVRMLAdapter::kMirrorKinds> s_aMirrorPaths;
 // Private symbol ID -> the mirrored sub-node kind whose watched event sends to it.
 std::unordered_map<int32_t, int32_t> s_mirrorOfSymbol;
 
@@ -81,6 +89,26 @@ CvxVRMLEvent* AlsoWatchedEvent(CvxEntity* pNode, const SvxMirrorEntry& m)
     return NodeEvent(pNode, m.pszAlsoEvent, m.type);
 }
 
+// The path of the kind's sibling element 0 on the sibling's description, found once per description.
+CvxContiguousArray<int32_t> ElementPath(const SvxMirrorEntry& m, const CvxAttribute& sibling)
+{
+    SvxMirrorPath& cached = s_aMirrorPaths[static_cast<size_t>(&m - kMirrors)];
+    {
+        const std::lock_guard<std::mutex> hold(s_mirrorsLock);
+        if (cached.idType != 0 && cached.idType == sibling.Type())
+            return cached.ids;
+    }
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(m.pszSibling)));
+    if (pDescription == nullptr)
+        return {};
+    CvxContiguousArray<int32_t> ids = PropertyPath(*pDescription, CvxString(m.pszElement));
+    const std::lock_guard<std::mutex> hold(s_mirrorsLock);
+    cached.idType = pDescription->ID();
+    cached.ids = ids;
+    return ids;
+}
+
 // Writes the sub-node event's value into the sibling: an array of vectors element by element (with the
 // time of the value), colours as colour components, a node as its ID (the sub-node's own when the node is
 // NULL and the sub-node's second event names one).
@@ -90,11 +118,7 @@ void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRM
     // The values keep the time at which the sub-node took them.
     const double dTime = event.LastTime();
     CvxAttribute* pAttribute = sibling.pAttribute();
-    const auto* pDescription =
-        pAttribute != nullptr
-            ? dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(m.pszSibling)))
-            : nullptr;
-    if (pDescription == nullptr)
+    if (pAttribute == nullptr)
         return;
     if (m.type == evxMFColor)
     {
@@ -116,7 +140,7 @@ void WriteMirrored(CvxSiblingAttribute& sibling, const SvxMirrorEntry& m, CvxVRM
             sibling.SetElement(0, CvxPropertyValueInt(pNode->ID()));
         return;
     }
-    CvxContiguousArray<int32_t> path = PropertyPath(*pDescription, CvxString(m.pszElement));
+    CvxContiguousArray<int32_t> path = ElementPath(m, *pAttribute);
     if (m.type == evxMFVec2f)
     {
         CvxVRMLMFValue<SvxVRMLSFVec2F> value(kVRMLNoValue);
@@ -188,6 +212,7 @@ void ForgetMirrorSymbols()
     const std::lock_guard<std::mutex> hold(s_mirrorsLock);
     s_mirrorOfSymbol.clear();
     s_aidMirrorSymbols.fill(-1);
+    s_aMirrorPaths.fill({});
 }
 
 } // namespace AdapterRules

@@ -4,6 +4,8 @@
 
 #include "../tests/reader_process.h"
 
+#include "vrmltext.h"
+
 #include "Core/model/errorlist.h"
 #include "VRMLNodes/vrmladapter.h"
 
@@ -148,23 +150,31 @@ BENCHMARK(ReadNestedTransforms)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
+// The text read into a new world through the adapter's prototypes, and the event of that name of the node
+// DEF'd as the name given; null when there is none (the world is made all the same).
+CvxVRMLEvent* ReadNodeEvent(const std::string& s, const char16_t* pszNode, const char16_t* pszEvent,
+                            CvxWorld*& pWorld)
+{
+    CvxWorld* pProtos = AdapterPrototypes();
+    pWorld = new CvxWorld(CvxString());
+    CvxMemoryInputStream stream(s.data(), s.size());
+    CvxVRMLScanner scanner(&stream);
+    ParseVRMLFile(scanner, nullptr, *pWorld, pProtos, false);
+    CvxEntity* pNode = pWorld->FindEntity(CvxString(pszNode));
+    auto* pTable = pNode != nullptr
+                       ? dynamic_cast<CvxAttrEventInfo*>(pNode->FindAttributeType(CvxAttrEventInfo::TypeID()))
+                       : nullptr;
+    return pTable != nullptr ? pTable->FindEvent(CvxString(pszEvent)) : nullptr;
+}
+
 // One value after another into a read SpotLight's beamWidth: the event hands each to the node's adapter,
 // whose rule turns the radians into the degrees of the light's property; the time is what the adapter adds
 // to a value on its way.
 void SendAdaptedValues(benchmark::State& state)
 {
-    CvxWorld* pProtos = AdapterPrototypes();
-    const std::string s = "#VRML V2.0 utf8\nDEF L SpotLight { }\n";
-    auto* pWorld = new CvxWorld(CvxString());
-    CvxMemoryInputStream stream(s.data(), s.size());
-    CvxVRMLScanner scanner(&stream);
-    ParseVRMLFile(scanner, nullptr, *pWorld, pProtos, false);
-    CvxEntity* pLight = pWorld->FindEntity(CvxString(u"L"));
-    auto* pTable =
-        pLight != nullptr
-            ? dynamic_cast<CvxAttrEventInfo*>(pLight->FindAttributeType(CvxAttrEventInfo::TypeID()))
-            : nullptr;
-    CvxVRMLEvent* pEvent = pTable != nullptr ? pTable->FindEvent(CvxString(u"beamWidth")) : nullptr;
+    CvxWorld* pWorld = nullptr;
+    CvxVRMLEvent* pEvent =
+        ReadNodeEvent("#VRML V2.0 utf8\nDEF L SpotLight { }\n", u"L", u"beamWidth", pWorld);
     if (pEvent == nullptr)
     {
         state.SkipWithError("no SpotLight read");
@@ -183,6 +193,41 @@ void SendAdaptedValues(benchmark::State& state)
     CvxWorld::Delete(pWorld);
 }
 BENCHMARK(SendAdaptedValues);
+
+// A read Coordinate's points, as many as the argument, sent again and again: each value reaches the adapter
+// of the IndexedFaceSet that names the Coordinate, whose sibling mirrors the points before the one triangle
+// is built again; the time per point is what moving the points costs.
+void SendMirroredPoints(benchmark::State& state)
+{
+    CvxWorld* pWorld = nullptr;
+    CvxVRMLEvent* pEvent =
+        ReadNodeEvent("#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coord DEF C "
+                      "Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } coordIndex [ 0 1 2 -1 ] } }\n",
+                      u"C", u"point", pWorld);
+    std::string strPoints = "[";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        strPoints += std::to_string(i % 7) + " " + std::to_string(i % 5) + " " + std::to_string(i % 3) + ",";
+    strPoints += "]";
+    CvxVRMLEvent* pSource = NewVRMLEvent(evxVRMLExposedField, evxMFVec3f);
+    if (pEvent == nullptr || pSource == nullptr ||
+        !SetVRMLEventFromText(*pSource, CvxString::FromUTF8(strPoints), 0.0, nullptr))
+    {
+        state.SkipWithError("no Coordinate read");
+        delete pSource;
+        CvxWorld::Delete(pWorld);
+        return;
+    }
+    double dTime = 1.0;
+    for (auto _ : state)
+    {
+        pEvent->SetValue(pSource, dTime, pWorld, 0, 0);
+        dTime += 1.0;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    delete pSource;
+    CvxWorld::Delete(pWorld);
+}
+BENCHMARK(SendMirroredPoints)->Arg(10)->Arg(10000);
 
 } // namespace
 } // namespace Quillomere
