@@ -1,6 +1,6 @@
-// The VRML adapter's rules, shared by the files of its rule families: what the adapter does with each field's
-// value, the rule table's entries, and the helpers the families share (a node's attribute, property paths,
-// event values, attachments). Private to the adapter.
+// The VRML adapter's rules, shared by the files of its rule families: a field row's properties resolved on
+// its attribute, and the helpers the families share (a node's attribute, property paths, event values,
+// attachments). Private to the adapter; the rules themselves are the node table's rows.
 #pragma once
 
 #include "VRMLNodes/nodetable.h"
@@ -79,8 +79,7 @@ inline constexpr const char* kMapsPath = RegistryPaths::Narrow::kAttrMaterialMap
 inline constexpr const char* kMaterialTablePath = RegistryPaths::Narrow::kAttrMaterialMaterialRefStandard;
 inline constexpr const char* kSurfacePath = RegistryPaths::Narrow::kAttrMaterialSurfaceStandard;
 
-// ---- the rule table and the shared helpers (adapterrules.cpp)
-// ----------------------------------------------
+// ---- the resolved rows and the shared helpers (adapterrules.cpp) -----------------------------------------
 
 // The index of the first of the names the text equals, or -1.
 int32_t CodeOf(const CvxConstantString& str, std::span<const char16_t* const> names);

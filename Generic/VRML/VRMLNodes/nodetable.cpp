@@ -221,6 +221,7 @@ constexpr SvxVRMLFieldEntry kColorInterpolatorFields[] = {
     VX_VRML_INTERPOLATOR(evxMFColor, kKeys, Native(0, u"KeyValue[0]"), evxSFColor),
 };
 
+// The unit primitives are 1 high, with a radius of 1: the sizes go to the scale.
 constexpr SvxVRMLFieldEntry kConeFields[] = {
     Field(evxSFFloat, u"bottomRadius", u"1", Adapt(R::Copy, 1, u"x z")),
     Field(evxSFFloat, u"height", u"2", Adapt(R::Copy, 1, u"y")),
@@ -258,6 +259,8 @@ constexpr SvxVRMLFieldEntry kCylinderSensorFields[] = {
 };
 
 // Light intensities go to the adapter: the lights' "Intensity" is not on the 0 to 1 scale.
+// A light's intensity on VRML's scale is its colour's factor; the attenuation is constant, linear and
+// quadratic in both.
 constexpr SvxVRMLFieldEntry kDirectionalLightFields[] = {
     Exposed(evxSFFloat, u"ambientIntensity", u"0", Native(0, u"AmbientIntensity")),
     Exposed(evxSFColor, u"color", u"1 1 1", Native(0, u"Color")),
@@ -266,6 +269,7 @@ constexpr SvxVRMLFieldEntry kDirectionalLightFields[] = {
     Exposed(evxSFBool, u"on", u"TRUE", Native(0, u"Enabled")),
 };
 
+// Crease angles are held in degrees.
 constexpr SvxVRMLFieldEntry kElevationGridFields[] = {
     In(evxMFFloat, u"set_height", Native(0, u"Height[0]")),
     Exposed(evxSFNode, u"color", u"NULL", Adapt(R::Mirror)),
@@ -414,6 +418,7 @@ constexpr SvxVRMLFieldEntry kNormalInterpolatorFields[] = {
     VX_VRML_INTERPOLATOR(evxMFVec3f, kKeyLists, kKeyLists, evxMFVec3f),
 };
 
+// The interpolator holds its key angles in degrees.
 constexpr SvxVRMLFieldEntry kOrientationInterpolatorFields[] = {
     VX_VRML_INTERPOLATOR(evxMFRotation, kKeys,
                          Adapt(R::MFRotAxisAngle, 0, u"KeyValue[0].Axis KeyValue[0].Angle"), evxSFRotation),
