@@ -231,6 +231,7 @@ private:
         const int32_t idKind[] = {CvxAttrVRMLAdapter::kPropIDKind};
         pAdapter->SetPropertyValue(idKind, CvxPropertyValueInt(node.iNumber));
         CvxAttrVRMLAdapter::ConnectEvents(node, table, *pEntity);
+        CvxAttrVRMLAdapter::ResolveRows(node, m_report.astrFaults);
     }
 
     // A new attribute of the description at the path, linked to the entity; none when the description is

@@ -19,9 +19,23 @@ struct SvxTarget
     EvxVRMLValueTarget target = evxVRMLToEvent;
     int32_t iAttribute = -1;
     const char16_t* pszProperty = nullptr;
+    SvxVRMLAdapterRow adapter = {};
 };
 
-constexpr SvxTarget kAdapter{evxVRMLToAdapter};
+// The adapter's rule, writing the properties (separated by spaces) of the node's attribute with that index.
+constexpr SvxTarget Adapt(EvxAdapterRule rule, int32_t iAttribute = -1,
+                          const char16_t* pszProperties = nullptr,
+                          std::span<const char16_t* const> names = {})
+{
+    return {evxVRMLToAdapter, -1, nullptr, {rule, iAttribute, pszProperties, names}};
+}
+using R = EvxAdapterRule;
+
+// The codes of an enumeration, in code order from 0.
+constexpr const char16_t* kFogTypes[] = {u"LINEAR", u"EXPONENTIAL"};
+constexpr const char16_t* kNavigationTypes[] = {u"NONE", u"WALK", u"FLY", u"EXAMINE", u"ANY"};
+// The text's alignment codes: 0 the first baseline, 2 centre, 3 end, anything else the beginning.
+constexpr const char16_t* kJustifyCodes[] = {u"FIRST", u"BEGIN", u"MIDDLE", u"END"};
 
 // The property at the path of the node's attribute with that index.
 constexpr SvxTarget Native(int32_t iAttribute, const char16_t* pszProperty)
@@ -32,7 +46,7 @@ constexpr SvxTarget Native(int32_t iAttribute, const char16_t* pszProperty)
 constexpr SvxVRMLFieldEntry Make(EvxVRMLFieldKind kind, EvxEventType type, const char16_t* pszName,
                                  const char16_t* pszDefault, SvxTarget t)
 {
-    return {kind, type, pszName, pszDefault, t.target, t.iAttribute, t.pszProperty};
+    return {kind, type, pszName, pszDefault, t.target, t.iAttribute, t.pszProperty, t.adapter};
 }
 constexpr SvxVRMLFieldEntry Field(EvxEventType type, const char16_t* pszName, const char16_t* pszDefault,
                                   SvxTarget t = {})
@@ -55,8 +69,9 @@ constexpr SvxVRMLFieldEntry Out(EvxEventType type, const char16_t* pszName)
 
 // The children of the grouping nodes, linked and unlinked by the adapter.
 #define VX_VRML_CHILDREN                                                                                     \
-    In(evxMFNode, u"addChildren", kAdapter), In(evxMFNode, u"removeChildren", kAdapter),                     \
-        Exposed(evxMFNode, u"children", u"[]", kAdapter)
+    In(evxMFNode, u"addChildren", Adapt(R::AddChildren)),                                                    \
+        In(evxMFNode, u"removeChildren", Adapt(R::RemoveChildren)),                                          \
+        Exposed(evxMFNode, u"children", u"[]", Adapt(R::Children))
 #define VX_VRML_BOUNDING_BOX                                                                                 \
     Field(evxSFVec3f, u"bboxCenter", u"0 0 0"), Field(evxSFVec3f, u"bboxSize", u"-1 -1 -1")
 // The three members every interpolator shares; the key values and the value are the interpolator's type.
@@ -65,6 +80,8 @@ constexpr SvxVRMLFieldEntry Out(EvxEventType type, const char16_t* pszName)
         Exposed(KeyValues, u"keyValue", u"[]", keyValueTarget), Out(Value, u"value_changed")
 // The keys of an interpolator with one key value per key.
 constexpr SvxTarget kKeys = Native(0, u"Key[0]");
+// The keys and key values of an interpolator with several key values per key, written again together.
+constexpr SvxTarget kKeyLists = Adapt(R::KeyLists, 0, u"Key[0] KeyValue[0]");
 
 constexpr uint32_t kGroupingChild = evxVRMLKindGrouping | evxVRMLKindChild;
 
@@ -144,9 +161,9 @@ constexpr SvxVRMLFieldEntry kAnchorFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kAppearanceFields[] = {
-    Exposed(evxSFNode, u"material", u"NULL", kAdapter),
-    Exposed(evxSFNode, u"texture", u"NULL", kAdapter),
-    Exposed(evxSFNode, u"textureTransform", u"NULL", kAdapter),
+    Exposed(evxSFNode, u"material", u"NULL", Adapt(R::Texture)),
+    Exposed(evxSFNode, u"texture", u"NULL", Adapt(R::Texture)),
+    Exposed(evxSFNode, u"textureTransform", u"NULL", Adapt(R::Texture)),
 };
 
 constexpr SvxVRMLFieldEntry kAudioClipFields[] = {
@@ -155,31 +172,31 @@ constexpr SvxVRMLFieldEntry kAudioClipFields[] = {
     Exposed(evxSFFloat, u"pitch", u"1.0", Native(0, u"Pitch")),
     Exposed(evxSFTime, u"startTime", u"0", Native(0, u"StartTime")),
     Exposed(evxSFTime, u"stopTime", u"0", Native(0, u"StopTime")),
-    Exposed(evxMFString, u"url", u"[]", kAdapter),
+    Exposed(evxMFString, u"url", u"[]", Adapt(R::FirstString, 0, u"URL")),
     Out(evxSFTime, u"duration_changed"),
     Out(evxSFBool, u"isActive"),
 };
 
 constexpr SvxVRMLFieldEntry kBackgroundFields[] = {
-    In(evxSFBool, u"set_bind", kAdapter),
-    Exposed(evxMFFloat, u"groundAngle", u"[]", kAdapter),
+    In(evxSFBool, u"set_bind", Adapt(R::Bind)),
+    Exposed(evxMFFloat, u"groundAngle", u"[]", Adapt(R::AngleList, 0, u"NumGroundAngles GroundAngles[0]")),
     Exposed(evxMFColor, u"groundColor", u"[]", Native(0, u"GroundColors[0]")),
-    Exposed(evxMFString, u"backUrl", u"[]", kAdapter),
-    Exposed(evxMFString, u"bottomUrl", u"[]", kAdapter),
-    Exposed(evxMFString, u"frontUrl", u"[]", kAdapter),
-    Exposed(evxMFString, u"leftUrl", u"[]", kAdapter),
-    Exposed(evxMFString, u"rightUrl", u"[]", kAdapter),
-    Exposed(evxMFString, u"topUrl", u"[]", kAdapter),
-    Exposed(evxMFFloat, u"skyAngle", u"[]", kAdapter),
+    Exposed(evxMFString, u"backUrl", u"[]", Adapt(R::Panorama)),
+    Exposed(evxMFString, u"bottomUrl", u"[]", Adapt(R::Panorama)),
+    Exposed(evxMFString, u"frontUrl", u"[]", Adapt(R::Panorama)),
+    Exposed(evxMFString, u"leftUrl", u"[]", Adapt(R::Panorama)),
+    Exposed(evxMFString, u"rightUrl", u"[]", Adapt(R::Panorama)),
+    Exposed(evxMFString, u"topUrl", u"[]", Adapt(R::Panorama)),
+    Exposed(evxMFFloat, u"skyAngle", u"[]", Adapt(R::AngleList, 0, u"NumSkyAngles SkyAngles[0]")),
     Exposed(evxMFColor, u"skyColor", u"0 0 0", Native(0, u"SkyColors[0]")),
     Out(evxSFBool, u"isBound"),
 };
 
 constexpr SvxVRMLFieldEntry kBillboardFields[] = {
-    In(evxMFNode, u"addChildren", kAdapter),
-    In(evxMFNode, u"removeChildren", kAdapter),
+    In(evxMFNode, u"addChildren", Adapt(R::AddChildren)),
+    In(evxMFNode, u"removeChildren", Adapt(R::RemoveChildren)),
     Exposed(evxSFVec3f, u"axisOfRotation", u"0 1 0", Native(0, u"AxisOfRotation")),
-    Exposed(evxMFNode, u"children", u"[]", kAdapter),
+    Exposed(evxMFNode, u"children", u"[]", Adapt(R::Children)),
     VX_VRML_BOUNDING_BOX,
 };
 
@@ -197,18 +214,19 @@ constexpr SvxVRMLFieldEntry kCollisionFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kColorFields[] = {
-    Exposed(evxMFColor, u"color", u"[]", kAdapter),
+    Exposed(evxMFColor, u"color", u"[]", Adapt(R::ColorList, 0)),
 };
 
 constexpr SvxVRMLFieldEntry kColorInterpolatorFields[] = {
     VX_VRML_INTERPOLATOR(evxMFColor, kKeys, Native(0, u"KeyValue[0]"), evxSFColor),
 };
 
+// The unit primitives are 1 high, with a radius of 1: the sizes go to the scale.
 constexpr SvxVRMLFieldEntry kConeFields[] = {
-    Field(evxSFFloat, u"bottomRadius", u"1", kAdapter),
-    Field(evxSFFloat, u"height", u"2", kAdapter),
-    Field(evxSFBool, u"side", u"TRUE", kAdapter),
-    Field(evxSFBool, u"bottom", u"TRUE", kAdapter),
+    Field(evxSFFloat, u"bottomRadius", u"1", Adapt(R::Copy, 1, u"x z")),
+    Field(evxSFFloat, u"height", u"2", Adapt(R::Copy, 1, u"y")),
+    Field(evxSFBool, u"side", u"TRUE", Adapt(R::PartSwitch, 0, u"SideMaterial")),
+    Field(evxSFBool, u"bottom", u"TRUE", Adapt(R::PartSwitch, 0, u"BottomMaterial")),
 };
 
 constexpr SvxVRMLFieldEntry kCoordinateFields[] = {
@@ -217,13 +235,15 @@ constexpr SvxVRMLFieldEntry kCoordinateFields[] = {
 
 // Several key values per key: the adapter writes the two lists together, as their counts go together.
 constexpr SvxVRMLFieldEntry kCoordinateInterpolatorFields[] = {
-    VX_VRML_INTERPOLATOR(evxMFVec3f, kAdapter, kAdapter, evxMFVec3f),
+    VX_VRML_INTERPOLATOR(evxMFVec3f, kKeyLists, kKeyLists, evxMFVec3f),
 };
 
 constexpr SvxVRMLFieldEntry kCylinderFields[] = {
-    Field(evxSFBool, u"bottom", u"TRUE", kAdapter), Field(evxSFFloat, u"height", u"2", kAdapter),
-    Field(evxSFFloat, u"radius", u"1", kAdapter),   Field(evxSFBool, u"side", u"TRUE", kAdapter),
-    Field(evxSFBool, u"top", u"TRUE", kAdapter),
+    Field(evxSFBool, u"bottom", u"TRUE", Adapt(R::PartSwitch, 0, u"BottomMaterial")),
+    Field(evxSFFloat, u"height", u"2", Adapt(R::Copy, 1, u"y")),
+    Field(evxSFFloat, u"radius", u"1", Adapt(R::Copy, 1, u"x z")),
+    Field(evxSFBool, u"side", u"TRUE", Adapt(R::PartSwitch, 0, u"SideMaterial")),
+    Field(evxSFBool, u"top", u"TRUE", Adapt(R::PartSwitch, 0, u"TopMaterial")),
 };
 
 constexpr SvxVRMLFieldEntry kCylinderSensorFields[] = {
@@ -239,23 +259,26 @@ constexpr SvxVRMLFieldEntry kCylinderSensorFields[] = {
 };
 
 // Light intensities go to the adapter: the lights' "Intensity" is not on the 0 to 1 scale.
+// A light's intensity on VRML's scale is its colour's factor; the attenuation is constant, linear and
+// quadratic in both.
 constexpr SvxVRMLFieldEntry kDirectionalLightFields[] = {
     Exposed(evxSFFloat, u"ambientIntensity", u"0", Native(0, u"AmbientIntensity")),
     Exposed(evxSFColor, u"color", u"1 1 1", Native(0, u"Color")),
     Exposed(evxSFVec3f, u"direction", u"0 0 -1", Native(0, u"Direction")),
-    Exposed(evxSFFloat, u"intensity", u"1", kAdapter),
+    Exposed(evxSFFloat, u"intensity", u"1", Adapt(R::Copy, 0, u"Intensity")),
     Exposed(evxSFBool, u"on", u"TRUE", Native(0, u"Enabled")),
 };
 
+// Crease angles are held in degrees.
 constexpr SvxVRMLFieldEntry kElevationGridFields[] = {
     In(evxMFFloat, u"set_height", Native(0, u"Height[0]")),
-    Exposed(evxSFNode, u"color", u"NULL", kAdapter),
-    Exposed(evxSFNode, u"normal", u"NULL", kAdapter),
-    Exposed(evxSFNode, u"texCoord", u"NULL", kAdapter),
+    Exposed(evxSFNode, u"color", u"NULL", Adapt(R::Mirror)),
+    Exposed(evxSFNode, u"normal", u"NULL", Adapt(R::Mirror)),
+    Exposed(evxSFNode, u"texCoord", u"NULL", Adapt(R::Mirror)),
     Field(evxMFFloat, u"height", u"[]", Native(0, u"Height[0]")),
     Field(evxSFBool, u"ccw", u"TRUE", Native(0, u"ccw")),
     Field(evxSFBool, u"colorPerVertex", u"TRUE", Native(0, u"ColorPerVertex")),
-    Field(evxSFFloat, u"creaseAngle", u"0", kAdapter),
+    Field(evxSFFloat, u"creaseAngle", u"0", Adapt(R::Scale, 0, u"CreaseAngle")),
     Field(evxSFBool, u"normalPerVertex", u"TRUE", Native(0, u"NormalPerVertex")),
     Field(evxSFBool, u"solid", u"TRUE", Native(0, u"Solid")),
     Field(evxSFInt32, u"xDimension", u"0", Native(0, u"XDimension")),
@@ -265,40 +288,41 @@ constexpr SvxVRMLFieldEntry kElevationGridFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kExtrusionFields[] = {
-    In(evxMFVec2f, u"set_crossSection", kAdapter),
-    In(evxMFRotation, u"set_orientation", kAdapter),
-    In(evxMFVec2f, u"set_scale", kAdapter),
-    In(evxMFVec3f, u"set_spine", kAdapter),
+    In(evxMFVec2f, u"set_crossSection", Adapt(R::Extrude, 0)),
+    In(evxMFRotation, u"set_orientation", Adapt(R::Extrude, 0)),
+    In(evxMFVec2f, u"set_scale", Adapt(R::Extrude, 0)),
+    In(evxMFVec3f, u"set_spine", Adapt(R::Extrude, 0)),
     Field(evxSFBool, u"beginCap", u"TRUE", Native(0, u"BeginCap")),
     Field(evxSFBool, u"ccw", u"TRUE", Native(0, u"ccw")),
     Field(evxSFBool, u"convex", u"TRUE", Native(0, u"Convex")),
-    Field(evxSFFloat, u"creaseAngle", u"0", kAdapter),
-    Field(evxMFVec2f, u"crossSection", u"[ 1 1, 1 -1, -1 -1, -1 1, 1 1 ]", kAdapter),
+    Field(evxSFFloat, u"creaseAngle", u"0", Adapt(R::Scale, 0, u"CreaseAngle")),
+    Field(evxMFVec2f, u"crossSection", u"[ 1 1, 1 -1, -1 -1, -1 1, 1 1 ]", Adapt(R::Extrude, 0)),
     Field(evxSFBool, u"endCap", u"TRUE", Native(0, u"EndCap")),
-    Field(evxMFRotation, u"orientation", u"0 0 1 0", kAdapter),
-    Field(evxMFVec2f, u"scale", u"1 1", kAdapter),
+    Field(evxMFRotation, u"orientation", u"0 0 1 0", Adapt(R::Extrude, 0)),
+    Field(evxMFVec2f, u"scale", u"1 1", Adapt(R::Extrude, 0)),
     Field(evxSFBool, u"solid", u"TRUE", Native(0, u"Solid")),
-    Field(evxMFVec3f, u"spine", u"[ 0 0 0, 0 1 0 ]", kAdapter),
+    Field(evxMFVec3f, u"spine", u"[ 0 0 0, 0 1 0 ]", Adapt(R::Extrude, 0)),
 };
 
 constexpr SvxVRMLFieldEntry kFogFields[] = {
     Exposed(evxSFColor, u"color", u"1 1 1", Native(0, u"FogColor")),
-    Exposed(evxSFString, u"fogType", u"\"LINEAR\"", kAdapter),
+    Exposed(evxSFString, u"fogType", u"\"LINEAR\"", Adapt(R::Enum, 0, u"FogType", kFogTypes)),
     Exposed(evxSFFloat, u"visibilityRange", u"0", Native(0, u"FogLimit")),
-    In(evxSFBool, u"set_bind", kAdapter),
+    In(evxSFBool, u"set_bind", Adapt(R::Bind)),
     Out(evxSFBool, u"isBound"),
 };
 
 constexpr SvxVRMLFieldEntry kFontStyleFields[] = {
-    Field(evxMFString, u"family", u"\"SERIF\"", kAdapter),
+    Field(evxMFString, u"family", u"\"SERIF\"", Adapt(R::FontFile, 0, u"FontFileName")),
     Field(evxSFBool, u"horizontal", u"TRUE", Native(0, u"Horizontal")),
-    Field(evxMFString, u"justify", u"\"BEGIN\"", kAdapter),
+    Field(evxMFString, u"justify", u"\"BEGIN\"",
+          Adapt(R::Justify, 0, u"MajorJustify MinorJustify", kJustifyCodes)),
     Field(evxSFString, u"language", u"\"\""),
-    Field(evxSFBool, u"leftToRight", u"TRUE", kAdapter),
+    Field(evxSFBool, u"leftToRight", u"TRUE", Adapt(R::NotBool, 0, u"ReverseHorizontal")),
     Field(evxSFFloat, u"size", u"1.0", Native(0, u"Size")),
     Field(evxSFFloat, u"spacing", u"1.0", Native(0, u"Spacing")),
-    Field(evxSFString, u"style", u"\"PLAIN\"", kAdapter),
-    Field(evxSFBool, u"topToBottom", u"TRUE", kAdapter),
+    Field(evxSFString, u"style", u"\"PLAIN\"", Adapt(R::FontFile, 0, u"FontFileName")),
+    Field(evxSFBool, u"topToBottom", u"TRUE", Adapt(R::NotBool, 0, u"ReverseVertical")),
 };
 
 constexpr SvxVRMLFieldEntry kGroupFields[] = {
@@ -307,9 +331,10 @@ constexpr SvxVRMLFieldEntry kGroupFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kImageTextureFields[] = {
-    Exposed(evxMFString, u"url", u"[]", kAdapter),
-    Field(evxSFBool, u"repeatS", u"TRUE", kAdapter),
-    Field(evxSFBool, u"repeatT", u"TRUE", kAdapter),
+    Exposed(evxMFString, u"url", u"[]", Adapt(R::FirstString, 0, u"URL")),
+    // The appearance that names the texture reads its repeatS and repeatT.
+    Field(evxSFBool, u"repeatS", u"TRUE", Adapt(R::None)),
+    Field(evxSFBool, u"repeatT", u"TRUE", Adapt(R::None)),
 };
 
 constexpr SvxVRMLFieldEntry kIndexedFaceSetFields[] = {
@@ -317,16 +342,16 @@ constexpr SvxVRMLFieldEntry kIndexedFaceSetFields[] = {
     In(evxMFInt32, u"set_coordIndex", Native(0, u"CoordIndex[0]")),
     In(evxMFInt32, u"set_normalIndex", Native(0, u"NormalIndex[0]")),
     In(evxMFInt32, u"set_texCoordIndex", Native(0, u"TexCoordIndex[0]")),
-    Exposed(evxSFNode, u"color", u"NULL", kAdapter),
-    Exposed(evxSFNode, u"coord", u"NULL", kAdapter),
-    Exposed(evxSFNode, u"normal", u"NULL", kAdapter),
-    Exposed(evxSFNode, u"texCoord", u"NULL", kAdapter),
+    Exposed(evxSFNode, u"color", u"NULL", Adapt(R::Mirror)),
+    Exposed(evxSFNode, u"coord", u"NULL", Adapt(R::Mirror)),
+    Exposed(evxSFNode, u"normal", u"NULL", Adapt(R::Mirror)),
+    Exposed(evxSFNode, u"texCoord", u"NULL", Adapt(R::Mirror)),
     Field(evxSFBool, u"ccw", u"TRUE", Native(0, u"ccw")),
     Field(evxMFInt32, u"colorIndex", u"[]", Native(0, u"ColorIndex[0]")),
     Field(evxSFBool, u"colorPerVertex", u"TRUE", Native(0, u"ColorPerVertex")),
     Field(evxSFBool, u"convex", u"TRUE", Native(0, u"Convex")),
     Field(evxMFInt32, u"coordIndex", u"[]", Native(0, u"CoordIndex[0]")),
-    Field(evxSFFloat, u"creaseAngle", u"0", kAdapter),
+    Field(evxSFFloat, u"creaseAngle", u"0", Adapt(R::Scale, 0, u"CreaseAngle")),
     Field(evxMFInt32, u"normalIndex", u"[]", Native(0, u"NormalIndex[0]")),
     Field(evxSFBool, u"normalPerVertex", u"TRUE", Native(0, u"NormalPerVertex")),
     Field(evxSFBool, u"solid", u"TRUE", Native(0, u"Solid")),
@@ -336,15 +361,15 @@ constexpr SvxVRMLFieldEntry kIndexedFaceSetFields[] = {
 constexpr SvxVRMLFieldEntry kIndexedLineSetFields[] = {
     In(evxMFInt32, u"set_colorIndex", Native(0, u"ColorIndex[0]")),
     In(evxMFInt32, u"set_coordIndex", Native(0, u"CoordIndex[0]")),
-    Exposed(evxSFNode, u"color", u"NULL", kAdapter),
-    Exposed(evxSFNode, u"coord", u"NULL", kAdapter),
+    Exposed(evxSFNode, u"color", u"NULL", Adapt(R::Mirror)),
+    Exposed(evxSFNode, u"coord", u"NULL", Adapt(R::Mirror)),
     Field(evxMFInt32, u"colorIndex", u"[]", Native(0, u"ColorIndex[0]")),
     Field(evxSFBool, u"colorPerVertex", u"TRUE", Native(0, u"ColorPerVertex")),
     Field(evxMFInt32, u"coordIndex", u"[]", Native(0, u"CoordIndex[0]")),
 };
 
 constexpr SvxVRMLFieldEntry kInlineFields[] = {
-    Exposed(evxMFString, u"url", u"[]", kAdapter),
+    Exposed(evxMFString, u"url", u"[]", Adapt(R::FirstString, 0, u"URL")),
     VX_VRML_BOUNDING_BOX,
 };
 
@@ -356,10 +381,10 @@ constexpr SvxVRMLFieldEntry kLODFields[] = {
 
 constexpr SvxVRMLFieldEntry kMaterialFields[] = {
     Exposed(evxSFFloat, u"ambientIntensity", u"0.2", Native(0, u"AmbientIntensity")),
-    Exposed(evxSFColor, u"diffuseColor", u"0.8 0.8 0.8", kAdapter),
-    Exposed(evxSFColor, u"emissiveColor", u"0 0 0", kAdapter),
-    Exposed(evxSFFloat, u"shininess", u"0.2", kAdapter),
-    Exposed(evxSFColor, u"specularColor", u"0 0 0", kAdapter),
+    Exposed(evxSFColor, u"diffuseColor", u"0.8 0.8 0.8", Adapt(R::Material, 0)),
+    Exposed(evxSFColor, u"emissiveColor", u"0 0 0", Adapt(R::Material, 0, u"EmissiveColor")),
+    Exposed(evxSFFloat, u"shininess", u"0.2", Adapt(R::Exponent, 0, u"Shininess")),
+    Exposed(evxSFColor, u"specularColor", u"0 0 0", Adapt(R::Material, 0, u"SpecularColor")),
     Exposed(evxSFFloat, u"transparency", u"0", Native(0, u"Transparency")),
 };
 
@@ -376,11 +401,11 @@ constexpr SvxVRMLFieldEntry kMovieTextureFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kNavigationInfoFields[] = {
-    In(evxSFBool, u"set_bind", kAdapter),
+    In(evxSFBool, u"set_bind", Adapt(R::Bind)),
     Exposed(evxMFFloat, u"avatarSize", u"[ 0.25, 1.6, 0.75 ]", Native(0, u"AvatarSize[0]")),
     Exposed(evxSFBool, u"headlight", u"TRUE", Native(0, u"HeadLight")),
     Exposed(evxSFFloat, u"speed", u"1.0", Native(0, u"Speed")),
-    Exposed(evxMFString, u"type", u"[ \"WALK\", \"ANY\" ]", kAdapter),
+    Exposed(evxMFString, u"type", u"[ \"WALK\", \"ANY\" ]", Adapt(R::Enum, 0, u"MoveType", kNavigationTypes)),
     Exposed(evxSFFloat, u"visibilityLimit", u"0.0", Native(0, u"VisibilityLimit")),
     Out(evxSFBool, u"isBound"),
 };
@@ -390,17 +415,20 @@ constexpr SvxVRMLFieldEntry kNormalFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kNormalInterpolatorFields[] = {
-    VX_VRML_INTERPOLATOR(evxMFVec3f, kAdapter, kAdapter, evxMFVec3f),
+    VX_VRML_INTERPOLATOR(evxMFVec3f, kKeyLists, kKeyLists, evxMFVec3f),
 };
 
+// The interpolator holds its key angles in degrees.
 constexpr SvxVRMLFieldEntry kOrientationInterpolatorFields[] = {
-    VX_VRML_INTERPOLATOR(evxMFRotation, kKeys, kAdapter, evxSFRotation),
+    VX_VRML_INTERPOLATOR(evxMFRotation, kKeys,
+                         Adapt(R::MFRotAxisAngle, 0, u"KeyValue[0].Axis KeyValue[0].Angle"), evxSFRotation),
 };
 
 constexpr SvxVRMLFieldEntry kPixelTextureFields[] = {
-    Exposed(evxSFImage, u"image", u"0 0 0", kAdapter),
-    Field(evxSFBool, u"repeatS", u"TRUE", kAdapter),
-    Field(evxSFBool, u"repeatT", u"TRUE", kAdapter),
+    Exposed(evxSFImage, u"image", u"0 0 0", Adapt(R::Image, 0, u"Width Height IsModulated Data[0]")),
+    // The appearance that names the texture reads its repeatS and repeatT.
+    Field(evxSFBool, u"repeatS", u"TRUE", Adapt(R::None)),
+    Field(evxSFBool, u"repeatT", u"TRUE", Adapt(R::None)),
 };
 
 constexpr SvxVRMLFieldEntry kPlaneSensorFields[] = {
@@ -412,17 +440,18 @@ constexpr SvxVRMLFieldEntry kPlaneSensorFields[] = {
 
 constexpr SvxVRMLFieldEntry kPointLightFields[] = {
     Exposed(evxSFFloat, u"ambientIntensity", u"0", Native(0, u"AmbientIntensity")),
-    Exposed(evxSFVec3f, u"attenuation", u"1 0 0", kAdapter),
+    Exposed(evxSFVec3f, u"attenuation", u"1 0 0",
+            Adapt(R::Copy, 0, u"Attenuation[0] Attenuation[1] Attenuation[2]")),
     Exposed(evxSFColor, u"color", u"1 1 1", Native(0, u"Color")),
-    Exposed(evxSFFloat, u"intensity", u"1", kAdapter),
+    Exposed(evxSFFloat, u"intensity", u"1", Adapt(R::Copy, 0, u"Intensity")),
     Exposed(evxSFVec3f, u"location", u"0 0 0", Native(0, u"Position")),
     Exposed(evxSFBool, u"on", u"TRUE", Native(0, u"Enabled")),
     Exposed(evxSFFloat, u"radius", u"100", Native(0, u"Radius")),
 };
 
 constexpr SvxVRMLFieldEntry kPointSetFields[] = {
-    Exposed(evxSFNode, u"color", u"NULL", kAdapter),
-    Exposed(evxSFNode, u"coord", u"NULL", kAdapter),
+    Exposed(evxSFNode, u"color", u"NULL", Adapt(R::Mirror)),
+    Exposed(evxSFNode, u"coord", u"NULL", Adapt(R::Mirror)),
 };
 
 constexpr SvxVRMLFieldEntry kPositionInterpolatorFields[] = {
@@ -452,8 +481,8 @@ constexpr SvxVRMLFieldEntry kScriptFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kShapeFields[] = {
-    Exposed(evxSFNode, u"appearance", u"NULL", kAdapter),
-    Exposed(evxSFNode, u"geometry", u"NULL", kAdapter),
+    Exposed(evxSFNode, u"appearance", u"NULL", Adapt(R::ChildSlot)),
+    Exposed(evxSFNode, u"geometry", u"NULL", Adapt(R::ChildSlot)),
 };
 
 constexpr SvxVRMLFieldEntry kSoundFields[] = {
@@ -470,7 +499,7 @@ constexpr SvxVRMLFieldEntry kSoundFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kSphereFields[] = {
-    Field(evxSFFloat, u"radius", u"1", kAdapter),
+    Field(evxSFFloat, u"radius", u"1", Adapt(R::Copy, 1, u"x y z")),
 };
 
 constexpr SvxVRMLFieldEntry kSphereSensorFields[] = {
@@ -481,12 +510,13 @@ constexpr SvxVRMLFieldEntry kSphereSensorFields[] = {
 
 constexpr SvxVRMLFieldEntry kSpotLightFields[] = {
     Exposed(evxSFFloat, u"ambientIntensity", u"0", Native(0, u"AmbientIntensity")),
-    Exposed(evxSFVec3f, u"attenuation", u"1 0 0", kAdapter),
-    Exposed(evxSFFloat, u"beamWidth", u"1.570796", kAdapter),
+    Exposed(evxSFVec3f, u"attenuation", u"1 0 0",
+            Adapt(R::Copy, 0, u"Attenuation[0] Attenuation[1] Attenuation[2]")),
+    Exposed(evxSFFloat, u"beamWidth", u"1.570796", Adapt(R::Scale, 0, u"BeamWidth")),
     Exposed(evxSFColor, u"color", u"1 1 1", Native(0, u"Color")),
-    Exposed(evxSFFloat, u"cutOffAngle", u"0.785398", kAdapter),
+    Exposed(evxSFFloat, u"cutOffAngle", u"0.785398", Adapt(R::Scale, 0, u"CutoffAngle")),
     Exposed(evxSFVec3f, u"direction", u"0 0 -1", Native(0, u"Direction")),
-    Exposed(evxSFFloat, u"intensity", u"1", kAdapter),
+    Exposed(evxSFFloat, u"intensity", u"1", Adapt(R::Copy, 0, u"Intensity")),
     Exposed(evxSFVec3f, u"location", u"0 0 0", Native(0, u"Position")),
     Exposed(evxSFBool, u"on", u"TRUE", Native(0, u"Enabled")),
     Exposed(evxSFFloat, u"radius", u"100", Native(0, u"Radius")),
@@ -499,7 +529,7 @@ constexpr SvxVRMLFieldEntry kSwitchFields[] = {
 
 constexpr SvxVRMLFieldEntry kTextFields[] = {
     Exposed(evxMFString, u"string", u"[]", Native(0, u"String[0]")),
-    Exposed(evxSFNode, u"fontStyle", u"NULL", kAdapter),
+    Exposed(evxSFNode, u"fontStyle", u"NULL", Adapt(R::FontStyle)),
     Exposed(evxMFFloat, u"length", u"[]", Native(0, u"Length[0]")),
     Exposed(evxSFFloat, u"maxExtent", u"0.0", Native(0, u"MaxExtent")),
 };
@@ -509,10 +539,10 @@ constexpr SvxVRMLFieldEntry kTextureCoordinateFields[] = {
 };
 
 constexpr SvxVRMLFieldEntry kTextureTransformFields[] = {
-    Exposed(evxSFVec2f, u"center", u"0 0", kAdapter),
-    Exposed(evxSFFloat, u"rotation", u"0", kAdapter),
-    Exposed(evxSFVec2f, u"scale", u"1 1", kAdapter),
-    Exposed(evxSFVec2f, u"translation", u"0 0", kAdapter),
+    Exposed(evxSFVec2f, u"center", u"0 0", Adapt(R::Copy, 0, u"Center.x Center.y")),
+    Exposed(evxSFFloat, u"rotation", u"0", Adapt(R::Scale, 0, u"Angle")),
+    Exposed(evxSFVec2f, u"scale", u"1 1", Adapt(R::Copy, 0, u"Scale.x Scale.y")),
+    Exposed(evxSFVec2f, u"translation", u"0 0", Adapt(R::Copy, 0, u"Translate.x Translate.y")),
 };
 
 constexpr SvxVRMLFieldEntry kTimeSensorFields[] = {
@@ -539,25 +569,26 @@ constexpr SvxVRMLFieldEntry kTouchSensorFields[] = {
 
 // The position is placed from the translation and the center, the rotation and the scale together.
 constexpr SvxVRMLFieldEntry kTransformFields[] = {
-    In(evxMFNode, u"addChildren", kAdapter),
-    In(evxMFNode, u"removeChildren", kAdapter),
-    Exposed(evxSFVec3f, u"center", u"0 0 0", kAdapter),
-    Exposed(evxMFNode, u"children", u"[]", kAdapter),
-    Exposed(evxSFRotation, u"rotation", u"0 0 1 0", kAdapter),
-    Exposed(evxSFVec3f, u"scale", u"1 1 1", kAdapter),
-    Exposed(evxSFRotation, u"scaleOrientation", u"0 0 1 0", kAdapter),
-    Exposed(evxSFVec3f, u"translation", u"0 0 0", kAdapter),
+    In(evxMFNode, u"addChildren", Adapt(R::AddChildren)),
+    In(evxMFNode, u"removeChildren", Adapt(R::RemoveChildren)),
+    Exposed(evxSFVec3f, u"center", u"0 0 0", Adapt(R::Place)),
+    Exposed(evxMFNode, u"children", u"[]", Adapt(R::Children)),
+    Exposed(evxSFRotation, u"rotation", u"0 0 1 0", Adapt(R::RotAxisAngle, 1, u"ax ay az Angle")),
+    Exposed(evxSFVec3f, u"scale", u"1 1 1", Adapt(R::Copy, 2, u"x y z")),
+    Exposed(evxSFRotation, u"scaleOrientation", u"0 0 1 0", Adapt(R::RotAxisAngle, 2, u"Axis Angle")),
+    Exposed(evxSFVec3f, u"translation", u"0 0 0", Adapt(R::Place)),
     VX_VRML_BOUNDING_BOX,
 };
 
 // The camera takes the viewpoint in its own terms (a zoom, Euler angles, the current and the initial record).
 constexpr SvxVRMLFieldEntry kViewpointFields[] = {
-    In(evxSFBool, u"set_bind", kAdapter),
-    Exposed(evxSFFloat, u"fieldOfView", u"0.785398", kAdapter),
+    In(evxSFBool, u"set_bind", Adapt(R::Bind)),
+    Exposed(evxSFFloat, u"fieldOfView", u"0.785398", Adapt(R::FovZoom, 0, u"Zoom Initial.Zoom")),
     Exposed(evxSFBool, u"jump", u"TRUE"),
-    Exposed(evxSFRotation, u"orientation", u"0 0 1 0", kAdapter),
-    Exposed(evxSFVec3f, u"position", u"0 0 10", kAdapter),
-    Field(evxSFString, u"description", u"\"\"", kAdapter),
+    Exposed(evxSFRotation, u"orientation", u"0 0 1 0",
+            Adapt(R::RotCamera, 0, u"Elevation Pan Tilt Initial.Elevation Initial.Pan Initial.Tilt")),
+    Exposed(evxSFVec3f, u"position", u"0 0 10", Adapt(R::Copy, 0, u"x y z Initial.x Initial.y Initial.z")),
+    Field(evxSFString, u"description", u"\"\"", Adapt(R::FirstString, 0, u"Description Initial.Description")),
     Out(evxSFTime, u"bindTime"),
     Out(evxSFBool, u"isBound"),
 };

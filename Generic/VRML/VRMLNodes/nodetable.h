@@ -54,10 +54,101 @@ enum EvxVRMLNodeKind : uint32_t
     evxVRMLKindTextureTransform = 0x4000,
 };
 
+// What the adapter does with a field's value.
+enum class EvxAdapterRule
+{
+    None,
+    // The children become exactly the listed nodes, in order.
+    Children,
+    // The listed nodes are linked as children after the present ones.
+    AddChildren,
+    // The listed nodes are no longer children.
+    RemoveChildren,
+    // The node is a child in its field's place: the children are the nodes of the node type's slot fields,
+    // in field order (a NULL field has none).
+    ChildSlot,
+    // An SFRotation into the axis components and the angle in degrees of the node's attribute.
+    RotAxisAngle,
+    // An SFFloat into each of the properties (a radius into its scale components); an SFVec2f's or SFVec3f's
+    // components into the properties in turn, as often as they list them (a viewpoint's position into the
+    // current and the initial record).
+    Copy,
+    // A field of view into the zoom each property takes, tan (v / 2).
+    FovZoom,
+    // set_bind: TRUE binds the node on its kind's stack of the browser, FALSE unbinds it.
+    Bind,
+    // A Text's fontStyle: the style it is set in, VRML's default style without one.
+    FontStyle,
+    // An SFFloat in radians into a property that takes degrees.
+    Scale,
+    // A material's shininess (0 to 1) into the specular exponent its surface takes, 128 times as much.
+    Exponent,
+    // An SFString into the integer code of the first of the rule's names it equals, an MFString into the
+    // code of its first string that is one of them (unknown names change nothing).
+    Enum,
+    // A Transform's translation and center: the position is placed from all the node's transform fields.
+    Place,
+    // An SFRotation into a camera's Euler angles of rotation order 4, in degrees: the properties take the
+    // angles about x, y and z in turn (Elevation, Pan, Tilt), as often as they list them.
+    RotCamera,
+    // An MFRotation into an array of axis and angle groups: the properties are the paths of element 0's
+    // axis and angle (in degrees); the count goes first.
+    MFRotAxisAngle,
+    // An MFString's first string (an empty one for an empty list), or an SFString, into each property.
+    FirstString,
+    // An SFBool into an integer property that says the opposite (1 for FALSE, 0 for TRUE).
+    NotBool,
+    // An SFBool that shows or hides a part of a primitive: its material 0, or -1 for a part switched off.
+    PartSwitch,
+    // An MFColor into the node's colour list, one colour component per value.
+    ColorList,
+    // A material's colour into its entry of the node's colour list (diffuse, specular, emissive), the list
+    // made on first use; the property, when there is one, takes the entry's number.
+    Material,
+    // An SFNode sub-node whose values a sibling of the node mirrors (coordinates, normals, texture
+    // coordinates, colours): the sibling made on first use and filled, the sub-node's event watched; NULL
+    // deletes the sibling the adapter made.
+    Mirror,
+    // An interpolator's keys or key values, when there are several key values per key: the two lists are
+    // written again together from the node's key and keyValue (both cut to nothing first, then each element
+    // written by itself), since a count written to either list sets both.
+    KeyLists,
+    // An Extrusion's cross section, spine, scales and orientations (the fields, or the values their eventIns
+    // took later) into the extrusion's one rib and its spine points, written again together.
+    Extrude,
+    // An SFImage into a colour map: its width and height, whether it modulates (one and two components do),
+    // and its pixels, the image's bottom row first becoming the map's last row.
+    Image,
+    // A FontStyle's family (MFString, the first name recognised) or style (SFString) into the file name of
+    // the font both of them name.
+    FontFile,
+    // A FontStyle's justify into the text's major and minor alignment codes: the list's first and second
+    // names (the second FIRST when it is missing), each the code of its name (unknown names BEGIN).
+    Justify,
+    // An appearance's material, texture or texture transform: the texture and the transform are attached to
+    // the material as its maps and its texture transform.
+    Texture,
+    // An MFFloat of angles in radians into a list of degrees: the count property, then element 0's.
+    AngleList,
+    // A Background's URLs: the panorama's faces draw their pictures.
+    Panorama,
+};
+
+// What the adapter does with a field that goes to it: its rule, the index in the node's attribute list of the
+// attribute the rule writes, the properties the rule writes (property paths separated by spaces, resolved to
+// ID paths once for every node of the type), and the names of an enumeration in code order from 0.
+struct SvxVRMLAdapterRow
+{
+    EvxAdapterRule rule = EvxAdapterRule::None;
+    int32_t iAttribute = -1;
+    const char16_t* pszProperties = nullptr;
+    std::span<const char16_t* const> names = {};
+};
+
 // One field of a node. The default is the field's value in VRML97 syntax (null for eventIns and eventOuts,
 // which have none). A native target names one of the node's attributes by its index in the node's attribute
 // list and its property by a property path ("Position", "Vertex[0]": an array's path carries an index, which
-// the event replaces by the element's).
+// the event replaces by the element's). A field that goes to the adapter carries its row of the adapter.
 struct SvxVRMLFieldEntry
 {
     EvxVRMLFieldKind kind;
@@ -67,6 +158,7 @@ struct SvxVRMLFieldEntry
     EvxVRMLValueTarget target = evxVRMLToEvent;
     int32_t iAttribute = -1;
     const char16_t* pszProperty = nullptr;
+    SvxVRMLAdapterRow adapter = {};
 };
 
 // A property value an attribute of the prototype holds that no field gives it: the attribute's index, the

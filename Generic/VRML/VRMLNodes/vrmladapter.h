@@ -6,6 +6,8 @@
 #include "VRMLNodes/nodetable.h"
 #include "VRMLNodes/vrmldestination.h"
 
+#include "Core/base/arrays.h"
+#include "Core/base/ustring.h"
 #include "Core/model/registrypaths.h"
 #include "Core/model/sibling.h"
 
@@ -34,6 +36,7 @@ class CvxAttrVRMLAdapter : public TvxNodeAttribute<CvxAttrVRMLAdapter, CvxVRMLRe
 {
 public:
     static constexpr int32_t kPropIDKind = 1;
+    static const SvxAttributeTable kTable;
 
     // The number of sub-node kinds whose values an adapter mirrors into siblings of its node (coordinates,
     // normals, texture coordinates, colours, and a Shape's material).
@@ -59,11 +62,13 @@ public:
     // The private symbol of every adapter field of the node's events, added as a destination of the event
     // towards the entity's own adapter (what the prototype world's builder gives each prototype).
     static void ConnectEvents(const SvxVRMLNodeEntry& node, CvxAttrEventInfo& table, CvxEntity& entity);
+    // Resolves the property paths of the node type's adapter rows on its registered attribute descriptions,
+    // once, so that a value reaching a node of the type finds them without a search; every property a
+    // description lacks is added to the list ("Node.field: <description> has no property <name>").
+    static void ResolveRows(const SvxVRMLNodeEntry& node, CvxContiguousArray<CvxString>& astrFaults);
 
     int32_t Kind() const noexcept { return m_iKind; }
 
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
     void Execute(int32_t idPublic, void* pValue, int32_t cSize, double dTime,
                  CvxContextInterface* pContext) override;
     int32_t Exists(int32_t idPublic, CvxContextInterface* pContext) override;
@@ -71,6 +76,8 @@ public:
     void Renumber(const CvxRenumber& renumber) override;
 
 private:
+    friend struct TvxPropertyRows<CvxAttrVRMLAdapter>;
+
     // The field of this node's type whose private symbol the ID is, or null.
     const SvxVRMLFieldEntry* FieldOfSymbol(int32_t idPrivate) const;
     CvxAttrEventInfo* NodeTable() const;

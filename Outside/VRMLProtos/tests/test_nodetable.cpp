@@ -3,8 +3,10 @@
 // and the rules every row keeps (types, defaults, unique names, native targets).
 #include "protos_fixture.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quillomere::Test
@@ -167,6 +169,102 @@ TEST(VRMLNodeTable, EveryRowKeepsTheRules)
             EXPECT_LT(setting.iAttribute, static_cast<int32_t>(node.attributes.size()));
         }
     }
+}
+
+// What an adapter rule takes: the field types whose values it reads, how many properties its row may name
+// (properties are named only with their attribute), and whether it needs the names of an enumeration.
+struct SvxRuleShape
+{
+    EvxAdapterRule rule;
+    std::vector<EvxEventType> types;
+    int32_t cMin;
+    int32_t cMax;
+    bool fNames = false;
+};
+
+constexpr int32_t kMany = 99;
+
+const std::vector<SvxRuleShape> kRuleShapes = {
+    {EvxAdapterRule::Children, {evxMFNode}, 0, 0},
+    {EvxAdapterRule::AddChildren, {evxMFNode}, 0, 0},
+    {EvxAdapterRule::RemoveChildren, {evxMFNode}, 0, 0},
+    {EvxAdapterRule::ChildSlot, {evxSFNode}, 0, 0},
+    {EvxAdapterRule::Texture, {evxSFNode}, 0, 0},
+    {EvxAdapterRule::FontStyle, {evxSFNode}, 0, 0},
+    {EvxAdapterRule::Mirror, {evxSFNode}, 0, 0},
+    {EvxAdapterRule::RotAxisAngle, {evxSFRotation}, 1, kMany},
+    {EvxAdapterRule::RotCamera, {evxSFRotation}, 1, kMany},
+    {EvxAdapterRule::MFRotAxisAngle, {evxMFRotation}, 2, 2},
+    {EvxAdapterRule::Copy, {evxSFFloat, evxSFVec2f, evxSFVec3f}, 1, kMany},
+    {EvxAdapterRule::Scale, {evxSFFloat}, 1, kMany},
+    {EvxAdapterRule::Exponent, {evxSFFloat}, 1, kMany},
+    {EvxAdapterRule::FovZoom, {evxSFFloat}, 1, kMany},
+    {EvxAdapterRule::Enum, {evxSFString, evxMFString}, 1, kMany, true},
+    {EvxAdapterRule::Justify, {evxSFString, evxMFString}, 2, 2, true},
+    {EvxAdapterRule::FirstString, {evxSFString, evxMFString}, 1, kMany},
+    {EvxAdapterRule::FontFile, {evxSFString, evxMFString}, 1, kMany},
+    {EvxAdapterRule::NotBool, {evxSFBool}, 1, kMany},
+    {EvxAdapterRule::PartSwitch, {evxSFBool}, 1, kMany},
+    {EvxAdapterRule::Bind, {evxSFBool}, 0, 0},
+    {EvxAdapterRule::ColorList, {evxMFColor}, 0, 0},
+    {EvxAdapterRule::Material, {evxSFColor}, 0, 1},
+    {EvxAdapterRule::KeyLists, {evxMFFloat, evxMFVec3f}, 2, 2},
+    {EvxAdapterRule::Extrude, {evxMFVec2f, evxMFVec3f, evxMFRotation}, 0, 0},
+    {EvxAdapterRule::Image, {evxSFImage}, 4, 4},
+    {EvxAdapterRule::AngleList, {evxMFFloat}, 2, 2},
+    {EvxAdapterRule::Panorama, {evxMFString}, 0, 0},
+    {EvxAdapterRule::Place, {evxSFVec3f}, 0, 0},
+};
+
+int32_t PropertyCount(const char16_t* pszProperties)
+{
+    int32_t c = 0;
+    for (std::u16string_view list(pszProperties != nullptr ? pszProperties : u""); !list.empty();)
+    {
+        const size_t iEnd = std::min(list.find(u' '), list.size());
+        c += iEnd > 0 ? 1 : 0;
+        list.remove_prefix(std::min(iEnd + 1, list.size()));
+    }
+    return c;
+}
+
+// A rule reads its field's value as the type it expects: a row whose type does not fit its rule would have
+// its value misread, and a row that names properties its rule does not write says what does not happen.
+TEST(VRMLNodeTable, EveryAdapterRowFitsItsRule)
+{
+    for (const SvxVRMLNodeEntry& node : VRMLNodeTable())
+        for (const SvxVRMLFieldEntry& field : node.fields)
+        {
+            SCOPED_TRACE(Text(CvxString(node.pszName) + CvxString(u".") + CvxString(field.pszName)));
+            const SvxVRMLAdapterRow& row = field.adapter;
+            if (field.target != evxVRMLToAdapter)
+            {
+                EXPECT_EQ(row.rule, EvxAdapterRule::None);
+                EXPECT_EQ(row.iAttribute, -1);
+                EXPECT_EQ(row.pszProperties, nullptr);
+                continue;
+            }
+            const int32_t cProperties = PropertyCount(row.pszProperties);
+            if (cProperties > 0)
+            {
+                EXPECT_GE(row.iAttribute, 0);
+            }
+            EXPECT_LT(row.iAttribute, static_cast<int32_t>(node.attributes.size()));
+            if (row.rule == EvxAdapterRule::None)
+            {
+                EXPECT_EQ(cProperties, 0);
+                continue;
+            }
+            const auto it =
+                std::find_if(kRuleShapes.begin(), kRuleShapes.end(),
+                             [&row](const SvxRuleShape& shape) { return shape.rule == row.rule; });
+            ASSERT_NE(it, kRuleShapes.end()) << "a rule without a shape: " << static_cast<int>(row.rule);
+            EXPECT_NE(std::find(it->types.begin(), it->types.end(), field.type), it->types.end())
+                << "the rule does not read values of this type";
+            EXPECT_GE(cProperties, it->cMin);
+            EXPECT_LE(cProperties, it->cMax);
+            EXPECT_EQ(!row.names.empty(), it->fNames);
+        }
 }
 
 // The fields the compliance checks name, node by node.

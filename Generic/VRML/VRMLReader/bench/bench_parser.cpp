@@ -4,6 +4,8 @@
 
 #include "../tests/reader_process.h"
 
+#include "vrmltext.h"
+
 #include "Core/model/errorlist.h"
 #include "VRMLNodes/vrmladapter.h"
 
@@ -106,7 +108,8 @@ BENCHMARK(ReadSmallModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTi
 // Transforms nested as deep as the argument around one Box, read with the VRML adapter on every node, as
 // the module reads them: each completed node applies its fields (and links its children) again whenever a
 // node around it completes, so the time per level shows what each relinking costs.
-void ReadNestedTransforms(benchmark::State& state)
+// The prototypes with the VRML adapter on every node that has one, as the module builds them.
+CvxWorld* AdapterPrototypes()
 {
     static CvxWorld* s_pProtos = []
     {
@@ -115,6 +118,12 @@ void ReadNestedTransforms(benchmark::State& state)
         CvxAttrVRMLAdapter::AcquireSymbols(nullptr);
         return NewVRMLPrototypeWorld(evxVRMLProtoFull);
     }();
+    return s_pProtos;
+}
+
+void ReadNestedTransforms(benchmark::State& state)
+{
+    CvxWorld* s_pProtos = AdapterPrototypes();
     const int64_t cLevels = state.range(0);
     std::string s = "#VRML V2.0 utf8\n";
     for (int64_t i = 0; i < cLevels; ++i)
@@ -140,6 +149,85 @@ BENCHMARK(ReadNestedTransforms)
     ->Range(250, 2000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// The text read into a new world through the adapter's prototypes, and the event of that name of the node
+// DEF'd as the name given; null when there is none (the world is made all the same).
+CvxVRMLEvent* ReadNodeEvent(const std::string& s, const char16_t* pszNode, const char16_t* pszEvent,
+                            CvxWorld*& pWorld)
+{
+    CvxWorld* pProtos = AdapterPrototypes();
+    pWorld = new CvxWorld(CvxString());
+    CvxMemoryInputStream stream(s.data(), s.size());
+    CvxVRMLScanner scanner(&stream);
+    ParseVRMLFile(scanner, nullptr, *pWorld, pProtos, false);
+    CvxEntity* pNode = pWorld->FindEntity(CvxString(pszNode));
+    auto* pTable = pNode != nullptr
+                       ? dynamic_cast<CvxAttrEventInfo*>(pNode->FindAttributeType(CvxAttrEventInfo::TypeID()))
+                       : nullptr;
+    return pTable != nullptr ? pTable->FindEvent(CvxString(pszEvent)) : nullptr;
+}
+
+// One value after another into a read SpotLight's beamWidth: the event hands each to the node's adapter,
+// whose rule turns the radians into the degrees of the light's property; the time is what the adapter adds
+// to a value on its way.
+void SendAdaptedValues(benchmark::State& state)
+{
+    CvxWorld* pWorld = nullptr;
+    CvxVRMLEvent* pEvent =
+        ReadNodeEvent("#VRML V2.0 utf8\nDEF L SpotLight { }\n", u"L", u"beamWidth", pWorld);
+    if (pEvent == nullptr)
+    {
+        state.SkipWithError("no SpotLight read");
+        CvxWorld::Delete(pWorld);
+        return;
+    }
+    double dTime = 1.0;
+    SvxVRMLSFFloat value{0.5f};
+    for (auto _ : state)
+    {
+        value.m_value = static_cast<float>(dTime * 1e-6);
+        pEvent->SetValue(&value, VRMLValueSize(evxSFFloat), dTime, pWorld, 0, 0);
+        dTime += 1.0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    CvxWorld::Delete(pWorld);
+}
+BENCHMARK(SendAdaptedValues);
+
+// A read Coordinate's points, as many as the argument, sent again and again: each value reaches the adapter
+// of the IndexedFaceSet that names the Coordinate, whose sibling mirrors the points before the one triangle
+// is built again; the time per point is what moving the points costs.
+void SendMirroredPoints(benchmark::State& state)
+{
+    CvxWorld* pWorld = nullptr;
+    CvxVRMLEvent* pEvent =
+        ReadNodeEvent("#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coord DEF C "
+                      "Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } coordIndex [ 0 1 2 -1 ] } }\n",
+                      u"C", u"point", pWorld);
+    std::string strPoints = "[";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        strPoints += std::to_string(i % 7) + " " + std::to_string(i % 5) + " " + std::to_string(i % 3) + ",";
+    strPoints += "]";
+    CvxVRMLEvent* pSource = NewVRMLEvent(evxVRMLExposedField, evxMFVec3f);
+    if (pEvent == nullptr || pSource == nullptr ||
+        !SetVRMLEventFromText(*pSource, CvxString::FromUTF8(strPoints), 0.0, nullptr))
+    {
+        state.SkipWithError("no Coordinate read");
+        delete pSource;
+        CvxWorld::Delete(pWorld);
+        return;
+    }
+    double dTime = 1.0;
+    for (auto _ : state)
+    {
+        pEvent->SetValue(pSource, dTime, pWorld, 0, 0);
+        dTime += 1.0;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    delete pSource;
+    CvxWorld::Delete(pWorld);
+}
+BENCHMARK(SendMirroredPoints)->Arg(10)->Arg(10000);
 
 } // namespace
 } // namespace Quillomere
