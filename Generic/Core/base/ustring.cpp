@@ -46,6 +46,27 @@ constexpr uint32_t CrcByte(uint32_t crc, uint32_t b)
     return (crc << 8) ^ kCrcTable[((crc >> 24) ^ b) & 0xFF];
 }
 
+// Two bytes at once: the CRC of byte i followed by a zero byte, so that a 16-bit character costs two
+// independent table reads instead of a chain of two.
+constexpr std::array<uint32_t, 256> MakeCrcPairTable()
+{
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i)
+        table[i] = CrcByte(CrcByte(0, i), 0);
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> kCrcPairTable = MakeCrcPairTable();
+
+// The same as CrcByte(CrcByte(crc, c & 0xFF), c >> 8).
+constexpr uint32_t CrcChar(uint32_t crc, uint32_t c)
+{
+    return (crc << 16) ^ kCrcPairTable[((crc >> 24) ^ c) & 0xFF] ^ kCrcTable[((crc >> 16) ^ (c >> 8)) & 0xFF];
+}
+
+static_assert(CrcChar(0x12345678u, 0xABCDu) == CrcByte(CrcByte(0x12345678u, 0xCDu), 0xABu));
+static_assert(CrcChar(0xFFFFFFFFu, 0x00FFu) == CrcByte(CrcByte(0xFFFFFFFFu, 0xFFu), 0x00u));
+
 std::atomic<PvxMacroLookup> g_pMacroLookup{nullptr};
 
 // Characters before the first NUL, never more than the length: the part that NUL-scanning operations see.
@@ -244,9 +265,7 @@ uint32_t CvxConstantString::ReHash() const
     uint32_t crc = 0;
     for (int32_t i = 0; i < m_cLength; ++i)
     {
-        const uint32_t c = m_pText[i];
-        crc = CrcByte(crc, c & 0xFF);
-        crc = CrcByte(crc, c >> 8);
+        crc = CrcChar(crc, m_pText[i]);
     }
     std::atomic_ref<uint32_t>(m_uHash).store(crc, std::memory_order_relaxed);
     return crc;
@@ -274,7 +293,15 @@ int32_t CvxConstantString::CompareI(const CvxConstantString& s, int32_t n) const
 
 bool CvxConstantString::operator==(const CvxConstantString& s) const
 {
-    return Hash() == s.Hash() && Compare(s) == 0;
+    // Hashing a string only to compare it costs more than the comparison: the hashes are used when both
+    // are cached already, and otherwise the lengths and characters decide.
+    if (m_cLength != s.m_cLength || (m_pText == nullptr) != (s.m_pText == nullptr))
+        return false;
+    const uint32_t uHash = CachedHash(*this);
+    const uint32_t uOther = CachedHash(s);
+    if (uHash != 0 && uOther != 0 && uHash != uOther)
+        return false;
+    return View(*this) == View(s);
 }
 
 char16_t CvxConstantString::operator[](int32_t i) const
