@@ -46,26 +46,43 @@ constexpr uint32_t CrcByte(uint32_t crc, uint32_t b)
     return (crc << 8) ^ kCrcTable[((crc >> 24) ^ b) & 0xFF];
 }
 
-// Two bytes at once: the CRC of byte i followed by a zero byte, so that a 16-bit character costs two
-// independent table reads instead of a chain of two.
-constexpr std::array<uint32_t, 256> MakeCrcPairTable()
+// Four bytes at once (slicing): table k holds the CRC of byte i followed by k zero bytes, so that two
+// characters cost four independent table reads instead of a chain of four.
+constexpr std::array<uint32_t, 256> MakeCrcZerosTable(int cZeros)
 {
     std::array<uint32_t, 256> table{};
     for (uint32_t i = 0; i < 256; ++i)
-        table[i] = CrcByte(CrcByte(0, i), 0);
+    {
+        uint32_t crc = CrcByte(0, i);
+        for (int k = 0; k < cZeros; ++k)
+            crc = CrcByte(crc, 0);
+        table[i] = crc;
+    }
     return table;
 }
 
-constexpr std::array<uint32_t, 256> kCrcPairTable = MakeCrcPairTable();
+constexpr std::array<uint32_t, 256> kCrcTable1 = MakeCrcZerosTable(1);
+constexpr std::array<uint32_t, 256> kCrcTable2 = MakeCrcZerosTable(2);
+constexpr std::array<uint32_t, 256> kCrcTable3 = MakeCrcZerosTable(3);
 
 // The same as CrcByte(CrcByte(crc, c & 0xFF), c >> 8).
 constexpr uint32_t CrcChar(uint32_t crc, uint32_t c)
 {
-    return (crc << 16) ^ kCrcPairTable[((crc >> 24) ^ c) & 0xFF] ^ kCrcTable[((crc >> 16) ^ (c >> 8)) & 0xFF];
+    return (crc << 16) ^ kCrcTable1[((crc >> 24) ^ c) & 0xFF] ^ kCrcTable[((crc >> 16) ^ (c >> 8)) & 0xFF];
+}
+
+// The same as CrcChar(CrcChar(crc, c0), c1).
+constexpr uint32_t CrcChars(uint32_t crc, uint32_t c0, uint32_t c1)
+{
+    const uint32_t x = crc ^ ((c0 & 0xFF) << 24 | (c0 >> 8) << 16 | (c1 & 0xFF) << 8 | (c1 >> 8));
+    return kCrcTable3[x >> 24] ^ kCrcTable2[(x >> 16) & 0xFF] ^ kCrcTable1[(x >> 8) & 0xFF] ^
+           kCrcTable[x & 0xFF];
 }
 
 static_assert(CrcChar(0x12345678u, 0xABCDu) == CrcByte(CrcByte(0x12345678u, 0xCDu), 0xABu));
 static_assert(CrcChar(0xFFFFFFFFu, 0x00FFu) == CrcByte(CrcByte(0xFFFFFFFFu, 0xFFu), 0x00u));
+static_assert(CrcChars(0x12345678u, 0xABCDu, 0x0102u) == CrcChar(CrcChar(0x12345678u, 0xABCDu), 0x0102u));
+static_assert(CrcChars(0x89ABCDEFu, 0xFF00u, 0x00FFu) == CrcChar(CrcChar(0x89ABCDEFu, 0xFF00u), 0x00FFu));
 
 std::atomic<PvxMacroLookup> g_pMacroLookup{nullptr};
 
@@ -263,7 +280,12 @@ uint32_t CvxConstantString::ReHash() const
         return 0;
     }
     uint32_t crc = 0;
-    for (int32_t i = 0; i < m_cLength; ++i)
+    int32_t i = 0;
+    for (; i + 1 < m_cLength; i += 2)
+    {
+        crc = CrcChars(crc, m_pText[i], m_pText[i + 1]);
+    }
+    if (i < m_cLength)
     {
         crc = CrcChar(crc, m_pText[i]);
     }

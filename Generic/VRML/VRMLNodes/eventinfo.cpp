@@ -182,9 +182,15 @@ int32_t CvxAttrEventInfo::FindEventIndex(const CvxConstantString& strName)
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr)
         return -1;
+    // The folder's name keeps its hash from the first look-up on (the registry hashes only its own copy).
+    static const CvxConstantString s_strSymbols = []
+    {
+        const CvxConstantString str(u"PublicSymbols");
+        str.Hash();
+        return str;
+    }();
     CvxRegistryReadLock lock(pRegistry);
-    const CvxRegistryEntry* pSymbols =
-        pRegistry->FindChild(pRegistry->Root(), CvxConstantString(u"PublicSymbols"));
+    const CvxRegistryEntry* pSymbols = pRegistry->FindChild(pRegistry->Root(), s_strSymbols);
     const CvxRegistryEntry* pName = pSymbols != nullptr ? pRegistry->FindChild(pSymbols, strName) : nullptr;
     if (pName == nullptr)
         return -1;
