@@ -106,7 +106,8 @@ BENCHMARK(ReadSmallModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTi
 // Transforms nested as deep as the argument around one Box, read with the VRML adapter on every node, as
 // the module reads them: each completed node applies its fields (and links its children) again whenever a
 // node around it completes, so the time per level shows what each relinking costs.
-void ReadNestedTransforms(benchmark::State& state)
+// The prototype world with the VRML adapter on every node, made once.
+CvxWorld* AdapterPrototypes()
 {
     static CvxWorld* s_pProtos = []
     {
@@ -115,6 +116,31 @@ void ReadNestedTransforms(benchmark::State& state)
         CvxAttrVRMLAdapter::AcquireSymbols(nullptr);
         return NewVRMLPrototypeWorld(evxVRMLProtoFull);
     }();
+    return s_pProtos;
+}
+
+// Reads the text into a new world per iteration with the adapter on every node; with the argument 1 the
+// world's deletion is timed as well.
+void ReadWithAdapter(benchmark::State& state, const std::string& s, bool fTimeDeletion)
+{
+    CvxWorld* pProtos = AdapterPrototypes();
+    for (auto _ : state)
+    {
+        auto* pWorld = new CvxWorld(CvxString());
+        CvxMemoryInputStream stream(s.data(), s.size());
+        CvxVRMLScanner scanner(&stream);
+        ParseVRMLFile(scanner, nullptr, *pWorld, pProtos, false);
+        if (!fTimeDeletion)
+            state.PauseTiming();
+        CvxWorld::Delete(pWorld);
+        if (!fTimeDeletion)
+            state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(s.size()));
+}
+
+void ReadNestedTransforms(benchmark::State& state)
+{
     const int64_t cLevels = state.range(0);
     std::string s = "#VRML V2.0 utf8\n";
     for (int64_t i = 0; i < cLevels; ++i)
@@ -123,21 +149,35 @@ void ReadNestedTransforms(benchmark::State& state)
     for (int64_t i = 0; i < cLevels; ++i)
         s += " ] }";
     s += "\n";
-    for (auto _ : state)
-    {
-        auto* pWorld = new CvxWorld(CvxString());
-        CvxMemoryInputStream stream(s.data(), s.size());
-        CvxVRMLScanner scanner(&stream);
-        ParseVRMLFile(scanner, nullptr, *pWorld, s_pProtos, false);
-        state.PauseTiming();
-        CvxWorld::Delete(pWorld);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(s.size()));
+    ReadWithAdapter(state, s, false);
 }
 BENCHMARK(ReadNestedTransforms)
     ->RangeMultiplier(2)
     ->Range(250, 2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+// As many Transforms as the first argument, each using one DEF'd mesh: every USE copies the Shape from its
+// definition and links it below one more parent. The second argument 1 times the world's deletion too.
+void ReadTransformsSharingAMesh(benchmark::State& state)
+{
+    std::string s = "#VRML V2.0 utf8\n"
+                    "DEF Mesh Shape { appearance Appearance { material Material { } }\n"
+                    "  geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+                    "    coordIndex [ 0 1 2 3 -1 ] } }\n";
+    char line[96];
+    for (int64_t i = 0; i < state.range(0); ++i)
+    {
+        std::snprintf(line, sizeof line, "Transform { translation %d 0 0 children USE Mesh }\n",
+                      static_cast<int>(i));
+        s += line;
+    }
+    ReadWithAdapter(state, s, state.range(1) != 0);
+}
+BENCHMARK(ReadTransformsSharingAMesh)
+    ->Args({1024, 0})
+    ->Args({4096, 0})
+    ->Args({4096, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
