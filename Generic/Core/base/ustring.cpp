@@ -46,6 +46,44 @@ constexpr uint32_t CrcByte(uint32_t crc, uint32_t b)
     return (crc << 8) ^ kCrcTable[((crc >> 24) ^ b) & 0xFF];
 }
 
+// Four bytes at once (slicing): table k holds the CRC of byte i followed by k zero bytes, so that two
+// characters cost four independent table reads instead of a chain of four.
+constexpr std::array<uint32_t, 256> MakeCrcZerosTable(int cZeros)
+{
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i)
+    {
+        uint32_t crc = CrcByte(0, i);
+        for (int k = 0; k < cZeros; ++k)
+            crc = CrcByte(crc, 0);
+        table[i] = crc;
+    }
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> kCrcTable1 = MakeCrcZerosTable(1);
+constexpr std::array<uint32_t, 256> kCrcTable2 = MakeCrcZerosTable(2);
+constexpr std::array<uint32_t, 256> kCrcTable3 = MakeCrcZerosTable(3);
+
+// The same as CrcByte(CrcByte(crc, c & 0xFF), c >> 8).
+constexpr uint32_t CrcChar(uint32_t crc, uint32_t c)
+{
+    return (crc << 16) ^ kCrcTable1[((crc >> 24) ^ c) & 0xFF] ^ kCrcTable[((crc >> 16) ^ (c >> 8)) & 0xFF];
+}
+
+// The same as CrcChar(CrcChar(crc, c0), c1).
+constexpr uint32_t CrcChars(uint32_t crc, uint32_t c0, uint32_t c1)
+{
+    const uint32_t x = crc ^ ((c0 & 0xFF) << 24 | (c0 >> 8) << 16 | (c1 & 0xFF) << 8 | (c1 >> 8));
+    return kCrcTable3[x >> 24] ^ kCrcTable2[(x >> 16) & 0xFF] ^ kCrcTable1[(x >> 8) & 0xFF] ^
+           kCrcTable[x & 0xFF];
+}
+
+static_assert(CrcChar(0x12345678u, 0xABCDu) == CrcByte(CrcByte(0x12345678u, 0xCDu), 0xABu));
+static_assert(CrcChar(0xFFFFFFFFu, 0x00FFu) == CrcByte(CrcByte(0xFFFFFFFFu, 0xFFu), 0x00u));
+static_assert(CrcChars(0x12345678u, 0xABCDu, 0x0102u) == CrcChar(CrcChar(0x12345678u, 0xABCDu), 0x0102u));
+static_assert(CrcChars(0x89ABCDEFu, 0xFF00u, 0x00FFu) == CrcChar(CrcChar(0x89ABCDEFu, 0xFF00u), 0x00FFu));
+
 std::atomic<PvxMacroLookup> g_pMacroLookup{nullptr};
 
 // Characters before the first NUL, never more than the length: the part that NUL-scanning operations see.
@@ -242,11 +280,14 @@ uint32_t CvxConstantString::ReHash() const
         return 0;
     }
     uint32_t crc = 0;
-    for (int32_t i = 0; i < m_cLength; ++i)
+    int32_t i = 0;
+    for (; i + 1 < m_cLength; i += 2)
     {
-        const uint32_t c = m_pText[i];
-        crc = CrcByte(crc, c & 0xFF);
-        crc = CrcByte(crc, c >> 8);
+        crc = CrcChars(crc, m_pText[i], m_pText[i + 1]);
+    }
+    if (i < m_cLength)
+    {
+        crc = CrcChar(crc, m_pText[i]);
     }
     std::atomic_ref<uint32_t>(m_uHash).store(crc, std::memory_order_relaxed);
     return crc;
@@ -274,7 +315,15 @@ int32_t CvxConstantString::CompareI(const CvxConstantString& s, int32_t n) const
 
 bool CvxConstantString::operator==(const CvxConstantString& s) const
 {
-    return Hash() == s.Hash() && Compare(s) == 0;
+    // Hashing a string only to compare it costs more than the comparison: the hashes are used when both
+    // are cached already, and otherwise the lengths and characters decide.
+    if (m_cLength != s.m_cLength || (m_pText == nullptr) != (s.m_pText == nullptr))
+        return false;
+    const uint32_t uHash = CachedHash(*this);
+    const uint32_t uOther = CachedHash(s);
+    if (uHash != 0 && uOther != 0 && uHash != uOther)
+        return false;
+    return View(*this) == View(s);
 }
 
 char16_t CvxConstantString::operator[](int32_t i) const

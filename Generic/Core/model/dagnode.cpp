@@ -116,9 +116,29 @@ void CvxDAGNode::HandChildrenTo(CvxDAGNode* pRelay) noexcept
 
 CvxDAGParentLink* CvxDAGNode::FindParentLink(const CvxDAGNode* pParent) const noexcept
 {
-    for (CvxDAGParentLink* pLink = m_lstParents.First(); pLink != nullptr; pLink = pLink->NextLink())
-        if (pLink->Parent() == pParent)
-            return pLink;
+    if (pParent == nullptr)
+        return nullptr;
+    // A node used in many places (a shared mesh) has very many parents, each of which has few children: the
+    // two lists are walked in step, so the search costs the shorter one. The parent's child list only
+    // answers when it holds this node once; with several links the first in this node's own order counts.
+    CvxDAGParentLink* pUp = m_lstParents.First();
+    CvxDAGChildLink* pDown = pParent->m_lstChildren.First();
+    if (pDown == nullptr)
+        return nullptr;
+    CvxDAGChildLink* pFoundDown = nullptr;
+    int32_t cFoundDown = 0;
+    for (; pUp != nullptr; pUp = pUp->NextLink())
+    {
+        if (pUp->Parent() == pParent)
+            return pUp;
+        if (pDown == nullptr)
+            continue;
+        if (pDown->Child() == this && ++cFoundDown == 1)
+            pFoundDown = pDown;
+        pDown = pDown->NextLink();
+        if (pDown == nullptr && cFoundDown < 2)
+            return pFoundDown != nullptr ? pFoundDown->Link()->ParentPart() : nullptr;
+    }
     return nullptr;
 }
 

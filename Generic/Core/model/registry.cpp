@@ -154,7 +154,13 @@ CvxRegistryWriteLock::~CvxRegistryWriteLock()
 
 // --- construction and destruction -------------------------------------------------------------------------
 
-CvxRegistry::CvxRegistry()
+namespace
+{
+// The last generation handed out by any registry of the process.
+std::atomic<uint64_t> g_uLastGeneration{0};
+} // namespace
+
+CvxRegistry::CvxRegistry() : m_uGeneration(g_uLastGeneration.fetch_add(1, std::memory_order_relaxed) + 1)
 {
     CvxSetMacroLookup(&LookupMacro);
 }
@@ -300,6 +306,7 @@ void CvxRegistry::AddMap(CvxRegistryEntry* pEntry)
     if (auto* pPair = m_index.Find(key))
     {
         // The newest entry of a shared key is the one found; its own name becomes the key's text.
+        NextGeneration();
         cEntries += pPair->Value().cEntries;
         m_index.Remove(key);
     }
@@ -308,10 +315,17 @@ void CvxRegistry::AddMap(CvxRegistryEntry* pEntry)
     pEntry->m_pKeyParent = pParent;
 }
 
+void CvxRegistry::NextGeneration() noexcept
+{
+    m_uGeneration.store(g_uLastGeneration.fetch_add(1, std::memory_order_relaxed) + 1,
+                        std::memory_order_release);
+}
+
 void CvxRegistry::RemoveMap(CvxRegistryEntry* pEntry)
 {
     if (!pEntry->m_fIndexed)
         return;
+    NextGeneration();
     const CvxDAGNode* pParent = pEntry->m_pKeyParent;
     pEntry->m_fIndexed = false;
     pEntry->m_pKeyParent = nullptr;

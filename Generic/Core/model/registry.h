@@ -9,6 +9,7 @@
 #include "Core/model/dagnode.h"
 #include "Core/model/regentry.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Quillomere
@@ -86,6 +87,11 @@ public:
 
     // The number of keys in the index (for checks that nothing is left behind).
     int32_t cIndexKeys() const;
+    // Changes whenever a path may lead elsewhere than it did: an entry taken out of the index (deleted,
+    // renamed, moved) or a newer entry of the same parent and name put before an older one. The values are
+    // unique across the registries a process makes, so an entry found while it read g may be used again
+    // without a look-up for as long as it still reads g (read it under the read lock, with the look-up).
+    uint64_t Generation() const noexcept { return m_uGeneration.load(std::memory_order_acquire); }
 
 private:
     friend class CvxRegistryEntry;
@@ -114,7 +120,11 @@ private:
     EvxHold AcquireWrite() const;
     void Release(EvxHold hold) const noexcept;
 
+    // With the write lock held: a new generation.
+    void NextGeneration() noexcept;
+
     mutable CvxMultipleReadSingleWrite m_lock;
+    std::atomic<uint64_t> m_uGeneration;
     CvxTree<CvxRegistryEntry> m_root;
     CvxGrowMap<CvxRegistryIndex, SvxRegistrySlot, kIndexBits> m_index;
 };

@@ -7,32 +7,102 @@
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
 
+#include <string>
+#include <vector>
+
 namespace Quillomere
 {
+
+namespace
+{
+
+// What one (path, count, element) triple resolved to: the description and its two property paths, kept
+// while the registry's generation says that the path still leads there. Each thread keeps its own few, so
+// the attributes that reach a sibling on every node of a world resolve its texts once.
+struct SvxSiblingResolution
+{
+    const char* pszPath;
+    const char* pszCount;
+    const char* pszElement;
+    std::string strPath, strCount, strElement;
+    const CvxRegistry* pRegistry;
+    uint64_t uGeneration;
+    CvxAttributeDescription* pDescription;
+    CvxContiguousArray<int32_t> aiCountPath;
+    CvxContiguousArray<int32_t> aiElementPath;
+    int32_t iElement;
+
+    bool IsFor(const char* pszP, const char* pszC, const char* pszE) const noexcept
+    {
+        return pszP == pszPath && pszC == pszCount && pszE == pszElement && strPath == pszP &&
+               strCount == pszC && (pszE == nullptr || strElement == pszE);
+    }
+};
+
+constexpr size_t kMaxResolutions = 32;
+thread_local std::vector<SvxSiblingResolution> t_aResolutions;
+
+// The description that the texts lead to with its property paths, or null (not kept: the description may
+// be registered later).
+const SvxSiblingResolution* Resolve(CvxRegistry& registry, const char* pszPath, const char* pszCount,
+                                    const char* pszElement)
+{
+    uint64_t uGeneration = 0;
+    CvxAttributeDescription* pDescription = nullptr;
+    {
+        CvxRegistryReadLock lock(&registry);
+        uGeneration = registry.Generation();
+        for (SvxSiblingResolution& r : t_aResolutions)
+            if (r.IsFor(pszPath, pszCount, pszElement) && r.pRegistry == &registry &&
+                r.uGeneration == uGeneration)
+                return &r;
+        pDescription = dynamic_cast<CvxAttributeDescription*>(registry.Find(CvxString(pszPath)));
+    }
+    if (pDescription == nullptr)
+        return nullptr;
+    SvxSiblingResolution r{
+        pszPath,   pszCount,    pszElement,   pszPath, pszCount, pszElement != nullptr ? pszElement : "",
+        &registry, uGeneration, pDescription, {},      {},       -1};
+    try
+    {
+        pDescription->GetPropertyValueID(r.aiCountPath, CvxString(pszCount));
+        if (pszElement != nullptr &&
+            (r.iElement = pDescription->GetPropertyValueID(r.aiElementPath, CvxString(pszElement))) < 0)
+            return nullptr;
+    }
+    catch (const XvxPropertyValueParse&)
+    {
+        return nullptr;
+    }
+    for (SvxSiblingResolution& old : t_aResolutions)
+        if (old.IsFor(pszPath, pszCount, pszElement))
+        {
+            old = std::move(r);
+            return &old;
+        }
+    if (t_aResolutions.size() >= kMaxResolutions)
+        t_aResolutions.erase(t_aResolutions.begin());
+    t_aResolutions.push_back(std::move(r));
+    return &t_aResolutions.back();
+}
+
+} // namespace
 
 CvxSiblingAttribute::CvxSiblingAttribute(CvxEntity* pEntity, const char* pszPath, const char* pszCount,
                                          const char* pszElement)
     : m_pEntity(pEntity)
 {
     CvxRegistry* pRegistry = CvxCore::pRegistry();
-    auto* pDescription = pRegistry != nullptr
-                             ? dynamic_cast<CvxAttributeDescription*>(pRegistry->Find(CvxString(pszPath)))
-                             : nullptr;
-    if (pDescription == nullptr || pEntity == nullptr)
+    if (pRegistry == nullptr || pEntity == nullptr)
         return;
-    try
-    {
-        pDescription->GetPropertyValueID(m_aiCountPath, CvxString(pszCount));
-        if (pszElement != nullptr &&
-            (m_iElement = pDescription->GetPropertyValueID(m_aiElementPath, CvxString(pszElement))) < 0)
-            return;
-    }
-    catch (const XvxPropertyValueParse&)
-    {
+    const SvxSiblingResolution* pResolved = Resolve(*pRegistry, pszPath, pszCount, pszElement);
+    if (pResolved == nullptr)
         return;
-    }
-    m_pDescription = pDescription;
-    m_pAttribute = pEntity->FindAttributeType(pDescription->ID());
+    m_aiCountPath = pResolved->aiCountPath;
+    m_aiElementPath = pResolved->aiElementPath;
+    m_iElement = pResolved->iElement;
+    m_pDescription = pResolved->pDescription;
+    m_pAttribute = pEntity->FindAttributeType(m_pDescription->ID());
 }
 
 CvxAttribute* CvxSiblingAttribute::CreateWhenMissing()

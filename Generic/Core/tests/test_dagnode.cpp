@@ -381,6 +381,55 @@ TEST_F(DAGTest, UnLinkForms)
     delete c;
 }
 
+// The link from a parent is the first in the child's own parent order, whichever list is the shorter to
+// search: a child shared by many parents, a parent of many children, several links between the same two nodes
+// (in child and parent orders that differ) and nodes that are not linked at all.
+TEST_F(DAGTest, FindParentLinkIsTheFirstInTheChildsParentOrder)
+{
+    std::mt19937 random(59);
+    std::vector<Node*> apParents, apChildren;
+    for (int i = 0; i < 6; ++i)
+        apParents.push_back(new Node("p" + std::to_string(i)));
+    for (int i = 0; i < 40; ++i)
+        apChildren.push_back(new Node("c" + std::to_string(i)));
+    Node* pShared = apChildren[0];
+    for (Node* pParent : apParents) // the shared child: under every parent, p0 twice
+        pShared->LinkLastChild(pParent);
+    pShared->LinkLastChild(apParents[0]);
+    for (int i = 1; i < 300; ++i)
+    {
+        Node* pChild = apChildren[random() % apChildren.size()];
+        Node* pParent = apParents[random() % apParents.size()];
+        if (random() % 3 == 0 && pChild->cParents() > 0) // next to a sibling parent: the orders differ
+            pParent->LinkBeforeParent(pChild->Parent(static_cast<int32_t>(random() % pChild->cParents())),
+                                      pChild);
+        else
+            pChild->LinkLastChild(pParent);
+    }
+    Node lonely("lonely"), childless("childless");
+    auto firstByScan = [](const CvxDAGNode* pChild, const CvxDAGNode* pParent) -> CvxDAGParentLink*
+    {
+        for (CvxDAGParentLink* p = pChild->ParentLinks().First(); p != nullptr; p = p->NextLink())
+            if (p->Parent() == pParent)
+                return p;
+        return nullptr;
+    };
+    std::vector<Node*> apAll = apParents;
+    apAll.insert(apAll.end(), apChildren.begin(), apChildren.end());
+    apAll.push_back(&lonely);
+    apAll.push_back(&childless);
+    for (Node* pChild : apAll)
+        for (Node* pParent : apAll)
+            ASSERT_EQ(pChild->FindParentLink(pParent), firstByScan(pChild, pParent))
+                << NameOf(pChild) << " under " << NameOf(pParent);
+    EXPECT_EQ(pShared->FindParentLink(nullptr), nullptr);
+    for (Node* pChild : apChildren)
+        pChild->UnLink();
+    for (Node* pNode : apAll)
+        if (pNode != &lonely && pNode != &childless)
+            delete pNode;
+}
+
 TEST_F(DAGTest, IndexedChildAndParent)
 {
     Node p("p");

@@ -411,6 +411,63 @@ TEST_F(RegistryTest, RenamingMovesTheWholeSubtreeToTheNewPath)
     ExpectIndexMatchesTree();
 }
 
+// --- the generation
+// ---------------------------------------------------------------------------------------------
+
+// A path found while the generation read g leads to the same entry while it still reads g: every change
+// that could make a found path lead elsewhere moves it on, and a new entry of a new name does not.
+TEST_F(RegistryTest, GenerationMovesOnWheneverAFoundPathMayLeadElsewhere)
+{
+    struct
+    {
+        const char* pszChange;
+        bool fMovesOn;
+    } const aCases[] = {
+        {"a new entry", false},         {"a new entry below a found one", false},
+        {"a same-named sibling", true}, {"a rename", true},
+        {"a deletion", true},           {"an unlink", true},
+        {"a second parent", false},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszChange);
+        CvxRegistryEntry* pA = Make("A");
+        CvxRegistryEntry* pB = Make("A/B");
+        CvxRegistryEntry* pOther = Make("O");
+        CvxRegistryEntry* pExtra = nullptr;
+        const uint64_t uBefore = Reg().Generation();
+        const std::string strChange = c.pszChange;
+        if (strChange == "a new entry")
+            pExtra = Make("N");
+        else if (strChange == "a new entry below a found one")
+            pExtra = Make("A/B/C");
+        else if (strChange == "a same-named sibling")
+            pExtra = new CvxRegistryEntry(pA, Str("B"));
+        else if (strChange == "a rename")
+            pB->SetstrName(Str("R"));
+        else if (strChange == "a deletion")
+            delete pB;
+        else if (strChange == "an unlink")
+            pB->UnLink();
+        else if (strChange == "a second parent") // the first parent's path still leads to it
+            pB->LinkLastChild(pOther);
+        EXPECT_EQ(Reg().Generation() != uBefore, c.fMovesOn);
+        if (strChange == "an unlink")
+            delete pB;
+        if (strChange == "a second parent")
+            pB->UnLink(pOther);
+        if (strChange == "a new entry")
+            delete pExtra; // the others go with A
+        pA->Destroy();
+        delete pA;
+        delete pOther;
+    }
+    // A registry made later never reads a generation an earlier one read.
+    const uint64_t uOld = Reg().Generation();
+    CvxRegistry other;
+    EXPECT_GT(other.Generation(), uOld);
+}
+
 // --- same-named siblings
 // --------------------------------------------------------------------------------------
 

@@ -416,6 +416,41 @@ TEST(UStringCompare, EqualityAndOrder)
     EXPECT_TRUE(CvxString(u"a") <= CvxString(u"b"));
 }
 
+// Equality answers the same whether neither, one or both hashes are cached.
+TEST(UStringCompare, EqualityWhateverIsCached)
+{
+    struct SvxCase
+    {
+        const char16_t* pA;
+        int32_t cA;
+        const char16_t* pB;
+        int32_t cB;
+        bool fEqual;
+    };
+    const SvxCase cases[] = {
+        {u"Transform", 9, u"Transform", 9, true},
+        {u"Transform", 9, u"Transforn", 9, false},
+        {u"abc", 3, u"abcd", 3, true},
+        {u"abc", 3, u"abcd", 4, false},
+        {u"", 0, u"", 0, true},
+        {nullptr, 0, u"", 0, false},
+        {nullptr, 0, nullptr, 0, true},
+        {u"a\0b", 3, u"a\0c", 3, false},
+    };
+    for (const SvxCase& c : cases)
+        for (int iCached = 0; iCached < 4; ++iCached)
+        {
+            const CvxConstantString a(c.pA, c.cA), b(c.pB, c.cB);
+            if ((iCached & 1) != 0)
+                a.Hash();
+            if ((iCached & 2) != 0)
+                b.Hash();
+            EXPECT_EQ(a == b, c.fEqual) << iCached;
+            EXPECT_EQ(b == a, c.fEqual) << iCached;
+            EXPECT_EQ(a != b, !c.fEqual) << iCached;
+        }
+}
+
 // -----------------------------------------------------------------------------------------------------------
 // Searches
 

@@ -13,6 +13,9 @@
 #include "Core/model/renumber.h"
 
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace Quillomere
 {
@@ -47,6 +50,55 @@ CvxString AlternateInName(const CvxVRMLEvent* pEvent, const CvxConstantString& s
 CvxString AlternateOutName(const CvxVRMLEvent* pEvent, const CvxConstantString& strName)
 {
     return pEvent->GetAlternateOutName(strName);
+}
+
+// The public symbols' folder of a name ("PublicSymbols/" + name), found with the registry's read lock held.
+// Event names are asked for on every node a reader completes: each thread keeps the folders it found while
+// the registry's generation says their paths still lead there (a folder that is missing is looked for
+// again).
+const CvxRegistryEntry* PublicSymbolFolder(const CvxRegistry& registry, const CvxConstantString& strName)
+{
+    struct SvxFolder
+    {
+        std::u16string strName;
+        const CvxRegistry* pRegistry;
+        uint64_t uGeneration;
+        const CvxRegistryEntry* pFolder;
+    };
+    constexpr size_t kMaxFolders = 64;
+    thread_local std::vector<SvxFolder> t_aFolders;
+    const std::u16string_view name(strName.String() != nullptr ? strName.String() : u"",
+                                   static_cast<size_t>(strName.Length()));
+    const uint64_t uGeneration = registry.Generation();
+    for (SvxFolder& folder : t_aFolders)
+        if (folder.strName == name)
+        {
+            if (folder.pRegistry == &registry && folder.uGeneration == uGeneration)
+                return folder.pFolder;
+            folder.pFolder = nullptr;
+            folder.pRegistry = nullptr;
+        }
+    // The folder's name keeps its hash from the first look-up on (the registry hashes only its own copy).
+    static const CvxConstantString s_strSymbols = []
+    {
+        const CvxConstantString str(u"PublicSymbols");
+        str.Hash();
+        return str;
+    }();
+    const CvxRegistryEntry* pSymbols = registry.FindChild(registry.Root(), s_strSymbols);
+    const CvxRegistryEntry* pFolder = pSymbols != nullptr ? registry.FindChild(pSymbols, strName) : nullptr;
+    if (pFolder == nullptr)
+        return nullptr;
+    for (SvxFolder& folder : t_aFolders)
+        if (folder.strName == name)
+        {
+            folder = SvxFolder{folder.strName, &registry, uGeneration, pFolder};
+            return pFolder;
+        }
+    if (t_aFolders.size() >= kMaxFolders)
+        t_aFolders.erase(t_aFolders.begin());
+    t_aFolders.push_back(SvxFolder{std::u16string(name), &registry, uGeneration, pFolder});
+    return pFolder;
 }
 
 } // namespace
@@ -183,9 +235,7 @@ int32_t CvxAttrEventInfo::FindEventIndex(const CvxConstantString& strName)
     if (pRegistry == nullptr)
         return -1;
     CvxRegistryReadLock lock(pRegistry);
-    const CvxRegistryEntry* pSymbols =
-        pRegistry->FindChild(pRegistry->Root(), CvxConstantString(u"PublicSymbols"));
-    const CvxRegistryEntry* pName = pSymbols != nullptr ? pRegistry->FindChild(pSymbols, strName) : nullptr;
+    const CvxRegistryEntry* pName = PublicSymbolFolder(*pRegistry, strName);
     if (pName == nullptr)
         return -1;
     IvxRegistryDepthFirst walk(pName);

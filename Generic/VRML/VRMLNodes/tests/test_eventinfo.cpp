@@ -120,6 +120,42 @@ TEST_F(VRMLEventInfo, TheLookUpByNameGoesThroughEverySignatureOfTheName)
     EXPECT_EQ(pTable->FindEvent(CvxString(u"value")), nullptr);
 }
 
+// Names are looked up again and again while a world is read: a name asked for before it had any public
+// symbol, and a signature added below a name already found, are found as soon as they are there.
+TEST_F(VRMLEventInfo, TheLookUpByNameSeesSymbolsMadeAfterEarlierLookUps)
+{
+    auto newSymbol = [](const char16_t* pszName, const char16_t* pszSignature)
+    {
+        return CvxRegistrySymbol::CreateOrFind(CvxString(pszName), CvxString(pszSignature), nullptr, nullptr)
+            ->ID();
+    };
+    CvxAttrEventInfo* pTable = NewNode();
+    EXPECT_EQ(pTable->FindEventIndex(CvxString(u"lateName")), -1);
+    auto* pFloat = new CvxVRMLField<SvxVRMLSFFloat>();
+    pFloat->SetPublicID(newSymbol(u"lateName", u"(f)v"));
+    (*pTable)[pTable->cElements()] = pFloat;
+    EXPECT_EQ(pTable->FindEvent(CvxString(u"lateName")), pFloat);
+
+    auto* pInt = new CvxVRMLField<SvxVRMLSFInt32>();
+    (*pTable)[pTable->cElements()] = pInt;
+    EXPECT_EQ(pTable->FindEventIndex(CvxString(u"lateSignature")), -1);
+    newSymbol(u"lateSignature", u"(f)v");
+    EXPECT_EQ(pTable->FindEventIndex(CvxString(u"lateSignature")), -1);
+    pInt->SetPublicID(newSymbol(u"lateSignature", u"(i)v"));
+    EXPECT_EQ(pTable->FindEvent(CvxString(u"lateSignature")), pInt);
+
+    // Once the names' symbols are gone, so are their events: nothing found earlier is used again.
+    for (const char* pszFolder : {"PublicSymbols/lateName", "PublicSymbols/lateSignature"})
+    {
+        CvxRegistryEntry* pFolder = CvxCore::Registry().Find(CvxString(pszFolder));
+        ASSERT_NE(pFolder, nullptr);
+        pFolder->Destroy();
+        delete pFolder;
+    }
+    EXPECT_EQ(pTable->FindEventIndex(CvxString(u"lateName")), -1);
+    EXPECT_EQ(pTable->FindEventIndex(CvxString(u"lateSignature")), -1);
+}
+
 TEST_F(VRMLEventInfo, ExecuteWritesTheEventOfTheHigherIndexWhileFindEventReturnsTheLower)
 {
     CvxAttrEventInfo* pTable = NewNode();

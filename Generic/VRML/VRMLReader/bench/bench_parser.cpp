@@ -121,9 +121,28 @@ CvxWorld* AdapterPrototypes()
     return s_pProtos;
 }
 
+// Reads the text into a new world per iteration with the adapter on every node; with the argument 1 the
+// world's deletion is timed as well.
+void ReadWithAdapter(benchmark::State& state, const std::string& s, bool fTimeDeletion)
+{
+    CvxWorld* pProtos = AdapterPrototypes();
+    for (auto _ : state)
+    {
+        auto* pWorld = new CvxWorld(CvxString());
+        CvxMemoryInputStream stream(s.data(), s.size());
+        CvxVRMLScanner scanner(&stream);
+        ParseVRMLFile(scanner, nullptr, *pWorld, pProtos, false);
+        if (!fTimeDeletion)
+            state.PauseTiming();
+        CvxWorld::Delete(pWorld);
+        if (!fTimeDeletion)
+            state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(s.size()));
+}
+
 void ReadNestedTransforms(benchmark::State& state)
 {
-    CvxWorld* s_pProtos = AdapterPrototypes();
     const int64_t cLevels = state.range(0);
     std::string s = "#VRML V2.0 utf8\n";
     for (int64_t i = 0; i < cLevels; ++i)
@@ -132,17 +151,7 @@ void ReadNestedTransforms(benchmark::State& state)
     for (int64_t i = 0; i < cLevels; ++i)
         s += " ] }";
     s += "\n";
-    for (auto _ : state)
-    {
-        auto* pWorld = new CvxWorld(CvxString());
-        CvxMemoryInputStream stream(s.data(), s.size());
-        CvxVRMLScanner scanner(&stream);
-        ParseVRMLFile(scanner, nullptr, *pWorld, s_pProtos, false);
-        state.PauseTiming();
-        CvxWorld::Delete(pWorld);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(s.size()));
+    ReadWithAdapter(state, s, false);
 }
 BENCHMARK(ReadNestedTransforms)
     ->RangeMultiplier(2)
@@ -228,6 +237,30 @@ void SendMirroredPoints(benchmark::State& state)
     CvxWorld::Delete(pWorld);
 }
 BENCHMARK(SendMirroredPoints)->Arg(10)->Arg(10000);
+
+// As many Transforms as the first argument, each using one DEF'd mesh: every USE copies the Shape from its
+// definition and links it below one more parent. The second argument 1 times the world's deletion too.
+void ReadTransformsSharingAMesh(benchmark::State& state)
+{
+    std::string s = "#VRML V2.0 utf8\n"
+                    "DEF Mesh Shape { appearance Appearance { material Material { } }\n"
+                    "  geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+                    "    coordIndex [ 0 1 2 3 -1 ] } }\n";
+    char line[96];
+    for (int64_t i = 0; i < state.range(0); ++i)
+    {
+        std::snprintf(line, sizeof line, "Transform { translation %d 0 0 children USE Mesh }\n",
+                      static_cast<int>(i));
+        s += line;
+    }
+    ReadWithAdapter(state, s, state.range(1) != 0);
+}
+BENCHMARK(ReadTransformsSharingAMesh)
+    ->Args({1024, 0})
+    ->Args({4096, 0})
+    ->Args({4096, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 } // namespace
 } // namespace Quillomere
