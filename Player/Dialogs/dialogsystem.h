@@ -1,0 +1,264 @@
+// The state of the in-world dialog system: the two resource blocks, the current data area, the current item
+// context of the message being handled, the open dialogs with their item states and regions, the surface
+// the dialogs draw on, and the alert box and engine menu that the engine shares with the shell.
+#pragma once
+
+#include "Dialogs/resource.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Quillomere
+{
+
+class ShellServices;
+
+// Where the dialogs draw: rectangles in a palette index with a run code (6 plain, 7 alternative fill) and
+// strings in fixed-width cells of a font.
+class DialogSurface
+{
+public:
+    virtual ~DialogSurface() = default;
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+    // Inclusive corners; colour 0 draws nothing.
+    virtual void FillRect(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t colour, int32_t iRun) = 0;
+    virtual void Text(int32_t x, int32_t y, uint8_t colour, uint8_t paper, int16_t font, const char* pch,
+                      int32_t cch) = 0;
+    // The character cell of a font; 0 or less falls back to 6 x 8 in the caller.
+    virtual void FontMetrics(int16_t font, int32_t& cx, int32_t& cy) = 0;
+    // An image of one palette index per pixel at (x, y); pixel 0 is transparent.
+    virtual void Image(int32_t x, int32_t y, int32_t cx, int32_t cy, const uint8_t* pb) = 0;
+};
+
+// An image of a sprite block: its size and one palette index per pixel, row by row.
+struct SpriteImage
+{
+    int16_t cx = 0;
+    int16_t cy = 0;
+    int16_t xOffset = 0;
+    int16_t yOffset = 0;
+    std::vector<uint8_t> ab;
+};
+
+struct ItemRegion
+{
+    int16_t left = 0, top = 0, right = -1, bottom = -1;
+    int16_t iCode = 0;
+    int16_t iPointer = 0;
+    uint16_t uMask = 0;
+};
+
+struct ItemState
+{
+    uint32_t item = kNoRecord;
+    int16_t iParent = -1;
+    int16_t left = 0, top = 0, right = -1, bottom = -1;
+    int16_t iFirstRegion = -1;
+    int16_t cRegions = 0;
+    uint32_t uFlags = 0;
+    int32_t iDataOffset = 0;
+    std::vector<uint8_t> priv; // the item type's private state; empty until allocated
+    bool bPrivate = false;
+};
+
+namespace DialogFlag
+{
+inline constexpr uint32_t kCloseRequested = 0x20000u;
+inline constexpr uint32_t kEndedByItem = 0x400000u;
+inline constexpr uint32_t kKeepFocus = 0x5000000u;
+inline constexpr uint32_t kChain = 0x8000000u;
+} // namespace DialogFlag
+
+// Pointer and key events for items. Kinds: 2 entered, 4 left, 8 press, 16 release, 32 auto-repeat, 256 move,
+// 512 key.
+struct DialogEvent
+{
+    uint16_t uKind = 0;
+    int16_t iButtons = 0; // bit 0: the first button
+    int16_t iCharacter = 0;
+    int16_t x = 0, y = 0;
+    uint32_t uTime = 0;
+    int16_t iRegion = 0;
+};
+
+struct OpenDialog
+{
+    ResourceBlock* pBlock = nullptr;
+    uint32_t dialog = kNoRecord;
+    std::vector<ItemState> states;
+    std::vector<ItemRegion> regions;
+    int16_t iChild = -1;
+    int16_t iParent = -1;
+    int16_t iFocusItem = 0;
+    uint32_t uFlags = 0;
+    DataArea data;
+};
+
+inline constexpr int32_t kMaxOpenDialogs = 6;
+
+// Answers of the alert box.
+inline constexpr int32_t kAnswerFirst = 0x58000001;
+inline constexpr int32_t kAnswerCancel = 0x58000002;
+inline constexpr int32_t kAnswerMiddle = 0x58000003;
+
+// What an alert box shows: its caption, the message, and the five buttons' labels and answers (-1 hidden).
+struct AlertBox
+{
+    std::string strCaption;
+    std::string strMessage;
+    int32_t iKind = 1;
+    std::array<std::string, 5> astrLabels;
+    std::array<int32_t, 5> aiAnswers{-1, -1, -1, -1, -1};
+};
+
+// Shows an alert box and gives the control the user chose: a button's control id (the low 16 bits of its
+// answer) or 2 for Escape. The headless presenter takes its choices from a script.
+class AlertPresenter
+{
+public:
+    virtual ~AlertPresenter() = default;
+    // Called until the box ends; each call is one command of the user.
+    virtual int32_t NextCommand(const AlertBox& box) = 0;
+};
+
+class ScriptedAlertPresenter : public AlertPresenter
+{
+public:
+    // Each entry is a control id; when the script runs out the box gets Escape, then the first shown button.
+    std::vector<int32_t> script;
+    std::vector<AlertBox> shown;
+    int32_t NextCommand(const AlertBox& box) override;
+
+private:
+    size_t m_iNext = 0;
+    uint32_t m_cAfterScript = 0;
+};
+
+class DialogSystem
+{
+public:
+    DialogSystem();
+
+    // Blocks and the engine's current data area.
+    ResourceBlock* pUserBlock = nullptr;
+    ResourceBlock* pSystemBlock = nullptr;
+    DataArea currentData;
+    DialogSurface* pSurface = nullptr;
+    ShellServices* pShell = nullptr;
+    AlertPresenter* pAlerts = nullptr;
+    // The dialog colour table behind system colours 256 + n.
+    std::array<uint8_t, 64> abSystemColours{};
+    // Sprite blocks: system images are -n, user images n.
+    std::vector<SpriteImage> systemSprites;
+    std::vector<SpriteImage> userSprites;
+    // The key-state array that input polling reads (4: released).
+    std::array<uint8_t, 256> abKeyState{};
+    // Bit 0: the frame-time dialog is open.
+    uint32_t uEngineStateFlags = 0;
+    uint32_t uNow = 0; // milliseconds, for the double-press filter
+    uint32_t uDoubleClickMs = 400;
+    int32_t xNextDialog = -1, yNextDialog = -1;
+    bool bDialogChanged = false;
+    bool bPointerCapture = false;
+    // Keys items hand back to the system, for the key routing of the dialog chain.
+    std::vector<int16_t> returnedKeys;
+
+    // Look-ups.
+    uint32_t GetDialogItem(const ResourceBlock& block, uint32_t dialog, int32_t iNumber) const;
+    uint32_t FindDialogInBlock(ResourceBlock* pBlock, const std::string& strName);
+    ItemRef FindDialogByName(const std::string& strName);
+    // Fields: the value type (0 on failure) and the raw value; strings give the offset into pbString's
+    // memory through pszOut.
+    int16_t ResolveItemField(const ResourceBlock& block, uint32_t item, int32_t n, uint32_t& uRaw,
+                             const char** ppsz = nullptr) const;
+    int32_t GetItemField(const ResourceBlock& block, uint32_t item, int32_t n) const;
+    const char* GetItemString(const ResourceBlock& block, uint32_t item, int32_t n) const;
+    double GetItemFieldFloat(const ResourceBlock& block, uint32_t item, int32_t n) const;
+    int16_t SetItemField(ResourceBlock& block, uint32_t item, int32_t n, int32_t iValue);
+    int16_t SetItemFieldFloat(ResourceBlock& block, uint32_t item, int32_t n, float rValue);
+
+    // The item protocol.
+    std::array<ItemHandler, kItemTypeCount> handlers{};
+    int32_t SendItemMessage(ItemMessage& msg);
+    int32_t NestedSends() const { return m_cSends; }
+
+    // The current item context.
+    ResourceBlock* pContextBlock = nullptr;
+    uint32_t contextDialog = kNoRecord;
+    uint32_t contextItem = kNoRecord;
+    int16_t iContextDialog = -1;
+    int16_t iContextItem = -1;
+
+    // Open dialogs, indices 1..6.
+    std::vector<OpenDialog> open;
+    OpenDialog* Entry(int32_t iDialog);
+    ItemState* CurrentState();
+
+    // Item helpers on the current item.
+    uint8_t* AllocItemPrivate(uint32_t cb);
+    uint8_t* GetItemPrivate();
+    void SetItemStateFlags(uint32_t u);
+    void ClearItemStateFlags(uint32_t u);
+    int32_t TestItemStateFlags(uint32_t u);
+    void SetDialogFlags(uint32_t u);
+    void ClearDialogFlags(uint32_t u);
+    void RequestDialogClose() { SetDialogFlags(DialogFlag::kCloseRequested); }
+    void RequestDialogEnd() { SetDialogFlags(DialogFlag::kEndedByItem); }
+    int32_t GetItemDataOffset();
+    void SetChildDataOffsets(int32_t iOffset);
+    void SetSubtreeDataOffset(OpenDialog& entry, int32_t n, int32_t iOffset);
+    void AddItemRegion(const ItemRegion& region);
+    void AddWholeItemRegion(const ItemMessage& msg, int16_t iPointer, uint16_t uMask);
+    const ItemRegion* FindItemRegion(int16_t iCode);
+    int16_t BuildItemMessage(ItemMessage& msg, int32_t iDialog, int32_t iItem, int16_t iCode, int16_t cb);
+    void DrawItemTree(ItemMessage& msg, OpenDialog& entry, int32_t n);
+    void RedrawCurrentItem();
+    // The item states of a dialog laid out on the surface: the item count, or -1 for a dialog with a second
+    // root, repeated numbers, links that name no item or revisit one.
+    int32_t BuildItemStates(std::vector<ItemState>& states, ResourceBlock& block, uint32_t dialog);
+    void LayoutItemTree(std::vector<ItemState>& states, const ResourceBlock& block, int32_t iParent,
+                        int32_t n, int32_t al, int32_t at, int32_t ar, int32_t ab);
+    // Opens a dialog into the table (index, or 0 when it cannot open), initialises its items, and draws it.
+    int32_t OpenDialogRecord(ResourceBlock& block, uint32_t dialog, DataArea data = {});
+    void CloseDialog(int32_t iDialog);
+    void DrawDialog(int32_t iDialog);
+    // Sends an input event to an item of an open dialog; the handler's result. Transient dialog flags are
+    // cleared first.
+    int32_t SendInput(int32_t iDialog, int32_t iItem, DialogEvent& event);
+
+    // Colour codes: below 256 a palette index, else the system colour table.
+    uint8_t ResolveColour(int32_t iCode) const;
+
+    // The alert box and the engine menu.
+    int32_t ShowAlert(const char* pszMessage, int32_t iCaptionType, int32_t iKind);
+    bool AlertShowing() const { return m_bAlertShowing; }
+    void DiscardInputMessages();
+    int32_t RouteDialogToShell(const char* pszName, int32_t* piAnswer);
+    void ForgetEngineMenu() { m_strEngineMenu = "UNKNOWN"; }
+    int32_t ShowEngineMenu(const std::string& strName);
+    void FillMenuBarSlots(const ResourceBlock& block, uint32_t dialog, int32_t& iSlot);
+    const std::string& EngineMenuName() const { return m_strEngineMenu; }
+
+private:
+    DataArea DataFor() const;
+    int32_t ItemDataOffset(const ResourceBlock& block, uint32_t item) const;
+    int32_t m_cSends = 0;
+    int32_t m_cLayoutDepth = 0;
+    int32_t m_cDrawDepth = 0;
+    bool m_bAlertShowing = false;
+    bool m_bLabelsLoaded = false;
+    std::array<std::string, 7> m_astrLabels;
+    std::string m_strEngineMenu = "UNKNOWN";
+    std::string m_strRemembered;
+};
+
+// The program's own strings by number (alert labels and captions, the system's message texts).
+const char* SystemString(int32_t iNumber);
+
+// Installs the handlers of the root, frame, button, toggle, switch panel and page tab types.
+void InstallBasicItemHandlers(DialogSystem& system);
+
+} // namespace Quillomere
