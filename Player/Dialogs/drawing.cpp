@@ -1,5 +1,7 @@
 #include "Dialogs/drawing.h"
 
+#include "Dialogs/systemtexts.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -475,6 +477,22 @@ void DrawSpriteScaled(DialogSystem& s, int32_t n, int32_t L, int32_t T, int32_t 
             t = u;
         }
         rowStart = r;
+    }
+}
+
+void LoadSystemSprites(DialogSystem& s)
+{
+    int32_t iHighest = 0;
+    for (const SystemSprite& sprite : SystemSprites())
+        iHighest = std::max(iHighest, sprite.iNumber);
+    s.systemSprites.assign(static_cast<size_t>(iHighest) + 1, SpriteImage{});
+    for (const SystemSprite& sprite : SystemSprites())
+    {
+        SpriteImage& image = s.systemSprites[static_cast<size_t>(sprite.iNumber)];
+        image.cx = static_cast<int16_t>(sprite.cx);
+        image.cy = static_cast<int16_t>(sprite.cy);
+        for (const char* p = sprite.pszPixels; *p; ++p)
+            image.ab.push_back(*p == '.' ? 0 : static_cast<uint8_t>(*p <= '9' ? *p - '0' : *p - 'a' + 10));
     }
 }
 

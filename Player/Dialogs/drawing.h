@@ -63,6 +63,9 @@ SpriteImage* GetSpriteSize(DialogSystem& system, int32_t n, int16_t& cx, int16_t
 void DrawSpriteInBox(DialogSystem& system, ItemBox& box, int32_t n);
 void DrawSpriteScaled(DialogSystem& system, int32_t n, int32_t l, int32_t t, int32_t r, int32_t b);
 
+// Fills the system sprite table from the program's own images.
+void LoadSystemSprites(DialogSystem& system);
+
 void DrawVerticalArrows(DialogSystem& system, ItemBox& box);
 void DrawHorizontalArrows(DialogSystem& system, ItemBox& box);
 void DrawVerticalTrack(DialogSystem& system, const ItemBox& box, int32_t a, int32_t b);

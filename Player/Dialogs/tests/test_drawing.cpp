@@ -260,3 +260,36 @@ TEST(Images, ScaledImageKeepsItsAspectAndIsCentred)
 
 } // namespace
 } // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST(Images, SystemSpritesHoldTheDialogImagesAndArrowsFollowTheItemState)
+{
+    DialogBench bench;
+    LoadSystemSprites(bench.system);
+    for (int32_t n : {41, 42, 43, 44, 45, 46, 49, 50,  51,  52,  53,  54, 55,
+                      56, 62, 63, 64, 65, 66, 67, 195, 196, 197, 198, 199})
+    {
+        int16_t cx = 0, cy = 0;
+        EXPECT_NE(GetSpriteSize(bench.system, -n, cx, cy), nullptr) << n;
+        EXPECT_GT(cx * cy, 0) << n;
+    }
+    int16_t cx = 0, cy = 0;
+    EXPECT_EQ(GetSpriteSize(bench.system, -200, cx, cy), nullptr);
+    EXPECT_EQ(TextPointerForFont(bench.system, 0), -42) << "the 8-pixel font";
+    EXPECT_EQ(CaretPointerForFont(bench.system, 0), -63);
+
+    // A bar's arrows sit at its right edge, top and bottom; the normal up arrow has a white top-left.
+    ItemBox box{20, 20, 39, 79, 1, 7, 0};
+    DrawVerticalArrows(bench.system, box);
+    EXPECT_EQ(bench.Pixel(31, 20), 15);
+    EXPECT_EQ(bench.Pixel(31, 71), 15);
+    EXPECT_EQ(bench.Pixel(39, 79), 8);
+    EXPECT_EQ(bench.Pixel(30, 50), 0) << "nothing between the arrows";
+}
+
+} // namespace
+} // namespace Quillomere::Test

@@ -1,5 +1,5 @@
 // Turns the program's string list and its system resource text into a C++ source of tables:
-//   dialogsgen STRINGS RESOURCES OUTPUT
+//   dialogsgen STRINGS RESOURCES SPRITES OUTPUT
 #include "Dialogs/resourcetext.h"
 
 #include <cstdio>
@@ -44,18 +44,56 @@ std::string CString(const std::string& str)
     }
     return out + "\"";
 }
+// "image N W H" and H rows of W pixels ("." or a hexadecimal digit) become the sprite table.
+bool EmitSprites(const std::string& strText, const char* pszPath, std::ostringstream& out)
+{
+    std::istringstream lines(strText);
+    std::string strLine;
+    int iLine = 0;
+    out << "const SystemSprite kSprites[] = {\n";
+    while (std::getline(lines, strLine))
+    {
+        ++iLine;
+        if (strLine.empty() || strLine[0] == '#')
+            continue;
+        int n = 0, cx = 0, cy = 0;
+        char szWord[8] = {};
+        if (std::sscanf(strLine.c_str(), "%7s %d %d %d", szWord, &n, &cx, &cy) != 4 ||
+            std::string(szWord) != "image" || n <= 0 || n > 255 || cx <= 0 || cy <= 0 || cx > 64 || cy > 64)
+        {
+            std::cerr << pszPath << ":" << iLine << ": expected image N WIDTH HEIGHT\n";
+            return false;
+        }
+        std::string strPixels;
+        for (int y = 0; y < cy; ++y)
+        {
+            ++iLine;
+            if (!std::getline(lines, strLine) || static_cast<int>(strLine.size()) != cx ||
+                strLine.find_first_not_of(".0123456789abcdef") != std::string::npos)
+            {
+                std::cerr << pszPath << ":" << iLine << ": expected a row of " << cx << " pixels\n";
+                return false;
+            }
+            strPixels += strLine;
+        }
+        out << "    {" << n << ", " << cx << ", " << cy << ", \"" << strPixels << "\"},\n";
+    }
+    out << "};\n";
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 5)
     {
-        std::cerr << "usage: dialogsgen STRINGS RESOURCES OUTPUT\n";
+        std::cerr << "usage: dialogsgen STRINGS RESOURCES SPRITES OUTPUT\n";
         return 2;
     }
-    bool bOk1, bOk2;
+    bool bOk1, bOk2, bOk3;
     std::string strStrings = ReadAll(argv[1], bOk1), strResources = ReadAll(argv[2], bOk2);
-    if (!bOk1 || !bOk2)
+    std::string strSprites = ReadAll(argv[3], bOk3);
+    if (!bOk1 || !bOk2 || !bOk3)
     {
         std::cerr << "dialogsgen: cannot read the inputs\n";
         return 1;
@@ -93,11 +131,15 @@ int main(int argc, char** argv)
     out << "const uint8_t kResources[] = {";
     for (size_t i = 0; i < ab.size(); ++i)
         out << (i % 24 ? "" : "\n    ") << static_cast<int>(ab[i]) << ",";
-    out << "\n};\n} // namespace\n\n"
+    out << "\n};\n";
+    if (!EmitSprites(strSprites, argv[3], out))
+        return 1;
+    out << "} // namespace\n\n"
         << "std::span<const SystemText> SystemTexts()\n{\n    return kTexts;\n}\n\n"
         << "std::span<const uint8_t> SystemResourceBytes()\n{\n    return kResources;\n}\n\n"
+        << "std::span<const SystemSprite> SystemSprites()\n{\n    return kSprites;\n}\n\n"
         << "} // namespace Quillomere\n";
-    std::ofstream file(argv[3], std::ios::binary);
+    std::ofstream file(argv[4], std::ios::binary);
     file << out.str();
     return file ? 0 : 1;
 }
