@@ -3,6 +3,7 @@
 #include "Dialogs/systemtexts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Quillomere
@@ -571,6 +572,162 @@ void DrawHorizontalTrack(DialogSystem& s, const ItemBox& box, int32_t a, int32_t
         return;
     DrawTrackFrame(s, box);
     DrawThumb(s, box, iLeft, box.top, iRight, box.bottom);
+}
+
+} // namespace Quillomere
+
+namespace Quillomere
+{
+
+namespace
+{
+struct SliderValues
+{
+    double v, lo, hi, k;
+    int32_t m0;
+    bool bEmpty;
+};
+
+SliderValues ReadSlider(DialogSystem& s, const ItemMessage& msg)
+{
+    const ResourceBlock& b = *msg.pBlock;
+    SliderValues sv{s.GetItemFieldFloat(b, msg.item, 11), s.GetItemFieldFloat(b, msg.item, 12),
+                    s.GetItemFieldFloat(b, msg.item, 13), s.GetItemFieldFloat(b, msg.item, 15),
+                    s.GetItemField(b, msg.item, 16),      false};
+    double rStep = s.GetItemFieldFloat(b, msg.item, 14);
+    sv.bEmpty = !(sv.hi != sv.lo) || !std::isfinite(sv.hi - sv.lo) || !std::isfinite(sv.v) ||
+                !std::isfinite(sv.k) || rStep == 0 || !std::isfinite(rStep);
+    return sv;
+}
+
+// A real offset truncated toward zero and held inside [lo, hi].
+int32_t PixelOffset(double r, int32_t lo, int32_t hi)
+{
+    if (!(r == r))
+        return lo;
+    return static_cast<int32_t>(std::clamp(std::trunc(r), double{lo}, double{hi}));
+}
+} // namespace
+
+void DrawSlider(DialogSystem& s, const ItemMessage& msg, int32_t iType)
+{
+    ItemBox box = BoxOfMessage(s, msg);
+    if (box.uFlags & ItemFlag::kHidden)
+        return;
+    SliderValues sv = ReadSlider(s, msg);
+    if (DrawItemFrame(s, box))
+        MoveEdges(box, -1);
+    bool bHorizontal = iType == 12;
+    int32_t E = bHorizontal ? box.right - box.left + 1 : box.bottom - box.top + 1;
+    if (E <= 0)
+        return;
+    int32_t m = sv.bEmpty ? E : PixelOffset(std::fabs(sv.k * E / (sv.hi - sv.lo)), 0, E);
+    m = std::clamp(std::max(m, sv.m0), 0, E);
+    double v = std::clamp(sv.v, std::min(sv.lo, sv.hi), std::max(sv.lo, sv.hi));
+    double z = sv.hi <= sv.lo ? (sv.hi > 0 ? sv.hi : 0) : (sv.lo > 0 ? sv.lo : 0);
+    int32_t iRun = box.uFlags & 0x1000000 ? 7 : 6;
+    ItemBox track = box;
+    track.uFlags = (box.uFlags & ~(BoxFlag::kSunken | 0x800u)) | 0x1000u;
+    track.ink = s.ResolveColour(SystemColour(35));
+    int32_t C = sv.bEmpty ? 0 : PixelOffset((E - m) * (v - sv.lo) / (sv.hi - sv.lo), 0, E);
+    int32_t L = box.left, T = box.top, R = box.right, B = box.bottom;
+    if (bHorizontal)
+    {
+        int32_t D = C + m - 1;
+        DrawHorizontalTrack(s, track, C, D);
+        if (sv.bEmpty)
+            return;
+        int32_t F = PixelOffset((z - sv.lo) * E / (sv.hi - sv.lo), 1, std::max(E - 1, 1));
+        if (F < C)
+            FillRectCode(s, L + F, T + 1, L + C - 1, B - 1, box.ink, iRun);
+        else if (F > D)
+            FillRectCode(s, L + D + 1, T + 1, L + F, B - 1, box.ink, iRun);
+    }
+    else
+    {
+        int32_t G = E - C - m, I = E - C - 1;
+        DrawVerticalTrack(s, track, G, I);
+        if (sv.bEmpty)
+            return;
+        int32_t Z = E - PixelOffset((z - sv.lo) * E / (sv.hi - sv.lo), 0, E);
+        Z = std::clamp(Z, 1, std::max(E - 1, 1));
+        if (Z < G)
+            FillRectCode(s, L + 1, T + Z, R - 1, T + G - 1, box.ink, iRun);
+        else if (Z > I)
+            FillRectCode(s, L + 1, T + I + 1, R - 1, T + Z, box.ink, iRun);
+    }
+}
+
+int32_t SliderInput(DialogSystem& s, const ItemMessage& msg, int32_t iStart, int32_t iEnd, int32_t p,
+                    int32_t iType)
+{
+    if (!msg.pEvent)
+        return 0;
+    SliderValues sv = ReadSlider(s, msg);
+    if (sv.bEmpty)
+        return 0;
+    const ResourceBlock& b = *msg.pBlock;
+    const DialogEvent& e = *msg.pEvent;
+    uint32_t uFlags = static_cast<uint32_t>(s.GetItemField(b, msg.item, 5));
+    double rStep = std::fabs(s.GetItemFieldFloat(b, msg.item, 14));
+    double rPage = std::fabs(s.GetItemFieldFloat(b, msg.item, 17));
+    if (rPage == 0 || !std::isfinite(rPage))
+        rPage = rStep;
+    bool bVertical = iType == 13;
+    double n = double{iEnd} - iStart;
+    double m = std::max(std::fabs(n * sv.k / (sv.hi - sv.lo)), double{sv.m0});
+    double usable = n - m;
+    double c = bVertical ? iEnd - ((sv.v - sv.lo) * usable / (sv.hi - sv.lo) + m / 2)
+                         : iStart + (sv.v - sv.lo) * usable / (sv.hi - sv.lo) + m / 2;
+    bool bDragging = s.TestItemStateFlags(0x10000);
+    double rNew = sv.v;
+    bool bRedraw = false;
+    if ((e.uKind == 8 || e.uKind == 32) && (e.iButtons & 1) && !bDragging)
+    {
+        double delta = 0;
+        if (p > c + m / 2)
+            delta = bVertical ? -rPage : rPage;
+        else if (p < c - m / 2)
+            delta = bVertical ? rPage : -rPage;
+        else if (e.uKind == 8)
+        {
+            s.SetItemStateFlags(0x10000);
+            s.bPointerCapture = true;
+            bDragging = true;
+        }
+        rNew = sv.hi <= sv.lo ? sv.v - delta : sv.v + delta;
+    }
+    else if (e.uKind == 16 && bDragging)
+    {
+        s.ClearItemStateFlags(0x10000);
+        s.bPointerCapture = false;
+        bDragging = false;
+        if ((uFlags & 0x440) == 0x40)
+            s.RequestDialogEnd();
+        bRedraw = true;
+    }
+    else if (e.uKind == 256 && (e.iButtons & 1) && bDragging)
+    {
+        double offset = bVertical ? iEnd - m / 2 - p : p - m / 2 - iStart;
+        rNew = sv.lo + rStep * std::trunc((sv.hi - sv.lo) * (offset / (usable + 1)) / rStep);
+    }
+    int32_t iResult = 0;
+    if (rNew != sv.v && std::isfinite(rNew))
+    {
+        rNew = std::clamp(rNew, std::min(sv.lo, sv.hi), std::max(sv.lo, sv.hi));
+        if (rNew != sv.v)
+        {
+            s.SetItemFieldFloat(*const_cast<ResourceBlock*>(msg.pBlock), msg.item, 11,
+                                static_cast<float>(rNew));
+            if ((uFlags & 0x440) == 0x40 && !bDragging)
+                s.RequestDialogEnd();
+            iResult = 5;
+            bRedraw = true;
+        }
+    }
+    if (bRedraw)
+        s.RedrawCurrentItem();
+    return iResult;
 }
 
 } // namespace Quillomere

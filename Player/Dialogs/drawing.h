@@ -71,4 +71,11 @@ void DrawHorizontalArrows(DialogSystem& system, ItemBox& box);
 void DrawVerticalTrack(DialogSystem& system, const ItemBox& box, int32_t a, int32_t b);
 void DrawHorizontalTrack(DialogSystem& system, const ItemBox& box, int32_t a, int32_t b);
 
+// Sliders of item types 12 (horizontal) and 13 (vertical): value field 11 between fields 12 and 13, step 14,
+// knob share 15, least knob length 16, page 17. An empty range (field 12 = field 13) or a step of 0 draws
+// the knob over the whole track and takes no input.
+void DrawSlider(DialogSystem& system, const ItemMessage& msg, int32_t iType);
+int32_t SliderInput(DialogSystem& system, const ItemMessage& msg, int32_t s, int32_t e, int32_t p,
+                    int32_t iType);
+
 } // namespace Quillomere

@@ -162,3 +162,80 @@ TEST(Roots, InitialiseSetsDialogFlagsAndABackgroundRootRefusesForeignFocus)
 
 } // namespace
 } // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+// Slider handlers as the number items will install them: draw, and input along the item's axis.
+int32_t SliderHandler(DialogSystem& s, ItemMessage& m)
+{
+    int32_t iType = m.pBlock->ItemType(m.item);
+    if (m.iCode == ItemCode::kDraw)
+        DrawSlider(s, m, iType);
+    if (m.iCode != ItemCode::kInput || !m.pEvent)
+        return 0;
+    return iType == 12 ? SliderInput(s, m, m.rect[0], m.rect[2], m.pEvent->x, iType)
+                       : SliderInput(s, m, m.rect[1], m.rect[3], m.pEvent->y, iType);
+}
+
+struct SliderFixture : OpenFixture
+{
+    explicit SliderFixture(const std::string& strItem) : OpenFixture(strItem, {}, Install) {}
+    static void Install(OpenFixture& f)
+    {
+        f.bench.system.handlers[12] = SliderHandler;
+        f.bench.system.handlers[13] = SliderHandler;
+    }
+    int32_t At(uint16_t uKind, int16_t x, int16_t y = 5)
+    {
+        DialogEvent e = Event(uKind);
+        e.x = x;
+        e.y = y;
+        return Send(1, e);
+    }
+};
+
+TEST(Slider, PagesAndDragsWithinItsRange)
+{
+    // A track from x 0 to 100, values 0 to 100, knob a tenth of the track, page 10, step 5.
+    SliderFixture f(" item 1 type=12 x=0 y=0 w=101 h=12 value=50 on=0 off=100 f14=5 f15=10 f16=4 f17=10\n");
+    EXPECT_EQ(f.At(8, 95), 5);
+    EXPECT_EQ(f.Field(1, 11), 60);
+    EXPECT_EQ(f.At(8, 2), 5);
+    EXPECT_EQ(f.Field(1, 11), 50);
+    // A press on the knob starts a drag; a move to three quarters sets a multiple of the step.
+    EXPECT_EQ(f.At(8, 50), 0);
+    EXPECT_TRUE(f.bench.system.bPointerCapture);
+    EXPECT_EQ(f.At(256, 80), 5);
+    EXPECT_EQ(f.Field(1, 11) % 5, 0);
+    EXPECT_GT(f.Field(1, 11), 70);
+    EXPECT_EQ(f.At(256, 400), 5);
+    EXPECT_EQ(f.Field(1, 11), 100) << "held at the top of the range";
+    EXPECT_EQ(f.At(16, 400), 0);
+    EXPECT_FALSE(f.bench.system.bPointerCapture);
+    f.bench.system.DrawDialog(f.iDialog);
+}
+
+TEST(Slider, EmptyRangeOrNoStepDrawsAFullKnobAndIgnoresInput)
+{
+    for (const char* pszItem : {" item 1 type=12 x=0 y=0 w=101 h=12 value=7 on=7 off=7 f14=1 f15=1 f17=1\n",
+                                " item 1 type=13 x=0 y=0 w=12 h=101 value=7 on=7 off=7 f14=1 f15=1 f17=1\n",
+                                " item 1 type=12 x=0 y=0 w=101 h=12 value=3 on=0 off=10 f14=0 f15=1\n"})
+    {
+        SliderFixture f(pszItem);
+        for (uint16_t uKind : {8, 256, 16, 32})
+            EXPECT_EQ(f.At(uKind, 90, 90), 0) << pszItem;
+        EXPECT_FALSE(f.bench.system.bPointerCapture);
+        EXPECT_EQ(f.Field(1, 11), pszItem[strlen(" item 1 type=12 x=0 y=0 w=101 h=12 value=")] - '0');
+        f.bench.system.DrawDialog(f.iDialog);
+        // The knob's raised bevel runs the whole track: its highlight at both ends.
+        bool bHorizontal = std::string(pszItem).find("type=12") != std::string::npos;
+        EXPECT_EQ(f.bench.Pixel(1, 1), 16 + 5) << pszItem;
+        EXPECT_EQ(bHorizontal ? f.bench.Pixel(98, 1) : f.bench.Pixel(1, 98), 16 + 5) << pszItem;
+    }
+}
+
+} // namespace
+} // namespace Quillomere::Test
