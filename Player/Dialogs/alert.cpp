@@ -19,8 +19,7 @@ const char* SystemString(int32_t iNumber)
 
 int32_t ScriptedAlertPresenter::NextCommand(const AlertBox& box)
 {
-    if (m_iNext == 0 || shown.empty() || &shown.back() != &box)
-        shown.push_back(box);
+    shown.push_back(box);
     if (m_iNext < script.size())
         return script[m_iNext++];
     // Out of script: Escape first, then the first button the box shows, so that no box stays open.

@@ -129,6 +129,7 @@ class ScriptedAlertPresenter : public AlertPresenter
 public:
     // Each entry is a control id; when the script runs out the box gets Escape, then the first shown button.
     std::vector<int32_t> script;
+    // The box as it stood at each command asked for.
     std::vector<AlertBox> shown;
     int32_t NextCommand(const AlertBox& box) override;
 

@@ -80,6 +80,7 @@ TEST(Alert, EscapeAndButtonsEndTheBoxOnlyWithAShownAnswer)
         presenter.script = c.script;
         system.pAlerts = &presenter;
         EXPECT_EQ(system.ShowAlert("m", 1, c.iKind), c.iAnswer) << "kind " << c.iKind;
+        EXPECT_EQ(presenter.shown.size(), c.cCommands) << "kind " << c.iKind;
         EXPECT_FALSE(system.AlertShowing());
     }
 }
