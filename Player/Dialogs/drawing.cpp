@@ -218,10 +218,14 @@ int16_t DrawMnemonicText(DialogSystem& s, int32_t x, int32_t y, int16_t font, ui
     return static_cast<int16_t>(c);
 }
 
-int32_t CountMnemonicChars(const char* psz)
+namespace
+{
+// The characters a mnemonic text shows (a single ampersand dropped, a double one kept once), at most cMax of
+// them copied into buf when it is given; the count shown.
+int32_t ShownMnemonicChars(const char* psz, int32_t cMax, char* buf)
 {
     int32_t c = 0;
-    for (const char* p = psz; p && *p; ++p)
+    for (const char* p = psz; p && *p && c < cMax; ++p)
     {
         if (*p == '&')
         {
@@ -229,9 +233,47 @@ int32_t CountMnemonicChars(const char* psz)
                 continue;
             ++p;
         }
+        if (buf)
+            buf[c] = *p;
         ++c;
     }
     return c;
+}
+} // namespace
+
+int32_t CountMnemonicChars(const char* psz)
+{
+    return ShownMnemonicChars(psz, INT32_MAX, nullptr);
+}
+
+int16_t LayoutEditCaption(DialogSystem& s, ItemBox& box, const char* psz, int16_t font, bool bDraw)
+{
+    int16_t w, h;
+    GetFontMetrics(s, font, w, h);
+    char buf[256];
+    int32_t c = ShownMnemonicChars(psz, 256, buf);
+    int32_t y = box.top + ((box.bottom - h - box.top + 1) >> 1);
+    int32_t i = 0;
+    while (i < c && buf[i] != '_')
+        ++i;
+    if (i == c)
+        return 0;
+    int32_t j = i;
+    while (j < c && buf[j] == '_')
+        ++j;
+    int32_t L = box.left;
+    if (bDraw)
+        DrawMnemonicText(s, L, y, font, static_cast<uint8_t>(box.ink), (box.right - L + 1) / w, psz, true);
+    box.left = static_cast<int16_t>(L + i * w);
+    box.right = static_cast<int16_t>(L + j * w - 1);
+    box.top = static_cast<int16_t>(y);
+    box.bottom = static_cast<int16_t>(y + h - 1);
+    if (bDraw)
+    {
+        OutsetItemBox(box);
+        DrawItemFrame(s, box);
+    }
+    return 1;
 }
 
 int32_t CountTextLines(const char* psz)

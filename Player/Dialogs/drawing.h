@@ -53,6 +53,10 @@ int32_t CopyTextLine(const char* psz, char* buf);
 void DrawTextInBox(DialogSystem& system, const ItemBox& box, const char* psz, int16_t font);
 void DrawTextLineInBox(DialogSystem& system, ItemBox& box, const char* psz, int16_t font);
 void AlignInBox(const ItemBox& box, int32_t cx, int32_t cy, int32_t& x, int32_t& y);
+// An edit field's caption whose first run of underscores marks where the field lies: the box becomes that
+// run's cells (grown by its border and framed when drawing); 0 and the box unchanged when the caption has no
+// run.
+int16_t LayoutEditCaption(DialogSystem& system, ItemBox& box, const char* psz, int16_t font, bool bDraw);
 void DrawItemCaption(DialogSystem& system, const ItemBox& box, const ResourceBlock& block, uint32_t item,
                      int32_t n);
 int16_t TextPointerForFont(DialogSystem& system, int16_t font);

@@ -202,6 +202,61 @@ TEST(TextLayout, MnemonicsAlignmentAndClipping)
     EXPECT_EQ(line.texts[0].x, 0);
 }
 
+TEST(TextLayout, EditCaptionPlacesTheFieldOverItsFirstUnderscoreRun)
+{
+    // 6 x 8 cells; the box is 20 high, so the caption's row starts at y 16. "&&" shows one character and the
+    // single "&" none, so the run of "N&&a&me: ___ and __" starts at shown character 7.
+    struct Case
+    {
+        const char* pszCaption;
+        bool bDraw;
+        int16_t iResult;
+        ItemBox after;
+    };
+    const Case cases[] = {
+        {"N&&a&me: ___ and __", false, 1, {52, 16, 69, 23, 1, 0, 0}},
+        {"N&&a&me: ___ and __", true, 1, {52, 16, 69, 23, 1, 0, 0}}, // style 0 has no border to grow by
+        {"No field here", true, 0, {10, 10, 200, 29, 1, 0, 0}},
+        {"", false, 0, {10, 10, 200, 29, 1, 0, 0}},
+        {"__", false, 1, {10, 16, 21, 23, 1, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingSurface surface;
+        DialogSystem system;
+        system.pSurface = &surface;
+        ItemBox box{10, 10, 200, 29, 1, 0, 0};
+        EXPECT_EQ(LayoutEditCaption(system, box, c.pszCaption, 0, c.bDraw), c.iResult) << c.pszCaption;
+        EXPECT_EQ((std::array<int32_t, 4>{box.left, box.top, box.right, box.bottom}),
+                  (std::array<int32_t, 4>{c.after.left, c.after.top, c.after.right, c.after.bottom}))
+            << c.pszCaption;
+        if (!c.bDraw || !c.iResult)
+            EXPECT_TRUE(surface.texts.empty() && surface.rects.empty()) << c.pszCaption;
+        else
+        {
+            ASSERT_EQ(surface.texts.size(), 1u);
+            EXPECT_EQ(surface.texts[0].str, "N&ame: ___ and __");
+            EXPECT_EQ(surface.texts[0].x, 10);
+            EXPECT_EQ(surface.texts[0].y, 16);
+        }
+    }
+    // A sunken field grows by its border of 3 and is drawn as a well around the run's cells.
+    RecordingSurface surface;
+    DialogSystem system;
+    system.pSurface = &surface;
+    for (int32_t i = 0; i < 64; ++i)
+        system.abSystemColours[i] = static_cast<uint8_t>(16 + i);
+    ItemBox box{10, 10, 200, 29, 1, 7, 0x40000};
+    EXPECT_EQ(LayoutEditCaption(system, box, "Name ____", 0, true), 1);
+    EXPECT_EQ((std::array<int32_t, 4>{box.left, box.top, box.right, box.bottom}),
+              (std::array<int32_t, 4>{40, 16, 63, 23}))
+        << "drawing insets the grown box again";
+    bool bWellTop = false;
+    for (const auto& r : surface.rects)
+        bWellTop |= r == std::array<int32_t, 5>{37, 13, 66, 13, 16 + 19};
+    EXPECT_TRUE(bWellTop) << "the well's top line lies three pixels above the text row";
+}
+
 TEST(Frames, BorderWidthIsBoundByHalfTheBoxAndStylesInsetTheBox)
 {
     // A bevel frame of border 10 in a box 12 high draws six rings: the top six rows light, the rest dark.
