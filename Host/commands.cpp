@@ -1,9 +1,9 @@
 // nivrel's subcommands and their help texts.
 #include "commands.h"
 
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/diagnostics.h"
 #include "convert.h"
-#include "diagnostics.h"
 #include "hxlcheck.h"
 #include "render.h"
 #include "view.h"
@@ -104,12 +104,6 @@ void PrintFailure(const std::string& strText)
 void PrintErrorLines(const std::string& strFile)
 {
     PrintErrorList(strFile, std::cerr);
-}
-
-std::string CurrentExceptionLine(const std::string& strOtherwise)
-{
-    const std::string strText = OneLine(CurrentExceptionText().UTF8());
-    return strText.empty() ? strOtherwise : strText;
 }
 
 int RunWithHost(const SvxHostOptions& options, int iFailedStatus,

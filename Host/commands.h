@@ -1,7 +1,7 @@
 // nivrel's subcommands: one table with each command's name, summary, usage, help text and entry.
 #pragma once
 
-#include "hostoptions.h"
+#include "HostKit/hostoptions.h"
 
 #include <functional>
 #include <iosfwd>
@@ -37,9 +37,6 @@ extern const char* const kExitStatusHelp;
 void PrintFailure(const std::string& strText);
 // Every entry of the core's error list as a diagnostic about the file on standard error.
 void PrintErrorLines(const std::string& strFile);
-// The text of the exception being handled (CurrentExceptionText) as one line, or the given text when it has
-// none.
-std::string CurrentExceptionLine(const std::string& strOtherwise);
 
 // Starts the host for the options, runs the command's body with it and shuts the host down again. An
 // exception from the start or the body is one line and the status iFailedStatus; a failed shut-down is one

@@ -1,10 +1,10 @@
 // nivrel convert: read a scene file into a new world and write it in the form its output name asks for.
 #include "convert.h"
 
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/diagnostics.h"
+#include "HostKit/filefetch.h"
 #include "commands.h"
-#include "diagnostics.h"
-#include "filefetch.h"
 #include "replacementfile.h"
 
 #include "Core/base/exception.h"
@@ -20,6 +20,7 @@
 #include "Core/model/module.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 #include "VRMLReader/vrmlreader.h"
 
@@ -174,7 +175,7 @@ std::string ReadableEndings()
     {
         CvxRegistry& registry = CvxCore::Registry();
         CvxRegistryReadLock lock(&registry);
-        if (const CvxRegistryEntry* pFolder = registry.Find(CvxString(u"Archives/Input")))
+        if (const CvxRegistryEntry* pFolder = registry.Find(CvxString(RegistryPaths::kArchiveInput)))
         {
             for (IvxChildrenUnique it(pFolder); it.This() != nullptr; it.Next())
             {
@@ -768,7 +769,7 @@ std::vector<std::string> PictureReaderModules(CvxWorld& world)
 {
     std::vector<std::string> astrModules;
     const auto* pDescription = dynamic_cast<const CvxAttributeDescription*>(
-        CvxCore::Registry().Find(CvxString(u"Attributes/ColorMap/Inline")));
+        CvxCore::Registry().Find(CvxString(RegistryPaths::kAttrColorMapInline)));
     CvxEntity* pRoot = world.pentRoot();
     if (pDescription == nullptr || pRoot == nullptr)
         return astrModules;

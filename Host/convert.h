@@ -1,7 +1,7 @@
 // nivrel convert: read a scene file into a new world and write it in the form its output name asks for.
 #pragma once
 
-#include "hostoptions.h"
+#include "HostKit/hostoptions.h"
 
 #include <string>
 #include <vector>

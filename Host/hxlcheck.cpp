@@ -2,11 +2,11 @@
 // public function with its arguments read from the command line.
 #include "hxlcheck.h"
 
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/diagnostics.h"
+#include "HostKit/filefetch.h"
 #include "commands.h"
 #include "convert.h"
-#include "diagnostics.h"
-#include "filefetch.h"
 
 #include "Core/base/handles.h"
 #include "Core/base/numfmt.h"
@@ -21,6 +21,7 @@
 #include "Core/model/propvalue.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include "Executor/executorpoints.h"
@@ -115,7 +116,7 @@ CvxWorld* CompileSources(const std::vector<std::string>& astrFiles)
         if (!ReadSource(astrFiles[i], &astrTexts[i]))
             return nullptr;
     auto* pSourceType = dynamic_cast<CvxAttributeDescription*>(
-        CvxCore::Registry().Find(CvxString(u"Attributes/Source/HXLSource")));
+        CvxCore::Registry().Find(CvxString(RegistryPaths::kAttrSourceHXLSource)));
     if (pSourceType == nullptr)
     {
         PrintFailure("the compiler module holds no HXL source attribute");
@@ -209,7 +210,7 @@ CvxAttribute* FindPublished(CvxWorld& world, const std::string& strName, const s
     std::vector<const CvxRegistrySymbol*> apSymbols;
     CvxRegistry& registry = CvxCore::Registry();
     if (const CvxRegistryEntry* pName =
-            registry.Find(CvxString(u"PublicSymbols/") + CvxString::FromUTF8(strName)))
+            registry.Find(CvxString(RegistryPaths::kPublicSymbolsPrefix) + CvxString::FromUTF8(strName)))
     {
         CvxRegistryReadLock lock(&registry);
         for (CvxChildIterator<CvxRegistryEntry> it(pName); it.This() != nullptr; it.Next())

@@ -1,7 +1,7 @@
 // nivrel hxl: HXL sources compiled in one world of their own, checked, dumped, saved or run.
 #pragma once
 
-#include "hostoptions.h"
+#include "HostKit/hostoptions.h"
 
 namespace Quillomere
 {

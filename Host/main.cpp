@@ -1,7 +1,7 @@
 // nivrel: the bootstrap host's command line. Parses the options, then runs one subcommand.
+#include "HostKit/diagnostics.h"
+#include "HostKit/hostoptions.h"
 #include "commands.h"
-#include "diagnostics.h"
-#include "hostoptions.h"
 
 #include "Core/model/core.h"
 

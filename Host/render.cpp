@@ -1,10 +1,10 @@
 // nivrel render: one frame of a world drawn into a headless view window and written as a PNG file.
 #include "render.h"
 
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/diagnostics.h"
 #include "commands.h"
 #include "convert.h"
-#include "diagnostics.h"
 #include "replacementfile.h"
 #include "viewsession.h"
 

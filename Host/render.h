@@ -1,7 +1,7 @@
 // nivrel render: draw one frame of a world headless and write it as a PNG file.
 #pragma once
 
-#include "hostoptions.h"
+#include "HostKit/hostoptions.h"
 
 namespace Quillomere
 {

@@ -2,7 +2,7 @@
 // its removal on failure or when a signal ends the process.
 #include "replacementfile.h"
 
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,10 +1,10 @@
 // nivrel view: the window's events on the main thread, frames on the "WorldUpdate" thread.
 #include "view.h"
 
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/diagnostics.h"
 #include "commands.h"
 #include "convert.h"
-#include "diagnostics.h"
 #include "navinput.h"
 #include "viewsession.h"
 #include "worldupdate.h"

@@ -1,7 +1,7 @@
 // nivrel view: a world in a window of the X display, drawn frame after frame and walked through.
 #pragma once
 
-#include "hostoptions.h"
+#include "HostKit/hostoptions.h"
 
 namespace Quillomere
 {

@@ -1,9 +1,9 @@
 // The view session: the world bound to a 3D view, its renderer and the frame step that render and view share.
 #include "viewsession.h"
 
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/hostoptions.h"
 #include "convert.h"
-#include "hostoptions.h"
 
 #include "Core/interfaces/renderer.h"
 #include "Core/model/core.h"
@@ -13,6 +13,7 @@
 #include "Core/model/propvalue.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 #include "Core/runtime/evtqueue.h"
 #include "Core/runtime/framestep.h"
@@ -29,7 +30,7 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kView3DPath = u"Attributes/UI/Controls/View3D";
+constexpr const char16_t* kView3DPath = RegistryPaths::kAttrUIControlsView3D;
 
 // The first camera attribute of the tree below the root (the root first), depth first; null for none.
 CvxAttribute* FirstCamera(CvxEntity* pRoot)
@@ -38,7 +39,7 @@ CvxAttribute* FirstCamera(CvxEntity* pRoot)
     {
         CvxRegistry& registry = CvxCore::Registry();
         CvxRegistryReadLock lock(&registry);
-        if (CvxRegistryEntry* pStart = registry.Find(CvxString("AttrInterfaces/Camera")))
+        if (CvxRegistryEntry* pStart = registry.Find(CvxString(RegistryPaths::Narrow::kImplCamera)))
         {
             IvxRegistryLeaves leaves(pStart);
             for (CvxRegistryEntry* pEntry = leaves.This(); pEntry != nullptr; pEntry = leaves.Next())
@@ -53,14 +54,6 @@ CvxAttribute* FirstCamera(CvxEntity* pRoot)
                 if (CvxAttribute* pCamera = pEntity->FindAttributeType(idType))
                     return pCamera;
     return nullptr;
-}
-
-template <class TValue>
-TValue ReadView(CvxAttribute& view, const char16_t* pszName)
-{
-    TValue value;
-    view.GetNamedPropertyValue(CvxString(pszName), &value);
-    return value;
 }
 
 template <class TDescription>
@@ -78,7 +71,7 @@ TDescription* FindInRegistry(const char16_t* pszPath)
 CvxAttribute* DefaultViewpoint(CvxEntity& viewEntity)
 {
     constexpr float kDefaultFieldOfView = 0.785398f;
-    auto* pDescription = FindInRegistry<CvxAttributeDescription>(u"Attributes/Camera/Standard");
+    auto* pDescription = FindInRegistry<CvxAttributeDescription>(RegistryPaths::kAttrCameraStandard);
     if (pDescription == nullptr)
         return nullptr;
     CvxAttribute* pCamera = pDescription->Create(new CvxEntity(&viewEntity));
@@ -199,16 +192,18 @@ std::string CvxViewSession::Open(CvxHostViewWindow& window, uint32_t uFlags)
                                            CvxPropertyValueAttributeID(pCamera->AttributeID()));
     }
 
-    const char16_t* pszPath = m_fSoftware ? u"Processors/Renderer/DirectDraw" : u"Processors/Renderer/OpenGL";
+    const char16_t* pszPath =
+        m_fSoftware ? RegistryPaths::kProcRendererDirectDraw : RegistryPaths::kProcRendererOpenGL;
     m_pDescription = FindInRegistry<CvxRendererDescription>(pszPath);
     if (m_pDescription == nullptr)
         return "no renderer is registered at " + CvxString(pszPath).UTF8();
     StartEventQueue(0);
     m_fStartedQueue = true;
-    m_fFlags = ReadView<CvxPropertyValueInt>(*m_pView, u"RendererFlags").Int();
+    const int32_t fFlags = ReadView<CvxPropertyValueInt>(*m_pView, u"RendererFlags").Int();
+    m_handOff = CvxViewHandOff(fFlags);
     CvxSystemInfo info;
     info.pwldSystem = &CvxCore::wldSystem();
-    info.uFlags = uint32_t(m_fFlags);
+    info.uFlags = uint32_t(fFlags);
     info.pwndView = &window;
     m_pProcessor = m_pDescription->CreateProcessor(&info);
     m_pRenderer =
@@ -218,7 +213,7 @@ std::string CvxViewSession::Open(CvxHostViewWindow& window, uint32_t uFlags)
     const SvxRect rcClient = window.ClientRect();
     if (m_pRenderer->SetViewport(0, 0, rcClient.Width(), rcClient.Height()) == 0)
         return "the renderer could not start at this size and depth";
-    HandViewToRenderer();
+    m_handOff.HandOff(*m_pView, *m_pRenderer);
     return std::string();
 }
 
@@ -236,26 +231,6 @@ bool CvxViewSession::fCamera() const
            ReadView<CvxPropertyValueAttributeID>(*m_pView, u"Camera").AttrID().pAttribute() != nullptr;
 }
 
-void CvxViewSession::HandViewToRenderer()
-{
-    CvxAttribute& view = *m_pView;
-    const int32_t fFlags = ReadView<CvxPropertyValueInt>(view, u"RendererFlags").Int();
-    if (fFlags != m_fFlags)
-        m_pRenderer->SetFlags(uint32_t(m_fFlags = fFlags));
-    const CvxAttributeID idCamera = ReadView<CvxPropertyValueAttributeID>(view, u"Camera").AttrID();
-    if (idCamera != m_idCamera || m_idRoot.IsNull())
-        m_pRenderer->SetCameraAttribute(m_idCamera = idCamera);
-    const CvxEntityID idRoot = ReadView<CvxPropertyValueEntityID>(view, u"Root").EntityID();
-    if (idRoot != m_idRoot)
-        m_pRenderer->SetRoot(m_idRoot = idRoot);
-    const CvxEntityID idBackground = ReadView<CvxPropertyValueEntityID>(view, u"Background").EntityID();
-    if (idBackground != m_idBackground)
-        m_pRenderer->SetBackground(m_idBackground = idBackground);
-    const CvxEntityID idAtmosphere = ReadView<CvxPropertyValueEntityID>(view, u"Atmosphere").EntityID();
-    if (idAtmosphere != m_idAtmosphere)
-        m_pRenderer->SetAtmosphere(m_idAtmosphere = idAtmosphere);
-}
-
 void CvxViewSession::StepFrame(double dNow)
 {
     DispatchEvent();
@@ -264,7 +239,7 @@ void CvxViewSession::StepFrame(double dNow)
     RaiseWorldUpdate(&CvxCore::wldSystem());
     if (m_pRenderer == nullptr)
         return;
-    HandViewToRenderer();
+    m_handOff.HandOff(*m_pView, *m_pRenderer);
     m_pProcessor->Process();
     m_pRenderer->Present();
 }

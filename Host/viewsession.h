@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Core/model/attribute.h"
+#include "HostKit/viewhandoff.h"
 
 #include <cstdint>
 #include <string>
@@ -71,10 +72,6 @@ public:
     void StepFrame(double dNow);
 
 private:
-    // The view's camera, root, background and atmosphere given to the renderer where they differ from what
-    // it was given last.
-    void HandViewToRenderer();
-
     std::string m_strIn;
     CvxWorld* m_pWorld = nullptr;
     CvxEntity* m_pViewEntity = nullptr;
@@ -85,11 +82,7 @@ private:
     bool m_fSoftware;
     bool m_fStartedQueue = false;
     // What the renderer was given last.
-    CvxAttributeID m_idCamera;
-    CvxEntityID m_idRoot;
-    CvxEntityID m_idBackground;
-    CvxEntityID m_idAtmosphere;
-    int32_t m_fFlags = 0;
+    CvxViewHandOff m_handOff;
 };
 
 } // namespace Quillomere

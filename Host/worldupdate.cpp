@@ -1,8 +1,9 @@
 // The "WorldUpdate" thread: frames on a grid of periods, timed waits between them.
 #include "worldupdate.h"
 
-#include "commands.h"
 #include "viewsession.h"
+
+#include "HostKit/bootstrap.h"
 
 #include "Core/model/core.h"
 

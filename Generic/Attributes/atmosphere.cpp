@@ -2,6 +2,7 @@
 #include "Attributes/atmosphere.h"
 
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 namespace Quillomere
 {
@@ -21,8 +22,9 @@ struct TvxPropertyRows<CvxAttrAtmosphere>
 };
 
 const SvxAttributeTable CvxAttrAtmosphere::kTable = AttributeTable<TvxPropertyRows<CvxAttrAtmosphere>::kRows>(
-    "Attributes/Atmosphere/Standard", "Atmosphere", "Atmosphere");
-const SvxImplementorEntry CvxAttrAtmosphere::kImplementors[1] = {{"AttrInterfaces/Atmosphere/Standard"}};
+    RegistryPaths::Narrow::kAttrAtmosphereStandard, "Atmosphere", "Atmosphere");
+const SvxImplementorEntry CvxAttrAtmosphere::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplAtmosphereStandard}};
 
 CvxAttrAtmosphere::CvxAttrAtmosphere(CvxEntity* pEntity) : TvxAttribute(pEntity)
 {

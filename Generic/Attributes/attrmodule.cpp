@@ -17,6 +17,7 @@
 #include "Attributes/urlimage.h"
 #include "Attributes/vertices.h"
 #include "Core/model/core.h"
+#include "Core/model/registrypaths.h"
 
 #include <cstdio>
 
@@ -35,37 +36,37 @@ constexpr SvxRegistrationStep Step(const char* pszPath)
 // The order fixes the type IDs the core hands out. Registering the standard normals also registers the
 // vector, vertex-triangle and average components; registering the colours the RGB component.
 constexpr SvxRegistrationStep kSteps[] = {
-    Step<CvxVertexAbs>("AttributeComponents/Vertices/Absolute"),
-    Step<CvxVertexGeom>("AttributeComponents/Vertices/Geometric"),
-    Step<CvxVertexRel>("AttributeComponents/Vertices/Relative"),
-    Step<CvxAttrPos>("Attributes/Transform/Position/Standard"),
-    Step<CvxAttrScale>("Attributes/Transform/Scale/Standard"),
-    Step<CvxAttrOrient>("Attributes/Transform/Orientation/Axis-Standard"),
-    Step<CvxAttrCullHint>("Attributes/CullHint/Standard"),
-    Step<CvxAttrCullCuboid>("Attributes/CullHint/Cuboid"),
-    Step<CvxAttrStatus>("Attributes/CullHint/Status"),
-    Step<CvxAttrVertices>("Attributes/Geometry/Vertices/Standard"),
-    Step<CvxAttrFacets>("Attributes/Geometry/Facets/Standard"),
-    Step<CvxAttrNormals>("Attributes/Geometry/Normals/Standard"),
-    Step<CvxAttrTexCoords>("Attributes/Geometry/TexCoords/Standard"),
-    Step<CvxAttrColors>("Attributes/Geometry/Colors/Standard"),
-    Step<CvxAttrVerticesSimple>("Attributes/Geometry/Vertices/Simple"),
-    Step<CvxAttrNormalsSimple>("Attributes/Geometry/Normals/Simple"),
-    Step<CvxAttrTexCoordsSimple>("Attributes/Geometry/TexCoords/Simple"),
-    Step<CvxAttrCamera>("Attributes/Camera/Standard"),
-    Step<CvxAttrMaterialReference>("Attributes/Material/MaterialRef/Standard"),
-    Step<CvxAttrMaterialSurface>("Attributes/Material/Surface/Standard"),
-    Step<CvxAttrMaterialMaps>("Attributes/Material/Maps/Standard"),
-    Step<CvxAttrTexTransform2D>("Attributes/Transform/Texture/Standard2D"),
-    Step<CvxAttrColorMap>("Attributes/ColorMap/Standard"),
-    Step<CvxAttrColorMap256i>("Attributes/ColorMap/Indexed256"),
-    Step<CvxAttrColorMapInline>("Attributes/ColorMap/Inline"),
-    Step<CvxAttrColorMapPackedRGBA8>("Attributes/ColorMap/PackedRGBA8"),
-    Step<CvxAttrLightPoint>("Attributes/Light/Global/Point"),
-    Step<CvxAttrLightSpot>("Attributes/Light/Global/Spot"),
-    Step<CvxAttrLightDirectional>("Attributes/Light/Local/Directional"),
-    Step<CvxAttrInline>("Attributes/Inline/Standard"),
-    Step<CvxAttrAtmosphere>("Attributes/Atmosphere/Standard"),
+    Step<CvxVertexAbs>(RegistryPaths::Narrow::kCompVerticesAbsolute),
+    Step<CvxVertexGeom>(RegistryPaths::Narrow::kCompVerticesGeometric),
+    Step<CvxVertexRel>(RegistryPaths::Narrow::kCompVerticesRelative),
+    Step<CvxAttrPos>(RegistryPaths::Narrow::kAttrTransformPositionStandard),
+    Step<CvxAttrScale>(RegistryPaths::Narrow::kAttrTransformScaleStandard),
+    Step<CvxAttrOrient>(RegistryPaths::Narrow::kAttrTransformOrientationAxisStandard),
+    Step<CvxAttrCullHint>(RegistryPaths::Narrow::kAttrCullHintStandard),
+    Step<CvxAttrCullCuboid>(RegistryPaths::Narrow::kAttrCullHintCuboid),
+    Step<CvxAttrStatus>(RegistryPaths::Narrow::kAttrCullHintStatus),
+    Step<CvxAttrVertices>(RegistryPaths::Narrow::kAttrGeometryVerticesStandard),
+    Step<CvxAttrFacets>(RegistryPaths::Narrow::kAttrGeometryFacetsStandard),
+    Step<CvxAttrNormals>(RegistryPaths::Narrow::kAttrGeometryNormalsStandard),
+    Step<CvxAttrTexCoords>(RegistryPaths::Narrow::kAttrGeometryTexCoordsStandard),
+    Step<CvxAttrColors>(RegistryPaths::Narrow::kAttrGeometryColorsStandard),
+    Step<CvxAttrVerticesSimple>(RegistryPaths::Narrow::kAttrGeometryVerticesSimple),
+    Step<CvxAttrNormalsSimple>(RegistryPaths::Narrow::kAttrGeometryNormalsSimple),
+    Step<CvxAttrTexCoordsSimple>(RegistryPaths::Narrow::kAttrGeometryTexCoordsSimple),
+    Step<CvxAttrCamera>(RegistryPaths::Narrow::kAttrCameraStandard),
+    Step<CvxAttrMaterialReference>(RegistryPaths::Narrow::kAttrMaterialMaterialRefStandard),
+    Step<CvxAttrMaterialSurface>(RegistryPaths::Narrow::kAttrMaterialSurfaceStandard),
+    Step<CvxAttrMaterialMaps>(RegistryPaths::Narrow::kAttrMaterialMapsStandard),
+    Step<CvxAttrTexTransform2D>(RegistryPaths::Narrow::kAttrTransformTextureStandard2D),
+    Step<CvxAttrColorMap>(RegistryPaths::Narrow::kAttrColorMapStandard),
+    Step<CvxAttrColorMap256i>(RegistryPaths::Narrow::kAttrColorMapIndexed256),
+    Step<CvxAttrColorMapInline>(RegistryPaths::Narrow::kAttrColorMapInline),
+    Step<CvxAttrColorMapPackedRGBA8>(RegistryPaths::Narrow::kAttrColorMapPackedRGBA8),
+    Step<CvxAttrLightPoint>(RegistryPaths::Narrow::kAttrLightGlobalPoint),
+    Step<CvxAttrLightSpot>(RegistryPaths::Narrow::kAttrLightGlobalSpot),
+    Step<CvxAttrLightDirectional>(RegistryPaths::Narrow::kAttrLightLocalDirectional),
+    Step<CvxAttrInline>(RegistryPaths::Narrow::kAttrInlineStandard),
+    Step<CvxAttrAtmosphere>(RegistryPaths::Narrow::kAttrAtmosphereStandard),
 };
 static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == 31);
 
@@ -74,8 +75,8 @@ static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == 31);
 CvxModuleAttributes* CvxModuleAttributes::s_pSingleton = nullptr;
 
 CvxModuleAttributes::CvxModuleAttributes(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxString("Modules/StdAttributes"), CvxString("The Nivrel project"),
-                CvxString("Standard attribute module for NIVREL"), 1, 0)
+    : CvxModule(pWorld, CvxString(RegistryPaths::Narrow::kModuleStdAttributes),
+                CvxString("The Nivrel project"), CvxString("Standard attribute module for NIVREL"), 1, 0)
 {
 }
 
@@ -93,7 +94,7 @@ std::span<const SvxRegistrationStep> CvxModuleAttributes::Steps() noexcept
 void CvxModuleAttributes::RegisterResources()
 {
     for (const SvxRegistrationStep& step : kSteps)
-        step.pfnRegister();
+        step.pfnRegister(this);
 }
 
 void CvxModuleAttributes::AcquireResources()

@@ -17,7 +17,7 @@ class CvxWorld;
 struct SvxRegistrationStep
 {
     const char* pszPath;
-    void (*pfnRegister)();
+    void (*pfnRegister)(CvxModule* pModule);
     void (*pfnRemove)();
 };
 

@@ -1,6 +1,6 @@
-// The attribute class pattern of the geometry module: property tables as data, the statics and registration
-// that every attribute and component class shares (TvxAttribute, TvxComponent), lists of owned components,
-// plain vector arrays, and the evaluated caches that change stamps keep current.
+// The attribute class pattern of the geometry module: the module's attributes and components on the core's
+// attribute kind (TvxAttribute, TvxComponent), lists of owned components, plain vector arrays, and the
+// evaluated caches that change stamps keep current.
 //
 // An attribute class is written as
 //
@@ -17,7 +17,7 @@
 //     };
 //
 // with its table in its source file, one row per property, each row binding what the property reads and
-// writes (Core/model/propbinding.h):
+// writes (Core/model/propbinding.h, Core/model/propconverters.h):
 //
 //     template <> struct TvxPropertyRows<CvxAttrThing>
 //     {
@@ -39,11 +39,13 @@
 #include "Core/base/arrays.h"
 #include "Core/base/vector.h"
 #include "Core/model/attribute.h"
+#include "Core/model/attrkind.h"
 #include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/propbinding.h"
+#include "Core/model/proptable.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/renumber.h"
 
@@ -56,123 +58,6 @@
 
 namespace Quillomere
 {
-
-// ---- property tables --------------------------------------------------------------------------------------
-
-// The property type codes the geometry attributes use (base type plus flags).
-namespace PropType
-{
-inline constexpr int32_t kGroup = evxPropGroup;
-inline constexpr int32_t kInt = evxPropInt;
-inline constexpr int32_t kFloat = evxPropFloat;
-inline constexpr int32_t kString = evxPropString;
-inline constexpr int32_t kVector = evxPropVector3D;
-inline constexpr int32_t kMatrix = evxPropMatrix;
-inline constexpr int32_t kMethod = evxPropMethod;
-inline constexpr int32_t kColor = evxPropColor;
-inline constexpr int32_t kGroupArray = evxPropGroup | evxPropArray;         // 32
-inline constexpr int32_t kIntArray = evxPropInt | evxPropArray;             // 33
-inline constexpr int32_t kVectorArray = evxPropVector3D | evxPropArray;     // 39
-inline constexpr int32_t kComponentArray = evxPropComponent | evxPropArray; // 43
-inline constexpr int32_t kReadOnlyString = evxPropString | evxPropReadOnly; // 69
-inline constexpr int32_t kReadOnlyMatrix = evxPropMatrix | evxPropReadOnly; // 73
-inline constexpr int32_t kReadOnlyRef = evxPropEntityRef | evxPropReadOnly; // 77
-inline constexpr int32_t kCompactGroup = evxPropGroup | evxPropCompact;     // 128
-} // namespace PropType
-
-// One property as name (ID, type, use mask, count), with the binding through which the pattern reads and
-// writes it (none for what the core's attribute part or the class's own code answers); its sub-properties
-// follow it in children. A method (type 10) names the script function it is bound to; the core gives
-// methods ID 0, mask 1 and count 1.
-struct SvxPropertyEntry
-{
-    const char* pszName;
-    int32_t id;
-    int32_t type;
-    int32_t usage;
-    int32_t count;
-    SvxPropertyBinding binding = {};
-    std::span<const SvxPropertyEntry> children = {};
-    const char* pszHXLName = nullptr;
-};
-
-// The rows of several parts one after the other, for a table built of parts that repeat in it.
-template <std::size_t... n>
-constexpr std::array<SvxPropertyEntry, (n + ...)> JoinRows(const std::array<SvxPropertyEntry, n>&... aParts)
-{
-    std::array<SvxPropertyEntry, (n + ...)> aRows{};
-    std::size_t i = 0;
-    (
-        [&]
-        {
-            for (const SvxPropertyEntry& row : aParts)
-                aRows[i++] = row;
-        }(),
-        ...);
-    return aRows;
-}
-
-// The rows of class C's table: a specialisation beside the class's code, holding static constexpr arrays
-// (kRows, and the rows of its groups). C makes it a friend, so that its bindings may name C's members.
-template <class C>
-struct TvxPropertyRows;
-
-// The two properties that most attribute descriptions begin with; the core's attribute part answers them.
-inline constexpr SvxPropertyEntry kPropertyName{"Name", kPropIDName, PropType::kString, evxUsageNotSaved, 1};
-inline constexpr SvxPropertyEntry kPropertyEntity{"Entity", kPropIDEntity, PropType::kReadOnlyRef,
-                                                  evxUsageNotSaved, 1};
-
-// An attribute description: its path, user name and short name (tag), its properties in order, and the
-// index of their bindings by ID.
-struct SvxAttributeTable
-{
-    const char* pszPath;
-    const char* pszName;
-    const char* pszTag;
-    std::span<const SvxPropertyEntry> properties;
-    SvxPropertyIndex index = {};
-};
-
-// A component description: its path, short name, properties and their index.
-struct SvxComponentTable
-{
-    const char* pszPath;
-    const char* pszTag;
-    std::span<const SvxPropertyEntry> properties;
-    SvxPropertyIndex index = {};
-};
-
-// The tables of the rows aRows (a constexpr array), with the index built from them.
-template <const auto& aRows>
-constexpr SvxAttributeTable AttributeTable(const char* pszPath, const char* pszName, const char* pszTag)
-{
-    return {pszPath, pszName, pszTag, aRows, TvxPropertyIndex<aRows>::kIndex};
-}
-template <const auto& aRows>
-constexpr SvxComponentTable ComponentTable(const char* pszPath, const char* pszTag)
-{
-    return {pszPath, pszTag, aRows, TvxPropertyIndex<aRows>::kIndex};
-}
-
-// The implementor entry of one interface: its path below "AttrInterfaces/" and its ordering value.
-struct SvxImplementorEntry
-{
-    const char* pszPath;
-    int32_t iOrder = 0;
-};
-
-// Constructs the properties of a table below a description, sub-properties right after their parent.
-void AddProperties(CvxDescription* pDescription, std::span<const SvxPropertyEntry> properties);
-// The description of a table, owned by the module singleton, in the registry's global part; its ID.
-int32_t RegisterAttributeTable(const SvxAttributeTable& table, PvxAttributeFactory pfnFactory);
-int32_t RegisterComponentTable(const SvxComponentTable& table, PvxComponentFactory pfnFactory);
-// Adds a new implementor entry to the description of its attribute type (after giving it its ordering
-// value).
-void AddImplementorEntry(CvxAttributeInterfaceBase* pEntry, int32_t iOrder);
-// Finds the entry at a path from the registry root and deletes it when it is of that kind; nothing else.
-void RemoveAttributeDescriptionAt(const char* pszPath);
-void RemoveComponentDescriptionAt(const char* pszPath);
-void RemoveImplementorAt(const char* pszPath);
 
 // ---- bounds -----------------------------------------------------------------------------------------------
 
@@ -409,132 +294,39 @@ const CvxContiguousArray<V>& TvxEvaluateList(CvxEvaluatedCache<V>& cache, const 
 // ---- the attribute classes --------------------------------------------------------------------------------
 
 // What every attribute class C of the module shares, for the interfaces I... it implements (in the order of
-// its implementor entries). C provides:
+// its implementor entries): the core's attribute kind, registered with one implementor entry per interface.
+// C provides:
 //   static const SvxAttributeTable kTable;
 //   static const SvxImplementorEntry kImplementors[sizeof... (I)];
-//   optionally static void RegisterComponents () / RemoveComponents () for the component descriptions its
-//   registration makes (after its own entries / after removing them).
+//   optionally static void RegisterComponents (CvxModule*) / RemoveComponents () for the component
+//   descriptions its registration makes (after its own entries / after removing them).
 // Its entity constructor ends with LinkToEntity (); its copy constructor copies its own fields.
 template <class C, class... I>
-class TvxAttribute : public CvxAttribute, public I...
+class TvxAttribute : public TvxAttributeKind<C, I...>
 {
+    using Kind = TvxAttributeKind<C, I...>;
+
 public:
-    // The attribute type ID: 0 until RegisterDescription stores the ID its description received.
-    static inline int32_t m_Type = 0;
-    static int32_t TypeID() noexcept { return m_Type; }
-    static void SetTypeID(int32_t id) noexcept { m_Type = id; }
-
-    // The description's factory: a new attribute on (and linked below) the entity; null when memory runs
-    // out.
-    static CvxAttribute* Create(CvxEntity* pEntity)
+    // The description (owned by the module, which its step table passes), its properties, one implementor
+    // entry per interface, then C's component descriptions.
+    static void RegisterDescription(CvxModule* pModule = CvxModuleAttributes::pSingleton())
     {
-        try
-        {
-            return new C(pEntity);
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
-    }
-
-    // The description, its properties, one implementor entry per interface, then C's component descriptions.
-    static void RegisterDescription()
-    {
-        m_Type = RegisterAttributeTable(C::kTable, &Create);
-        AddImplementors(std::index_sequence_for<I...>());
-        C::RegisterComponents();
+        Kind::RegisterKind(pModule);
+        C::RegisterComponents(pModule);
     }
     // The description, then each implementor entry (those that exist), then C's component descriptions.
     static void RemoveDescription()
     {
-        RemoveAttributeDescriptionAt(C::kTable.pszPath);
-        for (const SvxImplementorEntry& entry : C::kImplementors)
-            RemoveImplementorAt(entry.pszPath);
+        Kind::RemoveKind();
         C::RemoveComponents();
     }
-    static void RegisterComponents() {}
+    static void RegisterComponents(CvxModule*) {}
     static void RemoveComponents() {}
 
-    // The attribute's sub-object of interface J (one of I...), null for a null attribute.
-    template <class J>
-    static J* CastToInterface(CvxAttribute* pAttribute) noexcept
-    {
-        return TvxCastToInterface<J, C>(pAttribute);
-    }
-    // A new functor for interface J that calls pfnCallback with an attribute's sub-object of J.
-    template <class J>
-    static CvxFunctorTyped* CreateFunctorInterface(typename CvxAttributeInterface<J>::PvxCallback pfnCallback,
-                                                   CvxProcessor* pProcessor)
-    {
-        return CvxFunctorInterface<J, C>::Create(pfnCallback, pProcessor);
-    }
-
-    int32_t Type() const override { return m_Type; }
-
-    // Whether the IDs that no row of C's table binds are ignored instead of going to the core's attribute
-    // part; C may say so for itself.
-    static constexpr bool kIgnoresUnboundIDs = false;
-
-    // A path whose first ID a row of C's table binds goes through that binding; any other goes to the core's
-    // attribute part ("Name", "Entity", and XvxPropertyValueID for the rest) unless C ignores it. A write
-    // takes a new change stamp first, whatever its ID.
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override
-    {
-        GetBoundProperty(pPath, pValue);
-    }
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override
-    {
-        this->Change();
-        SetBoundProperty(pPath, value);
-    }
-
-    // A copy by C's copy constructor (new ID, same entity, not linked), recorded as old -> new ID.
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override
-    {
-        C* pCopy = new C(static_cast<const C&>(*this));
-        RecordDuplicate(renumber, *pCopy);
-        return pCopy;
-    }
-
 protected:
-    explicit TvxAttribute(CvxEntity* pEntity) : CvxAttribute(pEntity) {}
+    explicit TvxAttribute(CvxEntity* pEntity) : Kind(pEntity) {}
     // A copy is stamped, so that whatever it derives from its data is evaluated afresh.
-    TvxAttribute(const TvxAttribute& a) : CvxAttribute(a), I(a)... { Change(); }
-
-    // The last step of every entity constructor: the attribute goes below its entity (nothing without one).
-    void LinkToEntity()
-    {
-        if (CvxEntity* pEntity = Entity())
-            pEntity->LinkAttribute(this);
-    }
-
-    // The pattern's property access without the stamp, for a class that answers some paths itself first.
-    void GetBoundProperty(const int32_t* pPath, CvxPropertyValue* pValue)
-    {
-        if (!C::kTable.index.Get(*this, pPath, pValue) && !C::kIgnoresUnboundIDs)
-            CvxAttribute::GetPropertyValue(pPath, pValue);
-    }
-    void SetBoundProperty(const int32_t* pPath, const CvxPropertyValue& value)
-    {
-        if (!C::kTable.index.Set(*this, pPath, value) && !C::kIgnoresUnboundIDs)
-            CvxAttribute::SetPropertyValue(pPath, value);
-    }
-
-private:
-    template <std::size_t... k>
-    static void AddImplementors(std::index_sequence<k...>)
-    {
-        (AddImplementor<I>(C::kImplementors[k]), ...);
-    }
-    template <class J>
-    static void AddImplementor(const SvxImplementorEntry& entry)
-    {
-        AddImplementorEntry(new CvxAttributeInterface<J>(
-                                CvxString(entry.pszPath), CvxModuleAttributes::pSingleton(), nullptr, m_Type,
-                                &CvxFunctorInterface<J, C>::Create, &TvxCastToInterface<J, C>),
-                            entry.iOrder);
-    }
+    TvxAttribute(const TvxAttribute& a) : Kind(a) { this->Change(); }
 };
 
 // A list attribute: the component list of T that C keeps (IDs 1, the count, and 2, the components), with the
@@ -765,7 +557,10 @@ public:
             return nullptr;
         }
     }
-    static void RegisterDescription() { m_Type = RegisterComponentTable(C::kTable, &Create); }
+    static void RegisterDescription(CvxModule* pModule = CvxModuleAttributes::pSingleton())
+    {
+        m_Type = RegisterComponentTable(C::kTable, &Create, pModule)->ID();
+    }
     static void RemoveDescription() { RemoveComponentDescriptionAt(C::kTable.pszPath); }
 
     int32_t Type() const override { return m_Type; }

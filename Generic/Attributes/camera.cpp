@@ -5,6 +5,7 @@
 #include "Attributes/transforms.h"
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 #include <cmath>
 
@@ -266,9 +267,9 @@ struct TvxPropertyRows<CvxAttrCamera>
 // ---- the attribute
 // -------------------------------------------------------------------------------------------
 
-const SvxAttributeTable CvxAttrCamera::kTable =
-    AttributeTable<TvxPropertyRows<CvxAttrCamera>::kRows>("Attributes/Camera/Standard", "Camera", "Camera");
-const SvxImplementorEntry CvxAttrCamera::kImplementors[1] = {{"AttrInterfaces/Camera/Standard"}};
+const SvxAttributeTable CvxAttrCamera::kTable = AttributeTable<TvxPropertyRows<CvxAttrCamera>::kRows>(
+    RegistryPaths::Narrow::kAttrCameraStandard, "Camera", "Camera");
+const SvxImplementorEntry CvxAttrCamera::kImplementors[1] = {{RegistryPaths::Narrow::kImplCameraStandard}};
 
 CvxAttrCamera::CvxAttrCamera(CvxEntity* pEntity) : TvxAttribute(pEntity)
 {

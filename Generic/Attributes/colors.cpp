@@ -2,7 +2,7 @@
 // components evaluated in order).
 #include "Attributes/colors.h"
 
-#include "Attributes/propconverters.h"
+#include "Core/model/propconverters.h"
 
 namespace Quillomere
 {
@@ -35,16 +35,17 @@ struct TvxPropertyRows<CvxColorRGB>
 };
 
 const SvxComponentTable CvxColorRGB::kTable =
-    ComponentTable<TvxPropertyRows<CvxColorRGB>::kRows>("AttributeComponents/Colors/RGB", "RGB");
+    ComponentTable<TvxPropertyRows<CvxColorRGB>::kRows>(RegistryPaths::Narrow::kCompColorsRGB, "RGB");
 
 CvxColor CvxColorRGB::Color(const CvxEvaluated<CvxTransparentColor>&) const
 {
     return m_color;
 }
 
-const SvxAttributeTable CvxAttrColors::kTable{"Attributes/Geometry/Colors/Standard", "Colors", "Colors",
-                                              kColorsProperties};
-const SvxImplementorEntry CvxAttrColors::kImplementors[1] = {{"AttrInterfaces/Geometry/Colors/Standard"}};
+const SvxAttributeTable CvxAttrColors::kTable{RegistryPaths::Narrow::kAttrGeometryColorsStandard, "Colors",
+                                              "Colors", kColorsProperties};
+const SvxImplementorEntry CvxAttrColors::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplGeometryColorsStandard}};
 
 CvxAttrColors::CvxAttrColors(CvxEntity* pEntity) : TvxComponentListAttribute(pEntity)
 {
@@ -57,9 +58,9 @@ CvxAttrColors::CvxAttrColors(CvxEntity* pEntity, const CvxColorComponent* const*
     LinkToEntity();
 }
 
-void CvxAttrColors::RegisterComponents()
+void CvxAttrColors::RegisterComponents(CvxModule* pModule)
 {
-    CvxColorRGB::RegisterDescription();
+    CvxColorRGB::RegisterDescription(pModule);
 }
 
 void CvxAttrColors::RemoveDescription()

@@ -55,7 +55,7 @@ public:
     CvxAttrColors(const CvxAttrColors& a) = default;
 
     // The RGB component after the colours' own entries; its removal comes first.
-    static void RegisterComponents();
+    static void RegisterComponents(CvxModule* pModule);
     static void RemoveDescription();
 
     int32_t cColors() const noexcept { return cComponents(); }

@@ -1,6 +1,7 @@
 // Colour maps: pictures held as attributes (floating-point colours, packed RGBA bytes, palette indices), the
 // pixel store they share, and the rectangle transfers that read and fill them whole or sampled.
 #include "Attributes/colourmaps.h"
+#include "Core/model/registrypaths.h"
 
 #include <cmath>
 
@@ -92,21 +93,22 @@ struct TvxPropertyRows<CvxAttrColorMap256i>
 };
 
 const SvxAttributeTable CvxAttrColorMap::kTable = AttributeTable<TvxPropertyRows<CvxAttrColorMap>::kRows>(
-    "Attributes/ColorMap/Standard", "ColorMap", "ColorMap");
-const SvxImplementorEntry CvxAttrColorMap::kImplementors[2] = {{"AttrInterfaces/ColorMap/Standard"},
-                                                               {"AttrInterfaces/WriteColorMap/Standard"}};
+    RegistryPaths::Narrow::kAttrColorMapStandard, "ColorMap", "ColorMap");
+const SvxImplementorEntry CvxAttrColorMap::kImplementors[2] = {
+    {RegistryPaths::Narrow::kImplColorMapStandard}, {RegistryPaths::Narrow::kImplWriteColorMapStandard}};
 
 const SvxAttributeTable CvxAttrColorMapPackedRGBA8::kTable =
-    AttributeTable<TvxPropertyRows<CvxAttrColorMapPackedRGBA8>::kRows>("Attributes/ColorMap/PackedRGBA8",
-                                                                       "ColorMapRGBA8", "ColorMapRGBA8");
+    AttributeTable<TvxPropertyRows<CvxAttrColorMapPackedRGBA8>::kRows>(
+        RegistryPaths::Narrow::kAttrColorMapPackedRGBA8, "ColorMapRGBA8", "ColorMapRGBA8");
 const SvxImplementorEntry CvxAttrColorMapPackedRGBA8::kImplementors[2] = {
-    {"AttrInterfaces/ColorMap/PackedRGBA8"}, {"AttrInterfaces/WriteColorMap/PackedRGBA8"}};
+    {RegistryPaths::Narrow::kImplColorMapPackedRGBA8},
+    {RegistryPaths::Narrow::kImplWriteColorMapPackedRGBA8}};
 
 const SvxAttributeTable CvxAttrColorMap256i::kTable =
-    AttributeTable<TvxPropertyRows<CvxAttrColorMap256i>::kRows>("Attributes/ColorMap/Indexed256",
-                                                                "ColorMap256", "ColorMap256");
+    AttributeTable<TvxPropertyRows<CvxAttrColorMap256i>::kRows>(
+        RegistryPaths::Narrow::kAttrColorMapIndexed256, "ColorMap256", "ColorMap256");
 const SvxImplementorEntry CvxAttrColorMap256i::kImplementors[2] = {
-    {"AttrInterfaces/ColorMap/Indexed256"}, {"AttrInterfaces/WriteColorMap/Indexed256"}};
+    {RegistryPaths::Narrow::kImplColorMapIndexed256}, {RegistryPaths::Narrow::kImplWriteColorMapIndexed256}};
 
 // ---- sizes and sampling
 // --------------------------------------------------------------------------------------

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Attributes/attrpattern.h"
-#include "Attributes/propconverters.h"
 #include "Core/base/color.h"
 #include "Core/interfaces/imageinterfaces.h"
+#include "Core/model/propconverters.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "Core/interfaces/tfminterfaces.h"
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 #include <cmath>
 #include <limits>
@@ -117,8 +118,9 @@ struct TvxPropertyRows<CvxAttrStatus>
 // --------------------------------------------------------------------------------------------------
 
 const SvxAttributeTable CvxAttrCullHint::kTable = AttributeTable<TvxPropertyRows<CvxAttrCullHint>::kRows>(
-    "Attributes/CullHint/Standard", "CullHint", "CullHint");
-const SvxImplementorEntry CvxAttrCullHint::kImplementors[1] = {{"AttrInterfaces/CullHint/Standard"}};
+    RegistryPaths::Narrow::kAttrCullHintStandard, "CullHint", "CullHint");
+const SvxImplementorEntry CvxAttrCullHint::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplCullHintStandard}};
 
 CvxAttrCullHint::CvxAttrCullHint(CvxEntity* pEntity) : TvxAttribute(pEntity)
 {
@@ -177,9 +179,9 @@ int32_t CvxAttrCullHint::Intersects(const CvxVector3D* pvecOrigin, const CvxVect
 // -----------------------------------------------------------------------------------------------------
 
 const SvxAttributeTable CvxAttrCullCuboid::kTable = AttributeTable<TvxPropertyRows<CvxAttrCullCuboid>::kRows>(
-    "Attributes/CullHint/Cuboid", "CullCuboid", "CullCuboid");
+    RegistryPaths::Narrow::kAttrCullHintCuboid, "CullCuboid", "CullCuboid");
 const SvxImplementorEntry CvxAttrCullCuboid::kImplementors[2] = {
-    {"AttrInterfaces/CullHint/Cuboid"}, {"AttrInterfaces/Updatable/CullHint/Cuboid"}};
+    {RegistryPaths::Narrow::kImplCullHintCuboid}, {RegistryPaths::Narrow::kImplUpdatableCullHintCuboid}};
 
 CvxAttrCullCuboid::CvxAttrCullCuboid(CvxEntity* pEntity) : TvxAttribute(pEntity)
 {
@@ -420,9 +422,9 @@ void CvxAttrCullCuboid::Update(double, CvxContextInterface*)
 // ---- status
 // --------------------------------------------------------------------------------------------------
 
-const SvxAttributeTable CvxAttrStatus::kTable =
-    AttributeTable<TvxPropertyRows<CvxAttrStatus>::kRows>("Attributes/CullHint/Status", "Status", "Status");
-const SvxImplementorEntry CvxAttrStatus::kImplementors[1] = {{"AttrInterfaces/CullHint/Status"}};
+const SvxAttributeTable CvxAttrStatus::kTable = AttributeTable<TvxPropertyRows<CvxAttrStatus>::kRows>(
+    RegistryPaths::Narrow::kAttrCullHintStatus, "Status", "Status");
+const SvxImplementorEntry CvxAttrStatus::kImplementors[1] = {{RegistryPaths::Narrow::kImplCullHintStatus}};
 
 CvxAttrStatus::CvxAttrStatus(CvxEntity* pEntity) : TvxAttribute(pEntity)
 {

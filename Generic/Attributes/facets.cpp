@@ -1,5 +1,6 @@
 // The facets attribute: the O and I lists of polygon facets of a piece of geometry.
 #include "Attributes/facets.h"
+#include "Core/model/registrypaths.h"
 
 #include <utility>
 
@@ -45,9 +46,10 @@ const int32_t* First(const CvxFacet::CvxIndexList& ai) noexcept
 
 } // namespace
 
-const SvxAttributeTable CvxAttrFacets::kTable{"Attributes/Geometry/Facets/Standard", "Facets", "Facets",
-                                              kFacetsProperties};
-const SvxImplementorEntry CvxAttrFacets::kImplementors[1] = {{"AttrInterfaces/Geometry/Facets/Standard"}};
+const SvxAttributeTable CvxAttrFacets::kTable{RegistryPaths::Narrow::kAttrGeometryFacetsStandard, "Facets",
+                                              "Facets", kFacetsProperties};
+const SvxImplementorEntry CvxAttrFacets::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplGeometryFacetsStandard}};
 
 CvxAttrFacets::CvxAttrFacets(CvxEntity* pEntity) : TvxAttribute(pEntity)
 {

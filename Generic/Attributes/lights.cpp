@@ -4,6 +4,7 @@
 
 #include "Attributes/transforms.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 namespace Quillomere
 {
@@ -86,9 +87,10 @@ struct TvxPropertyRows<CvxAttrLightDirectional>
 // ---------------------------------------------------------------------------------------------------
 
 const SvxAttributeTable CvxAttrLightPoint::kTable = AttributeTable<TvxPropertyRows<CvxAttrLightPoint>::kRows>(
-    "Attributes/Light/Global/Point", "PointLight", "PointLight");
+    RegistryPaths::Narrow::kAttrLightGlobalPoint, "PointLight", "PointLight");
 const SvxImplementorEntry CvxAttrLightPoint::kImplementors[2] = {
-    {"AttrInterfaces/Light/Global/Point"}, {"AttrInterfaces/VectorField/Global/Light/Point"}};
+    {RegistryPaths::Narrow::kImplLightGlobalPoint},
+    {RegistryPaths::Narrow::kImplVectorFieldGlobalLightPoint}};
 CvxAttrLightPoint::CvxAttrLightPoint(CvxEntity* pEntity) : TvxLight(pEntity)
 {
     LinkToEntity();
@@ -133,9 +135,9 @@ CvxVector3D CvxAttrLightPoint::Direction(CvxContextInterface*)
 // ----------------------------------------------------------------------------------------------------
 
 const SvxAttributeTable CvxAttrLightSpot::kTable = AttributeTable<TvxPropertyRows<CvxAttrLightSpot>::kRows>(
-    "Attributes/Light/Global/Spot", "SpotLight", "SpotLight");
+    RegistryPaths::Narrow::kAttrLightGlobalSpot, "SpotLight", "SpotLight");
 const SvxImplementorEntry CvxAttrLightSpot::kImplementors[2] = {
-    {"AttrInterfaces/Light/Global/Spot"}, {"AttrInterfaces/VectorField/Global/Light/Spot"}};
+    {RegistryPaths::Narrow::kImplLightGlobalSpot}, {RegistryPaths::Narrow::kImplVectorFieldGlobalLightSpot}};
 CvxAttrLightSpot::CvxAttrLightSpot(CvxEntity* pEntity) : TvxLight(pEntity)
 {
     LinkToEntity();
@@ -180,10 +182,11 @@ CvxVector3D CvxAttrLightSpot::Direction(CvxContextInterface*)
 // ---------------------------------------------------------------------------------------------
 
 const SvxAttributeTable CvxAttrLightDirectional::kTable =
-    AttributeTable<TvxPropertyRows<CvxAttrLightDirectional>::kRows>("Attributes/Light/Local/Directional",
-                                                                    "DirectionalLight", "DirectionalLight");
+    AttributeTable<TvxPropertyRows<CvxAttrLightDirectional>::kRows>(
+        RegistryPaths::Narrow::kAttrLightLocalDirectional, "DirectionalLight", "DirectionalLight");
 const SvxImplementorEntry CvxAttrLightDirectional::kImplementors[2] = {
-    {"AttrInterfaces/Light/Local/Directional"}, {"AttrInterfaces/VectorField/Local/Light/Directional"}};
+    {RegistryPaths::Narrow::kImplLightLocalDirectional},
+    {RegistryPaths::Narrow::kImplVectorFieldLocalLightDirectional}};
 CvxAttrLightDirectional::CvxAttrLightDirectional(CvxEntity* pEntity) : TvxLight(pEntity)
 {
     LinkToEntity();

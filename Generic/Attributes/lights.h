@@ -3,10 +3,10 @@
 #pragma once
 
 #include "Attributes/attrpattern.h"
-#include "Attributes/propconverters.h"
 #include "Core/base/color.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/lightinterfaces.h"
+#include "Core/model/propconverters.h"
 
 #include <cstdint>
 
@@ -27,18 +27,13 @@ class TvxLight : public TvxAttribute<C, CvxLightInterface>
 
 public:
     // The description, then the light entry and the vector field entry.
-    static void RegisterDescription()
+    static void RegisterDescription(CvxModule* pModule = CvxModuleAttributes::pSingleton())
     {
-        Base::m_Type = RegisterAttributeTable(C::kTable, &Base::Create);
-        AddImplementorEntry(new CvxAttributeInterface<CvxLightInterface>(
-                                CvxString(C::kImplementors[0].pszPath), CvxModuleAttributes::pSingleton(),
-                                nullptr, Base::m_Type, &CreateFunctorLightInterface, &CastToLightInterface),
-                            C::kImplementors[0].iOrder);
-        AddImplementorEntry(new CvxAttributeInterface<CvxVectorFieldInterface>(
-                                CvxString(C::kImplementors[1].pszPath), CvxModuleAttributes::pSingleton(),
-                                nullptr, Base::m_Type, &CreateFunctorVectorFieldInterface,
-                                &CastToVectorFieldInterface),
-                            C::kImplementors[1].iOrder);
+        Base::RegisterTable(pModule);
+        Base::template AddImplementor<CvxLightInterface>(pModule, CvxString(C::kImplementors[0].pszPath),
+                                                         C::kImplementors[0].iOrder);
+        Base::template AddImplementor<CvxVectorFieldInterface>(
+            pModule, CvxString(C::kImplementors[1].pszPath), C::kImplementors[1].iOrder);
     }
 
     // The named cast functions and functor factories of the two interfaces.

@@ -2,7 +2,7 @@
 // the surface values of a material, and its maps (images named by attribute ID).
 #include "Attributes/materials.h"
 
-#include "Attributes/propconverters.h"
+#include "Core/model/propconverters.h"
 #include "Core/model/world.h"
 
 namespace Quillomere
@@ -88,20 +88,22 @@ struct TvxPropertyRows<CvxAttrMaterialMaps>
 };
 
 const SvxAttributeTable CvxAttrMaterialReference::kTable{
-    "Attributes/Material/MaterialRef/Standard", "MaterialReference", "MatRef", kMaterialReferenceProperties};
+    RegistryPaths::Narrow::kAttrMaterialMaterialRefStandard, "MaterialReference", "MatRef",
+    kMaterialReferenceProperties};
 const SvxImplementorEntry CvxAttrMaterialReference::kImplementors[1] = {
-    {"AttrInterfaces/Material/MaterialRef/Standard"}};
+    {RegistryPaths::Narrow::kImplMaterialMaterialRefStandard}};
 
 const SvxAttributeTable CvxAttrMaterialSurface::kTable =
-    AttributeTable<TvxPropertyRows<CvxAttrMaterialSurface>::kRows>("Attributes/Material/Surface/Standard",
-                                                                   "MaterialSurface", "Surface");
+    AttributeTable<TvxPropertyRows<CvxAttrMaterialSurface>::kRows>(
+        RegistryPaths::Narrow::kAttrMaterialSurfaceStandard, "MaterialSurface", "Surface");
 const SvxImplementorEntry CvxAttrMaterialSurface::kImplementors[1] = {
-    {"AttrInterfaces/Material/Surface/Standard"}};
+    {RegistryPaths::Narrow::kImplMaterialSurfaceStandard}};
 
 const SvxAttributeTable CvxAttrMaterialMaps::kTable =
-    AttributeTable<TvxPropertyRows<CvxAttrMaterialMaps>::kRows>("Attributes/Material/Maps/Standard",
-                                                                "MaterialMaps", "Maps");
-const SvxImplementorEntry CvxAttrMaterialMaps::kImplementors[1] = {{"AttrInterfaces/Material/Maps/Standard"}};
+    AttributeTable<TvxPropertyRows<CvxAttrMaterialMaps>::kRows>(
+        RegistryPaths::Narrow::kAttrMaterialMapsStandard, "MaterialMaps", "Maps");
+const SvxImplementorEntry CvxAttrMaterialMaps::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplMaterialMapsStandard}};
 
 // ---- the material table
 // ----------------------------------------------------------------------------------------

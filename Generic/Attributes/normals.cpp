@@ -3,8 +3,8 @@
 #include "Attributes/normals.h"
 
 #include "Attributes/facets.h"
-#include "Attributes/propconverters.h"
 #include "Attributes/vertices.h"
+#include "Core/model/propconverters.h"
 
 #include <algorithm>
 #include <bit>
@@ -223,7 +223,7 @@ struct TvxPropertyRows<CvxNormalNormalAverage>
 };
 
 const SvxComponentTable CvxNormalVector::kTable =
-    ComponentTable<TvxPropertyRows<CvxNormalVector>::kRows>("AttributeComponents/Normals/Vector", "Vec");
+    ComponentTable<TvxPropertyRows<CvxNormalVector>::kRows>(RegistryPaths::Narrow::kCompNormalsVector, "Vec");
 
 CvxNormalVector::CvxNormalVector(const CvxVector3D& vecNormal) : m_vecNormal(UnitOr(vecNormal, CvxVector3D()))
 {
@@ -235,7 +235,7 @@ CvxVector3D CvxNormalVector::Normal(const CvxEvaluated<CvxVector3D>&, const CvxE
 }
 
 const SvxComponentTable CvxNormalVertexPPD::kTable =
-    ComponentTable<TvxPropertyRows<CvxNormalVertexPPD>::kRows>("AttributeComponents/Normals/VertexPPD",
+    ComponentTable<TvxPropertyRows<CvxNormalVertexPPD>::kRows>(RegistryPaths::Narrow::kCompNormalsVertexPPD,
                                                                "PPD");
 
 CvxVector3D CvxNormalVertexPPD::Normal(const CvxEvaluated<CvxVector3D>& avecVertices,
@@ -251,7 +251,7 @@ CvxVector3D CvxNormalVertexPPD::Normal(const CvxEvaluated<CvxVector3D>& avecVert
 
 const SvxComponentTable CvxNormalNormalAverage::kTable =
     ComponentTable<TvxPropertyRows<CvxNormalNormalAverage>::kRows>(
-        "AttributeComponents/Normals/NormalAverage", "Avg");
+        RegistryPaths::Narrow::kCompNormalsNormalAverage, "Avg");
 
 CvxNormalNormalAverage::CvxNormalNormalAverage(const int32_t* paiNormalIndices, int32_t cNormals)
 {
@@ -287,9 +287,10 @@ CvxVector3D CvxNormalNormalAverage::Normal(const CvxEvaluated<CvxVector3D>&,
 
 // ---- standard normals -------------------------------------------------------------------------------------
 
-const SvxAttributeTable CvxAttrNormals::kTable{"Attributes/Geometry/Normals/Standard", "Normals", "Normals",
-                                               kNormalsProperties};
-const SvxImplementorEntry CvxAttrNormals::kImplementors[1] = {{"AttrInterfaces/Geometry/Normals/Standard"}};
+const SvxAttributeTable CvxAttrNormals::kTable{RegistryPaths::Narrow::kAttrGeometryNormalsStandard, "Normals",
+                                               "Normals", kNormalsProperties};
+const SvxImplementorEntry CvxAttrNormals::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplGeometryNormalsStandard}};
 
 CvxAttrNormals::CvxAttrNormals() : TvxComponentListAttribute(nullptr) {}
 
@@ -309,11 +310,11 @@ CvxAttrNormals::CvxAttrNormals(CvxEntity* pEntity, const CvxNormal* const* papNo
     LinkToEntity();
 }
 
-void CvxAttrNormals::RegisterComponents()
+void CvxAttrNormals::RegisterComponents(CvxModule* pModule)
 {
-    CvxNormalVector::RegisterDescription();
-    CvxNormalVertexPPD::RegisterDescription();
-    CvxNormalNormalAverage::RegisterDescription();
+    CvxNormalVector::RegisterDescription(pModule);
+    CvxNormalVertexPPD::RegisterDescription(pModule);
+    CvxNormalNormalAverage::RegisterDescription(pModule);
 }
 
 void CvxAttrNormals::RemoveComponents()
@@ -384,10 +385,11 @@ void CvxAttrNormals::Generate(CvxAttribute* pAttribute, float fAngle)
 
 // ---- simple normals ---------------------------------------------------------------------------------------
 
-const SvxAttributeTable CvxAttrNormalsSimple::kTable{"Attributes/Geometry/Normals/Simple", "NormalsSimple",
-                                                     "NormalsSimple", kNormalsSimpleProperties};
+const SvxAttributeTable CvxAttrNormalsSimple::kTable{RegistryPaths::Narrow::kAttrGeometryNormalsSimple,
+                                                     "NormalsSimple", "NormalsSimple",
+                                                     kNormalsSimpleProperties};
 const SvxImplementorEntry CvxAttrNormalsSimple::kImplementors[1] = {
-    {"AttrInterfaces/Geometry/Normals/Simple"}};
+    {RegistryPaths::Narrow::kImplGeometryNormalsSimple}};
 
 CvxAttrNormalsSimple::CvxAttrNormalsSimple() : TvxVectorArrayAttribute(nullptr) {}
 

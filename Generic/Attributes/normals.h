@@ -134,7 +134,7 @@ public:
     CvxAttrNormals(const CvxAttrNormals& a) = default;
 
     // The vector, vertex-triangle and average component descriptions, after the normals' own entries.
-    static void RegisterComponents();
+    static void RegisterComponents(CvxModule* pModule);
     static void RemoveComponents();
     // "Normals@Generate" with the signature "(T,f)v" / its withdrawal.
     static void AcquireResources();

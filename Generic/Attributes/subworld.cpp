@@ -6,6 +6,7 @@
 #include "Core/base/locks.h"
 #include "Core/io/archive.h"
 #include "Core/model/entity.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/universe.h"
 #include "Core/model/world.h"
 
@@ -150,8 +151,8 @@ struct TvxPropertyRows<CvxAttrInline>
     };
 };
 
-const SvxAttributeTable CvxAttrInline::kTable =
-    AttributeTable<TvxPropertyRows<CvxAttrInline>::kRows>("Attributes/Inline/Standard", "Inline", "Inline");
+const SvxAttributeTable CvxAttrInline::kTable = AttributeTable<TvxPropertyRows<CvxAttrInline>::kRows>(
+    RegistryPaths::Narrow::kAttrInlineStandard, "Inline", "Inline");
 
 CvxMultiLoader<CvxAttrInline>& CvxAttrInline::Loader()
 {

@@ -1,6 +1,7 @@
 // Texture coordinates: the standard ones (a list of vertex components evaluated in order) and the simple
 // ones (a plain array).
 #include "Attributes/texcoords.h"
+#include "Core/model/registrypaths.h"
 
 namespace Quillomere
 {
@@ -25,10 +26,10 @@ constexpr SvxPropertyEntry kTexCoordsSimpleProperties[] = {
 
 } // namespace
 
-const SvxAttributeTable CvxAttrTexCoords::kTable{"Attributes/Geometry/TexCoords/Standard", "TexCoords",
-                                                 "TexCoords", kTexCoordsProperties};
+const SvxAttributeTable CvxAttrTexCoords::kTable{RegistryPaths::Narrow::kAttrGeometryTexCoordsStandard,
+                                                 "TexCoords", "TexCoords", kTexCoordsProperties};
 const SvxImplementorEntry CvxAttrTexCoords::kImplementors[1] = {
-    {"AttrInterfaces/Geometry/TexCoords/Standard"}};
+    {RegistryPaths::Narrow::kImplGeometryTexCoordsStandard}};
 
 CvxAttrTexCoords::CvxAttrTexCoords(CvxEntity* pEntity) : TvxComponentListAttribute(pEntity)
 {
@@ -47,10 +48,11 @@ const CvxContiguousArray<CvxVector3D>& CvxAttrTexCoords::Coordinates(CvxContextI
     return EvaluateVertexList(m_cache, *this, List(), "TexCoords");
 }
 
-const SvxAttributeTable CvxAttrTexCoordsSimple::kTable{
-    "Attributes/Geometry/TexCoords/Simple", "TexCoordsSimple", "TexCoordsSimple", kTexCoordsSimpleProperties};
+const SvxAttributeTable CvxAttrTexCoordsSimple::kTable{RegistryPaths::Narrow::kAttrGeometryTexCoordsSimple,
+                                                       "TexCoordsSimple", "TexCoordsSimple",
+                                                       kTexCoordsSimpleProperties};
 const SvxImplementorEntry CvxAttrTexCoordsSimple::kImplementors[1] = {
-    {"AttrInterfaces/Geometry/TexCoords/Simple"}};
+    {RegistryPaths::Narrow::kImplGeometryTexCoordsSimple}};
 
 CvxAttrTexCoordsSimple::CvxAttrTexCoordsSimple(CvxEntity* pEntity) : TvxVectorArrayAttribute(pEntity)
 {

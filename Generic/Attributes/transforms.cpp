@@ -2,6 +2,7 @@
 #include "Attributes/transforms.h"
 
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 namespace Quillomere
 {
@@ -129,9 +130,9 @@ struct TvxPropertyRows<CvxAttrTexTransform2D>
 // ---------------------------------------------------------------------------------------------
 
 const SvxAttributeTable CvxAttrOrient::kTable = AttributeTable<TvxPropertyRows<CvxAttrOrient>::kRows>(
-    "Attributes/Transform/Orientation/Axis-Standard", "Orientation", "Orientation");
+    RegistryPaths::Narrow::kAttrTransformOrientationAxisStandard, "Orientation", "Orientation");
 const SvxImplementorEntry CvxAttrOrient::kImplementors[1] = {
-    {"AttrInterfaces/Transform/Global/Orientation/Axis-Standard"}};
+    {RegistryPaths::Narrow::kImplTransformGlobalOrientationAxisStandard}};
 
 CvxAttrOrient::CvxAttrOrient(CvxEntity* pEntity) : TvxAttribute(pEntity)
 {
@@ -209,9 +210,9 @@ CvxMatrix& CvxAttrOrient::TransformFromParent(CvxMatrix& m, CvxContextInterface*
 // ------------------------------------------------------------------------------------------------
 
 const SvxAttributeTable CvxAttrPos::kTable = AttributeTable<TvxPropertyRows<CvxAttrPos>::kRows>(
-    "Attributes/Transform/Position/Standard", "Position", "Position");
+    RegistryPaths::Narrow::kAttrTransformPositionStandard, "Position", "Position");
 const SvxImplementorEntry CvxAttrPos::kImplementors[1] = {
-    {"AttrInterfaces/Transform/Global/Position/Standard", CvxAttrPos::kOrder}};
+    {RegistryPaths::Narrow::kImplTransformGlobalPositionStandard, CvxAttrPos::kOrder}};
 
 CvxAttrPos::CvxAttrPos(CvxEntity* pEntity) : TvxAttribute(pEntity)
 {
@@ -244,9 +245,9 @@ CvxMatrix& CvxAttrPos::TransformFromParent(CvxMatrix& m, CvxContextInterface*)
 // ---------------------------------------------------------------------------------------------------
 
 const SvxAttributeTable CvxAttrScale::kTable = AttributeTable<TvxPropertyRows<CvxAttrScale>::kRows>(
-    "Attributes/Transform/Scale/Standard", "Scale", "Scale");
+    RegistryPaths::Narrow::kAttrTransformScaleStandard, "Scale", "Scale");
 const SvxImplementorEntry CvxAttrScale::kImplementors[1] = {
-    {"AttrInterfaces/Transform/Local/Scale/Standard"}};
+    {RegistryPaths::Narrow::kImplTransformLocalScaleStandard}};
 
 CvxAttrScale::CvxAttrScale(CvxEntity* pEntity) : TvxAttribute(pEntity), m_vecFactors(1.0f, 1.0f, 1.0f)
 {
@@ -279,10 +280,10 @@ CvxMatrix& CvxAttrScale::TransformFromParent(CvxMatrix& m, CvxContextInterface*)
 // ---------------------------------------------------------------------------------------
 
 const SvxAttributeTable CvxAttrTexTransform2D::kTable =
-    AttributeTable<TvxPropertyRows<CvxAttrTexTransform2D>::kRows>("Attributes/Transform/Texture/Standard2D",
-                                                                  "TexTransform2D", "TexTransform2D");
+    AttributeTable<TvxPropertyRows<CvxAttrTexTransform2D>::kRows>(
+        RegistryPaths::Narrow::kAttrTransformTextureStandard2D, "TexTransform2D", "TexTransform2D");
 const SvxImplementorEntry CvxAttrTexTransform2D::kImplementors[1] = {
-    {"AttrInterfaces/Transform/Texture/Standard2D"}};
+    {RegistryPaths::Narrow::kImplTransformTextureStandard2D}};
 
 CvxAttrTexTransform2D::CvxAttrTexTransform2D(CvxEntity* pEntity) : TvxAttribute(pEntity)
 {

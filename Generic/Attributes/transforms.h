@@ -2,10 +2,10 @@
 #pragma once
 
 #include "Attributes/attrpattern.h"
-#include "Attributes/propconverters.h"
 #include "Core/base/matrix.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/tfminterfaces.h"
+#include "Core/model/propconverters.h"
 
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include "Core/model/errorlist.h"
 #include "Core/model/interface.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ namespace
 
 constexpr int32_t kColorArray = evxPropColor | evxPropArray;   // 44
 constexpr int32_t kReadOnlyInt = evxPropInt | evxPropReadOnly; // 65
-constexpr const char16_t* kColorMapInterfaces = u"AttrInterfaces/ColorMap";
+constexpr const char16_t* kColorMapInterfaces = RegistryPaths::kImplColorMap;
 
 // Picture reading is serialised for the whole class: one of the decoders relies on one read at a time.
 CvxCriticalSection& ImageReadingLock()
@@ -49,20 +50,21 @@ struct TvxPropertyRows<CvxAttrColorMapInline>
 };
 
 const SvxAttributeTable CvxAttrColorMapInline::kTable =
-    AttributeTable<TvxPropertyRows<CvxAttrColorMapInline>::kRows>("Attributes/ColorMap/Inline",
+    AttributeTable<TvxPropertyRows<CvxAttrColorMapInline>::kRows>(RegistryPaths::Narrow::kAttrColorMapInline,
                                                                   "ColorMapInline", "ColorMapInline");
-const SvxImplementorEntry CvxAttrColorMapInline::kImplementors[1] = {{"AttrInterfaces/ColorMap/Inline"}};
+const SvxImplementorEntry CvxAttrColorMapInline::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplColorMapInline}};
 
 // ---- registration -----------------------------------------------------------------------------------------
 
-void CvxAttrColorMapInline::RegisterDescription()
+void CvxAttrColorMapInline::RegisterDescription(CvxModule* pModule)
 {
-    m_Type = RegisterAttributeTable(kTable, &Create);
+    m_Type = RegisterAttributeTable(kTable, &Create, pModule)->ID();
     using C = CvxAttrColorMapInline;
     using I = CvxImageDataInterface;
-    AddImplementorEntry(new CvxAttributeInterface<I>(
-                            CvxString(kImplementors[0].pszPath), CvxModuleAttributes::pSingleton(), nullptr,
-                            m_Type, &CvxFunctorInterface<I, C>::Create, &TvxCastToInterface<I, C>),
+    AddImplementorEntry(new CvxAttributeInterface<I>(CvxString(kImplementors[0].pszPath), pModule, nullptr,
+                                                     m_Type, &CvxFunctorInterface<I, C>::Create,
+                                                     &TvxCastToInterface<I, C>),
                         kImplementors[0].iOrder);
 }
 

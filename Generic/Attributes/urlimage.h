@@ -36,7 +36,7 @@ public:
     static inline int32_t m_Type = 0;
     static int32_t TypeID() noexcept { return m_Type; }
     // The description, its seven properties and the read interface's implementor entry / their removal.
-    static void RegisterDescription();
+    static void RegisterDescription(CvxModule* pModule = CvxModuleAttributes::pSingleton());
     static void RemoveDescription();
     static CvxAttribute* Create(CvxEntity* pEntity);
 

@@ -2,7 +2,7 @@
 // components evaluated in order) and the simple vertices (a plain array).
 #include "Attributes/vertices.h"
 
-#include "Attributes/propconverters.h"
+#include "Core/model/propconverters.h"
 
 namespace Quillomere
 {
@@ -81,15 +81,15 @@ struct TvxPropertyRows<CvxVertexRel>
 };
 
 const SvxComponentTable CvxVertexAbs::kTable =
-    ComponentTable<TvxPropertyRows<CvxVertexAbs>::kRows>("AttributeComponents/Vertices/Absolute", "Abs");
+    ComponentTable<TvxPropertyRows<CvxVertexAbs>::kRows>(RegistryPaths::Narrow::kCompVerticesAbsolute, "Abs");
 
 CvxVector3D CvxVertexAbs::Vertex(const CvxEvaluated<CvxVector3D>&) const
 {
     return m_vecPosition;
 }
 
-const SvxComponentTable CvxVertexGeom::kTable =
-    ComponentTable<TvxPropertyRows<CvxVertexGeom>::kRows>("AttributeComponents/Vertices/Geometric", "Geom");
+const SvxComponentTable CvxVertexGeom::kTable = ComponentTable<TvxPropertyRows<CvxVertexGeom>::kRows>(
+    RegistryPaths::Narrow::kCompVerticesGeometric, "Geom");
 
 CvxVector3D CvxVertexGeom::Vertex(const CvxEvaluated<CvxVector3D>& avecSoFar) const
 {
@@ -101,7 +101,7 @@ CvxVector3D CvxVertexGeom::Vertex(const CvxEvaluated<CvxVector3D>& avecSoFar) co
 }
 
 const SvxComponentTable CvxVertexRel::kTable =
-    ComponentTable<TvxPropertyRows<CvxVertexRel>::kRows>("AttributeComponents/Vertices/Relative", "Rel");
+    ComponentTable<TvxPropertyRows<CvxVertexRel>::kRows>(RegistryPaths::Narrow::kCompVerticesRelative, "Rel");
 
 CvxVector3D CvxVertexRel::Vertex(const CvxEvaluated<CvxVector3D>& avecSoFar) const
 {
@@ -123,9 +123,10 @@ const CvxContiguousArray<CvxVector3D>& EvaluateVertexList(CvxEvaluatedCache<CvxV
 
 // ---- standard vertices ------------------------------------------------------------------------------------
 
-const SvxAttributeTable CvxAttrVertices::kTable{"Attributes/Geometry/Vertices/Standard", "Vertices",
-                                                "Vertices", kVerticesProperties};
-const SvxImplementorEntry CvxAttrVertices::kImplementors[1] = {{"AttrInterfaces/Geometry/Vertices/Standard"}};
+const SvxAttributeTable CvxAttrVertices::kTable{RegistryPaths::Narrow::kAttrGeometryVerticesStandard,
+                                                "Vertices", "Vertices", kVerticesProperties};
+const SvxImplementorEntry CvxAttrVertices::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplGeometryVerticesStandard}};
 
 CvxAttrVertices::CvxAttrVertices(CvxEntity* pEntity) : TvxComponentListAttribute(pEntity)
 {
@@ -145,10 +146,11 @@ const CvxContiguousArray<CvxVector3D>& CvxAttrVertices::Vertices(CvxContextInter
 
 // ---- simple vertices --------------------------------------------------------------------------------------
 
-const SvxAttributeTable CvxAttrVerticesSimple::kTable{"Attributes/Geometry/Vertices/Simple", "VerticesSimple",
-                                                      "VerticesSimple", kVerticesSimpleProperties};
+const SvxAttributeTable CvxAttrVerticesSimple::kTable{RegistryPaths::Narrow::kAttrGeometryVerticesSimple,
+                                                      "VerticesSimple", "VerticesSimple",
+                                                      kVerticesSimpleProperties};
 const SvxImplementorEntry CvxAttrVerticesSimple::kImplementors[1] = {
-    {"AttrInterfaces/Geometry/Vertices/Simple"}};
+    {RegistryPaths::Narrow::kImplGeometryVerticesSimple}};
 
 CvxAttrVerticesSimple::CvxAttrVerticesSimple(CvxEntity* pEntity) : TvxVectorArrayAttribute(pEntity)
 {

@@ -15,6 +15,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <algorithm>
@@ -46,26 +47,26 @@ CvxAttribute* CreateColourMap(CvxEntity* pEntity, const char16_t* pszPath)
 } // namespace
 
 const SvxImageFormat kImageFormats[evxImageFormatCount] = {
-    {u"Archives/Input/JPG", u"JPG Format image input archive", u"image/jpg", u".JPG;.JPEG;.JPE;.JFIF",
-     CreateReader<CvxArchiveImageJPGIn>, u"Invalid JPEG file", u"JPEG File operation failed",
-     u"JPEG Image conversion failed", JpegDecode},
-    {u"Archives/Input/BMP", u"BMP Format image input archive", u"image/bmp", u".BMP",
+    {RegistryPaths::kArchiveInputJPG, u"JPG Format image input archive", u"image/jpg",
+     u".JPG;.JPEG;.JPE;.JFIF", CreateReader<CvxArchiveImageJPGIn>, u"Invalid JPEG file",
+     u"JPEG File operation failed", u"JPEG Image conversion failed", JpegDecode},
+    {RegistryPaths::kArchiveInputBMP, u"BMP Format image input archive", u"image/bmp", u".BMP",
      CreateReader<CvxArchiveImageBMPIn>, u"Invalid BMP file", u"BMP File operation failed",
      u"BMP Image conversion failed", BmpDecode},
-    {u"Archives/Input/PCX", u"PCX Format image input archive", u"image/pcx", u".PCX",
+    {RegistryPaths::kArchiveInputPCX, u"PCX Format image input archive", u"image/pcx", u".PCX",
      CreateReader<CvxArchiveImagePCXIn>, u"Invalid PCX file", u"PCX File operation failed",
      u"PCX Image conversion failed", PcxDecode},
-    {u"Archives/Input/TIFF", u"TIFF Format image input archive", u"image/tif", u".TIFF",
+    {RegistryPaths::kArchiveInputTIFF, u"TIFF Format image input archive", u"image/tif", u".TIFF",
      CreateReader<CvxArchiveImageTIFFIn>, u"Invalid TIFF file", u"TIFF File operation failed",
      u"TIFF Image conversion failed", TiffDecode},
-    {u"Archives/Input/TGA", u"TGA Format image input archive", u"image/tga", u".TGA",
+    {RegistryPaths::kArchiveInputTGA, u"TGA Format image input archive", u"image/tga", u".TGA",
      CreateReader<CvxArchiveImageTGAIn>, u"Invalid TGA file", u"TGA File operation failed",
      u"TGA Image conversion failed", TgaDecode},
-    {u"Archives/Input/PNG", u"PNG Format image input archive", u"image/png", u".PNG",
+    {RegistryPaths::kArchiveInputPNG, u"PNG Format image input archive", u"image/png", u".PNG",
      CreateReader<CvxArchiveImagePNGIn>, u"Invalid PNG file", u"PNG File operation failed",
      u"PNG Image conversion failed", PngDecode},
     // Every GIF file that is not one fails in the decoder, whose failure has a text of its own.
-    {u"Archives/Input/GIF", u"GIF Format image input archive", u"image/gif", u".GIF",
+    {RegistryPaths::kArchiveInputGIF, u"GIF Format image input archive", u"image/gif", u".GIF",
      CreateReader<CvxArchiveImageGIFIn>, kGifDecodeFailed, u"GIF File operation failed",
      u"GIF Image conversion failed", nullptr},
 };

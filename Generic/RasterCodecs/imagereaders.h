@@ -5,6 +5,7 @@
 
 #include "Core/io/archive.h"
 #include "Core/model/errorlist.h"
+#include "Core/model/registrypaths.h"
 #include "picture.h"
 #include "rasterdecoders.h"
 
@@ -55,8 +56,8 @@ inline constexpr const char16_t* kGifComplianceWarning =
 inline constexpr int32_t kImageLoadMessageCode = 10000;
 
 // The registry paths of the two colour maps a picture becomes.
-inline constexpr const char16_t* kIndexedColourMapPath = u"Attributes/ColorMap/Indexed256";
-inline constexpr const char16_t* kPackedColourMapPath = u"Attributes/ColorMap/PackedRGBA8";
+inline constexpr const char16_t* kIndexedColourMapPath = RegistryPaths::kAttrColorMapIndexed256;
+inline constexpr const char16_t* kPackedColourMapPath = RegistryPaths::kAttrColorMapPackedRGBA8;
 
 // Builds, below the world's "IMAGE_ROOT" (made when missing), an entity "NewImage" with one colour map
 // holding the picture: "Attributes/ColorMap/Indexed256" for an indexed picture (its palette opaque, except

@@ -6,6 +6,7 @@
 #include "Core/io/archive.h"
 #include "Core/model/core.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 
 #include <atomic>
 
@@ -20,8 +21,9 @@ std::atomic<CvxModuleRasterCodecs*> s_pInstance{nullptr};
 } // namespace
 
 CvxModuleRasterCodecs::CvxModuleRasterCodecs(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxConstantString(u"Modules/RasterCodecs"), CvxConstantString(u"Nivrel project"),
-                CvxConstantString(u"Image archive module for NIVREL"), 1, 0),
+    : CvxModule(pWorld, CvxConstantString(RegistryPaths::kModuleRasterCodecs),
+                CvxConstantString(u"Nivrel project"), CvxConstantString(u"Image archive module for NIVREL"),
+                1, 0),
       m_pWorld(pWorld)
 {
     s_pInstance.store(this, std::memory_order_release);

@@ -11,6 +11,7 @@
 #include "Core/model/errorlist.h"
 #include "Core/model/module.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <new>
@@ -22,8 +23,8 @@ namespace Quillomere
 namespace
 {
 
-const char16_t* const kInputTokensPath = u"Archives/Input/Standard";
-const char16_t* const kOpcodesPrefix = u"HXL/Executor/OpCodes/";
+const char16_t* const kInputTokensPath = RegistryPaths::kArchiveInputStandard;
+const char16_t* const kOpcodesPrefix = RegistryPaths::kHxlExecutorOpCodesPrefix;
 
 [[noreturn]] void ThrowNoStream()
 {

@@ -13,6 +13,7 @@
 #include "Core/model/errorlist.h"
 #include "Core/model/module.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 #include "Core/model/world.h"
 
@@ -26,7 +27,7 @@ namespace Quillomere
 namespace
 {
 
-const char16_t* const kOutputTokensPath = u"Archives/Output/Standard";
+const char16_t* const kOutputTokensPath = RegistryPaths::kArchiveOutputStandard;
 
 // The stream to write, which must have opened.
 std::unique_ptr<CvxOutputStream> CheckedStream(CvxOutputStream* pStream, const CvxURL* pURL)
@@ -94,7 +95,7 @@ const SvxRegistrySection kRegistrySections[] = {
      SvxRegistrySection::evxRegistryInstance},
     {evxTokAttrInterfaces, u"Interfaces", CvxRenumber::evxInterfaceID, true,
      SvxRegistrySection::evxRegistryInstance},
-    {evxTokOpcodes, u"HXL/Executor/OpCodes", CvxRenumber::evxHXLOpCodeID, false,
+    {evxTokOpcodes, RegistryPaths::kHxlExecutorOpCodes, CvxRenumber::evxHXLOpCodeID, false,
      SvxRegistrySection::evxOpcodeInstance},
     {evxTokPublics, u"PublicSymbols", CvxRenumber::evxPublicSymID, true,
      SvxRegistrySection::evxPublicInstance},

@@ -10,6 +10,7 @@
 #include "Core/io/archive.h"
 #include "Core/model/core.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 
 #include <atomic>
 #include <new>
@@ -66,14 +67,15 @@ void AddTokens(CvxDescription* pDescription)
 
 // The descriptions FreeResources removes, in the order it removes them.
 const char16_t* const kDescriptionPaths[] = {
-    u"Archives/Input/StandardBinary",  u"Archives/Input/Standard",  u"Archives/Output/ReleaseBinary",
-    u"Archives/Output/StandardBinary", u"Archives/Output/Standard",
+    RegistryPaths::kArchiveInputStandardBinary, RegistryPaths::kArchiveInputStandard,
+    RegistryPaths::kArchiveOutputReleaseBinary, RegistryPaths::kArchiveOutputStandardBinary,
+    RegistryPaths::kArchiveOutputStandard,
 };
 
 } // namespace
 
 CvxModuleSceneStore::CvxModuleSceneStore(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxString(u"Modules/SceneStore"), CvxString(u"Nivrel project"),
+    : CvxModule(pWorld, CvxString(RegistryPaths::kModuleSceneStore), CvxString(u"Nivrel project"),
                 CvxString(u"Standard aarchive module for NIVREL"), 1, 0),
       m_pWorld(pWorld)
 {
@@ -94,19 +96,19 @@ CvxModuleSceneStore* CvxModuleSceneStore::pInstance() noexcept
 void CvxModuleSceneStore::RegisterResources()
 {
     AddTokens(new CvxArchiveDescriptionOutput(
-        evxArchiveScene, CvxString(u"Archives/Output/Standard"), CvxString(u"Nivrel script file"),
+        evxArchiveScene, CvxString(RegistryPaths::kArchiveOutputStandard), CvxString(u"Nivrel script file"),
         &CreateStdOut, CvxString(u"x-world/x-nivrel-script"), CvxString(u".QWS"), this, nullptr));
-    new CvxArchiveDescriptionOutput(evxArchiveScene, CvxString(u"Archives/Output/StandardBinary"),
+    new CvxArchiveDescriptionOutput(evxArchiveScene, CvxString(RegistryPaths::kArchiveOutputStandardBinary),
                                     CvxString(u"Nivrel binary file"), &CreateStdOutBin,
                                     CvxString(u"x-world/x-nivrel-binary"), CvxString(u".QWB"), this, nullptr);
-    new CvxArchiveDescriptionOutput(evxArchiveScene, CvxString(u"Archives/Output/ReleaseBinary"),
+    new CvxArchiveDescriptionOutput(evxArchiveScene, CvxString(RegistryPaths::kArchiveOutputReleaseBinary),
                                     CvxString(u"Nivrel released binary file"), &CreateStdOutRelease,
                                     CvxString(u"x-world/x-nivrel-release-binary"), CvxString(u".QWR"), this,
                                     nullptr);
     AddTokens(new CvxArchiveDescriptionInput(
-        evxArchiveScene, CvxString(u"Archives/Input/Standard"), CvxString(u"Nivrel script file"),
+        evxArchiveScene, CvxString(RegistryPaths::kArchiveInputStandard), CvxString(u"Nivrel script file"),
         &CreateStdIn, CvxString(u"x-world/x-nivrel-script"), CvxString(u".QWS"), this, nullptr));
-    new CvxArchiveDescriptionInput(evxArchiveScene, CvxString(u"Archives/Input/StandardBinary"),
+    new CvxArchiveDescriptionInput(evxArchiveScene, CvxString(RegistryPaths::kArchiveInputStandardBinary),
                                    CvxString(u"Nivrel binary file"), &CreateStdInBin,
                                    CvxString(u"x-world/x-nivrel-binary;x-world/x-nivrel-release-binary"),
                                    CvxString(u".QWB;.QWR"), this, nullptr);

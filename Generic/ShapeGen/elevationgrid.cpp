@@ -4,6 +4,7 @@
 #include "Core/model/arrayproperty.h"
 #include "Core/model/core.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 #include "Core/model/sibling.h"
 #include "ShapeGen/smoothnormals.h"
@@ -204,10 +205,12 @@ void CvxAttrElevationGrid::Evaluate()
     if (m_cX < 1 || m_cZ < 1)
         return;
     CvxEntity* pEntity = Entity();
-    CvxSiblingAttribute normals(pEntity, "Attributes/Geometry/Normals/Simple", "NumNormals", "Normal[0]");
-    CvxSiblingAttribute texCoords(pEntity, "Attributes/Geometry/TexCoords/Simple", "NumCoordinates",
-                                  "TexCoord[0]");
-    const CvxSiblingAttribute colors(pEntity, "Attributes/Geometry/Colors/Standard", "NumColors", nullptr);
+    CvxSiblingAttribute normals(pEntity, RegistryPaths::Narrow::kAttrGeometryNormalsSimple, "NumNormals",
+                                "Normal[0]");
+    CvxSiblingAttribute texCoords(pEntity, RegistryPaths::Narrow::kAttrGeometryTexCoordsSimple,
+                                  "NumCoordinates", "TexCoord[0]");
+    const CvxSiblingAttribute colors(pEntity, RegistryPaths::Narrow::kAttrGeometryColorsStandard, "NumColors",
+                                     nullptr);
 
     SvxBuild build;
     const int64_t cVertices = int64_t(m_cX) * m_cZ;

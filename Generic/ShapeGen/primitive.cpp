@@ -4,6 +4,7 @@
 
 #include "Core/model/core.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 
 #include <algorithm>
 
@@ -80,7 +81,8 @@ bool CvxPrimitiveGeometryCache::IsBuilt(int32_t n) const noexcept
     return n >= kMinSubdivisions && n <= kMaxSubdivisions && m_apGeometry[n] != nullptr;
 }
 
-int32_t RegisterPrimitiveDescription(const SvxPrimitiveTable& table, PvxAttributeFactory pfnFactory)
+int32_t RegisterPrimitiveDescription(const SvxPrimitiveTable& table, PvxAttributeFactory pfnFactory,
+                                     CvxModule* pModule)
 {
     const CvxString strWord(table.pszWord);
     CvxAttributeDescription* pDescription = nullptr;
@@ -88,8 +90,8 @@ int32_t RegisterPrimitiveDescription(const SvxPrimitiveTable& table, PvxAttribut
     {
         // The registry owns the description from here; the description owns its properties.
         pDescription =
-            new CvxAttributeDescription(CvxString("Attributes/Geometry/") + strWord, strWord, strWord,
-                                        pfnFactory, CvxModuleShapeGen::pSingleton(), nullptr);
+            new CvxAttributeDescription(CvxString(RegistryPaths::Narrow::kAttrGeometryPrefix) + strWord,
+                                        strWord, strWord, pfnFactory, pModule, nullptr);
     }
     catch (const std::bad_alloc&)
     {
@@ -106,7 +108,8 @@ int32_t RegisterPrimitiveDescription(const SvxPrimitiveTable& table, PvxAttribut
 
 CvxString strPrimitiveInterfacePath(const char* pszKind, const char* pszWord)
 {
-    return CvxString("AttrInterfaces/Geometry/") + CvxString(pszKind) + CvxString("/") + CvxString(pszWord);
+    return CvxString(RegistryPaths::Narrow::kImplGeometryPrefix) + CvxString(pszKind) + CvxString("/") +
+           CvxString(pszWord);
 }
 
 void AddPrimitiveInterface(CvxAttributeInterfaceBase* pEntry)
@@ -118,7 +121,8 @@ void AddPrimitiveInterface(CvxAttributeInterfaceBase* pEntry)
 
 void RemovePrimitiveDescription(const SvxPrimitiveTable& table)
 {
-    DeleteEntryAt<CvxAttributeDescription>(CvxString("Attributes/Geometry/") + CvxString(table.pszWord));
+    DeleteEntryAt<CvxAttributeDescription>(CvxString(RegistryPaths::Narrow::kAttrGeometryPrefix) +
+                                           CvxString(table.pszWord));
     // The description went first, so no description is left that points at an entry deleted here.
     for (const char* pszKind : kInterfaceKinds)
         DeleteEntryAt<CvxAttributeInterfaceBase>(strPrimitiveInterfacePath(pszKind, table.pszWord));

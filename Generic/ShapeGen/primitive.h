@@ -24,6 +24,7 @@
 #include "Core/base/vector.h"
 #include "Core/interfaces/geominterfaces.h"
 #include "Core/model/attribute.h"
+#include "Core/model/attrkind.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
@@ -123,9 +124,10 @@ struct SvxFacetClass
     int32_t iTag;
 };
 
-// The description with "Name", "Entity" and the table's properties, owned by the module singleton, in the
-// registry's global part; its ID, or -1 (no description has it) when it could not be made.
-int32_t RegisterPrimitiveDescription(const SvxPrimitiveTable& table, PvxAttributeFactory pfnFactory);
+// The description with "Name", "Entity" and the table's properties, in the
+// registry's global part, owned by pModule; its ID, or -1 (no description has it) when it could not be made.
+int32_t RegisterPrimitiveDescription(const SvxPrimitiveTable& table, PvxAttributeFactory pfnFactory,
+                                     CvxModule* pModule);
 // "AttrInterfaces/Geometry/" + kind + "/" + word.
 CvxString strPrimitiveInterfacePath(const char* pszKind, const char* pszWord);
 // Adds a new interface entry to the description of its attribute type (order 0).
@@ -246,46 +248,34 @@ private:
     static inline const CvxContiguousArray<CvxFacet> s_afacInner;
 };
 
-// What every primitive class C shares, whatever its geometry: the type ID, the factory, the description with
-// one interface entry for each geometry interface C implements (Vertices, Facets, Normals and TexCoords;
-// a plain property holder has none), the casts and functor factories of those interfaces, Type and Duplicate.
-// I... are the interface parts, in order (the facet interface as TvxOuterFacets<C>); the statics declared
-// here stand in front of the interfaces' own statics of the same names.
+// What every primitive class C shares, whatever its geometry: the core's attribute kind (the type ID, the
+// factory, Type and Duplicate), and the description with one interface entry for each geometry interface C
+// implements (Vertices, Facets, Normals and TexCoords; a plain property holder has none), with the casts and
+// functor factories of those interfaces. I... are the interface parts, in order (the facet interface as
+// TvxOuterFacets<C>); the statics declared here stand in front of the interfaces' own statics of the same
+// names.
 template <class C, class... I>
-class TvxShape : public CvxAttribute, public I...
+class TvxShape : public TvxAttributeKind<C, I...>
 {
+    using Kind = TvxAttributeKind<C, I...>;
+
 public:
-    // The attribute type ID: 0 until RegisterDescription stores the ID its description received.
-    static inline int32_t m_Type = 0;
-    static int32_t TypeID() noexcept { return m_Type; }
+    using Kind::m_Type;
 
-    // The description's factory: a new attribute with the default values on (and linked below) the entity;
-    // null when memory runs out.
-    static CvxAttribute* Create(CvxEntity* pEntity)
+    // The description (owned by the module, which its step table passes), then the Vertices, Facets, Normals
+    // and TexCoords entries of the interfaces C has. An entry that cannot be allocated is left out; the ones
+    // after it are still made.
+    static void RegisterDescription(CvxModule* pModule = CvxModuleShapeGen::pSingleton())
     {
-        try
-        {
-            return new C(pEntity);
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
-    }
-
-    // The description, then the Vertices, Facets, Normals and TexCoords entries of the interfaces C has. An
-    // entry that cannot be allocated is left out; the ones after it are still made.
-    static void RegisterDescription()
-    {
-        m_Type = RegisterPrimitiveDescription(C::kTable, &Create);
+        m_Type = RegisterPrimitiveDescription(C::kTable, &Kind::Create, pModule);
         if constexpr (std::is_base_of_v<CvxVertexInterface, C>)
-            AddInterface<CvxVertexInterface>("Vertices");
+            AddInterface<CvxVertexInterface>(pModule, "Vertices");
         if constexpr (std::is_base_of_v<CvxFacetInterface, C>)
-            AddInterface<CvxFacetInterface>("Facets");
+            AddInterface<CvxFacetInterface>(pModule, "Facets");
         if constexpr (std::is_base_of_v<CvxNormalInterface, C>)
-            AddInterface<CvxNormalInterface>("Normals");
+            AddInterface<CvxNormalInterface>(pModule, "Normals");
         if constexpr (std::is_base_of_v<CvxTexCoordInterface, C>)
-            AddInterface<CvxTexCoordInterface>("TexCoords");
+            AddInterface<CvxTexCoordInterface>(pModule, "TexCoords");
     }
     static void RemoveDescription() { RemovePrimitiveDescription(C::kTable); }
 
@@ -329,36 +319,19 @@ public:
         return CvxFunctorInterface<CvxTexCoordInterface, C>::Create(pfn, p);
     }
 
-    int32_t Type() const override { return m_Type; }
-    // A copy by C's copy constructor (new ID, same entity, not linked), recorded as old -> new ID.
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override
-    {
-        C* pCopy = new C(static_cast<const C&>(*this));
-        RecordDuplicate(renumber, *pCopy);
-        return pCopy;
-    }
-
 protected:
-    explicit TvxShape(CvxEntity* pEntity) : CvxAttribute(pEntity) {}
+    explicit TvxShape(CvxEntity* pEntity) : Kind(pEntity) {}
     TvxShape(const TvxShape&) = default;
-
-    // Once the attribute is whole (linking reads its interfaces): the attribute goes below its entity
-    // (nothing without one).
-    void LinkToEntity()
-    {
-        if (CvxEntity* pEntity = Entity())
-            pEntity->LinkAttribute(this);
-    }
 
 private:
     template <class J>
-    static void AddInterface(const char* pszKind)
+    static void AddInterface(CvxModule* pModule, const char* pszKind)
     {
         try
         {
             AddPrimitiveInterface(new CvxAttributeInterface<J>(
-                strPrimitiveInterfacePath(pszKind, C::kTable.pszWord), CvxModuleShapeGen::pSingleton(),
-                nullptr, m_Type, &CvxFunctorInterface<J, C>::Create, &TvxCastToInterface<J, C>));
+                strPrimitiveInterfacePath(pszKind, C::kTable.pszWord), pModule, nullptr, m_Type,
+                &CvxFunctorInterface<J, C>::Create, &TvxCastToInterface<J, C>));
         }
         catch (const std::bad_alloc&)
         {

@@ -3,6 +3,7 @@
 #include "ShapeGen/shapegen.h"
 
 #include "Core/model/core.h"
+#include "Core/model/registrypaths.h"
 #include "Core/script/executor.h"
 #include "Core/script/hxlnative.h"
 #include "ShapeGen/box.h"
@@ -31,14 +32,14 @@ constexpr SvxPrimitiveStep Step(const char* pszPath)
 
 // The order fixes the type IDs the core hands out; removal runs in the same order.
 constexpr SvxPrimitiveStep kSteps[] = {
-    Step<CvxAttrSphere>("Attributes/Geometry/Sphere"),
-    Step<CvxAttrCylinder>("Attributes/Geometry/Cylinder"),
-    Step<CvxAttrCone>("Attributes/Geometry/Cone"),
-    Step<CvxAttrBox>("Attributes/Geometry/Box"),
-    Step<CvxAttrElevationGrid>("Attributes/Geometry/ElevationGrid"),
-    Step<CvxAttrExtrusion>("Attributes/Geometry/Extrusion"),
-    Step<CvxAttrText>("Attributes/Geometry/Text"),
-    Step<CvxAttrFontStyle>("Attributes/Geometry/FontStyle"),
+    Step<CvxAttrSphere>(RegistryPaths::Narrow::kAttrGeometrySphere),
+    Step<CvxAttrCylinder>(RegistryPaths::Narrow::kAttrGeometryCylinder),
+    Step<CvxAttrCone>(RegistryPaths::Narrow::kAttrGeometryCone),
+    Step<CvxAttrBox>(RegistryPaths::Narrow::kAttrGeometryBox),
+    Step<CvxAttrElevationGrid>(RegistryPaths::Narrow::kAttrGeometryElevationGrid),
+    Step<CvxAttrExtrusion>(RegistryPaths::Narrow::kAttrGeometryExtrusion),
+    Step<CvxAttrText>(RegistryPaths::Narrow::kAttrGeometryText),
+    Step<CvxAttrFontStyle>(RegistryPaths::Narrow::kAttrGeometryFontStyle),
 };
 
 // The evaluation functions of the primitives that keep their geometry per instance, published and withdrawn
@@ -54,7 +55,7 @@ constexpr SvxScriptFunction kEvaluateFunctions[] = {
 CvxModuleShapeGen* CvxModuleShapeGen::s_pSingleton = nullptr;
 
 CvxModuleShapeGen::CvxModuleShapeGen(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxString("Modules/ShapeGen"), CvxString("The Nivrel project"),
+    : CvxModule(pWorld, CvxString(RegistryPaths::Narrow::kModuleShapeGen), CvxString("The Nivrel project"),
                 CvxString("Geometric Primitives module for NIVREL"), 1, 0),
       m_pWorld(pWorld)
 {
@@ -79,7 +80,7 @@ std::span<const SvxScriptFunction> CvxModuleShapeGen::EvaluateFunctions() noexce
 void CvxModuleShapeGen::RegisterResources()
 {
     for (const SvxPrimitiveStep& step : kSteps)
-        step.pfnRegister();
+        step.pfnRegister(this);
 }
 
 void CvxModuleShapeGen::AcquireResources()

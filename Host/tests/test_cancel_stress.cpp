@@ -3,8 +3,8 @@
 // it holds the world's lock, and the picture's loader thread wants that lock to copy the pixels; and the same
 // for a picture and a sub-world whose attribute is deleted while the deleting thread holds the world and the
 // loader waits for it. Each case runs many times in a loop and never hangs.
-#include "bootstrap.h"
-#include "hostoptions.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/hostoptions.h"
 
 #include "support/files.h"
 

@@ -1,8 +1,8 @@
 // Tests of nivrel's commands over a local HTTP server that fails, refuses, stalls or is slow: each problem is
 // one line with the server's or the transfer's reason, and a slow fetch shows its progress on a terminal.
-#include "http_server.h"
 #include "nivrel_run.h"
 #include "support/files.h"
+#include "support/http_server.h"
 
 #include <gtest/gtest.h>
 

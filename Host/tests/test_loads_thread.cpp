@@ -3,9 +3,9 @@
 // merged world, from local files and from a server of the test's own on 127.0.0.1. The host's fetches are
 // counted: one per URL, whatever number of attributes name it. A world deleted while its download stalls
 // lets the download go.
-#include "bootstrap.h"
-#include "filefetch.h"
-#include "http_server.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/filefetch.h"
+#include "support/http_server.h"
 
 #include "support/errors.h"
 #include "support/files.h"

@@ -3,7 +3,7 @@
 // world's update points, the renderer's walk with its pre-process hooks, and the present of what was drawn;
 // a VRML world opened at its first Viewpoint, animated between frames and navigated; and the "WorldUpdate"
 // thread that runs the frames, paced by a timed wait and stopped cooperatively.
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
 #include "viewsession.h"
 #include "worldupdate.h"
 

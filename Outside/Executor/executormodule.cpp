@@ -8,6 +8,7 @@
 #include "Core/model/core.h"
 #include "Core/model/poi.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <sstream>
@@ -18,14 +19,14 @@ namespace Quillomere
 namespace
 {
 
-const char16_t* const kRootPath = u"HXL/Executor";
+const char16_t* const kRootPath = RegistryPaths::kHxlExecutor;
 
 } // namespace
 
 CvxModuleExecutor* CvxModuleExecutor::s_pInstance = nullptr;
 
 CvxModuleExecutor::CvxModuleExecutor(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxString(u"Modules/HXLExecutor"), CvxString(u"Nivrel project"),
+    : CvxModule(pWorld, CvxString(RegistryPaths::kModuleHXLExecutor), CvxString(u"Nivrel project"),
                 CvxString(u"HXL executor module for NIVREL"), 1, 0)
 {
     s_pInstance = this;

@@ -5,6 +5,7 @@
 #include "Core/base/arrays.h"
 #include "Core/base/ustring.h"
 #include "Core/model/poi.h"
+#include "Core/model/registrypaths.h"
 #include "Core/script/executor.h"
 
 #include <cstdint>
@@ -21,14 +22,14 @@ namespace ExecutorPaths
 {
 // Below it, one CvxRegistryName per opcode: the fixed instructions by name, the natives by "name@signature";
 // the entry's ID is the opcode.
-inline constexpr const char16_t* kOpcodes = u"HXL/Executor/OpCodes";
-inline constexpr const char16_t* kOpcodePrefix = u"HXL/Executor/OpCodes/";
-inline constexpr const char16_t* kRegister = u"HXL/Executor/Register";
-inline constexpr const char16_t* kRemove = u"HXL/Executor/Remove";
-inline constexpr const char16_t* kDump = u"HXL/Executor/Dump";
-inline constexpr const char16_t* kCall = u"HXL/Executor/Call";
-inline constexpr const char16_t* kWakeUp = u"HXL/Executor/WakeUp";
-inline constexpr const char16_t* kObjectType = u"Attributes/Updatable/HXLObject";
+inline constexpr const char16_t* kOpcodes = RegistryPaths::kHxlExecutorOpCodes;
+inline constexpr const char16_t* kOpcodePrefix = RegistryPaths::kHxlExecutorOpCodesPrefix;
+inline constexpr const char16_t* kRegister = RegistryPaths::kHxlExecutorRegister;
+inline constexpr const char16_t* kRemove = RegistryPaths::kHxlExecutorRemove;
+inline constexpr const char16_t* kDump = RegistryPaths::kHxlExecutorDump;
+inline constexpr const char16_t* kCall = RegistryPaths::kHxlExecutorCall;
+inline constexpr const char16_t* kWakeUp = RegistryPaths::kHxlExecutorWakeUp;
+inline constexpr const char16_t* kObjectType = RegistryPaths::kAttrUpdatableHXLObject;
 } // namespace ExecutorPaths
 
 // What the compiler raises "HXL/Executor/Register" with for one native function; the result is its opcode,

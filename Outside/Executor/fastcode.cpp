@@ -565,7 +565,19 @@ SvxFastOp CvxFastCode::Decode(const CvxHXLProgram& program, int32_t iAt) const
     switch (opcode)
     {
     case FixedOpcode("call_local"):
-        return adjusted(Op(evxFastCallLocal, iNext, piOwner[iNext + iOperand]));
+    {
+        // The callee's frame as the call makes it, so that the call reads no layout of its own.
+        SvxFastOp call = adjusted(Op(evxFastCallLocal, iNext, piOwner[iNext + iOperand]));
+        // Verified code calls only the starts of functions; anything else is the plain loop's to refuse.
+        if (call.a < 0 || call.a >= program.Layout().aFunctions.Count())
+            return SvxFastOp();
+        const SvxFunctionLayout& function = program.Function(call.a);
+        call.b = function.cArgumentSpace;
+        call.c = function.cAutoSpace;
+        call.iStep = function.cMaxStack;
+        call.iTarget = function.iHeader + 3;
+        return call;
+    }
     case FixedOpcode("return"):
         return Op(evxFastReturn, iNext, piCode[iAt + 2]);
     case FixedOpcode("return_v"):

@@ -5,6 +5,7 @@
 #include "Executor/knownnatives.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -31,7 +32,9 @@ enum EvxFastOp : int32_t
     // load's offset, b the offset after it.
     evxFastArgumentLoad,
     evxFastAutoVarLoad,
-    evxFastCallLocal,  // a: the function's index
+    // a: the function's index; b, c, iStep: its argument space, automatic space and largest depth; iTarget:
+    // its first instruction.
+    evxFastCallLocal,
     evxFastReturn,     // a: the result bytes
     evxFastNativeCall, // a native the executor does not know, called through its handler; a: its opcode
     // A known native: evxFastNative + its EvxKnownNative - 1; a: its argument bytes.
@@ -140,6 +143,15 @@ public:
     // Each instruction as decoded alone, superinstructions undone: what a superinstruction that cannot run
     // as one hands over to.
     const SvxFastOp* SingleOps() const noexcept { return m_aSingle.data(); }
+    // The offset of the instruction that a record of either decoding stands for; iOtherwise for a pointer to
+    // neither (null among them).
+    int32_t Position(const SvxFastOp* pOp, int32_t iOtherwise) const noexcept
+    {
+        for (const std::vector<SvxFastOp>* paOps : {&m_aOps, &m_aSingle})
+            if (std::less_equal<>()(paOps->data(), pOp) && std::less<>()(pOp, paOps->data() + paOps->size()))
+                return static_cast<int32_t>(pOp - paOps->data());
+        return iOtherwise;
+    }
     // False once a native has been withdrawn or the opcode table changed since the decoding.
     bool IsCurrent() const noexcept;
     // The loop's handler address for each record, from its table of them by op, made once (by the first of

@@ -102,7 +102,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     const uint32_t cStack = StackSize();
     const CvxOpcodeTable* const pNatives = CvxOpcodeTable::pActive();
     uint32_t uTop = StackTop();
-    int32_t iAt = 0;
+    // The instruction that ran last before the decoded code was last reloaded, for an error before the next
+    // dispatch; otherwise the instruction running is told by its record (pOp), so that dispatch stores none.
+    int32_t iAtReload = 0;
     int32_t pc = 0;
     const SvxFrame* pFrame = nullptr;
     const CvxHXLProgram* pProgram = nullptr;
@@ -112,12 +114,16 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     const void* const* apHandlers = nullptr;
     const SvxFastOp* pOp = nullptr;
     uint32_t uFloor = 0;
-    uint32_t uBase = 0;
+    // The running frame's base (offset 0 of its variables) in the stack.
+    unsigned char* pBase = pStack;
 // The running frame and its decoded code, after every call, return and hand-over (macros rather than
 // lambdas, so that the loop's state stays in registers).
 #define VX_RELOAD()                                                                                          \
     do                                                                                                       \
     {                                                                                                        \
+        if (pFast != nullptr)                                                                                \
+            iAtReload = pFast->Position(pOp, iAtReload);                                                     \
+        pOp = nullptr;                                                                                       \
         pFrame = &m_aFrames.back();                                                                          \
         if (pFrame->pProgram != pProgram || pFast == nullptr || !pFast->IsCurrent())                         \
         {                                                                                                    \
@@ -128,7 +134,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             apHandlers = pFast->Handlers(kLabels);                                                           \
         }                                                                                                    \
         uFloor = pFrame->uEvaluation;                                                                        \
-        uBase = pFrame->uBase;                                                                               \
+        pBase = pStack + pFrame->uBase;                                                                      \
         pc = m_iPC;                                                                                          \
     } while (false)
 
@@ -146,7 +152,6 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {                                                                                                        \
         if (cStepsLeft-- == 0) [[unlikely]]                                                                  \
             goto UserBreak;                                                                                  \
-        iAt = pc;                                                                                            \
         pOp = aOps + pc;                                                                                     \
         goto* apHandlers[pc];                                                                                \
     } while (false)
@@ -276,7 +281,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     label:                                                                                                   \
     {                                                                                                        \
         VX_NATIVE_BLOCK(n, 4);                                                                               \
-        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        unsigned char* const pVariable = pBase + pOp->b;                                                     \
         [[maybe_unused]] const int32_t y = Load<int32_t>(pArgs + (n)-4);                                     \
         [[maybe_unused]] const int32_t x = Load<int32_t>(pVariable);                                         \
         const int32_t value = (expr);                                                                        \
@@ -290,7 +295,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     label:                                                                                                   \
     {                                                                                                        \
         VX_NATIVE_BLOCK(16, 8);                                                                              \
-        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        unsigned char* const pVariable = pBase + pOp->b;                                                     \
         [[maybe_unused]] const double y = Load<double>(pArgs + 8);                                           \
         [[maybe_unused]] const double x = Load<double>(pVariable);                                           \
         const double value = (expr);                                                                         \
@@ -305,7 +310,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {                                                                                                        \
         VX_NATIVE_BLOCK(8, 4);                                                                               \
         VX_FUSED_STEPS(0);                                                                                   \
-        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        unsigned char* const pVariable = pBase + pOp->b;                                                     \
         [[maybe_unused]] const int32_t y = Load<int32_t>(pArgs + 4);                                         \
         [[maybe_unused]] const int32_t x = Load<int32_t>(pVariable);                                         \
         const int32_t value = (expr);                                                                        \
@@ -325,7 +330,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         if (iDropped < uFloor || iDropped > cStack)                                                          \
             VX_SINGLE();                                                                                     \
         VX_FUSED_STEPS(0);                                                                                   \
-        unsigned char* const pVariable = pStack + uBase + pOp->b;                                            \
+        unsigned char* const pVariable = pBase + pOp->b;                                                     \
         [[maybe_unused]] const double y = Load<double>(pArgs + 8);                                           \
         [[maybe_unused]] const double x = Load<double>(pVariable);                                           \
         const double value = (expr);                                                                         \
@@ -346,8 +351,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 
 // The int superinstructions: an operator whose result is pushed, or a comparison and a jump on it, over two
 // frame variables, a frame variable and a constant, or the top and a constant.
-#define VX_FRAME_X Load<int32_t>(pStack + uBase + pOp->a)
-#define VX_FRAME_Y Load<int32_t>(pStack + uBase + pOp->b)
+#define VX_FRAME_X Load<int32_t>(pBase + pOp->a)
+#define VX_FRAME_Y Load<int32_t>(pBase + pOp->b)
 #define VX_CONSTANT_Y pOp->b
 #define VX_BINARY_PUSH(label, xValue, yValue, refuse, expr)                                                  \
     label:                                                                                                   \
@@ -363,7 +368,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     label:                                                                                                   \
     {                                                                                                        \
         VX_FUSED_STEPS(8);                                                                                   \
-        unsigned char* const pStepped = pStack + uBase + pOp->iStep;                                         \
+        unsigned char* const pStepped = pBase + pOp->iStep;                                                  \
         Store(pStepped, Wrap(Load<uint32_t>(pStepped) + static_cast<uint32_t>(pOp->iStepBy)));               \
         const int32_t x = (xValue);                                                                          \
         const int32_t y = (yValue);                                                                          \
@@ -394,7 +399,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #define VX_BINARY_INTO_BODY(xValue, yValue, refuse, expr, cRoom)                                             \
     VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, cRoom);                                               \
     const uint32_t uValue = static_cast<uint32_t>(expr);                                                     \
-    unsigned char* const pInto = pStack + uBase + pOp->iTarget;                                              \
+    unsigned char* const pInto = pBase + pOp->iTarget;                                                       \
     const uint32_t uOld = Load<uint32_t>(pInto);                                                             \
     Store(pInto, Wrap(pOp->c == 0 ? uValue : pOp->c == 1 ? uOld + uValue : uOld - uValue));                  \
     if ((cRoom) == 0)                                                                                        \
@@ -407,7 +412,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {                                                                                                        \
         VX_FUSED_OPERANDS(double, xValue, yValue, refuse, pOp->iAdjust);                                     \
         const double dValue = (expr);                                                                        \
-        unsigned char* const pInto = pStack + uBase + pOp->iTarget;                                          \
+        unsigned char* const pInto = pBase + pOp->iTarget;                                                   \
         const double dOld = Load<double>(pInto);                                                             \
         Store(pInto, pOp->c == 0   ? dValue                                                                  \
                      : pOp->c == 1 ? dOld + dValue                                                           \
@@ -416,8 +421,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         pc = pOp->iNext;                                                                                     \
         VX_DISPATCH();                                                                                       \
     }
-#define VX_DOUBLE_FRAME_X Load<double>(pStack + uBase + pOp->a)
-#define VX_DOUBLE_FRAME_Y Load<double>(pStack + uBase + pOp->b)
+#define VX_DOUBLE_FRAME_X Load<double>(pBase + pOp->a)
+#define VX_DOUBLE_FRAME_Y Load<double>(pBase + pOp->b)
 // The operands at the top, the placeholder below them.
 #define VX_STACK_BINARY_INTO(form, name, refuse, expr)                                                       \
     form##name:                                                                                              \
@@ -554,7 +559,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         VX_ADJUSTED_TOP(uTop, 4);
         uTop = uAdjusted;
-        VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
+        VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a,
+                                static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
         pc = pOp->iNext;
         VX_DISPATCH();
     }
@@ -562,7 +568,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         VX_ADJUSTED_TOP(uTop, 4);
         uTop = uAdjusted;
-        VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, pFrame->uEvaluation - uBase - pOp->a);
+        VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a, pFrame->uEvaluation - pFrame->uBase - pOp->a);
         pc = pOp->iNext;
         VX_DISPATCH();
     }
@@ -578,7 +584,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             goto AutoVar;
     FrameLoad:
         --cStepsLeft;
-        Store(pStack + uTop, Load<int32_t>(pStack + uBase + pOp->a));
+        Store(pStack + uTop, Load<int32_t>(pBase + pOp->a));
         uTop += 4;
         pc = pOp->b;
         VX_DISPATCH();
@@ -588,24 +594,25 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     // references the frame made); anything else goes through them. The decoded code stays the caller's.
     CallLocal:
     {
-        const SvxFunctionLayout& function = pProgram->Function(pOp->a);
         const uint32_t uEnd = (uTop + 3u) & ~3u;
-        const int64_t iArguments = static_cast<int64_t>(uEnd) - function.cArgumentSpace;
+        const int64_t iArguments = static_cast<int64_t>(uEnd) - pOp->b;
         const uint64_t uNewBase = static_cast<uint64_t>(uEnd) + HXLLimits::kLinkageBytes;
-        if (iArguments >= uFloor && uNewBase + static_cast<uint64_t>(function.cMaxStack) <= cStack &&
-            StackHandleMarks().IsEmpty())
+        if (iArguments >= uFloor && uNewBase + static_cast<uint64_t>(pOp->iStep) <= cStack &&
+            StackHandleMarks().IsEmpty()) [[likely]]
         {
-            const auto uEvaluation =
-                static_cast<uint32_t>(uNewBase + static_cast<uint64_t>(function.cAutoSpace));
-            // The linkage bytes and the variables, zeroed inline: a frame's are few. Up to the arguments' end
-            // byte by byte, then 8 bytes at a time, and the tail.
-            for (uint32_t u = uTop; u < uEnd; ++u)
-                pStack[u] = 0;
-            uint32_t uZero = uEnd;
-            for (; uZero + 8 <= uEvaluation; uZero += 8)
-                Store<uint64_t>(pStack + uZero, 0);
-            for (; uZero < uEvaluation; ++uZero)
-                pStack[uZero] = 0;
+            const auto uEvaluation = static_cast<uint32_t>(uNewBase + static_cast<uint64_t>(pOp->c));
+            // The padding, the linkage bytes and the variables, zeroed inline: a frame's are few, and at
+            // least the 20 linkage bytes, so 8 bytes at a time and a last store that ends at the end. (The
+            // empty asm keeps the loop a loop: as a library call it would cost more than the frame.)
+            unsigned char* const pZero = pStack + uTop;
+            const uint32_t cZero = uEvaluation - uTop;
+            static_assert(HXLLimits::kLinkageBytes >= 8, "a frame zeroes at least 8 bytes");
+            for (uint32_t u = 0; u + 8 < cZero; u += 8)
+            {
+                Store<uint64_t>(pZero + u, 0);
+                asm("" : "+r"(u));
+            }
+            Store<uint64_t>(pZero + cZero - 8, 0);
             // Filled in place: a record built elsewhere and copied in stalls on its narrow stores.
             SvxFrame& frame = m_aFrames.emplace_back();
             frame.pProgram = pProgram;
@@ -620,8 +627,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             pFrame = &frame;
             uTop = uEvaluation;
             uFloor = uEvaluation;
-            uBase = static_cast<uint32_t>(uNewBase);
-            pc = function.iHeader + 3;
+            pBase = pStack + uNewBase;
+            pc = pOp->iTarget;
             VX_DISPATCH();
         }
         if (uint32_t uCallTop = uTop; true)
@@ -633,13 +640,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_DISPATCH();
     }
     Return:
-        if (const size_t cFrames = m_aFrames.size(); cFrames > 1 && !pFrame->fEntered &&
-                                                     cReferences() == pFrame->iReferenceMark &&
-                                                     StackHandleMarks().IsEmpty())
+        // The running frame is the last record, and the caller's the one before it.
+        if (pFrame != m_aFrames.data() && !pFrame->fEntered && cReferences() == pFrame->iReferenceMark &&
+            StackHandleMarks().IsEmpty())
         {
             const uint32_t cResult = static_cast<uint32_t>(pOp->a);
             const int64_t iResult = static_cast<int64_t>(pFrame->uArguments) + pFrame->iCallAdjust;
-            if (uTop - pFrame->uEvaluation >= cResult && iResult >= m_aFrames[cFrames - 2].uEvaluation &&
+            if (uTop - pFrame->uEvaluation >= cResult && iResult >= pFrame[-1].uEvaluation &&
                 iResult + cResult <= cStack)
             {
                 if (cResult == 4)
@@ -650,9 +657,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
                 pc = pFrame->iReturn;
                 m_iSweepAt = cReferences() + kSweepGrowth;
                 m_aFrames.pop_back();
-                pFrame = &m_aFrames.back();
+                --pFrame;
                 uFloor = pFrame->uEvaluation;
-                uBase = pFrame->uBase;
+                pBase = pStack + pFrame->uBase;
                 VX_DISPATCH();
             }
         }
@@ -747,13 +754,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             goto HandOver;
         if (cStepsLeft == 0)
         {
-            VX_PUSH_FRAME_REFERENCE(uBase + pOp->a, static_cast<uint32_t>(pOp->c));
+            VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a, static_cast<uint32_t>(pOp->c));
             pc = pOp->iNext;
             VX_DISPATCH();
         }
         VX_ADJUSTED_TOP(uTop, 8);
         --cStepsLeft;
-        Store(pStack + uAdjusted, Load<double>(pStack + uBase + pOp->a));
+        Store(pStack + uAdjusted, Load<double>(pBase + pOp->a));
         uTop = uAdjusted + 8;
         pc = pOp->b;
         VX_DISPATCH();
@@ -771,7 +778,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     StepFrame:
     {
         VX_FUSED_STEPS(4);
-        unsigned char* const pVariable = pStack + uBase + pOp->b;
+        unsigned char* const pVariable = pBase + pOp->b;
         Store(pVariable, Wrap(Load<uint32_t>(pVariable) + static_cast<uint32_t>(pOp->a)));
         pc = pOp->iNext;
         VX_DISPATCH();
@@ -806,7 +813,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         VX_FUSED_STEPS(8);
         Store(pStack + uTop, pOp->a);
-        Store(pStack + uTop + 4, Load<int32_t>(pStack + uBase + pOp->b));
+        Store(pStack + uTop + 4, Load<int32_t>(pBase + pOp->b));
         uTop += 8;
         pc = pOp->iNext;
         VX_DISPATCH();
@@ -819,7 +826,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     }
     catch (const XvxExecutorRunTime& x)
     {
-        Report(x, iAt);
+        Report(x, pFast != nullptr ? pFast->Position(pOp, iAtReload) : iAtReload);
         End();
         return evxFailed;
     }

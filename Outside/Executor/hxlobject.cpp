@@ -15,6 +15,7 @@
 #include "Core/model/interface.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <algorithm>
@@ -41,8 +42,8 @@ struct CvxAttrHXLObject::SvxStream
 namespace
 {
 
-const char16_t* const kExecutablePath = u"AttrInterfaces/Executable/HXLObject";
-const char16_t* const kUpdatablePath = u"AttrInterfaces/Updatable/HXLObject";
+const char16_t* const kExecutablePath = RegistryPaths::kImplExecutableHXLObject;
+const char16_t* const kUpdatablePath = RegistryPaths::kImplUpdatableHXLObject;
 
 // An array's new length: negative counts as 0, above the limit it is refused (it would be allocated).
 int32_t CheckedLength(int32_t n, int32_t cLimit, int32_t idProperty)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Core/base/ustring.h"
+#include "Core/model/registrypaths.h"
 
 #include <cstdint>
 
@@ -89,8 +90,8 @@ enum EvxKnownNative : int32_t
 // The registry names of the two modules whose natives the executor knows.
 namespace HXLKnownModules
 {
-inline constexpr const char16_t* kCompiler = u"Modules/HXLCompiler";
-inline constexpr const char16_t* kLibrary = u"Modules/HXLLibrary";
+inline constexpr const char16_t* kCompiler = RegistryPaths::kModuleHXLCompiler;
+inline constexpr const char16_t* kLibrary = RegistryPaths::kModuleHXLLibrary;
 } // namespace HXLKnownModules
 
 // What a native registered as "name@signature" by the module is; evxKnownNone for any other name, for a known

@@ -11,6 +11,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <atomic>
@@ -23,8 +24,8 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kReaderPath = u"Archives/Input/WAV";
-constexpr const char16_t* kClipPath = u"Attributes/Updatable/AudioClip";
+constexpr const char16_t* kReaderPath = RegistryPaths::kArchiveInputWAV;
+constexpr const char16_t* kClipPath = RegistryPaths::kAttrUpdatableAudioClip;
 
 // The clip's sample layouts.
 int32_t Layout(const SvxWavSound& sound)
@@ -92,7 +93,8 @@ void CvxArchiveWAVIn::Load(CvxWorld& world)
 }
 
 CvxModuleSoundFiles::CvxModuleSoundFiles(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxConstantString(u"Modules/SoundFiles"), CvxConstantString(u"Nivrel project"),
+    : CvxModule(pWorld, CvxConstantString(RegistryPaths::kModuleSoundFiles),
+                CvxConstantString(u"Nivrel project"),
                 CvxConstantString(u"Sound file archive module for NIVREL"), 1, 0)
 {
     s_pInstance.store(this, std::memory_order_release);

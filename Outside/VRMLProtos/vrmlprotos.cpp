@@ -2,8 +2,8 @@
 // carries, as a scene file that the VRML reader loads through the "VRMLProtos" macro.
 #include "protoworld.h"
 
-#include "bootstrap.h"
-#include "hostoptions.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/hostoptions.h"
 
 #include "Core/base/exception.h"
 #include "Core/io/archive.h"

@@ -116,6 +116,10 @@ inline constexpr int16_t kShapePoints = 0;
 inline constexpr int16_t kShapeFacetRefs = 1;
 inline constexpr int16_t kShapePolygons = 2;
 inline constexpr int16_t kShapeColours = 3;
+// Facet flags (11): u16 count at 4, then one byte per facet of the polygon list from 6 (0x01 attached in a
+// sorted group, 0x02 double-sided, 0x04 lit like the facet before, 0x08 drawn in colour 0, 0x10 not drawn:
+// with four corners it starts a sorted group, 0x20 turns the orientation handed on, 0x40 inherits it).
+inline constexpr int16_t kShapeFacetFlags = 11;
 inline constexpr int16_t kShapeNameShape = 1;
 inline constexpr int16_t kShapeNameSound = 6;
 inline constexpr int16_t kShapeNameImage = 7;

@@ -72,13 +72,14 @@ void MemoryDisplayDriver::SpanFill(EAddr addrSpans)
     {
         uint8_t* pbRow = pb + kSpanListHead + kSpanRow * static_cast<uint32_t>(y);
         int32_t c = std::min<int32_t>(LoadI16(pbRow), 4);
-        for (int32_t i = 0; i + 1 < c; i += 2)
+        uint8_t* pbPixels = y < m_cy ? m_abWorking.data() + static_cast<size_t>(y) * m_cx : nullptr;
+        for (int32_t i = 0; i + 1 < c && pbPixels; i += 2)
         {
+            // Each pair of crossings is one run of the row, both ends included.
             int32_t x0 = std::max<int32_t>(LoadI16(pbRow + 2 + 2 * i), 0);
             int32_t x1 = std::min<int32_t>(LoadI16(pbRow + 4 + 2 * i), m_cx - 1);
-            if (y < m_cy)
-                for (int32_t x = x0; x <= x1; ++x)
-                    m_abWorking[static_cast<size_t>(y) * m_cx + x] = colour;
+            if (x0 <= x1)
+                std::memset(pbPixels + x0, colour, static_cast<size_t>(x1 - x0 + 1));
         }
         StoreI16(pbRow, 0);
     }
@@ -363,7 +364,8 @@ void RecordingDisplayDriver::PolygonFill(EAddr addr)
 }
 void RecordingDisplayDriver::CommandBuffer(EAddr addr)
 {
-    Record("commands", addr, 0);
+    // The CommandBufferRecord: two starts, the length, the suppression counter and the engine flags.
+    Record("commands", addr, 18);
 }
 void RecordingDisplayDriver::WholeView(EAddr addr)
 {
@@ -517,14 +519,12 @@ RecordingSound::~RecordingSound()
 
 EAddr RecordingSound::Midi(EAddr addrBlock)
 {
-    // A u16 length and that many MIDI bytes.
-    uint16_t cb = 0;
+    // A count byte and that many MIDI bytes.
+    uint8_t cb = 0;
     Call call{true, {}};
-    uint16_t u = 0;
-    if (m_arena.Read16(addrBlock, u))
-        cb = u;
-    if (const uint8_t* pb = m_arena.Span(addrBlock, 2u + cb))
-        call.abRecord.assign(pb, pb + 2 + cb);
+    m_arena.Read8(addrBlock, cb);
+    if (const uint8_t* pb = m_arena.Span(addrBlock, 1u + cb))
+        call.abRecord.assign(pb, pb + 1 + cb);
     m_calls.push_back(std::move(call));
     StoreI32(m_arena.Host(m_addrAnswer), m_iNextHandle++);
     return m_addrAnswer;

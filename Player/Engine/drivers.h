@@ -294,9 +294,9 @@ private:
     EAddr m_addrReading = kNullAddr;
 };
 
-// Sound (class 6): slot 3 (+12) takes a length-prefixed MIDI block, slot 6 (+24) a control record {i32
-// handle, i16 command, i32 value}; both answer with the address of an i32 or null. Slot 7 is the per-pass
-// service call.
+// Sound (class 6): slot 3 (+12) takes a MIDI block {u8 count n, n MIDI bytes}, slot 6 (+24) a control record
+// {i32 handle, i16 command, i32 value}; both answer with the address of an i32 or null. Slot 7 is the
+// per-pass service call.
 class SoundDriver
 {
 public:

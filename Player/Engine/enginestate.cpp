@@ -3,6 +3,7 @@
 
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/palettes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,6 +51,7 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     cells.clock = EngineAllocFixed(arena, 12);
     cells.constants = EngineAllocFixed(arena, 12);
     cells.palette = EngineAllocFixed(arena, 768);
+    cells.loadedPalette = EngineAllocFixed(arena, 768);
     cells.messageList = EngineAllocFixed(arena, kMessageCount * 4);
     cells.valueStack = EngineAllocFixed(arena, kValueStackDepth * (2 + 4 + 4));
     cells.keywordsApp = EngineAllocFixed(arena, kExtensionSlots * kKeywordRecordLength);
@@ -60,9 +62,12 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     StoreU16(arena.Host(cells.display) + DisplayCell::kTimeWarp, 256);
     world.indexHighest = EngineAllocFixed(arena, kObjectLimit * 2);
     world.indexTables = EngineAllocFixed(arena, kObjectLimit * 4);
-    views.displayList = EngineAllocFixed(arena, views.cbDisplayList);
-    views.commandBuffers[0] = EngineAllocFixed(arena, kCommandBufferLength);
-    views.commandBuffers[1] = EngineAllocFixed(arena, kCommandBufferLength);
+    // Buffer 0 holds the display list in its first half and what dialogs queue in its second; the two
+    // layers have one capacity each.
+    views.displayList = EngineAllocFixed(arena, 2 * views.cbDisplayList);
+    views.commandBuffers[0] = EngineAllocFixed(arena, views.cbDisplayList);
+    views.commandBuffers[1] = EngineAllocFixed(arena, views.cbDisplayList);
+    views.backdrops = EngineAllocFixed(arena, kBackdropCount * kBackdropLength);
 
     StoreI32(arena.Host(cells.constants) + 4, 1);
     StoreI32(arena.Host(cells.constants) + 8, -1);
@@ -87,6 +92,23 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     DefaultSettings(arena.Host(cells.settings));
     views.aWindows.fill(kNullAddr);
     SetDefaultConfiguration(320, 200);
+    services.putPaletteSet = [this](int32_t n, EAddr data) { return PutPaletteSet(*this, data, n); };
+    services.deletePaletteSet = [this](int32_t n) { return DeletePaletteSet(*this, n); };
+}
+
+void StoreWindowCorners(uint8_t* pbWindow)
+{
+    // The clip rectangle's corners left-bottom, right-bottom, right-top, left-top, held twice.
+    int16_t left = LoadI16(pbWindow + WindowField::kClipLeft),
+            right = LoadI16(pbWindow + WindowField::kClipRight);
+    int16_t top = LoadI16(pbWindow + WindowField::kClipTop),
+            bottom = LoadI16(pbWindow + WindowField::kClipBottom);
+    const int16_t corners[4][2] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+    for (int i = 0; i < 8; ++i)
+    {
+        StoreI16(pbWindow + WindowField::kCorners + 4 * i, corners[i % 4][0]);
+        StoreI16(pbWindow + WindowField::kCorners + 4 * i + 2, corners[i % 4][1]);
+    }
 }
 
 EAddr EngineState::ServiceSlotAddress(int iSlot) const
@@ -157,16 +179,7 @@ void EngineState::SetDefaultConfiguration(int32_t cx, int32_t cy)
     StoreI16(pb + WindowField::kClipRight, static_cast<int16_t>(cx - 1));
     StoreI16(pb + WindowField::kClipTop, 0);
     StoreI16(pb + WindowField::kClipBottom, static_cast<int16_t>(cy - 1));
-    // The clip rectangle's corners left-bottom, right-bottom, right-top, left-top, held twice.
-    const int16_t corners[4][2] = {{0, static_cast<int16_t>(cy - 1)},
-                                   {static_cast<int16_t>(cx - 1), static_cast<int16_t>(cy - 1)},
-                                   {static_cast<int16_t>(cx - 1), 0},
-                                   {0, 0}};
-    for (int i = 0; i < 8; ++i)
-    {
-        StoreI16(pb + WindowField::kCorners + 4 * i, corners[i % 4][0]);
-        StoreI16(pb + WindowField::kCorners + 4 * i + 2, corners[i % 4][1]);
-    }
+    StoreWindowCorners(pb);
     StoreI16(pb + WindowField::kViewScaleX, 0x4000);
     StoreI16(pb + WindowField::kViewScaleY, 0x4000);
     StoreI16(pb + WindowField::kZoom, 0x2000);

@@ -35,6 +35,8 @@ inline constexpr uint32_t kExtensionSlots = 256;
 inline constexpr uint32_t kDisplayListDefault = 40000;
 inline constexpr uint32_t kCommandBufferLength = 16384;
 inline constexpr uint32_t kWindowCount = 32;
+inline constexpr uint32_t kBackdropCount = 33;
+inline constexpr uint32_t kBackdropLength = 12;
 
 // WindowRecord fields the engine core itself writes.
 namespace WindowField
@@ -51,6 +53,10 @@ inline constexpr uint32_t kCorners = 16;
 inline constexpr uint32_t kViewScaleX = 48;
 inline constexpr uint32_t kViewScaleY = 50;
 inline constexpr uint32_t kZoom = 52;
+inline constexpr uint32_t kCameraPosition = 54;  // i32 x, y, z, written by view building
+inline constexpr uint32_t kPositionOffsets = 66; // i32 x, y, z in the viewpoint object's coordinates
+inline constexpr uint32_t kCameraAngles = 78;    // i16 x, y, z binary angles, written by view building
+inline constexpr uint32_t kAngleOffsets = 84;    // i16 x, y, z binary angles
 inline constexpr uint32_t kLockFlags = 90;
 inline constexpr uint32_t kWindowFlags = 91; // 0x4 hidden, 0x10 frame, 0x20 first of a group, 0x40 linked
 inline constexpr uint32_t kLinkedWindow = 95;
@@ -65,6 +71,8 @@ inline constexpr uint32_t kInitialCentreY = 115;
 inline constexpr uint32_t kExtension = 117;
 } // namespace WindowField
 inline constexpr uint8_t kWindowHidden = 0x4;
+// Writes a window record's corner list from its clip rectangle.
+void StoreWindowCorners(uint8_t* pbWindow);
 
 // Run modes.
 inline constexpr uint8_t kRunModeOutside = 0;
@@ -96,6 +104,7 @@ struct EngineCells
     EAddr clock = kNullAddr;         // u8 hours, minutes, seconds, day, month, year; i32 milliseconds at 8
     EAddr constants = kNullAddr;     // constant cells: i32 0, i32 1, i32 -1 at 0, 4, 8
     EAddr palette = kNullAddr;       // working palette, 768 bytes
+    EAddr loadedPalette = kNullAddr; // the palette set as it was selected, 768 bytes: what respals restores
     EAddr messageList = kNullAddr;   // 200 text addresses of the world's messages 1..200
     EAddr valueStack = kNullAddr;    // 64 i16 types, 64 i32 values, 64 i32 return entries
     EAddr keywordsApp = kNullAddr;   // the 256 APP keyword records, 27 bytes each
@@ -117,7 +126,12 @@ inline constexpr uint32_t kTimeWarp = 6;       // u16, 256 normal speed
 inline constexpr uint32_t kDisplayOptions = 8; // i32
 inline constexpr uint32_t kVirtualClock = 12;  // i32 milliseconds, advanced by programs that read it
 inline constexpr uint32_t kFrameTime = 16;     // u32: the measured frame time in milliseconds
-inline constexpr uint32_t kLength = 20;
+inline constexpr uint32_t kDetailSetting = 20; // i8: textures are used only while it is below 4
+inline constexpr uint32_t kDetailBias = 22;    // i16, at least -10: detail distances x 4/5 per step up
+inline constexpr uint32_t kViewMode = 24;      // u16
+inline constexpr uint32_t kParallelDepth = 26; // i16: 0 perspective, else the depth of a parallel view
+inline constexpr uint32_t kParallelShift = 28; // i16: the parallel view's right shift of x and y
+inline constexpr uint32_t kLength = 32;
 } // namespace DisplayCell
 
 struct WorldState
@@ -160,6 +174,14 @@ struct ViewState
     uint8_t uBackgroundMode = 0;
     uint8_t uBackgroundColour = 1;
     int16_t iPalette = -1;
+    // The changed range of the working palette, lowest and highest entry; empty while low > high.
+    uint8_t uPaletteLow = 255;
+    uint8_t uPaletteHigh = 0;
+    // The facet last under the pointer per window, and the window whose entry programs read.
+    std::array<int16_t, kWindowCount> aiActiveFacet{};
+    int16_t iFacetWindow = 0;
+    // The shell's movement bar is hidden.
+    bool bBarHidden = false;
     // The selected palette set's three chunks in the palette block.
     EAddr selectedPalette = kNullAddr;
     EAddr selectedRamps = kNullAddr;
@@ -171,6 +193,10 @@ struct ViewState
     // The ImageEntry table of the sprite block's images (22 bytes each).
     EAddr imageTable = kNullAddr;
     uint32_t cImages = 0;
+    // The backdrop pictures 0 to 32: u32 image pointer, u32 second image pointer, i16 left and top margin.
+    EAddr backdrops = kNullAddr;
+    // The logo option: the banner draws the logo while it is not 0.
+    int16_t iLogoOption = 0;
     EAddr displayList = kNullAddr;
     EAddr commandBuffers[2] = {kNullAddr, kNullAddr};
     uint32_t cbDisplayList = kDisplayListDefault;
@@ -295,6 +321,7 @@ struct DriverSet
 {
     DisplayDriver* pDisplay = nullptr;
     EAddr displayInfo = kNullAddr;
+    std::string strDisplayName; // the open display device's name
     KeyboardDriver* pKeyboard = nullptr;
     PointerDriver* pPointer = nullptr;
     DiskDriver* pDisk = nullptr;
@@ -335,6 +362,9 @@ struct EngineState
     // The preferences block and the bytes of it in use.
     EAddr prefs = kNullAddr;
     uint32_t cbPrefs = 0;
+
+    // Set when a data block the engine edits in memory (the palette block) could not be grown.
+    bool bBlockGrowFailed = false;
 
     // EngineFlags: 0x100 world initialisation relights the world.
     uint32_t uEngineFlags = 0;

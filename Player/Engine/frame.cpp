@@ -3,6 +3,7 @@
 
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/palettes.h"
 
 #include <bitset>
 #include <cstring>
@@ -158,6 +159,7 @@ int32_t RunFrame(EngineState& state, int16_t iWindow)
         Stage(s.runObjectPrograms, root);
     }
     Hook(state, 5);
+    HandPaletteChanges(state);
 
     // Every window of the layout's chain, in order; the chain is world data, so a window met again ends it.
     int16_t w = iWindow >= 0 ? iWindow : state.views.iFirstWindow;

@@ -28,6 +28,7 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve)
     state.pClock = &m_clock;
     state.pShell = &m_shell;
     OpenDisplay(state, *m_pDisplay);
+    state.drivers.strDisplayName = "memory display";
     state.SetDefaultConfiguration(m_pDisplay->Width(), m_pDisplay->Height());
     m_pCommands = std::make_unique<EngineCommands>(state);
     m_pMotion = std::make_unique<EngineMotion>(state);

@@ -102,13 +102,6 @@ inline constexpr uint32_t kPositionKeyLength = 16;
 inline constexpr uint32_t kViewKeyLength = 12;
 } // namespace ViewpointField
 
-// Camera fields of a window record that the paths write.
-namespace CameraField
-{
-inline constexpr uint32_t kPositionOffset = 66; // i32 x, y, z
-inline constexpr uint32_t kAngleOffset = 84;    // binary angles x (pitch), y (heading), z (roll)
-} // namespace CameraField
-
 // The address of entry n of the world's viewpoint list, with its length; null when there is none.
 EAddr ViewpointEntry(const EngineState& state, int32_t n, uint32_t& cb);
 // The object viewpoint n is attached to, or -1.

@@ -19,6 +19,7 @@ int32_t SelectPaletteSet(EngineState& state, int32_t n)
     if (colours == kNullAddr || LoadU16(state.arena.Host(colours) + 2) < kChunkHead + 768)
         return -1;
     std::memcpy(state.arena.Host(state.cells.palette), state.arena.Host(colours) + kChunkHead, 768);
+    std::memcpy(state.arena.Host(state.cells.loadedPalette), state.arena.Host(colours) + kChunkHead, 768);
     state.views.selectedPalette = colours;
     state.views.selectedRamps = FindNthChunk(state.arena, kPaletteChunkRamps, static_cast<uint32_t>(n), list);
     state.views.selectedDescriptions =

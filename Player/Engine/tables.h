@@ -9,8 +9,8 @@ namespace Quillomere
 {
 
 // Picks palette set n (the n-th chunk of each of the types 0, 1 and 2 of the palette block): copies its 768
-// bytes into the working palette, hands them to the display driver and records n. 0, or -1 when the block has
-// no whole palette n (nothing changes then).
+// bytes into the working palette and the loaded palette, hands them to the display driver and records n. 0,
+// or -1 when the block has no whole palette n (nothing changes then).
 int32_t SelectPaletteSet(EngineState& state, int32_t n);
 
 // Activates key table n (the n-th key-table record of the configuration) into the key map, which is cleared

@@ -185,7 +185,7 @@ void EngineMotion::StepViewpointPath()
         itPath != m_paths.end() && itPath->second.size() >= static_cast<size_t>(n) ? &itPath->second
                                                                                    : nullptr;
 
-    uint8_t* pbOffset = pbWindow + CameraField::kPositionOffset;
+    uint8_t* pbOffset = pbWindow + WindowField::kPositionOffsets;
     if (pPath)
     {
         const Point3& p = (*pPath)[static_cast<size_t>(current)];
@@ -259,7 +259,7 @@ void EngineMotion::StepViewpointPath()
     const KeyPair k = FindKeyPair(pbView, ViewpointField::kViewKeyLength, cView, current, n);
     const uint8_t* pbBefore = pbView + ViewpointField::kViewKeyLength * k.before;
     const uint8_t* pbAfter = pbView + ViewpointField::kViewKeyLength * k.after;
-    uint8_t* pbAngles = pbWindow + CameraField::kAngleOffset;
+    uint8_t* pbAngles = pbWindow + WindowField::kAngleOffsets;
     const auto setAngles = [&](int16_t pitch, int16_t heading, int16_t roll)
     {
         StoreI16(pbAngles, pitch);

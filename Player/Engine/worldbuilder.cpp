@@ -6,6 +6,7 @@
 #include "Engine/bytes.h"
 #include "Engine/enginestate.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,33 @@ void WorldBuilder::Sub(uint16_t uNumber, int16_t type, const ByteVector& data)
 {
     if (ObjectSpec* p = Find(uNumber))
         p->subs.push_back({type, data});
+}
+
+bool WorldBuilder::Instrument(const std::array<int16_t, 6>& item)
+{
+    if (m_windows.empty() || m_windows.back().instruments.size() >= kMaxInstrumentItems)
+        return false;
+    m_windows.back().instruments.push_back(item);
+    return true;
+}
+
+void WorldBuilder::InstrumentValue(int16_t n, int32_t value, uint32_t style)
+{
+    // The list ends with a negative number; a new entry goes before that end.
+    ObjectSpec& root = Root();
+    auto it = std::find_if(root.subs.begin(), root.subs.end(),
+                           [](const auto& sub) { return sub.first == kSubInstruments; });
+    if (it == root.subs.end())
+    {
+        root.subs.push_back({kSubInstruments, {}});
+        it = root.subs.end() - 1;
+        PutI16(it->second, -1);
+    }
+    ByteVector entry;
+    PutI16(entry, n);
+    PutI32(entry, value);
+    PutU32(entry, style);
+    it->second.insert(it->second.end() - 2, entry.begin(), entry.end());
 }
 
 void WorldBuilder::Colour(uint8_t uIndex, uint8_t r, uint8_t g, uint8_t b)
@@ -192,6 +220,13 @@ ByteVector WorldBuilder::ShapeBlock() const
                 PutU16(polygons, c);
         }
         block.Chunk(kShapePolygons, polygons);
+        if (!shape.facetFlags.empty())
+        {
+            ByteVector flags;
+            PutU16(flags, static_cast<uint16_t>(shape.facetFlags.size()));
+            flags.insert(flags.end(), shape.facetFlags.begin(), shape.facetFlags.end());
+            block.Chunk(kShapeFacetFlags, flags);
+        }
     }
     block.End();
     block.MarkSecondList();
@@ -259,6 +294,7 @@ ByteVector WorldBuilder::ConfigBlock() const
         StoreI16(pb + WindowField::kClipRight, static_cast<int16_t>(w.x + w.cx - 1));
         StoreI16(pb + WindowField::kClipTop, w.y);
         StoreI16(pb + WindowField::kClipBottom, static_cast<int16_t>(w.y + w.cy - 1));
+        StoreWindowCorners(pb);
         StoreI16(pb + WindowField::kViewScaleX, 0x4000);
         StoreI16(pb + WindowField::kViewScaleY, 0x4000);
         StoreI16(pb + WindowField::kZoom, 0x2000);
@@ -267,6 +303,15 @@ ByteVector WorldBuilder::ConfigBlock() const
         StoreI16(pb + WindowField::kNextWindow, i + 1 < m_windows.size() ? static_cast<int16_t>(i + 1) : -1);
         StoreU16(pb + WindowField::kInitialWidth, static_cast<uint16_t>(w.cx));
         StoreU16(pb + WindowField::kInitialHeight, static_cast<uint16_t>(w.cy));
+        StoreU16(pb + WindowField::kInstrumentCount, static_cast<uint16_t>(w.instruments.size()));
+        for (const auto& item : w.instruments)
+        {
+            // x, y, width, height, kind, number; the value and style last drawn start at 0.
+            for (int16_t v : item)
+                PutI16(rec, v);
+            PutU32(rec, 0);
+            PutU32(rec, 0);
+        }
         block.Chunk(kConfigWindow, rec);
     }
     if (!m_keys.empty())

@@ -73,6 +73,8 @@ struct ShapeSpec
     std::vector<std::array<int16_t, 3>> points;
     // Polygons: corner indices and a colour (the attribute byte).
     std::vector<std::pair<std::vector<uint16_t>, uint8_t>> polygons;
+    // The facets' flags, one per polygon in order (none: all 0).
+    std::vector<uint8_t> facetFlags;
 };
 
 struct WindowSpec
@@ -80,6 +82,8 @@ struct WindowSpec
     int16_t x = 0, y = 0, cx = 320, cy = 200;
     int16_t iViewpoint = 0;
     uint8_t uFlags = 0;
+    // Instrument items: x, y, width, height, kind, instrument number.
+    std::vector<std::array<int16_t, 6>> instruments;
 };
 
 class WorldBuilder
@@ -102,6 +106,10 @@ public:
     void Colour(uint8_t uIndex, uint8_t r, uint8_t g, uint8_t b);
     void Sprite(uint16_t cx, uint16_t cy, const ByteVector& pixels) { m_sprites.push_back({cx, cy, pixels}); }
     void Window(const WindowSpec& window) { m_windows.push_back(window); }
+    // An instrument item of the last window; false when there is none or it has all it can hold.
+    bool Instrument(const std::array<int16_t, 6>& item);
+    // An entry of the world's own instrument list (object 0's): the value and style instrument n starts with.
+    void InstrumentValue(int16_t n, int32_t value, uint32_t style);
     void Key(uint16_t uIndex, uint32_t uWord) { m_keys.push_back({uIndex, uWord}); }
     void Message(uint16_t uId, const std::string& str) { m_messages.push_back({uId, str}); }
     // The plain background colour of the display settings.

@@ -5,10 +5,15 @@
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
 #include "Engine/drivers.h"
+#include "Engine/palettes.h"
+#include "Engine/shapes.h"
 #include "Engine/shellservices.h"
 #include "Engine/tables.h"
 #include "Engine/world.h"
 #include "Rxl/objectaccess.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace Quillomere
 {
@@ -20,7 +25,15 @@ constexpr uint32_t kActivatedCell = 2;
 constexpr uint32_t kTextureDetailCell = 4;
 constexpr uint32_t kScaleOneCell = 6;
 constexpr uint32_t kZeroCell = 8;
+constexpr uint32_t kAmbientCell = 10;
+constexpr uint32_t kAmbientInitialCell = 11;
+constexpr uint32_t kEditionCell = 12;
 constexpr uint32_t kCameraCells = 16;
+// The ambient level and its initial copy in the world's fog and ambient record.
+constexpr uint32_t kFogAmbientLevel = 76;
+constexpr uint32_t kMediaBytes = 512;
+constexpr uint32_t kMediaControl = 256;
+constexpr uint32_t kMediaConfiguration = 272;
 } // namespace
 
 RxlEngineBinding::RxlEngineBinding(EngineState& state)
@@ -31,6 +44,7 @@ RxlEngineBinding::RxlEngineBinding(EngineState& state)
     {
         if (const uint8_t* head = m_state.arena.Span(root, ObjectHead::kMinLength))
             m_interpreter.RunObjectPrograms(LoadU16(head + ObjectHead::kNumber));
+        TakeAmbientLevel();
     };
     EngineServiceTable& services = state.services;
     services.runObjectPrograms = [this](EAddr root) -> int32_t
@@ -50,7 +64,11 @@ RxlEngineBinding::RxlEngineBinding(EngineState& state)
     state.maths.random = [this](uint32_t seed) { return Quillomere::Random(m_random, seed); };
     m_cells = state.arena.AllocExact(256);
     if (uint8_t* cells = m_cells ? state.arena.Host(m_cells) : nullptr)
+    {
         StoreU16(cells + kScaleOneCell, 256);
+        std::memcpy(cells + kEditionCell, "NET", 4);
+    }
+    m_media = state.arena.AllocExact(kMediaBytes);
     if (!state.worldStart.resetMessagePool)
     {
         m_ownsMessageReset = true;
@@ -106,6 +124,8 @@ RxlEngineBinding::~RxlEngineBinding()
     m_state.maths.random = nullptr;
     if (m_cells)
         m_state.arena.FreeBlock(m_cells);
+    if (m_media)
+        m_state.arena.FreeBlock(m_media);
     if (m_ownsMessageReset)
         m_state.worldStart.resetMessagePool = nullptr;
     if (m_ownsFrameHooks)
@@ -127,9 +147,21 @@ EAddr RxlEngineBinding::SubRecord(uint16_t object, int k) const
     return m_state.SubRecord(object, k);
 }
 
+// The index says first, cheaply, whether the number is in use; only then is the head looked up.
 int RxlEngineBinding::HighestSubRecord(uint16_t object) const
 {
-    return Head(object) ? m_state.HighestSubRecord(object) : -1;
+    const int highest = m_state.HighestSubRecord(object);
+    return highest >= 0 && Head(object) ? highest : -1;
+}
+
+int32_t RxlEngineBinding::NextObject(int32_t after) const
+{
+    // The index's highest-type words, one per number, read straight from the engine's own block.
+    const uint8_t* highest = m_state.arena.Host(m_state.world.indexHighest);
+    for (int32_t n = std::max(after + 1, 0); n < static_cast<int32_t>(kObjectLimit); ++n)
+        if (LoadI16(highest + 2 * n) >= 0 && Head(static_cast<uint16_t>(n)))
+            return n;
+    return -1;
 }
 
 uint32_t RxlEngineBinding::StateWord(uint16_t object) const
@@ -251,6 +283,27 @@ EAddr RxlEngineBinding::Cell(RxlCell cell) const
         return m_cells ? m_cells + kZeroCell : kNullAddr;
     case RxlCell::Camera:
         return m_cells ? m_cells + kCameraCells : kNullAddr;
+    case RxlCell::EditionCode:
+        return m_cells ? m_cells + kEditionCell : kNullAddr;
+    case RxlCell::Palette:
+        return c.palette;
+    case RxlCell::LoadedPalette:
+        return c.loadedPalette;
+    case RxlCell::FogAmbient:
+        return m_state.world.fogAmbient;
+    // With a fog and ambient record the level is the record's; without one, the language keeps its own.
+    case RxlCell::AmbientLevel:
+        return m_state.world.fogAmbient ? m_state.world.fogAmbient + kFogAmbientLevel
+               : m_cells                ? m_cells + kAmbientCell
+                                        : kNullAddr;
+    case RxlCell::AmbientInitial:
+        return m_state.world.fogAmbient ? m_state.world.fogAmbient + kFogAmbientLevel + 1
+               : m_cells                ? m_cells + kAmbientInitialCell
+                                        : kNullAddr;
+    case RxlCell::DisplayInfo:
+        return m_state.drivers.displayInfo;
+    case RxlCell::ObjectBytes:
+        return c.objectBytes;
     case RxlCell::DetailLevel:
         return display(DisplayCell::kDetailLevel);
     case RxlCell::ClearBuffer:
@@ -366,6 +419,176 @@ void RxlEngineBinding::LoadKeyTable(int32_t n)
 std::string_view RxlEngineBinding::SystemMessage(int) const
 {
     return {}; // the system message file is not read yet: the built-in print formats apply
+}
+
+void RxlEngineBinding::TakeAmbientLevel()
+{
+    if (const uint8_t* level = m_state.arena.Span(Cell(RxlCell::AmbientLevel), 1))
+        m_state.world.uAmbientLevel = *level;
+}
+
+void RxlEngineBinding::PaletteChanged(int32_t first, int32_t last)
+{
+    MarkPaletteChanged(m_state, first, last);
+}
+
+EAddr RxlEngineBinding::PaletteBlock(uint32_t& cb) const
+{
+    cb = m_state.world.paletteBlock ? m_state.world.cbPalette : 0;
+    return m_state.world.paletteBlock;
+}
+
+int16_t RxlEngineBinding::CurrentPalette() const
+{
+    return m_state.views.iPalette;
+}
+
+void RxlEngineBinding::SetCurrentPalette(EAddr palette, int16_t n)
+{
+    m_state.views.selectedPalette = palette;
+    m_state.views.iPalette = n;
+}
+
+void RxlEngineBinding::SelectPalette(int32_t n)
+{
+    SelectPaletteSet(m_state, n);
+}
+
+// The open sound devices are the set slots, in slot order.
+SoundDriver* RxlEngineBinding::SoundDevice(int i) const
+{
+    for (SoundDriver* p : m_state.drivers.apSound)
+        if (p && i-- == 0)
+            return p;
+    return nullptr;
+}
+
+int RxlEngineBinding::SoundDevices() const
+{
+    int n = 0;
+    for (SoundDriver* p : m_state.drivers.apSound)
+        n += p ? 1 : 0;
+    return n;
+}
+
+namespace
+{
+bool Answer(const EngineArena& arena, EAddr at, int32_t& answer)
+{
+    uint32_t u = 0;
+    if (at == kNullAddr || !arena.Read32(at, u))
+        return false;
+    answer = static_cast<int32_t>(u);
+    return true;
+}
+} // namespace
+
+bool RxlEngineBinding::SendSoundBlock(int device, const uint8_t* pb, uint32_t cb, int32_t& answer)
+{
+    SoundDriver* driver = SoundDevice(device);
+    if (!driver || !m_media || cb == 0 || cb > kMediaControl)
+        return false;
+    std::memcpy(m_state.arena.Host(m_media), pb, cb);
+    return Answer(m_state.arena, driver->Midi(m_media), answer);
+}
+
+bool RxlEngineBinding::SendSoundControl(int32_t handle, int16_t command, int32_t value, int32_t& answer)
+{
+    SoundDriver* driver = SoundDevice(0);
+    if (!driver || !m_media)
+        return false;
+    uint8_t* pb = m_state.arena.Host(m_media + kMediaControl);
+    StoreI32(pb, handle);
+    StoreI16(pb + 4, command);
+    StoreI32(pb + 6, value);
+    return Answer(m_state.arena, driver->Control(m_media + kMediaControl), answer);
+}
+
+void RxlEngineBinding::Relight()
+{
+    TakeAmbientLevel();
+    if (m_state.worldStart.relightWorld)
+        m_state.worldStart.relightWorld(m_state.ObjectHead(0), 0);
+}
+
+uint32_t RxlEngineBinding::EngineOptions() const
+{
+    return m_state.uEngineFlags;
+}
+
+void RxlEngineBinding::SetEngineOptions(uint32_t options)
+{
+    m_state.uEngineFlags = options;
+}
+
+uint8_t RxlEngineBinding::PlainBackground() const
+{
+    return m_state.views.uBackgroundColour;
+}
+
+void RxlEngineBinding::SetPlainBackground(uint8_t colour)
+{
+    m_state.views.uBackgroundColour = colour;
+}
+
+void RxlEngineBinding::SetGraphicsConfiguration(int16_t n)
+{
+    if (!m_state.drivers.pDisplay || !m_media)
+        return;
+    StoreI16(m_state.arena.Host(m_media + kMediaConfiguration), n);
+    m_state.drivers.pDisplay->SetConfiguration(m_media + kMediaConfiguration);
+}
+
+bool RxlEngineBinding::RedrawShape(int32_t shape)
+{
+    uint8_t* bytes = m_state.arena.Host(m_state.cells.objectBytes);
+    for (int32_t n = NextObject(-1); n >= 0; n = NextObject(n))
+        if (static_cast<int16_t>(LoadU16(Head(static_cast<uint16_t>(n)) + ObjectHead::kObjectType)) == shape)
+            bytes[n] = 255;
+    return true;
+}
+
+EAddr RxlEngineBinding::ShapePoints(int32_t n) const
+{
+    return Quillomere::ShapePoints(m_state, n);
+}
+
+EAddr RxlEngineBinding::ShapePolygons(int32_t n) const
+{
+    return Quillomere::ShapePolygons(m_state, n);
+}
+
+EAddr RxlEngineBinding::NameChunk(int16_t type, uint16_t id) const
+{
+    return type == 0 ? FindWorldChunk(m_state, id, type) : FindShapeChunk(m_state, id, type);
+}
+
+bool RxlEngineBinding::MovementBarShown() const
+{
+    return !m_state.views.bBarHidden;
+}
+
+void RxlEngineBinding::ShowMovementBar(bool show)
+{
+    m_state.views.bBarHidden = !show;
+    if (m_state.pShell)
+        m_state.pShell->ShowMovementBar(show ? 1 : 0);
+}
+
+void RxlEngineBinding::ShowObjectProperties(int32_t object)
+{
+    if (m_state.pShell)
+        m_state.pShell->ShowObjectProperties(object, 0);
+}
+
+int16_t RxlEngineBinding::TakeActiveFacet()
+{
+    ViewState& v = m_state.views;
+    if (v.iFacetWindow < 0 || static_cast<size_t>(v.iFacetWindow) >= v.aiActiveFacet.size())
+        return 0;
+    const int16_t facet = v.aiActiveFacet[static_cast<size_t>(v.iFacetWindow)];
+    v.aiActiveFacet[static_cast<size_t>(v.iFacetWindow)] = 0;
+    return facet;
 }
 
 } // namespace Quillomere

@@ -25,6 +25,7 @@ public:
 
     EAddr SubRecord(uint16_t object, int k) const override;
     int HighestSubRecord(uint16_t object) const override;
+    int32_t NextObject(int32_t after) const override;
     uint32_t StateWord(uint16_t object) const override;
     uint32_t FlagsWord(uint16_t object) const override;
     void SetFlagsWord(uint16_t object, uint32_t flags) override;
@@ -49,9 +50,35 @@ public:
     int32_t Relink(uint16_t object) override;
     int32_t Adopt(uint16_t parent, uint16_t child) override;
     void LoadKeyTable(int32_t n) override;
+    void PaletteChanged(int32_t first, int32_t last) override;
+    EAddr PaletteBlock(uint32_t& cb) const override;
+    int16_t CurrentPalette() const override;
+    void SetCurrentPalette(EAddr palette, int16_t n) override;
+    void SelectPalette(int32_t n) override;
+    int SoundDevices() const override;
+    bool SendSoundBlock(int device, const uint8_t* pb, uint32_t cb, int32_t& answer) override;
+    bool SendSoundControl(int32_t handle, int16_t command, int32_t value, int32_t& answer) override;
+    void Relight() override;
+    uint32_t EngineOptions() const override;
+    void SetEngineOptions(uint32_t options) override;
+    uint8_t PlainBackground() const override;
+    void SetPlainBackground(uint8_t colour) override;
+    std::string_view DisplayName() const override { return m_state.drivers.strDisplayName; }
+    void SetGraphicsConfiguration(int16_t n) override;
+    bool RedrawShape(int32_t shape) override;
+    EAddr ShapePoints(int32_t n) const override;
+    EAddr ShapePolygons(int32_t n) const override;
+    EAddr NameChunk(int16_t type, uint16_t id) const override;
+    bool MovementBarShown() const override;
+    void ShowMovementBar(bool show) override;
+    void ShowObjectProperties(int32_t object) override;
+    int16_t TakeActiveFacet() override;
 
 private:
     const uint8_t* Head(uint16_t object) const;
+    SoundDriver* SoundDevice(int i) const;
+    // The engine's ambient light level follows the cell programs change.
+    void TakeAmbientLevel();
     int32_t Linked(uint16_t object, uint32_t field) const;
 
     EngineState& m_state;
@@ -63,6 +90,9 @@ private:
     // The language's own engine cells: prop, the activated object, texture detail, and the constant 256.
     EAddr m_cells = kNullAddr;
     bool m_ownsMessageReset = false;
+    // The blocks handed to the sound and display drivers: a message block at 0, a control record at 256 and
+    // a configuration number at 272.
+    EAddr m_media = kNullAddr;
 };
 
 } // namespace Quillomere

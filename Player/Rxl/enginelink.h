@@ -40,6 +40,17 @@ enum class RxlCell
     Instruments,     // 100 i32 value cells, then 100 i32 second cells
     // The camera of the current window (RxlCamera offsets).
     Camera,
+    // The media cells: the working palette and the loaded one (768 bytes each), the world's fog and ambient
+    // record (null when it has none), the ambient light level and its initial copy (u8 each), the current
+    // display's DisplayInfo, and the per-object byte table (one byte per object number).
+    Palette,
+    LoadedPalette,
+    FogAmbient,
+    AmbientLevel,
+    AmbientInitial,
+    DisplayInfo,
+    ObjectBytes,
+    EditionCode, // the player's edition text "NET", read-only
 };
 
 // Offsets of the camera variables in their cell block.
@@ -122,6 +133,9 @@ struct RxlLanguageState
     RxlMessagePool messages;
     // The current command source's viewpoint.
     int32_t viewpoint = 0;
+    // The engine's sky and ground band settings: sky band count and colour step, ground band count and
+    // colour step (the colours are the sky and ground colour cells).
+    std::array<int8_t, 4> bands{7, 1, 3, 1};
 };
 
 // What the interpreter needs of the engine around it: objects by number (the world index), the frame's event
@@ -136,6 +150,15 @@ public:
     virtual EAddr SubRecord(uint16_t object, int k) const = 0;
     // The object's highest sub-record type, or -1 when the number names no object.
     virtual int HighestSubRecord(uint16_t object) const = 0;
+    // The lowest number above `after` that names an object, or -1: walks over every object in use.
+    virtual int32_t NextObject(int32_t after) const
+    {
+        constexpr int32_t kNumbers = 32700; // object numbers run below it
+        for (int32_t n = after + 1; n >= 0 && n < kNumbers; ++n)
+            if (HighestSubRecord(static_cast<uint16_t>(n)) >= 0)
+                return n;
+        return -1;
+    }
     virtual uint32_t StateWord(uint16_t object) const = 0;
     virtual uint32_t FlagsWord(uint16_t object) const = 0;
     virtual void SetFlagsWord(uint16_t object, uint32_t flags) = 0;
@@ -190,6 +213,53 @@ public:
     virtual bool CollideMove(uint16_t, int32_t, int32_t, int32_t) { return false; }
     // Activates key table n of the configuration.
     virtual void LoadKeyTable(int32_t) {}
+
+    // The media services: palettes, sound, lights, the display and the shell's bars.
+    // Widens the working palette's changed range to entries first..last.
+    virtual void PaletteChanged(int32_t, int32_t) {}
+    // The palette block and the bytes of it in use; null without one.
+    virtual EAddr PaletteBlock(uint32_t& cb) const
+    {
+        cb = 0;
+        return kNullAddr;
+    }
+    // The current block palette's number (-1 none), and a change of the current palette and its number.
+    virtual int16_t CurrentPalette() const { return -1; }
+    virtual void SetCurrentPalette(EAddr, int16_t) {}
+    // Selects palette set n (0-based) of the palette block.
+    virtual void SelectPalette(int32_t) {}
+    // The open sound devices, in the order of the open-device list.
+    virtual int SoundDevices() const { return 0; }
+    // Hands the message block {u8 count, count MIDI bytes} to device i; false when it answers null.
+    virtual bool SendSoundBlock(int, const uint8_t*, uint32_t, int32_t&) { return false; }
+    // Hands the control record {handle, command, value} to the current sound device; false when there is
+    // none or it answers null.
+    virtual bool SendSoundControl(int32_t, int16_t, int32_t, int32_t&) { return false; }
+    // Bakes the lighting of the world's light sources into the objects' colour tables.
+    virtual void Relight() {}
+    // The engine option word, and the plain background colour.
+    virtual uint32_t EngineOptions() const { return 0; }
+    virtual void SetEngineOptions(uint32_t) {}
+    virtual uint8_t PlainBackground() const { return 1; }
+    virtual void SetPlainBackground(uint8_t) {}
+    // The current display device's name, and the hand-over of a configuration number to its configuration
+    // slot.
+    virtual std::string_view DisplayName() const { return {}; }
+    virtual void SetGraphicsConfiguration(int16_t) {}
+    // Marks every object of the shape to be drawn afresh (its byte of the per-object table 255); false when
+    // the engine leaves that to the caller's walk over the objects.
+    virtual bool RedrawShape(int32_t) { return false; }
+    // A shape's point list and polygon list chunks, or null.
+    virtual EAddr ShapePoints(int32_t) const { return kNullAddr; }
+    virtual EAddr ShapePolygons(int32_t) const { return kNullAddr; }
+    // The name chunk of an object (type 0), shape (1), sound (6) or image (7) number, or null.
+    virtual EAddr NameChunk(int16_t, uint16_t) const { return kNullAddr; }
+    // The shell's movement bar, and its property dialog of an object.
+    virtual bool MovementBarShown() const { return false; }
+    virtual void ShowMovementBar(bool) {}
+    virtual void ShowObjectProperties(int32_t) {}
+    // The active facet of the configured window, which reading clears to 0.
+    virtual int16_t TakeActiveFacet() { return 0; }
 };
 
 } // namespace Quillomere

@@ -3,13 +3,19 @@
 #include "Rxl/interpreter.h"
 
 #include "Engine/bytes.h"
+#include "Rxl/floatfunctions.h"
+#include "Rxl/lightfunctions.h"
 #include "Rxl/motionfunctions.h"
 #include "Rxl/objectfunctions.h"
 #include "Rxl/operators.h"
+#include "Rxl/palettefunctions.h"
 #include "Rxl/placementfunctions.h"
+#include "Rxl/shapefunctions.h"
 #include "Rxl/shapetablefunctions.h"
+#include "Rxl/soundfunctions.h"
 #include "Rxl/spinfunctions.h"
 #include "Rxl/statefunctions.h"
+#include "Rxl/versionfunctions.h"
 #include "Rxl/viewfunctions.h"
 
 #include <algorithm>
@@ -73,6 +79,12 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlSpinFunctions(*this);
     RegisterRxlShapeTableFunctions(*this);
     RegisterRxlViewFunctions(*this);
+    RegisterRxlPaletteFunctions(*this);
+    RegisterRxlSoundFunctions(*this);
+    RegisterRxlLightFunctions(*this);
+    RegisterRxlFloatFunctions(*this);
+    RegisterRxlShapeFunctions(*this);
+    RegisterRxlVersionFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()

@@ -154,4 +154,29 @@ void PushObject(RxlInterpreter& rxl, int32_t object) noexcept
     rxl.PushTyped(RxlTypes::kObject, object < 0 ? 0 : object);
 }
 
+bool PopReferences(RxlInterpreter& rxl, RxlValue* refs, size_t n) noexcept
+{
+    bool ok = true;
+    for (size_t i = n; i-- > 0;)
+    {
+        refs[i] = rxl.Pop();
+        ok = ok && (refs[i].type & kRw) == kRw;
+    }
+    if (!ok)
+        rxl.Fail(RxlStatus::kTypeMismatch);
+    return ok && rxl.Running();
+}
+
+AngleTriple WorldAngles(RxlInterpreter& rxl, int32_t object) noexcept
+{
+    const std::vector<ObjectFrame> chain = Chain(rxl, object);
+    return ObjectWorldAngles(chain);
+}
+
+AngleTriple CombineRotation(RxlInterpreter& rxl, int32_t object, const AngleTriple& angles) noexcept
+{
+    const std::vector<ObjectFrame> chain = Chain(rxl, object);
+    return CombineObjectRotation(angles, chain);
+}
+
 } // namespace Quillomere::RxlObjects

@@ -8,6 +8,8 @@
 #include "Engine/arena.h"
 #include "Rxl/values.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace Quillomere
@@ -71,6 +73,18 @@ bool PositionAssignable(RxlInterpreter& rxl, int32_t object) noexcept;
 void StoreThrough(RxlInterpreter& rxl, RxlValue ref, int16_t type, int32_t value) noexcept;
 // Pushes an object result: the number, or 0 when there is none.
 void PushObject(RxlInterpreter& rxl, int32_t object) noexcept;
+// Pops n reference arguments (the last first) into refs[0..n) in argument order; false, with status -8 when
+// one is not assignable (type bits 0x60), or when the program has failed already.
+bool PopReferences(RxlInterpreter& rxl, RxlValue* refs, size_t n) noexcept;
+template <size_t N>
+bool PopReferences(RxlInterpreter& rxl, std::array<RxlValue, N>& refs) noexcept
+{
+    return PopReferences(rxl, refs.data(), N);
+}
+// The object's rotation in world terms, accumulated through its parents (0 for a missing object).
+AngleTriple WorldAngles(RxlInterpreter& rxl, int32_t object) noexcept;
+// Angles given in the object's frame carried into the world's through the object's chain.
+AngleTriple CombineRotation(RxlInterpreter& rxl, int32_t object, const AngleTriple& angles) noexcept;
 } // namespace RxlObjects
 
 } // namespace Quillomere

@@ -26,22 +26,6 @@ constexpr uint32_t kStateKilled = 0x20000000;
 // --- world conversions
 // -----------------------------------------------------------------------------------------
 
-// Pops n reference arguments (the last first) into refs[0..n) in argument order; status -8 when one is not
-// assignable.
-template <size_t N>
-bool PopReferences(RxlInterpreter& rxl, std::array<RxlValue, N>& refs)
-{
-    bool ok = true;
-    for (size_t i = N; i-- > 0;)
-    {
-        refs[i] = rxl.Pop();
-        ok = ok && (refs[i].type & kRw) == kRw;
-    }
-    if (!ok)
-        rxl.Fail(RxlStatus::kTypeMismatch);
-    return ok && rxl.Running();
-}
-
 void StorePoint(RxlInterpreter& rxl, const RxlValue* refs, const Point3& p)
 {
     StoreThrough(rxl, refs[0], kInteger, p.x);

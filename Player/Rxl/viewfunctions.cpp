@@ -66,26 +66,12 @@ void CameraInside(RxlInterpreter& rxl)
     rxl.PushTyped(kInteger, inside ? 1 : 0);
 }
 
-// Pops three reference arguments; status -8 (after popping them) when one is not a reference.
-bool PopThreeReferences(RxlInterpreter& rxl, std::array<RxlValue, 3>& refs)
-{
-    bool ok = true;
-    for (size_t i = 3; i-- > 0;)
-    {
-        refs[i] = rxl.Pop();
-        ok = ok && IsReference(refs[i].type);
-    }
-    if (!ok)
-        rxl.Fail(RxlStatus::kTypeMismatch);
-    return ok && rxl.Running();
-}
-
 // The engine clock's bytes: hours, minutes, seconds, day, month (0..11), year.
 template <uint32_t First, int MonthAt>
 void ClockFields(RxlInterpreter& rxl)
 {
     std::array<RxlValue, 3> refs;
-    if (!PopThreeReferences(rxl, refs))
+    if (!PopReferences(rxl, refs))
         return;
     const uint8_t* clock = rxl.DataBytes(rxl.Link().Cell(RxlCell::EngineClock), 6);
     for (uint32_t i = 0; i < 3; ++i)

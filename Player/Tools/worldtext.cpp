@@ -6,6 +6,7 @@
 #include "Engine/enginestate.h"
 #include "Rxl/compiler.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -356,8 +357,25 @@ bool ParseWorldText(const std::string& strText, WorldBuilder& builder, std::stri
                 return fail("expected message ID \"TEXT\"");
             builder.Message(static_cast<uint16_t>(a), str);
         }
+        else if (k == "instrument" && needs(6) && Number(w[1], 0, 65535, a) && Number(w[2], 0, 99, b))
+        {
+            std::array<int16_t, 6> item{0, 0, 0, 0, static_cast<int16_t>(a), static_cast<int16_t>(b)};
+            for (size_t i = 0; i < 4; ++i)
+            {
+                if (!Number(w[3 + i], -32768, 32767, c))
+                    return fail("expected instrument KIND NUMBER X Y WIDTH HEIGHT");
+                item[i] = static_cast<int16_t>(c);
+            }
+            if (!builder.Instrument(item))
+                return fail("an instrument needs a window above it (at most 64 each)");
+        }
+        else if (k == "instrument-value" && needs(3) && Number(w[1], 0, 99, a) &&
+                 Number(w[2], INT32_MIN, INT32_MAX, b) && Number(w[3], 0, UINT32_MAX, c))
+            builder.InstrumentValue(static_cast<int16_t>(a), static_cast<int32_t>(b),
+                                    static_cast<uint32_t>(c));
         else
-            return fail("expected root, colour, background, shape, object, window, key or message");
+            return fail("expected root, colour, background, shape, object, window, instrument, "
+                        "instrument-value, key or message");
     }
     if (in_ != In::Top)
         return fail(in_ == In::Object ? "an object has no end" : "a shape has no end");

@@ -7,6 +7,7 @@
 #include "Engine/bytes.h"
 #include "Engine/frame.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Quillomere
@@ -16,6 +17,8 @@ namespace
 {
 constexpr uint8_t kBackgroundBands = 0;
 constexpr uint8_t kBackgroundPlain = 2;
+constexpr uint8_t kBackgroundBackdrop = 4;
+constexpr uint32_t kBackdropRecordLength = 22;
 constexpr uint32_t kEngineFlagFixedBandDepth = 0x400;
 
 // A division whose zero divisor gives -1, as the band geometry wants.
@@ -27,18 +30,7 @@ int32_t Div(int64_t a, int32_t b)
 
 int32_t ViewPipeline::AddClipCorners(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t* pxy, int32_t n)
 {
-    auto code = [&](int32_t x, int32_t y)
-    {
-        if (x <= m_clipLeft)
-            return 0;
-        if (y >= m_clipBottom)
-            return 1;
-        if (x >= m_clipRight)
-            return 2;
-        if (y <= m_clipTop)
-            return 3;
-        return 0;
-    };
+    auto code = [&](int32_t x, int32_t y) { return std::max(WindowSide(x, y), 0); };
     int32_t a = code(x1, y1), b = code(x2, y2);
     if (b < a)
         b += 4;
@@ -52,12 +44,53 @@ int32_t ViewPipeline::AddClipCorners(int32_t x1, int32_t y1, int32_t x2, int32_t
     return n;
 }
 
+void ViewPipeline::DrawBackdrop()
+{
+    EngineState& s = m_state;
+    if (!s.drivers.pDisplay)
+        return;
+    LoadWindow();
+    // The window's backdrop number stands in its extension word; a negative one (or one past 32) has none.
+    int16_t n = LoadI16(s.arena.Host(s.cells.window) + WindowField::kExtension);
+    if (n < 0 || static_cast<uint32_t>(n) >= kBackdropCount)
+        return;
+    const uint8_t* pbB = s.arena.Host(s.views.backdrops) + kBackdropLength * static_cast<uint32_t>(n);
+    EAddr first = LoadU32(pbB), second = LoadU32(pbB + 4);
+    if (first == kNullAddr || second == kNullAddr)
+        return;
+    int32_t left = LoadI16(pbB + 8), top = LoadI16(pbB + 10);
+    if (left > 0)
+        FillRect(m_clipLeft, m_clipTop, m_clipLeft + left - 1, m_clipBottom, 1);
+    if (top > 0)
+        FillRect(m_clipLeft + left, m_clipTop, m_clipRight, m_clipTop + top - 1, 1);
+    if (m_backdropRecord == kNullAddr)
+        m_backdropRecord = EngineAllocFixed(s.arena, kBackdropRecordLength);
+    uint8_t* pb = s.arena.Host(m_backdropRecord);
+    std::fill_n(pb, kBackdropRecordLength, uint8_t{0});
+    StoreU32(pb, first);
+    StoreU32(pb + 4, second);
+    // Kind 6 tells the driver that the picture changed since the last one it was given.
+    StoreU16(pb + 8, n == m_iLastBackdrop ? 2 : 6);
+    m_iLastBackdrop = n;
+    int32_t x = m_clipLeft + left, y = m_clipTop + top;
+    StoreI16(pb + 10, static_cast<int16_t>(x));
+    StoreI16(pb + 12, static_cast<int16_t>(y));
+    StoreI16(pb + 14, static_cast<int16_t>(m_clipRight - x + 1));
+    StoreI16(pb + 16, static_cast<int16_t>(m_clipBottom - y + 1));
+    s.drivers.pDisplay->Picture(m_backdropRecord);
+}
+
 void ViewPipeline::DrawBackground()
 {
     EngineState& s = m_state;
     if (s.views.uBackgroundMode == kBackgroundPlain)
     {
         DrawPlainBackground(s);
+        return;
+    }
+    if (s.views.uBackgroundMode == kBackgroundBackdrop)
+    {
+        DrawBackdrop();
         return;
     }
     if (s.views.uBackgroundMode != kBackgroundBands || !s.drivers.pDisplay)
@@ -77,9 +110,14 @@ void ViewPipeline::DrawBackground()
     }
 
     // The camera's right and forward axes in the world.
-    Matrix3 r3;
+    // The viewpoint's world angles, then the window's angle offsets (x, minus y, z).
+    Matrix3 world, offsets, r3;
     MatFromAnglesInv(static_cast<BinaryAngle>(m_angles[0]), static_cast<BinaryAngle>(m_angles[1]),
-                     static_cast<BinaryAngle>(m_angles[2]), r3);
+                     static_cast<BinaryAngle>(m_angles[2]), world);
+    const uint8_t* pbOffsets = s.arena.Host(s.cells.window) + WindowField::kAngleOffsets;
+    MatFromAnglesInv(LoadU16(pbOffsets), static_cast<BinaryAngle>(-LoadI16(pbOffsets + 2)),
+                     LoadU16(pbOffsets + 4), offsets);
+    MatMul3(world, offsets, r3);
     TransformedVertex right{16384, 0, 0, 0}, forward{0, 0, 0, 0};
     right.z = 0;
     forward.z = 16384;

@@ -2,10 +2,13 @@
 #include "View3D/view3d.h"
 
 #include "Engine/Maths/angles.h"
+#include "Engine/Maths/numbertext.h"
 #include "Engine/bytes.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <span>
 
 namespace Quillomere
 {
@@ -20,6 +23,11 @@ constexpr uint32_t kX = 0, kY = 2, kWidth = 4, kHeight = 6, kKind = 8, kNumber =
 }
 enum InstrumentKind : uint16_t
 {
+    kDecimal = 0,
+    kHex = 1,
+    kBinary = 2,
+    kText = 3,
+    kPicture = 4,
     kBarFromLeft = 5,
     kBarFromRight = 6,
     kBarFromBottom = 7,
@@ -31,7 +39,87 @@ uint8_t StyleByte(uint32_t style, int k)
 {
     return static_cast<uint8_t>(style >> (8 * k));
 }
+constexpr uint32_t kNumberTextLength = 48;
+constexpr uint32_t kDisplayOverlayText = 0x40;
+constexpr uint8_t kPictureRestoreFirst = 0x4;
+namespace Image
+{
+constexpr uint32_t kX = 0, kY = 2, kWidth = 4, kHeight = 6, kMode = 12, kSaved = 14, kPixels = 18;
+}
 } // namespace
+
+uint32_t ViewPipeline::TextExtent(EAddr text) const
+{
+    // The bytes up to and including the NUL, when the text's block holds one; else 0.
+    if (text == kNullAddr)
+        return 0;
+    ArenaBlock block;
+    if (!m_state.arena.Find(text, block))
+        return 0;
+    const uint8_t* pb = m_state.arena.Span(text, 0);
+    uint32_t cbLeft = static_cast<uint32_t>(block.addr + block.cb - text);
+    const void* pNul = pb ? std::memchr(pb, 0, cbLeft) : nullptr;
+    return pNul ? static_cast<uint32_t>(static_cast<const uint8_t*>(pNul) - pb) + 1 : 0;
+}
+
+void ViewPipeline::DrawNumberItem(uint16_t kind, int32_t x, int32_t y, int32_t w, int32_t v, uint32_t style,
+                                  uint8_t flags)
+{
+    if (m_numberText == kNullAddr)
+        m_numberText = EngineAllocFixed(m_state.arena, kNumberTextLength);
+    uint8_t* pb = m_state.arena.Host(m_numberText);
+    // The field is the item's width in digits; one too wide for the text buffer draws nothing.
+    std::span<uint8_t> buffer(pb, kNumberTextLength - 1);
+    uint16_t code = static_cast<uint16_t>(std::clamp<int32_t>(w, 0, kFormatWidthMask));
+    int32_t cb = kind == kDecimal ? FormatDecimal(v, buffer, code)
+                 : kind == kHex   ? FormatHex(v, buffer, code)
+                                  : FormatBinary(v, buffer, code);
+    if (cb < 0)
+        return;
+    pb[cb] = 0;
+    DrawString(x, y, StyleByte(style, 3), StyleByte(style, 2), StyleByte(style, 1), -1, StyleByte(style, 0),
+               flags, m_numberText);
+}
+
+void ViewPipeline::DrawTextItem(int32_t x, int32_t y, EAddr text, uint32_t style, uint8_t flags)
+{
+    // A text the program gave: drawn only when its block holds it up to its NUL.
+    if (TextExtent(text) == 0)
+        return;
+    DrawString(x, y, StyleByte(style, 3), StyleByte(style, 2), StyleByte(style, 1), -1, StyleByte(style, 0),
+               flags, text);
+}
+
+void ViewPipeline::DrawBitmapItem(uint8_t* pbItem, int32_t iOld, int32_t iNew, uint32_t style)
+{
+    EngineState& s = m_state;
+    auto entry = [&](int32_t i) -> uint8_t*
+    {
+        if (i < 1 || static_cast<uint32_t>(i) >= s.views.cImages || s.views.imageTable == kNullAddr)
+            return nullptr;
+        uint8_t* pb = s.arena.Span(s.views.imageTable + kImageEntryLength * static_cast<uint32_t>(i),
+                                   kImageEntryLength);
+        return pb && LoadU32(pb + Image::kPixels) != kNullAddr ? pb : nullptr;
+    };
+    uint8_t* pbNew = entry(iNew);
+    if (!pbNew || !s.drivers.pDisplay)
+        return;
+    StoreI16(pbNew + Image::kX, LoadI16(pbItem + Item::kX));
+    StoreI16(pbNew + Image::kY, LoadI16(pbItem + Item::kY));
+    StoreI16(pbItem + Item::kWidth, LoadI16(pbNew + Image::kWidth));
+    StoreI16(pbItem + Item::kHeight, LoadI16(pbNew + Image::kHeight));
+    uint8_t mode = StyleByte(style, 0);
+    if (mode == 0 || (mode & kPictureRestoreFirst))
+        if (uint8_t* pbOld = entry(iOld); pbOld && LoadU32(pbOld + Image::kSaved) != kNullAddr)
+            s.drivers.pDisplay->Restore(LoadU32(pbOld + Image::kSaved));
+    if ((mode & 3) == 0)
+        return;
+    StoreI16(pbNew + Image::kMode, s.dialogs.uDirectDrawing ? 2 : mode);
+    s.drivers.pDisplay->Image(s.arena.AddressOf(pbNew));
+    if (EAddr saved = LoadU32(pbNew + Image::kSaved); saved != kNullAddr)
+        if (uint8_t* pbSaved = s.arena.Span(saved, 1))
+            pbSaved[0] = mode & 3;
+}
 
 void ViewPipeline::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour, int32_t depth)
 {
@@ -115,6 +203,8 @@ void ViewPipeline::DrawWindowOverlays()
     uint32_t cItems =
         std::min<uint32_t>(LoadU16(pbWindow + WindowField::kInstrumentCount), kMaxInstrumentItems);
     const uint8_t* pbValues = s.arena.Host(s.cells.instruments);
+    // Texts go out with flags 3 on a display that draws overlay texts itself, unless drawing is direct.
+    uint8_t uFlags = (DisplayFlags() & kDisplayOverlayText) && s.dialogs.uDirectDrawing != 1 ? 3 : 2;
     for (uint32_t i = 0; i < cItems; ++i)
     {
         uint8_t* pbItem = pbWindow + kWindowHeadLength + kInstrumentItemLength * i;
@@ -126,6 +216,7 @@ void ViewPipeline::DrawWindowOverlays()
         uint32_t style = LoadU32(pbValues + 4 * kInstrumentCount + 4 * number);
         if (v == LoadI32(pbItem + Item::kValue) && style == LoadU32(pbItem + Item::kStyle))
             continue;
+        int32_t iOld = LoadI32(pbItem + Item::kValue);
         StoreI32(pbItem + Item::kValue, v);
         StoreU32(pbItem + Item::kStyle, style);
         int32_t x = LoadI16(pbItem + Item::kX), y = LoadI16(pbItem + Item::kY);
@@ -145,7 +236,12 @@ void ViewPipeline::DrawWindowOverlays()
             // Gauges are drawn again every frame.
             StoreI32(pbItem + Item::kValue, ~v);
         }
-        // Numbers, texts and pictures follow with the text output of the drawing commands.
+        else if (kind <= kBinary)
+            DrawNumberItem(kind, x, y, w, v, style, uFlags);
+        else if (kind == kText)
+            DrawTextItem(x, y, static_cast<EAddr>(v), style, uFlags);
+        else if (kind == kPicture)
+            DrawBitmapItem(pbItem, iOld, v, style);
     }
 }
 
@@ -178,6 +274,51 @@ constexpr uint8_t kLogoRuns[] = {
 };
 constexpr int32_t kLogoMinScaleProduct = 15000;
 } // namespace
+
+namespace
+{
+// The banner: up to 17 characters.
+constexpr char kBannerText[] = "tembrax player";
+static_assert(sizeof kBannerText <= 18);
+constexpr int32_t kBannerWideDisplay = 640;
+constexpr int16_t kBannerWideFont = 4;
+} // namespace
+
+void ViewPipeline::DrawBanner()
+{
+    EngineState& s = m_state;
+    if (!s.drivers.pDisplay)
+        return;
+    LoadWindow();
+    if (m_bannerText == kNullAddr)
+    {
+        m_bannerText = EngineAllocFixed(s.arena, sizeof kBannerText);
+        std::memcpy(s.arena.Host(m_bannerText), kBannerText, sizeof kBannerText);
+    }
+    // The palette's darkest and brightest greys by the weight 3 r + 6 g + b; the first extreme wins.
+    const uint8_t* pbPalette = s.arena.Host(s.cells.palette);
+    int32_t iDark = 0, iBright = 0, dark = INT32_MAX, bright = -1;
+    for (int32_t i = 0; i < 256; ++i)
+    {
+        const uint8_t* c = pbPalette + 3 * i;
+        if (c[0] != c[1] || c[1] != c[2])
+            continue;
+        int32_t w = 3 * c[0] + 6 * c[1] + c[2];
+        if (w < dark)
+            dark = w, iDark = i;
+        if (w > bright)
+            bright = w, iBright = i;
+    }
+    if (s.views.iLogoOption != 0)
+        DrawLogo();
+    const uint8_t* pbInfo =
+        s.drivers.displayInfo ? s.arena.Span(s.drivers.displayInfo, DisplayInfoField::kLength) : nullptr;
+    int32_t width = pbInfo ? LoadI16(pbInfo + DisplayInfoField::kWidth) : m_clipRight + 1;
+    int16_t font = width > kBannerWideDisplay ? kBannerWideFont : 0;
+    DrawString(width - 1, 2, static_cast<uint8_t>(iDark), 0, font, -1, 2, 2, m_bannerText);
+    DrawString(width - 2, 1, static_cast<uint8_t>(iBright), 0, font, -1, 2, 2, m_bannerText);
+    s.drivers.pDisplay->Update(kNullAddr);
+}
 
 void ViewPipeline::DrawLogo()
 {

@@ -2,9 +2,11 @@
 // the facets into polygon records.
 #include "View3D/view3d.h"
 
+#include "View3D/depthsort.h"
+
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
-#include "Engine/motion.h"
+#include "Engine/drivers.h"
 #include "Engine/shapes.h"
 
 #include <algorithm>
@@ -22,6 +24,8 @@ constexpr uint16_t kPointBoxOrigin = 0x4000;
 constexpr int32_t kSubColourTable = 1;
 constexpr int32_t kSubAnimation = 7;
 constexpr int32_t kSubDetail = 4;
+constexpr int32_t kSubOrder = 11;
+constexpr int32_t kSubReflectance = 23;
 constexpr int32_t kChunkColourTable = 3;
 
 int16_t Narrow(int32_t v)
@@ -94,17 +98,32 @@ void ViewPipeline::LoadWindow()
     m_clipRight = LoadI16(pbWindow + WindowField::kClipRight);
     m_clipTop = LoadI16(pbWindow + WindowField::kClipTop);
     m_clipBottom = LoadI16(pbWindow + WindowField::kClipBottom);
+    // A view scale of 0 would leave the lights' coordinates undefined; it stands for 1.0.
+    m_iViewScaleX = LoadI16(pbWindow + WindowField::kViewScaleX);
+    m_iViewScaleY = LoadI16(pbWindow + WindowField::kViewScaleY);
+    if (m_iViewScaleX == 0)
+        m_iViewScaleX = 16384;
+    if (m_iViewScaleY == 0)
+        m_iViewScaleY = 16384;
 }
 
 void ViewPipeline::BuildView(EAddr root)
 {
     EngineState& s = m_state;
-    const uint8_t* pbWindow = s.arena.Host(s.cells.window);
+    if (m_bRelightPending && root)
+    {
+        m_bRelightPending = false;
+        RelightWorld(root, m_bRelightForce);
+        m_bRelightForce = false;
+    }
     LoadWindow();
 
     EAddr start = s.views.displayList;
     m_limit = start + s.views.cbDisplayList;
     m_bFull = false;
+    ResetCommandBuffers();
+    m_listRoot = start;
+    m_iSuppression = 0;
     uint8_t* pb = s.arena.Host(start);
     std::memset(pb, 0, kNodeHeadLength);
     StoreU16(pb + NodeField::kFirstCommand, kNodeHeadLength);
@@ -112,38 +131,27 @@ void ViewPipeline::BuildView(EAddr root)
     m_write = start + kFirstListOffset;
     m_position = {};
     m_cPolygons = 0;
+    m_bBoxesDrawn = false;
 
-    // The eye is the viewpoint object's origin in the world, moved by the window's position offset (which a
-    // viewpoint path sets); its rotation turns the view. An entry of the world's viewpoint list names its
-    // object, else the number is the object's.
-    const int16_t iViewpoint = LoadI16(pbWindow + WindowField::kViewpoint);
-    const int32_t iListed = ViewpointObject(s, iViewpoint);
-    uint16_t uViewpoint = static_cast<uint16_t>(iListed >= 0 ? iListed : iViewpoint);
-    const uint8_t* pbOffset = pbWindow + CameraField::kPositionOffset;
-    m_eye = {LoadI32(pbOffset), LoadI32(pbOffset + 4), LoadI32(pbOffset + 8)};
-    int16_t a = 0, b = 0, c = 0;
-    if (s.maths.objectToWorld)
+    StoreU32(pb + NodeField::kChild, m_write);
+    // A display that renders by itself gets the whole view and nothing else runs.
+    if (DisplayFlags() & kDisplayRendersView)
     {
-        s.maths.objectToWorld(m_eye.x, m_eye.y, m_eye.z, uViewpoint,
-                              s.arena.Host(s.cells.window)[WindowField::kLockFlags], a, b, c);
+        // The list is the root alone: its child link stays empty rather than pointing at stale bytes.
+        StoreU32(pb + NodeField::kChild, kNullAddr);
+        HandOverWholeView(root);
+        return;
     }
-    else
-    {
-        const Point3 origin = ObjectWorldPosition(s.ObjectHead(uViewpoint));
-        m_eye = {origin.x + m_eye.x, origin.y + m_eye.y, origin.z + m_eye.z};
-    }
-    m_angles[0] = a;
-    m_angles[1] = b;
-    m_angles[2] = c;
-    Matrix3 turn, scale = kIdentityMatrix;
-    MatFromAngles(static_cast<BinaryAngle>(a), static_cast<BinaryAngle>(b), static_cast<BinaryAngle>(c),
-                  turn);
-    scale.m[0] = LoadI16(pbWindow + WindowField::kViewScaleX);
-    scale.m[4] = LoadI16(pbWindow + WindowField::kViewScaleY);
-    MatMul3(scale, turn, m_view);
+    SetupCamera();
 
     m_shift = 0;
     m_frames.clear();
+    if (s.uEngineFlags & kEngineFlagLights)
+    {
+        m_cLights = 0;
+        if (root)
+            CollectLights(root);
+    }
     const uint8_t* pbRoot = Head(root);
     EAddr firstList = start + kFirstListOffset;
     if (pbRoot && LoadI32(pbRoot + ObjectHead::kFirstChild) != 0)
@@ -157,6 +165,13 @@ void ViewPipeline::BuildView(EAddr root)
         m_write += 2;
     }
     StoreU32(pb + NodeField::kChild, firstList);
+    // The second object list is walked after the first and merged into its box tree.
+    if (pbRoot && LoadI32(pbRoot + ObjectHead::kNextSibling) != 0)
+    {
+        EAddr secondList = m_write;
+        if (WalkObjects(root + static_cast<uint32_t>(LoadI32(pbRoot + ObjectHead::kNextSibling)), 0) > 0)
+            MergeIntoBoxTree(firstList, secondList);
+    }
 }
 
 const uint8_t* ViewPipeline::DetailRecord(uint16_t uNumber) const
@@ -191,6 +206,7 @@ EAddr ViewPipeline::SelectDetailLevel(EAddr object)
                 std::llabs(int64_t{c.z} - m_eye.z);
     for (int64_t z = std::max<int32_t>(m_zoom, 1); z < 16384; z *= 2)
         d >>= 1;
+    d = ApplyDetailBias(d);
     EAddr parent = LoadU32(pbO + ObjectHead::kParent);
     EAddr chosen = kNullAddr;
     EAddr m = object;
@@ -310,10 +326,12 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
             uint32_t uDFlags = LoadU32(pbD + ObjectHead::kFlags);
             if ((r & 0xFF) == 0 || (uDFlags & kObjectNeverCulled))
             {
-                uint16_t sum = bNormal ? TransformShapePoints(shape.points) : r;
-                (void)sum;
+                m_uSummary = bNormal ? TransformShapePoints(shape.points) : r;
                 EAddr node = m_write;
-                uint8_t* pbN = Room(kNodeHeadLength + 6);
+                // The order record's values go into a draw-order command before the polygon run.
+                uint32_t cOrder = bNormal ? LoadOrderRecord(LoadU16(pbD + ObjectHead::kNumber)) : 0;
+                uint32_t cbOrder = cOrder ? 4 + 2 * cOrder : 0;
+                uint8_t* pbN = Room(kNodeHeadLength + cbOrder + 6);
                 if (pbN)
                 {
                     ++cNodes;
@@ -325,23 +343,42 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
                     if (previous)
                         StoreU32(m_state.arena.Host(previous) + NodeField::kNext, node);
                     m_current = node;
-                    m_run = node + kNodeHeadLength;
+                    m_orderCommand = kNullAddr;
+                    if (cbOrder)
+                    {
+                        m_orderCommand = node + kNodeHeadLength + 4;
+                        uint8_t* pbC = pbN + kNodeHeadLength;
+                        StoreU16(pbC, kCommandOrder);
+                        StoreU16(pbC + 2, static_cast<uint16_t>(cbOrder));
+                        for (uint32_t i = 0; i < cOrder; ++i)
+                            StoreU16(pbC + 4 + 2 * i, LoadU16(m_pOrder + 6 * i + 2));
+                    }
+                    m_run = node + kNodeHeadLength + cbOrder;
                     m_cRunRecords = 0;
-                    StoreU16(pbN + kNodeHeadLength, kCommandPolygons);
-                    StoreU16(pbN + kNodeHeadLength + 2, 6);
-                    StoreU16(pbN + kNodeHeadLength + 4, 0);
+                    uint8_t* pbFirstRun = pbN + kNodeHeadLength + cbOrder;
+                    StoreU16(pbFirstRun, kCommandPolygons);
+                    StoreU16(pbFirstRun + 2, 6);
+                    StoreU16(pbFirstRun + 4, 0);
                     uint16_t uLayer = LoadU16(pbD + ObjectHead::kLayer);
                     const uint8_t* pbLayers = m_state.arena.Host(m_state.cells.hiddenLayers);
                     bool bLayerHidden = (uLayer >> 4) < kHiddenLayerBytes / 2 &&
                                         (LoadU16(pbLayers + 2 * (uLayer >> 4)) >> (uLayer & 15)) & 1;
+                    m_bNodeContent = false;
                     if (bNormal && !bLayerHidden && shape.polygons)
                         ProjectFacets(shape, d);
+                    if (!bLayerHidden)
+                        EmitLabelAndBoxes(d, node, bNormal, iHidden);
                     // Close the run: its length runs to the write position, the end mark follows.
                     uint8_t* pbRun = m_state.arena.Host(m_run);
                     StoreU16(pbRun + 2, static_cast<uint16_t>(m_write - m_run));
                     StoreU16(pbRun + 4, m_cRunRecords);
+                    if (m_cbLabel)
+                        AppendLabel();
                     StoreU16(m_state.arena.Host(m_write), kNodeEndMark);
                     m_write += 2;
+                    // The last of the nodes a sorted group split this one into; the children's walk moves
+                    // m_current on, and the next sibling links to this list, not to theirs.
+                    const EAddr last = m_current;
                     int32_t iChild = LoadI32(pbD + ObjectHead::kFirstChild);
                     if (iChild != 0)
                     {
@@ -350,7 +387,7 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
                             StoreU32(m_state.arena.Host(node) + NodeField::kChild, kNullAddr);
                     }
                     bool bChild = LoadU32(m_state.arena.Host(node) + NodeField::kChild) != kNullAddr;
-                    if (bNormal && !bChild && m_cRunRecords == 0 && m_current == node)
+                    if (bNormal && !bChild && m_cRunRecords == 0 && last == node && !m_bNodeContent)
                     {
                         // Nothing to draw: the node is taken back.
                         m_write = node;
@@ -359,7 +396,10 @@ int16_t ViewPipeline::WalkObjects(EAddr first, int iHidden)
                         --cNodes;
                     }
                     else
-                        previous = node;
+                    {
+                        previous = last;
+                        m_current = last;
+                    }
                 }
             }
             m_position.x = Wrap(int64_t{m_position.x} - step.x);
@@ -392,7 +432,7 @@ void ViewPipeline::FinishVertex(TransformedVertex& v)
 }
 
 // An eye-relative point (already reduced) through the view matrix.
-void ViewPipeline::TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z)
+void ViewPipeline::TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t y, int32_t z, bool bParallel)
 {
     v.x = Narrow(x);
     v.y = Narrow(y);
@@ -409,6 +449,8 @@ void ViewPipeline::TransformEyeRelative(TransformedVertex& v, int32_t x, int32_t
         v.z = Narrow(v.z + it->pz);
     }
     TransformShortPoint(v, m_view, kGeneralMatrix);
+    if (bParallel)
+        ParallelRules(v, true);
     FinishVertex(v);
 }
 
@@ -449,20 +491,27 @@ bool ViewPipeline::PushRotationFrame(EAddr object)
 uint16_t ViewPipeline::TransformBoxCorners(EAddr object)
 {
     const uint8_t* pb = Head(object);
-    m_size = {LoadI32(pb + ObjectHead::kSize), LoadI32(pb + ObjectHead::kSize + 4),
-              LoadI32(pb + ObjectHead::kSize + 8)};
+    return TransformBoxSize({LoadI32(pb + ObjectHead::kSize), LoadI32(pb + ObjectHead::kSize + 4),
+                             LoadI32(pb + ObjectHead::kSize + 8)});
+}
+
+uint16_t ViewPipeline::TransformBoxSize(const Point3& size)
+{
+    m_size = size;
     Point3 d{Wrap(int64_t{m_position.x} - m_eye.x), Wrap(int64_t{m_position.y} - m_eye.y),
              Wrap(int64_t{m_position.z} - m_eye.z)};
     int64_t sum = std::max({int64_t{m_size.x} + std::llabs(d.x), int64_t{m_size.y} + std::llabs(d.y),
                             int64_t{m_size.z} + std::llabs(d.z)});
-    if (m_frames.empty())
+    // A box drawn outside its object's frame keeps the object's range reduction.
+    if (m_frames.empty() && !m_bBoxDrawing)
         m_shift = RangeShift(sum);
     auto origin = [&](int64_t ox, int64_t oy, int64_t oz)
     {
         TransformedVertex v;
+        // The corners take the parallel view's rules once they are summed.
         TransformEyeRelative(v, static_cast<int32_t>((d.x + ox) >> m_shift),
                              static_cast<int32_t>((d.y + oy) >> m_shift),
-                             static_cast<int32_t>((d.z + oz) >> m_shift));
+                             static_cast<int32_t>((d.z + oz) >> m_shift), false);
         return v;
     };
     TransformedVertex c0 = origin(0, 0, 0);
@@ -490,6 +539,7 @@ uint16_t ViewPipeline::TransformBoxCorners(EAddr object)
                 v.z = Narrow(v.z + edge[axis].z);
             }
         }
+        ParallelRules(v, true);
         FinishVertex(v);
         m_aVertices[i] = v;
         m_aObjectPoints[i] = {(i & 4) ? m_size.x >> m_shift : 0, (i & 2) ? m_size.y >> m_shift : 0,
@@ -563,6 +613,7 @@ uint16_t ViewPipeline::TransformShapePoints(EAddr pointList)
             out.x = Narrow(out.x + m_boxOrigin.x);
             out.y = Narrow(out.y + m_boxOrigin.y);
             out.z = Narrow(out.z + m_boxOrigin.z);
+            ParallelRules(out, true);
             FinishVertex(out);
             break;
         }
@@ -584,6 +635,8 @@ uint16_t ViewPipeline::TransformShapePoints(EAddr pointList)
             out.x = mix(A.x, B.x);
             out.y = mix(A.y, B.y);
             out.z = mix(A.z, B.z);
+            if (m_parallelDepth != 0 && out.z != (m_parallelDepth >> m_shift))
+                out.z = Narrow(-(m_parallelDepth >> m_shift));
             FinishVertex(out);
             break;
         }
@@ -607,6 +660,51 @@ uint16_t ViewPipeline::TransformShapePoints(EAddr pointList)
     return ClipOutcode(m_aVertices.data(), m_aOutcodes.data(), static_cast<int32_t>(v));
 }
 
+uint32_t ViewPipeline::LoadOrderRecord(uint16_t uNumber)
+{
+    // Sub-record 11: u16 count at 4, then 6-byte entries {i16 colour number, u16 value, 2 bytes}.
+    m_pOrder = nullptr;
+    m_cOrder = 0;
+    EAddr rec = m_state.SubRecord(uNumber, kSubOrder);
+    const uint8_t* pb = rec ? m_state.arena.Span(rec, 6) : nullptr;
+    if (!pb)
+        return 0;
+    uint32_t cb = LoadU16(pb + 2);
+    pb = cb >= 6 ? m_state.arena.Span(rec, cb) : nullptr;
+    if (!pb)
+        return 0;
+    // A count beyond the record, or beyond what a command's 16-bit length holds, is cut.
+    m_cOrder = std::min<uint32_t>({LoadU16(pb + 4), (cb - 6) / 6, 2000});
+    m_pOrder = pb + 6;
+    return m_cOrder;
+}
+
+void ViewPipeline::LoadReflectance(uint16_t uNumber)
+{
+    // Sub-record 23: unsigned base colours from 4, one per colour number.
+    m_pReflectance = nullptr;
+    m_cReflectance = 0;
+    EAddr rec = m_state.SubRecord(uNumber, kSubReflectance);
+    const uint8_t* pb = rec ? m_state.arena.Span(rec, 4) : nullptr;
+    uint32_t cb = pb ? LoadU16(pb + 2) : 0;
+    pb = cb > 4 ? m_state.arena.Span(rec, cb) : nullptr;
+    if (pb)
+    {
+        m_pReflectance = pb + 4;
+        m_cReflectance = cb - 4;
+    }
+}
+
+void ViewPipeline::MarkHiddenColour(uint16_t uColour)
+{
+    if (!m_orderCommand)
+        return;
+    uint8_t* pbValues = m_state.arena.Host(m_orderCommand);
+    for (uint32_t i = 0; i < m_cOrder; ++i)
+        if (LoadI16(m_pOrder + 6 * i) == static_cast<int16_t>(uColour))
+            StoreU16(pbValues + 2 * i, LoadU16(pbValues + 2 * i) | 0x8000);
+}
+
 bool ViewPipeline::ChooseColourTable(EAddr object, int32_t iShape)
 {
     m_pColours = nullptr;
@@ -616,22 +714,7 @@ bool ViewPipeline::ChooseColourTable(EAddr object, int32_t iShape)
     if (table == kNullAddr)
     {
         // The last colour-table chunk of the shape's group.
-        EAddr points = ShapePoints(m_state, iShape);
-        EAddr at = points;
-        const uint8_t* pbBlock = m_state.arena.Span(m_state.world.shapes, m_state.world.cbShapes);
-        for (int i = 0; at && pbBlock && i < 16; ++i)
-        {
-            const uint8_t* pb = m_state.arena.Span(at, 4);
-            if (!pb)
-                break;
-            int16_t type = LoadI16(pb);
-            uint16_t cb = LoadU16(pb + 2);
-            if (type < 0 || cb < 4 || (i > 0 && type == 0))
-                break;
-            if (type == kChunkColourTable)
-                table = at;
-            at += cb;
-        }
+        table = ShapeChunk(iShape, kChunkColourTable, true);
     }
     const uint8_t* pb = table ? m_state.arena.Span(table, 4) : nullptr;
     if (!pb)
@@ -686,68 +769,354 @@ void ViewPipeline::ProjectFacets(const ShapeRefs& shape, EAddr object)
 {
     const uint8_t* pbList = m_state.arena.Span(shape.polygons, shape.cbPolygons);
     uint16_t uType = LoadU16(Head(object) + ObjectHead::kObjectType);
-    ChooseColourTable(object, uType == 0xFFFF ? -1 : uType);
+    const int32_t iShape = uType == 0xFFFF ? -1 : uType;
+    ChooseColourTable(object, iShape);
+    ChooseTextures(object, iShape);
     std::fill_n(m_aScreen.begin(), 2 * m_cVertices, int16_t{-1});
-    uint32_t cFacets = LoadU16(pbList + 4);
-    uint32_t off = 6;
-    const uint32_t V = std::max<int16_t>(m_state.views.iVertexSize, 4);
+    // With a vertex outside the view pyramid the facets go through the clipping path.
+    const bool bClip = (m_uSummary >> 8) != 0;
+    LoadReflectance(LoadU16(Head(object) + ObjectHead::kNumber));
+    const bool bLit = (m_state.uEngineFlags & kEngineFlagLights) && m_pReflectance;
+    const bool bZeroDrawn = (m_state.uEngineFlags & kEngineFlagDrawZeroColour) != 0;
+    m_lightCache = -1;
+    if (bClip)
+        ClearEdgeCache();
+    // The facet flags, one byte per facet (none: 0).
+    const uint8_t* pbFlags = nullptr;
+    uint32_t cFlags = 0;
+    if (EAddr flags = ShapeChunk(iShape, kShapeFacetFlags, false))
+    {
+        const uint8_t* pb = m_state.arena.Span(flags, 6);
+        uint32_t cb = pb ? LoadU16(pb + 2) : 0;
+        if (cb >= 6 && (pb = m_state.arena.Span(flags, cb)))
+        {
+            cFlags = std::min<uint32_t>(LoadU16(pb + 4), cb - 6);
+            pbFlags = pb + 6;
+        }
+    }
+    const uint8_t* pbInfo = m_state.drivers.displayInfo
+                                ? m_state.arena.Span(m_state.drivers.displayInfo, DisplayInfoField::kLength)
+                                : nullptr;
+    const bool bDriverSorts = pbInfo && (LoadU32(pbInfo + DisplayInfoField::kFlags) & kDisplayNoOrdering);
+    const uint32_t cFacets = LoadU16(pbList + 4);
+
+    // Reads facet f at offset off: its corners into pIdx; false when a corner names no written point.
+    auto corners = [&](uint32_t offFacet, uint16_t* pIdx, uint8_t& uAnd)
+    {
+        const uint8_t* pbF = pbList + offFacet;
+        uint32_t n = pbF[0];
+        bool bGood = n > 0;
+        uAnd = 0xFF;
+        for (uint32_t i = 0; i < n && bGood; ++i)
+        {
+            uint32_t idx = LoadU16(pbF + 4 + 2 * i) + kBoxCorners;
+            bGood = idx < m_cVertices;
+            pIdx[i] = static_cast<uint16_t>(idx);
+            if (bGood)
+                uAnd &= m_aOutcodes[idx];
+        }
+        return bGood;
+    };
+    uint16_t aLightIdx[256];
+    uint32_t nLight = 0;
+    // The base colour: from the reflectance record when lights are on, else the colour table's.
+    auto base = [&](uint8_t uColour)
+    {
+        const uint32_t e = uColour == 0 ? 0 : uColour - 1u;
+        if (bLit)
+            return e < m_cReflectance ? m_pReflectance[e] : uint8_t{0};
+        if (m_pColours)
+            return e < m_cColours ? m_pColours[e] : uint8_t{0};
+        return uColour;
+    };
+    auto shade = [&](const uint16_t* pIdx, uint32_t n, uint8_t uFlags, uint8_t uBase)
+    {
+        if (!bLit)
+            return uBase;
+        // A facet lit like the one before reuses its level, or that facet's geometry when it has none.
+        if (uFlags & kFacetLitLikePrevious)
+            return FacetLight(nLight ? aLightIdx : pIdx, nLight ? nLight : n, uBase, true);
+        return FacetLight(pIdx, n, uBase);
+    };
+    // Draws one visible facet; false when the display list is full.
+    auto emit = [&](const uint16_t* pIdx, uint32_t n, uint8_t uColour, uint8_t uFlags, uint8_t uBase,
+                    uint8_t uShade, bool bBehind)
+    {
+        const bool bKeep = bZeroDrawn || (uFlags & kFacetKeepZero);
+        if (bClip)
+        {
+            // Clipped facets are judged by their base colour, drawn ones by their lit shade.
+            if (uBase != 0 || bKeep)
+                ClipFacet(pIdx, n, uColour, uFlags, uShade, bBehind);
+            return !m_bFull;
+        }
+        // A facet that may be textured is drawn whatever its colour, its texture record before its polygon.
+        const bool bTextured = m_pTextures && n >= 3;
+        if (uShade == 0 && !bKeep && !bTextured)
+            return true;
+        if (bTextured && EmitTextureRecord(uColour, uFlags, uShade, pIdx, n))
+            ++m_cRunRecords;
+        ClipPoint aPoints[256];
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            ProjectVertex(pIdx[i], aPoints[i].x, aPoints[i].y);
+            aPoints[i].depth = static_cast<int32_t>(m_aVertices[pIdx[i]].z) << m_shift;
+        }
+        return WriteRecord(uColour, uFlags, uShade, static_cast<uint16_t>(n), aPoints, n);
+    };
+
+    // The depth-sorted group: entries linked in decreasing key order.
+    int32_t cGroupLeft = 0;
+    enum class Attach
+    {
+        None,
+        Open,
+        Attaching
+    } attach = Attach::None;
+    int32_t iAnchor = -1, iHead = -1;
+    m_group.clear();
+    auto flush = [&]()
+    {
+        uint16_t aIdx[256];
+        for (int32_t i = iHead; i >= 0; i = m_group[static_cast<size_t>(i)].next)
+        {
+            const GroupEntry& g = m_group[static_cast<size_t>(i)];
+            uint8_t uAnd;
+            corners(g.off, aIdx, uAnd);
+            const uint8_t* pbF = pbList + g.off;
+            if (!(g.mark & 0x8000) && !emit(aIdx, pbF[0], pbF[1], g.flags, g.base, g.shade, g.bBehind))
+                return false;
+            if (g.mark != 0 && !SplitNode(pbF[1]))
+                return false;
+        }
+        m_group.clear();
+        iHead = iAnchor = -1;
+        return true;
+    };
+
+    uint8_t uOrientation = 1;
+    EAddr flag8Write = kNullAddr;
+    m_iFlag8State = 0;
     uint16_t aIdx[256];
+    uint32_t off = 6;
     for (uint32_t f = 0; f < cFacets; ++f)
     {
         if (off + 4 > shape.cbPolygons)
             break;
+        const uint32_t offFacet = off;
         const uint8_t* pbF = pbList + off;
-        uint32_t n = pbF[0];
-        uint8_t uColour = pbF[1];
+        const uint32_t n = pbF[0];
+        const uint8_t uColour = pbF[1];
         off += 4 + 2 * n;
         if (off > shape.cbPolygons)
             break;
+        const uint8_t uFlags = f < cFlags ? pbFlags[f] : 0;
+        const uint8_t uNextFlags = f + 1 < cFlags ? pbFlags[f + 1] : 0;
+        const bool bInGroup = cGroupLeft > 0;
+        auto countDown = [&]()
+        {
+            if (bInGroup && --cGroupLeft == 0 && !flush())
+                return false;
+            return true;
+        };
         // Every corner must name a point this object has written; a facet that does not is skipped.
-        bool bGood = n > 0;
-        for (uint32_t i = 0; i < n && bGood; ++i)
+        uint8_t uAnd;
+        if (!corners(offFacet, aIdx, uAnd))
         {
-            uint32_t idx = LoadU16(pbF + 4 + 2 * i) + kBoxCorners;
-            // Until facets are clipped against the view pyramid, one with a corner at or behind the eye is
-            // left out rather than drawn through the window centre.
-            bGood = idx < m_cVertices && m_aVertices[idx].depth > 0;
-            aIdx[i] = static_cast<uint16_t>(idx);
+            if (!countDown())
+                return;
+            continue;
         }
-        if (!bGood)
-            continue;
-        if (n >= 3 && !FacetFaces(aIdx))
-            continue;
-        uint8_t uShade = uColour;
-        if (m_pColours)
+        if (!(uFlags & kFacetLitLikePrevious))
         {
-            uint32_t e = uColour == 0 ? 0 : uColour - 1u;
-            uShade = e < m_cColours ? m_pColours[e] : 0;
+            nLight = n;
+            std::copy_n(aIdx, n, aLightIdx);
         }
-        if (uShade == 0 && !(m_state.uEngineFlags & kEngineFlagDrawZeroColour))
-            continue;
-        uint8_t* pbR = Room(6 + V * n);
-        if (!pbR)
-            return;
-        StoreU16(pbR, uColour);
-        pbR[2] = 0;
-        pbR[3] = uShade;
-        StoreU16(pbR + 4, static_cast<uint16_t>(n));
-        for (uint32_t i = 0; i < n; ++i)
+        if (uFlags & kFacetHidden)
         {
-            uint8_t* pbV = pbR + 6 + V * i;
-            int16_t x, y;
-            ProjectVertex(aIdx[i], x, y);
-            StoreI16(pbV, x);
-            StoreI16(pbV + 2, y);
-            if (V > 4)
+            // A hidden facet of four corners starts a depth-sorted group of (corner 0 x corner 1 + 1) facets,
+            // itself included, at most 2500.
+            if (n == 4 && !bDriverSorts && !bInGroup)
             {
-                pbV[4] = 255;
-                if (V >= 10)
-                    StoreI32(pbV + 6, static_cast<int32_t>(m_aVertices[aIdx[i]].z) << m_shift);
+                uint16_t uLength = static_cast<uint16_t>(LoadU16(pbF + 4) * LoadU16(pbF + 6) + 1);
+                cGroupLeft = std::min<int32_t>(uLength, kGroupLimit);
+                m_group.clear();
+                iHead = iAnchor = -1;
+                attach = Attach::None;
+                if (--cGroupLeft == 0 && !flush())
+                    return;
+            }
+            else if (!countDown())
+                return;
+            continue;
+        }
+        // Visibility: tested, or inherited from the facet before (0x40), 0x20 turning what is handed on.
+        const uint8_t f20 = (uFlags & kFacetTurnsOrientation) ? 1 : 0;
+        bool bVisible;
+        bool bBehind = false;
+        if ((uFlags & kFacetDoubleSided) && !bClip)
+        {
+            bVisible = true;
+            uOrientation = 1;
+        }
+        else if (uFlags & kFacetInherits)
+            bVisible = (uOrientation ^ f20) != 0;
+        else if (bClip && uAnd != 0 && !m_pOrder && !(uNextFlags & kFacetInherits))
+            bVisible = false; // wholly outside one plane of the pyramid: no test needed
+        else
+        {
+            uint8_t o = (n < 3 || FacetFaces(aIdx)) ? 1 : 0;
+            bVisible = o != 0;
+            uOrientation = o ^ f20;
+        }
+        if (bClip && (uFlags & kFacetDoubleSided) && !bVisible)
+        {
+            // Seen from behind, a double-sided facet is drawn with its outline reversed.
+            bVisible = true;
+            bBehind = true;
+        }
+        if (bClip)
+        {
+            if (uFlags & kFacetKeepZero)
+            {
+                m_iFlag8State = 2;
+                flag8Write = m_write;
+            }
+            else if (m_iFlag8State > 0)
+                --m_iFlag8State;
+            // A colour-0 facet right before one that is not seen is taken back.
+            if (m_iFlag8State == 1 && !bVisible && m_write != flag8Write && m_cRunRecords > 0 &&
+                m_cPolygons > 0)
+            {
+                m_write = flag8Write;
+                --m_cRunRecords;
+                --m_cPolygons;
             }
         }
-        ++m_cRunRecords;
-        ++m_cPolygons;
+        if (!bInGroup)
+        {
+            if (!bVisible)
+            {
+                MarkHiddenColour(uColour);
+                if (!(uFlags & kFacetLitLikePrevious))
+                    m_lightCache = -1;
+                m_iFlag8State = 0;
+                continue;
+            }
+            const uint8_t uBase = base(uColour);
+            if (!emit(aIdx, n, uColour, uFlags, uBase, shade(aIdx, n, uFlags, uBase), bBehind))
+                return;
+            continue;
+        }
+        // In a group: attached after the anchor, or sorted by the largest depth of its corners.
+        const int32_t e = static_cast<int32_t>(m_group.size());
+        if (!(uFlags & kFacetAttach) || attach == Attach::None)
+        {
+            if (bVisible)
+            {
+                iAnchor = e;
+                attach = Attach::Open;
+            }
+            else
+                attach = Attach::None;
+        }
+        else if (bVisible)
+            attach = Attach::Attaching;
+        uint16_t uMark = 0;
+        for (uint32_t i = 0; m_orderCommand && i < m_cOrder; ++i)
+            if (LoadI16(m_pOrder + 6 * i) == static_cast<int16_t>(uColour))
+            {
+                uMark = static_cast<uint16_t>(LoadU16(m_pOrder + 6 * i + 2) | (bVisible ? 0 : 0x8000));
+                break;
+            }
+        if (bVisible || uMark != 0)
+        {
+            GroupEntry g;
+            g.off = offFacet;
+            g.mark = uMark;
+            g.flags = uFlags;
+            g.bBehind = bBehind;
+            g.base = base(uColour);
+            g.shade = bVisible ? shade(aIdx, n, uFlags, g.base) : 0;
+            if (attach == Attach::Attaching && iAnchor >= 0)
+            {
+                g.key = -1;
+                GroupEntry& a = m_group[static_cast<size_t>(iAnchor)];
+                g.prev = iAnchor;
+                g.next = a.next;
+                m_group.push_back(g);
+                GroupEntry& anchor = m_group[static_cast<size_t>(iAnchor)];
+                if (anchor.next >= 0)
+                    m_group[static_cast<size_t>(anchor.next)].prev = e;
+                anchor.next = e;
+                iAnchor = e;
+            }
+            else
+            {
+                int32_t key = 0;
+                for (uint32_t i = 0; i < n; ++i)
+                    key = std::max<int32_t>(key, m_aVertices[aIdx[i]].z);
+                g.key = key;
+                // Before the first entry of smaller key (of equal key too, for an unmarked facet).
+                int32_t at = iHead, last = -1;
+                for (; at >= 0; last = at, at = m_group[static_cast<size_t>(at)].next)
+                {
+                    const GroupEntry& h = m_group[static_cast<size_t>(at)];
+                    if (h.key != -1 && (h.key < key || (h.key == key && uMark == 0)))
+                        break;
+                }
+                g.prev = last;
+                g.next = at;
+                m_group.push_back(g);
+                if (at >= 0)
+                    m_group[static_cast<size_t>(at)].prev = e;
+                if (last >= 0)
+                    m_group[static_cast<size_t>(last)].next = e;
+                else
+                    iHead = e;
+            }
+        }
+        if (!countDown())
+            return;
     }
+    // A group cut short by the end of the list is drawn as far as it goes.
+    if (cGroupLeft > 0)
+        flush();
+}
+
+bool ViewPipeline::SplitNode(uint8_t uColour)
+{
+    // The current run is closed with its end mark; a copy of the node's head follows as its next sibling,
+    // with the draw-order command, whose values of the facet's colour are marked, and a new empty run.
+    uint8_t* pbRun = m_state.arena.Host(m_run);
+    StoreU16(pbRun + 2, static_cast<uint16_t>(m_write - m_run));
+    StoreU16(pbRun + 4, m_cRunRecords);
+    uint32_t cbOrder = m_orderCommand ? LoadU16(m_state.arena.Host(m_orderCommand - 4) + 2) : 0;
+    EAddr end = m_write;
+    if (!Room(2 + kNodeHeadLength + cbOrder + 6))
+        return false;
+    StoreU16(m_state.arena.Host(end), kNodeEndMark);
+    EAddr node = end + 2;
+    uint8_t* pbN = m_state.arena.Host(node);
+    std::memcpy(pbN, m_state.arena.Host(m_current), kNodeHeadLength);
+    StoreU16(pbN + NodeField::kFirstCommand, kNodeHeadLength);
+    StoreU32(pbN + NodeField::kPrevious, m_current);
+    StoreU32(pbN + NodeField::kChild, kNullAddr);
+    StoreU32(m_state.arena.Host(m_current) + NodeField::kNext, node);
+    if (cbOrder)
+    {
+        std::memcpy(pbN + kNodeHeadLength, m_state.arena.Host(m_orderCommand - 4), cbOrder);
+        m_orderCommand = node + kNodeHeadLength + 4;
+        MarkHiddenColour(uColour);
+    }
+    m_current = node;
+    m_run = node + kNodeHeadLength + cbOrder;
+    uint8_t* pbNewRun = m_state.arena.Host(m_run);
+    StoreU16(pbNewRun, kCommandPolygons);
+    StoreU16(pbNewRun + 2, 6);
+    StoreU16(pbNewRun + 4, 0);
+    m_cRunRecords = 0;
+    return true;
 }
 
 } // namespace Quillomere

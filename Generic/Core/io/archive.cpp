@@ -1,6 +1,7 @@
 // Readers and writers of file formats: XvxArchive, the reader and writer bases, and the archive descriptions
 // with their look-ups by file name and MIME type.
 #include "Core/io/archive.h"
+#include "Core/model/registrypaths.h"
 
 #include "Core/io/multiloader.h"
 #include "Core/io/stream.h"
@@ -21,8 +22,8 @@ constexpr const char* kDescriptionStem = "arcdesc";
 // The source file the stream failures name.
 constexpr const char* kStreamStem = "archive";
 
-constexpr const char16_t* kInputFolder = u"Archives/Input";
-constexpr const char16_t* kOutputFolder = u"Archives/Output";
+constexpr const char16_t* kInputFolder = RegistryPaths::kArchiveInput;
+constexpr const char16_t* kOutputFolder = RegistryPaths::kArchiveOutput;
 
 // Calls fn with each non-empty ";"-separated entry of the list until it answers true.
 template <class F>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Core/base/ustring.h"
+#include "Core/model/registrypaths.h"
 
 #include <atomic>
 #include <cstdint>
@@ -111,10 +112,10 @@ using CvxWorldPointOfInterest = CvxPointOfInterest<CvxWorld*, int32_t>;
 // The points the core itself creates at start-up.
 namespace SystemPoints
 {
-inline constexpr const char16_t* kOnWorldCreate = u"POI/System/OnWorldCreate";
-inline constexpr const char16_t* kOnWorldDestroy = u"POI/System/OnWorldDestroy";
-inline constexpr const char16_t* kThreadInitialize = u"POI/Thread/Initialize";
-inline constexpr const char16_t* kThreadShutDown = u"POI/Thread/ShutDown";
+inline constexpr const char16_t* kOnWorldCreate = RegistryPaths::kPoiSystemOnWorldCreate;
+inline constexpr const char16_t* kOnWorldDestroy = RegistryPaths::kPoiSystemOnWorldDestroy;
+inline constexpr const char16_t* kThreadInitialize = RegistryPaths::kPoiThreadInitialize;
+inline constexpr const char16_t* kThreadShutDown = RegistryPaths::kPoiThreadShutDown;
 } // namespace SystemPoints
 
 // The points the bootstrap host creates below "POI/BootStrap/", with the types they carry. Window-related
@@ -135,23 +136,23 @@ using CvxWindowPoint = CvxPointOfInterest<void*, int32_t>;
 // "GO", "Idle", "Exit": the argument is the main window for "GO", unused for the others.
 using CvxSignalPoint = CvxPointOfInterest<void*, int32_t>;
 
-inline constexpr const char16_t* kGetFile = u"POI/BootStrap/Container/GetFile";
-inline constexpr const char16_t* kLinkTo = u"POI/BootStrap/LinkTo";
-inline constexpr const char16_t* kProgress = u"POI/BootStrap/Progress";
-inline constexpr const char16_t* kProgressText = u"POI/BootStrap/ProgressText";
-inline constexpr const char16_t* kUserCommand = u"POI/BootStrap/UserCommand";
+inline constexpr const char16_t* kGetFile = RegistryPaths::kPoiBootStrapContainerGetFile;
+inline constexpr const char16_t* kLinkTo = RegistryPaths::kPoiBootStrapLinkTo;
+inline constexpr const char16_t* kProgress = RegistryPaths::kPoiBootStrapProgress;
+inline constexpr const char16_t* kProgressText = RegistryPaths::kPoiBootStrapProgressText;
+inline constexpr const char16_t* kUserCommand = RegistryPaths::kPoiBootStrapUserCommand;
 inline constexpr const char16_t* kWindowPoints[] = {
-    u"POI/BootStrap/Message",
-    u"POI/BootStrap/MainCreate",
-    u"POI/BootStrap/MainDestroy",
-    u"POI/BootStrap/MainMove",
-    u"POI/BootStrap/MainResize",
-    u"POI/BootStrap/MainRecalcLayout",
-    u"POI/BootStrap/MainPaletteChanged",
+    RegistryPaths::kPoiBootStrapMessage,
+    RegistryPaths::kPoiBootStrapMainCreate,
+    RegistryPaths::kPoiBootStrapMainDestroy,
+    RegistryPaths::kPoiBootStrapMainMove,
+    RegistryPaths::kPoiBootStrapMainResize,
+    RegistryPaths::kPoiBootStrapMainRecalcLayout,
+    RegistryPaths::kPoiBootStrapMainPaletteChanged,
 };
-inline constexpr const char16_t* kMainDestroy = u"POI/BootStrap/MainDestroy";
-inline constexpr const char16_t* kSignalPoints[] = {u"POI/BootStrap/GO", u"POI/BootStrap/Idle",
-                                                    u"POI/BootStrap/Exit"};
+inline constexpr const char16_t* kMainDestroy = RegistryPaths::kPoiBootStrapMainDestroy;
+inline constexpr const char16_t* kSignalPoints[] = {
+    RegistryPaths::kPoiBootStrapGO, RegistryPaths::kPoiBootStrapIdle, RegistryPaths::kPoiBootStrapExit};
 } // namespace BootStrap
 
 } // namespace Quillomere

@@ -1,6 +1,7 @@
 // Entities: construction and destruction, attribute placement, the stamping link family, properties, the
 // "Entity" description, derivation, copies and moves between worlds.
 #include "Core/model/entity.h"
+#include "Core/model/registrypaths.h"
 
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
@@ -145,8 +146,8 @@ void CvxEntity::DeleteDerivations() noexcept
 
 void CvxEntity::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription =
-        new CvxAttributeDescription(u"Attributes/Entity", u"Entity", u"Entity", nullptr, nullptr, nullptr);
+    CvxAttributeDescription* pDescription = new CvxAttributeDescription(RegistryPaths::kAttrEntity, u"Entity",
+                                                                        u"Entity", nullptr, nullptr, nullptr);
     const EvxPropertyType kEntityRef = evxPropEntityRef | evxPropReadOnly;
     new CvxAttributeProperty(pDescription, u"Name", evxPropString, evxUsageNotSaved, kPropIDName, 1);
     new CvxAttributeProperty(pDescription, u"Entity", kEntityRef, evxUsageNotSaved, kPropIDEntity, 1);
@@ -166,7 +167,7 @@ void CvxEntity::RemoveDescription()
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr)
         return;
-    if (CvxRegistryEntry* pEntry = pRegistry->Find(u"Attributes/Entity"))
+    if (CvxRegistryEntry* pEntry = pRegistry->Find(RegistryPaths::kAttrEntity))
     {
         pEntry->Destroy();
         pEntry->UnLink();

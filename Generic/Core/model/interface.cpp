@@ -2,6 +2,7 @@
 // CvxAttributeInterface<I>), the functors they make (CvxFunctorInterface), resolving an interface on an
 // attribute, and the registration of interface descriptions from their method tables.
 #include "Core/model/interface.h"
+#include "Core/model/registrypaths.h"
 
 #include "Core/model/core.h"
 #include "Core/model/description.h"
@@ -15,7 +16,7 @@ namespace
 
 CvxString InterfacePath(const SvxInterfaceTable& table)
 {
-    return CvxString("Interfaces/") + CvxString(table.pszKind);
+    return CvxString(RegistryPaths::Narrow::kInterfacesPrefix) + CvxString(table.pszKind);
 }
 
 CvxString InterfaceTag(const char* pszKind)

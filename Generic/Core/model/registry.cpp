@@ -1,6 +1,7 @@
 // The registry: path look-up over the index, creation of missing parents, index maintenance, the lock's
 // nested holds, and the macro look-up behind CvxString::ExpandMacros.
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
@@ -39,8 +40,8 @@ bool LookupMacro(const CvxConstantString& strName, CvxString& strResult)
     if (pRegistry == nullptr)
         return false;
     CvxRegistryReadLock lock(pRegistry);
-    const auto* pMacro =
-        dynamic_cast<const CvxRegistryString*>(pRegistry->Find(CvxString(u"Macros/") + strName));
+    const auto* pMacro = dynamic_cast<const CvxRegistryString*>(
+        pRegistry->Find(CvxString(RegistryPaths::kMacroPrefix) + strName));
     if (pMacro == nullptr)
         return false;
     strResult += pMacro->strString();

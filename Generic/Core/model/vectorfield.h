@@ -10,6 +10,7 @@
 #include "Core/model/attribute.h"
 #include "Core/model/description.h"
 #include "Core/model/interface.h"
+#include "Core/model/registrypaths.h"
 
 #include <cstdint>
 
@@ -175,7 +176,7 @@ public:
     // without bound.
     static constexpr int32_t kMaxFieldTypes = 1024;
     // The implementor entries of the vector-field interface hang below this registry path.
-    static constexpr const char* kImplementorPath = "AttrInterfaces/VectorField";
+    static constexpr const char* kImplementorPath = RegistryPaths::Narrow::kImplVectorField;
 
     CvxVectorFieldArray() = default;
     CvxVectorFieldArray(const CvxVectorFieldArray&) = delete;

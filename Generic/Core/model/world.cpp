@@ -1,6 +1,7 @@
 // CvxWorld: construction and tear-down, named roots, the attribute table, renaming, merging, walks over the
 // attributes, and the world's module tree.
 #include "Core/model/world.h"
+#include "Core/model/registrypaths.h"
 
 #include "Core/base/exception.h"
 #include "Core/model/attribute.h"
@@ -92,7 +93,7 @@ void ReportFailure(const std::exception_ptr& pFailure) noexcept
 // carries that name already (files keep the names worlds were written under), the first free "[n]" form.
 CvxRegistryEntry* NewUnnamedEntry(int32_t id, CvxWorld* pWorld)
 {
-    const CvxString strBase = CvxString(u"World/Unnamed") + CvxString(id, evxBaseDecimal);
+    const CvxString strBase = CvxString(RegistryPaths::kWorldUnnamedPrefix) + CvxString(id, evxBaseDecimal);
     for (int32_t n = 1;; ++n)
     {
         const CvxString strPath =
@@ -124,7 +125,8 @@ CvxWorld::CvxWorld(const CvxConstantString& strName)
     try
     {
         if (strName.Length() > 0)
-            m_prentName = new CvxRegistryEntry(CvxString(u"World/") + strName, nullptr, this);
+            m_prentName =
+                new CvxRegistryEntry(CvxString(RegistryPaths::kWorldPrefix) + strName, nullptr, this);
         else
             m_prentName = NewUnnamedEntry(m_id, this);
         m_prentAttrNames = new CvxRegistryEntry(m_prentName, CvxString(u"AttributeNames"), nullptr, this);
@@ -281,7 +283,7 @@ void CvxWorld::SetstrName(const CvxConstantString& strName)
     // A name is free when nothing is registered at "World/" + name, or only this world itself.
     auto fFree = [&](const CvxConstantString& strCandidate)
     {
-        CvxRegistryEntry* pEntry = registry.Find(CvxString(u"World/") + strCandidate);
+        CvxRegistryEntry* pEntry = registry.Find(CvxString(RegistryPaths::kWorldPrefix) + strCandidate);
         return pEntry == nullptr || pEntry == m_prentName;
     };
 
@@ -344,7 +346,8 @@ CvxWorld::CvxPoint* CvxWorld::FindPoint(const char* pszName) const
     if (pRegistry == nullptr || m_prentName == nullptr)
         return nullptr;
     CvxWorld* pThis = const_cast<CvxWorld*>(this);
-    return dynamic_cast<CvxPoint*>(pRegistry->Find(CvxString(u"POI/World/") + CvxString(pszName), pThis));
+    return dynamic_cast<CvxPoint*>(
+        pRegistry->Find(CvxString(RegistryPaths::kPoiWorldPrefix) + CvxString(pszName), pThis));
 }
 
 CvxWorld::CvxPoint* CvxWorld::pOnCreate() const

@@ -4,6 +4,7 @@
 
 #include "Core/base/thread.h"
 #include "Core/base/ustring.h"
+#include "Core/model/registrypaths.h"
 
 #include <cstdint>
 #include <memory>
@@ -132,7 +133,7 @@ private:
 
 // The point an HXL run event raises, with its call data as the argument.
 using CvxRunHXLPoint = CvxPointOfInterest<CvxFuncData, int32_t>;
-inline constexpr const char16_t* kRunHXLPoint = u"POI/UIComponent/HXL/Execute";
+inline constexpr const char16_t* kRunHXLPoint = RegistryPaths::kPoiUIComponentHXLExecute;
 
 // Runs an HXL function by raising "POI/UIComponent/HXL/Execute": below the registry's root for the system
 // world (or no world), else relative to the event's world. The point and the world are looked up when the

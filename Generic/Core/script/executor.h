@@ -10,6 +10,7 @@
 #include "Core/base/object.h"
 #include "Core/base/ustring.h"
 #include "Core/model/attribute.h"
+#include "Core/model/registrypaths.h"
 
 #include <cstdint>
 #include <cstring>
@@ -58,9 +59,9 @@ public:
 using CvxCompilerPoint = CvxPointOfInterest<CvxCompilerRecord, int32_t>;
 using CvxCompilerStructPoint = CvxPointOfInterest<CvxCompilerStructRecord, int32_t>;
 
-inline constexpr const char16_t* kExecutorRegisterFunction = u"POI/Executor/RegisterFunction";
-inline constexpr const char16_t* kExecutorRegisterStruct = u"POI/Executor/RegisterStruct";
-inline constexpr const char16_t* kExecutorRemove = u"POI/Executor/Remove";
+inline constexpr const char16_t* kExecutorRegisterFunction = RegistryPaths::kPoiExecutorRegisterFunction;
+inline constexpr const char16_t* kExecutorRegisterStruct = RegistryPaths::kPoiExecutorRegisterStruct;
+inline constexpr const char16_t* kExecutorRemove = RegistryPaths::kPoiExecutorRemove;
 
 // The codes of XvxExecutorRunTime, one per entry of its message table.
 enum EvxExecutorError : int32_t

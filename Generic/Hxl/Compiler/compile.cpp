@@ -4,6 +4,7 @@
 
 #include "Hxl/Compiler/parsenode.h"
 #include "Hxl/Compiler/parser.h"
+#include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scanner.h"
 #include "Hxl/Compiler/statements.h"
 
@@ -107,6 +108,7 @@ EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
         return evxFunctorStop;
     }
 
+    CvxParseOverloadedFuncRef::CvxSharing sharing;
     CvxHXLScanner scanner(*interfaces.pSource);
     CvxHXLParser parser(scanner, errors, pWorld);
     scanner.SetParser(&parser);

@@ -4,6 +4,7 @@
 
 #include "Core/model/attribute.h"
 #include "Core/model/poi.h"
+#include "Core/model/registrypaths.h"
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@ class CvxExecutableInterface;
 class CvxParseProgram;
 class CvxSourceInterface;
 
-inline constexpr const char16_t* kCompilePoint = u"HXL/Compiler/Compile";
+inline constexpr const char16_t* kCompilePoint = RegistryPaths::kHxlCompilerCompile;
 
 // What "HXL/Compiler/Compile" carries. Source, executable and errors must be given; the executable must be
 // carried by an attribute of an entity of a world. The debug sink may be null.

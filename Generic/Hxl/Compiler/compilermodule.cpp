@@ -18,6 +18,7 @@
 #include "Core/model/dagnode.h"
 #include "Core/model/entity.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <sstream>
@@ -53,7 +54,7 @@ void ForSystemWorld(EvxFunctor (*pfnHook)(CvxWorld*&, int32_t&))
 CvxModuleHXLCompiler* CvxModuleHXLCompiler::s_pInstance = nullptr;
 
 CvxModuleHXLCompiler::CvxModuleHXLCompiler(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxString(u"Modules/HXLCompiler"), CvxString(u"Nivrel project"),
+    : CvxModule(pWorld, CvxString(RegistryPaths::kModuleHXLCompiler), CvxString(u"Nivrel project"),
                 CvxString(u"HXL compiler module for NIVREL"), 1, 0)
 {
     s_pInstance = this;
@@ -464,8 +465,8 @@ EvxFunctor CvxModuleHXLCompiler::HookWorldCreate(CvxWorld*& pWorld, int32_t&)
     CvxModuleHXLCompiler* pModule = s_pInstance;
     if (pModule == nullptr || pWorld == nullptr)
         return evxFunctorContinue;
-    auto* pFunctor =
-        new CvxWorldFunctor(FindPoint<CvxWorld*>(u"POI/World/OnCreate", pWorld), &CompileWorldSources);
+    auto* pFunctor = new CvxWorldFunctor(FindPoint<CvxWorld*>(RegistryPaths::kPoiWorldOnCreate, pWorld),
+                                         &CompileWorldSources);
     if (auto* pPair = pModule->m_worldHooks.Find(pWorld))
         delete pPair->Value();
     pModule->m_worldHooks.Add(pWorld, pFunctor);

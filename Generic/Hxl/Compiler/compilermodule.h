@@ -7,6 +7,7 @@
 #include "Core/base/map.h"
 #include "Core/model/module.h"
 #include "Core/model/poi.h"
+#include "Core/model/registrypaths.h"
 #include "Core/script/executor.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ class CvxSourceInterface;
 class CvxWorld;
 struct SvxNativeOperator;
 
-inline constexpr const char16_t* kNativeScopePath = u"HXL/Compiler/Native_Scope";
+inline constexpr const char16_t* kNativeScopePath = RegistryPaths::kHxlCompilerNativeScope;
 
 // "Modules/HXLCompiler"; one per process at most.
 class CvxModuleHXLCompiler : public CvxModule

@@ -9,6 +9,7 @@
 #include "Core/model/interface.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 
 namespace Quillomere
 {
@@ -16,8 +17,8 @@ namespace Quillomere
 namespace
 {
 
-const char16_t* const kDescriptionPath = u"Attributes/Debug/HXLDebug";
-const char16_t* const kDebugPath = u"AttrInterfaces/Debug/HXLDebug/Standard";
+const char16_t* const kDescriptionPath = RegistryPaths::kAttrDebugHXLDebug;
+const char16_t* const kDebugPath = RegistryPaths::kImplDebugHXLDebugStandard;
 
 // An array of groups whose elements are not stored one by one.
 constexpr int32_t kCompactGroupArray = evxPropCompact | evxPropArray | evxPropGroup;

@@ -9,6 +9,7 @@
 #include "Core/model/interface.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 
 namespace Quillomere
 {
@@ -16,9 +17,9 @@ namespace Quillomere
 namespace
 {
 
-const char16_t* const kDescriptionPath = u"Attributes/Source/HXLSource";
-const char16_t* const kSourcePath = u"AttrInterfaces/Source/HXLSource/Standard";
-const char16_t* const kTextPath = u"AttrInterfaces/Text/HXLSource/Standard";
+const char16_t* const kDescriptionPath = RegistryPaths::kAttrSourceHXLSource;
+const char16_t* const kSourcePath = RegistryPaths::kImplSourceHXLSourceStandard;
+const char16_t* const kTextPath = RegistryPaths::kImplTextHXLSourceStandard;
 
 // The characters up to the first 0 (none for a null pointer).
 CvxString TextAt(const char16_t* pText)

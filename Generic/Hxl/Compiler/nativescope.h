@@ -37,7 +37,8 @@ public:
 
 // One declaration: the entry named by its signature below the entry of its name; its ID is the
 // declaration's, and it owns the declaration.
-class CvxRegistryHXLSymbol : private CvxRegistryConstruction<CvxRegistryHXLSymbol>, public CvxRegistrySymbol
+class CvxRegistryHXLSymbol final : private CvxRegistryConstruction<CvxRegistryHXLSymbol>,
+                                   public CvxRegistrySymbol
 {
 public:
     CvxRegistryHXLSymbol(CvxTreeNode* pParent, CvxParseDeclaration* pDeclaration, CvxModule* pModule,

@@ -17,11 +17,7 @@ namespace
 // The numeric literal that an operand is, or null (a string literal is no operand of these operators).
 const CvxParseIDResolved* NumericLiteral(const CvxParseNode* pNode)
 {
-    if (const auto* pInt = dynamic_cast<const CvxParseLiteralInt*>(pNode))
-        return pInt;
-    if (const auto* pFloat = dynamic_cast<const CvxParseLiteralFloat*>(pNode))
-        return pFloat;
-    return dynamic_cast<const CvxParseLiteralDouble*>(pNode);
+    return pNode != nullptr && pNode->IsNumericLiteral() ? pNode->AsResolved() : nullptr;
 }
 
 // The literal of a folded value: a float rounded once to single precision, a char the low 16 bits.

@@ -11,6 +11,7 @@
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 
 #include <cstring>
 #include <iterator>
@@ -72,12 +73,23 @@ CvxTypeSig CvxParseNode::Type()
 
 void CvxParseNode::StackUse(int32_t& iCurrent, int32_t& iMaximum)
 {
+    // The sizes of the first children, kept from the first walk for the second: working a size out copies
+    // the child's type and its return type.
+    constexpr int32_t kKept = 8;
+    int32_t acKept[kKept];
+    int32_t aiKeptAlignment[kKept];
     int32_t iLargestAlignment = 1;
     int32_t iTotal = 0;
-    for (IvxChildren it(this); it.This() != nullptr; it.Next())
+    int32_t iChild = 0;
+    for (IvxChildren it(this); it.This() != nullptr; it.Next(), ++iChild)
     {
         int32_t iAlignment = 1;
         const int32_t cBytes = ValueSize(static_cast<CvxParseNode*>(it.This()), &iAlignment);
+        if (iChild < kKept)
+        {
+            acKept[iChild] = cBytes;
+            aiKeptAlignment[iChild] = iAlignment;
+        }
         if (cBytes == 0)
             continue;
         if (iAlignment > iLargestAlignment)
@@ -86,11 +98,12 @@ void CvxParseNode::StackUse(int32_t& iCurrent, int32_t& iMaximum)
     }
 
     int32_t iPlace = RoundUp(iCurrent, iLargestAlignment);
-    for (IvxChildren it(this); it.This() != nullptr; it.Next())
+    iChild = 0;
+    for (IvxChildren it(this); it.This() != nullptr; it.Next(), ++iChild)
     {
         auto* pChild = static_cast<CvxParseNode*>(it.This());
-        int32_t iAlignment = 1;
-        const int32_t cBytes = ValueSize(pChild, &iAlignment);
+        int32_t iAlignment = iChild < kKept ? aiKeptAlignment[iChild] : 1;
+        const int32_t cBytes = iChild < kKept ? acKept[iChild] : ValueSize(pChild, &iAlignment);
         iPlace = RoundUp(iPlace, cBytes == 0 ? 1 : iAlignment);
         pChild->StackUse(iCurrent, iMaximum);
         const int32_t iAdjust = iPlace - iCurrent;
@@ -336,15 +349,16 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
     // for the same argument types every time: the program keeps it under the declarations' addresses.
     std::u16string strChoiceKey;
     bool fKeepsChoice = m_pProgBelongs != nullptr;
-    for (const SvxCandidate& candidate : m_aCandidates)
+    for (int32_t i = 0; i < NumOverloads(); ++i)
     {
-        if (!fKeepsChoice || candidate.pNode != nullptr)
+        if (!fKeepsChoice || NodeAt(i) != nullptr)
         {
             fKeepsChoice = false;
             break;
         }
-        char16_t aUnits[sizeof(candidate.pDeclaration) / sizeof(char16_t)];
-        std::memcpy(aUnits, &candidate.pDeclaration, sizeof(aUnits));
+        const CvxParseDeclaration* pDeclaration = DeclarationAt(i);
+        char16_t aUnits[sizeof(pDeclaration) / sizeof(char16_t)];
+        std::memcpy(aUnits, &pDeclaration, sizeof(aUnits));
         strChoiceKey.append(aUnits, std::size(aUnits));
     }
     int32_t iBest = -1;
@@ -404,7 +418,7 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
             << CloseList;
         pChosen->TypeScore(IvxChildren(this), pErrors, Position());
     }
-    pChosen->UnLink(&m_candidates);
+    pChosen->UnLink(&Holder());
     pChosen->LinkAfterChild(this, pParent);
     while (CvxParseNode* pArgument = Child())
     {
@@ -467,8 +481,8 @@ int32_t CvxParseNode::OpCode(const CvxConstantString& strName)
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr)
         return m_OpCodeIllegal;
-    const auto* pEntry =
-        dynamic_cast<const CvxRegistryName*>(pRegistry->Find(CvxString(u"HXL/Executor/OpCodes/") + strName));
+    const auto* pEntry = dynamic_cast<const CvxRegistryName*>(
+        pRegistry->Find(CvxString(RegistryPaths::kHxlExecutorOpCodesPrefix) + strName));
     return pEntry != nullptr ? pEntry->ID() : m_OpCodeIllegal;
 }
 

@@ -10,6 +10,7 @@
 #include "Core/model/dagnode.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace Quillomere
 {
@@ -25,6 +26,10 @@ class CvxWorld;
 
 // A node of the parse tree, stamped with the source line it stands for. Deleting a node deletes the subtree
 // still linked below it. The passes of a compile walk the tree through the virtual operations below.
+class CvxParseDeclaration;
+class CvxParseDefinition;
+class CvxParseIDResolved;
+
 class CvxParseNode : public CvxTreeNode
 {
 public:
@@ -97,6 +102,19 @@ public:
     virtual int32_t CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags);
     // The size written in words.
     virtual int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset);
+
+    // --- what the node is, without a cast through the type hierarchy -----------------------------------
+    // The passes ask these of every node they walk; a dynamic cast costs a string comparison per class.
+    virtual CvxParseIDResolved* AsResolved() noexcept { return nullptr; }
+    const CvxParseIDResolved* AsResolved() const noexcept
+    {
+        return const_cast<CvxParseNode*>(this)->AsResolved();
+    }
+    virtual CvxParseDefinition* AsDefinition() noexcept { return nullptr; }
+    // An int (or char), float or double literal.
+    virtual bool IsNumericLiteral() const noexcept { return false; }
+    // The declaration a name of one stands for (see DeclarationOf); null for every other node.
+    virtual CvxParseDeclaration* pNamedDeclaration() noexcept { return nullptr; }
 
     // The instruction word: the opcode in the low 24 bits and this node's adjust in the top 8.
     int32_t Adjust(int32_t iOpcode) const noexcept;
@@ -196,6 +214,7 @@ class CvxParseIDResolved : public CvxParseID
 public:
     using CvxParseID::CvxParseID;
     int32_t IsResolved() const override { return 1; }
+    CvxParseIDResolved* AsResolved() noexcept override { return this; }
     // A new unparented node for the same thing, without children.
     virtual CvxParseIDResolved* Clone() const = 0;
 };
@@ -225,6 +244,7 @@ public:
     int32_t tokType() const override { return evxTokVariable; }
     CvxParseIDResolved* Clone() const override { return new CvxParseLiteral(m_value, Position()); }
     CvxTypeSig Type() override { return CvxTypeSig(CvxString(kLiteralSig<T>)); }
+    bool IsNumericLiteral() const noexcept override { return !std::is_same_v<T, CvxString>; }
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
@@ -350,9 +370,13 @@ class CvxParseFunctionNative : public CvxParseFunctionRef
 {
 public:
     CvxParseFunctionNative(const CvxParseDeclaration* pDeclaration, int32_t iOpcode, int32_t iPosition = 0)
-        : CvxParseFunctionRef(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration),
-          m_iOpcode(iOpcode)
+        : CvxParseFunctionRef(CvxString(), iPosition), m_pDeclaration(pDeclaration), m_iOpcode(iOpcode)
     {
+    }
+    // The declaration's name: a node that stands for a declaration keeps no copy of its own.
+    const CvxString& Name() const override
+    {
+        return m_pDeclaration != nullptr ? m_pDeclaration->strName() : CvxParseFunctionRef::Name();
     }
     CvxTypeSig Type() override { return m_pDeclaration != nullptr ? m_pDeclaration->Sig() : CvxTypeSig(); }
     CvxParseIDResolved* Clone() const override

@@ -11,6 +11,7 @@
 #include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 
 #include "Core/model/errorlist.h"
 
@@ -76,7 +77,7 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
     m_pConstruction =
         NewOwningScope(new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0), 0);
     m_pPending->AppendDefinition(m_pConstruction->pDeclaration());
-    auto* pNative = dynamic_cast<CvxRegistryHXLScope*>(RegistryEntry(u"HXL/Compiler/Native_Scope"));
+    auto* pNative = dynamic_cast<CvxRegistryHXLScope*>(RegistryEntry(RegistryPaths::kHxlCompilerNativeScope));
     CvxScopePtr::SetStaticScopes(m_pPending.get(), pNative, RegistryEntry(u"PublicSymbols"),
                                  RegistryEntry(u"Interfaces"));
     CvxParseNode::m_pNativeScope = pNative != nullptr ? CvxScopePtr(pNative) : CvxScopePtr();

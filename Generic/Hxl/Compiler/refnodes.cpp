@@ -13,6 +13,8 @@
 #include "Core/model/regentry.h"
 #include "Core/model/world.h"
 
+#include <algorithm>
+
 namespace Quillomere
 {
 
@@ -224,9 +226,22 @@ const CvxString& CvxParseOverloadedFuncRef::Name() const
     return pFirst != nullptr ? pFirst->Name() : CvxParseIDResolved::Name();
 }
 
+CvxParseOverloadedFuncRef::CvxSharing* CvxParseOverloadedFuncRef::s_pSharing = nullptr;
+
+CvxParseOverloadedFuncRef::CvxSharing::CvxSharing() noexcept : m_pOuter(s_pSharing)
+{
+    s_pSharing = this;
+}
+
+CvxParseOverloadedFuncRef::CvxSharing::~CvxSharing()
+{
+    s_pSharing = m_pOuter;
+}
+
 CvxParseIDResolved* CvxParseOverloadedFuncRef::Clone() const
 {
     auto* pCopy = new CvxParseOverloadedFuncRef(CvxParseIDResolved::Name(), Position());
+    pCopy->m_pDeclared = m_pDeclared;
     for (const SvxCandidate& candidate : m_aCandidates)
         if (candidate.pNode != nullptr)
             pCopy->AddCandidate(candidate.pNode->Clone());
@@ -237,21 +252,79 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::Clone() const
     return pCopy;
 }
 
+void CvxParseOverloadedFuncRef::Complete()
+{
+    if (m_pDeclared != nullptr)
+        return;
+    const bool fDeclaredOnly =
+        s_pSharing != nullptr && !m_aCandidates.empty() &&
+        std::all_of(m_aCandidates.begin(), m_aCandidates.end(),
+                    [](const SvxCandidate& candidate) { return candidate.pNode == nullptr; });
+    if (!fDeclaredOnly)
+    {
+        m_aCandidates.shrink_to_fit();
+        return;
+    }
+    const auto Same = [this](const CvxSharing::TvxDeclared& aList)
+    {
+        return std::equal(aList.begin(), aList.end(), m_aCandidates.begin(), m_aCandidates.end(),
+                          [](const CvxParseDeclaration* pDeclaration, const SvxCandidate& candidate)
+                          { return pDeclaration == candidate.pDeclaration; });
+    };
+    std::vector<std::shared_ptr<const CvxSharing::TvxDeclared>>& apLists =
+        s_pSharing->m_mapLists[{m_aCandidates.front().pDeclaration, m_aCandidates.size()}];
+    const auto itFound = std::find_if(apLists.begin(), apLists.end(),
+                                      [&](const std::shared_ptr<const CvxSharing::TvxDeclared>& pList)
+                                      { return Same(*pList); });
+    if (itFound != apLists.end())
+        m_pDeclared = *itFound;
+    else
+    {
+        auto pNew = std::make_shared<CvxSharing::TvxDeclared>();
+        pNew->reserve(m_aCandidates.size());
+        for (const SvxCandidate& candidate : m_aCandidates)
+            pNew->push_back(candidate.pDeclaration);
+        apLists.push_back(pNew);
+        m_pDeclared = std::move(pNew);
+    }
+    std::vector<SvxCandidate>().swap(m_aCandidates);
+}
+
+std::vector<CvxParseOverloadedFuncRef::SvxCandidate>& CvxParseOverloadedFuncRef::OwnCandidates() const
+{
+    if (m_pDeclared != nullptr)
+    {
+        m_aCandidates.reserve(m_pDeclared->size());
+        for (const CvxParseDeclaration* pDeclaration : *m_pDeclared)
+            m_aCandidates.push_back({pDeclaration, nullptr});
+        m_pDeclared.reset();
+    }
+    return m_aCandidates;
+}
+
+CvxParseNode& CvxParseOverloadedFuncRef::Holder() const
+{
+    if (m_pCandidates == nullptr)
+        m_pCandidates = std::make_unique<CvxParseNode>();
+    return *m_pCandidates;
+}
+
 void CvxParseOverloadedFuncRef::AddCandidate(CvxParseIDResolved* pCandidate)
 {
-    pCandidate->LinkLastChild(&m_candidates);
-    m_aCandidates.push_back({nullptr, pCandidate});
+    std::vector<SvxCandidate>& aCandidates = OwnCandidates();
+    pCandidate->LinkLastChild(&Holder());
+    aCandidates.push_back({nullptr, pCandidate});
 }
 
 CvxParseIDResolved* CvxParseOverloadedFuncRef::pOverload(int32_t i) const
 {
     if (i < 0 || i >= NumOverloads())
         return nullptr;
-    SvxCandidate& candidate = m_aCandidates[static_cast<size_t>(i)];
+    SvxCandidate& candidate = OwnCandidates()[static_cast<size_t>(i)];
     if (candidate.pNode == nullptr)
     {
         candidate.pNode = static_cast<const CvxParseIDResolved*>(candidate.pDeclaration->pUsage())->Clone();
-        candidate.pNode->LinkLastChild(&m_candidates);
+        candidate.pNode->LinkLastChild(&Holder());
     }
     return candidate.pNode;
 }
@@ -261,19 +334,18 @@ CvxChildIterator<CvxParseIDResolved> CvxParseOverloadedFuncRef::pOverloads() con
     for (int32_t i = 0; i < NumOverloads(); ++i)
     {
         CvxParseIDResolved* pNode = pOverload(i);
-        pNode->UnLink(&m_candidates);
-        pNode->LinkLastChild(&m_candidates);
+        pNode->UnLink(&Holder());
+        pNode->LinkLastChild(&Holder());
     }
-    return CvxChildIterator<CvxParseIDResolved>(&m_candidates);
+    return CvxChildIterator<CvxParseIDResolved>(&Holder());
 }
 
 CvxParseIDResolved* CvxParseOverloadedFuncRef::ScoredNode(int32_t i) const
 {
-    const SvxCandidate& candidate = m_aCandidates[static_cast<size_t>(i)];
-    if (candidate.pNode != nullptr)
-        return candidate.pNode;
+    if (CvxParseIDResolved* pNode = NodeAt(i))
+        return pNode;
     return const_cast<CvxParseIDResolved*>(
-        static_cast<const CvxParseIDResolved*>(candidate.pDeclaration->pUsage()));
+        static_cast<const CvxParseIDResolved*>(DeclarationAt(i)->pUsage()));
 }
 
 void CvxParseOverloadedFuncRef::TypeCheck(CvxErrorInterface* pErrors)
@@ -285,27 +357,18 @@ void CvxParseOverloadedFuncRef::TypeCheck(CvxErrorInterface* pErrors)
 
 void CvxParseOverloadedFuncRef::CopyFunction(const CvxParseDeclaration* pDeclaration)
 {
-    if (dynamic_cast<const CvxParseIDResolved*>(pDeclaration->pUsage()) != nullptr)
-        m_aCandidates.push_back({pDeclaration, nullptr});
+    if (pDeclaration->pUsage() != nullptr && pDeclaration->pUsage()->AsResolved() != nullptr)
+        OwnCandidates().push_back({pDeclaration, nullptr});
+}
+
+CvxParseDeclaration* CvxParseOverloadedFuncRef::pNamedDeclaration() noexcept
+{
+    return m_pDeclaration != nullptr ? m_pDeclaration : DeclarationOf(pOverload(0));
 }
 
 CvxParseDeclaration* DeclarationOf(CvxParseNode* pNode)
 {
-    if (auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pNode))
-        return pSet->pDeclaration() != nullptr ? pSet->pDeclaration() : DeclarationOf(pSet->pOverload(0));
-    if (auto* pVariable = dynamic_cast<CvxParseVariableRef*>(pNode))
-        return pVariable->pDeclaration();
-    if (auto* pType = dynamic_cast<CvxParseTypeRef*>(pNode))
-        return pType->pDeclaration();
-    if (auto* pScope = dynamic_cast<CvxParseScopeRef*>(pNode))
-        return pScope->pDeclaration();
-    if (auto* pLocal = dynamic_cast<CvxParseFunctionLocal*>(pNode))
-        return pLocal->pDeclaration();
-    if (auto* pDrop = dynamic_cast<CvxParseFunctionDrop*>(pNode))
-        return pDrop->pDeclaration();
-    if (auto* pNull = dynamic_cast<CvxParseFunctionNull*>(pNode))
-        return pNull->pDeclaration();
-    return nullptr;
+    return pNode != nullptr ? pNode->pNamedDeclaration() : nullptr;
 }
 
 CvxParseAttrPropRef::CvxParseAttrPropRef(CvxAttributeProperty* pProperty, int32_t iPosition)

@@ -5,7 +5,12 @@
 
 #include "Hxl/Compiler/parsenode.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Quillomere
@@ -22,9 +27,14 @@ class CvxParseDeclarationRef : public CvxParseIDResolved
 {
 public:
     CvxParseDeclarationRef(CvxParseDeclaration* pDeclaration, int32_t iPosition)
-        : CvxParseIDResolved(pDeclaration != nullptr ? pDeclaration->strName() : CvxString(), iPosition),
-          m_pDeclaration(pDeclaration)
+        : CvxParseIDResolved(CvxString(), iPosition), m_pDeclaration(pDeclaration)
     {
+    }
+    // The declaration's name (empty without one): a node that stands for a declaration keeps no copy of its
+    // own.
+    const CvxString& Name() const override
+    {
+        return m_pDeclaration != nullptr ? m_pDeclaration->strName() : CvxParseIDResolved::Name();
     }
     CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     CvxTypeSig Type() override { return m_pDeclaration != nullptr ? m_pDeclaration->Sig() : CvxTypeSig(); }
@@ -58,6 +68,7 @@ public:
         return pCopy;
     }
     CvxTypeSig Type() override { return m_sig; }
+    CvxParseDeclaration* pNamedDeclaration() noexcept override { return pDeclaration(); }
 
     void MakeConst() { m_sig.MakeConst(); }
     void AppendType(const CvxConstantString& strText) { m_sig = CvxTypeSig(m_sig.strText() + strText); }
@@ -78,6 +89,7 @@ class CvxParseVariableRef : public CvxParseDeclarationRef<CvxParseNode::evxTokVa
 public:
     using CvxParseDeclarationRef::CvxParseDeclarationRef;
     CvxParseIDResolved* Clone() const override { return new CvxParseVariableRef(pDeclaration(), Position()); }
+    CvxParseDeclaration* pNamedDeclaration() noexcept override { return pDeclaration(); }
     // "argument", "autovar" or "staticvar" by the declaration's storage, with its definition's offset.
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 };
@@ -91,6 +103,7 @@ public:
     {
         return CopyScope(new CvxParseScopeRef(pDeclaration(), Position()));
     }
+    CvxParseDeclaration* pNamedDeclaration() noexcept override { return pDeclaration(); }
 
 protected:
     CvxParseIDResolved* CopyScope(CvxParseIDResolved* pCopy) const
@@ -117,15 +130,17 @@ class CvxParseFunctionHook : public CvxParseFunctionRef
 {
 public:
     CvxParseFunctionHook(CvxParseDeclaration* pDeclaration, int32_t iPosition)
-        : CvxParseFunctionRef(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration)
+        : CvxParseFunctionRef(CvxString(), iPosition), m_pDeclaration(pDeclaration)
     {
     }
+    const CvxString& Name() const override { return m_pDeclaration->strName(); }
     CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     CvxTypeSig Type() override { return m_pDeclaration->Sig(); }
     CvxParseIDResolved* Clone() const override
     {
         return new CvxParseFunctionHook(m_pDeclaration, Position());
     }
+    CvxParseDeclaration* pNamedDeclaration() noexcept override { return m_pDeclaration; }
     // A call that emits nothing leaves the tree with its arguments (the answer is then 1).
     int32_t Optimise(CvxErrorInterface* pErrors) override;
     // The argument's code, then the discarding instruction for its size.
@@ -145,15 +160,17 @@ class CvxParseFunctionLocal : public CvxParseFunctionRef
 {
 public:
     CvxParseFunctionLocal(CvxParseDeclaration* pDeclaration, int32_t iPosition)
-        : CvxParseFunctionRef(pDeclaration->strName(), iPosition), m_pDeclaration(pDeclaration)
+        : CvxParseFunctionRef(CvxString(), iPosition), m_pDeclaration(pDeclaration)
     {
     }
+    const CvxString& Name() const override { return m_pDeclaration->strName(); }
     CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     CvxTypeSig Type() override { return m_pDeclaration->Sig(); }
     CvxParseIDResolved* Clone() const override
     {
         return new CvxParseFunctionLocal(m_pDeclaration, Position());
     }
+    CvxParseDeclaration* pNamedDeclaration() noexcept override { return m_pDeclaration; }
     // The arguments' code and "call_local" with the displacement from the next word to the function; a
     // function without a definition is reported (20008) and called all the same.
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
@@ -293,17 +310,25 @@ public:
     void CopyFunction(const CvxParseDeclaration* pDeclaration);
     // Appends the candidate (the set takes it).
     void AddCandidate(CvxParseIDResolved* pCandidate);
+    // Room for c candidates in all, made before they are added.
+    void Reserve(int32_t c) { OwnCandidates().reserve(static_cast<size_t>(std::max(c, 0))); }
     // The i-th candidate, copied from its declaration's usage first when it has not been yet.
     CvxParseIDResolved* pOverload(int32_t i) const;
-    int32_t NumOverloads() const noexcept { return static_cast<int32_t>(m_aCandidates.size()); }
-    // The look-up that made the set has added every candidate: the list takes no more room than they need.
-    void Complete() { m_aCandidates.shrink_to_fit(); }
+    int32_t NumOverloads() const noexcept
+    {
+        return static_cast<int32_t>(m_pDeclared != nullptr ? m_pDeclared->size() : m_aCandidates.size());
+    }
+    // The look-up that made the set has added every candidate: the list takes no more room than they need,
+    // and a list of declarations only is shared with the sets that found the same ones, while sharing is on.
+    void Complete();
     // Every candidate, each copied first where it has not been, in order.
     CvxChildIterator<CvxParseIDResolved> pOverloads() const;
 
     // The declaration that a member access reached the set through, and the attribute property of a method.
     CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     void SetDeclaration(CvxParseDeclaration* pDeclaration) noexcept { m_pDeclaration = pDeclaration; }
+    // The declaration it was reached through, else its first candidate's.
+    CvxParseDeclaration* pNamedDeclaration() noexcept override;
     CvxAttributeProperty* pProperty() const noexcept { return m_pProperty; }
     void SetProperty(CvxAttributeProperty* pProperty) noexcept { m_pProperty = pProperty; }
 
@@ -313,6 +338,35 @@ public:
     CvxParseIDResolved* ResolveOverloads(CvxErrorInterface* pErrors);
 
     static constexpr int32_t kErrorAmbiguous = 20002;
+
+    // While one lives (a compile makes one), sets whose candidates are all still their declarations share
+    // one list of them: the sets of the common operators hold dozens each, and a source names them in every
+    // statement. The lists live on with the sets that hold them.
+    class CvxSharing
+    {
+    public:
+        CvxSharing() noexcept;
+        ~CvxSharing();
+        CvxSharing(const CvxSharing&) = delete;
+        CvxSharing& operator=(const CvxSharing&) = delete;
+
+    private:
+        friend class CvxParseOverloadedFuncRef;
+        using TvxDeclared = std::vector<const CvxParseDeclaration*>;
+        // The lists made so far, by their first declaration and their length (so that the lists of a set
+        // that grows declaration by declaration never share a bucket).
+        using TvxListKey = std::pair<const CvxParseDeclaration*, size_t>;
+        struct SvxListKeyHash
+        {
+            size_t operator()(const TvxListKey& key) const noexcept
+            {
+                return std::hash<const void*>()(key.first) ^ (key.second * 0x9E3779B97F4A7C15ull);
+            }
+        };
+        std::unordered_map<TvxListKey, std::vector<std::shared_ptr<const TvxDeclared>>, SvxListKeyHash>
+            m_mapLists;
+        CvxSharing* m_pOuter;
+    };
 
 private:
     // A candidate: the node the set holds, or the declaration whose usage stands for it until it is copied.
@@ -325,8 +379,27 @@ private:
     // has the same type as a copy would.
     CvxParseIDResolved* ScoredNode(int32_t i) const;
 
-    // A plain node, so that a candidate's parent is a parse node like any other's.
-    mutable CvxParseNode m_candidates;
+    // The candidate's declaration (null for a candidate added as a node) and its node, if copied yet.
+    const CvxParseDeclaration* DeclarationAt(int32_t i) const noexcept
+    {
+        return m_pDeclared != nullptr ? (*m_pDeclared)[static_cast<size_t>(i)]
+                                      : m_aCandidates[static_cast<size_t>(i)].pDeclaration;
+    }
+    CvxParseIDResolved* NodeAt(int32_t i) const noexcept
+    {
+        return m_pDeclared != nullptr ? nullptr : m_aCandidates[static_cast<size_t>(i)].pNode;
+    }
+    // The set's own list of candidates, made from the shared one first when it has none.
+    std::vector<SvxCandidate>& OwnCandidates() const;
+    // The parent of the copied candidates, made with the first: a plain node, so that a candidate's parent
+    // is a parse node like any other's.
+    CvxParseNode& Holder() const;
+
+    static CvxSharing* s_pSharing;
+
+    mutable std::unique_ptr<CvxParseNode> m_pCandidates;
+    // Either the shared declarations, or the set's own candidates.
+    mutable std::shared_ptr<const CvxSharing::TvxDeclared> m_pDeclared;
     mutable std::vector<SvxCandidate> m_aCandidates;
     CvxParseDeclaration* m_pDeclaration = nullptr;
     CvxAttributeProperty* m_pProperty = nullptr;

@@ -11,6 +11,7 @@
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include "hxlparse.hpp"
@@ -294,7 +295,8 @@ int32_t CvxHXLScanner::QuotedName()
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pWorld != nullptr && pRegistry != nullptr)
     {
-        const CvxString strPath = CvxString(u"AttributeNames/") + CvxString(strText, 1, strText.Length() - 2);
+        const CvxString strPath =
+            CvxString(RegistryPaths::kAttributeNamesPrefix) + CvxString(strText, 1, strText.Length() - 2);
         const auto* pName = dynamic_cast<const CvxAttributeName*>(pRegistry->Find(strPath, pWorld));
         CvxAttribute* pAttribute = pName != nullptr ? pWorld->FindAttribute(pName->ID()) : nullptr;
         if (pAttribute != nullptr)

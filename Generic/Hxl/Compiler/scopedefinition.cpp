@@ -40,7 +40,7 @@ std::vector<CvxParseDeclaration*> DefinedInside(CvxParseNode& scope, const CvxDe
     {
         CvxParseNode* pNode = aPending.back();
         aPending.pop_back();
-        if (auto* pDefinition = dynamic_cast<CvxParseDefinition*>(pNode))
+        if (CvxParseDefinition* pDefinition = pNode->AsDefinition())
             if (CvxParseDeclaration* pDeclaration = pDefinition->pDeclaration();
                 pDeclaration != nullptr && pDeclaration->pDefinition() == pDefinition &&
                 CvxDeclarationList::pListOf(pDeclaration) == &list)

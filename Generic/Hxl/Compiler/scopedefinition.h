@@ -19,6 +19,7 @@ public:
     ~CvxParseDefinition() override;
     CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
     CvxTypeSig Type() override { return m_pDeclaration != nullptr ? m_pDeclaration->Sig() : CvxTypeSig(); }
+    CvxParseDefinition* AsDefinition() noexcept override { return this; }
 
     // Lay out the frame and the static data: each takes the next free offset and returns the one after what
     // the definition takes.

@@ -10,6 +10,8 @@
 #include "Core/model/registry.h"
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 namespace Quillomere
 {
@@ -53,23 +55,31 @@ public:
         return m_pFound != nullptr ? m_pFound.release() : static_cast<CvxParseIDResolved*>(m_pSet.release());
     }
     bool HasFunctions() const noexcept { return m_pSet != nullptr; }
+    // The scope about to be searched holds up to c entries of the name: a set made among them takes room
+    // for as many candidates at once.
+    void Expect(int32_t c) noexcept { m_cExpected = c; }
 
 private:
     static CvxParseIDResolved* CloneUsage(const CvxParseDeclaration* pDeclaration)
     {
-        const auto* pUsage = dynamic_cast<const CvxParseIDResolved*>(pDeclaration->pUsage());
+        const CvxParseIDResolved* pUsage =
+            pDeclaration->pUsage() != nullptr ? pDeclaration->pUsage()->AsResolved() : nullptr;
         return pUsage != nullptr ? pUsage->Clone() : nullptr;
     }
     CvxParseOverloadedFuncRef& Set()
     {
         if (m_pSet == nullptr)
+        {
             m_pSet = std::make_unique<CvxParseOverloadedFuncRef>(m_strName, 0);
+            m_pSet->Reserve(m_cExpected);
+        }
         return *m_pSet;
     }
 
     CvxString m_strName;
     std::unique_ptr<CvxParseIDResolved> m_pFound;
     std::unique_ptr<CvxParseOverloadedFuncRef> m_pSet;
+    int32_t m_cExpected = 0;
 };
 
 CvxRegistry* Registry()
@@ -87,6 +97,17 @@ void FindInParseScope(const CvxParseScopeDefinition* pScope, CvxLookup& lookup,
         lookup.Declaration(pDeclaration);
 }
 
+// The entry as a symbol of the class S: a final class is told by its type alone, without the walk of the
+// class hierarchy (through both of its bases) that a dynamic cast makes.
+template <class S>
+S* SymbolOf(CvxRegistryEntry* pEntry)
+{
+    if constexpr (std::is_final_v<S>)
+        return pEntry != nullptr && typeid(*pEntry) == typeid(S) ? static_cast<S*>(pEntry) : nullptr;
+    else
+        return dynamic_cast<S*>(pEntry);
+}
+
 // Each symbol of the name below the scope, in child order, while the look-up is open.
 template <class S, class F>
 void ForEachSymbol(const CvxRegistryEntry* pScope, CvxLookup& lookup, const CvxConstantString& strName,
@@ -99,8 +120,9 @@ void ForEachSymbol(const CvxRegistryEntry* pScope, CvxLookup& lookup, const CvxC
     CvxRegistryEntry* pNameNode = pRegistry->FindChild(pScope, strName);
     if (pNameNode == nullptr)
         return;
+    lookup.Expect(pNameNode->cChildren());
     for (CvxChildIterator<CvxRegistryEntry> it(pNameNode); it.This() != nullptr && lookup.IsOpen(); it.Next())
-        if (auto* pSymbol = dynamic_cast<S*>(it.This()))
+        if (S* pSymbol = SymbolOf<S>(it.This()))
             take(pSymbol);
 }
 

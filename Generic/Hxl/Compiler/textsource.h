@@ -12,6 +12,7 @@
 #include "Core/model/errorlist.h"
 #include "Core/model/module.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <cstdint>
@@ -63,7 +64,7 @@ struct SvxHXLFrontEnd
 inline void StartCoreWithCompiler(const CvxConstantString& strModuleFolder, bool fLibrary = false)
 {
     CvxCore::RegisterResources();
-    new CvxRegistryString(CvxString(u"Macros/LibPath"), CvxString(strModuleFolder));
+    new CvxRegistryString(CvxString(RegistryPaths::kMacroLibPath), CvxString(strModuleFolder));
     CvxWorld& system = CvxCore::wldSystem();
     const char16_t* const apszModules[] = {u"executor", u"compiler", u"library"};
     for (int32_t i = 0; i < (fLibrary ? 3 : 2); ++i)

@@ -2,6 +2,7 @@
 #include "Hxl/Compiler/typesig.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Quillomere
 {
@@ -9,13 +10,30 @@ namespace Quillomere
 namespace
 {
 
-bool IsOneOf(char16_t c, const char* pszSet)
+// A set of ASCII characters as a mask of their codes, made at compile time: the flags of every signature
+// are worked out from such sets.
+struct SvxCharSet
 {
+    uint64_t auBits[2];
+};
+
+constexpr SvxCharSet CharSet(const char* pszSet)
+{
+    SvxCharSet set{{0, 0}};
     for (; *pszSet != 0; ++pszSet)
-        if (c == static_cast<char16_t>(*pszSet))
-            return true;
-    return false;
+        set.auBits[static_cast<unsigned char>(*pszSet) >> 6 & 1] |= uint64_t{1} << (*pszSet & 63);
+    return set;
 }
+
+bool IsOneOf(char16_t c, const SvxCharSet& set)
+{
+    return c < 128 && (set.auBits[c >> 6] >> (c & 63) & 1) != 0;
+}
+
+constexpr SvxCharSet kObjectLetters = CharSet("!#[GJMSXOgjmsxo");
+constexpr SvxCharSet kConstantLetters = CharSet("CDEFGIJKMOSTWXYZky");
+constexpr SvxCharSet kCasePrefixes = CharSet("&@%~");
+constexpr SvxCharSet kNumberLetters = CharSet("cCdDfFiI");
 
 bool IsDigit(char16_t c)
 {
@@ -141,7 +159,7 @@ void CvxTypeSig::SetFlags()
     m_fIsEntity = c == u'E' || c == u'e';
     m_fIsAttribute = c == u'T' || c == u't';
     m_fIsUser = c == u'O' || c == u'o';
-    m_fIsObject = IsOneOf(c, "!#[GJMSXOgjmsxo");
+    m_fIsObject = IsOneOf(c, kObjectLetters);
     m_fIsBasic = 0;
     // A fixed array is as constant as its element: followed through nested arrays without recursion, each
     // step looking at the element's text as Dereference would give it ("&" and the rest).
@@ -163,7 +181,7 @@ void CvxTypeSig::SetFlags()
             m_fIsConstant = 0;
         }
         else
-            m_fIsConstant = IsOneOf(e, "CDEFGIJKMOSTWXYZky");
+            m_fIsConstant = IsOneOf(e, kConstantLetters);
         break;
     }
 }
@@ -392,7 +410,7 @@ int32_t CvxTypeSig::cElements() const
 
 void CvxTypeSig::SetCase(char16_t (*pfnCase)(char16_t))
 {
-    const int32_t p = IsOneOf(At(0), "&@%~") ? 1 : 0;
+    const int32_t p = IsOneOf(At(0), kCasePrefixes) ? 1 : 0;
     if (p < m_strText.Length())
         m_strText[p] = pfnCase(At(p));
 }
@@ -480,7 +498,7 @@ int32_t CvxTypeSig::AcceptScore(const CvxTypeSig& offered) const
         case u'S':
             if (al == u's')
                 break;
-            if (IsOneOf(a, "cCdDfFiI"))
+            if (IsOneOf(a, kNumberLetters))
             {
                 s += 300;
                 break;

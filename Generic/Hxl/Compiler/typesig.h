@@ -71,7 +71,11 @@ public:
     int32_t TailScore(const CvxTypeSig& offered, int32_t i, int32_t j) const;
 
 private:
-    char16_t At(int32_t i) const { return m_strText[i]; }
+    // The character at i, 0 outside the text: read inline, for the passes ask it of every signature they see.
+    char16_t At(int32_t i) const noexcept
+    {
+        return i >= 0 && i < m_strText.Length() ? m_strText.String()[i] : char16_t(0);
+    }
     void SetFlags();
     // The letter MakeConst and MakeMutable change, in the case the function gives.
     void SetCase(char16_t (*pfnCase)(char16_t));

@@ -11,6 +11,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/poi.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 #include "Core/model/universe.h"
 #include "Core/model/world.h"
@@ -184,7 +185,8 @@ void SaveWorld(CvxExecutorState* pState, bool fWithWriter)
     const CvxArchiveDescriptionOutput* pDescription = nullptr;
     if (fWithWriter)
     {
-        pDescription = ArchiveDescription<CvxArchiveDescriptionOutput>(u"Archives/Output/", TextOf(hWriter));
+        pDescription = ArchiveDescription<CvxArchiveDescriptionOutput>(RegistryPaths::kArchiveOutputPrefix,
+                                                                       TextOf(hWriter));
         if (pDescription == nullptr)
             FailWorld(pState, evxExecNoAttribute, __LINE__);
     }
@@ -324,7 +326,7 @@ void LoadWorldWithReader(CvxExecutorState* pState)
     const CvxObjectHandleBase hName = args.Handle();
     const CvxObjectHandleBase hReader = args.Handle();
     const auto* pDescription =
-        ArchiveDescription<CvxArchiveDescriptionInput>(u"Archives/Input/", TextOf(hReader));
+        ArchiveDescription<CvxArchiveDescriptionInput>(RegistryPaths::kArchiveInputPrefix, TextOf(hReader));
     const CvxString strName = CvxString(TextOf(hName)).ExpandMacros();
     if (pDescription == nullptr || strName.Length() == 0)
     {

@@ -4,6 +4,7 @@
 #include "Library/libraryfunctions.h"
 
 #include "Core/model/core.h"
+#include "Core/model/registrypaths.h"
 
 #include <sstream>
 
@@ -47,7 +48,7 @@ void RegisterStruct(CvxModule* pModule, const SvxStructType& type, const CvxComp
 CvxModuleHXLLibrary* CvxModuleHXLLibrary::s_pInstance = nullptr;
 
 CvxModuleHXLLibrary::CvxModuleHXLLibrary(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxString(u"Modules/HXLLibrary"), CvxString(u"Nivrel project"),
+    : CvxModule(pWorld, CvxString(RegistryPaths::kModuleHXLLibrary), CvxString(u"Nivrel project"),
                 CvxString(u"HXL default library module for NIVREL"), 1, 0)
 {
     s_pInstance = this;

@@ -5,6 +5,8 @@
 
 #include "Core/base/ustring.h"
 #include "Core/model/attribute.h"
+#include "Core/model/attrkind.h"
+#include "Core/model/proptable.h"
 
 #include <cstdint>
 
@@ -16,15 +18,14 @@ namespace Quillomere
 // (a list that starts with one empty string cannot come back from a scene file as it was, since an empty
 // list is not written, and an anchor to "" would open its own file again); reading or writing an element at
 // or past the end grows the list to it with empty strings.
-class CvxAttrVRMLAnchor : public CvxAttribute
+class CvxAttrVRMLAnchor : public TvxAttributeKind<CvxAttrVRMLAnchor>
 {
 public:
     static constexpr int32_t kPropURL = 1, kPropParameter = 2;
 
-    static inline int32_t m_Type = 0;
-    static void RegisterDescription();
+    static const SvxAttributeTable kTable;
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
-    static CvxAttribute* Create(CvxEntity* pEntity);
 
     explicit CvxAttrVRMLAnchor(CvxEntity* pEntity);
     CvxAttrVRMLAnchor(const CvxAttrVRMLAnchor&) = default;
@@ -32,13 +33,8 @@ public:
     const TvxNodeList<CvxString>& astrURL() const noexcept { return m_astrURL; }
     const TvxNodeList<CvxString>& astrParameter() const noexcept { return m_astrParameter; }
 
-    int32_t Type() const override { return m_Type; }
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
-
 private:
-    TvxNodeList<CvxString>* pList(int32_t idProperty) noexcept;
+    friend struct TvxPropertyRows<CvxAttrVRMLAnchor>;
 
     TvxNodeList<CvxString> m_astrURL;
     TvxNodeList<CvxString> m_astrParameter;

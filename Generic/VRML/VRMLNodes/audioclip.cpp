@@ -8,7 +8,10 @@
 #include "Core/base/locks.h"
 #include "Core/io/archive.h"
 #include "Core/model/entity.h"
+#include "Core/model/propconverters.h"
+#include "Core/model/proptable.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <algorithm>
@@ -23,22 +26,7 @@ namespace
 
 using C = CvxAttrVRMLAudioClip;
 
-constexpr const char16_t* kDescriptionPath = u"Attributes/Updatable/AudioClip";
-constexpr const char16_t* kSoundDataPath = u"AttrInterfaces/SoundData/AudioClip";
-constexpr const char16_t* kWriteSoundDataPath = u"AttrInterfaces/WriteSoundData/AudioClip";
-constexpr const char16_t* kUpdatablePath = u"AttrInterfaces/Updatable/AudioClip";
-constexpr const char16_t* kSoundDataInterfaces = u"AttrInterfaces/SoundData";
-
-constexpr SvxNodeProperty kProperties[] = {
-    {u"Description", C::kPropDescription, evxPropString, evxUsageAll, 1},
-    {u"Loop", C::kPropLoop, evxPropInt, evxUsageAll, 1},
-    {u"Pitch", C::kPropPitch, evxPropFloat, evxUsageAll, 1},
-    {u"StartTime", C::kPropStartTime, evxPropDouble, evxUsageAll, 1},
-    {u"StopTime", C::kPropStopTime, evxPropDouble, evxUsageAll, 1},
-    {u"URL", C::kPropURL, evxPropString, evxUsageAll, 1},
-    {u"DurationChanged", C::kPropDurationChanged, evxPropInt, evxUsageAll, 1},
-    {u"IsActive", C::kPropIsActive, evxPropInt, evxUsageAll, 1},
-};
+constexpr const char16_t* kSoundDataInterfaces = RegistryPaths::kImplSoundData;
 
 enum EvxClipEvent : int32_t
 {
@@ -145,22 +133,61 @@ bool fKnownLayout(int32_t iLayout) noexcept
 
 // ---- registration and life --------------------------------------------------------------------------------
 
-void CvxAttrVRMLAudioClip::RegisterDescription()
+template <>
+struct TvxPropertyRows<CvxAttrVRMLAudioClip>
 {
-    CvxAttributeDescription* pDescription =
-        RegisterType(kDescriptionPath, u"CvxAttrVRMLAudioClip", u"VRMLAudioClip", kProperties);
-    AddInterface<CvxSoundDataInterface>(pDescription, kSoundDataPath);
-    AddInterface<CvxWriteSoundDataInterface>(pDescription, kWriteSoundDataPath);
-    AddInterface<CvxUpdatableInterface>(pDescription, kUpdatablePath);
+    using C = CvxAttrVRMLAudioClip;
+    template <class V, auto pfnSet>
+    using W = TvxWrittenThrough<V, pfnSet>;
+    // A new start time is one the clip has not started at yet.
+    struct CvxStartTime
+    {
+        using Value = double;
+        static double Get(const double& d) noexcept { return d; }
+        static void Set(C& clip, double& d, double dTime)
+        {
+            d = dTime;
+            clip.SetStarted(0, nullptr);
+        }
+    };
+    static constexpr SvxPropertyEntry kRows[] = {
+        {"Description", C::kPropDescription, evxPropString, evxUsageAll, 1, Bind<C, &C::m_strDescription>()},
+        {"Loop", C::kPropLoop, evxPropInt, evxUsageAll, 1, Bind<C, W<int32_t, &C::SetLoop>, &C::m_iLoop>()},
+        {"Pitch", C::kPropPitch, evxPropFloat, evxUsageAll, 1,
+         Bind<C, W<float, &C::SetPitch>, &C::m_fPitch>()},
+        {"StartTime", C::kPropStartTime, evxPropDouble, evxUsageAll, 1,
+         Bind<C, CvxStartTime, &C::m_dStartTime>()},
+        {"StopTime", C::kPropStopTime, evxPropDouble, evxUsageAll, 1,
+         Bind<C, W<double, &C::SetStopTime>, &C::m_dStopTime>()},
+        {"URL", C::kPropURL, evxPropString, evxUsageAll, 1,
+         Bind<C, W<CvxString, &C::SetURL>, &C::m_strURL>()},
+        {"DurationChanged", C::kPropDurationChanged, evxPropInt, evxUsageAll, 1,
+         Bind<C, W<int32_t, &C::SetDurationChanged>, &C::m_iDurationChanged>()},
+        {"IsActive", C::kPropIsActive, evxPropInt, evxUsageAll, 1,
+         Bind<C, W<int32_t, &C::SetIsActive>, &C::m_iIsActive>()},
+    };
+};
+
+const SvxAttributeTable CvxAttrVRMLAudioClip::kTable =
+    AttributeTable<TvxPropertyRows<CvxAttrVRMLAudioClip>::kRows>(
+        RegistryPaths::Narrow::kAttrUpdatableAudioClip, "CvxAttrVRMLAudioClip", "VRMLAudioClip");
+const SvxImplementorEntry CvxAttrVRMLAudioClip::kImplementors[3] = {
+    {RegistryPaths::Narrow::kImplSoundDataAudioClip},
+    {RegistryPaths::Narrow::kImplWriteSoundDataAudioClip},
+    {RegistryPaths::Narrow::kImplUpdatableAudioClip}};
+
+void CvxAttrVRMLAudioClip::RegisterDescription(CvxModule* pModule)
+{
+    RegisterKind(pModule);
     for (CvxOwnedSymbol& symbol : s_aSymbols)
-        symbol.Acquire(pVRMLNodesModule());
+        symbol.Acquire(pModule);
 }
 
 void CvxAttrVRMLAudioClip::RemoveDescription()
 {
     for (CvxOwnedSymbol& symbol : s_aSymbols)
         symbol.Release();
-    RemoveNodeDescription(kDescriptionPath, {kSoundDataPath, kWriteSoundDataPath, kUpdatablePath});
+    RemoveKind();
 }
 
 CvxMultiLoader<CvxAttrVRMLAudioClip>& CvxAttrVRMLAudioClip::Loader()
@@ -176,14 +203,14 @@ CvxLoadBook& CvxAttrVRMLAudioClip::Book()
 }
 
 CvxAttrVRMLAudioClip::CvxAttrVRMLAudioClip(CvxEntity* pEntity)
-    : TvxNodeAttribute(pEntity), m_pFileReady(new CvxFileReady(nullptr, this, &C::OnFileReady)),
+    : TvxAttributeKind(pEntity), m_pFileReady(new CvxFileReady(nullptr, this, &C::OnFileReady)),
       m_pWorldReady(new CvxWorldReady(nullptr, this, &C::OnWorldReady))
 {
     LinkToEntity();
 }
 
 CvxAttrVRMLAudioClip::CvxAttrVRMLAudioClip(const CvxAttrVRMLAudioClip& a)
-    : TvxNodeAttribute(a), m_strDescription(a.m_strDescription), m_iLoop(a.m_iLoop), m_fPitch(a.m_fPitch),
+    : TvxAttributeKind(a), m_strDescription(a.m_strDescription), m_iLoop(a.m_iLoop), m_fPitch(a.m_fPitch),
       m_dStartTime(a.m_dStartTime), m_dStopTime(a.m_dStopTime), m_strURL(a.m_strURL),
       m_urlFetch(a.m_urlFetch.strURL(), a.m_urlFetch.strBaseURL()),
       m_pFileReady(new CvxFileReady(nullptr, this, &C::OnFileReady)),
@@ -202,74 +229,6 @@ void CvxAttrVRMLAudioClip::ShutDown()
 }
 
 // ---- properties -------------------------------------------------------------------------------------------
-
-void CvxAttrVRMLAudioClip::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    switch (pPath[0])
-    {
-    case kPropDescription:
-        pValue->SetString(m_strDescription);
-        break;
-    case kPropLoop:
-        pValue->SetInt(m_iLoop);
-        break;
-    case kPropPitch:
-        pValue->SetFloat(m_fPitch);
-        break;
-    case kPropStartTime:
-        pValue->SetDouble(m_dStartTime);
-        break;
-    case kPropStopTime:
-        pValue->SetDouble(m_dStopTime);
-        break;
-    case kPropURL:
-        pValue->SetString(m_strURL);
-        break;
-    case kPropDurationChanged:
-        pValue->SetInt(m_iDurationChanged);
-        break;
-    case kPropIsActive:
-        pValue->SetInt(m_iIsActive);
-        break;
-    default:
-        break;
-    }
-}
-
-void CvxAttrVRMLAudioClip::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    switch (pPath[0])
-    {
-    case kPropDescription:
-        m_strDescription = value.String();
-        break;
-    case kPropLoop:
-        SetLoop(value.Int(), nullptr);
-        break;
-    case kPropPitch:
-        SetPitch(value.Float(), nullptr);
-        break;
-    case kPropStartTime:
-        m_dStartTime = value.Double();
-        m_iStarted = 0;
-        break;
-    case kPropStopTime:
-        SetStopTime(value.Double(), nullptr);
-        break;
-    case kPropURL:
-        SetURL(value.String());
-        break;
-    case kPropDurationChanged:
-        SetDurationChanged(value.Int(), nullptr);
-        break;
-    case kPropIsActive:
-        SetIsActive(value.Int(), nullptr);
-        break;
-    default:
-        break;
-    }
-}
 
 // ---- loading ----------------------------------------------------------------------------------------------
 

@@ -30,7 +30,7 @@ class CvxWorld;
 // "Interfaces/Updatable". The frames are a shared, unchanging buffer that a load or a write swaps in whole,
 // so that a renderer reading on another thread always reads one buffer to its end. Update raises the node's
 // "isActive" when the state changes and "duration_changed" once after data arrived, at the Update's time.
-class CvxAttrVRMLAudioClip : public TvxNodeAttribute<CvxAttrVRMLAudioClip, CvxSoundDataInterface,
+class CvxAttrVRMLAudioClip : public TvxAttributeKind<CvxAttrVRMLAudioClip, CvxSoundDataInterface,
                                                      CvxWriteSoundDataInterface, CvxUpdatableInterface>
 {
 public:
@@ -67,15 +67,17 @@ public:
 
     // The description, its properties and the three implementor entries, then the two eventOut symbols /
     // their removal.
-    static void RegisterDescription();
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[3];
+    // IDs of no setting read nothing and write nothing.
+    static constexpr bool kIgnoresUnboundIDs = true;
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
 
     // Starts the load of the URL's file, once per URL text; an ending that no reader takes is reported.
     void Initialize() override;
     // The world is going: the load is given up.
     void ShutDown() override;
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
     // The URL text; a different text clears the data and loads the new file (relative to the world's file).
     virtual CvxString URL() const { return m_strURL; }
@@ -127,6 +129,8 @@ public:
     EvxFunctor OnWorldReady(CvxWorld*& pWorld, int32_t& iState);
 
 private:
+    friend struct TvxPropertyRows<CvxAttrVRMLAudioClip>;
+
     using CvxFrames = std::vector<uint32_t>;
     using CvxFileReady = CvxFunctorMember<CvxAttrVRMLAudioClip, SvxFileReady, CvxWorld*>;
     using CvxWorldReady = CvxFunctorMember<CvxAttrVRMLAudioClip, CvxWorld*, int32_t>;

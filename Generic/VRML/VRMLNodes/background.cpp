@@ -4,7 +4,10 @@
 
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
+#include "Core/model/propconverters.h"
+#include "Core/model/proptable.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -17,34 +20,6 @@ namespace
 {
 
 using C = CvxAttrVRMLBackground;
-
-constexpr const char16_t* kDescriptionPath = u"Attributes/Geometry/VRMLBackground";
-constexpr const char16_t* kVerticesPath = u"AttrInterfaces/Geometry/Vertices/VRMLBackground";
-constexpr const char16_t* kFacetsPath = u"AttrInterfaces/Geometry/Facets/VRMLBackground";
-constexpr const char16_t* kColorsPath = u"AttrInterfaces/Geometry/Colors/VRMLBackground";
-constexpr const char16_t* kTexCoordsPath = u"AttrInterfaces/Geometry/TexCoords/VRMLBackground";
-
-constexpr int32_t kFloatArray = evxPropFloat | evxPropArray;
-constexpr int32_t kColorArray = evxPropColor | evxPropArray;
-
-constexpr SvxNodeProperty kProperties[] = {
-    kNodePropertyName,
-    kNodePropertyEntity,
-    {u"TopMaterial", C::kPropTopMaterial, evxPropInt, evxUsageAll, 1},
-    {u"BottomMaterial", C::kPropBottomMaterial, evxPropInt, evxUsageAll, 1},
-    {u"FrontMaterial", C::kPropFrontMaterial, evxPropInt, evxUsageAll, 1},
-    {u"BackMaterial", C::kPropBackMaterial, evxPropInt, evxUsageAll, 1},
-    {u"LeftMaterial", C::kPropLeftMaterial, evxPropInt, evxUsageAll, 1},
-    {u"RightMaterial", C::kPropRightMaterial, evxPropInt, evxUsageAll, 1},
-    {u"NumSkyAngles", C::kPropNumSkyAngles, evxPropInt, evxUsageNotSaved, 1},
-    {u"SkyAngles", C::kPropSkyAngles, kFloatArray, evxUsageAll, 0},
-    {u"NumSkyColors", C::kPropNumSkyColors, evxPropInt, evxUsageNotSaved, 1},
-    {u"SkyColors", C::kPropSkyColors, kColorArray, evxUsageAll, 0},
-    {u"NumGroundAngles", C::kPropNumGroundAngles, evxPropInt, evxUsageNotSaved, 1},
-    {u"GroundAngles", C::kPropGroundAngles, kFloatArray, evxUsageAll, 0},
-    {u"NumGroundColors", C::kPropNumGroundColors, evxPropInt, evxUsageNotSaved, 1},
-    {u"GroundColors", C::kPropGroundColors, kColorArray, evxUsageAll, 0},
-};
 
 constexpr float kfPi = 3.1415927f;
 constexpr float kfTwoPi = 6.2831855f;
@@ -147,14 +122,14 @@ CvxFacet SphereFacet(CvxAttribute* pContainer, std::initializer_list<int32_t> ai
 } // namespace
 
 // A new background is stamped, so that its first use builds at least the cube.
-CvxAttrVRMLBackground::CvxAttrVRMLBackground(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
+CvxAttrVRMLBackground::CvxAttrVRMLBackground(CvxEntity* pEntity) : TvxAttributeKind(pEntity)
 {
     Change();
     LinkToEntity();
 }
 
 CvxAttrVRMLBackground::CvxAttrVRMLBackground(const CvxAttrVRMLBackground& a)
-    : TvxNodeAttribute(a), m_afSkyAngles(a.m_afSkyAngles), m_afGroundAngles(a.m_afGroundAngles),
+    : TvxAttributeKind(a), m_afSkyAngles(a.m_afSkyAngles), m_afGroundAngles(a.m_afGroundAngles),
       m_acolSkyColors(a.m_acolSkyColors), m_acolGroundColors(a.m_acolGroundColors), m_cSegments(a.m_cSegments)
 {
     for (int32_t i = 0; i < evxNumFaces; ++i)
@@ -162,107 +137,86 @@ CvxAttrVRMLBackground::CvxAttrVRMLBackground(const CvxAttrVRMLBackground& a)
     Change();
 }
 
-void CvxAttrVRMLBackground::RegisterDescription()
+// Angles in degrees (read back as written), colours opaque; index -1 of an array addresses its count. An
+// element at or past the end grows its array first, for reading too; a negative index other than -1 reads a
+// default and writes nothing; a count or index past the element cap is refused.
+template <>
+struct TvxPropertyRows<CvxAttrVRMLBackground>
 {
-    CvxAttributeDescription* pDescription =
-        RegisterType(kDescriptionPath, u"VRMLBackground", u"VRMLBackground", kProperties);
-    AddInterface<CvxVertexInterface>(pDescription, kVerticesPath);
-    AddInterface<CvxFacetInterface>(pDescription, kFacetsPath);
-    AddInterface<CvxColorInterface>(pDescription, kColorsPath);
-    AddInterface<CvxTexCoordInterface>(pDescription, kTexCoordsPath);
+    using C = CvxAttrVRMLBackground;
+    template <std::size_t k>
+    using Material = TvxItem<k, TvxAsStored<int32_t>>;
+    using Angles = TvxZeroedElements<CvxAsDegrees, true>;
+    using Colors = TvxZeroedElements<CvxAsOpaqueColor, true>;
+    static constexpr int32_t kFloatArray = evxPropFloat | evxPropArray;
+    static constexpr int32_t kColorArray = evxPropColor | evxPropArray;
+    static constexpr SvxPropertyEntry kRows[] = {
+        kPropertyName,
+        kPropertyEntity,
+        {"TopMaterial", C::kPropTopMaterial, evxPropInt, evxUsageAll, 1,
+         Bind<C, Material<0>, &C::m_aiMaterials>()},
+        {"BottomMaterial", C::kPropBottomMaterial, evxPropInt, evxUsageAll, 1,
+         Bind<C, Material<1>, &C::m_aiMaterials>()},
+        {"FrontMaterial", C::kPropFrontMaterial, evxPropInt, evxUsageAll, 1,
+         Bind<C, Material<2>, &C::m_aiMaterials>()},
+        {"BackMaterial", C::kPropBackMaterial, evxPropInt, evxUsageAll, 1,
+         Bind<C, Material<3>, &C::m_aiMaterials>()},
+        {"LeftMaterial", C::kPropLeftMaterial, evxPropInt, evxUsageAll, 1,
+         Bind<C, Material<4>, &C::m_aiMaterials>()},
+        {"RightMaterial", C::kPropRightMaterial, evxPropInt, evxUsageAll, 1,
+         Bind<C, Material<5>, &C::m_aiMaterials>()},
+        {"NumSkyAngles", C::kPropNumSkyAngles, evxPropInt, evxUsageNotSaved, 1,
+         Bind<C, CvxZeroedLength, &C::m_afSkyAngles>()},
+        {"SkyAngles", C::kPropSkyAngles, kFloatArray, evxUsageAll, 0, Bind<C, Angles, &C::m_afSkyAngles>()},
+        {"NumSkyColors", C::kPropNumSkyColors, evxPropInt, evxUsageNotSaved, 1,
+         Bind<C, CvxZeroedLength, &C::m_acolSkyColors>()},
+        {"SkyColors", C::kPropSkyColors, kColorArray, evxUsageAll, 0, Bind<C, Colors, &C::m_acolSkyColors>()},
+        {"NumGroundAngles", C::kPropNumGroundAngles, evxPropInt, evxUsageNotSaved, 1,
+         Bind<C, CvxZeroedLength, &C::m_afGroundAngles>()},
+        {"GroundAngles", C::kPropGroundAngles, kFloatArray, evxUsageAll, 0,
+         Bind<C, Angles, &C::m_afGroundAngles>()},
+        {"NumGroundColors", C::kPropNumGroundColors, evxPropInt, evxUsageNotSaved, 1,
+         Bind<C, CvxZeroedLength, &C::m_acolGroundColors>()},
+        {"GroundColors", C::kPropGroundColors, kColorArray, evxUsageAll, 0,
+         Bind<C, Colors, &C::m_acolGroundColors>()},
+    };
+};
+
+const SvxAttributeTable CvxAttrVRMLBackground::kTable =
+    AttributeTable<TvxPropertyRows<CvxAttrVRMLBackground>::kRows>(
+        RegistryPaths::Narrow::kAttrGeometryVRMLBackground, "VRMLBackground", "VRMLBackground");
+const SvxImplementorEntry CvxAttrVRMLBackground::kImplementors[4] = {
+    {RegistryPaths::Narrow::kImplGeometryVerticesVRMLBackground},
+    {RegistryPaths::Narrow::kImplGeometryFacetsVRMLBackground},
+    {RegistryPaths::Narrow::kImplGeometryColorsVRMLBackground},
+    {RegistryPaths::Narrow::kImplGeometryTexCoordsVRMLBackground},
+};
+
+void CvxAttrVRMLBackground::RegisterDescription(CvxModule* pModule)
+{
+    RegisterKind(pModule);
 }
 
 void CvxAttrVRMLBackground::RemoveDescription()
 {
-    RemoveNodeDescription(kDescriptionPath, {kVerticesPath, kFacetsPath, kColorsPath, kTexCoordsPath});
-}
-
-// ---- properties -------------------------------------------------------------------------------------------
-
-int32_t* CvxAttrVRMLBackground::pInteger(int32_t id) noexcept
-{
-    if (id >= kPropTopMaterial && id <= kPropRightMaterial)
-        return &m_aiMaterials[id - kPropTopMaterial];
-    return id == kPropSegments ? &m_cSegments : nullptr;
-}
-
-CvxContiguousArray<CvxAngle>* CvxAttrVRMLBackground::pAngles(int32_t id) noexcept
-{
-    if (id == kPropNumSkyAngles || id == kPropSkyAngles)
-        return &m_afSkyAngles;
-    return id == kPropNumGroundAngles || id == kPropGroundAngles ? &m_afGroundAngles : nullptr;
-}
-
-CvxContiguousArray<CvxColor>* CvxAttrVRMLBackground::pColors(int32_t id) noexcept
-{
-    if (id == kPropNumSkyColors || id == kPropSkyColors)
-        return &m_acolSkyColors;
-    return id == kPropNumGroundColors || id == kPropGroundColors ? &m_acolGroundColors : nullptr;
-}
-
-bool CvxAttrVRMLBackground::AddressesCount(const int32_t* pPath) noexcept
-{
-    const int32_t id = pPath[0];
-    if (id == kPropNumSkyAngles || id == kPropNumSkyColors || id == kPropNumGroundAngles ||
-        id == kPropNumGroundColors)
-        return true;
-    return pPath[1] == -1;
+    RemoveKind();
 }
 
 void CvxAttrVRMLBackground::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
 {
-    const int32_t id = pPath[0];
-    if (const int32_t* pi = pInteger(id))
-        pValue->SetInt(*pi);
-    else if (CvxContiguousArray<CvxAngle>* paf = pAngles(id))
-    {
-        if (AddressesCount(pPath))
-            pValue->SetInt(paf->Count());
-        else
-        {
-            const CvxAngle* pAngle = GrownElement(*paf, pPath[1], id, m_Type);
-            pValue->SetFloat(pAngle != nullptr ? pAngle->fDegrees() : 0.0f);
-        }
-    }
-    else if (CvxContiguousArray<CvxColor>* pacol = pColors(id))
-    {
-        if (AddressesCount(pPath))
-            pValue->SetInt(pacol->Count());
-        else
-        {
-            const CvxColor* pcol = GrownElement(*pacol, pPath[1], id, m_Type);
-            pValue->SetColor(CvxTransparentColor(pcol != nullptr ? *pcol : CvxColor()));
-        }
-    }
+    if (pPath[0] == kPropSegments)
+        pValue->SetInt(m_cSegments);
     else
-        CvxAttribute::GetPropertyValue(pPath, pValue);
+        GetBoundProperty(pPath, pValue);
 }
 
 void CvxAttrVRMLBackground::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
 {
     Change();
-    const int32_t id = pPath[0];
-    if (int32_t* pi = pInteger(id))
-        *pi = value.Int();
-    else if (CvxContiguousArray<CvxAngle>* paf = pAngles(id))
-    {
-        if (AddressesCount(pPath))
-            ResizeZeroed(*paf, CheckedCount(value.Int(), id, m_Type));
-        else if (CvxAngle* pAngle = GrownElement(*paf, pPath[1], id, m_Type))
-            *pAngle = CvxAngle::FromDegrees(value.Float());
-    }
-    else if (CvxContiguousArray<CvxColor>* pacol = pColors(id))
-    {
-        if (AddressesCount(pPath))
-            ResizeZeroed(*pacol, CheckedCount(value.Int(), id, m_Type));
-        else if (CvxColor* pcol = GrownElement(*pacol, pPath[1], id, m_Type))
-        {
-            const CvxTransparentColor& col = value.Color();
-            *pcol = CvxColor(col.Red(), col.Green(), col.Blue());
-        }
-    }
+    if (pPath[0] == kPropSegments)
+        m_cSegments = value.Int();
     else
-        CvxAttribute::SetPropertyValue(pPath, value);
+        SetBoundProperty(pPath, value);
 }
 
 // ---- the build --------------------------------------------------------------------------------------------

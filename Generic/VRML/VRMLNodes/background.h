@@ -26,8 +26,8 @@ class CvxRenumber;
 // and carries the six panorama material references. Every interface call but ColorChanged and the outer
 // facet list rebuilds the geometry first when a property was written since the last build, and only then.
 class CvxAttrVRMLBackground
-    : public TvxNodeAttribute<CvxAttrVRMLBackground, CvxVertexInterface, CvxFacetInterface,
-                              CvxTexCoordInterface, CvxColorInterface>
+    : public TvxAttributeKind<CvxAttrVRMLBackground, CvxVertexInterface, CvxFacetInterface, CvxColorInterface,
+                              CvxTexCoordInterface>
 {
 public:
     static constexpr int32_t kPropTopMaterial = 1, kPropBottomMaterial = 2, kPropFrontMaterial = 3,
@@ -52,13 +52,13 @@ public:
 
     // The description with its properties and the Vertices, Facets, Colors and TexCoords implementor entries
     // below "AttrInterfaces/Geometry/" / all five removed, those that are there.
-    static void RegisterDescription();
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[4];
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
 
-    // Angles in degrees (read back as written), colours opaque; index -1 of an array addresses its count. An
-    // element at or past the end grows its array first, for reading too; a negative index other than -1 reads
-    // a default and writes nothing; a count or index past the element cap is refused. Every write moves the
-    // change number on first.
+    // Through the rows, and Segments by hand: it is not in the description, so no row can carry it. Every
+    // write moves the change number on first.
     void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
@@ -104,6 +104,8 @@ public:
     uint32_t BuildMark() const noexcept { return m_uBuildMark; }
 
 private:
+    friend struct TvxPropertyRows<CvxAttrVRMLBackground>;
+
     // The six panorama faces, in the order of their material properties.
     enum EvxFace : int32_t
     {
@@ -116,13 +118,6 @@ private:
         evxNumFaces
     };
 
-    // The member an ID addresses: a material reference or Segments; the angle or colour array of a count or
-    // array ID. Null for other IDs.
-    int32_t* pInteger(int32_t id) noexcept;
-    CvxContiguousArray<CvxAngle>* pAngles(int32_t id) noexcept;
-    CvxContiguousArray<CvxColor>* pColors(int32_t id) noexcept;
-    // Whether the path of an array's ID addresses its count: a count ID, or the index -1.
-    static bool AddressesCount(const int32_t* pPath) noexcept;
     // Rebuilds when a property was written since the last build.
     void Refresh();
     void BuildGeometry();

@@ -1,11 +1,11 @@
 // The Billboard: its description and the rotation toward the viewer.
 #include "VRMLNodes/billboard.h"
 
-#include "VRMLNodes/nodedescription.h"
 #include "VRMLNodes/nodeparts.h"
 
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <cmath>
@@ -15,10 +15,6 @@ namespace Quillomere
 
 namespace
 {
-
-constexpr const char16_t* kPath = u"Attributes/Transform/Orientation/Billboard/VRML";
-constexpr const char16_t* kGlobalTfmPath = u"AttrInterfaces/Transform/Global/Orientation/Billboard/VRML";
-constexpr const char16_t* kPreProcessPath = u"AttrInterfaces/PreProcess/Billboard/VRML";
 
 const CvxVector3D kZ(0.0f, 0.0f, 1.0f);
 const CvxVector3D kY(0.0f, 1.0f, 0.0f);
@@ -31,52 +27,34 @@ float AngleAbout(const CvxVector3D& vecAxis, const CvxVector3D& vecFrom, const C
 
 } // namespace
 
-void CvxAttrBillBoard::RegisterDescription()
+template <>
+struct TvxPropertyRows<CvxAttrBillBoard>
 {
-    static constexpr SvxNodeProperty kProperties[] = {
-        {u"AxisOfRotation", kPropAxisOfRotation, evxPropVector3D, evxUsageAll, 1},
+    using C = CvxAttrBillBoard;
+    static constexpr SvxPropertyEntry kRows[] = {
+        {"AxisOfRotation", C::kPropAxisOfRotation, evxPropVector3D, evxUsageAll, 1, Bind<C, &C::m_vecAxis>()},
     };
-    CvxAttributeDescription* pDescription =
-        RegisterNodeDescription(kPath, u"VRMLBillboard", u"VRMLBillboard", &Create, kProperties);
-    m_Type = pDescription->ID();
-    AddNodeInterface<CvxGlobalTfmInterface, CvxAttrBillBoard>(pDescription, kGlobalTfmPath);
-    AddNodeInterface<CvxPreProcessInterface, CvxAttrBillBoard>(pDescription, kPreProcessPath);
+};
+
+const SvxAttributeTable CvxAttrBillBoard::kTable = AttributeTable<TvxPropertyRows<CvxAttrBillBoard>::kRows>(
+    RegistryPaths::Narrow::kAttrTransformOrientationBillboardVRML, "VRMLBillboard", "VRMLBillboard");
+const SvxImplementorEntry CvxAttrBillBoard::kImplementors[2] = {
+    {RegistryPaths::Narrow::kImplTransformGlobalOrientationBillboardVRML},
+    {RegistryPaths::Narrow::kImplPreProcessBillboardVRML}};
+
+void CvxAttrBillBoard::RegisterDescription(CvxModule* pModule)
+{
+    RegisterKind(pModule);
 }
 
 void CvxAttrBillBoard::RemoveDescription()
 {
-    RemoveNodeDescription(kPath, {kGlobalTfmPath, kPreProcessPath});
+    RemoveKind();
 }
 
-CvxAttribute* CvxAttrBillBoard::Create(CvxEntity* pEntity)
+CvxAttrBillBoard::CvxAttrBillBoard(CvxEntity* pEntity) : TvxAttributeKind(pEntity)
 {
-    return new CvxAttrBillBoard(pEntity);
-}
-
-CvxAttrBillBoard::CvxAttrBillBoard(CvxEntity* pEntity) : CvxAttribute(pEntity)
-{
-    if (pEntity != nullptr)
-        pEntity->LinkAttribute(this);
-}
-
-CvxAttribute* CvxAttrBillBoard::Duplicate(CvxRenumber& renumber) const
-{
-    auto* pCopy = new CvxAttrBillBoard(*this);
-    RecordDuplicate(renumber, *pCopy);
-    return pCopy;
-}
-
-void CvxAttrBillBoard::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    if (pPath[0] == kPropAxisOfRotation)
-        pValue->SetVector3D(m_vecAxis);
-}
-
-void CvxAttrBillBoard::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    if (pPath[0] == kPropAxisOfRotation)
-        m_vecAxis = value.Vector3D();
+    LinkToEntity();
 }
 
 CvxMatrix& CvxAttrBillBoard::TransformToParent(CvxMatrix& m, CvxContextInterface*)

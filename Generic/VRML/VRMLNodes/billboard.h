@@ -2,11 +2,15 @@
 // viewer.
 #pragma once
 
+#include "VRMLNodes/vrmlevent.h"
+
 #include "Core/base/matrix.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/interfaces/tfminterfaces.h"
 #include "Core/model/attribute.h"
+#include "Core/model/attrkind.h"
+#include "Core/model/proptable.h"
 
 #include <cstdint>
 
@@ -18,15 +22,18 @@ namespace Quillomere
 // (viewer alignment) it turns z straight at the viewer and keeps y in the plane of the viewer's up direction.
 // Both are worked out in the billboard's own frame, as it stands before this rotation, where the axis is
 // given; a viewer on the axis, or straight behind, leaves that pass's rotation the identity.
-class CvxAttrBillBoard : public CvxAttribute, public CvxGlobalTfmInterface, public CvxPreProcessInterface
+class CvxAttrBillBoard
+    : public TvxAttributeKind<CvxAttrBillBoard, CvxGlobalTfmInterface, CvxPreProcessInterface>
 {
 public:
     static constexpr int32_t kPropAxisOfRotation = 1;
 
-    static inline int32_t m_Type = 0;
-    static void RegisterDescription();
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[2];
+    // IDs of no setting read nothing and write nothing.
+    static constexpr bool kIgnoresUnboundIDs = true;
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
-    static CvxAttribute* Create(CvxEntity* pEntity);
 
     explicit CvxAttrBillBoard(CvxEntity* pEntity);
     CvxAttrBillBoard(const CvxAttrBillBoard&) = default;
@@ -36,11 +43,6 @@ public:
     const CvxMatrix& mRotation() const noexcept { return m_mRotation; }
     const CvxMatrix& mInverse() const noexcept { return m_mInverse; }
 
-    int32_t Type() const override { return m_Type; }
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
-
     // [m, M] and [Minv, m]: the rotation applied after what m does / its inverse before.
     CvxMatrix& TransformToParent(CvxMatrix& m, CvxContextInterface* pContext) override;
     CvxMatrix& TransformFromParent(CvxMatrix& m, CvxContextInterface* pContext) override;
@@ -48,6 +50,8 @@ public:
     void PreProcess(CvxContextInterface* pContext) override;
 
 private:
+    friend struct TvxPropertyRows<CvxAttrBillBoard>;
+
     // The rotation for a viewer at vecEye whose up direction is vecUp, both in the billboard's frame.
     void TurnToward(const CvxVector3D& vecEye, const CvxVector3D& vecUp);
 

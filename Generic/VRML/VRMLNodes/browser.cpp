@@ -12,6 +12,7 @@
 #include "Core/model/errorlist.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <algorithm>
@@ -27,8 +28,8 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kView3DPath = u"Attributes/UI/Controls/View3D";
-constexpr const char16_t* kNavigationInfoPath = u"Attributes/NavigationInfo/VRML";
+constexpr const char16_t* kView3DPath = RegistryPaths::kAttrUIControlsView3D;
+constexpr const char16_t* kNavigationInfoPath = RegistryPaths::kAttrNavigationInfoVRML;
 constexpr int32_t kHeadLightFlag = 0x20000;
 
 // Change-list passes of one update. A pass that makes new changes leads to another; a ring of nodes that

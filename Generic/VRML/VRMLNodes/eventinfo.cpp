@@ -5,8 +5,11 @@
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
+#include "Core/model/propconverters.h"
+#include "Core/model/proptable.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <new>
@@ -17,14 +20,7 @@ namespace Quillomere
 namespace
 {
 
-const CvxConstantString kDescriptionPath(u"Attributes/VRML/EventInfo");
-const CvxConstantString kImplementorPath(u"AttrInterfaces/Executable/VRML/EventInfo");
-
-void AddProperty(CvxDescription* pDescription, const char16_t* pszName, int32_t type, int32_t usage,
-                 int32_t id, int32_t count)
-{
-    new CvxAttributeProperty(pDescription, CvxString(pszName), type, usage, id, count);
-}
+constexpr const char* kImplementorPath = RegistryPaths::Narrow::kImplExecutableVRMLEventInfo;
 
 // The kinds by their bases; an exposedField is an eventIn and an eventOut for the look-ups.
 template <class K>
@@ -55,26 +51,82 @@ CvxString AlternateOutName(const CvxVRMLEvent* pEvent, const CvxConstantString& 
 
 } // namespace
 
-int32_t CvxAttrEventInfo::m_Type = 0;
-
-CvxAttrEventInfo::CvxAttrEventInfo(CvxEntity* pOwner) : CvxAttribute(pOwner)
+// "NumEvents", "Event" (index -1 the count; an entry as a pointer), "NodeType", "NodeTypeID", then the
+// attribute's own. Setting the count deletes the events beyond it; setting an entry deletes the event it
+// replaces and takes the given one over (a component of another kind is kept unused while the table lives,
+// since its reader may still be filling it in).
+template <>
+struct TvxPropertyRows<CvxAttrEventInfo>
 {
-    if (pOwner != nullptr)
-        pOwner->LinkAttribute(this);
+    using C = CvxAttrEventInfo;
+    using A = CvxContiguousArray<CvxVRMLEvent*>;
+    // The count of the owned events, as "NumEvents" and as index -1 of "Event".
+    struct CvxEventCount : CvxLength
+    {
+        static void Set(C& table, A&, const int32_t* pPath, const CvxPropertyValue& value)
+        {
+            table.SetCount(CheckedCount(value.Int(), pPath[0], kVRMLNoType, C::kMaxEvents));
+        }
+    };
+    // The owned events one by one, as component pointers (null outside the table).
+    struct CvxEvents
+    {
+        static constexpr bool kUsesPath = true;
+        static void Get(const C& table, const A& ap, const int32_t* pPath, CvxPropertyValue* pValue)
+        {
+            if (pPath[1] == -1)
+                CvxEventCount::Get(table, ap, pPath, pValue);
+            else
+            {
+                CvxVRMLEvent* const* pp = ap.pAt(pPath[1]);
+                CvxAttributeComponent* pEvent = pp != nullptr ? *pp : nullptr;
+                pValue->SetPointer(static_cast<void*>(pEvent));
+            }
+        }
+        static void Set(C& table, A& ap, const int32_t* pPath, const CvxPropertyValue& value)
+        {
+            if (pPath[1] == -1)
+            {
+                CvxEventCount::Set(table, ap, pPath, value);
+                return;
+            }
+            // Checked before the component is taken over: a refused index leaves it with the caller.
+            if (pPath[1] < 0)
+                VX_THROW(XvxPropertyValueIndex, pPath[1], C::kPropIDEvent, C::m_Type);
+            CheckedCount(pPath[1] + 1, C::kPropIDEvent, kVRMLNoType, C::kMaxEvents);
+            table.SetEntry(pPath[1], static_cast<CvxAttributeComponent*>(value.Pointer()));
+        }
+    };
+    static constexpr SvxPropertyEntry kRows[] = {
+        kPropertyName,
+        kPropertyEntity,
+        {"NodeType", C::kPropIDNodeType, evxPropString, evxUsageAll, 1, Bind<C, &C::m_strNodeType>()},
+        {"NodeTypeID", C::kPropIDNodeTypeID, evxPropInt, evxUsageAll, 1, Bind<C, &C::m_iNodeType>()},
+        {"NumEvents", C::kPropIDNumEvents, evxPropInt | evxPropReadOnly, evxUsageNotSaved, 1,
+         Bind<C, CvxEventCount, &C::m_apEvents>()},
+        {"Event", C::kPropIDEvent, evxPropComponent | evxPropArray, evxUsageAll, 0,
+         Bind<C, CvxEvents, &C::m_apEvents>()},
+    };
+};
+
+const SvxAttributeTable CvxAttrEventInfo::kTable = AttributeTable<TvxPropertyRows<CvxAttrEventInfo>::kRows>(
+    RegistryPaths::Narrow::kAttrVRMLEventInfo, "EventInfo", "EventInfo");
+
+CvxAttrEventInfo::CvxAttrEventInfo(CvxEntity* pOwner) : TvxAttributeKind(pOwner)
+{
+    LinkToEntity();
 }
 
 CvxAttrEventInfo::CvxAttrEventInfo(CvxEntity* pOwner, const CvxConstantString& strName)
-    : CvxAttribute(pOwner, strName)
+    : TvxAttributeKind(pOwner, strName)
 {
-    if (pOwner != nullptr)
-        pOwner->LinkAttribute(this);
+    LinkToEntity();
 }
 
-CvxAttrEventInfo::CvxAttrEventInfo() : CvxAttribute(static_cast<CvxEntity*>(nullptr)) {}
+CvxAttrEventInfo::CvxAttrEventInfo() : TvxAttributeKind(static_cast<CvxEntity*>(nullptr)) {}
 
 CvxAttrEventInfo::CvxAttrEventInfo(const CvxAttrEventInfo& table)
-    : CvxAttribute(table), CvxVRMLReceiver(table), m_strNodeType(table.m_strNodeType),
-      m_iNodeType(table.m_iNodeType)
+    : TvxAttributeKind(table), m_strNodeType(table.m_strNodeType), m_iNodeType(table.m_iNodeType)
 {
     m_apEvents.SetCount(table.m_apEvents.Count());
     for (int32_t i = m_apEvents.Count() - 1; i >= 0; --i)
@@ -91,40 +143,16 @@ CvxAttrEventInfo::~CvxAttrEventInfo()
         delete m_apRefused.Data()[i];
 }
 
-CvxAttribute* CvxAttrEventInfo::Create(CvxEntity* pEntity)
+void CvxAttrEventInfo::RegisterDescription(CvxModule* pModule)
 {
-    try
-    {
-        return new CvxAttrEventInfo(pEntity);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
-
-void CvxAttrEventInfo::RegisterDescription()
-{
-    auto* pDescription =
-        new CvxAttributeDescription(kDescriptionPath, CvxString(u"EventInfo"), CvxString(u"EventInfo"),
-                                    &Create, pVRMLNodesModule(), nullptr);
-    AddProperty(pDescription, u"Name", evxPropString, evxUsageNotSaved, kPropIDName, 1);
-    AddProperty(pDescription, u"Entity", evxPropEntityRef | evxPropReadOnly, evxUsageNotSaved, kPropIDEntity,
-                1);
-    AddProperty(pDescription, u"NodeType", evxPropString, evxUsageAll, kPropIDNodeType, 1);
-    AddProperty(pDescription, u"NodeTypeID", evxPropInt, evxUsageAll, kPropIDNodeTypeID, 1);
-    AddProperty(pDescription, u"NumEvents", evxPropInt | evxPropReadOnly, evxUsageNotSaved, kPropIDNumEvents,
-                1);
-    AddProperty(pDescription, u"Event", evxPropComponent | evxPropArray, evxUsageAll, kPropIDEvent, 0);
-    m_Type = pDescription->ID();
-    pDescription->AddInterface(new CvxAttributeInterface<CvxExecutableInterface>(
-        kImplementorPath, pVRMLNodesModule(), nullptr, m_Type, &CreateFunctorExecutable, &CastToExecutable));
+    RegisterTable(pModule);
+    AddImplementor<CvxExecutableInterface>(pModule, CvxString(kImplementorPath));
 }
 
 void CvxAttrEventInfo::RemoveDescription()
 {
-    RemoveRegistryEntry<CvxAttributeDescription>(kDescriptionPath);
-    RemoveRegistryEntry<CvxAttributeInterfaceBase>(kImplementorPath);
+    RemoveAttributeDescriptionAt(kTable.pszPath);
+    RemoveImplementorAt(kImplementorPath);
 }
 
 CvxFunctorTyped* CvxAttrEventInfo::CreateFunctorExecutable(EvxFunctor (*pfnCallback)(CvxExecutableInterface*,
@@ -262,80 +290,12 @@ int32_t CvxAttrEventInfo::Exists(int32_t idPublic, CvxContextInterface*)
 // ---- the attribute part
 // -------------------------------------------------------------------------------------
 
-CvxAttribute* CvxAttrEventInfo::Duplicate(CvxRenumber& renumber) const
-{
-    auto* pCopy = new CvxAttrEventInfo(*this);
-    RecordDuplicate(renumber, *pCopy);
-    return pCopy;
-}
-
 void CvxAttrEventInfo::Renumber(const CvxRenumber& renumber)
 {
     CvxAttribute::Renumber(renumber);
     for (int32_t i = m_apEvents.Count() - 1; i >= 0; --i)
         if (CvxVRMLEvent* pEvent = m_apEvents.Data()[i])
             pEvent->Renumber(renumber);
-}
-
-void CvxAttrEventInfo::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    switch (pPath[0])
-    {
-    case kPropIDNumEvents:
-        pValue->SetInt(m_apEvents.Count());
-        break;
-    case kPropIDEvent:
-        if (pPath[1] == -1)
-            pValue->SetInt(m_apEvents.Count());
-        else
-        {
-            CvxVRMLEvent* const* pp = m_apEvents.pAt(pPath[1]);
-            CvxAttributeComponent* pEvent = pp != nullptr ? *pp : nullptr;
-            pValue->SetPointer(static_cast<void*>(pEvent));
-        }
-        break;
-    case kPropIDNodeType:
-        pValue->SetString(m_strNodeType);
-        break;
-    case kPropIDNodeTypeID:
-        pValue->SetInt(m_iNodeType);
-        break;
-    default:
-        CvxAttribute::GetPropertyValue(pPath, pValue);
-        break;
-    }
-}
-
-void CvxAttrEventInfo::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    switch (pPath[0])
-    {
-    case kPropIDNumEvents:
-        SetCount(CheckedCount(value.Int(), kPropIDNumEvents, kVRMLNoType, kMaxEvents));
-        break;
-    case kPropIDEvent:
-        if (pPath[1] == -1)
-            SetCount(CheckedCount(value.Int(), kPropIDEvent, kVRMLNoType, kMaxEvents));
-        else
-        {
-            // Checked before the component is taken over: a refused index leaves it with the caller.
-            if (pPath[1] < 0)
-                VX_THROW(XvxPropertyValueIndex, pPath[1], kPropIDEvent, m_Type);
-            CheckedCount(pPath[1] + 1, kPropIDEvent, kVRMLNoType, kMaxEvents);
-            SetEntry(pPath[1], static_cast<CvxAttributeComponent*>(value.Pointer()));
-        }
-        break;
-    case kPropIDNodeType:
-        m_strNodeType = value.String();
-        break;
-    case kPropIDNodeTypeID:
-        m_iNodeType = value.Int();
-        break;
-    default:
-        CvxAttribute::SetPropertyValue(pPath, value);
-        break;
-    }
 }
 
 void CvxAttrEventInfo::SetCount(int32_t n)

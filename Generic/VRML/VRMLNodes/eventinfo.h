@@ -9,6 +9,8 @@
 #include "Core/base/ustring.h"
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/attribute.h"
+#include "Core/model/attrkind.h"
+#include "Core/model/proptable.h"
 
 #include <cstdint>
 
@@ -19,7 +21,7 @@ class CvxEntity;
 class CvxProcessor;
 class CvxRenumber;
 
-class CvxAttrEventInfo : public CvxAttribute, public CvxVRMLReceiver
+class CvxAttrEventInfo : public TvxAttributeKind<CvxAttrEventInfo, CvxVRMLReceiver>
 {
 public:
     // The property IDs of "Attributes/VRML/EventInfo" (besides "Name" and "Entity").
@@ -41,15 +43,10 @@ public:
     // Deletes every event, last to first.
     ~CvxAttrEventInfo() override;
 
-    // The attribute type ID: 0 until RegisterDescription has run.
-    static int32_t m_Type;
-    static int32_t TypeID() noexcept { return m_Type; }
-    static void SetTypeID(int32_t id) noexcept { m_Type = id; }
-    // A new table for the entity (null when memory cannot be had): the description's factory.
-    static CvxAttribute* Create(CvxEntity* pEntity);
+    static const SvxAttributeTable kTable;
     // "Attributes/VRML/EventInfo" with its properties and its implementor entry
     // "AttrInterfaces/Executable/VRML/EventInfo" / both removed.
-    static void RegisterDescription();
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
     static CvxFunctorTyped* CreateFunctorExecutable(EvxFunctor (*pfnCallback)(CvxExecutableInterface*,
                                                                               CvxProcessor*),
@@ -93,19 +90,12 @@ public:
     int32_t Exists(int32_t idPublic, CvxContextInterface* pContext) override;
 
     // --- the attribute part --------------------------------------------------------------------------------
-    int32_t Type() const override { return m_Type; }
-    // A copy; the pair (this ID, the copy's ID) is recorded as attribute IDs.
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
     // The attribute part, then every event, last to first.
     void Renumber(const CvxRenumber& renumber) override;
-    // "NumEvents", "Event" (index -1 the count; an entry as a pointer), "NodeType", "NodeTypeID", then the
-    // attribute's own. Every write stamps the table first. Setting the count deletes the events beyond it;
-    // setting an entry deletes the event it replaces and takes the given one over (a component of another
-    // kind is kept unused while the table lives, since its reader may still be filling it in).
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
 private:
+    friend struct TvxPropertyRows<CvxAttrEventInfo>;
+
     // Deletes the events at index n and above and leaves n entries, new ones null.
     void SetCount(int32_t n);
     void SetEntry(int32_t i, CvxAttributeComponent* pComponent);

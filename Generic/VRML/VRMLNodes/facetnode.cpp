@@ -6,6 +6,7 @@
 #include "Core/model/arrayproperty.h"
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/sibling.h"
 
 #include <cmath>
@@ -23,12 +24,12 @@ constexpr const char16_t* kEvaluateSignature = u"(T)v";
 
 CvxString strFacetNodeDescriptionPath(const SvxFacetNodeTable& table)
 {
-    return CvxString(u"Attributes/Geometry/") + CvxString(table.pszWord);
+    return CvxString(RegistryPaths::kAttrGeometryPrefix) + CvxString(table.pszWord);
 }
 
 CvxString strFacetNodeInterfacePath(const SvxFacetNodeTable& table)
 {
-    return CvxString(u"AttrInterfaces/Geometry/Facets/") + CvxString(table.pszWord);
+    return CvxString(RegistryPaths::kImplGeometryFacetsPrefix) + CvxString(table.pszWord);
 }
 
 CvxString strFacetNodeEvaluateName(const SvxFacetNodeTable& table)
@@ -126,8 +127,8 @@ void CvxBuildWarnings::Report(const char* pszWhat, int32_t iNumber, const char* 
 
 SvxNodeVertices::SvxNodeVertices(CvxEntity* pEntity)
 {
-    const CvxSiblingAttribute vertices(pEntity, "Attributes/Geometry/Vertices/Simple", "NumVertices",
-                                       nullptr);
+    const CvxSiblingAttribute vertices(pEntity, RegistryPaths::Narrow::kAttrGeometryVerticesSimple,
+                                       "NumVertices", nullptr);
     CvxVertexInterface* pInterface =
         CvxAttributeInterface<CvxVertexInterface>::Resolve(vertices.pAttribute());
     if (pInterface == nullptr)

@@ -15,6 +15,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/polyfacet.h"
+#include "Core/model/registrypaths.h"
 #include "Core/script/executor.h"
 #include "ShapeGen/evaluated.h"
 #include "ShapeGen/primitive.h"
@@ -120,10 +121,10 @@ SvxIndexListProperty FindIndexList(C& c, std::span<const TvxIndexListRow<C>> row
 // The paths and property names of the sibling attributes the builds read and write.
 namespace FacetSiblings
 {
-inline constexpr const char* kNormals = "Attributes/Geometry/Normals/Simple";
-inline constexpr const char* kTexCoords = "Attributes/Geometry/TexCoords/Simple";
-inline constexpr const char* kColors = "Attributes/Geometry/Colors/Standard";
-inline constexpr const char* kMaterials = "Attributes/Material/MaterialRef/Standard";
+inline constexpr const char* kNormals = RegistryPaths::Narrow::kAttrGeometryNormalsSimple;
+inline constexpr const char* kTexCoords = RegistryPaths::Narrow::kAttrGeometryTexCoordsSimple;
+inline constexpr const char* kColors = RegistryPaths::Narrow::kAttrGeometryColorsStandard;
+inline constexpr const char* kMaterials = RegistryPaths::Narrow::kAttrMaterialMaterialRefStandard;
 } // namespace FacetSiblings
 
 class CvxSiblingAttribute;

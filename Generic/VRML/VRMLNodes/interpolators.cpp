@@ -10,6 +10,7 @@
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ void TvxKeyValue<SvxVRMLOrientation>::Describe(CvxDescription* pDescription)
         {u"Angle", kPropIDAngle, evxPropFloat, evxUsageAll, 1},
     };
     static constexpr SvxNodeProperty kKeyValue[] = {
-        {u"KeyValue", 5, evxPropGroup | evxPropArray, evxUsageAll, 0, kMembers}};
+        {u"KeyValue", 5, evxPropGroup | evxPropArray, evxUsageAll, 0, {}, kMembers}};
     AddNodeProperties(pDescription, kKeyValue);
 }
 void TvxKeyValue<SvxVRMLOrientation>::Get(const SvxVRMLOrientation& v, const int32_t* pSub,
@@ -357,21 +358,23 @@ void TvxAttrInterpolator<D, T>::SetPropertyValue(const int32_t* pPath, const Cvx
 
 // ---- the six ----------------------------------------------------------------------------------------------
 
-const SvxInterpolatorKind CvxAttrScalarInterpolator::kKind = {
-    u"Attributes/Interpolators/Scalar/VRML", u"VRML ScalarInterpolator", u"VRMLScalarInterpolator", u"(f)v"};
+const SvxInterpolatorKind CvxAttrScalarInterpolator::kKind = {RegistryPaths::kAttrInterpolatorsScalarVRML,
+                                                              u"VRML ScalarInterpolator",
+                                                              u"VRMLScalarInterpolator", u"(f)v"};
 const SvxInterpolatorKind CvxAttrOrientationInterpolator::kKind = {
-    u"Attributes/Interpolators/Orientation/VRML", u"VRML OrientationInterpolator",
+    RegistryPaths::kAttrInterpolatorsOrientationVRML, u"VRML OrientationInterpolator",
     u"VRMLOrientationInterpolator", u"(ovrmlSFRotation{&f,&f,&f,&f})v"};
-const SvxInterpolatorKind CvxAttrPositionInterpolator::kKind = {u"Attributes/Interpolators/Position/VRML",
+const SvxInterpolatorKind CvxAttrPositionInterpolator::kKind = {RegistryPaths::kAttrInterpolatorsPositionVRML,
                                                                 u"VRML PositionInterpolator",
                                                                 u"VRMLPositionInterpolator", u"(j)v"};
 const SvxInterpolatorKind CvxAttrColorInterpolator::kKind = {
-    u"Attributes/Interpolators/Color/VRML", u"VRML ColorInterpolator", u"VRMLColorInterpolator", u"(g)v"};
-const SvxInterpolatorKind CvxAttrCoordinateInterpolator::kKind = {u"Attributes/Interpolators/Coordinate/VRML",
-                                                                  u"VRML CoordinateInterpolator",
-                                                                  u"VRMLCoordinateInterpolator", u"(!j)v"};
-const SvxInterpolatorKind CvxAttrNormalInterpolator::kKind = {
-    u"Attributes/Interpolators/Normal/VRML", u"VRML NormalInterpolator", u"VRMLNormalInterpolator", u"(!j)v"};
+    RegistryPaths::kAttrInterpolatorsColorVRML, u"VRML ColorInterpolator", u"VRMLColorInterpolator", u"(g)v"};
+const SvxInterpolatorKind CvxAttrCoordinateInterpolator::kKind = {
+    RegistryPaths::kAttrInterpolatorsCoordinateVRML, u"VRML CoordinateInterpolator",
+    u"VRMLCoordinateInterpolator", u"(!j)v"};
+const SvxInterpolatorKind CvxAttrNormalInterpolator::kKind = {RegistryPaths::kAttrInterpolatorsNormalVRML,
+                                                              u"VRML NormalInterpolator",
+                                                              u"VRMLNormalInterpolator", u"(!j)v"};
 
 const float CvxAttrOrientationInterpolator::kDegreesToRadians = std::bit_cast<float>(0x3C8EFA36u);
 

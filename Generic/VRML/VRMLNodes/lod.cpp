@@ -1,59 +1,48 @@
 // The LOD: its description, its levels and ranges, and the choice of a level for the viewer.
 #include "VRMLNodes/lod.h"
 
-#include "VRMLNodes/nodedescription.h"
-
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 namespace Quillomere
 {
 
-namespace
+template <>
+struct TvxPropertyRows<CvxAttrLOD>
 {
-
-constexpr const char16_t* kPath = u"Attributes/LOD/VRML";
-constexpr const char16_t* kPreProcessPath = u"AttrInterfaces/PreProcess/LOD/VRML";
-
-} // namespace
-
-void CvxAttrLOD::RegisterDescription()
-{
-    static constexpr SvxNodeProperty kProperties[] = {
-        {u"NumLevels", kPropNumLevels, evxPropInt, evxUsageNotSaved, 1},
-        {u"Level", kPropLevel, evxPropEntityRef | evxPropArray, evxUsageAll, 0},
-        {u"NumRanges", kPropNumRanges, evxPropInt, evxUsageNotSaved, 1},
-        {u"Range", kPropRange, evxPropFloat | evxPropArray, evxUsageAll, 0},
-        {u"Center", kPropCenter, evxPropVector3D, evxUsageAll, 1},
+    using C = CvxAttrLOD;
+    static constexpr SvxPropertyEntry kRows[] = {
+        {"NumLevels", C::kPropNumLevels, evxPropInt, evxUsageNotSaved, 1,
+         Bind<C, CvxNodeListCount, &C::m_aidLevels>()},
+        {"Level", C::kPropLevel, evxPropEntityRef | evxPropArray, evxUsageAll, 0,
+         Bind<C, CvxNodeListElements, &C::m_aidLevels>()},
+        {"NumRanges", C::kPropNumRanges, evxPropInt, evxUsageNotSaved, 1,
+         Bind<C, CvxNodeListCount, &C::m_afRanges>()},
+        {"Range", C::kPropRange, evxPropFloat | evxPropArray, evxUsageAll, 0,
+         Bind<C, CvxNodeListElements, &C::m_afRanges>()},
+        {"Center", C::kPropCenter, evxPropVector3D, evxUsageAll, 1, Bind<C, &C::m_vecCenter>()},
     };
-    CvxAttributeDescription* pDescription =
-        RegisterNodeDescription(kPath, u"VRMLLOD", u"VRMLLOD", &Create, kProperties);
-    m_Type = pDescription->ID();
-    AddNodeInterface<CvxPreProcessInterface, CvxAttrLOD>(pDescription, kPreProcessPath);
+};
+
+const SvxAttributeTable CvxAttrLOD::kTable = AttributeTable<TvxPropertyRows<CvxAttrLOD>::kRows>(
+    RegistryPaths::Narrow::kAttrLODVRML, "VRMLLOD", "VRMLLOD");
+const SvxImplementorEntry CvxAttrLOD::kImplementors[1] = {{RegistryPaths::Narrow::kImplPreProcessLODVRML}};
+
+void CvxAttrLOD::RegisterDescription(CvxModule* pModule)
+{
+    RegisterKind(pModule);
 }
 
 void CvxAttrLOD::RemoveDescription()
 {
-    RemoveNodeDescription(kPath, {kPreProcessPath});
+    RemoveKind();
 }
 
-CvxAttribute* CvxAttrLOD::Create(CvxEntity* pEntity)
+CvxAttrLOD::CvxAttrLOD(CvxEntity* pEntity) : TvxAttributeKind(pEntity)
 {
-    return new CvxAttrLOD(pEntity);
-}
-
-CvxAttrLOD::CvxAttrLOD(CvxEntity* pEntity) : CvxAttribute(pEntity)
-{
-    if (pEntity != nullptr)
-        pEntity->LinkAttribute(this);
-}
-
-CvxAttribute* CvxAttrLOD::Duplicate(CvxRenumber& renumber) const
-{
-    auto* pCopy = new CvxAttrLOD(*this);
-    RecordDuplicate(renumber, *pCopy);
-    return pCopy;
+    LinkToEntity();
 }
 
 void CvxAttrLOD::Renumber(const CvxRenumber& renumber)
@@ -83,55 +72,6 @@ void CvxAttrLOD::PreProcess(CvxContextInterface* pContext)
     const CvxVector3D vecEye = mViewerToWorld * CvxVector4D(0.0f, 0.0f, 0.0f, 1.0f);
     const CvxVector3D vecLocal = pEntity->TransformWorldToEntity(pContext) * CvxVector4D(vecEye);
     RelinkShown(m_aidLevels, pEntity, LevelFor((vecLocal - m_vecCenter).Magnitude()), m_idShown);
-}
-
-void CvxAttrLOD::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    switch (pPath[0])
-    {
-    case kPropNumLevels:
-        pValue->SetInt(m_aidLevels.Count());
-        return;
-    case kPropLevel:
-        m_aidLevels.Get(pPath[1], pValue, kPropLevel, m_Type);
-        return;
-    case kPropNumRanges:
-        pValue->SetInt(m_afRanges.Count());
-        return;
-    case kPropRange:
-        m_afRanges.Get(pPath[1], pValue, kPropRange, m_Type);
-        return;
-    case kPropCenter:
-        pValue->SetVector3D(m_vecCenter);
-        return;
-    default:
-        return;
-    }
-}
-
-void CvxAttrLOD::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    switch (pPath[0])
-    {
-    case kPropNumLevels:
-        m_aidLevels.Resize(value.Int(), kPropNumLevels, m_Type);
-        return;
-    case kPropLevel:
-        m_aidLevels.Set(pPath[1], value, kPropLevel, m_Type);
-        return;
-    case kPropNumRanges:
-        m_afRanges.Resize(value.Int(), kPropNumRanges, m_Type);
-        return;
-    case kPropRange:
-        m_afRanges.Set(pPath[1], value, kPropRange, m_Type);
-        return;
-    case kPropCenter:
-        m_vecCenter = value.Vector3D();
-        return;
-    default:
-        CvxAttribute::SetPropertyValue(pPath, value);
-    }
 }
 
 } // namespace Quillomere

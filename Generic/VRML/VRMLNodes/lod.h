@@ -6,6 +6,8 @@
 #include "Core/base/vector.h"
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/attribute.h"
+#include "Core/model/attrkind.h"
+#include "Core/model/proptable.h"
 
 #include <cstdint>
 
@@ -15,16 +17,18 @@ namespace Quillomere
 // Before the entity is drawn, measures the eye's distance to Center in the LOD's own coordinates, picks the
 // level whose range holds it, and relinks that level as the entity's last child (the others detached), so
 // that renderers, pickers and scripts see only the current level.
-class CvxAttrLOD : public CvxAttribute, public CvxPreProcessInterface
+class CvxAttrLOD : public TvxAttributeKind<CvxAttrLOD, CvxPreProcessInterface>
 {
 public:
     static constexpr int32_t kPropNumLevels = 1, kPropLevel = 2, kPropNumRanges = 3, kPropRange = 4;
     static constexpr int32_t kPropCenter = 5;
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
+    // A read of an ID the rows do not bind answers nothing; a write goes to the attribute part.
+    static constexpr bool kIgnoresUnboundReads = true;
 
-    static inline int32_t m_Type = 0;
-    static void RegisterDescription();
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
-    static CvxAttribute* Create(CvxEntity* pEntity);
 
     explicit CvxAttrLOD(CvxEntity* pEntity);
     CvxAttrLOD(const CvxAttrLOD&) = default;
@@ -37,16 +41,14 @@ public:
     // coarsest one); -1 without levels.
     int32_t LevelFor(float fDistance) const noexcept;
 
-    int32_t Type() const override { return m_Type; }
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
     void Renumber(const CvxRenumber& renumber) override;
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
     // Picks and relinks the level; without a bound viewpoint or its camera the tree stays as it is.
     void PreProcess(CvxContextInterface* pContext) override;
 
 private:
+    friend struct TvxPropertyRows<CvxAttrLOD>;
+
     CvxNodeEntityList m_aidLevels;
     // The entity this node linked below its own last, which a changed list may no longer name.
     CvxEntityID m_idShown;

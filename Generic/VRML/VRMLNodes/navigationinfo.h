@@ -20,7 +20,7 @@ class CvxRenumber;
 // "Attributes/NavigationInfo/VRML". A plain holder: the browser reads "HeadLight", "VisibilityLimit" and
 // "AvatarSize[0]" of the bound node by name, and what the VRML "type" words mean for MoveType is decided
 // where the fields are mapped onto these properties.
-class CvxAttrNavigationInfo : public TvxNodeAttribute<CvxAttrNavigationInfo, CvxNavInfoInterface>
+class CvxAttrNavigationInfo : public TvxAttributeKind<CvxAttrNavigationInfo, CvxNavInfoInterface>
 {
 public:
     static constexpr int32_t kPropNumAvatarSizes = 1;
@@ -31,6 +31,10 @@ public:
     static constexpr int32_t kPropVisibilityLimit = 6;
 
     using CvxAvatarSizes = CvxDynArray<float, 5>;
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
+    // IDs of no setting read nothing and write nothing.
+    static constexpr bool kIgnoresUnboundIDs = true;
 
     // No avatar sizes, headlight on, speed 1, move type 1, no visibility limit; linked below the entity.
     explicit CvxAttrNavigationInfo(CvxEntity* pEntity);
@@ -39,17 +43,11 @@ public:
 
     // The description with its properties and the implementor entry
     // "AttrInterfaces/NavInfo/VRML/NavigationInfo" / both removed, those that are there.
-    static void RegisterDescription();
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
 
     // The avatar sizes themselves.
     virtual CvxAvatarSizes& AvatarSizes() { return m_afAvatarSize; }
-
-    // An avatar size outside the array reads 0 and is not written; the count is refused past the element cap.
-    // Every write moves the change number on first, whatever its ID; IDs of no setting read nothing and write
-    // nothing.
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
     // The speed, written without a change stamp: a viewer adjusts it while it navigates.
     float Speed(CvxContextInterface* pContext) override;
@@ -60,6 +58,8 @@ public:
     float VisibilityLimit() const noexcept { return m_fVisibilityLimit; }
 
 private:
+    friend struct TvxPropertyRows<CvxAttrNavigationInfo>;
+
     CvxAvatarSizes m_afAvatarSize;
     int32_t m_iHeadLight = 1;
     float m_fSpeed = 1.0f;

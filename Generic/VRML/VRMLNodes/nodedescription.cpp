@@ -7,31 +7,10 @@
 namespace Quillomere
 {
 
-namespace
-{
-
-void AddSubProperties(CvxAttributeProperty* pParent, std::span<const SvxNodeProperty> properties)
-{
-    for (const SvxNodeProperty& p : properties)
-        AddSubProperties(
-            new CvxAttributeProperty(pParent, CvxString(p.pszName), p.type, p.usage, p.id, p.count),
-            p.children);
-}
-
-} // namespace
-
 void AddNodeProperties(CvxDescription* pDescription, std::span<const SvxNodeProperty> properties,
                        const CvxConstantString& strMethodFunction)
 {
-    for (const SvxNodeProperty& p : properties)
-    {
-        if (p.type == evxPropMethod)
-            new CvxAttributeMethod(pDescription, CvxString(p.pszName), strMethodFunction);
-        else
-            AddSubProperties(
-                new CvxAttributeProperty(pDescription, CvxString(p.pszName), p.type, p.usage, p.id, p.count),
-                p.children);
-    }
+    AddProperties(pDescription, properties, strMethodFunction);
 }
 
 CvxAttributeDescription* RegisterNodeDescription(const CvxConstantString& strPath,

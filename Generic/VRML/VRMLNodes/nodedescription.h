@@ -1,42 +1,37 @@
 // The description tables of the node attributes: their properties as data, registered in order below a
 // description the module owns; the implementor entries they add; the statics and copying every node
-// attribute class shares (TvxNodeAttribute); the element-index checks their array properties share.
+// attribute class shares on the core's attribute kind (TvxNodeAttribute); the element-index checks their
+// array properties share.
 #pragma once
 
 #include "VRMLNodes/vrmlevent.h"
 
 #include "Core/base/arrays.h"
 #include "Core/model/attribute.h"
+#include "Core/model/attrkind.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
+#include "Core/model/propconverters.h"
+#include "Core/model/proptable.h"
 #include "Core/model/propvalue.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <new>
 #include <span>
+#include <type_traits>
 
 namespace Quillomere
 {
 
-// One property of a node attribute's description: name, ID, type code (EvxPropertyType with its flags, or
-// evxPropMethod for a method), usage mask and array size (0 for an array whose length is a value), then its
-// sub-properties in order.
-struct SvxNodeProperty
-{
-    const char16_t* pszName;
-    int32_t id;
-    int32_t type;
-    int32_t usage;
-    int32_t count;
-    std::span<const SvxNodeProperty> children = {};
-};
+// One property of a node attribute's description: a row of the core's property tables (array size 0 for an
+// array whose length is a value), with its binding when the attribute kind answers it.
+using SvxNodeProperty = SvxPropertyEntry;
 
 // The two properties every node attribute's description begins with; the core's attribute part answers them.
-inline constexpr SvxNodeProperty kNodePropertyName{u"Name", kPropIDName, evxPropString, evxUsageNotSaved, 1};
-inline constexpr SvxNodeProperty kNodePropertyEntity{u"Entity", kPropIDEntity,
-                                                     evxPropEntityRef | evxPropReadOnly, evxUsageNotSaved, 1};
+inline constexpr const SvxPropertyEntry& kNodePropertyName = kPropertyName;
+inline constexpr const SvxPropertyEntry& kNodePropertyEntity = kPropertyEntity;
 
 // The description at the path with its user name, short name and factory, owned by the module object and in
 // no world, with the properties in order (sub-properties right after their parent). The usage mask is the
@@ -86,47 +81,26 @@ void AddNodeInterface(CvxAttributeDescription* pDescription, const CvxConstantSt
 // Deletes the description at the path, then each implementor entry at the given paths, those that are there.
 void RemoveNodeDescription(const char16_t* pszPath, std::initializer_list<const char16_t*> implementorPaths);
 
-// What every node attribute class C that implements the interfaces I... shares: its type ID, its factory,
-// its type and its duplicates. C's entity constructor ends with LinkToEntity (); its copy constructor copies
-// its own fields; its RegisterDescription calls RegisterType and then AddInterface for each interface.
+// A node attribute on the core's attribute kind that registers its description from a row span of its own
+// (the adapter's): RegisterType keeps the description's ID as the type ID, AddInterface adds an implementor
+// entry. A node with a table of rows registers through the kind itself.
 template <class C, class... I>
-class TvxNodeAttribute : public CvxAttribute, public I...
+class TvxNodeAttribute : public TvxAttributeKind<C, I...>
 {
-public:
-    // The attribute type ID: 0 until the description is registered.
-    static inline int32_t m_Type = 0;
-
-    // The description's factory: a new attribute on (and linked below) the entity; null when memory runs
-    // out.
-    static CvxAttribute* Create(CvxEntity* pEntity) { return NewNodeAttribute<C>(pEntity); }
-
-    int32_t Type() const override { return m_Type; }
-    // A copy by C's copy constructor (a new ID, the same entity, not linked), recorded as old -> new ID.
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override
-    {
-        C* pCopy = new C(static_cast<const C&>(*this));
-        RecordDuplicate(renumber, *pCopy);
-        return pCopy;
-    }
+    using Kind = TvxAttributeKind<C, I...>;
 
 protected:
-    explicit TvxNodeAttribute(CvxEntity* pEntity) : CvxAttribute(pEntity) {}
-    TvxNodeAttribute(const TvxNodeAttribute& a) : CvxAttribute(a), I(a)... {}
+    explicit TvxNodeAttribute(CvxEntity* pEntity) : Kind(pEntity) {}
+    TvxNodeAttribute(const TvxNodeAttribute& a) = default;
 
-    void LinkToEntity()
-    {
-        if (CvxEntity* pEntity = Entity())
-            pEntity->LinkAttribute(this);
-    }
-
-    // C's description with its properties, its ID kept as the type ID.
+    // C's description with its properties, owned by the module object, its ID kept as the type ID.
     static CvxAttributeDescription* RegisterType(const char16_t* pszPath, const char16_t* pszName,
                                                  const char16_t* pszTag,
                                                  std::span<const SvxNodeProperty> properties)
     {
         CvxAttributeDescription* pDescription =
-            RegisterNodeDescription(pszPath, pszName, pszTag, &Create, properties);
-        m_Type = pDescription->ID();
+            RegisterNodeDescription(pszPath, pszName, pszTag, &Kind::Create, properties);
+        Kind::m_Type = pDescription->ID();
         return pDescription;
     }
     // The implementor entry of interface J (one of I...) at the path.
@@ -153,6 +127,17 @@ void ResizeZeroed(A& a, int32_t n)
         *a.pAt(i) = {};
 }
 
+// The length of an array whose elements that come into being start at zero: written, it is refused past the
+// element cap and the array resized zeroed.
+struct CvxZeroedLength : CvxLength
+{
+    template <class O, class A>
+    static void Set(O& owner, A& a, const int32_t* pPath, const CvxPropertyValue& value)
+    {
+        ResizeZeroed(a, CheckedCount(value.Int(), pPath[0], owner.Type()));
+    }
+};
+
 // Element i of the array, grown to i + 1 (zero-filled) first when i is at or past the end; null for an index
 // outside 0 up to below kMaxElements. For the calls that answer a renderer, which refuse nothing.
 template <class T>
@@ -172,5 +157,44 @@ T* GrownElement(CvxContiguousArray<T>& a, int32_t i, int32_t idProperty, int32_t
 {
     return GrownElementWithinCap(a, NodeElementIndex(i, idProperty, idType));
 }
+
+// The elements of a resizable array through converter K, by the path's element index: -1 is the length (as
+// CvxZeroedLength has it). With kGrows, an element at or past the end grows the array first, for reading
+// too, and an index past the element cap is refused; without, an element outside is not written. An element
+// that is not there reads K's value of a zero element.
+template <class K, bool kGrows>
+struct TvxZeroedElements
+{
+    static constexpr bool kUsesPath = true;
+    template <class O, class A>
+    static auto* Element(O& owner, A& a, const int32_t* pPath)
+    {
+        if constexpr (kGrows)
+            return GrownElement(a, pPath[1], pPath[0], owner.Type());
+        else
+            return a.pAt(pPath[1]);
+    }
+    template <class O, class A>
+    static void Get(const O& owner, const A& a, const int32_t* pPath, CvxPropertyValue* pValue)
+    {
+        if (pPath[1] == -1)
+            CvxZeroedLength::Get(owner, a, pPath, pValue);
+        else
+        {
+            // A growing read changes the array, as a write does.
+            const auto* p = Element(owner, const_cast<A&>(a), pPath);
+            using T = std::remove_cvref_t<decltype(*p)>;
+            TvxPropertyKind<typename K::Value>::Write(pValue, K::Get(p != nullptr ? *p : T{}));
+        }
+    }
+    template <class O, class A>
+    static void Set(O& owner, A& a, const int32_t* pPath, const CvxPropertyValue& value)
+    {
+        if (pPath[1] == -1)
+            CvxZeroedLength::Set(owner, a, pPath, value);
+        else if (auto* p = Element(owner, a, pPath))
+            K::Set(*p, TvxPropertyKind<typename K::Value>::Read(value));
+    }
+};
 
 } // namespace Quillomere

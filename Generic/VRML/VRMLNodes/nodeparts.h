@@ -12,7 +12,9 @@
 #include "Core/model/description.h"
 #include "Core/model/interface.h"
 #include "Core/model/propbinding.h"
+#include "Core/model/propconverters.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -81,6 +83,32 @@ private:
     CvxContiguousArray<T> m_a;
 };
 
+// The converters of a node list's properties, as the list answers them: its count (a write resizes it) and
+// its elements by the path's element index. The property ID and the attribute's type name what is refused.
+// A read past the end grows the list as a write does, so the element read goes through the list itself.
+struct CvxNodeListCount : CvxLength
+{
+    template <class O, class L>
+    static void Set(O& owner, L& a, const int32_t* pPath, const CvxPropertyValue& value)
+    {
+        a.Resize(value.Int(), pPath[0], owner.Type());
+    }
+};
+struct CvxNodeListElements
+{
+    static constexpr bool kUsesPath = true;
+    template <class O, class L>
+    static void Get(const O& owner, const L& a, const int32_t* pPath, CvxPropertyValue* pValue)
+    {
+        const_cast<L&>(a).Get(pPath[1], pValue, pPath[0], owner.Type());
+    }
+    template <class O, class L>
+    static void Set(O& owner, L& a, const int32_t* pPath, const CvxPropertyValue& value)
+    {
+        a.Set(pPath[1], value, pPath[0], owner.Type());
+    }
+};
+
 // A list of entities (a LOD's levels, a Switch's choices).
 using CvxNodeEntityList = TvxNodeList<CvxEntityID>;
 
@@ -103,7 +131,7 @@ CvxAttribute* AttributeOfPath(const CvxEntity* pEntity, const char16_t* pszPath)
 // ---- the viewer -------------------------------------------------------------------------------------------
 
 // The description path of a Viewpoint entity's camera, which the browser hands to the 3D view.
-inline constexpr const char16_t* kStandardCameraPath = u"Attributes/Camera/Standard";
+inline constexpr const char16_t* kStandardCameraPath = RegistryPaths::kAttrCameraStandard;
 
 // Which camera of the bound viewpoint's entity the viewer looks through: its standard camera (the attribute
 // of type "Attributes/Camera/Standard", its "InverseViewLeft" read by name), as a Billboard and a LOD take

@@ -3,6 +3,7 @@
 // field's value goes; and the signatures of the events' registry symbols.
 #include "VRMLNodes/nodetable.h"
 
+#include "Core/model/registrypaths.h"
 #include "VRMLNodes/vrmlevents.h"
 
 namespace Quillomere
@@ -69,56 +70,57 @@ constexpr uint32_t kGroupingChild = evxVRMLKindGrouping | evxVRMLKindChild;
 
 // ---- attribute descriptions -------------------------------------------------------------------------------
 
-constexpr const char16_t* kScaleStandard = u"Attributes/Transform/Scale/Standard";
+constexpr const char16_t* kScaleStandard = RegistryPaths::kAttrTransformScaleStandard;
 
-constexpr const char16_t* kAnchorAttributes[] = {u"Attributes/Storage/Anchor/VRML"};
-constexpr const char16_t* kAudioClipAttributes[] = {u"Attributes/Updatable/AudioClip"};
-constexpr const char16_t* kBackgroundAttributes[] = {u"Attributes/Geometry/VRMLBackground"};
-constexpr const char16_t* kBillboardAttributes[] = {u"Attributes/Transform/Orientation/Billboard/VRML"};
-constexpr const char16_t* kBoxAttributes[] = {u"Attributes/Geometry/Box", kScaleStandard};
-constexpr const char16_t* kColorAttributes[] = {u"Attributes/Geometry/Colors/Standard"};
-constexpr const char16_t* kColorInterpolatorAttributes[] = {u"Attributes/Interpolators/Color/VRML"};
-constexpr const char16_t* kConeAttributes[] = {u"Attributes/Geometry/Cone", kScaleStandard};
-constexpr const char16_t* kCoordinateAttributes[] = {u"Attributes/Geometry/Vertices/Simple"};
-constexpr const char16_t* kCoordinateInterpolatorAttributes[] = {u"Attributes/Interpolators/Coordinate/VRML"};
-constexpr const char16_t* kCylinderAttributes[] = {u"Attributes/Geometry/Cylinder", kScaleStandard};
-constexpr const char16_t* kDirectionalLightAttributes[] = {u"Attributes/Light/Local/Directional"};
-constexpr const char16_t* kElevationGridAttributes[] = {u"Attributes/Geometry/ElevationGrid"};
-constexpr const char16_t* kExtrusionAttributes[] = {u"Attributes/Geometry/Extrusion"};
-constexpr const char16_t* kFogAttributes[] = {u"Attributes/Atmosphere/Standard"};
-constexpr const char16_t* kFontStyleAttributes[] = {u"Attributes/Geometry/FontStyle"};
-constexpr const char16_t* kImageTextureAttributes[] = {u"Attributes/ColorMap/Inline"};
-constexpr const char16_t* kIndexedFaceSetAttributes[] = {u"Attributes/Geometry/IndexedFaceSet"};
-constexpr const char16_t* kIndexedLineSetAttributes[] = {u"Attributes/Geometry/IndexedLineSet"};
-constexpr const char16_t* kInlineAttributes[] = {u"Attributes/Inline/Standard"};
-constexpr const char16_t* kLODAttributes[] = {u"Attributes/LOD/VRML"};
+constexpr const char16_t* kAnchorAttributes[] = {RegistryPaths::kAttrStorageAnchorVRML};
+constexpr const char16_t* kAudioClipAttributes[] = {RegistryPaths::kAttrUpdatableAudioClip};
+constexpr const char16_t* kBackgroundAttributes[] = {RegistryPaths::kAttrGeometryVRMLBackground};
+constexpr const char16_t* kBillboardAttributes[] = {RegistryPaths::kAttrTransformOrientationBillboardVRML};
+constexpr const char16_t* kBoxAttributes[] = {RegistryPaths::kAttrGeometryBox, kScaleStandard};
+constexpr const char16_t* kColorAttributes[] = {RegistryPaths::kAttrGeometryColorsStandard};
+constexpr const char16_t* kColorInterpolatorAttributes[] = {RegistryPaths::kAttrInterpolatorsColorVRML};
+constexpr const char16_t* kConeAttributes[] = {RegistryPaths::kAttrGeometryCone, kScaleStandard};
+constexpr const char16_t* kCoordinateAttributes[] = {RegistryPaths::kAttrGeometryVerticesSimple};
+constexpr const char16_t* kCoordinateInterpolatorAttributes[] = {
+    RegistryPaths::kAttrInterpolatorsCoordinateVRML};
+constexpr const char16_t* kCylinderAttributes[] = {RegistryPaths::kAttrGeometryCylinder, kScaleStandard};
+constexpr const char16_t* kDirectionalLightAttributes[] = {RegistryPaths::kAttrLightLocalDirectional};
+constexpr const char16_t* kElevationGridAttributes[] = {RegistryPaths::kAttrGeometryElevationGrid};
+constexpr const char16_t* kExtrusionAttributes[] = {RegistryPaths::kAttrGeometryExtrusion};
+constexpr const char16_t* kFogAttributes[] = {RegistryPaths::kAttrAtmosphereStandard};
+constexpr const char16_t* kFontStyleAttributes[] = {RegistryPaths::kAttrGeometryFontStyle};
+constexpr const char16_t* kImageTextureAttributes[] = {RegistryPaths::kAttrColorMapInline};
+constexpr const char16_t* kIndexedFaceSetAttributes[] = {RegistryPaths::kAttrGeometryIndexedFaceSet};
+constexpr const char16_t* kIndexedLineSetAttributes[] = {RegistryPaths::kAttrGeometryIndexedLineSet};
+constexpr const char16_t* kInlineAttributes[] = {RegistryPaths::kAttrInlineStandard};
+constexpr const char16_t* kLODAttributes[] = {RegistryPaths::kAttrLODVRML};
 // A material's colours are entries of its colour list, which the surface names by number.
-constexpr const char16_t* kMaterialAttributes[] = {u"Attributes/Material/Surface/Standard",
-                                                   u"Attributes/Geometry/Colors/Standard"};
-constexpr const char16_t* kNavigationInfoAttributes[] = {u"Attributes/NavigationInfo/VRML"};
-constexpr const char16_t* kNormalAttributes[] = {u"Attributes/Geometry/Normals/Simple"};
-constexpr const char16_t* kNormalInterpolatorAttributes[] = {u"Attributes/Interpolators/Normal/VRML"};
+constexpr const char16_t* kMaterialAttributes[] = {RegistryPaths::kAttrMaterialSurfaceStandard,
+                                                   RegistryPaths::kAttrGeometryColorsStandard};
+constexpr const char16_t* kNavigationInfoAttributes[] = {RegistryPaths::kAttrNavigationInfoVRML};
+constexpr const char16_t* kNormalAttributes[] = {RegistryPaths::kAttrGeometryNormalsSimple};
+constexpr const char16_t* kNormalInterpolatorAttributes[] = {RegistryPaths::kAttrInterpolatorsNormalVRML};
 constexpr const char16_t* kOrientationInterpolatorAttributes[] = {
-    u"Attributes/Interpolators/Orientation/VRML"};
-constexpr const char16_t* kPixelTextureAttributes[] = {u"Attributes/ColorMap/PackedRGBA8"};
-constexpr const char16_t* kPointLightAttributes[] = {u"Attributes/Light/Global/Point"};
-constexpr const char16_t* kPointSetAttributes[] = {u"Attributes/Geometry/PointSet"};
-constexpr const char16_t* kPositionInterpolatorAttributes[] = {u"Attributes/Interpolators/Position/VRML"};
-constexpr const char16_t* kProximitySensorAttributes[] = {u"Attributes/Updatable/ProximitySensor/VRML"};
-constexpr const char16_t* kScalarInterpolatorAttributes[] = {u"Attributes/Interpolators/Scalar/VRML"};
-constexpr const char16_t* kScriptAttributes[] = {u"Attributes/Executable/VRML/ScriptNode"};
-constexpr const char16_t* kSoundAttributes[] = {u"Attributes/SoundSource/Sound"};
-constexpr const char16_t* kSphereAttributes[] = {u"Attributes/Geometry/Sphere", kScaleStandard};
-constexpr const char16_t* kSpotLightAttributes[] = {u"Attributes/Light/Global/Spot"};
-constexpr const char16_t* kSwitchAttributes[] = {u"Attributes/Switch/VRML"};
-constexpr const char16_t* kTextAttributes[] = {u"Attributes/Geometry/Text"};
-constexpr const char16_t* kTextureCoordinateAttributes[] = {u"Attributes/Geometry/TexCoords/Simple"};
-constexpr const char16_t* kTextureTransformAttributes[] = {u"Attributes/Transform/Texture/Standard2D"};
-constexpr const char16_t* kTimeSensorAttributes[] = {u"Attributes/Updatable/TimeSensor/VRML"};
-constexpr const char16_t* kTransformAttributes[] = {u"Attributes/Transform/Position/Standard",
-                                                    u"Attributes/Transform/Orientation/Axis-Standard",
-                                                    u"Attributes/Transform/Scale/VRML"};
-constexpr const char16_t* kViewpointAttributes[] = {u"Attributes/Camera/Standard"};
+    RegistryPaths::kAttrInterpolatorsOrientationVRML};
+constexpr const char16_t* kPixelTextureAttributes[] = {RegistryPaths::kAttrColorMapPackedRGBA8};
+constexpr const char16_t* kPointLightAttributes[] = {RegistryPaths::kAttrLightGlobalPoint};
+constexpr const char16_t* kPointSetAttributes[] = {RegistryPaths::kAttrGeometryPointSet};
+constexpr const char16_t* kPositionInterpolatorAttributes[] = {RegistryPaths::kAttrInterpolatorsPositionVRML};
+constexpr const char16_t* kProximitySensorAttributes[] = {RegistryPaths::kAttrUpdatableProximitySensorVRML};
+constexpr const char16_t* kScalarInterpolatorAttributes[] = {RegistryPaths::kAttrInterpolatorsScalarVRML};
+constexpr const char16_t* kScriptAttributes[] = {RegistryPaths::kAttrExecutableVRMLScriptNode};
+constexpr const char16_t* kSoundAttributes[] = {RegistryPaths::kAttrSoundSourceSound};
+constexpr const char16_t* kSphereAttributes[] = {RegistryPaths::kAttrGeometrySphere, kScaleStandard};
+constexpr const char16_t* kSpotLightAttributes[] = {RegistryPaths::kAttrLightGlobalSpot};
+constexpr const char16_t* kSwitchAttributes[] = {RegistryPaths::kAttrSwitchVRML};
+constexpr const char16_t* kTextAttributes[] = {RegistryPaths::kAttrGeometryText};
+constexpr const char16_t* kTextureCoordinateAttributes[] = {RegistryPaths::kAttrGeometryTexCoordsSimple};
+constexpr const char16_t* kTextureTransformAttributes[] = {RegistryPaths::kAttrTransformTextureStandard2D};
+constexpr const char16_t* kTimeSensorAttributes[] = {RegistryPaths::kAttrUpdatableTimeSensorVRML};
+constexpr const char16_t* kTransformAttributes[] = {RegistryPaths::kAttrTransformPositionStandard,
+                                                    RegistryPaths::kAttrTransformOrientationAxisStandard,
+                                                    RegistryPaths::kAttrTransformScaleVRML};
+constexpr const char16_t* kViewpointAttributes[] = {RegistryPaths::kAttrCameraStandard};
 
 // A Script node's attribute finds the node's events through its own entity.
 constexpr SvxVRMLSettingEntry kScriptSettings[] = {{0, u"NodeEntity", u"SELF"}};

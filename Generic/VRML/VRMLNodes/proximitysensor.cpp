@@ -11,6 +11,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <algorithm>
@@ -21,8 +22,6 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kPath = u"Attributes/Updatable/ProximitySensor/VRML";
-constexpr const char16_t* kUpdatablePath = u"AttrInterfaces/Updatable/ProximitySensor/VRML";
 constexpr const char16_t* kRotationSignature = u"(ovrmlSFRotation{&f,&f,&f,&f})v";
 // How deep the paths from a sensor to its roots are followed; a deeper graph is cut there.
 constexpr int32_t kMaxDepth = 1024;
@@ -101,22 +100,32 @@ float SignOf(float f)
 
 } // namespace
 
-void CvxAttrVRMLProximitySensor::RegisterDescription()
+template <>
+struct TvxPropertyRows<CvxAttrVRMLProximitySensor>
 {
-    static constexpr SvxNodeProperty kProperties[] = {
-        kNodePropertyName,
-        kNodePropertyEntity,
-        {u"Enabled", kPropEnabled, evxPropInt, evxUsageAll, 1},
-        {u"Center", kPropCenter, evxPropVector3D, evxUsageAll, 1},
-        {u"Size", kPropSize, evxPropVector3D, evxUsageAll, 1},
+    using C = CvxAttrVRMLProximitySensor;
+    static constexpr SvxPropertyEntry kRows[] = {
+        kPropertyName,
+        kPropertyEntity,
+        {"Enabled", C::kPropEnabled, evxPropInt, evxUsageAll, 1, Bind<C, &C::m_fEnabled>()},
+        {"Center", C::kPropCenter, evxPropVector3D, evxUsageAll, 1, Bind<C, &C::m_vecCenter>()},
+        {"Size", C::kPropSize, evxPropVector3D, evxUsageAll, 1, Bind<C, &C::m_vecSize>()},
     };
-    CvxAttributeDescription* pDescription =
-        RegisterNodeDescription(kPath, u"VRML ProximitySensor", u"VRMLProximitySensor", &Create, kProperties);
-    m_Type = pDescription->ID();
-    AddNodeInterface<CvxUpdatableInterface, CvxAttrVRMLProximitySensor>(pDescription, kUpdatablePath);
+};
+
+const SvxAttributeTable CvxAttrVRMLProximitySensor::kTable =
+    AttributeTable<TvxPropertyRows<CvxAttrVRMLProximitySensor>::kRows>(
+        RegistryPaths::Narrow::kAttrUpdatableProximitySensorVRML, "VRML ProximitySensor",
+        "VRMLProximitySensor");
+const SvxImplementorEntry CvxAttrVRMLProximitySensor::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplUpdatableProximitySensorVRML}};
+
+void CvxAttrVRMLProximitySensor::RegisterDescription(CvxModule* pModule)
+{
+    RegisterKind(pModule);
     for (CvxOwnedSymbol* pSymbol :
          {&s_isActive, &s_positionChanged, &s_orientationChanged, &s_enterTime, &s_exitTime})
-        pSymbol->Acquire(pVRMLNodesModule());
+        pSymbol->Acquire(pModule);
 }
 
 void CvxAttrVRMLProximitySensor::RemoveDescription()
@@ -124,7 +133,7 @@ void CvxAttrVRMLProximitySensor::RemoveDescription()
     for (CvxOwnedSymbol* pSymbol :
          {&s_isActive, &s_positionChanged, &s_orientationChanged, &s_enterTime, &s_exitTime})
         pSymbol->Release();
-    RemoveNodeDescription(kPath, {kUpdatablePath});
+    RemoveKind();
 }
 
 void CvxAttrVRMLProximitySensor::ResetViewer()
@@ -132,65 +141,15 @@ void CvxAttrVRMLProximitySensor::ResetViewer()
     s_viewer = SvxViewer();
 }
 
-CvxAttribute* CvxAttrVRMLProximitySensor::Create(CvxEntity* pEntity)
+CvxAttrVRMLProximitySensor::CvxAttrVRMLProximitySensor(CvxEntity* pEntity) : TvxAttributeKind(pEntity)
 {
-    return new CvxAttrVRMLProximitySensor(pEntity);
-}
-
-CvxAttrVRMLProximitySensor::CvxAttrVRMLProximitySensor(CvxEntity* pEntity) : CvxAttribute(pEntity)
-{
-    if (pEntity != nullptr)
-        pEntity->LinkAttribute(this);
+    LinkToEntity();
 }
 
 CvxAttrVRMLProximitySensor::CvxAttrVRMLProximitySensor(const CvxAttrVRMLProximitySensor& a)
-    : CvxAttribute(a), m_vecCenter(a.m_vecCenter), m_vecSize(a.m_vecSize), m_fEnabled(a.m_fEnabled),
+    : TvxAttributeKind(a), m_vecCenter(a.m_vecCenter), m_vecSize(a.m_vecSize), m_fEnabled(a.m_fEnabled),
       m_fActive(a.m_fActive), m_vecLastAxis(a.m_vecLastAxis), m_fLastAngle(a.m_fLastAngle)
 {
-}
-
-CvxAttribute* CvxAttrVRMLProximitySensor::Duplicate(CvxRenumber& renumber) const
-{
-    auto* pCopy = new CvxAttrVRMLProximitySensor(*this);
-    RecordDuplicate(renumber, *pCopy);
-    return pCopy;
-}
-
-void CvxAttrVRMLProximitySensor::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    switch (pPath[0])
-    {
-    case kPropCenter:
-        pValue->SetVector3D(m_vecCenter);
-        return;
-    case kPropSize:
-        pValue->SetVector3D(m_vecSize);
-        return;
-    case kPropEnabled:
-        pValue->SetInt(m_fEnabled);
-        return;
-    default:
-        CvxAttribute::GetPropertyValue(pPath, pValue);
-    }
-}
-
-void CvxAttrVRMLProximitySensor::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    switch (pPath[0])
-    {
-    case kPropCenter:
-        m_vecCenter = value.Vector3D();
-        return;
-    case kPropSize:
-        m_vecSize = value.Vector3D();
-        return;
-    case kPropEnabled:
-        m_fEnabled = value.Int();
-        return;
-    default:
-        CvxAttribute::SetPropertyValue(pPath, value);
-    }
 }
 
 bool CvxAttrVRMLProximitySensor::CollectInstances(const CvxEntity* pEntity,

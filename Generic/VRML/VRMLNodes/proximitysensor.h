@@ -2,11 +2,15 @@
 // box at every update.
 #pragma once
 
+#include "VRMLNodes/vrmlevent.h"
+
 #include "Core/base/matrix.h"
 #include "Core/base/ustring.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/attribute.h"
+#include "Core/model/attrkind.h"
+#include "Core/model/proptable.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +27,7 @@ class CvxModule;
 // IDs such as "12/7"); entering and leaving raise isActive, enterTime and exitTime at the interpolated times,
 // a viewer inside raises position_changed and, when it turned, orientation_changed, all on the sensor's
 // entity. The viewer advances once per time stamp for every sensor together.
-class CvxAttrVRMLProximitySensor : public CvxAttribute, public CvxUpdatableInterface
+class CvxAttrVRMLProximitySensor : public TvxAttributeKind<CvxAttrVRMLProximitySensor, CvxUpdatableInterface>
 {
 public:
     static constexpr int32_t kPropCenter = 1, kPropSize = 2, kPropEnabled = 3;
@@ -31,11 +35,11 @@ public:
     // multiplies its paths, and past this many the rest are left out (with one warning per sensor).
     static constexpr int32_t kMaxInstances = 1024;
 
-    static inline int32_t m_Type = 0;
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
     // The description, and the public symbols of the five eventOuts (found, or made owned by pModule).
-    static void RegisterDescription();
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
-    static CvxAttribute* Create(CvxEntity* pEntity);
     // Forgets the shared viewer (the time stamps and eye positions), as at load.
     static void ResetViewer();
 
@@ -45,14 +49,11 @@ public:
 
     int32_t IsActiveState() const noexcept { return m_fActive; }
 
-    int32_t Type() const override { return m_Type; }
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
-
     void Update(double dNow, CvxContextInterface* pContext) override;
 
 private:
+    friend struct TvxPropertyRows<CvxAttrVRMLProximitySensor>;
+
     struct SvxInstance
     {
         CvxMatrix mWorldToSensor;

@@ -14,8 +14,11 @@
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/interface.h"
+#include "Core/model/propconverters.h"
+#include "Core/model/proptable.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 #include "Core/model/world.h"
 
@@ -30,19 +33,11 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kDescriptionPath = u"Attributes/Executable/VRML/ScriptNode";
-constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Executable/VRML/ScriptNode";
+constexpr const char* kImplementorPath = RegistryPaths::Narrow::kImplExecutableVRMLScriptNode;
 // The most URLs a node takes through its property.
 constexpr int32_t kMaxURLs = int32_t(1) << 16;
 // A script that does not run is a warning: the rest of the world works without it.
 constexpr int32_t kNoBackEndWarning = 10000;
-
-constexpr SvxNodeProperty kProperties[] = {
-    kNodePropertyName,
-    kNodePropertyEntity,
-    {u"URL", CvxAttrScriptNode::kPropIDURL, evxPropString | evxPropArray, evxUsageAll, 0},
-    {u"NodeEntity", CvxAttrScriptNode::kPropIDNodeEntity, evxPropEntityRef, evxUsageAll, 1},
-};
 
 // The script symbols as found; -1 (no symbol has it) for one not found.
 enum EvxScriptSymbol : int32_t
@@ -105,7 +100,7 @@ CvxScriptInterface::~CvxScriptInterface() = default;
 
 const CvxConstantString& CvxScriptInterfaceDescription::strPathPrefix() noexcept
 {
-    static const CvxConstantString s_strPrefix(u"VRML/ScriptInterfaces/");
+    static const CvxConstantString s_strPrefix(RegistryPaths::kVrmlScriptInterfacesPrefix);
     return s_strPrefix;
 }
 
@@ -134,16 +129,44 @@ CvxScriptInterface* CvxScriptInterfaceDescription::Create(CvxURLBuffer* pBuffer,
 
 // ---- the attribute ----------------------------------------------------------------------------------------
 
-int32_t CvxAttrScriptNode::m_Type = 0;
-
-CvxAttrScriptNode::CvxAttrScriptNode(CvxEntity* pOwner) : CvxAttribute(pOwner)
+// "URL" (index -1 the count; an index out of range is ignored) and "NodeEntity"; every write of "URL" stops
+// a started script first, so that its next start maps its events afresh.
+template <>
+struct TvxPropertyRows<CvxAttrScriptNode>
 {
-    if (pOwner != nullptr)
-        pOwner->LinkAttribute(this);
+    using C = CvxAttrScriptNode;
+    struct CvxURLs : CvxElements
+    {
+        static void Set(C& node, CvxContiguousArray<CvxString>& astr, const int32_t* pPath,
+                        const CvxPropertyValue& value)
+        {
+            if (pPath[1] == -1)
+                astr.SetCount(CheckedCount(value.Int(), C::kPropIDURL, kVRMLNoType, kMaxURLs));
+            else if (CvxString* pURL = astr.pAt(pPath[1]))
+                *pURL = value.String();
+            node.URLChanged();
+        }
+    };
+    static constexpr SvxPropertyEntry kRows[] = {
+        kPropertyName,
+        kPropertyEntity,
+        {"URL", C::kPropIDURL, evxPropString | evxPropArray, evxUsageAll, 0,
+         Bind<C, CvxURLs, &C::m_astrURLs>()},
+        {"NodeEntity", C::kPropIDNodeEntity, evxPropEntityRef, evxUsageAll, 1,
+         Bind<C, CvxInOwnWorld, &C::m_idNodeEntity>()},
+    };
+};
+
+const SvxAttributeTable CvxAttrScriptNode::kTable = AttributeTable<TvxPropertyRows<CvxAttrScriptNode>::kRows>(
+    RegistryPaths::Narrow::kAttrExecutableVRMLScriptNode, "ScriptNode", "ScriptNode");
+
+CvxAttrScriptNode::CvxAttrScriptNode(CvxEntity* pOwner) : TvxAttributeKind(pOwner)
+{
+    LinkToEntity();
 }
 
 CvxAttrScriptNode::CvxAttrScriptNode(const CvxAttrScriptNode& a)
-    : CvxAttribute(a), CvxVRMLReceiver(a), m_astrURLs(a.m_astrURLs), m_idNodeEntity(a.m_idNodeEntity)
+    : TvxAttributeKind(a), m_astrURLs(a.m_astrURLs), m_idNodeEntity(a.m_idNodeEntity)
 {
 }
 
@@ -156,19 +179,10 @@ CvxAttrScriptNode::~CvxAttrScriptNode()
     m_pBackEnd.reset();
 }
 
-CvxAttribute* CvxAttrScriptNode::Create(CvxEntity* pOwner)
+void CvxAttrScriptNode::RegisterDescription(CvxModule* pModule)
 {
-    return NewNodeAttribute<CvxAttrScriptNode>(pOwner);
-}
-
-void CvxAttrScriptNode::RegisterDescription()
-{
-    CvxAttributeDescription* pDescription =
-        RegisterNodeDescription(kDescriptionPath, u"ScriptNode", u"ScriptNode", &Create, kProperties);
-    m_Type = pDescription->ID();
-    pDescription->AddInterface(new CvxAttributeInterface<CvxExecutableInterface>(
-        CvxString(kImplementorPath), pVRMLNodesModule(), nullptr, m_Type, &CreateFunctorExecutable,
-        &CastToExecutable));
+    RegisterTable(pModule);
+    AddImplementor<CvxExecutableInterface>(pModule, CvxString(kImplementorPath));
 }
 
 void CvxAttrScriptNode::RemoveDescription()
@@ -180,8 +194,8 @@ void CvxAttrScriptNode::RemoveDescription()
                 delete pSymbol;
         s_apPrivateSymbols.clear();
     }
-    RemoveRegistryEntry<CvxAttributeDescription>(CvxString(kDescriptionPath));
-    RemoveRegistryEntry<CvxAttributeInterfaceBase>(CvxString(kImplementorPath));
+    RemoveAttributeDescriptionAt(kTable.pszPath);
+    RemoveImplementorAt(kImplementorPath);
 }
 
 void CvxAttrScriptNode::AcquireSymbols()
@@ -204,13 +218,6 @@ CvxFunctorTyped* CvxAttrScriptNode::CreateFunctorExecutable(EvxFunctor (*pfnCall
 CvxExecutableInterface* CvxAttrScriptNode::CastToExecutable(CvxAttribute* pAttribute)
 {
     return TvxCastToInterface<CvxExecutableInterface, CvxAttrScriptNode>(pAttribute);
-}
-
-CvxAttribute* CvxAttrScriptNode::Duplicate(CvxRenumber& renumber) const
-{
-    auto* pCopy = new CvxAttrScriptNode(*this);
-    RecordDuplicate(renumber, *pCopy);
-    return pCopy;
 }
 
 // ---- start and stop ---------------------------------------------------------------------------------------
@@ -395,49 +402,6 @@ void CvxAttrScriptNode::URLChanged()
 {
     // Mapped again at the next start, the events would otherwise take a second private destination each.
     ShutDown();
-}
-
-void CvxAttrScriptNode::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    switch (pPath[0])
-    {
-    case kPropIDURL:
-        if (pPath[1] == -1)
-            pValue->SetInt(m_astrURLs.Count());
-        else if (const CvxString* pURL = m_astrURLs.pAt(pPath[1]))
-            pValue->SetString(*pURL);
-        break;
-    case kPropIDNodeEntity:
-    {
-        const CvxWorld* pWorld = World();
-        pValue->SetEntityID(CvxEntityID(pWorld != nullptr ? pWorld->ID() : 0, m_idNodeEntity));
-        break;
-    }
-    default:
-        CvxAttribute::GetPropertyValue(pPath, pValue);
-        break;
-    }
-}
-
-void CvxAttrScriptNode::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    switch (pPath[0])
-    {
-    case kPropIDURL:
-        if (pPath[1] == -1)
-            m_astrURLs.SetCount(CheckedCount(value.Int(), kPropIDURL, kVRMLNoType, kMaxURLs));
-        else if (CvxString* pURL = m_astrURLs.pAt(pPath[1]))
-            *pURL = value.String();
-        URLChanged();
-        break;
-    case kPropIDNodeEntity:
-        m_idNodeEntity = value.EntityID().ID();
-        break;
-    default:
-        CvxAttribute::SetPropertyValue(pPath, value);
-        break;
-    }
 }
 
 } // namespace Quillomere

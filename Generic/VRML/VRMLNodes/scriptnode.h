@@ -4,10 +4,13 @@
 #pragma once
 
 #include "VRMLNodes/vrmldestination.h"
+#include "VRMLNodes/vrmlevent.h"
 
 #include "Core/base/arrays.h"
 #include "Core/base/ustring.h"
 #include "Core/model/attribute.h"
+#include "Core/model/attrkind.h"
+#include "Core/model/proptable.h"
 #include "Core/model/regentry.h"
 
 #include <cstdint>
@@ -86,7 +89,7 @@ struct SvxEventIDPair
 // has one, offers it the events of the node's event table and routes the accepted ones to itself under their
 // private names; every value that arrives under one goes to the back end with its index. "eventsProcessed"
 // and "shutdown" go to the back end too. Without a back end only a start does anything.
-class CvxAttrScriptNode : public CvxAttribute, public CvxVRMLReceiver
+class CvxAttrScriptNode : public TvxAttributeKind<CvxAttrScriptNode, CvxVRMLReceiver>
 {
 public:
     static constexpr int32_t kPropIDURL = 1;
@@ -99,9 +102,8 @@ public:
     // Stops a started script and deletes the back end.
     ~CvxAttrScriptNode() override;
 
-    static int32_t m_Type;
-    static CvxAttribute* Create(CvxEntity* pOwner);
-    static void RegisterDescription();
+    static const SvxAttributeTable kTable;
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     // Both entries, and the private symbols the nodes made.
     static void RemoveDescription();
     // Looks up "eventsProcessed", "shutdown", "init" and "initialize" ("()v"), which it does not make; a
@@ -120,16 +122,9 @@ public:
     // back end stays for the next start. Nothing while not started.
     void ShutDown() override;
 
-    int32_t Type() const override { return m_Type; }
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
     // The attribute part, the node entity as an attribute ID, the map's IDs (last to first) as public-symbol
     // IDs, then the back end's.
     void Renumber(const CvxRenumber& renumber) override;
-    // "URL" (index -1 the count; an index out of range is ignored) and "NodeEntity"; every write of "URL"
-    // stops a started script first, so that its next start maps its events afresh.
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
-
     // The start, the stop and "eventsProcessed", or a value for a mapped event, which is released once the
     // back end has seen it; any other ID is ignored.
     void Execute(int32_t idPublic, void* pValue, int32_t cSize, double dTime,
@@ -142,6 +137,8 @@ public:
     const CvxContiguousArray<CvxString>& URLs() const noexcept { return m_astrURLs; }
 
 private:
+    friend struct TvxPropertyRows<CvxAttrScriptNode>;
+
     // Tries the URLs in order; whether a back end was made.
     bool MakeBackEnd();
     // The node's event table, or null.

@@ -7,7 +7,10 @@
 #include "Core/interfaces/tfminterfaces.h"
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
+#include "Core/model/propconverters.h"
+#include "Core/model/proptable.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <algorithm>
@@ -21,22 +24,6 @@ namespace
 {
 
 using C = CvxAttrVRMLSound;
-
-constexpr const char16_t* kDescriptionPath = u"Attributes/SoundSource/Sound";
-constexpr const char16_t* kImplementorPath = u"AttrInterfaces/SoundSource/Sound";
-
-constexpr SvxNodeProperty kProperties[] = {
-    {u"Direction", C::kPropDirection, evxPropVector3D, evxUsageAll, 1},
-    {u"Intensity", C::kPropIntensity, evxPropFloat, evxUsageAll, 1},
-    {u"Location", C::kPropLocation, evxPropVector3D, evxUsageAll, 1},
-    {u"MaxBack", C::kPropMaxBack, evxPropFloat, evxUsageAll, 1},
-    {u"MaxFront", C::kPropMaxFront, evxPropFloat, evxUsageAll, 1},
-    {u"MinBack", C::kPropMinBack, evxPropFloat, evxUsageAll, 1},
-    {u"MinFront", C::kPropMinFront, evxPropFloat, evxUsageAll, 1},
-    {u"Priority", C::kPropPriority, evxPropFloat, evxUsageAll, 1},
-    {u"Source", C::kPropSource, evxPropEntityRef, evxUsageAll, 1},
-    {u"Spatialize", C::kPropSpatialize, evxPropInt, evxUsageAll, 1},
-};
 
 // 1/pi as the float that turns an angle into the pan's half turns.
 constexpr float kInversePi = 0.31831014f;
@@ -97,107 +84,50 @@ CvxMatrix WorldToEntity(const CvxAttribute& attribute)
 
 } // namespace
 
-CvxAttrVRMLSound::CvxAttrVRMLSound(CvxEntity* pEntity) : TvxNodeAttribute(pEntity)
+CvxAttrVRMLSound::CvxAttrVRMLSound(CvxEntity* pEntity) : TvxAttributeKind(pEntity)
 {
     LinkToEntity();
 }
 
 CvxAttrVRMLSound::CvxAttrVRMLSound(const CvxAttrVRMLSound& a)
-    : TvxNodeAttribute(a), m_vDirection(a.m_vDirection), m_fIntensity(a.m_fIntensity),
+    : TvxAttributeKind(a), m_vDirection(a.m_vDirection), m_fIntensity(a.m_fIntensity),
       m_vLocation(a.m_vLocation), m_fMaxBack(a.m_fMaxBack), m_fMaxFront(a.m_fMaxFront),
       m_fMinBack(a.m_fMinBack), m_fMinFront(a.m_fMinFront), m_fPriority(a.m_fPriority),
       m_idSource(a.m_idSource), m_iSpatialize(a.m_iSpatialize)
 {
 }
 
-void CvxAttrVRMLSound::RegisterDescription()
+template <>
+struct TvxPropertyRows<CvxAttrVRMLSound>
 {
-    AddInterface<CvxSoundSourceInterface>(
-        RegisterType(kDescriptionPath, u"CvxAttrVRMLSound", u"VRMLSound", kProperties), kImplementorPath);
+    using C = CvxAttrVRMLSound;
+    static constexpr SvxPropertyEntry kRows[] = {
+        {"Direction", C::kPropDirection, evxPropVector3D, evxUsageAll, 1, Bind<C, &C::m_vDirection>()},
+        {"Intensity", C::kPropIntensity, evxPropFloat, evxUsageAll, 1, Bind<C, &C::m_fIntensity>()},
+        {"Location", C::kPropLocation, evxPropVector3D, evxUsageAll, 1, Bind<C, &C::m_vLocation>()},
+        {"MaxBack", C::kPropMaxBack, evxPropFloat, evxUsageAll, 1, Bind<C, &C::m_fMaxBack>()},
+        {"MaxFront", C::kPropMaxFront, evxPropFloat, evxUsageAll, 1, Bind<C, &C::m_fMaxFront>()},
+        {"MinBack", C::kPropMinBack, evxPropFloat, evxUsageAll, 1, Bind<C, &C::m_fMinBack>()},
+        {"MinFront", C::kPropMinFront, evxPropFloat, evxUsageAll, 1, Bind<C, &C::m_fMinFront>()},
+        {"Priority", C::kPropPriority, evxPropFloat, evxUsageAll, 1, Bind<C, &C::m_fPriority>()},
+        {"Source", C::kPropSource, evxPropEntityRef, evxUsageAll, 1, Bind<C, &C::m_idSource>()},
+        {"Spatialize", C::kPropSpatialize, evxPropInt, evxUsageAll, 1, Bind<C, &C::m_iSpatialize>()},
+    };
+};
+
+const SvxAttributeTable CvxAttrVRMLSound::kTable = AttributeTable<TvxPropertyRows<CvxAttrVRMLSound>::kRows>(
+    RegistryPaths::Narrow::kAttrSoundSourceSound, "CvxAttrVRMLSound", "VRMLSound");
+const SvxImplementorEntry CvxAttrVRMLSound::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplSoundSourceSound}};
+
+void CvxAttrVRMLSound::RegisterDescription(CvxModule* pModule)
+{
+    RegisterKind(pModule);
 }
 
 void CvxAttrVRMLSound::RemoveDescription()
 {
-    RemoveNodeDescription(kDescriptionPath, {kImplementorPath});
-}
-
-void CvxAttrVRMLSound::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    switch (pPath[0])
-    {
-    case kPropDirection:
-        pValue->SetVector3D(m_vDirection);
-        break;
-    case kPropIntensity:
-        pValue->SetFloat(m_fIntensity);
-        break;
-    case kPropLocation:
-        pValue->SetVector3D(m_vLocation);
-        break;
-    case kPropMaxBack:
-        pValue->SetFloat(m_fMaxBack);
-        break;
-    case kPropMaxFront:
-        pValue->SetFloat(m_fMaxFront);
-        break;
-    case kPropMinBack:
-        pValue->SetFloat(m_fMinBack);
-        break;
-    case kPropMinFront:
-        pValue->SetFloat(m_fMinFront);
-        break;
-    case kPropPriority:
-        pValue->SetFloat(m_fPriority);
-        break;
-    case kPropSource:
-        pValue->SetEntityID(m_idSource);
-        break;
-    case kPropSpatialize:
-        pValue->SetInt(m_iSpatialize);
-        break;
-    default:
-        break;
-    }
-}
-
-void CvxAttrVRMLSound::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    switch (pPath[0])
-    {
-    case kPropDirection:
-        m_vDirection = value.Vector3D();
-        break;
-    case kPropIntensity:
-        m_fIntensity = value.Float();
-        break;
-    case kPropLocation:
-        m_vLocation = value.Vector3D();
-        break;
-    case kPropMaxBack:
-        m_fMaxBack = value.Float();
-        break;
-    case kPropMaxFront:
-        m_fMaxFront = value.Float();
-        break;
-    case kPropMinBack:
-        m_fMinBack = value.Float();
-        break;
-    case kPropMinFront:
-        m_fMinFront = value.Float();
-        break;
-    case kPropPriority:
-        m_fPriority = value.Float();
-        break;
-    case kPropSource:
-        m_idSource = value.EntityID();
-        break;
-    case kPropSpatialize:
-        m_iSpatialize = value.Int();
-        break;
-    default:
-        break;
-    }
+    RemoveKind();
 }
 
 void CvxAttrVRMLSound::Renumber(const CvxRenumber& renumber)

@@ -19,7 +19,7 @@ class CvxRenumber;
 // "Attributes/SoundSource/Sound", implementing "Interfaces/SoundSource". The listener is a camera attribute:
 // its eye is the camera's origin (through the inverse view matrix) placed by its entity's transform, and its
 // view is the camera's view matrix after the world-to-entity transform of its entity.
-class CvxAttrVRMLSound : public TvxNodeAttribute<CvxAttrVRMLSound, CvxSoundSourceInterface>
+class CvxAttrVRMLSound : public TvxAttributeKind<CvxAttrVRMLSound, CvxSoundSourceInterface>
 {
 public:
     static constexpr int32_t kPropDirection = 1;
@@ -39,11 +39,13 @@ public:
     CvxAttrVRMLSound(const CvxAttrVRMLSound& a);
 
     // The description, its properties and the implementor entry / their removal.
-    static void RegisterDescription();
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
+    // IDs of no setting read nothing and write nothing.
+    static constexpr bool kIgnoresUnboundIDs = true;
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
 
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
     // The source renumbered with the rest, so a copied node names the copy of its clip.
     void Renumber(const CvxRenumber& renumber) override;
 
@@ -55,6 +57,8 @@ public:
     CvxSoundDataInterface* SoundData(CvxContextInterface* pContext) override;
 
 private:
+    friend struct TvxPropertyRows<CvxAttrVRMLSound>;
+
     CvxVector3D m_vDirection{0.0f, 0.0f, 1.0f};
     float m_fIntensity = 1.0f;
     CvxVector3D m_vLocation{0.0f, 0.0f, 0.0f};

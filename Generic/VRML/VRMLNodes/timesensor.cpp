@@ -1,7 +1,6 @@
 // The TimeSensor node's attribute: its description and symbols, its properties and its state machine.
 #include "VRMLNodes/timesensor.h"
 
-#include "VRMLNodes/nodedescription.h"
 #include "VRMLNodes/ownedsymbol.h"
 #include "VRMLNodes/vrmlevent.h"
 
@@ -9,7 +8,9 @@
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
+#include "Core/model/proptable.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <cmath>
@@ -19,19 +20,6 @@ namespace Quillomere
 
 namespace
 {
-
-constexpr const char16_t* kDescriptionPath = u"Attributes/Updatable/TimeSensor/VRML";
-constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Updatable/TimeSensor/VRML";
-
-constexpr SvxNodeProperty kProperties[] = {
-    kNodePropertyName,
-    kNodePropertyEntity,
-    {u"Interval", CvxAttrVRMLTimeSensor::kPropIDInterval, evxPropDouble, evxUsageAll, 1},
-    {u"StartTime", CvxAttrVRMLTimeSensor::kPropIDStartTime, evxPropDouble, evxUsageAll, 1},
-    {u"StopTime", CvxAttrVRMLTimeSensor::kPropIDStopTime, evxPropDouble, evxUsageAll, 1},
-    {u"Enabled", CvxAttrVRMLTimeSensor::kPropIDEnabled, evxPropInt, evxUsageAll, 1},
-    {u"Loop", CvxAttrVRMLTimeSensor::kPropIDLoop, evxPropInt, evxUsageAll, 1},
-};
 
 // The eventOuts, in the order their symbols are registered.
 enum EvxSensorEvent : int32_t
@@ -50,103 +38,51 @@ CvxOwnedSymbol s_aSymbols[] = {
 
 } // namespace
 
-int32_t CvxAttrVRMLTimeSensor::m_Type = 0;
-
-CvxAttrVRMLTimeSensor::CvxAttrVRMLTimeSensor(CvxEntity* pOwner) : CvxAttribute(pOwner)
+template <>
+struct TvxPropertyRows<CvxAttrVRMLTimeSensor>
 {
-    if (pOwner != nullptr)
-        pOwner->LinkAttribute(this);
+    using C = CvxAttrVRMLTimeSensor;
+    static constexpr SvxPropertyEntry kRows[] = {
+        kPropertyName,
+        kPropertyEntity,
+        {"Interval", C::kPropIDInterval, evxPropDouble, evxUsageAll, 1, Bind<C, &C::m_dInterval>()},
+        {"StartTime", C::kPropIDStartTime, evxPropDouble, evxUsageAll, 1, Bind<C, &C::m_dStartTime>()},
+        {"StopTime", C::kPropIDStopTime, evxPropDouble, evxUsageAll, 1, Bind<C, &C::m_dStopTime>()},
+        {"Enabled", C::kPropIDEnabled, evxPropInt, evxUsageAll, 1, Bind<C, &C::m_fEnabled>()},
+        {"Loop", C::kPropIDLoop, evxPropInt, evxUsageAll, 1, Bind<C, &C::m_fLoop>()},
+    };
+};
+
+const SvxAttributeTable CvxAttrVRMLTimeSensor::kTable =
+    AttributeTable<TvxPropertyRows<CvxAttrVRMLTimeSensor>::kRows>(
+        RegistryPaths::Narrow::kAttrUpdatableTimeSensorVRML, "VRML TimeSensor", "VRMLTimeSensor");
+const SvxImplementorEntry CvxAttrVRMLTimeSensor::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplUpdatableTimeSensorVRML}};
+
+CvxAttrVRMLTimeSensor::CvxAttrVRMLTimeSensor(CvxEntity* pOwner) : TvxAttributeKind(pOwner)
+{
+    LinkToEntity();
 }
 
 CvxAttrVRMLTimeSensor::CvxAttrVRMLTimeSensor(const CvxAttrVRMLTimeSensor& a)
-    : CvxAttribute(a), CvxUpdatableInterface(a), m_dInterval(a.m_dInterval), m_dStartTime(a.m_dStartTime),
+    : TvxAttributeKind(a), m_dInterval(a.m_dInterval), m_dStartTime(a.m_dStartTime),
       m_dStopTime(a.m_dStopTime), m_fEnabled(a.m_fEnabled), m_fLoop(a.m_fLoop),
       m_dLastTime(CvxCore::GetSystemTime()), m_fUpdated(true)
 {
 }
 
-CvxAttribute* CvxAttrVRMLTimeSensor::Create(CvxEntity* pOwner)
+void CvxAttrVRMLTimeSensor::RegisterDescription(CvxModule* pModule)
 {
-    return NewNodeAttribute<CvxAttrVRMLTimeSensor>(pOwner);
-}
-
-void CvxAttrVRMLTimeSensor::RegisterDescription()
-{
-    CvxAttributeDescription* pDescription = RegisterNodeDescription(kDescriptionPath, u"VRML TimeSensor",
-                                                                    u"VRMLTimeSensor", &Create, kProperties);
-    m_Type = pDescription->ID();
-    pDescription->AddInterface(new CvxAttributeInterface<CvxUpdatableInterface>(
-        CvxString(kImplementorPath), pVRMLNodesModule(), nullptr, m_Type,
-        &CvxFunctorInterface<CvxUpdatableInterface, CvxAttrVRMLTimeSensor>::Create,
-        &TvxCastToInterface<CvxUpdatableInterface, CvxAttrVRMLTimeSensor>));
+    RegisterKind(pModule);
     for (CvxOwnedSymbol& symbol : s_aSymbols)
-        symbol.Acquire(pVRMLNodesModule());
+        symbol.Acquire(pModule);
 }
 
 void CvxAttrVRMLTimeSensor::RemoveDescription()
 {
     for (CvxOwnedSymbol& symbol : s_aSymbols)
         symbol.Release();
-    RemoveRegistryEntry<CvxAttributeDescription>(CvxString(kDescriptionPath));
-    RemoveRegistryEntry<CvxAttributeInterfaceBase>(CvxString(kImplementorPath));
-}
-
-CvxAttribute* CvxAttrVRMLTimeSensor::Duplicate(CvxRenumber& renumber) const
-{
-    auto* pCopy = new CvxAttrVRMLTimeSensor(*this);
-    RecordDuplicate(renumber, *pCopy);
-    return pCopy;
-}
-
-void CvxAttrVRMLTimeSensor::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    switch (pPath[0])
-    {
-    case kPropIDInterval:
-        pValue->SetDouble(m_dInterval);
-        break;
-    case kPropIDStartTime:
-        pValue->SetDouble(m_dStartTime);
-        break;
-    case kPropIDStopTime:
-        pValue->SetDouble(m_dStopTime);
-        break;
-    case kPropIDEnabled:
-        pValue->SetInt(m_fEnabled);
-        break;
-    case kPropIDLoop:
-        pValue->SetInt(m_fLoop);
-        break;
-    default:
-        CvxAttribute::GetPropertyValue(pPath, pValue);
-        break;
-    }
-}
-
-void CvxAttrVRMLTimeSensor::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    switch (pPath[0])
-    {
-    case kPropIDInterval:
-        m_dInterval = value.Double();
-        break;
-    case kPropIDStartTime:
-        m_dStartTime = value.Double();
-        break;
-    case kPropIDStopTime:
-        m_dStopTime = value.Double();
-        break;
-    case kPropIDEnabled:
-        m_fEnabled = value.Int();
-        break;
-    case kPropIDLoop:
-        m_fLoop = value.Int();
-        break;
-    default:
-        CvxAttribute::SetPropertyValue(pPath, value);
-        break;
-    }
+    RemoveKind();
 }
 
 // ---- the state machine ------------------------------------------------------------------------------------

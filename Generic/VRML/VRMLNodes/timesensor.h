@@ -3,8 +3,11 @@
 // happened.
 #pragma once
 
+#include "VRMLNodes/vrmlevent.h"
+
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/attribute.h"
+#include "Core/model/attrkind.h"
 
 #include <cstdint>
 
@@ -15,9 +18,12 @@ class CvxRenumber;
 
 // "Attributes/Updatable/TimeSensor/VRML", implementing "Interfaces/Updatable". Property writes raise nothing:
 // the sensor looks at its values at the next Update. It never reads a clock, except to stamp a duplicate.
-class CvxAttrVRMLTimeSensor : public CvxAttribute, public CvxUpdatableInterface
+class CvxAttrVRMLTimeSensor : public TvxAttributeKind<CvxAttrVRMLTimeSensor, CvxUpdatableInterface>
 {
 public:
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
+
     static constexpr int32_t kPropIDInterval = 1;
     static constexpr int32_t kPropIDStartTime = 2;
     static constexpr int32_t kPropIDStopTime = 3;
@@ -32,17 +38,10 @@ public:
     CvxAttrVRMLTimeSensor& operator=(const CvxAttrVRMLTimeSensor&) = delete;
     ~CvxAttrVRMLTimeSensor() override = default;
 
-    static int32_t m_Type;
-    static CvxAttribute* Create(CvxEntity* pOwner);
-    // The description with its properties and implementor entry, then the four eventOut symbols (found, or
-    // made with the module as owner) / the symbols it made and both entries.
-    static void RegisterDescription();
+    // The description with its properties and implementor entry, owned by the module, then the four
+    // eventOut symbols (found, or made with the module as owner) / the symbols it made and both entries.
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
-
-    int32_t Type() const override { return m_Type; }
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
     // Moves the state machine on to dNow (seconds on the browser's time line).
     void Update(double dNow, CvxContextInterface* pContext) override;
@@ -51,6 +50,8 @@ public:
     double LastTime() const noexcept { return m_dLastTime; }
 
 private:
+    friend struct TvxPropertyRows<CvxAttrVRMLTimeSensor>;
+
     // The cycle number, cycle start and fraction of a time.
     double Cycles(double dTime) const;
     double CycleStart(double dTime) const;

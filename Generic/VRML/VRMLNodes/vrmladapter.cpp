@@ -11,6 +11,7 @@
 #include "Core/model/propvalue.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 #include "Core/model/world.h"
 #include "VRMLNodes/browser.h"
@@ -41,7 +42,7 @@ namespace
 {
 
 constexpr const char16_t* kPath = kVRMLAdapterPath;
-constexpr const char16_t* kExecutablePath = u"AttrInterfaces/Executable/VRML/Adapter";
+constexpr const char16_t* kExecutablePath = RegistryPaths::kImplExecutableVRMLAdapter;
 
 CvxOwnedSymbol s_nodeComplete(u"_node_complete", u"()v");
 
@@ -335,25 +336,27 @@ struct SvxMirrorEntry
     const char16_t* pszAlsoEvent = nullptr;
 };
 
-constexpr const char* kColorsPath = "Attributes/Geometry/Colors/Standard";
+constexpr const char* kColorsPath = RegistryPaths::Narrow::kAttrGeometryColorsStandard;
 
 constexpr SvxMirrorEntry kMirrors[CvxAttrVRMLAdapter::kMirrorKinds] = {
-    {u"coord", u"point", evxMFVec3f, "Attributes/Geometry/Vertices/Simple", "NumVertices", "Vertex[0]"},
-    {u"normal", u"vector", evxMFVec3f, "Attributes/Geometry/Normals/Simple", "NumNormals", "Normal[0]"},
-    {u"texCoord", u"point", evxMFVec2f, "Attributes/Geometry/TexCoords/Simple", "NumCoordinates",
+    {u"coord", u"point", evxMFVec3f, RegistryPaths::Narrow::kAttrGeometryVerticesSimple, "NumVertices",
+     "Vertex[0]"},
+    {u"normal", u"vector", evxMFVec3f, RegistryPaths::Narrow::kAttrGeometryNormalsSimple, "NumNormals",
+     "Normal[0]"},
+    {u"texCoord", u"point", evxMFVec2f, RegistryPaths::Narrow::kAttrGeometryTexCoordsSimple, "NumCoordinates",
      "TexCoord[0]"},
     {u"color", u"color", evxMFColor, kColorsPath, "NumColors", "Color[0]"},
     // The material table's entry 0 names the material; the Shape's geometry draws with it. An appearance
     // with a texture and no material is itself the material, unlit, that shows the texture.
-    {u"appearance", u"material", evxSFNode, "Attributes/Material/MaterialRef/Standard", "NumMaterials",
-     "Material[0].ID", u"texture"},
+    {u"appearance", u"material", evxSFNode, RegistryPaths::Narrow::kAttrMaterialMaterialRefStandard,
+     "NumMaterials", "Material[0].ID", u"texture"},
 };
 
 // The entries of a material's colour list, in the order of its fields' names here.
 constexpr const char16_t* kMaterialColors[] = {u"diffuseColor", u"specularColor", u"emissiveColor"};
 
 // The colour component a colour list holds.
-constexpr const char16_t* kColorComponentPath = u"AttributeComponents/Colors/RGB";
+constexpr const char16_t* kColorComponentPath = RegistryPaths::kCompColorsRGB;
 
 // The font files of the families (SERIF, SANS, TYPEWRITER) in their four styles (PLAIN, BOLD, ITALIC,
 // BOLDITALIC), found in the "FontPath" folder.
@@ -940,8 +943,8 @@ void WriteMaterialColor(const SvxVRMLNodeEntry& node, const SvxAdapterRuleEntry&
 
 // What an appearance attaches to its material: the maps naming its texture's colour map, and a copy of its
 // texture transform's values.
-constexpr const char* kMapsPath = "Attributes/Material/Maps/Standard";
-constexpr const char* kTextureTransformPath = "Attributes/Transform/Texture/Standard2D";
+constexpr const char* kMapsPath = RegistryPaths::Narrow::kAttrMaterialMapsStandard;
+constexpr const char* kTextureTransformPath = RegistryPaths::Narrow::kAttrTransformTextureStandard2D;
 constexpr const char* kTextureAttachments[] = {kMapsPath, kTextureTransformPath};
 
 // The attribute description at the registry path, or null.
@@ -988,12 +991,12 @@ constexpr const char16_t* kPanoramaFaces[] = {u"TopMaterial",  u"BottomMaterial"
 constexpr int32_t kPanoramaHidden = 1;
 constexpr int32_t kPanoramaFirstFace = 2;
 constexpr int32_t kPanoramaEntries = kPanoramaFirstFace + 6;
-constexpr const char* kMaterialTablePath = "Attributes/Material/MaterialRef/Standard";
-constexpr const char* kSurfacePath = "Attributes/Material/Surface/Standard";
-constexpr const char* kURLMapPath = "Attributes/ColorMap/Inline";
-constexpr const char* kStatusPath = "Attributes/CullHint/Status";
-constexpr const char* kFontStylePath = "Attributes/Geometry/FontStyle";
-constexpr const char* kTextPath = "Attributes/Geometry/Text";
+constexpr const char* kMaterialTablePath = RegistryPaths::Narrow::kAttrMaterialMaterialRefStandard;
+constexpr const char* kSurfacePath = RegistryPaths::Narrow::kAttrMaterialSurfaceStandard;
+constexpr const char* kURLMapPath = RegistryPaths::Narrow::kAttrColorMapInline;
+constexpr const char* kStatusPath = RegistryPaths::Narrow::kAttrCullHintStatus;
+constexpr const char* kFontStylePath = RegistryPaths::Narrow::kAttrGeometryFontStyle;
+constexpr const char* kTextPath = RegistryPaths::Narrow::kAttrGeometryText;
 // The error list's code of a warning.
 constexpr int32_t kFontWarningCode = 10000;
 

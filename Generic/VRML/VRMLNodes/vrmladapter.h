@@ -6,6 +6,7 @@
 #include "VRMLNodes/nodetable.h"
 #include "VRMLNodes/vrmldestination.h"
 
+#include "Core/model/registrypaths.h"
 #include "Core/model/sibling.h"
 
 #include <array>
@@ -27,7 +28,7 @@ class CvxModule;
 // rules again from the events' current values, so that a copy whose values were set before it was complete
 // ends linked as they say.
 // The registry path of the adapter's description.
-inline constexpr const char16_t* kVRMLAdapterPath = u"Attributes/VRML/Adapter";
+inline constexpr const char16_t* kVRMLAdapterPath = RegistryPaths::kAttrVRMLAdapter;
 
 class CvxAttrVRMLAdapter : public TvxNodeAttribute<CvxAttrVRMLAdapter, CvxVRMLReceiver>
 {

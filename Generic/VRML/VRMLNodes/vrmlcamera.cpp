@@ -3,7 +3,10 @@
 #include "VRMLNodes/vrmlcamera.h"
 
 #include "Core/model/entity.h"
+#include "Core/model/propconverters.h"
+#include "Core/model/proptable.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 
 #include <cmath>
 
@@ -15,27 +18,22 @@ namespace
 
 using C = CvxAttrVRMLCamera;
 
-constexpr const char16_t* kDescriptionPath = u"Attributes/Camera/VRML";
-constexpr const char16_t* kImplementorPath = u"AttrInterfaces/Camera/VRML";
-
-constexpr SvxNodeProperty kOrientation[] = {
-    {u"Axis", C::kPropAxis, evxPropVector3D, evxUsageAll, 1},
-    {u"Angle", C::kPropAngle, evxPropFloat, evxUsageAll, 1},
+// The view matrix, computed from the position and orientation; a write changes nothing.
+struct CvxCameraView : CvxIgnoredWrite
+{
+    static void Get(const C& camera, const C&, const int32_t*, CvxPropertyValue* pValue)
+    {
+        // The camera interface's matrix call takes no const object, though it changes nothing.
+        pValue->SetMatrix(const_cast<C&>(camera).MatrixViewLeft(nullptr));
+    }
 };
 
-constexpr SvxNodeProperty kProperties[] = {
-    kNodePropertyName,
-    kNodePropertyEntity,
-    {u"View", C::kPropView, evxPropMatrix | evxPropReadOnly, evxUsageNotSaved, 1},
-    {u"Position", C::kPropPosition, evxPropVector3D, evxUsageAll, 1},
-    {u"Orientation", C::kPropOrientation, evxPropGroup, evxUsageAll, 1, kOrientation},
-    {u"FieldOfView", C::kPropFieldOfView, evxPropFloat, evxUsageAll, 1},
-    {u"ScreenAspect", C::kPropScreenAspect, evxPropFloat, evxUsageAll, 1},
-    {u"Description", C::kPropDescription, evxPropString, evxUsageAll, 1},
-    {u"Jump", C::kPropJump, evxPropInt, evxUsageAll, 1},
-    {u"x", C::kPropX, evxPropFloat, evxUsageNotSaved, 1},
-    {u"y", C::kPropY, evxPropFloat, evxUsageNotSaved, 1},
-    {u"z", C::kPropZ, evxPropFloat, evxUsageNotSaved, 1},
+// "Jump" is held as its opposite, so that a new camera jumps: 1 for any value but 0.
+struct CvxJumpAsNoJump
+{
+    using Value = int32_t;
+    static int32_t Get(const int32_t& iNoJump) noexcept { return iNoJump == 0 ? 1 : 0; }
+    static void Set(int32_t& iNoJump, int32_t iJump) noexcept { iNoJump = iJump == 0 ? 1 : 0; }
 };
 
 // The narrowest and widest field of view the matrices take: tan (f / 2) stays finite and non-zero.
@@ -70,116 +68,58 @@ bool HasDirection(const CvxVector3D& vec)
 
 } // namespace
 
+template <>
+struct TvxPropertyRows<CvxAttrVRMLCamera>
+{
+    // The orientation is written through its axis and angle.
+    static constexpr SvxPropertyEntry kOrientation[] = {
+        {"Axis", C::kPropAxis, evxPropVector3D, evxUsageAll, 1, Bind<C, &C::m_vecAxis>()},
+        {"Angle", C::kPropAngle, evxPropFloat, evxUsageAll, 1, Bind<C, CvxAsDegrees, &C::m_fAngle>()},
+    };
+    static constexpr SvxPropertyEntry kRows[] = {
+        kPropertyName,
+        kPropertyEntity,
+        {"View", C::kPropView, evxPropMatrix | evxPropReadOnly, evxUsageNotSaved, 1,
+         Bind<C, CvxCameraView>()},
+        {"Position", C::kPropPosition, evxPropVector3D, evxUsageAll, 1, Bind<C, &C::m_vecPosition>()},
+        {"Orientation", C::kPropOrientation, evxPropGroup, evxUsageAll, 1, Bind<C, CvxIgnoredWrite>(),
+         kOrientation},
+        {"FieldOfView", C::kPropFieldOfView, evxPropFloat, evxUsageAll, 1,
+         Bind<C, CvxAsDegrees, &C::m_fFieldOfView>()},
+        {"ScreenAspect", C::kPropScreenAspect, evxPropFloat, evxUsageAll, 1, Bind<C, &C::m_fScreenAspect>()},
+        {"Description", C::kPropDescription, evxPropString, evxUsageAll, 1, Bind<C, &C::m_strDescription>()},
+        {"Jump", C::kPropJump, evxPropInt, evxUsageAll, 1, Bind<C, CvxJumpAsNoJump, &C::m_iNoJump>()},
+        {"x", C::kPropX, evxPropFloat, evxUsageNotSaved, 1, Bind<C, CvxX, &C::m_vecPosition>()},
+        {"y", C::kPropY, evxPropFloat, evxUsageNotSaved, 1, Bind<C, CvxY, &C::m_vecPosition>()},
+        {"z", C::kPropZ, evxPropFloat, evxUsageNotSaved, 1, Bind<C, CvxZ, &C::m_vecPosition>()},
+    };
+};
+
+const SvxAttributeTable CvxAttrVRMLCamera::kTable = AttributeTable<TvxPropertyRows<CvxAttrVRMLCamera>::kRows>(
+    RegistryPaths::Narrow::kAttrCameraVRML, "VRML Camera", "VRMLCamera");
+const SvxImplementorEntry CvxAttrVRMLCamera::kImplementors[1] = {{RegistryPaths::Narrow::kImplCameraVRML}};
+
 CvxAttrVRMLCamera::CvxAttrVRMLCamera(CvxEntity* pEntity)
-    : TvxNodeAttribute(pEntity), m_vecPosition(0.0f, 0.0f, 0.0f), m_vecAxis(0.0f, 1.0f, 0.0f)
+    : TvxAttributeKind(pEntity), m_vecPosition(0.0f, 0.0f, 0.0f), m_vecAxis(0.0f, 1.0f, 0.0f)
 {
     LinkToEntity();
 }
 
 CvxAttrVRMLCamera::CvxAttrVRMLCamera(const CvxAttrVRMLCamera& a)
-    : TvxNodeAttribute(a), m_vecPosition(a.m_vecPosition), m_vecAxis(a.m_vecAxis), m_fAngle(a.m_fAngle),
+    : TvxAttributeKind(a), m_vecPosition(a.m_vecPosition), m_vecAxis(a.m_vecAxis), m_fAngle(a.m_fAngle),
       m_fFieldOfView(a.m_fFieldOfView), m_fScreenAspect(a.m_fScreenAspect), m_iNoJump(a.m_iNoJump),
       m_strDescription(a.m_strDescription)
 {
 }
 
-void CvxAttrVRMLCamera::RegisterDescription()
+void CvxAttrVRMLCamera::RegisterDescription(CvxModule* pModule)
 {
-    AddInterface<CvxCameraInterface>(
-        RegisterType(kDescriptionPath, u"VRML Camera", u"VRMLCamera", kProperties), kImplementorPath);
+    RegisterKind(pModule);
 }
 
 void CvxAttrVRMLCamera::RemoveDescription()
 {
-    RemoveNodeDescription(kDescriptionPath, {kImplementorPath});
-}
-
-void CvxAttrVRMLCamera::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    switch (pPath[0])
-    {
-    case kPropX:
-        pValue->SetFloat(m_vecPosition.x());
-        break;
-    case kPropY:
-        pValue->SetFloat(m_vecPosition.y());
-        break;
-    case kPropZ:
-        pValue->SetFloat(m_vecPosition.z());
-        break;
-    case kPropView:
-        pValue->SetMatrix(MatrixViewLeft(nullptr));
-        break;
-    case kPropPosition:
-        pValue->SetVector3D(m_vecPosition);
-        break;
-    case kPropAxis:
-        pValue->SetVector3D(m_vecAxis);
-        break;
-    case kPropAngle:
-        pValue->SetFloat(m_fAngle.fDegrees());
-        break;
-    case kPropFieldOfView:
-        pValue->SetFloat(m_fFieldOfView.fDegrees());
-        break;
-    case kPropScreenAspect:
-        pValue->SetFloat(m_fScreenAspect);
-        break;
-    case kPropJump:
-        pValue->SetInt(m_iNoJump == 0 ? 1 : 0);
-        break;
-    case kPropDescription:
-        pValue->SetString(m_strDescription);
-        break;
-    default:
-        CvxAttribute::GetPropertyValue(pPath, pValue);
-        break;
-    }
-}
-
-void CvxAttrVRMLCamera::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    switch (pPath[0])
-    {
-    case kPropX:
-        m_vecPosition.x(value.Float());
-        break;
-    case kPropY:
-        m_vecPosition.y(value.Float());
-        break;
-    case kPropZ:
-        m_vecPosition.z(value.Float());
-        break;
-    case kPropView:
-    case kPropOrientation:
-        // The view matrix is computed, and the orientation is written through its axis and angle.
-        break;
-    case kPropPosition:
-        m_vecPosition = value.Vector3D();
-        break;
-    case kPropAxis:
-        m_vecAxis = value.Vector3D();
-        break;
-    case kPropAngle:
-        m_fAngle = CvxAngle::FromDegrees(value.Float());
-        break;
-    case kPropFieldOfView:
-        m_fFieldOfView = CvxAngle::FromDegrees(value.Float());
-        break;
-    case kPropScreenAspect:
-        m_fScreenAspect = value.Float();
-        break;
-    case kPropJump:
-        m_iNoJump = value.Int() == 0 ? 1 : 0;
-        break;
-    case kPropDescription:
-        m_strDescription = value.String();
-        break;
-    default:
-        CvxAttribute::SetPropertyValue(pPath, value);
-        break;
-    }
+    RemoveKind();
 }
 
 float CvxAttrVRMLCamera::HalfViewTangent() const

@@ -26,7 +26,7 @@ class CvxRenumber;
 // aspect or view ratio that would make a matrix infinite (0, or a field of view of pi or more) is taken as
 // the nearest value that does not, and an orientation axis without direction turns nothing, so no matrix ever
 // holds an infinity or a NaN.
-class CvxAttrVRMLCamera : public TvxNodeAttribute<CvxAttrVRMLCamera, CvxCameraInterface>
+class CvxAttrVRMLCamera : public TvxAttributeKind<CvxAttrVRMLCamera, CvxCameraInterface>
 {
 public:
     static constexpr int32_t kPropX = 1, kPropY = 2, kPropZ = 3;
@@ -51,13 +51,13 @@ public:
 
     // The description with its properties and the implementor entry "AttrInterfaces/Camera/VRML" / both
     // removed, those that are there.
-    static void RegisterDescription();
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
 
     // "View" reads the view matrix; "Orientation" as a whole, "Name", "Entity" and unknown IDs go to the
     // attribute part. Every write moves the change number on first, whatever its ID.
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
     int32_t IsStereo(CvxContextInterface* pContext) override;
     // The translation by -Position, then the turn by -Angle about Axis; its inverse.
@@ -92,6 +92,8 @@ public:
     float ScreenAspect() const noexcept { return m_fScreenAspect; }
 
 private:
+    friend struct TvxPropertyRows<CvxAttrVRMLCamera>;
+
     // tan (FieldOfView / 2) and ratio * ScreenAspect, each kept finite and away from 0.
     float HalfViewTangent() const;
     float ViewShape(float fRatio) const;

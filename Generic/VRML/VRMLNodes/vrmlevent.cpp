@@ -8,6 +8,7 @@
 #include "Core/model/interface.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 #include "Core/model/world.h"
 
@@ -239,14 +240,14 @@ void CvxVRMLMirroredEvent::RenumberIDs(const CvxRenumber& renumber)
 
 // ---- the kinds ------------------------------------------------------------------------------------------
 
-const SvxVRMLEventKind CvxVRMLFieldBase::kKind{u"AttributeComponents/VRML/Event/Field/", u"Field", true,
+const SvxVRMLEventKind CvxVRMLFieldBase::kKind{RegistryPaths::kCompVRMLEventFieldPrefix, u"Field", true,
                                                kPropIDDestination, kPropIDRoute};
-const SvxVRMLEventKind CvxVRMLEventInBase::kKind{u"AttributeComponents/VRML/Event/In/", u"In", true,
+const SvxVRMLEventKind CvxVRMLEventInBase::kKind{RegistryPaths::kCompVRMLEventInPrefix, u"In", true,
                                                  kPropIDDestination, kPropIDRoute};
-const SvxVRMLEventKind CvxVRMLEventOutBase::kKind{u"AttributeComponents/VRML/Event/Out/", u"Out", false,
+const SvxVRMLEventKind CvxVRMLEventOutBase::kKind{RegistryPaths::kCompVRMLEventOutPrefix, u"Out", false,
                                                   kPropIDDestination, kPropIDRoute};
 const SvxVRMLEventKind CvxVRMLExposedFieldBase::kKind{
-    u"AttributeComponents/VRML/Event/ExposedField/", u"ExposedField", true, kPropIDDestination, kPropIDRoute};
+    RegistryPaths::kCompVRMLEventExposedFieldPrefix, u"ExposedField", true, kPropIDDestination, kPropIDRoute};
 
 CvxString CvxVRMLEventInBase::GetAlternateInName(const CvxConstantString& strName) const
 {

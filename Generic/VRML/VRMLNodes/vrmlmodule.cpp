@@ -26,6 +26,7 @@
 #include "VRMLNodes/vrmlswitch.h"
 
 #include "Core/model/core.h"
+#include "Core/model/registrypaths.h"
 #include "Core/script/hxlfunction.h"
 
 #include <sstream>
@@ -36,17 +37,27 @@ namespace Quillomere
 namespace
 {
 
-// One step of the registration: what RegisterResources runs, and what FreeResources runs in its place.
+// One step of the registration: what RegisterResources runs (with the module that owns what it registers),
+// and what FreeResources runs in its place.
 struct SvxRegistration
 {
-    void (*pfnRegister)();
+    void (*pfnRegister)(CvxModule* pModule);
     void (*pfnRemove)();
 };
 
 template <class A>
+void RegisterWith(CvxModule* pModule)
+{
+    if constexpr (requires { A::RegisterDescription(pModule); })
+        A::RegisterDescription(pModule);
+    else
+        A::RegisterDescription();
+}
+
+template <class A>
 constexpr SvxRegistration Registration()
 {
-    return {&A::RegisterDescription, &A::RemoveDescription};
+    return {&RegisterWith<A>, &A::RemoveDescription};
 }
 
 // The library's descriptions in the order they are registered and removed.
@@ -57,7 +68,7 @@ constexpr SvxRegistration kRegistrations[] = {
     Registration<CvxAttrVRMLProximitySensor>(),
     Registration<CvxAttrScriptNode>(),
     // The 80 event objects: fields, eventIns, eventOuts, exposedFields, each kind in type-code order.
-    {&RegisterVRMLEventDescriptions, &RemoveVRMLEventDescriptions},
+    {[](CvxModule*) { RegisterVRMLEventDescriptions(); }, &RemoveVRMLEventDescriptions},
     Registration<CvxAttrVRMLCamera>(),
     Registration<CvxAttrIndexedFaceSet>(),
     Registration<CvxAttrIndexedLineSet>(),
@@ -82,7 +93,7 @@ constexpr SvxRegistration kRegistrations[] = {
 } // namespace
 
 CvxModuleVRMLNodes::CvxModuleVRMLNodes(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxString("Modules/VRMLNodes"), CvxString("The Nivrel project"),
+    : CvxModule(pWorld, CvxString(RegistryPaths::Narrow::kModuleVRMLNodes), CvxString("The Nivrel project"),
                 CvxString("VRML attribute module for NIVREL"), 1, 0),
       m_pWorld(pWorld), m_pBrowser(nullptr)
 {
@@ -101,7 +112,7 @@ CvxModuleVRMLNodes::~CvxModuleVRMLNodes()
 void CvxModuleVRMLNodes::RegisterResources()
 {
     for (const SvxRegistration& step : kRegistrations)
-        step.pfnRegister();
+        step.pfnRegister(this);
 }
 
 void CvxModuleVRMLNodes::FreeResources()

@@ -1,11 +1,12 @@
 // The VRML scale transform: its description, properties and matrices.
 #include "VRMLNodes/vrmlscale.h"
 
-#include "VRMLNodes/nodedescription.h"
 #include "VRMLNodes/nodeparts.h"
 
 #include "Core/model/entity.h"
+#include "Core/model/propconverters.h"
 #include "Core/model/propvalue.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 namespace Quillomere
@@ -14,9 +15,6 @@ namespace Quillomere
 namespace
 {
 
-constexpr const char16_t* kPath = u"Attributes/Transform/Scale/VRML";
-constexpr const char16_t* kGlobalTfmPath = u"AttrInterfaces/Transform/Global/Scale/VRML";
-
 float Reciprocal(float f) noexcept
 {
     return f != 0.0f ? 1.0f / f : 0.0f;
@@ -24,48 +22,44 @@ float Reciprocal(float f) noexcept
 
 } // namespace
 
-void CvxAttrVRMLScale::RegisterDescription()
+template <>
+struct TvxPropertyRows<CvxAttrVRMLScale>
 {
-    static constexpr SvxNodeProperty kProperties[] = {
-        kNodePropertyName,
-        kNodePropertyEntity,
-        {u"x", kPropX, evxPropFloat, evxUsageNotSaved, 1},
-        {u"y", kPropY, evxPropFloat, evxUsageNotSaved, 1},
-        {u"z", kPropZ, evxPropFloat, evxUsageNotSaved, 1},
-        {u"Matrix", kPropMatrix, evxPropMatrix | evxPropReadOnly, evxUsageNotSaved, 1},
+    using C = CvxAttrVRMLScale;
+    static constexpr SvxPropertyEntry kRows[] = {
+        kPropertyName,
+        kPropertyEntity,
+        {"x", C::kPropX, evxPropFloat, evxUsageNotSaved, 1, Bind<C, CvxX, &C::m_vecScale>()},
+        {"y", C::kPropY, evxPropFloat, evxUsageNotSaved, 1, Bind<C, CvxY, &C::m_vecScale>()},
+        {"z", C::kPropZ, evxPropFloat, evxUsageNotSaved, 1, Bind<C, CvxZ, &C::m_vecScale>()},
+        {"Matrix", C::kPropMatrix, evxPropMatrix | evxPropReadOnly, evxUsageNotSaved, 1,
+         Bind<C, TvxGetter<&C::Matrix>>()},
         // "Current" is saved by every scene writer (mask -2), the scale-orientation pair as any saved
         // property.
-        {u"Current", kPropCurrent, evxPropVector3D, -2, 1},
-        {u"Axis", kPropAxis, evxPropVector3D, evxUsageAll, 1},
-        {u"Angle", kPropAngle, evxPropFloat, evxUsageAll, 1},
+        {"Current", C::kPropCurrent, evxPropVector3D, -2, 1, Bind<C, &C::m_vecScale>()},
+        {"Axis", C::kPropAxis, evxPropVector3D, evxUsageAll, 1, Bind<C, &C::m_vecAxis>()},
+        {"Angle", C::kPropAngle, evxPropFloat, evxUsageAll, 1, Bind<C, CvxAsDegrees, &C::m_angle>()},
     };
-    CvxAttributeDescription* pDescription =
-        RegisterNodeDescription(kPath, u"VRML Scale", u"VRMLScale", &Create, kProperties);
-    m_Type = pDescription->ID();
-    AddNodeInterface<CvxGlobalTfmInterface, CvxAttrVRMLScale>(pDescription, kGlobalTfmPath, kOrder);
+};
+
+const SvxAttributeTable CvxAttrVRMLScale::kTable = AttributeTable<TvxPropertyRows<CvxAttrVRMLScale>::kRows>(
+    RegistryPaths::Narrow::kAttrTransformScaleVRML, "VRML Scale", "VRMLScale");
+const SvxImplementorEntry CvxAttrVRMLScale::kImplementors[1] = {
+    {RegistryPaths::Narrow::kImplTransformGlobalScaleVRML, CvxAttrVRMLScale::kOrder}};
+
+void CvxAttrVRMLScale::RegisterDescription(CvxModule* pModule)
+{
+    RegisterKind(pModule);
 }
 
 void CvxAttrVRMLScale::RemoveDescription()
 {
-    RemoveNodeDescription(kPath, {kGlobalTfmPath});
+    RemoveKind();
 }
 
-CvxAttribute* CvxAttrVRMLScale::Create(CvxEntity* pEntity)
+CvxAttrVRMLScale::CvxAttrVRMLScale(CvxEntity* pEntity) : TvxAttributeKind(pEntity)
 {
-    return new CvxAttrVRMLScale(pEntity);
-}
-
-CvxAttrVRMLScale::CvxAttrVRMLScale(CvxEntity* pEntity) : CvxAttribute(pEntity)
-{
-    if (pEntity != nullptr)
-        pEntity->LinkAttribute(this);
-}
-
-CvxAttribute* CvxAttrVRMLScale::Duplicate(CvxRenumber& renumber) const
-{
-    auto* pCopy = new CvxAttrVRMLScale(*this);
-    RecordDuplicate(renumber, *pCopy);
-    return pCopy;
+    LinkToEntity();
 }
 
 CvxMatrix CvxAttrVRMLScale::Compose(const CvxMatrix& mScale, const CvxMatrix& m) const
@@ -91,64 +85,6 @@ CvxMatrix& CvxAttrVRMLScale::TransformFromParent(CvxMatrix& m, CvxContextInterfa
     m = Compose(CvxMatrix(Reciprocal(m_vecScale.x()), Reciprocal(m_vecScale.y()), Reciprocal(m_vecScale.z())),
                 m);
     return m;
-}
-
-void CvxAttrVRMLScale::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    switch (pPath[0])
-    {
-    case kPropX:
-        pValue->SetFloat(m_vecScale.x());
-        return;
-    case kPropY:
-        pValue->SetFloat(m_vecScale.y());
-        return;
-    case kPropZ:
-        pValue->SetFloat(m_vecScale.z());
-        return;
-    case kPropCurrent:
-        pValue->SetVector3D(m_vecScale);
-        return;
-    case kPropMatrix:
-        pValue->SetMatrix(Matrix());
-        return;
-    case kPropAxis:
-        pValue->SetVector3D(m_vecAxis);
-        return;
-    case kPropAngle:
-        pValue->SetFloat(m_angle.fDegrees());
-        return;
-    default:
-        CvxAttribute::GetPropertyValue(pPath, pValue);
-    }
-}
-
-void CvxAttrVRMLScale::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    switch (pPath[0])
-    {
-    case kPropX:
-        m_vecScale.x(value.Float());
-        return;
-    case kPropY:
-        m_vecScale.y(value.Float());
-        return;
-    case kPropZ:
-        m_vecScale.z(value.Float());
-        return;
-    case kPropCurrent:
-        m_vecScale = value.Vector3D();
-        return;
-    case kPropAxis:
-        m_vecAxis = value.Vector3D();
-        return;
-    case kPropAngle:
-        m_angle = CvxAngle::FromDegrees(value.Float());
-        return;
-    default:
-        CvxAttribute::SetPropertyValue(pPath, value);
-    }
 }
 
 } // namespace Quillomere

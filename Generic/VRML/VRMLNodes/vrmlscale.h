@@ -1,11 +1,15 @@
 // "Attributes/Transform/Scale/VRML": the scale of a VRML Transform about its scale orientation.
 #pragma once
 
+#include "VRMLNodes/vrmlevent.h"
+
 #include "Core/base/angle.h"
 #include "Core/base/matrix.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/tfminterfaces.h"
 #include "Core/model/attribute.h"
+#include "Core/model/attrkind.h"
+#include "Core/model/proptable.h"
 
 #include <cstdint>
 
@@ -15,17 +19,17 @@ namespace Quillomere
 // One of the entity's global transforms, with the highest ordering value of them all, so that it is composed
 // first: the entity-to-parent matrix starts with R+ S R- (the scale along the axes turned by the scale
 // orientation) and the parent-to-entity matrix with its inverse.
-class CvxAttrVRMLScale : public CvxAttribute, public CvxGlobalTfmInterface
+class CvxAttrVRMLScale : public TvxAttributeKind<CvxAttrVRMLScale, CvxGlobalTfmInterface>
 {
 public:
     static constexpr int32_t kPropX = 1, kPropY = 2, kPropZ = 3;
     static constexpr int32_t kPropCurrent = 4, kPropMatrix = 5, kPropAxis = 6, kPropAngle = 7;
     static constexpr int32_t kOrder = 6000000;
 
-    static inline int32_t m_Type = 0;
-    static void RegisterDescription();
+    static const SvxAttributeTable kTable;
+    static const SvxImplementorEntry kImplementors[1];
+    static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
     static void RemoveDescription();
-    static CvxAttribute* Create(CvxEntity* pEntity);
 
     explicit CvxAttrVRMLScale(CvxEntity* pEntity);
     CvxAttrVRMLScale(const CvxAttrVRMLScale&) = default;
@@ -37,17 +41,14 @@ public:
     // R+ S R-.
     CvxMatrix Matrix() const;
 
-    int32_t Type() const override { return m_Type; }
-    CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
-
     // m becomes R+ S m R- (to the parent) or R+ S' m R- (from it), S' the reciprocal scale; a zero factor
     // has the reciprocal 0, so a collapsed axis stays collapsed instead of becoming infinite.
     CvxMatrix& TransformToParent(CvxMatrix& m, CvxContextInterface* pContext) override;
     CvxMatrix& TransformFromParent(CvxMatrix& m, CvxContextInterface* pContext) override;
 
 private:
+    friend struct TvxPropertyRows<CvxAttrVRMLScale>;
+
     CvxMatrix Compose(const CvxMatrix& mScale, const CvxMatrix& m) const;
 
     CvxVector3D m_vecScale{1.0f, 1.0f, 1.0f};

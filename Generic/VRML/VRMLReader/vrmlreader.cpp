@@ -12,6 +12,7 @@
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 #include "Core/script/executor.h"
 #include "Core/script/hxlfunction.h"
@@ -47,9 +48,9 @@ constexpr SvxHxlFunction kFunctions[] = {
 
 // The descriptions ReleaseResources removes.
 const char16_t* const kDescriptionPaths[] = {
-    u"Archives/Input/VRML97",
-    u"Archives/Input/VRML97FromOldExtension",
-    u"Archives/Input/VRML97FromOldMIMEType",
+    RegistryPaths::kArchiveInputVRML97,
+    RegistryPaths::kArchiveInputVRML97FromOldExtension,
+    RegistryPaths::kArchiveInputVRML97FromOldMIMEType,
 };
 
 // The world the file names, read by the reader its name selects; null when the name is empty.
@@ -81,7 +82,7 @@ CvxWorld* LoadPrototypeWorld(const CvxString& strFile)
 } // namespace
 
 CvxModuleVRMLReader::CvxModuleVRMLReader(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxString(u"Modules/VRMLReader"), CvxString(u"Nivrel project"),
+    : CvxModule(pWorld, CvxString(RegistryPaths::kModuleVRMLReader), CvxString(u"Nivrel project"),
                 CvxString(u"Standard attribute module for NIVREL"), 1, 0),
       m_pWorld(pWorld)
 {

@@ -3,8 +3,8 @@
 // "VRMLProtos" macro names it.
 #include "protos_fixture.h"
 
-#include "bootstrap.h"
-#include "hostoptions.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/hostoptions.h"
 
 #include "support/files.h"
 #include "support/programs.h"

@@ -229,21 +229,22 @@ TEST(RecordingSound, LogsMidiBlocksAndControlRecordsAndAnswersHandles)
 {
     EngineArena arena(16 * 1024 * 1024);
     RecordingSound sound(arena);
-    EAddr midi = EngineAlloc(arena, 5);
-    StoreU16(arena.Host(midi), 3);
-    std::memcpy(arena.Host(midi) + 2, "\x90\x3c\x7f", 3);
+    EAddr midi = EngineAlloc(arena, 4);
+    arena.Host(midi)[0] = 3;
+    std::memcpy(arena.Host(midi) + 1, "\x90\x3c\x7f", 3);
     EXPECT_EQ(LoadI32(arena.Host(sound.Midi(midi))), 1);
     EXPECT_EQ(LoadI32(arena.Host(sound.Midi(midi))), 2);
     EAddr control = EngineAlloc(arena, 10);
     StoreI16(arena.Host(control) + 4, 3);
     sound.Control(control);
     ASSERT_EQ(sound.Calls().size(), 3u);
-    EXPECT_EQ(sound.Calls()[0].abRecord, (std::vector<uint8_t>{3, 0, 0x90, 0x3c, 0x7f}));
+    EXPECT_EQ(sound.Calls()[0].abRecord, (std::vector<uint8_t>{3, 0x90, 0x3c, 0x7f}));
     EXPECT_FALSE(sound.Calls()[2].bMidi);
     EXPECT_EQ(sound.Calls()[2].abRecord[4], 3);
-    // A block that claims more bytes than it has is logged without them.
-    StoreU16(arena.Host(midi), 60000);
-    sound.Midi(midi);
+    // A block that claims more bytes than its allocation holds is logged without them.
+    const EAddr last = EngineAlloc(arena, 255) + 255;
+    arena.Host(last)[0] = 200;
+    sound.Midi(last);
     EXPECT_TRUE(sound.Calls()[3].abRecord.empty());
 }
 

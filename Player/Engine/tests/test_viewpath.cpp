@@ -83,10 +83,10 @@ protected:
     uint16_t Current() { return LoadU16(Entry() + ViewpointField::kCurrentPoint); }
     Point3 Offset()
     {
-        const uint8_t* pb = Window() + CameraField::kPositionOffset;
+        const uint8_t* pb = Window() + WindowField::kPositionOffsets;
         return {LoadI32(pb), LoadI32(pb + 4), LoadI32(pb + 8)};
     }
-    int16_t Angle(int i) { return LoadI16(Window() + CameraField::kAngleOffset + 2 * i); }
+    int16_t Angle(int i) { return LoadI16(Window() + WindowField::kAngleOffsets + 2 * i); }
     int16_t Zoom() { return LoadI16(Window() + WindowField::kZoom); }
 
     EngineMotion motion{state};

@@ -9,11 +9,15 @@
 #include "Rxl/compiler.h"
 #include "Rxl/enginebinding.h"
 
+#include "rxlassembler.h"
+
 #include "support/files.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Quillomere::Test
 {
@@ -44,6 +48,24 @@ protected:
         return static_cast<int8_t>(engine.State().arena.Host(engine.State().cells.markers)[n]);
     }
     uint8_t* Head(uint16_t object) { return engine.State().arena.Host(engine.State().ObjectHead(object)); }
+    // Runs assembled code as a program of object 2 of the open world, expecting it to end with the status,
+    // and gives the value it leaves on top.
+    RxlValue Evaluate(const std::function<void(RxlAssembler&)>& build, int16_t status = RxlStatus::kEnded)
+    {
+        RxlAssembler a;
+        build(a);
+        a.Op("end");
+        const std::vector<uint8_t> chunk = RxlChunk(RxlPrograms::kMain, a.Code());
+        EngineArena& arena = engine.State().arena;
+        const EAddr at = EngineAlloc(arena, static_cast<uint32_t>(chunk.size()));
+        std::copy(chunk.begin(), chunk.end(), arena.Host(at));
+        RxlInterpreter& machine = rxl.Interpreter();
+        machine.Machine().currentObject = 2;
+        EXPECT_EQ(machine.RunProgram(at, 4), status);
+        const RxlValue v = machine.Get();
+        EngineFree(arena, at);
+        return v;
+    }
 
     CvxTempFolder temp{"rxl-engine"};
     HeadlessEngine engine{64, 32, 64 * 1024 * 1024};

@@ -141,6 +141,9 @@ TEST(PlayerTools, BuildReportsTheLineOfAFault)
         {"object 1\n", 1, "w.txt:1: an object has no end"},
         {"message 5 \"open\n", 1, "w.txt:1: a text in quotes does not end"},
         {"fly away\n", 1, "w.txt:1: expected root, colour"},
+        {"window 0 0 320 200\ninstrument 5 1 8 8 101 7\ninstrument-value 1 700 0x04020300\n", 0, ""},
+        {"instrument 5 1 8 8 101 7\n", 1, "w.txt:1: an instrument needs a window above it"},
+        {"window 0 0 320 200\ninstrument 5 1 8 8 x 7\n", 1, "w.txt:2: expected instrument KIND NUMBER"},
     };
     for (const Case& c : cases)
     {

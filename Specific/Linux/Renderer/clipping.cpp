@@ -1,6 +1,6 @@
-// The clipper of CvxMultiRenderer: a polygon in clip space against one plane of the view volume, every point
-// attribute interpolated by the same parameter.
-#include "Renderer/multirend.h"
+// The clipping stage of the polygon pipeline: a polygon in clip space against the planes of the view volume,
+// every point attribute interpolated by the same parameter.
+#include "Renderer/polygonchain.h"
 
 #include <cmath>
 
@@ -123,16 +123,33 @@ void Intersect(const CvxTransformedVertex& a, const CvxTransformedVertex& b, con
 
 } // namespace
 
-int32_t CvxMultiRenderer::ClipPolygon(int32_t cPoints, CvxTransformedVertex* pPoints, int32_t iPlane)
+int32_t CvxClipStage::Run(CvxTransformedVertex** ppPolygon, int32_t cPoints, int32_t fFarClipping)
+{
+    if (m_aClip.size() < size_t(cPoints) + 6)
+    {
+        m_aClip.resize(size_t(cPoints) + 6);
+        m_aScratch.resize(size_t(cPoints) + 6);
+    }
+    for (int32_t k = 0; k < cPoints; ++k)
+        m_aClip[size_t(k)] = *ppPolygon[k];
+    int32_t cOut = cPoints;
+    for (int32_t iPlane = 0; iPlane < 6 && cOut > 0; ++iPlane)
+        cOut = ClipPlane(cOut, m_aClip.data(), iPlane, fFarClipping);
+    for (int32_t k = 0; k < cOut; ++k)
+        ppPolygon[k] = &m_aClip[size_t(k)];
+    return cOut > 0 ? cOut : 0;
+}
+
+int32_t CvxClipStage::ClipPlane(int32_t cPoints, CvxTransformedVertex* pPoints, int32_t iPlane,
+                                int32_t fFarClipping)
 {
     if (cPoints <= 0 || iPlane < 0 || iPlane > 5)
         return cPoints > 0 ? cPoints : 0;
-    if (iPlane == 1 && m_fFarClipping == 0)
+    if (iPlane == 1 && fFarClipping == 0)
         return cPoints;
     const SvxClipPlane& plane = kPlanes[iPlane];
-    if (m_aClipScratch.size() < size_t(cPoints) + 1)
-        m_aClipScratch.resize(size_t(cPoints) + 1);
-    const bool fPerPixel = (m_uFlags & RenderFlags::kPerPixelLit) != 0;
+    if (m_aScratch.size() < size_t(cPoints) + 1)
+        m_aScratch.resize(size_t(cPoints) + 1);
     int32_t cOut = 0;
     for (int32_t i = 0; i < cPoints; ++i)
     {
@@ -141,15 +158,15 @@ int32_t CvxMultiRenderer::ClipPolygon(int32_t cPoints, CvxTransformedVertex* pPo
         const bool fOutA = (a.uOutcodes & plane.uOutcode) != 0;
         const bool fOutB = (b.uOutcodes & plane.uOutcode) != 0;
         if (!fOutA)
-            m_aClipScratch[size_t(cOut++)] = a;
+            m_aScratch[size_t(cOut++)] = a;
         if (fOutA != fOutB)
-            Intersect(a, b, plane, m_fFarClipping, fPerPixel, m_aClipScratch[size_t(cOut++)]);
+            Intersect(a, b, plane, fFarClipping, m_fPerPixel, m_aScratch[size_t(cOut++)]);
     }
     // A line keeps its two ends.
     if (cPoints == 2 && cOut > 2)
         cOut = 2;
     for (int32_t i = 0; i < cOut; ++i)
-        pPoints[i] = m_aClipScratch[size_t(i)];
+        pPoints[i] = m_aScratch[size_t(i)];
     return cOut;
 }
 

@@ -1,6 +1,6 @@
 // The polygon pipeline of CvxMultiRenderer: one facet list of the top state's entity to device points,
-// through outcode rejection, facing, materials, per-point attributes, lighting, clipping, projection and
-// packing, drawn at once or written to a deferred list.
+// through the chain's stages (outcodes, facing, lighting, clipping, projection and emit) and the renderer's
+// own steps between them: the facet's material and its per-point attributes.
 #include "Core/interfaces/geominterfaces.h"
 #include "Core/interfaces/lightinterfaces.h"
 #include "Core/interfaces/tfminterfaces.h"
@@ -20,29 +20,6 @@ namespace
 
 using namespace VertexContents;
 
-#ifdef NIVREL_HWRENDER
-constexpr int32_t kDeferredPointBytes = 36;
-constexpr float kOpenNodeKey = 0.0f;
-#else
-constexpr int32_t kDeferredPointBytes = 56;
-constexpr float kOpenNodeKey = 2147483648.0f;
-#endif
-
-CvxVector3D EyeOf(const CvxTransformedVertex& v) noexcept
-{
-    return CvxVector3D(v.vecEye.x(), v.vecEye.y(), v.vecEye.z());
-}
-
-// Advances a validity mark; when it wraps every entry is made stale again.
-void NextMark(uint32_t& uMark, std::vector<uint32_t>& auMarks)
-{
-    if (++uMark == 0)
-    {
-        std::fill(auMarks.begin(), auMarks.end(), 0u);
-        uMark = 1;
-    }
-}
-
 } // namespace
 
 void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
@@ -61,18 +38,7 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
         return;
 
     m_mModelView = state.mEye * state.mLocal;
-    if (m_aVertices.size() < size_t(cVertices))
-        m_aVertices.resize(size_t(cVertices));
-    uint32_t uAnd = ~0u, uOr = 0;
-    const CvxVector3D* pavec = pavecVertices->Data();
-    for (int32_t i = cVertices - 1; i >= 0; --i)
-    {
-        const uint32_t u =
-            m_aVertices[size_t(i)].Transform(pavec[i], m_mModelView, m_mProjection, m_fFarClipping);
-        uAnd &= u;
-        uOr |= u;
-    }
-    if (uAnd != 0)
+    if (!m_outcodes.Begin(*pavecVertices, m_mModelView, m_mProjection, m_fFarClipping))
         return;
 
     if (state.pColors != m_caches.pColorSource)
@@ -86,20 +52,13 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
         m_caches.pavecNormals =
             state.pNormals != nullptr ? &state.pNormals->Normals(*pavecVertices, this) : nullptr;
     }
-    NextMark(m_uNormalMark, m_auNormalMarks);
-    m_iNormalState = 0;
+    m_lighting.BeginList(m_caches.pavecNormals);
 
-    for (int32_t i = 0; i < RendererLibrary::kDeferredLists; ++i)
-    {
-        CvxDeferredList& list = m_aLists[i];
-        m_aiOpenNodes[i] = list.Reserve(CvxDeferredList::kNodeBytes) ? list.OpenNode(kOpenNodeKey) : 0;
-    }
+    m_emit.BeginList();
 
     m_iPreviousMaterial = -1;
     m_fMaterialFlags = 0;
-    uint32_t fBase = m_uFlags & kPolygonFlagMask;
-    if (m_fDrawingBackground != 0)
-        fBase &= ~kBackgroundFlagsCleared;
+    const uint32_t fBase = m_fDrawingBackground != 0 ? m_setup.fBackgroundBase : m_setup.fSceneBase;
     const CvxContiguousArray<CvxFacet>& afacFacets = pFacets->Facets(iKind, nullptr);
     const int32_t cFacets = afacFacets.Count();
     for (int32_t i = 0; i < cFacets; ++i)
@@ -113,26 +72,12 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
         const int32_t* paiVertices = facet.paiVertexList();
         if (cPoints <= 0 || paiVertices == nullptr)
             continue;
-        uint32_t uFacetAnd = ~0u, uFacetOr = 0;
-        bool fInside = true;
-        for (int32_t k = 0; k < cPoints && fInside; ++k)
-        {
-            const int32_t iVertex = paiVertices[k];
-            fInside = iVertex >= 0 && iVertex < cVertices;
-            // With every vertex of the list inside the view, only the indices need looking at.
-            if (fInside && uOr != 0)
-            {
-                uFacetAnd &= m_aVertices[size_t(iVertex)].uOutcodes;
-                uFacetOr |= m_aVertices[size_t(iVertex)].uOutcodes;
-            }
-        }
-        if (uOr == 0)
-            uFacetAnd = 0;
-        if (!fInside || uFacetAnd != 0 || (uFacetOr & Outcodes::kNotFinite) != 0)
+        const CvxOutcodeStage::EvxFacetView view = m_outcodes.Run(cPoints, paiVertices);
+        if (view == CvxOutcodeStage::evxRejected)
             continue;
         uint32_t fFlags = fBase;
         bool fReversed = false;
-        if (ClassifyPolygon(cPoints, paiVertices, m_aVertices.data()) == 0)
+        if (m_facing.Run(cPoints, paiVertices, m_outcodes.Vertices()) == 0)
         {
             if ((facet.fFlags() & 1) == 0)
                 continue;
@@ -142,12 +87,10 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
         if (iMaterial != m_iPreviousMaterial && !SelectMaterial(iMaterial, fBase))
             continue;
         fFlags = (fFlags & ~kMaterialPolygonFlags) | m_fMaterialPart;
-        DrawFacet(facet, fFlags, fReversed, uFacetOr != 0);
+        DrawFacet(facet, fFlags, fReversed, view == CvxOutcodeStage::evxAcross);
     }
 
-    for (int32_t i = 0; i < RendererLibrary::kDeferredLists; ++i)
-        if (m_aiOpenNodes[i] > 0 && m_aLists[i].cRecords(m_aiOpenNodes[i]) > 0)
-            m_aLists[i].Insert(m_aiOpenNodes[i], !RendererLibrary::kHardware && i == 1);
+    m_emit.EndList();
 }
 
 bool CvxMultiRenderer::SelectMaterial(int32_t iMaterial, uint32_t fFlags)
@@ -203,7 +146,7 @@ bool CvxMultiRenderer::SelectMaterial(int32_t iMaterial, uint32_t fFlags)
             fFlags &= ~kTextureWrapU;
         if (pMaterial->fClampY != 0)
             fFlags &= ~kTextureWrapV;
-        if (pMaterial->fFiltered != 0 && (m_uFlags & RenderFlags::kBilinear) != 0)
+        if (pMaterial->fFiltered != 0 && m_setup.fFiltering)
         {
             fFlags |= RenderFlags::kBilinear;
             // Filtering blends fully transparent texels into their neighbours.
@@ -254,7 +197,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
                 m_caches.pavecTexCoords =
                     state.pTexCoords != nullptr ? &state.pTexCoords->Coordinates(this) : nullptr;
             }
-            NextMark(m_uTexCoordMark, m_auTexCoordMarks);
+            AdvanceMark(m_uTexCoordMark, m_auTexCoordMarks);
             const bool fModulated = pMaterial->fModulated != 0 ||
                                     (pMaterial->pMap != nullptr && pMaterial->pMap->fModulated != 0);
             if (!fModulated && pMaterial->fTextureDiffuse != 0)
@@ -281,7 +224,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
     // A line or a point has no surface to light: it is drawn unlit, in its own colours, the base colour the
     // shape's colours give its material, or else the material's emissive colour.
     const bool fWire = cPoints <= 2 && (fFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0;
-    m_fWireEmissive = fWire && !m_fBaseFromShape;
+    m_lighting.SetWireEmissive(fWire && !m_fBaseFromShape);
     if (fWire)
         fFlags &= ~(RenderFlags::kLit | RenderFlags::kPerPixelLit | RenderFlags::kSpecular);
     const bool fTranslucent =
@@ -291,7 +234,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
                 ((fFlags & RenderFlags::kTextured) != 0 ? 2u : 0u) | (fWire ? 4u : 0u);
 
     const bool fLighting = (fFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0;
-    const bool fPerPixel = (m_uFlags & RenderFlags::kPerPixelLit) != 0;
+    const bool fPerPixel = m_setup.fPerPixel;
     const CvxContiguousArray<CvxTransparentColor>* pacolColours =
         paiColours != nullptr ? m_caches.pacolColors : nullptr;
     const int32_t cColours = pacolColours != nullptr ? pacolColours->Count() : 0;
@@ -300,7 +243,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
     for (int32_t k = 0; k < cPoints; ++k)
     {
         const int32_t p = fReversed ? cPoints - 1 - k : k;
-        CvxTransformedVertex& vertex = m_aVertices[size_t(paiVertices[p])];
+        CvxTransformedVertex& vertex = m_outcodes.Vertices()[size_t(paiVertices[p])];
         if (vertex.uLitKey != m_uLitKey)
         {
             vertex.fContents &= ~kLighting;
@@ -308,7 +251,7 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
         }
         vertex.fContents &= ~(kNormal | kTexCoord | kColour | kSpecular);
         if (fLighting)
-            vertex.SetNormalFrom(TransformNormal(nullptr, paiNormals, p, &m_mModelView));
+            vertex.SetNormalFrom(m_lighting.TransformNormal(nullptr, paiNormals, p, &m_mModelView));
         const int32_t iColour = pacolColours != nullptr ? paiColours[p] : -1;
         if (iColour >= 0 && iColour < cColours)
             vertex.SetColourFrom(pacolColours->Data()[iColour]);
@@ -321,188 +264,17 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
         if (paiTexCoords != nullptr)
             vertex.SetTexCoordFrom(TransformTexCoord(paiTexCoords, p, &m_mTexture));
         if (!fPerPixel || fWire)
-            LightVertex(vertex, fFlags);
+            m_lighting.Run(vertex, fFlags, *pMaterial);
         else if ((vertex.fContents & kColour) == 0)
             vertex.SetColourFrom(pMaterial->colDiffuse);
         m_apPolygon[size_t(k)] = &vertex;
     }
 
     int32_t cOut = cPoints;
-    if (fClip)
-    {
-        if (m_aClip.size() < size_t(cPoints) + 6)
-        {
-            m_aClip.resize(size_t(cPoints) + 6);
-            m_aClipScratch.resize(size_t(cPoints) + 6);
-        }
-        for (int32_t k = 0; k < cPoints; ++k)
-            m_aClip[size_t(k)] = *m_apPolygon[size_t(k)];
-        for (int32_t iPlane = 0; iPlane < 6 && cOut > 0; ++iPlane)
-            cOut = ClipPolygon(cOut, m_aClip.data(), iPlane);
-        if (cOut <= 0)
-            return;
-        for (int32_t k = 0; k < cOut; ++k)
-            m_apPolygon[size_t(k)] = &m_aClip[size_t(k)];
-    }
-    OutputPolygon(m_apPolygon.data(), cOut, fFlags, fTranslucent);
-}
-
-bool CvxMultiRenderer::ReserveDeferred(CvxDeferredList& list, int32_t cPoints) noexcept
-{
-    return list.Reserve((int64_t(cPoints) + 10) * kDeferredPointBytes);
-}
-
-void CvxMultiRenderer::OutputPolygon(CvxTransformedVertex* const* ppVertices, int32_t cPoints,
-                                     uint32_t fFlags, bool fTranslucent)
-{
-    int32_t iList = 0;
-    bool fDefer = m_fDrawingBackground == 0;
-    if constexpr (RendererLibrary::kHardware)
-        fDefer = fDefer && fTranslucent;
-    else
-        iList = fTranslucent ? 1 : 0;
-#ifndef NIVREL_HWRENDER
-    // Direct3D sorts opaque polygons by its depth buffer: only translucent ones wait, in list B.
-    if (m_fHardwareMode != 0)
-    {
-        OutputDirect3D(ppVertices, cPoints, fFlags, fDefer && fTranslucent);
+    if (fClip && (cOut = m_clip.Run(m_apPolygon.data(), cPoints, m_fFarClipping)) == 0)
         return;
-    }
-#endif
-    const int32_t iNode = m_aiOpenNodes[iList];
-    CvxDeferredList& list = m_aLists[iList];
-    fDefer = fDefer && iNode > 0 && ReserveDeferred(list, cPoints);
-
-    int32_t cStride = static_cast<int32_t>(sizeof(SvxFacetPoint));
-#ifndef NIVREL_HWRENDER
-    if (fDefer && (m_uFlags & RenderFlags::kPerPixelLit) == 0)
-        cStride = (fFlags & RenderFlags::kTextured) != 0 ? kPointStrideTextured : kPointStrideUntextured;
-#endif
-    uint8_t* pOut;
-    if (fDefer)
-        pOut = list.AddPolygon(iNode, cPoints, fFlags, cStride, m_pCurrentMaterial);
-    else
-    {
-        if (m_aScratchPoints.size() < size_t(cPoints))
-            m_aScratchPoints.resize(size_t(cPoints));
-        pOut = reinterpret_cast<uint8_t*>(m_aScratchPoints.data());
-    }
-    float fKey = fDefer ? list.Key(iNode) : 0.0f;
-    for (int32_t k = 0; k < cPoints; ++k)
-    {
-        CvxTransformedVertex& vertex = *ppVertices[k];
-        uint8_t* pPoint = pOut + size_t(k) * size_t(cStride);
-#ifdef NIVREL_HWRENDER
-        SvxFacetPoint point;
-        vertex.ProjectHardware();
-        vertex.Pack(&point);
-        // The background lies beyond the far plane of a near camera: OpenGL, which clips at that plane
-        // itself, is given its points at a depth inside (it is drawn without depth).
-        if (m_fDrawingBackground != 0)
-            point.z = 0.0f;
-        if (point.w > fKey)
-            fKey = point.w;
-        std::memcpy(pPoint, &point, sizeof(point));
-#else
-        vertex.ProjectSoftware(m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY, m_fK1, m_fK2);
-        vertex.PackSoftware(pPoint, m_uFlags, cStride);
-        if (vertex.fDepth < fKey)
-            fKey = vertex.fDepth;
-#endif
-    }
-    if (fDefer)
-        list.SetKey(iNode, fKey);
-    else
-        m_device.DrawPolygon(cPoints, m_aScratchPoints.data(), fFlags, cStride);
-}
-
-#ifndef NIVREL_HWRENDER
-void CvxMultiRenderer::OutputDirect3D(CvxTransformedVertex* const* ppVertices, int32_t cPoints,
-                                      uint32_t fFlags, bool fDefer)
-{
-    constexpr int32_t cStride = int32_t(sizeof(D3DTLVERTEX));
-    const int32_t iNode = m_aiOpenNodes[1];
-    CvxDeferredList& list = m_aLists[1];
-    fDefer = fDefer && iNode > 0 && ReserveDeferred(list, cPoints);
-    D3DTLVERTEX* pOut;
-    if (fDefer)
-        pOut = reinterpret_cast<D3DTLVERTEX*>(
-            list.AddPolygon(iNode, cPoints, fFlags, cStride, m_pCurrentMaterial));
-    else
-    {
-        if (m_aScratchPoints.size() * sizeof(SvxFacetPoint) < size_t(cPoints) * sizeof(D3DTLVERTEX))
-            m_aScratchPoints.resize(size_t(cPoints));
-        pOut = reinterpret_cast<D3DTLVERTEX*>(m_aScratchPoints.data());
-    }
-    float fKey = fDefer ? list.Key(iNode) : 0.0f;
-    // From the last slot backwards: the device receives the points in reverse order.
-    for (int32_t k = 0; k < cPoints; ++k)
-    {
-        CvxTransformedVertex& vertex = *ppVertices[k];
-        vertex.ProjectDirect3D(m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY);
-        D3DTLVERTEX& out = pOut[cPoints - 1 - k];
-        vertex.PackDirect3D(&out);
-        const float fNearness = (1.0f - out.sz) * 2147483648.0f;
-        if (fNearness < fKey)
-            fKey = fNearness;
-    }
-    if (fDefer)
-        list.SetKey(iNode, fKey);
-    else
-        m_device.DrawPolygonDirect3D(cPoints, pOut, fFlags);
-}
-#endif
-
-int32_t CvxMultiRenderer::ClassifyPolygon(int32_t cPoints, const int32_t* paiVertices,
-                                          const CvxTransformedVertex* pVertices)
-{
-    m_fFaceNormalValid = 0;
-    if (cPoints <= 0)
-        return 0;
-    if (cPoints == 1)
-    {
-        m_vecFaceNormal = CvxVector3D(0.0f, 0.0f, 1.0f);
-        m_fFaceNormalValid = 1;
-        m_fFaceNormalUnit = true;
-        return 1;
-    }
-    CvxVector3D vecNormal;
-    int32_t fFront = 1;
-    if (cPoints == 2)
-    {
-        const CvxVector3D a = EyeOf(pVertices[paiVertices[0]]), b = EyeOf(pVertices[paiVertices[1]]);
-        const CvxVector3D vecD = a - b;
-        vecNormal = vecD % (b % a);
-    }
-    else
-    {
-        const CvxVector3D a = EyeOf(pVertices[paiVertices[0]]), b = EyeOf(pVertices[paiVertices[1]]);
-        const CvxVector3D vecAB = a - b;
-        int32_t iC = 2;
-        vecNormal = vecAB % (EyeOf(pVertices[paiVertices[iC]]) - b);
-        while (vecNormal * vecNormal < 0.00001f && iC + 1 < cPoints)
-            vecNormal = vecAB % (EyeOf(pVertices[paiVertices[++iC]]) - b);
-        fFront = vecNormal * b > 0.0f ? 1 : 0;
-    }
-    const float fLength2 = vecNormal * vecNormal;
-    // Without a normal of non-zero length the polygon has no face normal and does not face the eye.
-    if (!(fLength2 > 0.0f) || !std::isfinite(fLength2))
-        return 0;
-    // Made unit length when the lighting first asks for it.
-    m_vecFaceNormal = -vecNormal;
-    m_fFaceNormalValid = 1;
-    m_fFaceNormalUnit = false;
-    return fFront;
-}
-
-const CvxVector3D& CvxMultiRenderer::FaceNormal() noexcept
-{
-    if (!m_fFaceNormalUnit)
-    {
-        m_vecFaceNormal /= m_vecFaceNormal.Magnitude();
-        m_fFaceNormalUnit = true;
-    }
-    return m_vecFaceNormal;
+    m_projection.Run(m_apPolygon.data(), cOut);
+    m_emit.Run(m_apPolygon.data(), cOut, fFlags, fTranslucent, m_fDrawingBackground != 0, pMaterial);
 }
 
 const CvxVector3D* CvxMultiRenderer::TransformTexCoord(const int32_t* paiList, int32_t p,
@@ -529,6 +301,11 @@ const CvxVector3D* CvxMultiRenderer::TransformTexCoord(const int32_t* paiList, i
         m_auTexCoordMarks[size_t(i)] = m_uTexCoordMark;
     }
     return &vecOut;
+}
+
+int32_t CvxMultiRenderer::ClipPolygon(int32_t cPoints, CvxTransformedVertex* pPoints, int32_t iPlane)
+{
+    return m_clip.ClipPlane(cPoints, pPoints, iPlane, m_fFarClipping);
 }
 
 } // namespace Quillomere

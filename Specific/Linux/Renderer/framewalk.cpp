@@ -10,6 +10,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Renderer/ancestorwalk.h"
 #include "Renderer/firstinterface.h"
 #include "Renderer/framelock.h"
@@ -82,6 +83,8 @@ void CvxMultiRenderer::Process()
 #endif
     SetupCamera();
     SetupAtmosphere();
+    // The frame's fog and Direct3D mode are known now: the chain follows them.
+    UpdateChain();
     for (int32_t iEye = 0; iEye < m_cEyes; ++iEye)
         DrawEye(iEye, pRoot, pBackground);
 }
@@ -115,9 +118,9 @@ void CvxMultiRenderer::DrawEye(int32_t iEye, CvxEntity* pRoot, CvxEntity* pBackg
             base.mEye *= pCameraEntity->TransformWorldToEntity(nullptr);
     }
     ClearLights();
-    if ((m_uFlags & RenderFlags::kHeadlight) != 0)
+    if (m_setup.fHeadlight)
         AddHeadlight();
-    if ((m_uFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0)
+    if (m_setup.fCollectLights)
         CollectLights(pRoot);
     for (CvxDeferredList& list : m_aLists)
         list.Reset();
@@ -126,7 +129,9 @@ void CvxMultiRenderer::DrawEye(int32_t iEye, CvxEntity* pRoot, CvxEntity* pBackg
     m_fDrawingBackground = 0;
     RenderEntity(pRoot);
     DrawDeferredLists();
+    // The second eye is drawn into the lower half.
     m_fCentreY = m_fSecondCentreY;
+    m_projection.SetMapping({m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY, m_fK1, m_fK2});
 }
 
 void CvxMultiRenderer::DrawDeferredLists()
@@ -157,7 +162,7 @@ int32_t CvxMultiRenderer::SetupCamera()
     if (m_pCamera != nullptr && pRegistry != nullptr)
     {
         CvxRegistryReadLock lock(pRegistry);
-        if (CvxRegistryEntry* pStart = pRegistry->Find(CvxString("AttrInterfaces/Camera")))
+        if (CvxRegistryEntry* pStart = pRegistry->Find(CvxString(RegistryPaths::Narrow::kImplCamera)))
         {
             IvxRegistryLeaves leaves(pStart);
             for (CvxRegistryEntry* pEntry = leaves.This(); pEntry != nullptr; pEntry = leaves.Next())
@@ -217,6 +222,7 @@ int32_t CvxMultiRenderer::SetupCamera()
         m_fSecondCentreY = static_cast<float>(h) * 0.5f + static_cast<float>(h);
         m_fScaleY = static_cast<float>(h) * 0.5f;
     }
+    m_projection.SetMapping({m_fCentreX, m_fScaleX, m_fCentreY, m_fScaleY, m_fK1, m_fK2});
     return 1;
 }
 

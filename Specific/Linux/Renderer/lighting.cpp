@@ -1,5 +1,6 @@
-// The lights and the fog of CvxMultiRenderer: the light records of an eye, light scopes, normals in eye
-// space, the lighting of a vertex, and the atmosphere's fog.
+// The lighting stage of the polygon pipeline (the light records of an eye, light scopes, normals in eye space
+// and the lighting of a vertex), the renderer's collection of the scene's lights into it, and the
+// atmosphere's fog.
 #include "Core/interfaces/geominterfaces.h"
 #include "Core/interfaces/lightinterfaces.h"
 #include "Core/model/world.h"
@@ -40,21 +41,51 @@ bool TurnNormal(const CvxVector3D& n, const CvxMatrix& N, CvxVector3D& vecOut) n
 
 // ---- the light records ------------------------------------------------------------------------------------
 
-void CvxMultiRenderer::ClearLights()
+void CvxLightingStage::ClearLights() noexcept
 {
     m_aLights.SetCount(0);
     m_cLightsOn = 0;
 }
 
-void CvxMultiRenderer::AddHeadlight()
+void CvxLightingStage::AddHeadlight()
 {
     CvxLightInfo light;
     light.vecDirection = CvxVector3D(0.0f, 0.0f, -1.0f);
     light.colDiffuse = CvxColor(1.0f, 1.0f, 1.0f);
     light.colSpecular = CvxColor(1.0f, 1.0f, 1.0f);
     light.fOn = 1;
+    AddLight(light);
+}
+
+void CvxLightingStage::AddLight(const CvxLightInfo& light)
+{
     m_aLights[m_aLights.Count()] = light;
-    ++m_cLightsOn;
+    m_cLightsOn += light.fOn;
+}
+
+void CvxLightingStage::EnterScope(int32_t iEntity) noexcept
+{
+    if (m_cLightsOn < m_aLights.Count())
+        SwitchScope(iEntity, 1);
+}
+
+void CvxLightingStage::LeaveScope(int32_t iEntity) noexcept
+{
+    if (m_cLightsOn > 0)
+        SwitchScope(iEntity, 0);
+}
+
+void CvxLightingStage::SwitchScope(int32_t iEntity, int32_t fOn) noexcept
+{
+    for (int32_t i = 0; i < m_aLights.Count(); ++i)
+    {
+        CvxLightInfo& light = m_aLights.Data()[i];
+        if (light.fOn != fOn && light.iScopeKey != 0 && light.iScopeKey == iEntity)
+        {
+            light.fOn = fOn;
+            m_cLightsOn += fOn != 0 ? 1 : -1;
+        }
+    }
 }
 
 void CvxMultiRenderer::CollectLights(CvxEntity* pEntity)
@@ -86,13 +117,12 @@ void CvxMultiRenderer::AddLight(CvxLightInterface* pLight)
         light.iScopeKey = m_stack.Data()[m_stack.TopIndex() - s].iEntity;
     // A scope that names no entity (the base of the stack) lights everything.
     light.fOn = light.iScopeKey == 0 ? 1 : 0;
-    m_cLightsOn += light.fOn;
     const CvxVector4D P = pLight->Position(nullptr);
     if (P.h() == 0.0f)
     {
         light.fDirectional = 1;
         light.vecDirection = -CvxVector3D(P.x(), P.y(), P.z());
-        TransformNormal(&light.vecDirection, nullptr, 0, &M);
+        m_lighting.TransformNormal(&light.vecDirection, nullptr, 0, &M);
     }
     else
     {
@@ -111,47 +141,34 @@ void CvxMultiRenderer::AddLight(CvxLightInterface* pLight)
             light.fCosCutoff = std::cos(fCutoff);
             light.fCosBeam = std::cos(pLight->BeamWidth(nullptr));
             light.vecDirection = pLight->Direction(nullptr);
-            TransformNormal(&light.vecDirection, nullptr, 0, &M);
+            m_lighting.TransformNormal(&light.vecDirection, nullptr, 0, &M);
         }
     }
-    m_aLights[m_aLights.Count()] = light;
+    m_lighting.AddLight(light);
 }
 
 void CvxMultiRenderer::EnterLightScope()
 {
-    if (m_fDrawingBackground != 0 || m_cLightsOn >= m_aLights.Count())
-        return;
-    const int32_t iEntity = m_stack.Top().iEntity;
-    for (int32_t i = 0; i < m_aLights.Count(); ++i)
-    {
-        CvxLightInfo& light = m_aLights.Data()[i];
-        if (light.fOn == 0 && light.iScopeKey != 0 && light.iScopeKey == iEntity)
-        {
-            light.fOn = 1;
-            ++m_cLightsOn;
-        }
-    }
+    if (m_fDrawingBackground == 0)
+        m_lighting.EnterScope(m_stack.Top().iEntity);
 }
 
 void CvxMultiRenderer::LeaveLightScope()
 {
-    if (m_fDrawingBackground != 0 || m_cLightsOn <= 0)
-        return;
-    const int32_t iEntity = m_stack.Top().iEntity;
-    for (int32_t i = 0; i < m_aLights.Count(); ++i)
-    {
-        CvxLightInfo& light = m_aLights.Data()[i];
-        if (light.fOn != 0 && light.iScopeKey != 0 && light.iScopeKey == iEntity)
-        {
-            light.fOn = 0;
-            --m_cLightsOn;
-        }
-    }
+    if (m_fDrawingBackground == 0)
+        m_lighting.LeaveScope(m_stack.Top().iEntity);
 }
 
 // ---- normals ----------------------------------------------------------------------------------------------
 
-const CvxVector3D* CvxMultiRenderer::TransformNormal(CvxVector3D* pvecExplicit, const int32_t* paiList,
+void CvxLightingStage::BeginList(const CvxContiguousArray<CvxVector3D>* pavecNormals)
+{
+    m_pavecNormals = pavecNormals;
+    AdvanceMark(m_uNormalMark, m_auNormalMarks);
+    m_iNormalState = 0;
+}
+
+const CvxVector3D* CvxLightingStage::TransformNormal(CvxVector3D* pvecExplicit, const int32_t* paiList,
                                                      int32_t p, const CvxMatrix* pmModelView)
 {
     const CvxVector3D* pvecSource = pvecExplicit;
@@ -160,7 +177,7 @@ const CvxVector3D* CvxMultiRenderer::TransformNormal(CvxVector3D* pvecExplicit, 
         m_iNormalState = 0;
     else
     {
-        const CvxContiguousArray<CvxVector3D>* pavec = m_caches.pavecNormals;
+        const CvxContiguousArray<CvxVector3D>* pavec = m_pavecNormals;
         if (paiList == nullptr || pavec == nullptr)
             return nullptr;
         iNormal = paiList[p];
@@ -207,7 +224,8 @@ const CvxVector3D* CvxMultiRenderer::TransformNormal(CvxVector3D* pvecExplicit, 
 
 // ---- the lighting of a vertex -----------------------------------------------------------------------------
 
-void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolygonFlags)
+void CvxLightingStage::Run(CvxTransformedVertex& vertex, uint32_t fPolygonFlags,
+                           const CvxMultiMaterial& material)
 {
     if ((vertex.fContents & kLit) != 0)
     {
@@ -217,8 +235,6 @@ void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolyg
             vertex.fContents |= kSpecular;
         return;
     }
-    const CvxMultiMaterial& material =
-        m_pCurrentMaterial != nullptr ? *m_pCurrentMaterial : *m_pDefaultMaterial;
     const float fAlpha = material.colDiffuse.Alpha();
     const bool fLit = (fPolygonFlags & (RenderFlags::kLit | RenderFlags::kPerPixelLit)) != 0;
     CvxColor colA, colD;
@@ -244,7 +260,7 @@ void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolyg
     const bool fHighlights = (fPolygonFlags & RenderFlags::kSpecular) != 0 && !fHaveSpecular;
     const CvxVector3D P(vertex.vecEye.x(), vertex.vecEye.y(), vertex.vecEye.z());
     const CvxVector3D* pN = (vertex.fContents & kNormal) != 0 ? &vertex.vecNormal
-                            : m_fFaceNormalValid != 0         ? &FaceNormal()
+                            : m_facing.fValid() != 0          ? &m_facing.FaceNormal()
                                                               : nullptr;
     CvxVector3D N;
     if (pN != nullptr)
@@ -313,6 +329,12 @@ void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolyg
             CvxColor(std::fmin(T.Red(), 1.0f), std::fmin(T.Green(), 1.0f), std::fmin(T.Blue(), 1.0f));
         vertex.fContents |= kSpecular | kSpecularApart | kSpecularComputed;
     }
+}
+
+void CvxMultiRenderer::LightVertex(CvxTransformedVertex& vertex, uint32_t fPolygonFlags)
+{
+    m_lighting.Run(vertex, fPolygonFlags,
+                   m_pCurrentMaterial != nullptr ? *m_pCurrentMaterial : *m_pDefaultMaterial);
 }
 
 // ---- fog --------------------------------------------------------------------------------------------------

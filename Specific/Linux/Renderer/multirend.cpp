@@ -8,6 +8,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 #include "Platform/viewwindow.h"
 #include "Renderer/ancestorwalk.h"
@@ -64,6 +65,23 @@ int32_t ModeOfCallerFlags(uint32_t uCaller) noexcept
     if ((TranslateCallerFlags(uCaller) & RenderFlags::kPerPixelLit) != 0)
         return 1;
     return static_cast<int32_t>(uCaller) >> 24;
+}
+
+SvxChainSetup SvxChainSetup::From(uint32_t uFlags, int32_t fHardwareMode) noexcept
+{
+    using namespace RenderFlags;
+    SvxChainSetup setup;
+    setup.uFlags = uFlags;
+    setup.fHardwareMode = fHardwareMode;
+    setup.fSceneBase = uFlags & kPolygonFlagMask;
+    setup.fBackgroundBase = setup.fSceneBase & ~kBackgroundFlagsCleared;
+    setup.fHeadlight = (uFlags & kHeadlight) != 0;
+    setup.fCollectLights = (uFlags & (kLit | kPerPixelLit)) != 0;
+    setup.fPerPixel = (uFlags & kPerPixelLit) != 0;
+    setup.fFiltering = (uFlags & kBilinear) != 0;
+    setup.fDirect3D = !RendererLibrary::kHardware && fHardwareMode != 0;
+    setup.uPackFlags = uFlags & kPerPixelLit;
+    return setup;
 }
 
 void SvxDDrawRendererState::ResetBelowEye() noexcept
@@ -147,7 +165,8 @@ void CvxMultiRenderer::CollectOrientations()
     if (pRegistry == nullptr)
         return;
     CvxRegistryReadLock lock(pRegistry);
-    CvxRegistryEntry* pStart = pRegistry->Find(CvxString("AttrInterfaces/Transform/Global/Orientation"));
+    CvxRegistryEntry* pStart =
+        pRegistry->Find(CvxString(RegistryPaths::Narrow::kImplTransformGlobalOrientation));
     if (pStart == nullptr)
         return;
     IvxRegistryLeaves leaves(pStart);
@@ -234,9 +253,20 @@ int32_t CvxMultiRenderer::SetFlags(uint32_t uFlags)
 int32_t CvxMultiRenderer::ApplyFlags(uint32_t uFlags)
 {
     m_uFlags = TranslateCallerFlags(uFlags);
+    UpdateChain();
     m_fReady = 0;
     m_fReady = m_device.SelectMode(ModeOfCallerFlags(uFlags));
     return m_fReady;
+}
+
+void CvxMultiRenderer::UpdateChain()
+{
+    if (m_setup.uFlags == m_uFlags && m_setup.fHardwareMode == m_fHardwareMode)
+        return;
+    m_setup = SvxChainSetup::From(m_uFlags, m_fHardwareMode);
+    m_clip.Configure(m_setup.fPerPixel);
+    m_projection.Configure(m_setup.fDirect3D);
+    m_emit.Configure(m_setup.fPerPixel, m_setup.fDirect3D, m_setup.uPackFlags);
 }
 
 void CvxMultiRenderer::RealizePalette(int32_t fActive)

@@ -1,6 +1,7 @@
 // CvxMultiRenderer: the renderer processor of both renderer libraries, with its renderer interface, the
 // traversal context over its state stack, the translation of the caller's flags, the frame (camera, scene
-// walk, background and deferred lists) and the polygon pipeline with its lights, fog and materials.
+// walk, background and deferred lists) and the polygon pipeline, whose stages (polygonchain.h) it builds
+// from its flags, with the materials, fog and the lights it collects.
 #pragma once
 
 #include "Core/base/arrays.h"
@@ -15,6 +16,8 @@
 #include "Renderer/edition.h"
 #include "Renderer/lightinfo.h"
 #include "Renderer/multidevice.h"
+#include "Renderer/polygonchain.h"
+#include "Renderer/renderflags.h"
 #include "Renderer/transformedvertex.h"
 
 #include <cstdint>
@@ -45,43 +48,6 @@ class CvxPlane;
 class CvxTexCoordInterface;
 class CvxVertexInterface;
 class CvxWorld;
-
-// Internal flags: the caller's flags translated by SetFlags, extended per frame and per polygon.
-namespace RenderFlags
-{
-inline constexpr uint32_t kDepth = 0x1;
-inline constexpr uint32_t kTextured = 0x8;
-inline constexpr uint32_t kLogo = 0x20;
-inline constexpr uint32_t kPoints = 0x100;
-inline constexpr uint32_t kLines = 0x200;
-inline constexpr uint32_t kLit = 0x400;
-inline constexpr uint32_t kPerPixelLit = 0x800;
-inline constexpr uint32_t kFog = 0x3000;
-inline constexpr uint32_t kDither = 0x8000;
-inline constexpr uint32_t kSpecular = 0x10000;
-inline constexpr uint32_t kPerspective = 0x20000;
-inline constexpr uint32_t kBilinear = 0x40000;
-inline constexpr uint32_t kMipmap = 0x80000;
-inline constexpr uint32_t kHeadlight = 0x100000;
-inline constexpr uint32_t kReversed = 0x80000000;
-} // namespace RenderFlags
-
-// Caller flags that SetFlags reads besides the two low nibbles and the mode number in bits 24 to 31.
-namespace CallerFlags
-{
-inline constexpr uint32_t kDither = 0x200;
-inline constexpr uint32_t kPerspective = 0x800;
-inline constexpr uint32_t kBilinear = 0x8000;
-inline constexpr uint32_t kMipmap = 0x10000;
-inline constexpr uint32_t kHeadlight = 0x20000;
-// Read at construction only.
-inline constexpr uint32_t kBackgroundPalette = 0x40000;
-inline constexpr uint32_t kLogo = 0x100000;
-} // namespace CallerFlags
-
-// The internal flags of the caller's flags, and the mode number they select.
-uint32_t TranslateCallerFlags(uint32_t uCaller) noexcept;
-int32_t ModeOfCallerFlags(uint32_t uCaller) noexcept;
 
 // One level of the scene walk. A state made from its parent copies only the eye matrix.
 struct SvxDDrawRendererState
@@ -124,19 +90,6 @@ struct SvxGeometryCaches
 
     void Reset() noexcept { *this = SvxGeometryCaches(); }
 };
-
-// Internal flags that a polygon never carries: bits 27 to 31 (the reversal bit is set per facet).
-inline constexpr uint32_t kPolygonFlagMask = 0x07FFFFFF;
-// What the background's polygons lose besides: depth, points, lines, lighting and fog.
-inline constexpr uint32_t kBackgroundFlagsCleared = 0x1 | 0x100 | 0x200 | 0x400 | 0x800 | 0x3000;
-// Polygon flags the material of a facet decides: lighting, highlights, texturing, filtering and wrapping.
-inline constexpr uint32_t kTextureWrapU = 0x10000000;
-inline constexpr uint32_t kTextureWrapV = 0x20000000;
-inline constexpr uint32_t kMaterialPolygonFlags = RenderFlags::kLit | RenderFlags::kPerPixelLit |
-                                                  RenderFlags::kSpecular | RenderFlags::kTextured |
-                                                  RenderFlags::kBilinear | kTextureWrapU | kTextureWrapV;
-// The internal flags of a fogged frame.
-inline constexpr uint32_t kFogFlags = 0x3000;
 
 // What the renderer's construction throws when its device cannot start: the device's cause as its
 // description.
@@ -216,31 +169,20 @@ public:
     // ---- the polygon pipeline, lights, fog and materials ------------------------------------------------
     // Draws or defers the facets of one list (1 the first, 2 the second) of the top state's entity.
     void DrawFacets(CvxFacetInterface* pFacets, int32_t iKind);
-    // 1 when the polygon of these eye positions faces the eye (counter-clockwise as seen from it); sets the
-    // face normal, which is valid unless the points give no normal of non-zero length (then 0).
-    int32_t ClassifyPolygon(int32_t cPoints, const int32_t* paiVertices,
-                            const CvxTransformedVertex* pVertices);
     // The texture coordinate the list names at p through the matrix, or null; once per coordinate and facet.
     const CvxVector3D* TransformTexCoord(const int32_t* paiList, int32_t p, const CvxMatrix* pmTexture);
-    // An explicit normal transformed in place, or the normal the list names at p (once per facet list), into
-    // eye space with the modelview; null without one, or for a singular modelview.
-    const CvxVector3D* TransformNormal(CvxVector3D* pvecExplicit, const int32_t* paiList, int32_t p,
-                                       const CvxMatrix* pmModelView);
     // The lit colour of the vertex with the current material and the lights that are on.
     void LightVertex(CvxTransformedVertex& vertex, uint32_t fPolygonFlags);
     // Clips the polygon against one plane (0 near, 1 far, 2 left, 3 right, 4 top, 5 bottom); the output
     // replaces the points, which must have room for one more. The new point count.
     int32_t ClipPolygon(int32_t cPoints, CvxTransformedVertex* pPoints, int32_t iPlane);
-    // The unit face normal of the last classified polygon (when valid).
-    const CvxVector3D& FaceNormal() noexcept;
-    int32_t fFaceNormalValid() const noexcept { return m_fFaceNormalValid; }
-    const CvxContiguousArray<CvxLightInfo>& Lights() const noexcept { return m_aLights; }
-    int32_t cLightsOn() const noexcept { return m_cLightsOn; }
+    const CvxContiguousArray<CvxLightInfo>& Lights() const noexcept { return m_lighting.Lights(); }
+    int32_t cLightsOn() const noexcept { return m_lighting.cLightsOn(); }
     // A light of the top state's entity, in the eye's space.
     void AddLight(CvxLightInterface* pLight);
     // The light records of an eye: emptied, the headlight, and the lights of the scene below the entity.
-    void ClearLights();
-    void AddHeadlight();
+    void ClearLights() noexcept { m_lighting.ClearLights(); }
+    void AddHeadlight() { m_lighting.AddHeadlight(); }
     void CollectLights(CvxEntity* pEntity);
     // Switches the lights scoped to the top state's entity on, and off again.
     void EnterLightScope();
@@ -311,6 +253,9 @@ public:
 private:
     // The caller flags' internal flags and device mode, without taking the frame lock.
     int32_t ApplyFlags(uint32_t uFlags);
+    // Builds the chain again when the internal flags or the Direct3D mode changed since it was built: the
+    // setup, and each stage configured from it.
+    void UpdateChain();
     // One eye of the frame.
     void DrawEye(int32_t iEye, CvxEntity* pRoot, CvxEntity* pBackground);
     void DrawBackground(CvxEntity* pBackground);
@@ -332,16 +277,6 @@ private:
     void DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fReversed, bool fClip);
     // The texture matrix of the facet list: the entity's own, else the current material entity's.
     void SelectTextureMatrix();
-    // Projects, packs and hands on (or defers) the points.
-    void OutputPolygon(CvxTransformedVertex* const* ppVertices, int32_t cPoints, uint32_t fFlags,
-                       bool fTranslucent);
-#ifndef NIVREL_HWRENDER
-    // The Direct3D path's output: TL vertices drawn at once, or deferred to list B.
-    void OutputDirect3D(CvxTransformedVertex* const* ppVertices, int32_t cPoints, uint32_t fFlags,
-                        bool fDefer);
-#endif
-    // Room for a polygon of cPoints points in the list, false when the buffer cannot grow.
-    bool ReserveDeferred(CvxDeferredList& list, int32_t cPoints) noexcept;
     void CollectEntityLights(CvxEntity* pEntity);
 
     // One entity whose children the walk is going through.
@@ -391,38 +326,28 @@ private:
     CvxMultiMaterial* m_pCurrentMaterial = nullptr;
     std::unique_ptr<CvxMultiMaterial> m_pDefaultMaterial;
     uint32_t m_uFlags = 0;
+    SvxChainSetup m_setup;
     int32_t m_fBackgroundPalette = 0;
     int32_t m_iProcessor = 0;
     CvxMultiDevice m_device;
     int32_t m_fHardwareMode = RendererLibrary::kHardware ? 1 : 0;
     CvxDeferredList m_aLists[RendererLibrary::kDeferredLists];
-    // The node each list opened for the facet list being drawn.
-    int32_t m_aiOpenNodes[RendererLibrary::kDeferredLists] = {};
 
     // ---- polygon pipeline state (private working arrays) ----
-    std::vector<CvxTransformedVertex> m_aVertices;
-    // The clipper's two working arrays: n + 6 points each.
-    std::vector<CvxTransformedVertex> m_aClip;
-    std::vector<CvxTransformedVertex> m_aClipScratch;
+    CvxOutcodeStage m_outcodes;
+    CvxFacingStage m_facing;
+    CvxLightingStage m_lighting{m_facing};
+    CvxClipStage m_clip;
+    CvxProjectionStage m_projection;
+    CvxEmitStage m_emit{m_device, m_aLists};
     std::vector<CvxTransformedVertex*> m_apPolygon;
-    // A polygon drawn at once.
-    std::vector<SvxFacetPoint> m_aScratchPoints;
-    // Transformed normals and texture coordinates, valid while their mark equals the current one.
-    std::vector<CvxVector3D> m_avecNormals;
-    std::vector<uint32_t> m_auNormalMarks;
-    uint32_t m_uNormalMark = 0;
+    // Transformed texture coordinates, valid while their mark equals the current one.
     std::vector<CvxVector3D> m_avecTexCoords;
     std::vector<uint32_t> m_auTexCoordMarks;
     uint32_t m_uTexCoordMark = 0;
     // The modelview and the texture matrix of the facet list.
     CvxMatrix m_mModelView;
     CvxMatrix m_mTexture;
-    // Normal matrix: 0 not computed, 1 singular, 2 ready.
-    CvxMatrix m_mNormal;
-    int32_t m_iNormalState = 0;
-    CvxVector3D m_vecFaceNormal;
-    int32_t m_fFaceNormalValid = 0;
-    bool m_fFaceNormalUnit = false;
     // The material state of the facet being drawn: a lit colour computed under another is stale.
     uint32_t m_uLitKey = 0;
     uint32_t m_uMaterialSerial = 0;
@@ -432,11 +357,6 @@ private:
     bool m_fBaseFromShape = false;
     // Whether the base colour was made white for a texture that is the diffuse colour.
     bool m_fBaseFromTexture = false;
-    // Whether the line or point being drawn in a lit frame shows the material's emissive colour: it has no
-    // surface to light, and neither colours of its own nor a base colour from the shape's colours.
-    bool m_fWireEmissive = false;
-    CvxContiguousArray<CvxLightInfo> m_aLights;
-    int32_t m_cLightsOn = 0;
 };
 
 } // namespace Quillomere

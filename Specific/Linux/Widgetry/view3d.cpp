@@ -8,6 +8,7 @@
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
 #include <new>
@@ -18,7 +19,7 @@ namespace Quillomere
 namespace
 {
 
-const CvxConstantString kDescriptionPath(u"Attributes/UI/Controls/View3D");
+const CvxConstantString kDescriptionPath(RegistryPaths::kAttrUIControlsView3D);
 
 void AddProperty(CvxDescription* pDescription, const char16_t* pszName, int32_t type, int32_t usage,
                  int32_t id)

@@ -1,6 +1,7 @@
 // The user-interface module object: its singleton and the descriptions it registers.
 #include "Widgetry/widgetry.h"
 
+#include "Core/model/registrypaths.h"
 #include "Widgetry/view3d.h"
 
 namespace Quillomere
@@ -9,7 +10,7 @@ namespace Quillomere
 CvxModuleWidgetry* CvxModuleWidgetry::s_pSingleton = nullptr;
 
 CvxModuleWidgetry::CvxModuleWidgetry(CvxWorld* pWorld)
-    : CvxModule(pWorld, CvxString(u"Modules/Widgetry"), CvxString(u"The Nivrel project"),
+    : CvxModule(pWorld, CvxString(RegistryPaths::kModuleWidgetry), CvxString(u"The Nivrel project"),
                 CvxString(u"User interface module for NIVREL"), 1, 0)
 {
     s_pSingleton = this;

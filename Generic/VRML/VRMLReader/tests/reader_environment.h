@@ -2,7 +2,7 @@
 // "VRMLProtos" macro, which a test points at the prototype world file.
 #pragma once
 
-#include "filefetch.h"
+#include "HostKit/filefetch.h"
 #include "support/scenes.h"
 
 #include "Core/io/url.h"

@@ -3,7 +3,7 @@
 // until it is bound, and a world fetched over http loads no local libraries.
 #include "externproto_fixture.h"
 
-#include "http_server.h"
+#include "support/http_server.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "reader_environment.h"
 
-#include "filefetch.h"
+#include "HostKit/filefetch.h"
 #include "support/errors.h"
 #include "support/scenes.h"
 

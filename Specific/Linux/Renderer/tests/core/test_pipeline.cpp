@@ -643,6 +643,40 @@ TEST_F(Pipeline, AFogLimitOfZeroGivesNoFogFlags)
     EXPECT_NE(std::find(astr.begin(), astr.end(), "SetFog 0 0 0 0 0 0"), astr.end());
 }
 
+// What the pipeline takes from the flags is made again whenever they change, between frames by SetFlags or
+// within a frame by the atmosphere: no frame draws with the flags of the one before.
+TEST_F(Pipeline, EachFrameDrawsWithTheFlagsAndTheFogItWasGiven)
+{
+    struct SvxStep
+    {
+        uint32_t uCaller;
+        float fFogLimit;
+        bool fPerPixel;
+    };
+    // blitrender lights per pixel with shading 0x40; hwrender lights per vertex either way.
+    const SvxStep kSteps[] = {{0x20F44, 10.0f, !kHardware},
+                              {0x20F24, 0.0f, false},
+                              {0x20F24, 10.0f, false},
+                              {0x20F44, 0.0f, !kHardware}};
+    auto* pFog = new CvxAttrAtmosphere(Entity(m_pRoot, "fog"));
+    Renderer().SetAtmosphere(pFog->Entity()->EntityID());
+    CvxEntity* pMaterial = MattMaterial("grey", CvxColor(0.4f, 0.4f, 0.4f));
+    Table(Triangle(m_pRoot, -10.0f)->Entity(), {{Id(pMaterial), -1}});
+    for (const SvxStep& step : kSteps)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << std::hex << "caller 0x" << step.uCaller << " fog " << step.fFogLimit);
+        ASSERT_EQ(Renderer().SetFlags(step.uCaller), 1);
+        pFog->SetFogLimit(step.fFogLimit, nullptr);
+        const std::vector<SvxRecordedPolygon>& a = Frame();
+        ASSERT_EQ(a.size(), 1u);
+        EXPECT_EQ(a[0].fFlags & kFogFlags, step.fFogLimit > 0.0f ? kFogFlags : 0u);
+        EXPECT_EQ((a[0].fFlags & RenderFlags::kPerPixelLit) != 0, step.fPerPixel);
+        EXPECT_EQ((a[0].aPoints[0].fContents & kPointNormal) != 0, step.fPerPixel);
+        EXPECT_EQ(a[0].cStride, kHardware ? 36 : step.fPerPixel ? 56 : 20);
+    }
+}
+
 // ---- the material rules -----------------------------------------------------------------------------------
 
 // A shape's entry 0 names its appearance; the geometry below has no table of its own.

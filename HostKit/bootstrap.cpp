@@ -1,8 +1,7 @@
 // The bootstrap host's start-up and shut-down, in the order the core and its modules rely on.
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
 
-#include "commands.h"
-#include "filefetch.h"
+#include "HostKit/filefetch.h"
 
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
@@ -12,6 +11,7 @@
 #include "Core/model/poi.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <cstdlib>
@@ -79,6 +79,12 @@ std::string OneLine(const std::string& strText)
         s.push_back(c == '\n' ? ' ' : c);
     }
     return s;
+}
+
+std::string CurrentExceptionLine(const std::string& strOtherwise)
+{
+    const std::string strText = OneLine(CurrentExceptionText().UTF8());
+    return strText.empty() ? strOtherwise : strText;
 }
 
 std::string SystemErrorText(int iError)
@@ -177,7 +183,7 @@ void CvxBootstrapHost::StartUp()
 void CvxBootstrapHost::CreateMacros()
 {
     for (const auto& [strName, strValue] : HostMacros(m_options, ProgramFolder(), CurrentFolder()))
-        new CvxRegistryString(CvxString(u"Macros/") + FromUTF8(strName), FromUTF8(strValue));
+        new CvxRegistryString(CvxString(RegistryPaths::kMacroPrefix) + FromUTF8(strName), FromUTF8(strValue));
 }
 
 void CvxBootstrapHost::CreatePoints()

@@ -1,5 +1,5 @@
-// The converters of the module's property bindings (the parts that need the world of an attribute).
-#include "Attributes/propconverters.h"
+// The converters of property bindings: the parts that need the world of an attribute.
+#include "Core/model/propconverters.h"
 
 #include "Core/model/world.h"
 

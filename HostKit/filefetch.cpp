@@ -1,10 +1,10 @@
 // Fetching for the host: local paths and file: URLs are read in place, http and https URLs are downloaded
 // into the private cache, and every other scheme is refused.
-#include "filefetch.h"
+#include "HostKit/filefetch.h"
 
-#include "bootstrap.h"
-#include "diagnostics.h"
-#include "httpfetch.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/diagnostics.h"
+#include "HostKit/httpfetch.h"
 
 #include "Core/io/url.h"
 #include "Core/model/core.h"

@@ -1,8 +1,8 @@
 // The host's http and https fetching over libcurl: one bounded transfer into a new file of the private
 // download cache, with progress reported to the URL and on "POI/BootStrap/Progress".
-#include "httpfetch.h"
+#include "HostKit/httpfetch.h"
 
-#include "diagnostics.h"
+#include "HostKit/diagnostics.h"
 
 #include "Core/io/url.h"
 #include "Core/model/core.h"

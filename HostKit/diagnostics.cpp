@@ -1,8 +1,8 @@
 // nivrel's diagnostics: the one line form, quiet mode, the host's error count, the error list printed in the
 // same form, and the reasons of failed fetches that the list's entries are told with.
-#include "diagnostics.h"
+#include "HostKit/diagnostics.h"
 
-#include "bootstrap.h"
+#include "HostKit/bootstrap.h"
 
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"

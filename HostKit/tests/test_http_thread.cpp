@@ -3,9 +3,9 @@
 // refused connection, redirects to other schemes or in circles, a transfer nobody waits for) leave no file
 // and the right code, and progress reaches the URL and the progress point. The transfers run on loader
 // threads too.
-#include "filefetch.h"
-#include "http_server.h"
-#include "httpfetch.h"
+#include "HostKit/filefetch.h"
+#include "HostKit/httpfetch.h"
+#include "support/http_server.h"
 
 #include "Core/io/fetch.h"
 #include "Core/io/url.h"

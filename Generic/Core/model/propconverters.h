@@ -1,15 +1,16 @@
-// The converters of the module's property bindings: angles held in radians and shown in degrees,
-// coordinates of vectors and channels of colours, colours shown without alpha or as vectors, switches,
-// directions, references into the attribute's own world, items of fixed arrays, and arrays shown element by
-// element.
+// The converters of property bindings that attribute tables share: angles held in radians and shown in
+// degrees, coordinates of vectors and channels of colours, colours shown without alpha or as vectors,
+// switches, directions, references into the attribute's own world, items of fixed arrays, and arrays shown
+// element by element.
 #pragma once
 
-#include "Attributes/attrpattern.h"
 #include "Core/base/angle.h"
 #include "Core/base/color.h"
 #include "Core/base/ustring.h"
 #include "Core/base/vector.h"
+#include "Core/model/attribute.h"
 #include "Core/model/propbinding.h"
+#include "Core/model/propvalue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -147,6 +148,33 @@ struct TvxItem
             K::Set(owner, a[k], v);
         else
             K::Set(a[k], v);
+    }
+};
+
+// A member of type V read as it is stored and written through the component's setter pfnSet, which does
+// what else a new value asks for (a setter of an interface that takes a context is given none).
+template <class V, auto pfnSet>
+struct TvxWrittenThrough
+{
+    using Value = V;
+    static const V& Get(const V& v) noexcept { return v; }
+    template <class O>
+    static void Set(O& owner, V&, const V& v)
+    {
+        if constexpr (requires { (owner.*pfnSet)(v, nullptr); })
+            (owner.*pfnSet)(v, nullptr);
+        else
+            (owner.*pfnSet)(v);
+    }
+};
+
+// A write that changes nothing: a computed value, or a group written through its members.
+struct CvxIgnoredWrite
+{
+    static constexpr bool kUsesPath = true;
+    template <class O, class M>
+    static void Set(O&, M&, const int32_t*, const CvxPropertyValue&) noexcept
+    {
     }
 };
 

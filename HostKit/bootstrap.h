@@ -2,7 +2,7 @@
 // points, scene store, system modules) and shutting it down again.
 #pragma once
 
-#include "hostoptions.h"
+#include "HostKit/hostoptions.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,6 +74,9 @@ private:
 
 // An exception's description as one line (line breaks become spaces).
 std::string OneLine(const std::string& strText);
+// The text of the exception being handled (CurrentExceptionText) as one line, or the given text when it has
+// none.
+std::string CurrentExceptionLine(const std::string& strOtherwise);
 // The system's text for an errno value ("No such file or directory").
 std::string SystemErrorText(int iError);
 

@@ -2,7 +2,7 @@
 // and file: URLs are named in place by their full name, anything unreadable fails with a code, schemes the
 // host does not fetch are refused, a URL below a remote base never reaches a local file, and the host's wait
 // for a world's loads.
-#include "filefetch.h"
+#include "HostKit/filefetch.h"
 #include "support/files.h"
 
 #include "Core/io/url.h"

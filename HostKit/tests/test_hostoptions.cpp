@@ -1,8 +1,8 @@
 // Tests of the host's pure parts: the command line, the macro values it sets, which local file a URL names
 // and why a file cannot be read.
-#include "bootstrap.h"
-#include "filefetch.h"
-#include "hostoptions.h"
+#include "HostKit/bootstrap.h"
+#include "HostKit/filefetch.h"
+#include "HostKit/hostoptions.h"
 
 #include "Core/io/url.h"
 

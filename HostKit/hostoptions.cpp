@@ -1,5 +1,5 @@
 // Parsing nivrel's command line against one table of its options.
-#include "hostoptions.h"
+#include "HostKit/hostoptions.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // The one line form of nivrel's diagnostics, and the reasons of failed fetches found by the URL a text names.
-#include "diagnostics.h"
+#include "HostKit/diagnostics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,47 @@
+// RegistryPaths: the registry's paths as named constants, one per row of registrypaths.def, in UTF-16 for the
+// registry's strings and (RegistryPaths::Narrow) as 8-bit text for the tables that hold narrow paths.
+#pragma once
+
+#include <cstddef>
+
+namespace Quillomere
+{
+
+namespace RegistryPaths
+{
+
+#define VX_REGISTRY_PATH(owner, name, path) inline constexpr char16_t name[] = u"" path;
+#define VX_REGISTRY_PREFIX VX_REGISTRY_PATH
+#include "Core/model/registrypaths.def"
+#undef VX_REGISTRY_PREFIX
+#undef VX_REGISTRY_PATH
+
+namespace Narrow
+{
+#define VX_REGISTRY_PATH(owner, name, path) inline constexpr char name[] = path;
+#define VX_REGISTRY_PREFIX VX_REGISTRY_PATH
+#include "Core/model/registrypaths.def"
+#undef VX_REGISTRY_PREFIX
+#undef VX_REGISTRY_PATH
+} // namespace Narrow
+
+// One row of the table: the module that registers the path (its module name, "core" or "host"), the path,
+// and whether it is the start of paths rather than one entry.
+struct SvxRow
+{
+    const char* pszOwner;
+    const char16_t* pszPath;
+    bool fPrefix;
+};
+
+#define VX_REGISTRY_PATH(owner, name, path) {#owner, name, false},
+#define VX_REGISTRY_PREFIX(owner, name, path) {#owner, name, true},
+inline constexpr SvxRow kRows[] = {
+#include "Core/model/registrypaths.def"
+};
+#undef VX_REGISTRY_PREFIX
+#undef VX_REGISTRY_PATH
+
+} // namespace RegistryPaths
+
+} // namespace Quillomere
