@@ -233,6 +233,31 @@ public:
     // Colour codes: below 256 a palette index, else the system colour table.
     uint8_t ResolveColour(int32_t iCode) const;
 
+    // The background: the engine view itself, entry 0 of the open dialogs, one type-0 root over the whole
+    // screen that is never opened or closed. Item messages may be built for it; the item helpers, which act
+    // on open dialogs 1 to n only, leave it alone.
+    OpenDialog background;
+    OpenDialog* EntryOrBackground(int32_t iDialog);
+
+    // The focus: exactly one item of the open dialogs, or (0, 0) for the background.
+    int16_t iFocusDialog = 0;
+    int16_t iFocusItem = 0;
+    // 0 the pair is the focus; 1 the focus is the background or the pair's dialog lies below the focus
+    // dialog in its child chain; 2 the focus dialog's other item; -1 anything else.
+    int32_t FocusRelation(int32_t iDialog, int32_t iItem);
+    // Moves the focus with the consent of the item that loses it (phase 1 of a focus-change message; any
+    // non-zero answer keeps it) and tells the item that gains it (phase 2, the relation seen from its side):
+    // 1 moved or already there, 0 refused.
+    int16_t SetFocus(int32_t iDialog, int32_t iItem);
+    // Whether an item of an open dialog can take input: it and every ancestor exist and are neither hidden
+    // nor disabled (ancestors: not hidden and not keeping their children out).
+    int16_t ItemSelectable(int32_t iDialog, int32_t iItem);
+    // The next TAB stop from an item along its TAB links (iDirection 1: next, else previous), or the item
+    // itself when there is none.
+    int32_t NextTabItem(int32_t iDialog, int32_t iItem, int32_t iDirection);
+    // The dialog's first selectable default item (flag 0x8) by item number, -1 when none.
+    int32_t FindDefaultItem(int32_t iDialog);
+
     // The alert box and the engine menu.
     int32_t ShowAlert(const char* pszMessage, int32_t iCaptionType, int32_t iKind);
     bool AlertShowing() const { return m_bAlertShowing; }

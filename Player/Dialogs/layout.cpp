@@ -5,7 +5,9 @@
 namespace Quillomere
 {
 
-DialogSystem::DialogSystem()
+OpenDialog MakeBackgroundEntry();
+
+DialogSystem::DialogSystem() : background(MakeBackgroundEntry())
 {
     abKeyState.fill(0);
 }
@@ -152,7 +154,7 @@ const ItemRegion* DialogSystem::FindItemRegion(int16_t iCode)
 int16_t DialogSystem::BuildItemMessage(ItemMessage& msg, int32_t iDialog, int32_t iItem, int16_t iCode,
                                        int16_t cb)
 {
-    OpenDialog* pEntry = Entry(iDialog);
+    OpenDialog* pEntry = EntryOrBackground(iDialog);
     if (!pEntry || iItem < 0 || iItem >= static_cast<int32_t>(pEntry->states.size()) ||
         pEntry->states[iItem].item == kNoRecord)
         return 0;

@@ -1,0 +1,152 @@
+// The focus of the dialog chain: which item has it, moving it with the consent of the items on both sides,
+// and the TAB stops, default items and selectability that decide where it may go.
+#include "Dialogs/dialogsystem.h"
+#include "Dialogs/resourcetext.h"
+
+namespace Quillomere
+{
+
+namespace
+{
+// The background's dialog: one type-0 root over the whole view whose answer is Cancel.
+ResourceBlock& BackgroundBlock()
+{
+    static ResourceBlock block = []
+    {
+        std::string strError;
+        return ResourceBlock(BuildResourceBlock(
+            "dialog BACKGROUND type=0 x=0 y=0 w=10000 h=10000 answer=0x58000002\nend\n", strError));
+    }();
+    return block;
+}
+} // namespace
+
+OpenDialog MakeBackgroundEntry()
+{
+    OpenDialog entry;
+    entry.pBlock = &BackgroundBlock();
+    entry.dialog = kResourceHeaderLength;
+    ItemState state;
+    state.item = entry.dialog;
+    state.left = 0, state.top = 0, state.right = 1280, state.bottom = 1024;
+    state.iFirstRegion = 0;
+    state.cRegions = 1;
+    entry.states.push_back(std::move(state));
+    entry.regions.push_back(ItemRegion{0, 0, 1280, 1024, 0, -1, 0xFFFE});
+    entry.iChild = 0;
+    entry.iParent = 0;
+    entry.uFlags = 0x1; // non-modal: a loop whose focus is on the background returns after one event
+    return entry;
+}
+
+OpenDialog* DialogSystem::EntryOrBackground(int32_t iDialog)
+{
+    return iDialog == 0 ? &background : Entry(iDialog);
+}
+
+int32_t DialogSystem::FocusRelation(int32_t iDialog, int32_t iItem)
+{
+    if (iDialog == iFocusDialog && iItem == iFocusItem)
+        return 0;
+    if (iFocusDialog == 0 && iFocusItem == 0)
+        return 1;
+    if (iDialog == iFocusDialog)
+        return 2;
+    // Down the focus dialog's child chain; a chain longer than the table holds is corrupt and not followed.
+    const OpenDialog* pEntry = Entry(iFocusDialog);
+    for (int32_t c = 0; pEntry && pEntry->iChild >= 1 && c < kMaxOpenDialogs; ++c)
+    {
+        if (pEntry->iChild == iDialog)
+            return 1;
+        pEntry = Entry(pEntry->iChild);
+    }
+    return -1;
+}
+
+int16_t DialogSystem::SetFocus(int32_t iDialog, int32_t iItem)
+{
+    if (iDialog == iFocusDialog && iItem == iFocusItem)
+        return 1;
+    if (iDialog == 0 && iItem != 0)
+        RaiseFatalInternalError("Invalid background focus item");
+    int32_t iRelation = FocusRelation(iDialog, iItem);
+    ItemMessage msg;
+    if (!BuildItemMessage(msg, iFocusDialog, iFocusItem, ItemCode::kFocusChange, 28))
+        return 0;
+    msg.aiTail[0] = 1;
+    msg.aiTail[1] = static_cast<int16_t>(iRelation);
+    if (SendItemMessage(msg) != 0)
+        return 0;
+    iFocusDialog = 0;
+    iFocusItem = 0;
+    if (!BuildItemMessage(msg, iDialog, iItem, ItemCode::kFocusChange, 28))
+        return 0;
+    msg.aiTail[0] = 2;
+    msg.aiTail[1] = static_cast<int16_t>(iRelation == 1 || iRelation == -1 ? -iRelation : iRelation);
+    iFocusDialog = static_cast<int16_t>(iDialog);
+    iFocusItem = static_cast<int16_t>(iItem);
+    SendItemMessage(msg);
+    return 1;
+}
+
+int16_t DialogSystem::ItemSelectable(int32_t iDialog, int32_t iItem)
+{
+    OpenDialog* pEntry = Entry(iDialog);
+    if (!pEntry || iItem < 0 || iItem >= static_cast<int32_t>(pEntry->states.size()) ||
+        pEntry->states[iItem].item == kNoRecord)
+        return 0;
+    const ResourceBlock& block = *pEntry->pBlock;
+    auto flags = [&](int32_t n)
+    { return static_cast<uint32_t>(GetItemField(block, pEntry->states[n].item, 5)); };
+    if (flags(iItem) & (ItemFlag::kDisabled | ItemFlag::kHidden))
+        return 0;
+    // The parent links form a tree (the dialog opened only so), but the walk is bounded all the same.
+    int32_t n = pEntry->states[iItem].iParent;
+    for (size_t c = 0; n >= 0 && c < pEntry->states.size(); ++c)
+    {
+        if (n >= static_cast<int32_t>(pEntry->states.size()) || pEntry->states[n].item == kNoRecord ||
+            (flags(n) & (ItemFlag::kHidden | ItemFlag::kNoChildDraw)))
+            return 0;
+        n = pEntry->states[n].iParent;
+    }
+    return n < 0 ? 1 : 0;
+}
+
+int32_t DialogSystem::NextTabItem(int32_t iDialog, int32_t iItem, int32_t iDirection)
+{
+    OpenDialog* pEntry = Entry(iDialog);
+    if (!pEntry || iItem < 0 || iItem >= static_cast<int32_t>(pEntry->states.size()))
+        return iItem;
+    const ResourceBlock& block = *pEntry->pBlock;
+    int32_t n = iItem;
+    for (size_t c = 0; c < pEntry->states.size(); ++c)
+    {
+        uint32_t item = pEntry->states[n].item;
+        if (item == kNoRecord)
+            break;
+        n = iDirection == 1 ? block.NextTab(item) : block.PreviousTab(item);
+        if (n < 0 || n == iItem || n >= static_cast<int32_t>(pEntry->states.size()) ||
+            pEntry->states[n].item == kNoRecord)
+            break;
+        uint32_t uFlags = static_cast<uint32_t>(GetItemField(block, pEntry->states[n].item, 5));
+        if ((uFlags & ItemFlag::kTakesFocus) && !(uFlags & (ItemFlag::kDisabled | ItemFlag::kHidden)) &&
+            ItemSelectable(iDialog, n))
+            return n;
+    }
+    return iItem;
+}
+
+int32_t DialogSystem::FindDefaultItem(int32_t iDialog)
+{
+    OpenDialog* pEntry = Entry(iDialog);
+    if (!pEntry)
+        return -1;
+    for (int32_t i = 0; i < static_cast<int32_t>(pEntry->states.size()); ++i)
+        if (pEntry->states[i].item != kNoRecord &&
+            (static_cast<uint32_t>(GetItemField(*pEntry->pBlock, pEntry->states[i].item, 5)) & 0x8u) &&
+            ItemSelectable(iDialog, i))
+            return i;
+    return -1;
+}
+
+} // namespace Quillomere

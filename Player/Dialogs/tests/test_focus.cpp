@@ -1,0 +1,131 @@
+// The focus: moving it with the consent of the item that loses it, the relations both sides are told, and
+// the TAB stops and default items it may go to.
+#include "dialogfixture.h"
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+// Every focus-change message an item gets: dialog, item, phase, relation. Items whose value field holds 1
+// refuse to let the focus go.
+struct FocusTrace
+{
+    static inline std::vector<std::array<int32_t, 4>> seen;
+    static int32_t Handler(DialogSystem& s, ItemMessage& m)
+    {
+        if (m.iCode != ItemCode::kFocusChange)
+            return 0;
+        seen.push_back({m.iDialog, m.iItem, m.aiTail[0], m.aiTail[1]});
+        return m.aiTail[0] == 1 && s.GetItemField(*m.pBlock, m.item, 11) == 1 ? 1 : 0;
+    }
+};
+
+const char* const kDialogs = R"(
+dialog A type=1 x=0 y=0 w=200 h=100
+  item 1 type=6 x=0 y=0 w=20 h=10 flags=0x8000 text="one"
+  item 2 type=6 x=0 y=10 w=20 h=10 flags=0xC000 text="disabled"
+  item 3 type=5 x=0 y=20 w=100 h=40 flags=0x40000100
+  item 4 type=6 parent=3 x=0 y=0 w=20 h=10 flags=0x8000 text="in a hidden panel"
+  item 5 type=6 x=0 y=70 w=20 h=10 flags=0x8008 text="default" value=1
+  item 6 type=6 x=30 y=70 w=20 h=10 flags=0x40000008 text="default, hidden"
+end
+dialog B type=1 x=0 y=0 w=100 h=100
+  item 1 type=6 x=0 y=0 w=20 h=10 flags=0x8000 text="b1"
+end
+dialog C type=1 x=0 y=0 w=100 h=100
+  item 1 type=6 x=0 y=0 w=20 h=10 text="no TAB stop"
+end
+)";
+
+struct FocusBench : DialogBench
+{
+    ResourceBlock block = BlockOfText(kDialogs);
+    int32_t iA = 0, iB = 0, iC = 0;
+    FocusBench()
+    {
+        system.handlers[6] = FocusTrace::Handler;
+        system.handlers[0] = FocusTrace::Handler;
+        iA = system.OpenDialogRecord(block, system.FindDialogInBlock(&block, "A"));
+        iB = system.OpenDialogRecord(block, system.FindDialogInBlock(&block, "B"));
+        iC = system.OpenDialogRecord(block, system.FindDialogInBlock(&block, "C"));
+        FocusTrace::seen.clear();
+    }
+};
+
+TEST(Focus, MovesWithConsentAndTellsBothSidesTheirRelation)
+{
+    FocusBench bench;
+    DialogSystem& s = bench.system;
+    ASSERT_TRUE(bench.iA && bench.iB && bench.iC);
+    // From the background: the background root is asked, then the item told; the relation is mirrored.
+    EXPECT_EQ(s.SetFocus(bench.iA, 1), 1);
+    EXPECT_EQ(FocusTrace::seen, (std::vector<std::array<int32_t, 4>>{{0, 0, 1, 1}, {bench.iA, 1, 2, -1}}));
+    EXPECT_EQ(s.SetFocus(bench.iA, 1), 1) << "already there";
+    EXPECT_EQ(FocusTrace::seen.size(), 2u) << "no message when the focus does not move";
+
+    // Within a dialog the relation is 2 on both sides; an item holding 1 keeps the focus.
+    FocusTrace::seen.clear();
+    EXPECT_EQ(s.SetFocus(bench.iA, 5), 1);
+    EXPECT_EQ(FocusTrace::seen,
+              (std::vector<std::array<int32_t, 4>>{{bench.iA, 1, 1, 2}, {bench.iA, 5, 2, 2}}));
+    FocusTrace::seen.clear();
+    EXPECT_EQ(s.SetFocus(bench.iB, 1), 0);
+    EXPECT_EQ(FocusTrace::seen, (std::vector<std::array<int32_t, 4>>{{bench.iA, 5, 1, -1}}));
+    EXPECT_EQ((std::pair{s.iFocusDialog, s.iFocusItem}), (std::pair<int16_t, int16_t>{bench.iA, 5}));
+
+    // A dialog below the focus dialog in its child chain is related 1; the one above it sees -1.
+    s.SetItemField(bench.block, s.Entry(bench.iA)->states[5].item, 11, 0);
+    s.Entry(bench.iA)->iChild = static_cast<int16_t>(bench.iC);
+    s.Entry(bench.iC)->iChild = static_cast<int16_t>(bench.iB);
+    EXPECT_EQ(s.FocusRelation(bench.iB, 1), 1);
+    EXPECT_EQ(s.FocusRelation(bench.iA, 1), 2);
+    EXPECT_EQ(s.FocusRelation(bench.iA, 5), 0);
+    FocusTrace::seen.clear();
+    EXPECT_EQ(s.SetFocus(bench.iB, 1), 1);
+    EXPECT_EQ(FocusTrace::seen,
+              (std::vector<std::array<int32_t, 4>>{{bench.iA, 5, 1, 1}, {bench.iB, 1, 2, -1}}));
+    EXPECT_EQ(s.FocusRelation(bench.iA, 5), -1);
+
+    // A child chain that loops is not followed for ever.
+    s.Entry(bench.iB)->iChild = static_cast<int16_t>(bench.iB);
+    EXPECT_EQ(s.FocusRelation(bench.iC, 1), -1);
+
+    // The background takes only its root; a target that does not exist leaves the focus on the background.
+    EXPECT_THROW(s.SetFocus(0, 1), FatalInternalError);
+    EXPECT_EQ(s.SetFocus(bench.iB, 9), 0);
+    EXPECT_EQ((std::pair{s.iFocusDialog, s.iFocusItem}), (std::pair<int16_t, int16_t>{0, 0}));
+}
+
+TEST(Focus, TabStopsAndDefaultItemsSkipWhatCannotTakeInput)
+{
+    FocusBench bench;
+    DialogSystem& s = bench.system;
+    struct Case
+    {
+        int32_t iDialog, iItem, iDirection, iNext;
+    };
+    const Case cases[] = {
+        {bench.iA, 1, 1, 5},  // 2 is disabled, 4 lies in a hidden panel
+        {bench.iA, 5, 1, 1},  // the ring wraps
+        {bench.iA, 1, -1, 5}, // backwards
+        {bench.iA, 0, 1, 1},  // from the root: the ring's first stop
+        {bench.iB, 1, 1, 1},  // the only stop is the item itself
+        {bench.iC, 0, 1, 0},  // no TAB stop at all
+        {bench.iC, 7, 1, 7},  // no such item
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s.NextTabItem(c.iDialog, c.iItem, c.iDirection), c.iNext)
+            << c.iDialog << ":" << c.iItem << " dir " << c.iDirection;
+
+    EXPECT_EQ(s.FindDefaultItem(bench.iA), 5) << "the hidden default item 6 does not count";
+    EXPECT_EQ(s.FindDefaultItem(bench.iB), -1);
+    EXPECT_EQ(s.FindDefaultItem(0), -1) << "the background has no default item";
+    const std::array<int32_t, 8> abSelectable = {1, 1, 0, 0, 0, 1, 0, 0};
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(s.ItemSelectable(bench.iA, i), abSelectable[i]) << "item " << i;
+    EXPECT_EQ(s.ItemSelectable(0, 0), 0) << "the background never counts";
+}
+
+} // namespace
+} // namespace Quillomere::Test
