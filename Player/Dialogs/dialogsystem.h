@@ -249,6 +249,19 @@ public:
     // non-zero answer keeps it) and tells the item that gains it (phase 2, the relation seen from its side):
     // 1 moved or already there, 0 refused.
     int16_t SetFocus(int32_t iDialog, int32_t iItem);
+    // Moves the focus towards (dialog, item) one step at a time: inside the focus dialog directly, else by
+    // asking the focus dialog's root (a focus request of kind iKind) to pass it along the chain, closing
+    // each dialog that asks to be closed on the way. 1 when the focus reached the pair, 0 when it stopped,
+    // also after ten steps that did not get there.
+    int16_t SetFocusChain(int32_t iDialog, int32_t iItem, int32_t iKind);
+    // To the focus dialog's parent (the background for a top-level dialog) at the item it remembered; to
+    // the focus dialog's child at its first TAB stop, remembering where the focus was. The result of the
+    // move.
+    int16_t FocusParentDialog();
+    int16_t FocusChildDialog();
+    // The top dialog of the chain a dialog belongs to.
+    int32_t TopOfChain(int32_t iDialog);
+
     // Whether an item of an open dialog can take input: it and every ancestor exist and are neither hidden
     // nor disabled (ancestors: not hidden and not keeping their children out).
     int16_t ItemSelectable(int32_t iDialog, int32_t iItem);

@@ -89,6 +89,81 @@ int16_t DialogSystem::SetFocus(int32_t iDialog, int32_t iItem)
     return 1;
 }
 
+int16_t DialogSystem::SetFocusChain(int32_t iDialog, int32_t iItem, int32_t iKind)
+{
+    // Each step moves the focus one dialog along the chain, and a chain holds at most the open dialogs, so
+    // ten steps that have not arrived mean the dialogs pass the focus round in a circle: stop there.
+    for (int32_t iPass = 0; iPass < 10; ++iPass)
+    {
+        int32_t iRelation = FocusRelation(iDialog, iItem);
+        if (iRelation == 0)
+            return 1;
+        int32_t iFrom = iFocusDialog, iFromItem = iFocusItem;
+        if (OpenDialog* pFrom = Entry(iFrom))
+            pFrom->uFlags &= ~0xFF0000u;
+        if (iRelation == 2)
+            SetFocus(iDialog, iItem);
+        else
+        {
+            ItemMessage msg;
+            if (!BuildItemMessage(msg, iFrom, 0, ItemCode::kFocusRequest, 32))
+                return 0;
+            msg.aiTail[0] = static_cast<int16_t>(iKind);
+            msg.aiTail[1] = static_cast<int16_t>(iRelation);
+            msg.aiTail[2] = static_cast<int16_t>(iDialog);
+            msg.aiTail[3] = static_cast<int16_t>(iItem);
+            SendItemMessage(msg);
+        }
+        OpenDialog* pFrom = Entry(iFrom);
+        if (pFrom && (pFrom->uFlags & DialogFlag::kCloseRequested))
+        {
+            CloseDialog(iFrom);
+            if (iFrom < iDialog)
+                --iDialog;
+        }
+        if (iFocusDialog == iFrom && iFocusItem == iFromItem)
+            return 0;
+    }
+    return 0;
+}
+
+int16_t DialogSystem::FocusParentDialog()
+{
+    OpenDialog* pFocus = Entry(iFocusDialog);
+    if (!pFocus)
+        return 0;
+    int32_t iParent = pFocus->iParent;
+    OpenDialog* pParent = Entry(iParent);
+    return SetFocus(pParent ? iParent : 0, pParent ? pParent->iFocusItem : 0);
+}
+
+int16_t DialogSystem::FocusChildDialog()
+{
+    if (iFocusDialog == 0 && iFocusItem == 0)
+        return 0;
+    OpenDialog* pFocus = EntryOrBackground(iFocusDialog);
+    if (!pFocus || !Entry(pFocus->iChild))
+        return 0;
+    int32_t iChild = pFocus->iChild;
+    int32_t iFrom = iFocusDialog, iFromItem = iFocusItem;
+    int16_t iResult = SetFocus(iChild, NextTabItem(iChild, 0, 1));
+    if (OpenDialog* pFrom = EntryOrBackground(iFrom))
+        pFrom->iFocusItem = static_cast<int16_t>(iFromItem);
+    return iResult;
+}
+
+int32_t DialogSystem::TopOfChain(int32_t iDialog)
+{
+    for (int32_t c = 0; c < kMaxOpenDialogs; ++c)
+    {
+        OpenDialog* pEntry = Entry(iDialog);
+        if (!pEntry || !Entry(pEntry->iParent))
+            break;
+        iDialog = pEntry->iParent;
+    }
+    return iDialog;
+}
+
 int16_t DialogSystem::ItemSelectable(int32_t iDialog, int32_t iItem)
 {
     OpenDialog* pEntry = Entry(iDialog);

@@ -81,6 +81,82 @@ int32_t EndOnActivation(DialogSystem& s, uint32_t uFlags)
 
 // Roots --------------------------------------------------------------------------------------------------
 
+// A request to pass the focus along the chain (kind 1 from the user, 2 a dialog replaced or opened
+// non-modally, 3 a child opened, 4 back towards the background after a close), with the relation of the
+// target to this dialog and the target dialog.
+int32_t RootFocusRequest(DialogSystem& s, const ItemMessage& m, int32_t iType)
+{
+    int32_t iKind = m.aiTail[0], iRelation = m.aiTail[1], iTarget = m.aiTail[2];
+    auto failed = [](int16_t iMoved) { return iMoved ? 0 : 1; };
+    switch (iType)
+    {
+    case 0:
+    {
+        // The chain only sends a background root requests that come from dialogs opened above it.
+        if (iRelation != 1)
+            RaiseFatalInternalError("SA: External event above root dialog");
+        const OpenDialog* pTarget = s.Entry(iTarget);
+        if (iKind == 1 || (iKind == 2 && pTarget && !(pTarget->uFlags & DialogFlag::kChain)))
+        {
+            int32_t iFrom = s.iFocusDialog, iFromItem = s.iFocusItem;
+            s.SetFocus(s.TopOfChain(iTarget), 0);
+            return s.iFocusDialog == iFrom && s.iFocusItem == iFromItem ? 1 : 0;
+        }
+        return 0;
+    }
+    case 1:
+        if (iKind == 1 && iRelation == 1)
+            return failed(s.FocusChildDialog());
+        if (iKind == 1 && iRelation == -1)
+        {
+            if (!s.FocusParentDialog())
+                return 1;
+            s.RequestDialogClose();
+            return 0;
+        }
+        if (iKind == 1)
+            return 0;
+        if (iKind == 2 || iKind == 4)
+        {
+            if (s.FocusParentDialog())
+                s.RequestDialogClose();
+            return 0;
+        }
+        return 1;
+    case 2:
+        if (iKind == 1 && iRelation == 1)
+            return failed(s.FocusChildDialog());
+        if (iKind == 1 && iRelation == -1)
+            return 1;
+        if (iKind >= 1 && iKind <= 3 && iRelation == 1)
+            s.FocusChildDialog();
+        return 0;
+    default:
+        if (iKind == 1 && iRelation == 1)
+            return failed(s.FocusChildDialog());
+        if (iKind == 1 && iRelation == -1)
+            return failed(s.FocusParentDialog());
+        if (iKind == 1 || iKind == 4)
+        {
+            s.FocusParentDialog();
+            return 0;
+        }
+        if (iKind == 2)
+        {
+            OpenDialog* pThis = s.Entry(m.iDialog);
+            if (iRelation == 1 && pThis)
+            {
+                if (OpenDialog* pChild = s.Entry(pThis->iChild))
+                    pChild->iParent = 0, pChild->iFocusItem = 0;
+                pThis->iChild = -1;
+            }
+            s.FocusParentDialog();
+            return 0;
+        }
+        return 1;
+    }
+}
+
 int32_t RootItem(DialogSystem& s, ItemMessage& m, int32_t iType)
 {
     switch (m.iCode)
@@ -103,10 +179,7 @@ int32_t RootItem(DialogSystem& s, ItemMessage& m, int32_t iType)
             ReturnKeyToSystem(s, *m.pEvent);
         return 0;
     case ItemCode::kFocusRequest:
-        // The chain only sends a background root requests that come from dialogs opened above it.
-        if (iType == 0 && m.aiTail[1] != 1)
-            RaiseFatalInternalError("SA: External event above root dialog");
-        return iType == 2 && m.aiTail[0] == 1 && m.aiTail[1] == -1 ? 1 : 0;
+        return RootFocusRequest(s, m, iType);
     default:
         return 0;
     }

@@ -423,6 +423,24 @@ void DialogSystem::CloseDialog(int32_t iDialog)
             SendItemMessage(msg);
     }
     open.erase(open.begin() + (iDialog - 1));
+    // The later dialogs move down one place: links to them follow, links to the closed one end.
+    auto renumber = [iDialog](int16_t& iLink, int16_t iNone)
+    {
+        if (iLink == iDialog)
+            iLink = iNone;
+        else if (iLink > iDialog)
+            --iLink;
+    };
+    for (OpenDialog& entry : open)
+    {
+        renumber(entry.iChild, -1);
+        renumber(entry.iParent, 0);
+    }
+    renumber(background.iChild, 0);
+    if (iFocusDialog == iDialog)
+        iFocusDialog = 0, iFocusItem = 0;
+    else if (iFocusDialog > iDialog)
+        --iFocusDialog;
 }
 
 void DialogSystem::DrawDialog(int32_t iDialog)

@@ -127,5 +127,67 @@ TEST(Focus, TabStopsAndDefaultItemsSkipWhatCannotTakeInput)
     EXPECT_EQ(s.ItemSelectable(0, 0), 0) << "the background never counts";
 }
 
+const char* const kChain = R"(
+dialog P type=1 x=0 y=0 w=200 h=100
+  item 1 type=6 x=0 y=0 w=20 h=10 flags=0x8000 text="p1"
+  item 2 type=6 x=0 y=20 w=20 h=10 flags=0x8000 text="p2"
+end
+dialog T type=1 x=0 y=0 w=100 h=100
+  item 1 type=6 x=0 y=0 w=20 h=10 flags=0x8000 text="t1"
+end
+dialog K type=2 x=0 y=0 w=100 h=100 options=1
+  item 1 type=6 x=0 y=0 w=20 h=10 flags=0x8000 text="k1"
+end
+)";
+
+// P with a child of the named dialog opened from P's item 2, the focus in the child.
+struct ChainBench : DialogBench
+{
+    ResourceBlock block = BlockOfText(kChain);
+    int32_t iP = 0, iChild = 0;
+    explicit ChainBench(const char* pszChild)
+    {
+        system.handlers[6] = FocusTrace::Handler;
+        iP = system.OpenDialogRecord(block, system.FindDialogInBlock(&block, "P"));
+        iChild = system.OpenDialogRecord(block, system.FindDialogInBlock(&block, pszChild));
+        system.Entry(iP)->iChild = static_cast<int16_t>(iChild);
+        system.Entry(iChild)->iParent = static_cast<int16_t>(iP);
+        EXPECT_EQ(system.SetFocusChain(iP, 2, 1), 1) << "from the background into P";
+        EXPECT_EQ(system.FocusChildDialog(), 1);
+        FocusTrace::seen.clear();
+    }
+};
+
+TEST(FocusChain, ATransientChildGivesTheFocusBackAndClosesAKeepFocusChildRefuses)
+{
+    ChainBench transient("T");
+    DialogSystem& s = transient.system;
+    EXPECT_EQ((std::pair{s.iFocusDialog, s.iFocusItem}), (std::pair<int16_t, int16_t>{2, 1}));
+    EXPECT_EQ(s.Entry(transient.iP)->iFocusItem, 2) << "the parent remembers where its focus was";
+    // A click on P's item 1: the child hands the focus back to P's item 2, is closed, then P moves it on.
+    EXPECT_EQ(s.SetFocusChain(transient.iP, 1, 1), 1);
+    EXPECT_EQ(s.open.size(), 1u);
+    EXPECT_EQ((std::pair{s.iFocusDialog, s.iFocusItem}), (std::pair<int16_t, int16_t>{1, 1}));
+    EXPECT_EQ(s.Entry(transient.iP)->iChild, -1) << "the closed child's link ended";
+    EXPECT_EQ(FocusTrace::seen,
+              (std::vector<std::array<int32_t, 4>>{{2, 1, 1, -1}, {1, 2, 2, 1}, {1, 2, 1, 2}, {1, 1, 2, 2}}));
+
+    ChainBench keep("K");
+    EXPECT_EQ(keep.system.SetFocusChain(keep.iP, 1, 1), 0);
+    EXPECT_EQ(keep.system.open.size(), 2u);
+    EXPECT_EQ((std::pair{keep.system.iFocusDialog, keep.system.iFocusItem}),
+              (std::pair<int16_t, int16_t>{2, 1}));
+}
+
+TEST(FocusChain, ATargetThatCanNeverBeReachedStopsAfterTenSteps)
+{
+    // The focus swings between the background and P's root as each step fails to reach item 9.
+    ChainBench bench("T");
+    EXPECT_EQ(bench.system.SetFocusChain(bench.iP, 9, 1), 0);
+    EXPECT_EQ(bench.system.iFocusItem, 0) << "left on the background or P's root, never on a missing item";
+    EXPECT_EQ(bench.system.open.size(), 1u)
+        << "the child gave the focus back to P on the first step and closed";
+}
+
 } // namespace
 } // namespace Quillomere::Test
