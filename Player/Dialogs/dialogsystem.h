@@ -259,6 +259,17 @@ public:
     // move.
     int16_t FocusParentDialog();
     int16_t FocusChildDialog();
+    // The one text caret's owner, (0, 0) when nobody has it, and the column it sits at (-1 none). An item
+    // takes it for the current item only when nobody holds it, and gives it back only when it holds it.
+    int16_t iCaretDialog = 0;
+    int16_t iCaretItem = 0;
+    int32_t iCaretColumn = -1;
+    void TakeTextCaret();
+    void ReleaseTextCaret();
+    // The children of the current item in link order, null after the last (or outside an open dialog).
+    uint32_t FirstChildItem();
+    uint32_t NextChildItem();
+
     // The top dialog of the chain a dialog belongs to.
     int32_t TopOfChain(int32_t iDialog);
 
@@ -285,6 +296,10 @@ private:
     DataArea DataFor() const;
     int32_t ItemDataOffset(const ResourceBlock& block, uint32_t item) const;
     int32_t m_cSends = 0;
+    // Where the walk of the current item's children stands: the item number given last and the steps taken.
+    int32_t m_iChildWalk = -1;
+    size_t m_cChildSteps = 0;
+    uint32_t ChildWalkItem(int32_t n);
     int32_t m_cLayoutDepth = 0;
     int32_t m_cDrawDepth = 0;
     bool m_bAlertShowing = false;

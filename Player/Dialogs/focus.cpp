@@ -152,6 +152,57 @@ int16_t DialogSystem::FocusChildDialog()
     return iResult;
 }
 
+void DialogSystem::TakeTextCaret()
+{
+    if (iCaretDialog != 0 || iCaretItem != 0)
+        RaiseFatalInternalError("Cursor not released");
+    iCaretDialog = iContextDialog;
+    iCaretItem = iContextItem;
+}
+
+void DialogSystem::ReleaseTextCaret()
+{
+    if (iContextDialog != iCaretDialog || iContextItem != iCaretItem ||
+        (iCaretDialog == 0 && iCaretItem == 0))
+        RaiseFatalInternalError("Cursor not owned");
+    iCaretDialog = 0;
+    iCaretItem = 0;
+    iCaretColumn = -1;
+}
+
+uint32_t DialogSystem::ChildWalkItem(int32_t n)
+{
+    OpenDialog* pEntry = Entry(iContextDialog);
+    // The links form a tree (checked when the dialog opened); the steps are bounded all the same.
+    if (!pEntry || n < 0 || n >= static_cast<int32_t>(pEntry->states.size()) ||
+        m_cChildSteps++ >= pEntry->states.size())
+    {
+        m_iChildWalk = -1;
+        return kNoRecord;
+    }
+    m_iChildWalk = n;
+    return pEntry->states[n].item;
+}
+
+uint32_t DialogSystem::FirstChildItem()
+{
+    m_cChildSteps = 0;
+    ItemState* pState = CurrentState();
+    OpenDialog* pEntry = Entry(iContextDialog);
+    if (!pState || pState->item == kNoRecord)
+        return ChildWalkItem(-1);
+    return ChildWalkItem(pEntry->pBlock->FirstChild(pState->item));
+}
+
+uint32_t DialogSystem::NextChildItem()
+{
+    OpenDialog* pEntry = Entry(iContextDialog);
+    if (!pEntry || m_iChildWalk < 0 || m_iChildWalk >= static_cast<int32_t>(pEntry->states.size()) ||
+        pEntry->states[m_iChildWalk].item == kNoRecord)
+        return ChildWalkItem(-1);
+    return ChildWalkItem(pEntry->pBlock->NextSibling(pEntry->states[m_iChildWalk].item));
+}
+
 int32_t DialogSystem::TopOfChain(int32_t iDialog)
 {
     for (int32_t c = 0; c < kMaxOpenDialogs; ++c)

@@ -189,5 +189,61 @@ TEST(FocusChain, ATargetThatCanNeverBeReachedStopsAfterTenSteps)
         << "the child gave the focus back to P on the first step and closed";
 }
 
+TEST(TextCaret, OneOwnerAtATimeAndOnlyTheOwnerGivesItBack)
+{
+    FocusBench bench;
+    DialogSystem& s = bench.system;
+    auto as = [&](int32_t iDialog, int32_t iItem)
+    {
+        s.iContextDialog = static_cast<int16_t>(iDialog);
+        s.iContextItem = static_cast<int16_t>(iItem);
+    };
+    EXPECT_THROW(s.ReleaseTextCaret(), FatalInternalError) << "nobody holds it";
+    as(bench.iA, 1);
+    s.TakeTextCaret();
+    EXPECT_EQ((std::pair{s.iCaretDialog, s.iCaretItem}), (std::pair<int16_t, int16_t>{bench.iA, 1}));
+    as(bench.iA, 5);
+    EXPECT_THROW(s.TakeTextCaret(), FatalInternalError) << "held by another item";
+    EXPECT_THROW(s.ReleaseTextCaret(), FatalInternalError) << "released by an item that does not hold it";
+    as(bench.iA, 1);
+    s.iCaretColumn = 4;
+    s.ReleaseTextCaret();
+    EXPECT_EQ((std::tuple{s.iCaretDialog, s.iCaretItem, s.iCaretColumn}),
+              (std::tuple<int16_t, int16_t, int32_t>{0, 0, -1}));
+    as(bench.iB, 1);
+    s.TakeTextCaret();
+    EXPECT_EQ(s.iCaretDialog, bench.iB) << "free again once given back";
+}
+
+TEST(ChildWalk, WalksTheCurrentItemsChildrenInLinkOrder)
+{
+    ResourceBlock block = BlockOfText("dialog L type=1 x=0 y=0 w=100 h=100\n"
+                                      " item 1 type=5 x=0 y=0 w=50 h=50\n"
+                                      " item 4 type=6 parent=1 x=0 y=0 w=5 h=5\n"
+                                      " item 2 type=6 parent=1 x=0 y=10 w=5 h=5\n"
+                                      " item 3 type=6 parent=2 x=0 y=0 w=2 h=2\n"
+                                      "end\n");
+    DialogBench bench;
+    DialogSystem& s = bench.system;
+    int32_t iDialog = s.OpenDialogRecord(block, 256);
+    ASSERT_EQ(iDialog, 1);
+    auto walk = [&](int32_t iItem)
+    {
+        s.iContextDialog = static_cast<int16_t>(iDialog);
+        s.iContextItem = static_cast<int16_t>(iItem);
+        std::vector<int32_t> numbers;
+        for (uint32_t item = s.FirstChildItem(); item != kNoRecord && numbers.size() < 10;
+             item = s.NextChildItem())
+            numbers.push_back(block.ItemNumber(item));
+        return numbers;
+    };
+    EXPECT_EQ(walk(0), (std::vector<int32_t>{1}));
+    EXPECT_EQ(walk(1), (std::vector<int32_t>{4, 2})) << "writing order, grandchildren left out";
+    EXPECT_EQ(walk(3), (std::vector<int32_t>{}));
+    EXPECT_EQ(walk(9), (std::vector<int32_t>{})) << "an item beyond the dialog";
+    s.iContextDialog = 2;
+    EXPECT_EQ(s.FirstChildItem(), kNoRecord) << "a dialog that is not open";
+}
+
 } // namespace
 } // namespace Quillomere::Test
