@@ -91,7 +91,7 @@ struct OpenDialog
     std::vector<ItemState> states;
     std::vector<ItemRegion> regions;
     int16_t iChild = -1;
-    int16_t iParent = -1;
+    int16_t iParent = 0; // 0: a top-level dialog
     int16_t iFocusItem = 0;
     uint32_t uFlags = 0;
     DataArea data;
@@ -224,7 +224,14 @@ public:
                         int32_t n, int32_t al, int32_t at, int32_t ar, int32_t ab);
     // Opens a dialog into the table (index, or 0 when it cannot open), initialises its items, and draws it.
     int32_t OpenDialogRecord(ResourceBlock& block, uint32_t dialog, DataArea data = {});
-    void CloseDialog(int32_t iDialog);
+    // Gives the focus back to the parent when the dialog has it (0 when the item refuses), sends every item
+    // the close message and removes the entry: 1 closed, 0 refused or not open.
+    int16_t CloseDialogue(int32_t iDialog);
+    // Closes the dialog and every dialog chained below it, last first; 0 as soon as one refuses.
+    int16_t CloseDialogueChain(int32_t iDialog);
+    // Takes the entry out of the table and its chain, lowering every index above it; a link that does not
+    // fit the table, or a second dialog naming it as its child, is an internal error.
+    void UnlinkDialogEntry(int32_t iDialog);
     void DrawDialog(int32_t iDialog);
     // Sends an input event to an item of an open dialog; the handler's result. Transient dialog flags are
     // cleared first.

@@ -114,14 +114,12 @@ int16_t DialogSystem::SetFocusChain(int32_t iDialog, int32_t iItem, int32_t iKin
             msg.aiTail[3] = static_cast<int16_t>(iItem);
             SendItemMessage(msg);
         }
+        // Whether the focus moved is decided before a close renumbers the dialogs.
+        bool bMoved = iFocusDialog != iFrom || iFocusItem != iFromItem;
         OpenDialog* pFrom = Entry(iFrom);
-        if (pFrom && (pFrom->uFlags & DialogFlag::kCloseRequested))
-        {
-            CloseDialog(iFrom);
-            if (iFrom < iDialog)
-                --iDialog;
-        }
-        if (iFocusDialog == iFrom && iFocusItem == iFromItem)
+        if (pFrom && (pFrom->uFlags & DialogFlag::kCloseRequested) && CloseDialogue(iFrom) && iFrom < iDialog)
+            --iDialog;
+        if (!bMoved)
             return 0;
     }
     return 0;

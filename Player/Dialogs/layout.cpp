@@ -411,36 +411,89 @@ int32_t DialogSystem::OpenDialogRecord(ResourceBlock& block, uint32_t dialog, Da
     return iDialog;
 }
 
-void DialogSystem::CloseDialog(int32_t iDialog)
+int16_t DialogSystem::CloseDialogue(int32_t iDialog)
 {
     OpenDialog* pEntry = Entry(iDialog);
     if (!pEntry)
-        return;
-    for (int32_t i = 0; i < static_cast<int32_t>(pEntry->states.size()); ++i)
+        return 0;
+    if (iFocusDialog == iDialog)
+    {
+        // The focus goes back to where the parent left it; an item that will not let go keeps the dialog
+        // open.
+        OpenDialog* pParent = Entry(pEntry->iParent);
+        if (!SetFocus(pParent ? pEntry->iParent : 0, pParent ? pParent->iFocusItem : 0))
+            return 0;
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(Entry(iDialog)->states.size()); ++i)
     {
         ItemMessage msg;
         if (BuildItemMessage(msg, iDialog, i, ItemCode::kClose, 24))
             SendItemMessage(msg);
     }
+    UnlinkDialogEntry(iDialog);
+    return 1;
+}
+
+void DialogSystem::UnlinkDialogEntry(int32_t iDialog)
+{
+    OpenDialog* pEntry = Entry(iDialog);
+    if (!pEntry)
+        RaiseFatalInternalError("Invalid dialog number");
+    int32_t n = static_cast<int32_t>(open.size());
+    int16_t iParent = pEntry->iParent, iChild = pEntry->iChild;
+    if (iParent < 0 || iParent > n || iParent == iDialog)
+        RaiseFatalInternalError("Corrupt dialog link");
+    for (int32_t i = 1; i <= n; ++i)
+        if (i != iDialog && i != iParent && Entry(i)->iChild == iDialog)
+            RaiseFatalInternalError("Double link to dialog");
+    if (iCaretDialog == iDialog)
+        RaiseFatalInternalError("Removing dialog index entry with cursor");
+    if (iFocusDialog == iDialog)
+        RaiseFatalInternalError("Removing dialog index entry with focus");
+    // The chain closes over the gap: the parent takes the child, the child the parent.
+    if (OpenDialog* pParent = Entry(iParent))
+        pParent->iChild = iChild;
+    if (OpenDialog* pChild = Entry(iChild))
+        pChild->iParent = iParent;
     open.erase(open.begin() + (iDialog - 1));
-    // The later dialogs move down one place: links to them follow, links to the closed one end.
-    auto renumber = [iDialog](int16_t& iLink, int16_t iNone)
+    // The later dialogs move down one place.
+    auto lower = [iDialog](int16_t& iIndex)
     {
-        if (iLink == iDialog)
-            iLink = iNone;
-        else if (iLink > iDialog)
-            --iLink;
+        if (iIndex > iDialog)
+            --iIndex;
     };
     for (OpenDialog& entry : open)
     {
-        renumber(entry.iChild, -1);
-        renumber(entry.iParent, 0);
+        lower(entry.iChild);
+        lower(entry.iParent);
     }
-    renumber(background.iChild, 0);
-    if (iFocusDialog == iDialog)
-        iFocusDialog = 0, iFocusItem = 0;
-    else if (iFocusDialog > iDialog)
-        --iFocusDialog;
+    lower(background.iChild);
+    lower(iFocusDialog);
+    lower(iCaretDialog);
+}
+
+int16_t DialogSystem::CloseDialogueChain(int32_t iDialog)
+{
+    if (!Entry(iDialog))
+        RaiseFatalInternalError("Invalid dialog number passed to CloseDialogueChain");
+    // Last-first: each time the end of the chain below iDialog. The chain holds at most the open dialogs.
+    for (int32_t cClosed = 0; cClosed <= kMaxOpenDialogs; ++cClosed)
+    {
+        int32_t iLast = iDialog;
+        for (int32_t c = 0; Entry(Entry(iLast)->iChild); ++c)
+        {
+            if (c >= kMaxOpenDialogs)
+                RaiseFatalInternalError("Corrupt dialog link");
+            iLast = Entry(iLast)->iChild;
+        }
+        if (!CloseDialogue(iLast))
+            return 0;
+        if (iLast == iDialog)
+            return 1;
+        if (iLast < iDialog)
+            --iDialog;
+    }
+    RaiseFatalInternalError("Corrupt dialog link");
 }
 
 void DialogSystem::DrawDialog(int32_t iDialog)

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pb, size_t cb)
                     e.uTime = system.uNow += 150;
                     system.SendInput(iDialog, i, e);
                 }
-            system.CloseDialog(iDialog);
+            system.CloseDialogue(iDialog);
         }
         int32_t cbDialog = system.GetItemField(block, at, 11);
         if (cbDialog < static_cast<int32_t>(kItemHeaderLength))

@@ -255,7 +255,7 @@ TEST(SystemTables, StringsAndTheSystemBlockComeFromTheirTexts)
         ASSERT_TRUE(dialog) << pszName;
         int32_t iDialog = system.OpenDialogRecord(block, dialog.item);
         EXPECT_NE(iDialog, 0) << pszName << " does not open";
-        system.CloseDialog(iDialog);
+        system.CloseDialogue(iDialog);
     }
 }
 

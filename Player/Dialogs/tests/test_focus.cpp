@@ -2,6 +2,8 @@
 // the TAB stops and default items it may go to.
 #include "dialogfixture.h"
 
+#include <functional>
+
 namespace Quillomere::Test
 {
 namespace
@@ -136,7 +138,7 @@ dialog T type=1 x=0 y=0 w=100 h=100
   item 1 type=6 x=0 y=0 w=20 h=10 flags=0x8000 text="t1"
 end
 dialog K type=2 x=0 y=0 w=100 h=100 options=1
-  item 1 type=6 x=0 y=0 w=20 h=10 flags=0x8000 text="k1"
+  item 1 type=6 x=0 y=0 w=20 h=10 flags=0x8000 text="k1" value=0
 end
 )";
 
@@ -243,6 +245,78 @@ TEST(ChildWalk, WalksTheCurrentItemsChildrenInLinkOrder)
     EXPECT_EQ(walk(9), (std::vector<int32_t>{})) << "an item beyond the dialog";
     s.iContextDialog = 2;
     EXPECT_EQ(s.FirstChildItem(), kNoRecord) << "a dialog that is not open";
+}
+
+TEST(CloseDialogs, ClosingHandsTheFocusBackAndTheChainClosesOverTheGap)
+{
+    // P (1) has the child T (2), T the child K (3); a fourth dialog B stands alone after them.
+    ChainBench bench("T");
+    DialogSystem& s = bench.system;
+    int32_t iK = s.OpenDialogRecord(bench.block, s.FindDialogInBlock(&bench.block, "K"));
+    int32_t iAlone = s.OpenDialogRecord(bench.block, s.FindDialogInBlock(&bench.block, "T"));
+    ASSERT_EQ((std::array<int32_t, 2>{iK, iAlone}), (std::array<int32_t, 2>{3, 4}));
+    s.Entry(2)->iChild = 3;
+    s.Entry(3)->iParent = 2;
+    s.Entry(4)->iChild = -1;
+
+    // Closing the middle of the chain: P takes K as its child, and everything above 2 moves down.
+    EXPECT_EQ(s.CloseDialogue(2), 1) << "the focus goes back to P's item 2";
+    EXPECT_EQ((std::pair{s.iFocusDialog, s.iFocusItem}), (std::pair<int16_t, int16_t>{1, 2}));
+    ASSERT_EQ(s.open.size(), 3u);
+    EXPECT_EQ(s.Entry(1)->iChild, 2);
+    EXPECT_EQ(s.Entry(2)->iParent, 1);
+    EXPECT_EQ(s.Entry(3)->iParent, 0);
+
+    // An item that will not let the focus go keeps its dialog open.
+    ASSERT_EQ(s.SetFocus(2, 1), 1);
+    ASSERT_EQ(s.SetItemField(bench.block, s.Entry(2)->states[1].item, 11, 1), 1);
+    ASSERT_EQ((std::pair{s.iFocusDialog, s.iFocusItem}), (std::pair<int16_t, int16_t>{2, 1}));
+    EXPECT_EQ(s.CloseDialogue(2), 0);
+    EXPECT_EQ(s.CloseDialogueChain(1), 0) << "the chain stops at the dialog that refuses";
+    EXPECT_EQ(s.open.size(), 3u);
+    s.SetItemField(bench.block, s.Entry(2)->states[1].item, 11, 0);
+    EXPECT_EQ(s.CloseDialogueChain(1), 1);
+    ASSERT_EQ(s.open.size(), 1u) << "only the lone dialog is left";
+    EXPECT_EQ((std::pair{s.iFocusDialog, s.iFocusItem}), (std::pair<int16_t, int16_t>{0, 0}));
+    EXPECT_EQ(s.CloseDialogue(5), 0) << "not open";
+}
+
+TEST(CloseDialogs, LinksThatDoNotFitTheTableAreInternalErrors)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        std::function<void(DialogSystem&)> corrupt;
+        std::function<void(DialogSystem&)> close;
+        const char* pszError;
+    };
+    const Case cases[] = {
+        {"parent beyond the table", [](DialogSystem& s) { s.Entry(2)->iParent = 9; },
+         [](DialogSystem& s) { s.CloseDialogue(2); }, "Corrupt dialog link"},
+        {"two parents", [](DialogSystem& s) { s.Entry(3)->iChild = 2; },
+         [](DialogSystem& s) { s.CloseDialogue(2); }, "Double link to dialog"},
+        {"chain in a circle", [](DialogSystem& s) { s.Entry(2)->iChild = 1; },
+         [](DialogSystem& s) { s.CloseDialogueChain(1); }, "Corrupt dialog link"},
+        {"caret owner", [](DialogSystem& s) { s.iCaretDialog = 3, s.iCaretItem = 1; },
+         [](DialogSystem& s) { s.CloseDialogue(3); }, "Removing dialog index entry with cursor"},
+        {"no such chain", [](DialogSystem&) {}, [](DialogSystem& s) { s.CloseDialogueChain(7); },
+         "Invalid dialog number passed to CloseDialogueChain"},
+    };
+    for (const Case& c : cases)
+    {
+        ChainBench bench("T");
+        bench.system.OpenDialogRecord(bench.block, bench.system.FindDialogInBlock(&bench.block, "K"));
+        c.corrupt(bench.system);
+        try
+        {
+            c.close(bench.system);
+            ADD_FAILURE() << c.pszWhat << ": no internal error";
+        }
+        catch (const FatalInternalError& e)
+        {
+            EXPECT_STREQ(e.what(), c.pszError) << c.pszWhat;
+        }
+    }
 }
 
 } // namespace
