@@ -647,7 +647,7 @@ int32_t PixelOffset(double r, int32_t lo, int32_t hi)
 {
     if (!(r == r))
         return lo;
-    return static_cast<int32_t>(std::clamp(std::trunc(r), double{lo}, double{hi}));
+    return static_cast<int32_t>(std::clamp(std::trunc(r), static_cast<double>(lo), static_cast<double>(hi)));
 }
 } // namespace
 
@@ -716,8 +716,8 @@ int32_t SliderInput(DialogSystem& s, const ItemMessage& msg, int32_t iStart, int
     if (rPage == 0 || !std::isfinite(rPage))
         rPage = rStep;
     bool bVertical = iType == 13;
-    double n = double{iEnd} - iStart;
-    double m = std::max(std::fabs(n * sv.k / (sv.hi - sv.lo)), double{sv.m0});
+    double n = static_cast<double>(iEnd) - iStart;
+    double m = std::max(std::fabs(n * sv.k / (sv.hi - sv.lo)), static_cast<double>(sv.m0));
     double usable = n - m;
     double c = bVertical ? iEnd - ((sv.v - sv.lo) * usable / (sv.hi - sv.lo) + m / 2)
                          : iStart + (sv.v - sv.lo) * usable / (sv.hi - sv.lo) + m / 2;
