@@ -82,6 +82,12 @@ struct DialogEvent
     int16_t x = 0, y = 0;
     uint32_t uTime = 0;
     int16_t iRegion = 0;
+    // Where the event is aimed: the dialog and item under the pointer (-1: none) and the region's pointer
+    // shape and event mask (0x40 lets clicks through, 0x80 double clicks).
+    int16_t iTargetDialog = -1;
+    int16_t iTargetItem = 0;
+    int16_t iRegionPointer = 0;
+    uint16_t uRegionMask = 0;
 };
 
 struct OpenDialog
@@ -279,6 +285,16 @@ public:
 
     // The top dialog of the chain a dialog belongs to.
     int32_t TopOfChain(int32_t iDialog);
+
+    // Whether a dialog event is for the focus item, moving the focus to the event's target first when the
+    // target lets it (a key is always aimed at the focus item's first region). Clicks and double clicks on
+    // regions that do not take them count as releases; the event's kind and target are updated.
+    int16_t RouteFocusEvent(DialogEvent& event);
+    // Whether the event may move the focus to its target: a press, unless the target's flags let a held
+    // button (0x10000000) or any event (0x200) move it.
+    bool FocusAllowed(const DialogEvent& event);
+    // The pointer shape the regions asked for last.
+    int16_t iPointerShape = 0;
 
     // Whether an item of an open dialog can take input: it and every ancestor exist and are neither hidden
     // nor disabled (ancestors: not hidden and not keeping their children out).

@@ -213,6 +213,74 @@ int32_t DialogSystem::TopOfChain(int32_t iDialog)
     return iDialog;
 }
 
+bool DialogSystem::FocusAllowed(const DialogEvent& e)
+{
+    OpenDialog* pEntry = EntryOrBackground(e.iTargetDialog);
+    if (!pEntry || e.iTargetItem < 0 || e.iTargetItem >= static_cast<int32_t>(pEntry->states.size()) ||
+        pEntry->states[e.iTargetItem].item == kNoRecord)
+        return false;
+    uint32_t uRule =
+        static_cast<uint32_t>(GetItemField(*pEntry->pBlock, pEntry->states[e.iTargetItem].item, 5)) &
+        0x10000200u;
+    if (uRule == 0)
+        return e.uKind == 8;
+    if (uRule == 0x10000000u)
+        return e.iButtons & 1;
+    return true;
+}
+
+int16_t DialogSystem::RouteFocusEvent(DialogEvent& e)
+{
+    constexpr uint16_t kKey = 512, kClick = 64, kDoubleClick = 128, kRelease = 16;
+    if (e.uKind == kKey)
+    {
+        OpenDialog* pEntry = EntryOrBackground(iFocusDialog);
+        if (!pEntry || iFocusItem < 0 || iFocusItem >= static_cast<int32_t>(pEntry->states.size()))
+            return 0;
+        const ItemState& state = pEntry->states[iFocusItem];
+        if (state.iFirstRegion < 0 || state.cRegions < 1 ||
+            state.iFirstRegion >= static_cast<int32_t>(pEntry->regions.size()))
+            return 0;
+        const ItemRegion& region = pEntry->regions[state.iFirstRegion];
+        e.iTargetDialog = iFocusDialog;
+        e.iTargetItem = iFocusItem;
+        e.iRegion = region.iCode;
+        e.iRegionPointer = 0;
+        e.uRegionMask = region.uMask;
+    }
+    if (e.iRegionPointer != 0)
+        iPointerShape = e.iRegionPointer;
+    if (e.iTargetDialog < 0)
+        e.uKind = 0;
+    if (e.uKind == 0)
+        return 0;
+    if ((e.uKind == kClick && !(e.uRegionMask & 0x40)) ||
+        (e.uKind == kDoubleClick && !(e.uRegionMask & 0x80)))
+        e.uKind = kRelease;
+    if (!(e.uRegionMask & e.uKind))
+        return 0;
+    if (e.iTargetDialog == iFocusDialog && e.iTargetItem == iFocusItem)
+        return 1;
+    if (!FocusAllowed(e))
+        return 0;
+    if (FocusRelation(e.iTargetDialog, e.iTargetItem) != 1)
+    {
+        OpenDialog* pFocus = Entry(iFocusDialog);
+        if (pFocus && Entry(pFocus->iChild))
+        {
+            // The target moves down by the closed dialogs that stood before it.
+            int32_t cBefore = 0;
+            for (int32_t i = pFocus->iChild, c = 0; Entry(i) && c < kMaxOpenDialogs;
+                 i = Entry(i)->iChild, ++c)
+                cBefore += i < e.iTargetDialog;
+            if (!CloseDialogueChain(pFocus->iChild))
+                return 0;
+            e.iTargetDialog = static_cast<int16_t>(e.iTargetDialog - cBefore);
+        }
+    }
+    return SetFocusChain(e.iTargetDialog, e.iTargetItem, 1) ? 1 : 0;
+}
+
 int16_t DialogSystem::ItemSelectable(int32_t iDialog, int32_t iItem)
 {
     OpenDialog* pEntry = Entry(iDialog);

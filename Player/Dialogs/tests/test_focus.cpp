@@ -16,6 +16,8 @@ struct FocusTrace
     static inline std::vector<std::array<int32_t, 4>> seen;
     static int32_t Handler(DialogSystem& s, ItemMessage& m)
     {
+        if (m.iCode == ItemCode::kInitialise)
+            s.AddWholeItemRegion(m, -1, 8 | 16 | 64 | 512);
         if (m.iCode != ItemCode::kFocusChange)
             return 0;
         seen.push_back({m.iDialog, m.iItem, m.aiTail[0], m.aiTail[1]});
@@ -317,6 +319,83 @@ TEST(CloseDialogs, LinksThatDoNotFitTheTableAreInternalErrors)
             EXPECT_STREQ(e.what(), c.pszError) << c.pszWhat;
         }
     }
+}
+
+TEST(FocusEvents, EventsReachTheFocusItemOrMoveTheFocusWhenTheTargetLetsThem)
+{
+    constexpr uint16_t kPress = 8, kRelease = 16, kRepeat = 32, kClick = 64, kDoubleClick = 128, kKey = 512;
+    constexpr uint16_t kMask = 8 | 16 | 64 | 512;
+    struct Case
+    {
+        const char* pszWhat;
+        uint16_t uKind;
+        int16_t iTargetItem;
+        uint16_t uMask;
+        int16_t iResult;
+        uint16_t uKindAfter;
+        int16_t iFocusAfter;
+    };
+    const Case cases[] = {
+        {"a key goes to the focus item", kKey, -1, 0, 1, kKey, 1},
+        {"a press elsewhere moves the focus", kPress, 5, kMask, 1, kPress, 5},
+        {"a release elsewhere does not", kRelease, 5, kMask, 0, kRelease, 1},
+        {"a release on the focus item", kRelease, 1, kMask, 1, kRelease, 1},
+        {"a click where clicks pass", kClick, 1, kMask, 1, kClick, 1},
+        {"a click where they do not", kClick, 1, kMask & ~64, 1, kRelease, 1},
+        {"a double click becomes a release", kDoubleClick, 1, kMask, 1, kRelease, 1},
+        {"a kind the region does not take", kRepeat, 1, kMask, 0, kRepeat, 1},
+    };
+    for (const Case& c : cases)
+    {
+        FocusBench bench;
+        DialogSystem& s = bench.system;
+        ASSERT_EQ(s.SetFocus(bench.iA, 1), 1);
+        DialogEvent e;
+        e.uKind = c.uKind;
+        e.iButtons = 1;
+        e.iTargetDialog = static_cast<int16_t>(c.iTargetItem < 0 ? -1 : bench.iA);
+        e.iTargetItem = c.iTargetItem;
+        e.uRegionMask = c.uMask;
+        EXPECT_EQ(s.RouteFocusEvent(e), c.iResult) << c.pszWhat;
+        EXPECT_EQ(e.uKind, c.uKindAfter) << c.pszWhat;
+        EXPECT_EQ((std::pair{s.iFocusDialog, s.iFocusItem}),
+                  (std::pair<int16_t, int16_t>{bench.iA, c.iFocusAfter}))
+            << c.pszWhat;
+        if (c.uKind == kKey)
+            EXPECT_EQ((std::tuple{e.iTargetItem, e.iRegion, e.uRegionMask}),
+                      (std::tuple<int16_t, int16_t, uint16_t>{1, 1, kMask}));
+    }
+
+    // No target: the event becomes nothing; a region's pointer shape is selected on the way.
+    FocusBench bench;
+    DialogEvent e;
+    e.uKind = kPress;
+    e.iRegionPointer = -42;
+    EXPECT_EQ(bench.system.RouteFocusEvent(e), 0);
+    EXPECT_EQ(e.uKind, 0);
+    EXPECT_EQ(bench.system.iPointerShape, -42);
+}
+
+TEST(FocusEvents, APressOutsideTheFocusChainClosesTheChildrenFirst)
+{
+    // The focus on P, whose child is T; a press on K (opened after both) closes T first, so that K moves down
+    // into its place; then P, a transient dialog, hands the focus on towards K and closes as well.
+    ChainBench bench("T");
+    DialogSystem& s = bench.system;
+    int32_t iK = s.OpenDialogRecord(bench.block, s.FindDialogInBlock(&bench.block, "K"));
+    ASSERT_EQ(iK, 3);
+    ASSERT_EQ(s.SetFocus(bench.iP, 2), 1);
+    DialogEvent e;
+    e.uKind = 8;
+    e.iButtons = 1;
+    e.iTargetDialog = 3;
+    e.iTargetItem = 1;
+    e.uRegionMask = 8;
+    EXPECT_EQ(s.RouteFocusEvent(e), 1);
+    EXPECT_EQ(e.iTargetDialog, 2) << "the target followed K down when T closed";
+    ASSERT_EQ(s.open.size(), 1u);
+    EXPECT_EQ(s.open[0].dialog, s.FindDialogInBlock(&bench.block, "K"));
+    EXPECT_EQ((std::pair{s.iFocusDialog, s.iFocusItem}), (std::pair<int16_t, int16_t>{1, 1}));
 }
 
 } // namespace
