@@ -82,6 +82,8 @@ struct DialogEvent
     int16_t x = 0, y = 0;
     uint32_t uTime = 0;
     int16_t iRegion = 0;
+    int16_t iKeyCode = 0;
+    int16_t iModifiers = 0; // 0x3 shift, 0x4 control, 0x8 alternate
     // Where the event is aimed: the dialog and item under the pointer (-1: none) and the region's pointer
     // shape and event mask (0x40 lets clicks through, 0x80 double clicks).
     int16_t iTargetDialog = -1;
@@ -295,6 +297,19 @@ public:
     bool FocusAllowed(const DialogEvent& event);
     // The pointer shape the regions asked for last.
     int16_t iPointerShape = 0;
+
+    // The key flags of one pass of the dialog loop: a key was fetched, the focus item handed it back, the
+    // loop is to deliver the same event again; the key states as they were when the key was fetched.
+    bool bKeyTaken = false;
+    bool bKeyHandedBack = false;
+    bool bDeliverAgain = false;
+    std::array<uint8_t, 256> abKeySnapshot{};
+    // What the dialog chain reports as it routes keys.
+    std::string strTrace;
+    // A key the focus item handed back: Return to the default item, TAB and shift-TAB along the TAB stops,
+    // hot-key letters to the focus dialog's items, and what is left back to the engine's key states when
+    // the focus dialog is non-modal. 1 when the key was used and the loop goes round again.
+    int16_t RouteKeyEvent(DialogEvent& event);
 
     // Whether an item of an open dialog can take input: it and every ancestor exist and are neither hidden
     // nor disabled (ancestors: not hidden and not keeping their children out).

@@ -281,6 +281,102 @@ int16_t DialogSystem::RouteFocusEvent(DialogEvent& e)
     return SetFocusChain(e.iTargetDialog, e.iTargetItem, 1) ? 1 : 0;
 }
 
+namespace
+{
+char UpperCase(int32_t c)
+{
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+} // namespace
+
+int16_t DialogSystem::RouteKeyEvent(DialogEvent& e)
+{
+    constexpr int16_t kReturn = 13, kTabKey = 15;
+    constexpr int16_t kShift = 0x3, kAlternate = 0x8;
+    auto clearFlags = [this] { bKeyTaken = bKeyHandedBack = bDeliverAgain = false; };
+    if (!bKeyTaken || !bKeyHandedBack)
+    {
+        strTrace += "SYSTEM ERROR:No key event to be processed by system\n";
+        return 0;
+    }
+    if (e.iCharacter == -1)
+    {
+        clearFlags();
+        return 0;
+    }
+    OpenDialog* pFocus = Entry(iFocusDialog);
+    // Closes the focus dialog's children before the focus moves inside it; false when one refuses.
+    auto closeChildren = [this]
+    {
+        OpenDialog* p = Entry(iFocusDialog);
+        return !p || !Entry(p->iChild) || CloseDialogueChain(p->iChild);
+    };
+    if (pFocus && e.iCharacter == kReturn)
+    {
+        int32_t iDefault = FindDefaultItem(iFocusDialog);
+        if (iDefault >= 0)
+        {
+            if (!closeChildren())
+            {
+                clearFlags();
+                return 1;
+            }
+            if (SetFocus(iFocusDialog, iDefault))
+            {
+                e.iCharacter = -1;
+                bDeliverAgain = true;
+                return 1;
+            }
+        }
+    }
+    else if (pFocus && e.iKeyCode == kTabKey)
+    {
+        strTrace += "Searching for TAB sequence\n";
+        int32_t iDirection = e.iModifiers & kShift ? -1 : 1;
+        int32_t t = NextTabItem(iFocusDialog, iFocusItem, iDirection);
+        if (t == iFocusItem)
+            t = NextTabItem(iFocusDialog, 0, iDirection);
+        if (t == 0 || t == iFocusItem)
+            strTrace += "No TAB item found\n";
+        else
+        {
+            clearFlags();
+            if (!closeChildren())
+                return 1;
+            SetFocus(iFocusDialog, t);
+            return 0;
+        }
+    }
+    pFocus = Entry(iFocusDialog);
+    if (pFocus && e.iCharacter > 0 && !(e.iModifiers & kAlternate))
+    {
+        // Local hot keys: the item's hot-key byte against the typed letter; without alternate only items
+        // that ask for plain letters (state flag bit 0) take it.
+        char letter = UpperCase(e.iCharacter);
+        strTrace += std::string("Scanning for hot key '") + letter + "'\n";
+        for (int32_t i = 0; i < static_cast<int32_t>(pFocus->states.size()); ++i)
+        {
+            const ItemState& state = pFocus->states[i];
+            if (state.item == kNoRecord || !(state.uFlags & 1) || !pFocus->pBlock->RecordFits(state.item) ||
+                UpperCase(*pFocus->pBlock->At(state.item + 16)) != letter || !ItemSelectable(iFocusDialog, i))
+                continue;
+            bKeyHandedBack = false;
+            if (SetFocus(iFocusDialog, i))
+            {
+                e.iCharacter = -1;
+                bDeliverAgain = true;
+            }
+            return 1;
+        }
+        strTrace += "Local HotKey not found\n";
+    }
+    // Left to the engine: a non-modal dialog without a text entry lets the key's state through to the poll.
+    if (pFocus && (pFocus->uFlags & 0x1) && !(pFocus->uFlags & 0x2000000))
+        abKeyState[e.iKeyCode & 0xFF] = abKeySnapshot[e.iKeyCode & 0xFF];
+    clearFlags();
+    return 0;
+}
+
 int16_t DialogSystem::ItemSelectable(int32_t iDialog, int32_t iItem)
 {
     OpenDialog* pEntry = Entry(iDialog);

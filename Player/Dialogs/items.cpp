@@ -39,6 +39,10 @@ bool FirstButton(const DialogEvent& e)
 void ReturnKeyToSystem(DialogSystem& s, const DialogEvent& e)
 {
     s.returnedKeys.push_back(e.iCharacter);
+    if (s.bKeyTaken)
+        s.bKeyHandedBack = true;
+    else
+        s.strTrace += "SYSTEM ERROR:No key event to be returned to system\n";
 }
 
 // The double-press filter of buttons with flag 0x80000: true when the event is to be dropped. Its record

@@ -398,5 +398,74 @@ TEST(FocusEvents, APressOutsideTheFocusChainClosesTheChildrenFirst)
     EXPECT_EQ((std::pair{s.iFocusDialog, s.iFocusItem}), (std::pair<int16_t, int16_t>{1, 1}));
 }
 
+TEST(FocusKeys, ReturnTabAndHotKeysMoveTheFocusAndTheRestGoesBackToTheEngine)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        int16_t iCharacter, iKeyCode, iModifiers;
+        bool bHotKeyItem; // item 5 answers its hot key "D" to plain letters
+        bool bNonModal;
+        int16_t iResult;
+        int16_t iFocusAfter;
+        int16_t iCharacterAfter;
+        const char* pszTrace;
+    };
+    const Case cases[] = {
+        {"Return activates the default item", 13, 28, 0, false, false, 1, 5, -1, ""},
+        {"TAB goes to the next stop", 0, 15, 0, false, false, 0, 5, 0, "Searching for TAB sequence\n"},
+        {"shift-TAB the other way", 0, 15, 1, false, false, 0, 5, 0, "Searching for TAB sequence\n"},
+        {"a plain letter reaches an item that asks for it", 'd', 0x20, 0, true, false, 1, 5, -1,
+         "Scanning for hot key 'D'\n"},
+        {"and no other", 'd', 0x20, 0, false, false, 0, 1, 'd',
+         "Scanning for hot key 'D'\nLocal HotKey not found\n"},
+        {"a used key is spent", -1, 0x20, 0, true, false, 0, 1, -1, ""},
+        {"a non-modal dialog hands the key to the engine", 'q', 0x10, 0, false, true, 0, 1, 'q',
+         "Scanning for hot key 'Q'\nLocal HotKey not found\n"},
+    };
+    for (const Case& c : cases)
+    {
+        FocusBench bench;
+        DialogSystem& s = bench.system;
+        ASSERT_EQ(s.SetFocus(bench.iA, 1), 1);
+        OpenDialog& a = *s.Entry(bench.iA);
+        if (c.bHotKeyItem)
+        {
+            *bench.block.At(a.states[5].item + 16) = 'D';
+            a.states[5].uFlags |= 1;
+        }
+        if (c.bNonModal)
+            a.uFlags |= 0x1;
+        s.abKeySnapshot[c.iKeyCode & 0xFF] = 0x80;
+        s.bKeyTaken = s.bKeyHandedBack = true;
+        DialogEvent e;
+        e.uKind = 512;
+        e.iCharacter = c.iCharacter;
+        e.iKeyCode = c.iKeyCode;
+        e.iModifiers = c.iModifiers;
+        EXPECT_EQ(s.RouteKeyEvent(e), c.iResult) << c.pszWhat;
+        EXPECT_EQ(s.iFocusItem, c.iFocusAfter) << c.pszWhat;
+        EXPECT_EQ(e.iCharacter, c.iCharacterAfter) << c.pszWhat;
+        EXPECT_EQ(s.strTrace, c.pszTrace) << c.pszWhat;
+        EXPECT_EQ(s.bDeliverAgain, c.iCharacterAfter == -1 && c.iCharacter != -1) << c.pszWhat;
+        EXPECT_EQ(s.abKeyState[c.iKeyCode & 0xFF], c.bNonModal ? 0x80 : 0) << c.pszWhat;
+    }
+
+    // A dialog without TAB stops keeps the focus; a key nobody handed back is an error of the loop.
+    FocusBench bench;
+    DialogSystem& s = bench.system;
+    ASSERT_EQ(s.SetFocus(bench.iC, 1), 1);
+    s.bKeyTaken = s.bKeyHandedBack = true;
+    DialogEvent tab;
+    tab.uKind = 512;
+    tab.iKeyCode = 15;
+    EXPECT_EQ(s.RouteKeyEvent(tab), 0);
+    EXPECT_EQ(s.strTrace, "Searching for TAB sequence\nNo TAB item found\n");
+    EXPECT_EQ(s.iFocusItem, 1);
+    s.strTrace.clear();
+    EXPECT_EQ(s.RouteKeyEvent(tab), 0);
+    EXPECT_EQ(s.strTrace, "SYSTEM ERROR:No key event to be processed by system\n");
+}
+
 } // namespace
 } // namespace Quillomere::Test
