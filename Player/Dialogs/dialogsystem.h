@@ -1,0 +1,356 @@
+// The state of the in-world dialog system: the two resource blocks, the current data area, the current item
+// context of the message being handled, the open dialogs with their item states and regions, the surface
+// the dialogs draw on, and the alert box and engine menu that the engine shares with the shell.
+#pragma once
+
+#include "Dialogs/resource.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Quillomere
+{
+
+class ShellServices;
+
+// Where the dialogs draw: rectangles in a palette index with a run code (6 plain, 7 alternative fill) and
+// strings in fixed-width cells of a font.
+class DialogSurface
+{
+public:
+    virtual ~DialogSurface() = default;
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+    // Inclusive corners; colour 0 draws nothing.
+    virtual void FillRect(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t colour, int32_t iRun) = 0;
+    virtual void Text(int32_t x, int32_t y, uint8_t colour, uint8_t paper, int16_t font, const char* pch,
+                      int32_t cch) = 0;
+    // The character cell of a font; 0 or less falls back to 6 x 8 in the caller.
+    virtual void FontMetrics(int16_t font, int32_t& cx, int32_t& cy) = 0;
+    // An image of one palette index per pixel at (x, y); pixel 0 is transparent.
+    virtual void Image(int32_t x, int32_t y, int32_t cx, int32_t cy, const uint8_t* pb) = 0;
+};
+
+// An image of a sprite block: its size and one palette index per pixel, row by row.
+struct SpriteImage
+{
+    int16_t cx = 0;
+    int16_t cy = 0;
+    int16_t xOffset = 0;
+    int16_t yOffset = 0;
+    std::vector<uint8_t> ab;
+};
+
+struct ItemRegion
+{
+    int16_t left = 0, top = 0, right = -1, bottom = -1;
+    int16_t iCode = 0;
+    int16_t iPointer = 0;
+    uint16_t uMask = 0;
+};
+
+struct ItemState
+{
+    uint32_t item = kNoRecord;
+    int16_t iParent = -1;
+    int16_t left = 0, top = 0, right = -1, bottom = -1;
+    int16_t iFirstRegion = -1;
+    int16_t cRegions = 0;
+    uint32_t uFlags = 0;
+    int32_t iDataOffset = 0;
+    std::vector<uint8_t> priv; // the item type's private state; empty until allocated
+    bool bPrivate = false;
+};
+
+namespace DialogFlag
+{
+inline constexpr uint32_t kCloseRequested = 0x20000u;
+inline constexpr uint32_t kEndedByItem = 0x400000u;
+inline constexpr uint32_t kKeepFocus = 0x5000000u;
+inline constexpr uint32_t kChain = 0x8000000u;
+} // namespace DialogFlag
+
+// Pointer and key events for items. Kinds: 2 entered, 4 left, 8 press, 16 release, 32 auto-repeat, 256 move,
+// 512 key.
+struct DialogEvent
+{
+    uint16_t uKind = 0;
+    int16_t iButtons = 0; // bit 0: the first button
+    int16_t iCharacter = 0;
+    int16_t x = 0, y = 0;
+    uint32_t uTime = 0;
+    int16_t iRegion = 0;
+    int16_t iKeyCode = 0;
+    int16_t iModifiers = 0; // 0x3 shift, 0x4 control, 0x8 alternate
+    // Where the event is aimed: the dialog and item under the pointer (-1: none) and the region's pointer
+    // shape and event mask (0x40 lets clicks through, 0x80 double clicks).
+    int16_t iTargetDialog = -1;
+    int16_t iTargetItem = 0;
+    int16_t iRegionPointer = 0;
+    uint16_t uRegionMask = 0;
+};
+
+struct OpenDialog
+{
+    ResourceBlock* pBlock = nullptr;
+    uint32_t dialog = kNoRecord;
+    std::vector<ItemState> states;
+    std::vector<ItemRegion> regions;
+    int16_t iChild = -1;
+    int16_t iParent = 0; // 0: a top-level dialog
+    int16_t iFocusItem = 0;
+    uint32_t uFlags = 0;
+    DataArea data;
+};
+
+inline constexpr int32_t kMaxOpenDialogs = 6;
+
+// Answers of the alert box.
+inline constexpr int32_t kAnswerFirst = 0x58000001;
+inline constexpr int32_t kAnswerCancel = 0x58000002;
+inline constexpr int32_t kAnswerMiddle = 0x58000003;
+
+// What an alert box shows: its caption, the message, and the five buttons' labels and answers (-1 hidden).
+struct AlertBox
+{
+    std::string strCaption;
+    std::string strMessage;
+    int32_t iKind = 1;
+    std::array<std::string, 5> astrLabels;
+    std::array<int32_t, 5> aiAnswers{-1, -1, -1, -1, -1};
+};
+
+// Shows an alert box and gives the control the user chose: a button's control id (the low 16 bits of its
+// answer) or 2 for Escape. The headless presenter takes its choices from a script.
+class AlertPresenter
+{
+public:
+    virtual ~AlertPresenter() = default;
+    // Called until the box ends; each call is one command of the user.
+    virtual int32_t NextCommand(const AlertBox& box) = 0;
+};
+
+class ScriptedAlertPresenter : public AlertPresenter
+{
+public:
+    // Each entry is a control id; when the script runs out the box gets Escape, then the first shown button.
+    std::vector<int32_t> script;
+    // The box as it stood at each command asked for.
+    std::vector<AlertBox> shown;
+    int32_t NextCommand(const AlertBox& box) override;
+
+private:
+    size_t m_iNext = 0;
+    uint32_t m_cAfterScript = 0;
+};
+
+class DialogSystem
+{
+public:
+    DialogSystem();
+
+    // Blocks and the engine's current data area.
+    ResourceBlock* pUserBlock = nullptr;
+    ResourceBlock* pSystemBlock = nullptr;
+    DataArea currentData;
+    DialogSurface* pSurface = nullptr;
+    ShellServices* pShell = nullptr;
+    AlertPresenter* pAlerts = nullptr;
+    // The dialog colour table behind system colours 256 + n.
+    std::array<uint8_t, 64> abSystemColours{};
+    // Sprite blocks: system images are -n, user images n.
+    std::vector<SpriteImage> systemSprites;
+    std::vector<SpriteImage> userSprites;
+    // The key-state array that input polling reads (4: released).
+    std::array<uint8_t, 256> abKeyState{};
+    // Bit 0: the frame-time dialog is open.
+    uint32_t uEngineStateFlags = 0;
+    uint32_t uNow = 0; // milliseconds, for the double-press filter
+    uint32_t uDoubleClickMs = 400;
+    int32_t xNextDialog = -1, yNextDialog = -1;
+    bool bDialogChanged = false;
+    bool bPointerCapture = false;
+    // Keys items hand back to the system, for the key routing of the dialog chain.
+    std::vector<int16_t> returnedKeys;
+
+    // Look-ups.
+    uint32_t GetDialogItem(const ResourceBlock& block, uint32_t dialog, int32_t iNumber) const;
+    uint32_t FindDialogInBlock(ResourceBlock* pBlock, const std::string& strName);
+    ItemRef FindDialogByName(const std::string& strName);
+    // Fields: the value type (0 on failure) and the raw value; strings give the offset into pbString's
+    // memory through pszOut.
+    int16_t ResolveItemField(const ResourceBlock& block, uint32_t item, int32_t n, uint32_t& uRaw,
+                             const char** ppsz = nullptr) const;
+    int32_t GetItemField(const ResourceBlock& block, uint32_t item, int32_t n) const;
+    const char* GetItemString(const ResourceBlock& block, uint32_t item, int32_t n) const;
+    double GetItemFieldFloat(const ResourceBlock& block, uint32_t item, int32_t n) const;
+    int16_t SetItemField(ResourceBlock& block, uint32_t item, int32_t n, int32_t iValue);
+    int16_t SetItemFieldFloat(ResourceBlock& block, uint32_t item, int32_t n, float rValue);
+
+    // The item protocol.
+    std::array<ItemHandler, kItemTypeCount> handlers{};
+    int32_t SendItemMessage(ItemMessage& msg);
+    int32_t NestedSends() const { return m_cSends; }
+
+    // The current item context.
+    ResourceBlock* pContextBlock = nullptr;
+    uint32_t contextDialog = kNoRecord;
+    uint32_t contextItem = kNoRecord;
+    int16_t iContextDialog = -1;
+    int16_t iContextItem = -1;
+
+    // Open dialogs, indices 1..6.
+    std::vector<OpenDialog> open;
+    OpenDialog* Entry(int32_t iDialog);
+    ItemState* CurrentState();
+
+    // Item helpers on the current item.
+    uint8_t* AllocItemPrivate(uint32_t cb);
+    uint8_t* GetItemPrivate();
+    void SetItemStateFlags(uint32_t u);
+    void ClearItemStateFlags(uint32_t u);
+    int32_t TestItemStateFlags(uint32_t u);
+    void SetDialogFlags(uint32_t u);
+    void ClearDialogFlags(uint32_t u);
+    void RequestDialogClose() { SetDialogFlags(DialogFlag::kCloseRequested); }
+    void RequestDialogEnd() { SetDialogFlags(DialogFlag::kEndedByItem); }
+    int32_t GetItemDataOffset();
+    void SetChildDataOffsets(int32_t iOffset);
+    void SetSubtreeDataOffset(OpenDialog& entry, int32_t n, int32_t iOffset);
+    void AddItemRegion(const ItemRegion& region);
+    void AddWholeItemRegion(const ItemMessage& msg, int16_t iPointer, uint16_t uMask);
+    const ItemRegion* FindItemRegion(int16_t iCode);
+    int16_t BuildItemMessage(ItemMessage& msg, int32_t iDialog, int32_t iItem, int16_t iCode, int16_t cb);
+    void DrawItemTree(ItemMessage& msg, OpenDialog& entry, int32_t n);
+    void RedrawCurrentItem();
+    // The item states of a dialog laid out on the surface: the item count, or -1 for a dialog with a second
+    // root, repeated numbers, links that name no item or revisit one.
+    int32_t BuildItemStates(std::vector<ItemState>& states, ResourceBlock& block, uint32_t dialog);
+    void LayoutItemTree(std::vector<ItemState>& states, const ResourceBlock& block, int32_t iParent,
+                        int32_t n, int32_t al, int32_t at, int32_t ar, int32_t ab);
+    // Opens a dialog into the table (index, or 0 when it cannot open), initialises its items, and draws it.
+    int32_t OpenDialogRecord(ResourceBlock& block, uint32_t dialog, DataArea data = {});
+    // Gives the focus back to the parent when the dialog has it (0 when the item refuses), sends every item
+    // the close message and removes the entry: 1 closed, 0 refused or not open.
+    int16_t CloseDialogue(int32_t iDialog);
+    // Closes the dialog and every dialog chained below it, last first; 0 as soon as one refuses.
+    int16_t CloseDialogueChain(int32_t iDialog);
+    // Takes the entry out of the table and its chain, lowering every index above it; a link that does not
+    // fit the table, or a second dialog naming it as its child, is an internal error.
+    void UnlinkDialogEntry(int32_t iDialog);
+    void DrawDialog(int32_t iDialog);
+    // Sends an input event to an item of an open dialog; the handler's result. Transient dialog flags are
+    // cleared first.
+    int32_t SendInput(int32_t iDialog, int32_t iItem, DialogEvent& event);
+
+    // Colour codes: below 256 a palette index, else the system colour table.
+    uint8_t ResolveColour(int32_t iCode) const;
+
+    // The background: the engine view itself, entry 0 of the open dialogs, one type-0 root over the whole
+    // screen that is never opened or closed. Item messages may be built for it; the item helpers, which act
+    // on open dialogs 1 to n only, leave it alone.
+    OpenDialog background;
+    OpenDialog* EntryOrBackground(int32_t iDialog);
+
+    // The focus: exactly one item of the open dialogs, or (0, 0) for the background.
+    int16_t iFocusDialog = 0;
+    int16_t iFocusItem = 0;
+    // 0 the pair is the focus; 1 the focus is the background or the pair's dialog lies below the focus
+    // dialog in its child chain; 2 the focus dialog's other item; -1 anything else.
+    int32_t FocusRelation(int32_t iDialog, int32_t iItem);
+    // Moves the focus with the consent of the item that loses it (phase 1 of a focus-change message; any
+    // non-zero answer keeps it) and tells the item that gains it (phase 2, the relation seen from its side):
+    // 1 moved or already there, 0 refused.
+    int16_t SetFocus(int32_t iDialog, int32_t iItem);
+    // Moves the focus towards (dialog, item) one step at a time: inside the focus dialog directly, else by
+    // asking the focus dialog's root (a focus request of kind iKind) to pass it along the chain, closing
+    // each dialog that asks to be closed on the way. 1 when the focus reached the pair, 0 when it stopped,
+    // also after ten steps that did not get there.
+    int16_t SetFocusChain(int32_t iDialog, int32_t iItem, int32_t iKind);
+    // To the focus dialog's parent (the background for a top-level dialog) at the item it remembered; to
+    // the focus dialog's child at its first TAB stop, remembering where the focus was. The result of the
+    // move.
+    int16_t FocusParentDialog();
+    int16_t FocusChildDialog();
+    // The one text caret's owner, (0, 0) when nobody has it, and the column it sits at (-1 none). An item
+    // takes it for the current item only when nobody holds it, and gives it back only when it holds it.
+    int16_t iCaretDialog = 0;
+    int16_t iCaretItem = 0;
+    int32_t iCaretColumn = -1;
+    void TakeTextCaret();
+    void ReleaseTextCaret();
+    // The children of the current item in link order, null after the last (or outside an open dialog).
+    uint32_t FirstChildItem();
+    uint32_t NextChildItem();
+
+    // The top dialog of the chain a dialog belongs to.
+    int32_t TopOfChain(int32_t iDialog);
+
+    // Whether a dialog event is for the focus item, moving the focus to the event's target first when the
+    // target lets it (a key is always aimed at the focus item's first region). Clicks and double clicks on
+    // regions that do not take them count as releases; the event's kind and target are updated.
+    int16_t RouteFocusEvent(DialogEvent& event);
+    // Whether the event may move the focus to its target: a press, unless the target's flags let a held
+    // button (0x10000000) or any event (0x200) move it.
+    bool FocusAllowed(const DialogEvent& event);
+    // The pointer shape the regions asked for last.
+    int16_t iPointerShape = 0;
+
+    // The key flags of one pass of the dialog loop: a key was fetched, the focus item handed it back, the
+    // loop is to deliver the same event again; the key states as they were when the key was fetched.
+    bool bKeyTaken = false;
+    bool bKeyHandedBack = false;
+    bool bDeliverAgain = false;
+    std::array<uint8_t, 256> abKeySnapshot{};
+    // What the dialog chain reports as it routes keys.
+    std::string strTrace;
+    // A key the focus item handed back: Return to the default item, TAB and shift-TAB along the TAB stops,
+    // hot-key letters to the focus dialog's items, and what is left back to the engine's key states when
+    // the focus dialog is non-modal. 1 when the key was used and the loop goes round again.
+    int16_t RouteKeyEvent(DialogEvent& event);
+
+    // Whether an item of an open dialog can take input: it and every ancestor exist and are neither hidden
+    // nor disabled (ancestors: not hidden and not keeping their children out).
+    int16_t ItemSelectable(int32_t iDialog, int32_t iItem);
+    // The next TAB stop from an item along its TAB links (iDirection 1: next, else previous), or the item
+    // itself when there is none.
+    int32_t NextTabItem(int32_t iDialog, int32_t iItem, int32_t iDirection);
+    // The dialog's first selectable default item (flag 0x8) by item number, -1 when none.
+    int32_t FindDefaultItem(int32_t iDialog);
+
+    // The alert box and the engine menu.
+    int32_t ShowAlert(const char* pszMessage, int32_t iCaptionType, int32_t iKind);
+    bool AlertShowing() const { return m_bAlertShowing; }
+    void DiscardInputMessages();
+    int32_t RouteDialogToShell(const char* pszName, int32_t* piAnswer);
+    void ForgetEngineMenu() { m_strEngineMenu = "UNKNOWN"; }
+    int32_t ShowEngineMenu(const std::string& strName);
+    void FillMenuBarSlots(const ResourceBlock& block, uint32_t dialog, int32_t& iSlot);
+    const std::string& EngineMenuName() const { return m_strEngineMenu; }
+
+private:
+    DataArea DataFor() const;
+    int32_t ItemDataOffset(const ResourceBlock& block, uint32_t item) const;
+    int32_t m_cSends = 0;
+    // Where the walk of the current item's children stands: the item number given last and the steps taken.
+    int32_t m_iChildWalk = -1;
+    size_t m_cChildSteps = 0;
+    uint32_t ChildWalkItem(int32_t n);
+    int32_t m_cLayoutDepth = 0;
+    int32_t m_cDrawDepth = 0;
+    bool m_bAlertShowing = false;
+    bool m_bLabelsLoaded = false;
+    std::array<std::string, 7> m_astrLabels;
+    std::string m_strEngineMenu = "UNKNOWN";
+    std::string m_strRemembered;
+};
+
+// The program's own strings by number (alert labels and captions, the system's message texts).
+const char* SystemString(int32_t iNumber);
+
+// Installs the handlers of the root, frame, button, toggle, switch panel and page tab types.
+void InstallBasicItemHandlers(DialogSystem& system);
+
+} // namespace Quillomere

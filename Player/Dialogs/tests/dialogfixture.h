@@ -1,0 +1,82 @@
+// Item records made byte by byte for the tests, and a dialog system over a memory display.
+#pragma once
+
+#include "Dialogs/drawing.h"
+#include "Dialogs/driversurface.h"
+#include "Dialogs/resourcetext.h"
+#include "Engine/bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace Quillomere::Test
+{
+
+struct Field
+{
+    uint16_t uFlags;
+    uint32_t uValue;
+};
+
+// Storage kinds in the descriptor flags.
+inline constexpr uint16_t kInline = 0x1000, kBound = 0x2000, kViaPointer = 0x5000, kReadOnly = 0x8000;
+
+// A location word of a bound field: byte offset, width and bit offset.
+constexpr uint32_t Location(int32_t iOffset, int32_t cBits, int32_t iBit)
+{
+    return (static_cast<uint32_t>(iOffset) & 0xFFFFFF) | (static_cast<uint32_t>(cBits - 1) << 24) |
+           (static_cast<uint32_t>(iBit) << 29);
+}
+
+// One item record: header, the given fields, then the given bytes (inline strings).
+inline std::vector<uint8_t> ItemBytes(int16_t iType, int16_t iNumber, const std::vector<Field>& fields,
+                                      const std::vector<uint8_t>& tail = {})
+{
+    std::vector<uint8_t> ab(kItemHeaderLength + kItemFieldLength * fields.size(), 0);
+    StoreI16(ab.data(), iType);
+    StoreI16(ab.data() + 4, iNumber);
+    for (int32_t i = 0; i < 4; ++i)
+        StoreI16(ab.data() + 6 + 2 * i, -1);
+    StoreU16(ab.data() + 14, static_cast<uint16_t>(iNumber));
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        StoreU16(ab.data() + 18 + 6 * i, fields[i].uFlags);
+        StoreU32(ab.data() + 20 + 6 * i, fields[i].uValue);
+    }
+    ab.insert(ab.end(), tail.begin(), tail.end());
+    if (ab.size() % 2)
+        ab.push_back(0);
+    StoreU16(ab.data() + 2, static_cast<uint16_t>(ab.size()));
+    return ab;
+}
+
+// A block from the resource text, failing the test on an error.
+inline ResourceBlock BlockOfText(const std::string& strText)
+{
+    std::string strError;
+    std::vector<uint8_t> ab = BuildResourceBlock(strText, strError);
+    EXPECT_EQ(strError, "");
+    return ResourceBlock(std::move(ab));
+}
+
+// A dialog system drawing into a 320 x 200 memory display with a plain system colour table (system colour n
+// is palette index 16 + n).
+struct DialogBench
+{
+    EngineArena arena;
+    MemoryDisplayDriver driver{arena, 320, 200};
+    DriverSurface surface{arena, driver};
+    DialogSystem system;
+    DialogBench()
+    {
+        system.pSurface = &surface;
+        for (int32_t i = 0; i < 64; ++i)
+            system.abSystemColours[i] = static_cast<uint8_t>(16 + i);
+        InstallBasicItemHandlers(system);
+    }
+    uint8_t Pixel(int32_t x, int32_t y) const { return driver.Working()[static_cast<size_t>(y) * 320 + x]; }
+};
+
+} // namespace Quillomere::Test

@@ -1,0 +1,196 @@
+// The alert box over a scripted presenter, the hand-over of dialog names to the shell, and the engine menu.
+#include "dialogfixture.h"
+
+#include "Engine/shellservices.h"
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST(Alert, ButtonsLabelsAndCaptionsByKind)
+{
+    struct Case
+    {
+        int32_t iKind;
+        std::array<const char*, 5> labels;
+        std::array<int32_t, 5> answers;
+    };
+    const int32_t N = -1, F = kAnswerFirst, C = kAnswerCancel, M = kAnswerMiddle;
+    const Case cases[] = {
+        {0, {"", "OK", "", "", ""}, {N, F, N, N, N}},
+        {1, {"", "OK", "", "", ""}, {N, F, N, N, N}},
+        {2, {"", "&Cancel", "", "", ""}, {N, C, N, N, N}},
+        {3, {"", "", "", "OK", "&Cancel"}, {N, N, N, F, C}},
+        {4, {"", "", "", "OK", "&Cancel"}, {N, N, N, F, C}},
+        {5, {"OK", "C&ontinue", "&Cancel", "", ""}, {F, M, C, N, N}},
+        {6, {"&Save", "&Discard", "&Cancel", "", ""}, {F, M, C, N, N}},
+        {7, {"&Remap", "&Leave", "&Cancel", "", ""}, {F, M, C, N, N}},
+        {99, {"", "OK", "", "", ""}, {N, F, N, N, N}},
+    };
+    for (const Case& c : cases)
+    {
+        DialogSystem system;
+        ScriptedAlertPresenter presenter;
+        presenter.script = {
+            0x0001}; // the middle answer of three-button boxes is 0x58000003, id 3; 1 is first
+        system.pAlerts = &presenter;
+        system.ShowAlert("Message", 2, c.iKind);
+        ASSERT_FALSE(presenter.shown.empty());
+        const AlertBox& box = presenter.shown[0];
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ(box.astrLabels[i], c.labels[i]) << "kind " << c.iKind << " button " << i + 1;
+            EXPECT_EQ(box.aiAnswers[i], c.answers[i]) << "kind " << c.iKind << " button " << i + 1;
+        }
+    }
+    DialogSystem system;
+    ScriptedAlertPresenter presenter;
+    system.pAlerts = &presenter;
+    for (auto [iCaption, pszCaption] :
+         {std::pair{1, "Quillomere Tembrax"}, std::pair{2, "Quillomere Tembrax"},
+          std::pair{3, "Tembrax - Error"}, std::pair{0, "Tembrax - Error"}})
+    {
+        presenter.shown.clear();
+        system.ShowAlert(nullptr, iCaption, 1);
+        EXPECT_EQ(presenter.shown.at(0).strCaption, pszCaption);
+        EXPECT_EQ(presenter.shown.at(0).strMessage, "Bad String");
+    }
+}
+
+TEST(Alert, EscapeAndButtonsEndTheBoxOnlyWithAShownAnswer)
+{
+    struct Case
+    {
+        int32_t iKind;
+        std::vector<int32_t> script;
+        int32_t iAnswer;
+        size_t cCommands;
+    };
+    const Case cases[] = {
+        {1, {2}, kAnswerFirst, 1},     {3, {2}, kAnswerCancel, 1},
+        {0, {2, 1}, kAnswerFirst, 2},  // Escape leaves the box open
+        {5, {7, 3}, kAnswerMiddle, 2}, // an id no button carries does nothing
+        {6, {1}, kAnswerFirst, 1},
+    };
+    for (const Case& c : cases)
+    {
+        DialogSystem system;
+        ScriptedAlertPresenter presenter;
+        presenter.script = c.script;
+        system.pAlerts = &presenter;
+        EXPECT_EQ(system.ShowAlert("m", 1, c.iKind), c.iAnswer) << "kind " << c.iKind;
+        EXPECT_EQ(presenter.shown.size(), c.cCommands) << "kind " << c.iKind;
+        EXPECT_FALSE(system.AlertShowing());
+    }
+}
+
+// A presenter that asks for a second alert while the first shows.
+struct NestingPresenter : AlertPresenter
+{
+    DialogSystem* pSystem = nullptr;
+    int32_t iInner = 0;
+    int32_t NextCommand(const AlertBox&) override
+    {
+        iInner = pSystem->ShowAlert("again", 1, 1);
+        return 1;
+    }
+};
+
+TEST(Alert, SecondAlertWhileOneShowsIsCancelledAndKeysCountAsReleased)
+{
+    DialogSystem system;
+    NestingPresenter presenter;
+    presenter.pSystem = &system;
+    system.pAlerts = &presenter;
+    system.abKeyState['A'] = 2;
+    system.abKeyState['B'] = 0;
+    EXPECT_EQ(system.ShowAlert("m", 1, 1), kAnswerFirst);
+    EXPECT_EQ(presenter.iInner, kAnswerCancel);
+    EXPECT_EQ(system.abKeyState['A'], 4);
+    EXPECT_EQ(system.abKeyState['B'], 0);
+}
+
+// A shell that counts its dialogs and can be made to keep one showing.
+struct CountingShell : HeadlessShellServices
+{
+    bool bStayOpen = false;
+    void ShowShellMenuBar(const std::string& strName) override
+    {
+        HeadlessShellServices::ShowShellMenuBar(strName);
+        iShellDialogActive = bStayOpen;
+        iShellDialogAnswer = 0x4D000001;
+    }
+};
+
+TEST(ShellRouting, ShellNamesGoToTheShellAndOthersToItsSecondTable)
+{
+    CountingShell shell;
+    DialogSystem system;
+    system.pShell = &shell;
+    for (const char* pszName : {"MENU_W_MAIN", "MENU_S_MAIN", "MENU_N_MAIN", "MENU_P_MAIN", "MENU_K_MAIN",
+                                "MENU_E_MAIN", "MENU_L_MAIN", "EDIT_D_SBALL", "EDIT_PICKLIST"})
+    {
+        shell.log.clear();
+        int32_t iAnswer = -7;
+        EXPECT_EQ(system.RouteDialogToShell(pszName, &iAnswer), 1) << pszName;
+        ASSERT_EQ(shell.log.size(), 1u) << pszName;
+        EXPECT_NE(shell.log[0].find(pszName), std::string::npos);
+        EXPECT_EQ(shell.log[0].find("shell dialog"), std::string::npos)
+            << pszName << " went to the second table";
+    }
+    shell.log.clear();
+    int32_t iAnswer = -7;
+    EXPECT_EQ(system.RouteDialogToShell("menu_w_main", &iAnswer), 0) << "names compare exactly";
+    EXPECT_EQ(shell.log, (std::vector<std::string>{"shell dialog menu_w_main"}));
+
+    // A shell dialog that stays open is offered again to calls without a name until it leaves its answer.
+    shell.bStayOpen = true;
+    system.abKeyState[5] = 2;
+    EXPECT_EQ(system.RouteDialogToShell("MENU_W_MAIN", &iAnswer), 1);
+    EXPECT_EQ(system.abKeyState[5], 4) << "input is discarded before the shell's dialog";
+    shell.log.clear();
+    EXPECT_EQ(system.RouteDialogToShell(nullptr, &iAnswer), 1);
+    EXPECT_EQ(shell.log, (std::vector<std::string>{"menu bar MENU_W_MAIN"}));
+    shell.iShellDialogActive = 0;
+    shell.iShellDialogAnswer = 0x4D000005;
+    EXPECT_EQ(system.RouteDialogToShell(nullptr, &iAnswer), 1);
+    EXPECT_EQ(iAnswer, 0x4D000005);
+    EXPECT_EQ(system.RouteDialogToShell(nullptr, &iAnswer), 0);
+}
+
+TEST(EngineMenu, SlotsTakeTheFirstEightButtonLabelsCleaned)
+{
+    ResourceBlock block =
+        BlockOfText("dialog MENU type=1 w=10 h=10\n"
+                    " item 1 type=6 text=\"File/Open\"\n item 2 type=5 text=\"not a button\"\n"
+                    " item 3 type=6 text=\"A \\r  B\"\n item 4 type=6\n"
+                    " item 5 type=6 text=\"3\"\n item 6 type=6 text=\"4\"\n item 7 type=6 text=\"5\"\n"
+                    " item 8 type=6 text=\"6\"\n item 9 type=6 text=\"7\"\n item 10 type=6 text=\"8\"\n"
+                    " item 11 type=6 text=\"9\"\nend\n"
+                    "dialog SHORT type=1 w=10 h=10\n item 1 type=6 text=\"Only\"\nend\n");
+    HeadlessShellServices shell;
+    DialogSystem system;
+    system.pShell = &shell;
+    system.pUserBlock = &block;
+    EXPECT_EQ(system.EngineMenuName(), "UNKNOWN");
+    system.ShowEngineMenu("MENU");
+    const std::vector<std::string> expected = {"File Open", "A B", "", "3", "4", "5", "6", "7"};
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(shell.astrMenuSlots[i], expected[i]) << "slot " << i;
+    // The same name again does not rebuild; after forgetting it does; a shorter menu leaves "NONE".
+    shell.astrMenuSlots[0] = "touched";
+    system.ShowEngineMenu("MENU");
+    EXPECT_EQ(shell.astrMenuSlots[0], "touched");
+    system.ShowEngineMenu("MISSING");
+    EXPECT_EQ(system.EngineMenuName(), "MENU");
+    system.ForgetEngineMenu();
+    system.ShowEngineMenu("MENU");
+    EXPECT_EQ(shell.astrMenuSlots[0], "File Open");
+    system.ShowEngineMenu("SHORT");
+    EXPECT_EQ(shell.astrMenuSlots[0], "Only");
+    EXPECT_EQ(shell.astrMenuSlots[1], "NONE");
+}
+
+} // namespace
+} // namespace Quillomere::Test
