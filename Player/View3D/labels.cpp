@@ -344,13 +344,13 @@ void ViewPipeline::EmitEditorBoxes(EAddr object, int iHidden)
             int64_t mn[3] = {INT64_MAX, INT64_MAX, INT64_MAX}, mx[3] = {INT64_MIN, INT64_MIN, INT64_MIN};
             for (int corner = 0; corner < 8; ++corner)
             {
-                const int64_t p[3] = {int64_t{c0.x} + ((corner & 4) ? cx.x - c0.x : 0) +
-                                          ((corner & 2) ? cy.x - c0.x : 0) + ((corner & 1) ? cz.x - c0.x : 0),
-                                      int64_t{c0.y} + ((corner & 4) ? cx.y - c0.y : 0) +
-                                          ((corner & 2) ? cy.y - c0.y : 0) + ((corner & 1) ? cz.y - c0.y : 0),
-                                      int64_t{c0.z} + ((corner & 4) ? cx.z - c0.z : 0) +
-                                          ((corner & 2) ? cy.z - c0.z : 0) +
-                                          ((corner & 1) ? cz.z - c0.z : 0)};
+                // The edges in 64 bits: turned corners of a large box lie up to the whole 32-bit range apart.
+                const int64_t c[3] = {c0.x, c0.y, c0.z}, ex[3] = {cx.x, cx.y, cx.z},
+                              ey[3] = {cy.x, cy.y, cy.z}, ez[3] = {cz.x, cz.y, cz.z};
+                int64_t p[3];
+                for (int i = 0; i < 3; ++i)
+                    p[i] = c[i] + ((corner & 4) ? ex[i] - c[i] : 0) + ((corner & 2) ? ey[i] - c[i] : 0) +
+                           ((corner & 1) ? ez[i] - c[i] : 0);
                 for (int i = 0; i < 3; ++i)
                 {
                     mn[i] = std::min(mn[i], p[i]);

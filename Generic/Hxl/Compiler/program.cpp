@@ -90,22 +90,16 @@ private:
     int64_t m_cBytes = 0;
 };
 
-// The node's writing run at the offset, passed on to the executable only when it gave cExpected units (of
-// cUnitBytes bytes each) and wrote exactly that much; otherwise the mismatch is reported and nothing is
-// written. The run's size.
-int32_t WriteChecked(CvxParseNode& node, CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
-                     int32_t iOffset, int32_t cExpected, int32_t cUnitBytes, const char16_t* pszWhat)
+// The node's writing run at the offset into the recorder; true when it gave cExpected units (of cUnitBytes
+// bytes each) and wrote exactly that much; otherwise the mismatch is reported. The run's size in cGiven.
+bool RecordChecked(CvxParseNode& node, CvxSectionRecorder& recorder, CvxErrorInterface* pErrors,
+                   int32_t iOffset, int32_t cExpected, int32_t cUnitBytes, const char16_t* pszWhat,
+                   int32_t& cGiven)
 {
-    if (pExecutable == nullptr)
-        return node.Output(nullptr, pErrors, iOffset);
-    CvxSectionRecorder recorder;
-    const int32_t cGiven = node.Output(&recorder, pErrors, iOffset);
+    cGiven = node.Output(&recorder, pErrors, iOffset);
     const int64_t cWritten = recorder.cBytes() / cUnitBytes;
     if (cGiven == cExpected && cWritten == cGiven && recorder.cBytes() % cUnitBytes == 0)
-    {
-        recorder.ReplayInto(*pExecutable);
-        return cGiven;
-    }
+        return true;
     if (pErrors != nullptr)
         *pErrors << OpenList << node.Position() << CvxParseProgram::kErrorInternal
                  << CvxString(u"Internal error: ") + CvxString(pszWhat) + CvxString(u" measured ") +
@@ -113,6 +107,20 @@ int32_t WriteChecked(CvxParseNode& node, CvxExecutableInterface* pExecutable, Cv
                         CvxString(u" and wrote ") + Decimal(static_cast<int32_t>(cWritten)) +
                         CvxString(u"; it is not written.")
                  << CloseList;
+    return false;
+}
+
+// The node's writing run at the offset, passed on to the executable only when it agrees with its measure
+// (RecordChecked); otherwise nothing is written. The run's size.
+int32_t WriteChecked(CvxParseNode& node, CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
+                     int32_t iOffset, int32_t cExpected, int32_t cUnitBytes, const char16_t* pszWhat)
+{
+    if (pExecutable == nullptr)
+        return node.Output(nullptr, pErrors, iOffset);
+    CvxSectionRecorder recorder;
+    int32_t cGiven = 0;
+    if (RecordChecked(node, recorder, pErrors, iOffset, cExpected, cUnitBytes, pszWhat, cGiven))
+        recorder.ReplayInto(*pExecutable);
     return cGiven;
 }
 
@@ -160,16 +168,34 @@ int32_t CvxParseProgram::Output(CvxExecutableInterface* pExecutable, CvxErrorInt
     CvxParseScopeDefinition* pBodyScope = this->pBodyScope();
     const int32_t cStatics = pBodyScope != nullptr ? pBodyScope->AssignStaticOffsets(0) : 0;
 
-    if (pExecutable != nullptr)
-        pExecutable->SetSection(1, nullptr);
     int32_t cCode = 0;
     if (pBody != nullptr)
     {
         // The measuring run fixes the offsets (functions' IDs) that the writing run's calls refer to.
         const int32_t cMeasured = pBody->Output(nullptr, nullptr, iOffset);
-        cCode =
-            WriteChecked(*pBody, pExecutable, pErrors, iOffset, cMeasured, 4, u"the program's code (words)");
+        // The code is held until its writing run is over: an error only that run finds (a function declared
+        // and never defined, whose call has nowhere to go) leaves the whole program unwritten, as an error of
+        // the earlier passes does, instead of handing the executor code it must refuse.
+        if (pExecutable == nullptr)
+            cCode = pBody->Output(nullptr, pErrors, iOffset);
+        else
+        {
+            const int32_t cErrorsBefore = pErrors != nullptr ? pErrors->cErrors() : 0;
+            CvxSectionRecorder code;
+            const bool fAgrees = RecordChecked(*pBody, code, pErrors, iOffset, cMeasured, 4,
+                                               u"the program's code (words)", cCode);
+            if (pErrors != nullptr && pErrors->cErrors() > cErrorsBefore)
+                pExecutable = nullptr;
+            else
+            {
+                pExecutable->SetSection(1, nullptr);
+                if (fAgrees)
+                    code.ReplayInto(*pExecutable);
+            }
+        }
     }
+    else if (pExecutable != nullptr)
+        pExecutable->SetSection(1, nullptr);
 
     if (pExecutable != nullptr)
         pExecutable->SetSection(2, nullptr);

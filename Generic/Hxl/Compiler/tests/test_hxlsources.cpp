@@ -170,6 +170,10 @@ TEST_F(HxlSources, MessagesStandAtTheLinesTheyAreAboutInLineOrder)
         {"public int f() {\n  int a = 1;\n\n  int a = 2;\n  return a;\n}\n",
          {"2: warning: Variable \"a\" has been declared, but not used. [10002]",
           "4: error: Variable \"a\" has the same name as an existing variable or function. [20010]"}},
+        // A call of a function declared and never defined is the program's error alone: no code goes to the
+        // executor, so its refusal of a call that leads nowhere does not join the messages.
+        {"int f();\npublic int g() {\n  return f();\n}\n",
+         {"3: error: Function \"f\" has been declared, but not defined. [20008]"}},
     };
     for (const auto& c : aCases)
     {
