@@ -156,17 +156,6 @@ int32_t LoadPictureFromPath(EngineState& state, const std::string& strPath, int3
     return 0;
 }
 
-void FreePictures(EngineState& state)
-{
-    for (EAddr& slot : state.pictures.aSlots)
-    {
-        if (slot != kNullAddr)
-            EngineFree(state.arena, slot);
-        slot = kNullAddr;
-    }
-    state.pictures.iBackground = -1;
-}
-
 int32_t DisplayPictureFile(EngineState& state, const std::string& strPath, bool bKeep)
 {
     if (!state.drivers.pDisplay)

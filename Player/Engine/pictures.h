@@ -37,8 +37,6 @@ bool ConvertPicture(const uint8_t* pb, size_t cb, const uint8_t* pbPalette, std:
 // picture it held is freed); 0, or -1 when the slot is out of range or the file cannot be read or
 // converted. The mode is the image add-in's and is not used by our converter.
 int32_t LoadPictureFromPath(EngineState& state, const std::string& strPath, int32_t iSlot, int32_t iMode);
-// Frees every slot's picture.
-void FreePictures(EngineState& state);
 
 // Shows a picture file on the whole screen through the current display driver's picture slot: converted
 // into a temporary file of its own (removed afterwards), read back whole and handed over in the
