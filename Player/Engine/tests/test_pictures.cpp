@@ -1,5 +1,8 @@
-// The picture converter over outside bytes: what it takes, what it refuses, and the data it makes.
+// The picture converter over outside bytes (what it takes, what it refuses, the data it makes) and the
+// memory display showing that data.
+#include "Engine/arena.h"
 #include "Engine/bytes.h"
+#include "Engine/drivers.h"
 #include "Engine/pictures.h"
 #include "support/png.h"
 
@@ -88,6 +91,44 @@ TEST(PictureConverter, TakesPictureDataAsItIsAndMapsGreyToTheNearestColour)
     EXPECT_EQ(out[5], 9);
     EXPECT_EQ(out[6], 1);
     EXPECT_TRUE(std::equal(palette.begin(), palette.end(), out.end() - PictureData::kPaletteBytes));
+}
+
+// The memory display shows whole-screen records only, of picture data that is whole inside its block, and
+// clips a picture larger than the screen.
+TEST(MemoryDisplayPicture, ShowsOnlyWholePicturesInsideTheScreen)
+{
+    EngineArena arena(16 * 1024 * 1024);
+    const std::vector<uint8_t> big = PictureBytes(20, 10);
+    const EAddr data = EngineAlloc(arena, static_cast<uint32_t>(big.size()));
+    std::memcpy(arena.Host(data), big.data(), big.size());
+    const EAddr record = EngineAlloc(arena, kPictureRecordLength);
+    const auto show = [&](EAddr at, uint32_t cb, int16_t kind)
+    {
+        MemoryDisplayDriver display(arena, 16, 8);
+        StoreU32(arena.Host(record), at);
+        StoreU32(arena.Host(record) + 4, cb);
+        StoreI16(arena.Host(record) + kPictureRecordKind, kind);
+        display.Picture(record);
+        return std::make_pair(display.Presented(), display.Palette()[0]);
+    };
+    const uint32_t cb = static_cast<uint32_t>(big.size());
+    const auto [shown, colour] = show(data, cb, kPictureRecordWholeScreen);
+    EXPECT_EQ(shown, std::vector<uint8_t>(16 * 8, 3));
+    EXPECT_EQ(colour, 7);
+    const struct
+    {
+        const char* what;
+        EAddr at;
+        uint32_t cb;
+        int16_t kind;
+    } refused[] = {
+        {"a backdrop record", data, cb, 2},
+        {"no data", kNullAddr, cb, kPictureRecordWholeScreen},
+        {"a length past its block", data, cb + 4096, kPictureRecordWholeScreen},
+        {"a length short of its head's size", data, cb - 1, kPictureRecordWholeScreen},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(show(r.at, r.cb, r.kind).first, std::vector<uint8_t>(16 * 8, 0)) << r.what;
 }
 
 } // namespace
