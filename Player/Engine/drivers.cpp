@@ -2,6 +2,8 @@
 // input, and the recording sound driver.
 #include "Engine/drivers.h"
 
+#include "Engine/pictures.h"
+
 #include "Engine/bytes.h"
 #include "Engine/font.h"
 
@@ -155,6 +157,26 @@ EAddr MemoryDisplayDriver::Text(EAddr addrText)
     StoreI16(pbAnswer + 4, static_cast<int16_t>(bMetrics ? kCharWidth : cChars * kCharWidth));
     StoreI16(pbAnswer + 6, static_cast<int16_t>(kCharHeight));
     return m_addrTextAnswer;
+}
+
+void MemoryDisplayDriver::Picture(EAddr addrPicture)
+{
+    const uint8_t* pbRecord = m_arena.Span(addrPicture, kPictureRecordLength);
+    if (!pbRecord || LoadI16(pbRecord + kPictureRecordKind) != kPictureRecordWholeScreen)
+        return;
+    const uint32_t cb = LoadU32(pbRecord + 4);
+    const uint8_t* pb = m_arena.Span(LoadU32(pbRecord), cb);
+    if (!pb || PictureDataSize(pb, cb) == 0)
+        return;
+    const int32_t cx = LoadU16(pb), cy = LoadU16(pb + 2);
+    const uint8_t* pbPixels = pb + PictureData::kHead;
+    // The whole screen shows it at once, on the visible picture.
+    for (int32_t y = 0; y < std::min(cy, m_cy); ++y)
+        std::memcpy(&m_abPresented[static_cast<size_t>(y) * static_cast<size_t>(m_cx)],
+                    pbPixels + static_cast<size_t>(y) * static_cast<size_t>(cx),
+                    static_cast<size_t>(std::min(cx, m_cx)));
+    if (pb[cb - PictureData::kTail])
+        std::memcpy(m_abPalette.data(), pb + cb - PictureData::kPaletteBytes, PictureData::kPaletteBytes);
 }
 
 void MemoryDisplayDriver::Image(EAddr addrEntry)

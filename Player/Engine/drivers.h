@@ -38,6 +38,12 @@ inline constexpr uint32_t kImageEntryLength = 22;
 // pixels from 10.
 inline constexpr uint32_t kSavedBackgroundHead = 10;
 
+// The picture slot's whole-screen record: {u32 picture data, i32 data length, i16 kind 4, i16 0, i16 0, i16
+// screen width, i16 screen height, i16 0, i16 0}; a backdrop record has kind 2 or 6 at the same place.
+inline constexpr uint32_t kPictureRecordLength = 22;
+inline constexpr uint32_t kPictureRecordKind = 8;
+inline constexpr int16_t kPictureRecordWholeScreen = 4;
+
 // Display driver (device class 3). Slot offsets in the callback table are given beside each method.
 class DisplayDriver
 {
@@ -85,7 +91,9 @@ public:
     void SpanFill(EAddr addrSpans) override;
     void Line(EAddr addrLine) override;
     EAddr Text(EAddr addrText) override;
-    void Picture(EAddr) override {}
+    // Draws a whole-screen picture record's picture from the top left corner, clipped, and takes its
+    // palette when its flag is set; backdrop records draw nothing.
+    void Picture(EAddr addrPicture) override;
     void Image(EAddr addrEntry) override;
     void Restore(EAddr addrSaved) override;
     void Update(EAddr addrDirectFlag) override;

@@ -218,6 +218,14 @@ struct InputState
     int16_t iCurrentUser = 0;
 };
 
+// The loaded pictures: a slot is free while its address is null; the current background picture (-1 none).
+inline constexpr int32_t kPictureSlots = 32;
+struct PictureSlots
+{
+    std::array<EAddr, kPictureSlots> aSlots{};
+    int16_t iBackground = -1;
+};
+
 struct DialogState
 {
     bool bInFrame = false;
@@ -353,6 +361,7 @@ struct EngineState
     WorldState world;
     ViewState views;
     InputState input;
+    PictureSlots pictures;
     DialogState dialogs;
     EngineServiceTable services;
     FrameStages stages;
@@ -376,6 +385,9 @@ struct EngineState
 
     // Set when a data block the engine edits in memory (the palette block) could not be grown.
     bool bBlockGrowFailed = false;
+
+    // QuietLoadFlag: a load's failure reaches its caller only as the result, without a message.
+    bool bQuietLoad = false;
 
     // EngineFlags: 0x100 world initialisation relights the world.
     uint32_t uEngineFlags = 0;

@@ -10,6 +10,7 @@
 #include "Engine/world.h"
 #include "Engine/worldbuilder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Quillomere
 {
@@ -528,6 +530,56 @@ int32_t NewWorld(EngineState& state)
         r = BuildShapeTable(state);
     }
     return r;
+}
+
+} // namespace Quillomere
+
+namespace Quillomere
+{
+
+int32_t LoadDataBlock(EngineState& state, DataBlockKind kind, const std::string& strPath)
+{
+    // The block file of the set that each kind replaces.
+    static constexpr std::pair<DataBlockKind, const char*> kFiles[] = {
+        {DataBlockKind::Sprites, kSetSprites}, {DataBlockKind::Messages, kSetMessages},
+        {DataBlockKind::Palette, kSetPalette}, {DataBlockKind::Resources, kSetResources},
+        {DataBlockKind::Sounds, kSetSounds},
+    };
+    const auto* file = std::find_if(std::begin(kFiles), std::end(kFiles),
+                                    [&](const auto& entry) { return entry.first == kind; });
+    if (file == std::end(kFiles))
+    {
+        state.strError = strPath + ": the player loads no font blocks";
+        return kEngineNoFile;
+    }
+    const char* pszFile = file->second;
+    std::vector<LoadedBlock> set = BlockSet();
+    auto it = std::find_if(set.begin(), set.end(),
+                           [&](const LoadedBlock& b) { return std::strcmp(b.pszFile, pszFile) == 0; });
+    LoadedBlock& b = *it;
+    int32_t r = LoadBlockFile(state, ResolveDataPath(state, strPath), b.addr, b.cb);
+    if (r < 0)
+        return r;
+    std::string strError;
+    if (!CheckLoaded(b, state.arena.Host(b.addr), strError))
+    {
+        state.strError = strPath + ": " + strError;
+        EngineFree(state.arena, b.addr);
+        return kEngineBadBlock;
+    }
+    EAddr& addr = state.world.*b.pAddr;
+    if (addr != kNullAddr)
+        EngineFree(state.arena, addr);
+    addr = b.addr;
+    state.world.*b.pcb = b.cb;
+    if (kind == DataBlockKind::Sprites)
+    {
+        SpriteAddresses(state, addr, b.cb, true, state.arena.Host(addr));
+        RegisterSpriteImages(state);
+    }
+    else if (kind == DataBlockKind::Palette)
+        SelectPaletteSet(state, 0);
+    return kEngineOk;
 }
 
 } // namespace Quillomere

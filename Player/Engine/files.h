@@ -58,6 +58,21 @@ int32_t OpenWorld(EngineState& state, const std::string& strPath);
 // renamed over the old one. The run-time fields of the object heads are written as 0. 0 or a negative
 // error.
 int32_t SaveWorldAs(EngineState& state, const std::string& strFolder);
+// The data files a program may load on its own.
+enum class DataBlockKind
+{
+    Sprites,
+    Messages,
+    Palette,
+    Resources,
+    Sounds,
+    Font,
+};
+// Loads one block file in place of the open world's block of that kind, checked before anything changes;
+// the sprite images are registered again, a palette's first set is selected. 0 or a negative engine error
+// (fonts: kEngineNoFile, the player has no font block of its own to load).
+int32_t LoadDataBlock(EngineState& state, DataBlockKind kind, const std::string& strPath);
+
 // Frees the open world's blocks and empties the index.
 void CloseWorld(EngineState& state);
 // Closes the open world and starts an empty one: the root object alone.

@@ -9,6 +9,7 @@
 #include "Engine/frame.h"
 #include "Engine/motion.h"
 #include "Engine/palettes.h"
+#include "Engine/pictures.h"
 #include "Engine/shapes.h"
 #include "Engine/shellservices.h"
 #include "Engine/tables.h"
@@ -459,6 +460,67 @@ RxlIoContext* RxlEngineBinding::Io()
 int32_t RxlEngineBinding::OpenWorldAt(const std::string& path)
 {
     return OpenWorld(m_state, path);
+}
+
+namespace
+{
+// Sets the engine's quiet-load flag for one load, so that its failure reaches the program only as a result.
+class QuietLoad
+{
+public:
+    explicit QuietLoad(EngineState& state) : m_state(state), m_before(state.bQuietLoad)
+    {
+        m_state.bQuietLoad = true;
+    }
+    ~QuietLoad() { m_state.bQuietLoad = m_before; }
+    QuietLoad(const QuietLoad&) = delete;
+    QuietLoad& operator=(const QuietLoad&) = delete;
+
+private:
+    EngineState& m_state;
+    bool m_before;
+};
+} // namespace
+
+std::string RxlEngineBinding::ShortPath(const std::string& path) const
+{
+    return m_state.pShell ? m_state.pShell->ShortPathOf(path) : path;
+}
+
+int32_t RxlEngineBinding::LoadDataFile(RxlDataFile kind, const std::string& path, bool)
+{
+    static constexpr DataBlockKind kKinds[] = {DataBlockKind::Sprites, DataBlockKind::Messages,
+                                               DataBlockKind::Palette, DataBlockKind::Resources,
+                                               DataBlockKind::Sounds,  DataBlockKind::Font};
+    QuietLoad quiet(m_state);
+    // The images are palette indices that the display maps at drawing time, so a remap has nothing to
+    // change once they are registered again.
+    return LoadDataBlock(m_state, kKinds[static_cast<int>(kind)], ShortPath(path));
+}
+
+bool RxlEngineBinding::PictureSlotUsed(int32_t slot) const
+{
+    return slot >= 0 && slot < kPictureSlots &&
+           m_state.pictures.aSlots[static_cast<size_t>(slot)] != kNullAddr;
+}
+
+int32_t RxlEngineBinding::LoadPicture(const std::string& path, int32_t slot, int32_t mode)
+{
+    QuietLoad quiet(m_state);
+    const int32_t r = LoadPictureFromPath(m_state, ShortPath(path), slot, mode);
+    if (r == 0 && m_state.pictures.iBackground == slot)
+    {
+        // The background showed the picture this slot held: it is chosen afresh from the window's layout.
+        m_state.pictures.iBackground = -1;
+        m_state.SelectWindowRecord(m_state.views.iCurrentWindow);
+    }
+    return r;
+}
+
+int32_t RxlEngineBinding::DisplayPicture(const std::string& path, bool keep)
+{
+    QuietLoad quiet(m_state);
+    return DisplayPictureFile(m_state, ShortPath(path), keep);
 }
 
 void RxlEngineBinding::TakeAmbientLevel()

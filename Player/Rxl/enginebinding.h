@@ -55,6 +55,10 @@ public:
     // sets the trust, the shell-execute switch, the question to the user and the DDE transport here.
     RxlIoContext* Io() override;
     int32_t OpenWorldAt(const std::string& path) override;
+    int32_t LoadDataFile(RxlDataFile kind, const std::string& path, bool remap) override;
+    bool PictureSlotUsed(int32_t slot) const override;
+    int32_t LoadPicture(const std::string& path, int32_t slot, int32_t mode) override;
+    int32_t DisplayPicture(const std::string& path, bool keep) override;
     std::array<int16_t, 3> Users() const override
     {
         return {m_state.input.iUserNumber, m_state.input.cUsers, m_state.input.iCurrentUser};
@@ -90,6 +94,8 @@ private:
     // The engine's ambient light level follows the cell programs change.
     void TakeAmbientLevel();
     int32_t Linked(uint16_t object, uint32_t field) const;
+    // The shell's short form of a host path, which the engine's loaders take.
+    std::string ShortPath(const std::string& path) const;
 
     EngineState& m_state;
     RxlKeywordTable m_keywords;

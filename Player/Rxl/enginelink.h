@@ -141,6 +141,17 @@ struct RxlLanguageState
     std::array<int8_t, 4> bands{7, 1, 3, 1};
 };
 
+// The data files a program loads on its own, each into the engine's block of that kind.
+enum class RxlDataFile
+{
+    Images,
+    Messages,
+    Palette,
+    Resources,
+    Sounds,
+    Font,
+};
+
 // What the interpreter needs of the engine around it: objects by number (the world index), the frame's event
 // word, and the shell's message pump with the keyboard's break keys. The engine implements it over its world;
 // tests over a world of their own.
@@ -221,6 +232,16 @@ public:
     virtual RxlIoContext* Io() { return nullptr; }
     // Opens the world at a host path in place of the running one; 0, or a negative error.
     virtual int32_t OpenWorldAt(const std::string&) { return -1; }
+    // The quiet loaders over a host path the data root gave: 0, or the engine's negative error; no failure
+    // shows a message. Images loaded with remap set are remapped to the current palette.
+    virtual int32_t LoadDataFile(RxlDataFile, const std::string&, bool) { return -1; }
+    // The picture slots (0-based): whether one holds a picture, and loading one (0, or the loader's
+    // non-zero result).
+    virtual bool PictureSlotUsed(int32_t) const { return false; }
+    virtual int32_t LoadPicture(const std::string&, int32_t, int32_t) { return -1; }
+    // Shows a picture file on the whole screen: 0, -2 without memory, -3 when it cannot be read or
+    // converted, -4 when nothing can show it.
+    virtual int32_t DisplayPicture(const std::string&, bool) { return -4; }
     // This player's user number, the number of users and the user whose input is being processed.
     virtual std::array<int16_t, 3> Users() const { return {0, 1, 0}; }
     // The media services: palettes, sound, lights, the display and the shell's bars.

@@ -1,4 +1,5 @@
-// RXL's loading functions: another world in place of the running one, and the users of a multi-user run.
+// RXL's loading functions: another world in place of the running one, the data files and pictures loaded
+// quietly, a picture shown on the whole screen, and the users of a multi-user run.
 #pragma once
 
 namespace Quillomere
