@@ -72,11 +72,6 @@ CvxString Text(const char16_t* psz)
     return CvxString(psz);
 }
 
-CvxString DecimalText(int32_t i)
-{
-    return CvxString::FromLatin1(std::to_string(i));
-}
-
 CvxAttrEventInfo* EventInfo(const CvxEntity* pEntity)
 {
     if (pEntity == nullptr)
@@ -418,7 +413,7 @@ bool CvxVRMLParser::fTakesAnother(CvxParseVRMLTreeNode& list, int32_t cValues, i
     {
         list.SetFull();
         Write(iLine, kError,
-              Text(u"A field holds at most ") + DecimalText(m_cMaxFieldValues) +
+              Text(u"A field holds at most ") + Decimal(m_cMaxFieldValues) +
                   Text(u" values; the values after them are skipped."));
     }
     return false;
@@ -498,7 +493,7 @@ void CvxVRMLParser::DefName(SvxParserLValue& result, SvxParserLValue& name)
         return;
     CvxWriteLock lock(&m_pwldTarget->Lock());
     if (CvxEntity* pHolder = m_pwldTarget->FindEntity(m_pwldTarget->FindID(pName->strName())))
-        pHolder->SetstrName(pName->strName() + DecimalText(pHolder->ID()));
+        pHolder->SetstrName(pName->strName() + Decimal(pHolder->ID()));
     auto* pPlaceholder = new CvxEntity(m_pwldTarget, pName->strName());
     (m_stkScopes.empty() ? m_scopeFile : m_stkScopes.back()).names[pName->strName().UTF8()] =
         pPlaceholder->ID();
