@@ -9,13 +9,14 @@
 #include "arcstdout.h"
 #include "scenestore.h"
 
+#include "support/files.h"
+
 #include "Core/io/stream.h"
 #include "Core/io/url.h"
 
 #include <cstdio>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,14 +197,6 @@ TEST_F(SceneFiles, CodeReadFromAFileIsVerifiedAfterRenumbering)
     ASSERT_NE(pObject, nullptr);
     EXPECT_EQ(pObject->State(), CvxAttrHXLObject::evxStateRejected);
     EXPECT_EQ(Errors(), std::vector<std::string>{kEditedReason});
-}
-
-std::string ReadFile(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST_F(SceneFiles, NivrelConvertReportsTheRejectionAndExitsOne)
