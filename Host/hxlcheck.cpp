@@ -81,12 +81,6 @@ void PrintErrors(const std::vector<std::string>& astrFiles, std::ostream& os, bo
     PrintErrorList(astrFiles.size() == 1 ? InputLabel(astrFiles.front()) : std::string(), os, fAlways);
 }
 
-template <class T>
-T* FindPoint(const char16_t* pszPath)
-{
-    return dynamic_cast<T*>(CvxCore::Registry().Find(CvxString(pszPath)));
-}
-
 // The file's text, or false with the reason said.
 bool ReadSource(const std::string& strFile, std::string* pstrText)
 {
@@ -156,7 +150,7 @@ std::vector<CvxAttribute*> CompiledObjects(CvxWorld& world)
 
 int Dump(CvxWorld& world)
 {
-    auto* pDump = FindPoint<CvxExecutorDumpPoint>(ExecutorPaths::kDump);
+    auto* pDump = CvxCore::Registry().FindAs<CvxExecutorDumpPoint>(ExecutorPaths::kDump);
     for (CvxAttribute* pObject : CompiledObjects(world))
     {
         CvxString strText;
@@ -402,7 +396,7 @@ int RunEntry(CvxWorld& world, const SvxHostOptions& options, SvxSignature* pSign
     call.pEndedContext = pSignature;
     call.dUntil = dUntil;
     int32_t iError = SvxExecutorCall::kNoFunction;
-    if (auto* pPoint = FindPoint<CvxExecutorCallPoint>(ExecutorPaths::kCall))
+    if (auto* pPoint = CvxCore::Registry().FindAs<CvxExecutorCallPoint>(ExecutorPaths::kCall))
         pPoint->Raise(call, iError);
     if (call.iError == SvxExecutorCall::kFinished)
         PrintEndedResult(pSignature, call);
@@ -412,7 +406,7 @@ int RunEntry(CvxWorld& world, const SvxHostOptions& options, SvxSignature* pSign
 // Program time jumps to each wake-up of a sleeping call, up to the end, and the world's objects update there.
 void ResumeSleepers(CvxWorld& world, double dUntil)
 {
-    auto* pWakeUp = FindPoint<CvxExecutorWakeUpPoint>(ExecutorPaths::kWakeUp);
+    auto* pWakeUp = CvxCore::Registry().FindAs<CvxExecutorWakeUpPoint>(ExecutorPaths::kWakeUp);
     if (pWakeUp == nullptr)
         return;
     for (;;)

@@ -4,6 +4,7 @@
 
 #include "HostKit/diagnostics.h"
 
+#include "Core/base/numfmt.h"
 #include "Core/io/url.h"
 #include "Core/model/core.h"
 #include "Core/model/poi.h"
@@ -248,7 +249,6 @@ std::string RequestURL(std::string_view strURL)
     const size_t iFragment = strURL.find('#');
     if (iFragment != std::string_view::npos)
         strURL = strURL.substr(0, iFragment);
-    static const char kHex[] = "0123456789ABCDEF";
     std::string s;
     s.reserve(strURL.size());
     for (const char ch : strURL)
@@ -260,8 +260,8 @@ std::string RequestURL(std::string_view strURL)
             continue;
         }
         s.push_back('%');
-        s.push_back(kHex[c >> 4]);
-        s.push_back(kHex[c & 15]);
+        s.push_back(HexDigitUpper(c >> 4));
+        s.push_back(HexDigitUpper(c));
     }
     return s;
 }

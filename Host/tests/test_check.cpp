@@ -1,6 +1,6 @@
 // Tests of "nivrel check" and of VRML97 worlds read by nivrel: the error list printed with lines and codes,
 // the exit statuses, and a bundled world converted to a scene file.
-#include "nivrel_run.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@
 namespace
 {
 
-using NivrelTesting::SvxRun;
+using SvxRun = Quillomere::Test::SvxNivrelRun;
 
 SvxRun RunNivrel(const std::vector<std::string>& astrArgs)
 {
-    return NivrelTesting::RunNivrelIn("/", astrArgs);
+    return Quillomere::Test::RunNivrelIn("/", astrArgs);
 }
 
 // A file of the test, removed at the end.

@@ -1,8 +1,8 @@
 // Tests of nivrel as a command-line tool, run as a user runs it: each command's own help and the version,
 // problems in one form with their reasons, -q, one exit-status rule across the commands, standard input, the
 // modules a scene file needs, the one list of readable formats, and what is missing said in one line.
-#include "nivrel_run.h"
 #include "support/files.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@
 namespace
 {
 
-using NivrelTesting::Quote;
-using NivrelTesting::SvxRun;
 using Quillomere::Test::CvxTempFolder;
+using Quillomere::Test::Quote;
+using SvxRun = Quillomere::Test::SvxNivrelRun;
 
 const std::string kExamples = NIVREL_EXAMPLES_DIR;
 
@@ -37,7 +37,7 @@ class CommandLine : public ::testing::Test
 protected:
     SvxRun Run(const std::vector<std::string>& astrArgs) const
     {
-        return NivrelTesting::RunNivrelIn(m_folder.Path(), astrArgs, "timeout 60");
+        return Quillomere::Test::RunNivrelIn(m_folder.Path(), astrArgs, "timeout 60");
     }
     // A shell command line with nivrel as "NIVREL" (for redirections), in the test's folder.
     SvxRun Shell(const std::string& strCommand) const
@@ -45,8 +45,8 @@ protected:
         SvxRun run;
         static_cast<Quillomere::Test::SvxRun&>(run) = Quillomere::Test::RunCommand(
             "NIVREL=" + Quote(NIVREL_PROGRAM) + "; " + strCommand, m_folder.Path());
-        run.astrOutLines = NivrelTesting::Lines(run.strOut);
-        run.astrErrLines = NivrelTesting::Lines(run.strErr);
+        run.astrOutLines = Quillomere::Test::Lines(run.strOut);
+        run.astrErrLines = Quillomere::Test::Lines(run.strErr);
         return run;
     }
     bool Exists(const std::string& strName) const

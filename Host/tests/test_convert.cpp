@@ -2,8 +2,8 @@
 // new version (a damaged IN, a failed write and a signal leave it as it was, and no temporary file behind),
 // what is not a file to read or write is refused with the file, the direction and the system's reason before
 // anything waits on it, and a download that nobody waits for does not hold up the end of the program.
-#include "nivrel_run.h"
 #include "support/http_server.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ extern char** environ;
 namespace
 {
 
-using NivrelTesting::RunNivrelIn;
-using NivrelTesting::SvxRun;
+using Quillomere::Test::RunNivrelIn;
+using SvxRun = Quillomere::Test::SvxNivrelRun;
 
 // A scene of many entities, so that its text form takes several kilobytes.
 std::string Scene(int cEntities)

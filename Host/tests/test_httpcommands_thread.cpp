@@ -1,8 +1,8 @@
 // Tests of nivrel's commands over a local HTTP server that fails, refuses, stalls or is slow: each problem is
 // one line with the server's or the transfer's reason, and a slow fetch shows its progress on a terminal.
-#include "nivrel_run.h"
 #include "support/files.h"
 #include "support/http_server.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 namespace
 {
 
-using NivrelTesting::Quote;
-using NivrelTesting::SvxRun;
 using Quillomere::Test::CvxTempFolder;
+using Quillomere::Test::Quote;
+using SvxRun = Quillomere::Test::SvxNivrelRun;
 
 const char* const kWorld = "#VRML V2.0 utf8\nGroup { }\n";
 
@@ -26,7 +26,7 @@ protected:
     SvxRun Run(const std::vector<std::string>& astrArgs) const
     {
         // The transfer's own limits end a stall; this only bounds a hang of the program.
-        return NivrelTesting::RunNivrelIn(m_folder.Path(), astrArgs, "timeout 120");
+        return Quillomere::Test::RunNivrelIn(m_folder.Path(), astrArgs, "timeout 120");
     }
     // The command run on a terminal of its own: both outputs arrive as the terminal shows them.
     Quillomere::Test::SvxRun OnTerminal(const std::string& strArguments) const

@@ -1,9 +1,9 @@
 // Tests of nivrel render with an Inline that brings its world over http from a server of the test's own on
 // 127.0.0.1: the inlined shapes are drawn with their own material and with the texture that world names
 // beside itself, as the same shapes read from a local file are.
-#include "nivrel_run.h"
 #include "pictures.h"
 #include "support/http_server.h"
+#include "support/nivrel.h"
 
 #include "support/png.h"
 
@@ -19,6 +19,10 @@
 
 namespace NivrelTesting
 {
+
+using Quillomere::Test::Quote;
+using Quillomere::Test::RunNivrelIn;
+using SvxRun = Quillomere::Test::SvxNivrelRun;
 namespace
 {
 

@@ -2,27 +2,17 @@
 // holds the sub-world's scene below the attribute's entity, and an unsupported picture leaves its warning.
 // Skipped while the geometry module does not register the URL-loaded attribute types.
 #include "support/files.h"
+#include "support/nivrel.h"
 #include "support/png.h"
-#include "support/programs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#ifndef NIVREL_PROGRAM
-#error "NIVREL_PROGRAM names the program under test"
-#endif
-
 namespace
 {
 
 using namespace Quillomere::Test;
-
-// Runs nivrel in the folder with the arguments.
-SvxRun RunNivrel(const std::string& strFolder, const std::string& strArguments)
-{
-    return RunCommand(Quote(NIVREL_PROGRAM) + " " + strArguments, strFolder);
-}
 
 // A 3 x 2 grey picture.
 std::string Png()
@@ -52,7 +42,7 @@ TEST(ConvertLoads, TheWrittenSceneHoldsTheSubWorldBelowItsEntity)
 {
     const CvxTempFolder folder("convert-loads");
     const std::string strFolder = folder.Path();
-    const SvxRun registry = RunNivrel(strFolder, "registry --module geomdata");
+    const SvxRun registry = Nivrel("registry --module geomdata", strFolder);
     if (registry.strOut.find("\nAttributes/Inline/Standard\n") == std::string::npos ||
         registry.strOut.find("\nAttributes/ColorMap/Inline\n") == std::string::npos)
         GTEST_SKIP() << "the geometry module does not register the URL-loaded attribute types yet";
@@ -60,7 +50,7 @@ TEST(ConvertLoads, TheWrittenSceneHoldsTheSubWorldBelowItsEntity)
     folder.Write("main.qws", kMain);
     folder.Write("child.qws", kChild);
     folder.Write("pic.png", Png());
-    const SvxRun run = RunNivrel(strFolder, "convert main.qws merged.qws");
+    const SvxRun run = Nivrel("convert main.qws merged.qws", strFolder);
     EXPECT_EQ(run.iStatus, 0) << run.strErr;
     EXPECT_NE(run.strErr.find("File \"pic.xyz\" is not a supported format."), std::string::npos)
         << run.strErr;

@@ -1,7 +1,7 @@
 // Tests of the nivrel program as a user runs it: the registry after start-up, modules named on the command
 // line, pictures converted with or without them, diagnostics with -v, help texts, and one-line errors with
 // their exit statuses.
-#include "nivrel_run.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,12 @@
 namespace
 {
 
-using NivrelTesting::SvxRun;
+using SvxRun = Quillomere::Test::SvxNivrelRun;
 
 // Runs nivrel with the arguments, from a folder that is not the build's, and collects both outputs.
 SvxRun RunNivrel(const std::vector<std::string>& astrArgs)
 {
-    return NivrelTesting::RunNivrelIn("/", astrArgs);
+    return Quillomere::Test::RunNivrelIn("/", astrArgs);
 }
 
 bool Has(const std::vector<std::string>& a, const std::string& s)

@@ -2,8 +2,8 @@
 // command in its text, in a folder that holds what a fresh clone holds beside the build (the examples), with
 // the build's programs in place of build/bin and a private X server for view. Setting up is the build these
 // tests run in, and the test command is this suite itself, so those two are not run again.
-#include "nivrel_run.h"
 #include "support/files.h"
+#include "support/nivrel.h"
 
 #include "Platform/tests/xvfbserver.h"
 

@@ -1,7 +1,7 @@
 // The table of registry paths against the registry nivrel prints: each path of a module's rows is there once
 // that module is loaded and not before, and each path of the core's, the host's and the scene store's rows is
 // there from the start. A row whose path no module registers, or that names the wrong module, fails here.
-#include "nivrel_run.h"
+#include "support/nivrel.h"
 
 #include "Core/model/registrypaths.h"
 
@@ -15,7 +15,7 @@
 namespace
 {
 
-using NivrelTesting::SvxRun;
+using SvxRun = Quillomere::Test::SvxNivrelRun;
 namespace RegistryPaths = Quillomere::RegistryPaths;
 
 bool Has(const std::vector<std::string>& a, const std::string& s)
@@ -53,7 +53,7 @@ std::map<std::string, std::vector<std::string>> EntriesByOwner()
 
 TEST(RegistryPaths, EveryRowIsRegisteredByItsOwner)
 {
-    const SvxRun bare = NivrelTesting::RunNivrelIn("/", {"registry"});
+    const SvxRun bare = Quillomere::Test::RunNivrelIn("/", {"registry"});
     ASSERT_EQ(bare.iStatus, 0) << bare.strErr;
     const auto owners = EntriesByOwner();
     // Every module the host loads has rows, as do the core and the host.
@@ -77,7 +77,7 @@ TEST(RegistryPaths, EveryRowIsRegisteredByItsOwner)
                 EXPECT_TRUE(Registered(bare.astrOutLines, strPath)) << strOwner << ": " << strPath;
             continue;
         }
-        const SvxRun loaded = NivrelTesting::RunNivrelIn("/", {"registry", "--module", strOwner});
+        const SvxRun loaded = Quillomere::Test::RunNivrelIn("/", {"registry", "--module", strOwner});
         ASSERT_EQ(loaded.iStatus, 0) << strOwner << ": " << loaded.strErr;
         for (const std::string& strPath : astrPaths)
         {

@@ -1,7 +1,7 @@
 // Tests of nivrel render: the example world drawn at each family of colour depths, the same bytes on every
 // run, an empty world black, and the failures' exit status and single line.
-#include "nivrel_run.h"
 #include "pictures.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,10 @@
 
 namespace NivrelTesting
 {
+
+using Quillomere::Test::Quote;
+using Quillomere::Test::RunNivrelIn;
+using SvxRun = Quillomere::Test::SvxNivrelRun;
 namespace
 {
 

@@ -2,8 +2,8 @@
 // default viewpoint, an Inline's shapes with their own materials and textures, Text without a FontStyle in
 // the default style (and one warning when its font file is missing), and a world converted to a scene file
 // drawn again as it was.
-#include "nivrel_run.h"
 #include "pictures.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,10 @@
 
 namespace NivrelTesting
 {
+
+using Quillomere::Test::Quote;
+using Quillomere::Test::RunNivrelIn;
+using SvxRun = Quillomere::Test::SvxNivrelRun;
 namespace
 {
 

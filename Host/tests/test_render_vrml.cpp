@@ -3,8 +3,8 @@
 // coloured as VRML97 says (a Material's shininess as the specular exponent over 128, the scope of a
 // DirectionalLight, lines and points unlit, the bound Background in its own colours beyond the far plane)
 // to the same pixels in each.
-#include "nivrel_run.h"
 #include "pictures.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,10 @@
 
 namespace NivrelTesting
 {
+
+using Quillomere::Test::Quote;
+using Quillomere::Test::RunNivrelIn;
+using SvxRun = Quillomere::Test::SvxNivrelRun;
 namespace
 {
 

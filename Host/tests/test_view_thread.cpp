@@ -3,8 +3,8 @@
 // camera, a resize makes the next frame the new size and a moved window keeps showing its frames, and Escape,
 // the close message, a destroyed window and
 // --frames end it with 0; without a display it exits 2 with one line.
-#include "nivrel_run.h"
 #include "pictures.h"
+#include "support/nivrel.h"
 
 #include "Platform/tests/xvfbserver.h"
 
@@ -31,6 +31,11 @@
 
 namespace NivrelTesting
 {
+
+using Quillomere::Test::Lines;
+using Quillomere::Test::Quote;
+using Quillomere::Test::RunNivrelIn;
+using SvxRun = Quillomere::Test::SvxNivrelRun;
 namespace
 {
 

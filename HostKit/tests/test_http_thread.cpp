@@ -5,6 +5,7 @@
 // threads too.
 #include "HostKit/filefetch.h"
 #include "HostKit/httpfetch.h"
+#include "support/files.h"
 #include "support/http_server.h"
 
 #include "Core/io/fetch.h"
@@ -37,11 +38,7 @@ using HttpTesting::CvxTestServer;
 using HttpTesting::Reply;
 using HttpTesting::SvxReply;
 
-std::string ReadFile(const std::string& strPath)
-{
-    std::ifstream file(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using Test::ReadFile;
 
 std::set<std::string> CacheFiles()
 {

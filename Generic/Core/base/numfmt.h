@@ -47,4 +47,10 @@ constexpr char HexDigit(uint32_t v) noexcept
     return "0123456789abcdef"[v & 15];
 }
 
+// The upper-case hexadecimal digit of the low four bits of v, as "%XX" escapes write it.
+constexpr char HexDigitUpper(uint32_t v) noexcept
+{
+    return "0123456789ABCDEF"[v & 15];
+}
+
 } // namespace Quillomere

@@ -63,6 +63,12 @@ public:
     static int32_t TypeID() noexcept { return m_Type; }
     static void SetTypeID(int32_t id) noexcept { m_Type = id; }
 
+    // The entity's attribute of this kind; null for a null entity or one without it.
+    static C* FindOn(const CvxEntity* pEntity) noexcept
+    {
+        return pEntity != nullptr ? dynamic_cast<C*>(pEntity->FindAttributeType(m_Type)) : nullptr;
+    }
+
     // The description's factory: a new attribute on (and linked below) the entity; null when memory runs
     // out.
     static CvxAttribute* Create(CvxEntity* pEntity)

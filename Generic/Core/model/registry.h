@@ -74,6 +74,13 @@ public:
     CvxRegistryEntry* Find(const CvxConstantString& strPath) const;
     CvxRegistryEntry* Find(const CvxConstantString& strPath, const CvxDAGNode* pStart) const;
     CvxRegistryEntry* Find(const CvxConstantString& strPath, const CvxWorld* pWorld) const;
+    // The entry at the path from the root, or from the world's own entry when a world is given, as a T (a
+    // point of interest, a description); null when it is missing or of another kind.
+    template <class T>
+    T* FindAs(const CvxConstantString& strPath, const CvxWorld* pWorld = nullptr) const
+    {
+        return dynamic_cast<T*>(pWorld != nullptr ? Find(strPath, pWorld) : Find(strPath));
+    }
     // The entry directly below pParent with exactly that name (not split at "/"), or null.
     CvxRegistryEntry* FindChild(const CvxDAGNode* pParent, const CvxConstantString& strName) const;
 

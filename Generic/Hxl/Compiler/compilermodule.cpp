@@ -29,15 +29,13 @@ namespace Quillomere
 namespace
 {
 
+// The module's points of interest carry an int32_t result.
 template <class T>
 CvxPointOfInterest<T, int32_t>* FindPoint(const char16_t* pszPath, const CvxWorld* pWorld = nullptr)
 {
     CvxRegistry* pRegistry = CvxCore::pRegistry();
-    if (pRegistry == nullptr)
-        return nullptr;
-    CvxRegistryEntry* pEntry =
-        pWorld != nullptr ? pRegistry->Find(CvxString(pszPath), pWorld) : pRegistry->Find(CvxString(pszPath));
-    return dynamic_cast<CvxPointOfInterest<T, int32_t>*>(pEntry);
+    return pRegistry != nullptr ? pRegistry->FindAs<CvxPointOfInterest<T, int32_t>>(pszPath, pWorld)
+                                : nullptr;
 }
 
 // The world hook for the core's system world, which exists before the module and is never announced to it.

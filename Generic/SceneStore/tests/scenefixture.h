@@ -11,6 +11,7 @@
 #include "modules/sceneattrids.h"
 #include "support/scenes.h"
 
+#include "Core/base/numfmt.h"
 #include "Core/io/stream.h"
 #include "Core/io/url.h"
 #include "Core/model/core.h"
@@ -100,14 +101,13 @@ void ExpectLoadFailures(const Cases& cases, bool fBinary)
 
 inline std::string Hex(const std::string& s)
 {
-    static const char kDigits[] = "0123456789ABCDEF";
     std::string h;
     for (unsigned char c : s)
     {
         if (!h.empty())
             h += ' ';
-        h += kDigits[c >> 4];
-        h += kDigits[c & 15];
+        h += HexDigitUpper(c >> 4);
+        h += HexDigitUpper(c);
     }
     return h;
 }

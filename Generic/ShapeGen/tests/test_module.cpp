@@ -17,7 +17,7 @@
 #include "ShapeGen/elevationgrid.h"
 #include "ShapeGen/extrusion.h"
 #include "ShapeGen/shapegen.h"
-#include "support/programs.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +32,6 @@
 #ifndef NIVREL_MODULE_DIR
 #error "NIVREL_MODULE_DIR names the build's module folder"
 #endif
-#ifndef NIVREL_PROGRAM
-#error "NIVREL_PROGRAM names the host program"
-#endif
-
 namespace Quillomere
 {
 namespace
@@ -493,7 +489,7 @@ TEST_F(LoadedModule, AScaleOnThePrimitivesEntityGivesItsSize)
 TEST(Nivrel, TheRegistryOfTheModuleListsEveryPrimitivesPaths)
 {
     namespace T = Quillomere::Test;
-    const T::SvxRun run = T::RunCommand(T::Quote(NIVREL_PROGRAM) + " registry --module shapegen", "/");
+    const T::SvxRun run = T::Nivrel("registry --module shapegen", "/");
     EXPECT_EQ(run.iStatus, 0) << run.strErr;
     std::vector<std::string> astrLines;
     std::istringstream lines(run.strOut);

@@ -321,9 +321,7 @@ const SvxVRMLNodeEntry* NodeEntry(int32_t iKind)
 
 CvxAttrEventInfo* EventsOf(CvxEntity* pEntity)
 {
-    return pEntity != nullptr && CvxAttrEventInfo::TypeID() > 0
-               ? dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()))
-               : nullptr;
+    return CvxAttrEventInfo::TypeID() > 0 ? CvxAttrEventInfo::FindOn(pEntity) : nullptr;
 }
 
 // The node's event of the name and type, or null.

@@ -51,13 +51,6 @@ private:
     std::vector<std::string> m_astrSaved;
 };
 
-CvxAttrEventInfo* EventInfo(CvxEntity* pEntity)
-{
-    if (pEntity == nullptr)
-        return nullptr;
-    return dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()));
-}
-
 CvxWorld* FindWorld(int32_t idWorld)
 {
     CvxUniverse* pUniverse = CvxCore::pUniverse();
@@ -104,8 +97,8 @@ void CompleteNodesNaming(CvxWorld& world, const std::vector<int32_t>& aidInstanc
 // instance's, and the copy starts from the instance's field values.
 void WireByName(CvxWorld& world, CvxEntity& instance, CvxEntity& copy)
 {
-    CvxAttrEventInfo* pInstance = EventInfo(&instance);
-    CvxAttrEventInfo* pCopy = EventInfo(&copy);
+    CvxAttrEventInfo* pInstance = CvxAttrEventInfo::FindOn(&instance);
+    CvxAttrEventInfo* pCopy = CvxAttrEventInfo::FindOn(&copy);
     if (pInstance == nullptr || pCopy == nullptr)
         return;
     for (int32_t i = 0; i < pInstance->cElements(); ++i)
@@ -134,7 +127,7 @@ void WireByName(CvxWorld& world, CvxEntity& instance, CvxEntity& copy)
 // stub's node type and the stub's events, name by name and type by type.
 bool fBareCopyOf(CvxEntity& entity, CvxAttrEventInfo& stub)
 {
-    CvxAttrEventInfo* pTable = EventInfo(&entity);
+    CvxAttrEventInfo* pTable = CvxAttrEventInfo::FindOn(&entity);
     if (pTable == nullptr || pTable == &stub || pTable->strNodeType() != stub.strNodeType() ||
         pTable->cElements() != stub.cElements())
         return false;
@@ -338,10 +331,10 @@ CvxEntity* CvxExternProtoHandler::FindDefinition(CvxWorld& fetched) const
 
 bool CvxExternProtoHandler::CheckInterface(CvxEntity& stub, CvxEntity& definition) const
 {
-    CvxAttrEventInfo* pDeclared = EventInfo(&stub);
+    CvxAttrEventInfo* pDeclared = CvxAttrEventInfo::FindOn(&stub);
     if (pDeclared == nullptr)
         return true;
-    CvxAttrEventInfo* pDefined = EventInfo(&definition);
+    CvxAttrEventInfo* pDefined = CvxAttrEventInfo::FindOn(&definition);
     for (int32_t i = 0; i < pDeclared->cElements(); ++i)
     {
         CvxVRMLEvent* pEvent = (*pDeclared)[i];
@@ -399,18 +392,18 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
         delete pStub;
         pCopy->SetstrName(m_strName);
         // The instances made from it from now on carry the declared name as their node type.
-        if (CvxAttrEventInfo* pTable = EventInfo(pCopy))
+        if (CvxAttrEventInfo* pTable = CvxAttrEventInfo::FindOn(pCopy))
             pTable->SetstrNodeType(m_strName);
         for (const CvxEntityID& id : m_aidInstances)
             aidInstances.push_back(id.ID());
         RebindInstances(*pWorld, *pCopy);
         // The instances take the definition's type now, and the typed fields that name them, which let them
         // pass while it was unknown, are checked against it.
-        if (const CvxAttrEventInfo* pDefined = EventInfo(pCopy);
+        if (const CvxAttrEventInfo* pDefined = CvxAttrEventInfo::FindOn(pCopy);
             pDefined != nullptr && pDefined->NodeType() != 0)
         {
             for (int32_t idInstance : aidInstances)
-                if (CvxAttrEventInfo* pTable = EventInfo(pWorld->FindEntity(idInstance)))
+                if (CvxAttrEventInfo* pTable = CvxAttrEventInfo::FindOn(pWorld->FindEntity(idInstance)))
                     pTable->SetNodeType(-pDefined->NodeType());
             CheckFieldsNaming(*pWorld, aidInstances, CvxCore::parcError());
             // Under the world's lock, as the copies are made: the parse of the world may still run.
@@ -425,7 +418,7 @@ CvxExternProtoHandler::EvxBind CvxExternProtoHandler::Bind(CvxWorld& fetched)
 
 void CvxExternProtoHandler::CollectInstances(CvxWorld& world, CvxEntity& stub)
 {
-    CvxAttrEventInfo* pStub = EventInfo(&stub);
+    CvxAttrEventInfo* pStub = CvxAttrEventInfo::FindOn(&stub);
     if (pStub == nullptr)
         return;
     std::set<int32_t> aidKnown;

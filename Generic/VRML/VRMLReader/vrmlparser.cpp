@@ -72,21 +72,9 @@ CvxString Text(const char16_t* psz)
     return CvxString(psz);
 }
 
-CvxString DecimalText(int32_t i)
-{
-    return CvxString::FromLatin1(std::to_string(i));
-}
-
-CvxAttrEventInfo* EventInfo(const CvxEntity* pEntity)
-{
-    if (pEntity == nullptr)
-        return nullptr;
-    return dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()));
-}
-
 CvxAttrEventInfo& EnsureEventInfo(CvxEntity* pEntity)
 {
-    if (CvxAttrEventInfo* pTable = EventInfo(pEntity))
+    if (CvxAttrEventInfo* pTable = CvxAttrEventInfo::FindOn(pEntity))
         return *pTable;
     return *new CvxAttrEventInfo(pEntity);
 }
@@ -316,7 +304,7 @@ int32_t CvxVRMLParser::LookupIdentifier(const CvxConstantString& strText)
         }
         // Fields of the node being read.
         if (!m_stkNodes.empty())
-            if (CvxAttrEventInfo* pTable = EventInfo(m_stkNodes.back()))
+            if (CvxAttrEventInfo* pTable = CvxAttrEventInfo::FindOn(m_stkNodes.back()))
             {
                 const int32_t iIndex = pTable->FindEventIndex(strText);
                 if (iIndex >= 0 && (*pTable)[iIndex] != nullptr)
@@ -328,7 +316,7 @@ int32_t CvxVRMLParser::LookupIdentifier(const CvxConstantString& strText)
     }
     if (m_eLookupMode != evxLookupPlain)
         for (auto it = m_stkProtos.rbegin(); it != m_stkProtos.rend(); ++it)
-            if (CvxAttrEventInfo* pTable = EventInfo(*it))
+            if (CvxAttrEventInfo* pTable = CvxAttrEventInfo::FindOn(*it))
                 if (CvxVRMLEvent* pEvent = pTable->FindEvent(strText))
                 {
                     value.pNode = new CvxParseVRMLField(pEvent, iLine);
@@ -418,7 +406,7 @@ bool CvxVRMLParser::fTakesAnother(CvxParseVRMLTreeNode& list, int32_t cValues, i
     {
         list.SetFull();
         Write(iLine, kError,
-              Text(u"A field holds at most ") + DecimalText(m_cMaxFieldValues) +
+              Text(u"A field holds at most ") + Decimal(m_cMaxFieldValues) +
                   Text(u" values; the values after them are skipped."));
     }
     return false;
@@ -498,7 +486,7 @@ void CvxVRMLParser::DefName(SvxParserLValue& result, SvxParserLValue& name)
         return;
     CvxWriteLock lock(&m_pwldTarget->Lock());
     if (CvxEntity* pHolder = m_pwldTarget->FindEntity(m_pwldTarget->FindID(pName->strName())))
-        pHolder->SetstrName(pName->strName() + DecimalText(pHolder->ID()));
+        pHolder->SetstrName(pName->strName() + Decimal(pHolder->ID()));
     auto* pPlaceholder = new CvxEntity(m_pwldTarget, pName->strName());
     (m_stkScopes.empty() ? m_scopeFile : m_stkScopes.back()).names[pName->strName().UTF8()] =
         pPlaceholder->ID();
@@ -667,14 +655,14 @@ void CvxVRMLParser::ProtoBody(SvxParserLValue& result, SvxParserLValue* pStateme
         ResolveRoutes();
         // Only the body's nodes hang below the definition (the PROTOs and EXTERNPROTOs declared in it lie
         // beside it), so its first child is the body's first node, which stands for its instances.
-        CvxAttrEventInfo* pTable = EventInfo(pProto);
+        CvxAttrEventInfo* pTable = CvxAttrEventInfo::FindOn(pProto);
         for (IvxChildren it(pList.get()); it.This() != nullptr; it.Next())
             if (auto* pValue = dynamic_cast<CvxParseSFNodeValue*>(it.This()))
                 if (CvxEntity* pEntity = m_pwldTarget->FindEntity(pValue->Value().ID()))
                 {
                     pEntity->UnLink();
                     pEntity->LinkLastChild(pProto);
-                    CvxAttrEventInfo* pBodyTable = EventInfo(pEntity);
+                    CvxAttrEventInfo* pBodyTable = CvxAttrEventInfo::FindOn(pEntity);
                     if (pTable != nullptr && pTable->NodeType() == 0 && pBodyTable != nullptr)
                         pTable->SetNodeType(-pBodyTable->NodeType());
                 }
@@ -852,8 +840,8 @@ void CvxVRMLParser::ResolveRoutes()
                   Text(u"Invalid ROUTE destination node ") + strQuoted(route.strDestinationNode));
         if (pSource == nullptr || pDestination == nullptr)
             continue;
-        CvxAttrEventInfo* pSourceTable = EventInfo(pSource);
-        CvxAttrEventInfo* pDestinationTable = EventInfo(pDestination);
+        CvxAttrEventInfo* pSourceTable = CvxAttrEventInfo::FindOn(pSource);
+        CvxAttrEventInfo* pDestinationTable = CvxAttrEventInfo::FindOn(pDestination);
         CvxVRMLEvent* pOut =
             pSourceTable != nullptr ? pSourceTable->FindEventOut(route.strSourceEvent) : nullptr;
         CvxVRMLEvent* pIn = pDestinationTable != nullptr
@@ -1026,7 +1014,7 @@ void CvxVRMLParser::Node(SvxParserLValue& result, SvxParserLValue* pBodyValue)
     }
     CvxEntity* pEntity = DuplicateEntity(pPrototype);
     if (pBody != nullptr)
-        if (CvxAttrEventInfo* pTable = EventInfo(pEntity))
+        if (CvxAttrEventInfo* pTable = CvxAttrEventInfo::FindOn(pEntity))
             ApplyBody(pEntity, *pTable, *pType, *pBody);
     result.pNode = new CvxParseSFNodeValue(pEntity->EntityID(), pType->Position());
     CompleteNode(pEntity, pBody != nullptr);

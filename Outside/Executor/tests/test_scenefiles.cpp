@@ -9,19 +9,14 @@
 #include "arcstdout.h"
 #include "scenestore.h"
 
+#include "support/files.h"
+#include "support/nivrel.h"
+
 #include "Core/io/stream.h"
 #include "Core/io/url.h"
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#ifndef NIVREL_PROGRAM
-#error "NIVREL_PROGRAM names the host program"
-#endif
 
 namespace Quillomere::Test
 {
@@ -198,14 +193,6 @@ TEST_F(SceneFiles, CodeReadFromAFileIsVerifiedAfterRenumbering)
     EXPECT_EQ(Errors(), std::vector<std::string>{kEditedReason});
 }
 
-std::string ReadFile(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST_F(SceneFiles, NivrelConvertReportsTheRejectionAndExitsOne)
 {
     // The file names the executor in its module section, as a world that holds compiled objects does.
@@ -215,25 +202,16 @@ TEST_F(SceneFiles, NivrelConvertReportsTheRejectionAndExitsOne)
     m_pWorld->RegisterModulesResources();
     m_pWorld->AcquireModulesResources();
     ASSERT_TRUE(Compile(kLoop));
-    const std::string strFolder = "/tmp/executor-test-" + std::to_string(::getpid());
-    ASSERT_EQ(::system(("mkdir -p '" + strFolder + "'").c_str()), 0);
-    std::ofstream(strFolder + "/good.qws", std::ios::binary) << Save(*m_pWorld, false);
-    std::ofstream(strFolder + "/edited.qws", std::ios::binary) << EditedLoop(*m_pWorld);
+    const CvxTempFolder folder;
+    folder.Write("good.qws", Save(*m_pWorld, false));
+    folder.Write("edited.qws", EditedLoop(*m_pWorld));
 
-    auto convert = [&](const std::string& strIn, const std::string& strErr)
-    {
-        const std::string strCommand = "'" + std::string(NIVREL_PROGRAM) + "' convert '" + strFolder + "/" +
-                                       strIn + "' '" + strFolder + "/out.qwb' 2>'" + strFolder + "/" +
-                                       strErr + "'";
-        const int iWait = ::system(strCommand.c_str());
-        return WIFEXITED(iWait) ? WEXITSTATUS(iWait) : -1;
-    };
-    EXPECT_EQ(convert("good.qws", "good.err"), 0) << ReadFile(strFolder + "/good.err");
-    EXPECT_EQ(convert("edited.qws", "edited.err"), 1);
-    const std::string strErr = ReadFile(strFolder + "/edited.err");
-    EXPECT_NE(strErr.find("30010"), std::string::npos) << strErr;
-    EXPECT_NE(strErr.find(std::string(kEditedReason).substr(6)), std::string::npos) << strErr;
-    EXPECT_EQ(::system(("rm -rf '" + strFolder + "'").c_str()), 0);
+    const SvxRun good = Nivrel("convert good.qws out.qwb", folder.Path());
+    EXPECT_EQ(good.iStatus, 0) << good.strErr;
+    const SvxRun edited = Nivrel("convert edited.qws out.qwb", folder.Path());
+    EXPECT_EQ(edited.iStatus, 1);
+    EXPECT_NE(edited.strErr.find("30010"), std::string::npos) << edited.strErr;
+    EXPECT_NE(edited.strErr.find(std::string(kEditedReason).substr(6)), std::string::npos) << edited.strErr;
 }
 
 } // namespace

@@ -2,12 +2,11 @@
 // a WAV file converted on its own, and scene files whose clip names a sound the host cannot have.
 #include "speaker_scene.h"
 #include "support/files.h"
-#include "support/programs.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,20 +14,6 @@ namespace Quillomere::Test
 {
 namespace
 {
-
-std::vector<std::string> Lines(const std::string& s)
-{
-    std::vector<std::string> a;
-    std::istringstream in(s);
-    for (std::string strLine; std::getline(in, strLine);)
-        a.push_back(strLine);
-    return a;
-}
-
-SvxRun Nivrel(const std::string& strArgs, const std::string& strFolder = {})
-{
-    return RunCommand(Quote(NIVREL_PROGRAM) + " " + strArgs, strFolder);
-}
 
 bool Has(const std::vector<std::string>& a, const std::string& s)
 {

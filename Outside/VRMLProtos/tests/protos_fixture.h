@@ -52,9 +52,7 @@ inline ::testing::Environment* const g_pProtoModulesEnvironment =
 // The event table of a prototype, or null.
 inline CvxAttrEventInfo* EventTable(const CvxEntity* pEntity)
 {
-    return pEntity != nullptr
-               ? dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()))
-               : nullptr;
+    return CvxAttrEventInfo::FindOn(pEntity);
 }
 
 // The prototype of a node type in a world.

@@ -2,17 +2,13 @@
 // transform's angle in degrees and its position, the shape as its child, the box's size as its scale), and
 // the scene file written from it reads back to the same text.
 #include "support/files.h"
-#include "support/programs.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef NIVREL_PROGRAM
-#error "NIVREL_PROGRAM names the host program"
-#endif
 
 namespace Quillomere::Test
 {
@@ -25,7 +21,7 @@ constexpr const char* kWorld = "#VRML V2.0 utf8\n"
 
 SvxRun Convert(const std::string& strIn, const std::string& strOut)
 {
-    return RunCommand(Quote(NIVREL_PROGRAM) + " convert " + Quote(strIn) + " " + Quote(strOut));
+    return Nivrel("convert " + Quote(strIn) + " " + Quote(strOut));
 }
 
 // The text from the line that names the entity up to the line that names the next one.

@@ -7,7 +7,7 @@
 #include "HostKit/hostoptions.h"
 
 #include "support/files.h"
-#include "support/programs.h"
+#include "support/nivrel.h"
 
 #include "Core/model/description.h"
 #include "Core/model/errorlist.h"
@@ -86,7 +86,7 @@ std::vector<std::string> Dump(const CvxWorld& world)
 
 std::string Convert(const std::string& strIn, const std::string& strOut)
 {
-    const SvxRun run = RunCommand(Quote(NIVREL_PROGRAM) + " convert " + Quote(strIn) + " " + Quote(strOut));
+    const SvxRun run = Nivrel("convert " + Quote(strIn) + " " + Quote(strOut));
     EXPECT_EQ(run.iStatus, 0) << strIn << " -> " << strOut << ": " << run.strErr;
     EXPECT_EQ(run.strErr, "");
     return ReadFile(strOut);

@@ -2,16 +2,13 @@
 // in its "Modules" section and holds vertices, facets and normals, and writes it back byte for byte, in the
 // text form directly and through the binary form.
 #include "support/files.h"
-#include "support/programs.h"
+#include "support/nivrel.h"
 #include "support/scenes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#ifndef NIVREL_PROGRAM
-#error "NIVREL_PROGRAM names the program under test"
-#endif
 #ifndef NIVREL_EXAMPLES_DIR
 #error "NIVREL_EXAMPLES_DIR names the folder of the bundled examples"
 #endif
@@ -29,8 +26,7 @@ protected:
     // nivrel convert IN OUT; its exit status, standard error kept in m_strErr.
     int Convert(const std::string& strIn, const std::string& strOut)
     {
-        const SvxRun run =
-            RunCommand(Quote(NIVREL_PROGRAM) + " convert " + Quote(strIn) + " " + Quote(strOut));
+        const SvxRun run = Nivrel("convert " + Quote(strIn) + " " + Quote(strOut));
         m_strErr = run.strErr;
         return run.iStatus;
     }

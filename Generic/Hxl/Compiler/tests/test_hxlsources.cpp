@@ -2,7 +2,7 @@
 // statics, strings, members, public calls between entities, run-time errors and a saved copy that runs
 // without compiling again.
 #include "compilerfixture.h"
-#include "nivrelcommand.h"
+#include "support/nivrel.h"
 
 #include "support/files.h"
 

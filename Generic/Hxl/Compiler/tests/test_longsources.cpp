@@ -1,7 +1,7 @@
 // Sources far longer or deeper than people write: operator chains, nested brackets, calls, blocks and
 // statements many thousands deep are refused with one message instead of overflowing the stack of the
 // recursive passes, and a function of 100,000 statements compiles.
-#include "nivrelcommand.h"
+#include "support/nivrel.h"
 
 #include "Hxl/Compiler/parser.h"
 

@@ -1,8 +1,8 @@
 // nivrel with the compiler: hxl --check of sources, the registry with the compiler loaded, and a scene file
 // holding an HXL source converted by nivrel.
 #include "compilerfixture.h"
-#include "nivrelcommand.h"
 #include "scenefile.h"
+#include "support/nivrel.h"
 
 #include "support/files.h"
 

@@ -1,7 +1,7 @@
 // Algebraic rewriting of operator expressions: operator trees built by hand in their source form, rewritten,
 // and compared as tree text with the trees of their expected form; the pattern codes and the tree operations
 // on their own; and programs through nivrel hxl, their code and what they compute.
-#include "nivrelcommand.h"
+#include "support/nivrel.h"
 
 #include "Hxl/Compiler/builtinnodes.h"
 #include "Hxl/Compiler/hxlarith.h"

@@ -1,7 +1,7 @@
 // nivrel hxl running sources to their limits: a call that never sleeps stops with a run-time error once its
 // running time takes it past --until, also after it slept and woke, while calls that end in time are not cut
 // short; and a text built by many appends comes out whole.
-#include "nivrelcommand.h"
+#include "support/nivrel.h"
 
 #include "support/files.h"
 

@@ -2,7 +2,7 @@
 // the only statement of a loop or a branch, string and vector variables appended to lists, and copies of the
 // value types. nivrel hxl runs each call; the differential test runs the same programs in both loops.
 #include "compilerfixture.h"
-#include "nivrelcommand.h"
+#include "support/nivrel.h"
 
 #include "support/files.h"
 

@@ -2,7 +2,7 @@
 // switch tables in the static data, break and continue with the destruction code of the blocks they leave,
 // returns; and the messages of statements and of the flow check.
 #include "compilerfixture.h"
-#include "nivrelcommand.h"
+#include "support/nivrel.h"
 
 #include "support/files.h"
 

@@ -12,7 +12,7 @@
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
 
-#include "support/programs.h"
+#include "support/nivrel.h"
 
 #include <set>
 #include <utility>
@@ -233,7 +233,7 @@ TEST(Registration, ForwardedRowsBecomeTheExecutorsOpcodesAndGoAgain)
 
 TEST(Registration, TheHostLoadsTheModuleBesideTheExecutor)
 {
-    const SvxRun run = RunCommand(Quote(NIVREL_PROGRAM) + " registry -v --module executor --module library");
+    const SvxRun run = Nivrel("registry -v --module executor --module library");
     EXPECT_EQ(run.iStatus, 0) << run.strErr;
     EXPECT_NE(run.strOut.find("\nModules/HXLLibrary\n"), std::string::npos);
     EXPECT_NE(run.strErr.find("-- Initialising HXL Library module.\n-- Module registered at "),

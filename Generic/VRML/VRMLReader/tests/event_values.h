@@ -13,9 +13,7 @@ namespace Quillomere::Test
 // The entity's event table, or null (also for a null entity).
 inline CvxAttrEventInfo* EventsOf(const CvxEntity* pEntity)
 {
-    return pEntity != nullptr
-               ? dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()))
-               : nullptr;
+    return CvxAttrEventInfo::FindOn(pEntity);
 }
 
 // The current value of the named event; a value-initialised T when there is no such event.

@@ -1,6 +1,6 @@
 // Tests of the two renderer libraries as the host loads them: their registry entries and their diagnostic
 // lines.
-#include "support/programs.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(RendererLibraries, TheHostListsTheModuleAndItsDescription)
         EXPECT_TRUE(HasLine(quiet.strOut, c.pszDescription)) << quiet.strOut;
         EXPECT_EQ(quiet.strErr.find(c.pszAnnouncement), std::string::npos);
 
-        const SvxRun verbose = RunCommand(Quote(NIVREL_PROGRAM) + " -v registry --module " + c.pszModule);
+        const SvxRun verbose = Nivrel(std::string("-v registry --module ") + c.pszModule);
         EXPECT_EQ(verbose.iStatus, 0);
         const std::regex lines(std::string(c.pszAnnouncement) + "\n-- Module registered at 0x[0-9a-f]+\n");
         EXPECT_TRUE(std::regex_search(verbose.strErr, lines)) << verbose.strErr;

@@ -1,4 +1,5 @@
-// Running the nivrel program under test, with both of its outputs collected and split into lines.
+// Running the nivrel program under test (NIVREL_PROGRAM, which the build of each test program that runs it
+// defines): a command line of arguments, or a list of them with its outputs also split into lines.
 #pragma once
 
 #include "support/programs.h"
@@ -11,10 +12,10 @@
 #error "NIVREL_PROGRAM names the program under test"
 #endif
 
-namespace NivrelTesting
+namespace Quillomere::Test
 {
 
-struct SvxRun : Quillomere::Test::SvxRun
+struct SvxNivrelRun : SvxRun
 {
     std::vector<std::string> astrOutLines;
     std::vector<std::string> astrErrLines;
@@ -29,21 +30,25 @@ inline std::vector<std::string> Lines(const std::string& s)
     return a;
 }
 
-using Quillomere::Test::Quote;
+// Runs nivrel with the arguments, already quoted for the shell, in the folder (the test's own when empty).
+inline SvxRun Nivrel(const std::string& strArguments, const std::string& strFolder = {})
+{
+    return RunCommand(Quote(NIVREL_PROGRAM) + " " + strArguments, strFolder);
+}
 
 // Runs nivrel with the arguments in the folder; strSetUp is shell text run first in the same shell (a umask,
 // a limit, a trap).
-inline SvxRun RunNivrelIn(const std::string& strFolder, const std::vector<std::string>& astrArgs,
-                          const std::string& strSetUp = "")
+inline SvxNivrelRun RunNivrelIn(const std::string& strFolder, const std::vector<std::string>& astrArgs,
+                                const std::string& strSetUp = "")
 {
     std::string strCommand = strSetUp + " " + Quote(NIVREL_PROGRAM);
     for (const std::string& strArg : astrArgs)
         strCommand += " " + Quote(strArg);
-    SvxRun run;
-    static_cast<Quillomere::Test::SvxRun&>(run) = Quillomere::Test::RunCommand(strCommand, strFolder);
+    SvxNivrelRun run;
+    static_cast<SvxRun&>(run) = RunCommand(strCommand, strFolder);
     run.astrOutLines = Lines(run.strOut);
     run.astrErrLines = Lines(run.strErr);
     return run;
 }
 
-} // namespace NivrelTesting
+} // namespace Quillomere::Test
