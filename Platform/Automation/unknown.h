@@ -58,6 +58,7 @@ public:
 
     T* Get() const noexcept { return m_p; }
     T* operator->() const noexcept { return m_p; }
+    T& operator*() const noexcept { return *m_p; }
     explicit operator bool() const noexcept { return m_p != nullptr; }
     friend bool operator==(const CvxComPtr& a, const CvxComPtr& b) noexcept { return a.m_p == b.m_p; }
 
