@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace Quillomere
@@ -52,6 +53,13 @@ public:
     virtual EvxDispResult GetIDsOfNames(std::u16string_view strName, int32_t& iDispId) = 0;
     virtual EvxDispResult Invoke(int32_t iDispId, uint16_t wFlags, SvxDispParams& params,
                                  CvxVariant* pResult) = 0;
+    // The members one after another, for a host that shows them as names of its own: the member after
+    // iAfter (kDispIdUnknown: the first) with its name, or evxFalse after the last. An object that lists none
+    // answers evxNotImpl.
+    virtual EvxDispResult GetNextMember(int32_t /*iAfter*/, int32_t& /*iDispId*/, std::u16string& /*strName*/)
+    {
+        return evxNotImpl;
+    }
 
 protected:
     ~IvxDispatch() = default;
