@@ -16,6 +16,7 @@ namespace
 constexpr SvxDispMember kMembers[] = {
     {1, u"count", EvxDispMemberKind::Property, evxVtEmpty, {}},
     {2, u"note", EvxDispMemberKind::Method, evxVtEmpty, {}},
+    {3, u"self", EvxDispMemberKind::Property, evxVtEmpty, {}},
 };
 constexpr SvxDispInterface kInterface{{}, u"ITestGlobals", u"", false, kMembers};
 
@@ -53,6 +54,8 @@ public:
             count = params.aArgs[0];
         else if (iDispId == 1 && (wFlags & evxDispatchPropertyGet) && pResult)
             *pResult = count;
+        else if (iDispId == 3 && (wFlags & evxDispatchPropertyGet) && pResult)
+            *pResult = CvxVariant::Dispatch(this);
         else if (iDispId == 2 && (wFlags & evxDispatchMethod))
         {
             for (size_t i = 0; i < params.aArgs.size(); ++i)
@@ -107,6 +110,18 @@ TEST(ScriptEngineThread, CallsFunctionsThatChangeTheGlobals)
     // The script's own globals stay its own.
     host.engine.ParseScript(CvxString(u"count = count + calls;"));
     EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(43));
+}
+
+TEST(ScriptEngineThread, MarshalsValuesAndKeepsObjectIdentity)
+{
+    SvxHost host(u"function m() { var a = self, b = self; a.count = 5;\n"
+                 u"  self.note(a === b, b.count, undefined, 3.0, -0, 0.5, 2147483648, b.missing); }");
+    host.engine.CallFunction(CvxString(u"m"));
+    EXPECT_EQ(host.pGlobals->aNoted,
+              (std::vector<CvxVariant>{CvxVariant::Bool(true), CvxVariant::Long(5), CvxVariant(),
+                                       CvxVariant::Long(3), CvxVariant::Double(-0.0), CvxVariant::Double(0.5),
+                                       CvxVariant::Double(2147483648.0), CvxVariant()}));
+    EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(5));
 }
 
 TEST(ScriptEngineThread, ReportsFailuresInTheirTexts)
