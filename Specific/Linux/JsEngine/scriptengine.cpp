@@ -423,27 +423,22 @@ CvxScriptEngine::~CvxScriptEngine()
 
 void CvxScriptEngine::Create(int32_t iLanguage)
 {
-    m_iLanguage = iLanguage;
-    m_thread.Call([this] { DoCreate(); });
+    m_thread.Call([this, iLanguage] { DoCreate(iLanguage); });
 }
 
 void CvxScriptEngine::AddGlobals(IvxDispatch* pGlobals)
 {
-    m_pGlobals = pGlobals;
-    m_thread.Call([this] { DoAddGlobals(); });
+    m_thread.Call([this, pGlobals] { DoAddGlobals(pGlobals); });
 }
 
 void CvxScriptEngine::ParseScript(const CvxConstantString& strText)
 {
-    m_strArgument = strText;
-    m_thread.Call([this] { DoParseScript(); });
+    m_thread.Call([this, &strText] { DoParseScript(strText); });
 }
 
 void CvxScriptEngine::CallFunction(const CvxConstantString& strName, const SvxDispParams& params)
 {
-    m_strArgument = strName;
-    m_pParams = &params;
-    m_thread.Call([this] { DoCallFunction(); });
+    m_thread.Call([this, &strName, &params] { DoCallFunction(strName, params); });
 }
 
 void CvxScriptEngine::Close()
@@ -451,9 +446,9 @@ void CvxScriptEngine::Close()
     m_thread.Call([this] { DoClose(); });
 }
 
-void CvxScriptEngine::DoCreate()
+void CvxScriptEngine::DoCreate(int32_t iLanguage)
 {
-    if (m_pHeap || m_iLanguage != 0)
+    if (m_pHeap || iLanguage != 0)
         throw XvxScriptEngine(CvxString("CoCreateInstance failed"));
     duk_context* ctx = duk_create_heap_default();
     if (!ctx)
@@ -465,10 +460,11 @@ void CvxScriptEngine::DoCreate()
     duk_pop(ctx);
 }
 
-void CvxScriptEngine::DoAddGlobals()
+void CvxScriptEngine::DoAddGlobals(IvxDispatch* pGlobals)
 {
-    if (!m_pHeap || !m_pGlobals)
+    if (!m_pHeap || !pGlobals)
         throw XvxScriptEngine(CvxString("AddNamedItem for Globals failed"));
+    m_pGlobals = pGlobals;
     duk_context* ctx = m_pHeap->pContext;
     // Every member becomes an accessor of the global object, so that the script's own declarations stay
     // ordinary globals beside them. The heap's stash holds the reference that the accessors rely on.
@@ -495,13 +491,12 @@ void CvxScriptEngine::DoAddGlobals()
     duk_pop(ctx);
 }
 
-void CvxScriptEngine::DoParseScript()
+void CvxScriptEngine::DoParseScript(const CvxConstantString& strText)
 {
     if (!m_pHeap)
         throw XvxScriptEngine(CvxString("ParseScriptText failed"));
     duk_context* ctx = m_pHeap->pContext;
-    const std::string text =
-        EngineText(std::u16string_view(m_strArgument.String(), size_t(m_strArgument.Length())));
+    const std::string text = EngineText(std::u16string_view(strText.String(), size_t(strText.Length())));
     duk_push_string(ctx, "script");
     if (duk_pcompile_lstring_filename(ctx, 0, text.data(), text.size()) != 0)
     {
@@ -518,13 +513,12 @@ void CvxScriptEngine::DoParseScript()
     duk_pop(ctx);
 }
 
-void CvxScriptEngine::DoCallFunction()
+void CvxScriptEngine::DoCallFunction(const CvxConstantString& strName, const SvxDispParams& params)
 {
     if (!m_pHeap)
         throw XvxFunctionNotFound();
     duk_context* ctx = m_pHeap->pContext;
-    const std::string name =
-        EngineText(std::u16string_view(m_strArgument.String(), size_t(m_strArgument.Length())));
+    const std::string name = EngineText(std::u16string_view(strName.String(), size_t(strName.Length())));
     duk_push_global_object(ctx);
     duk_get_prop_lstring(ctx, -1, name.data(), name.size());
     if (!duk_is_function(ctx, -1))
@@ -532,7 +526,6 @@ void CvxScriptEngine::DoCallFunction()
         duk_pop_2(ctx);
         throw XvxFunctionNotFound();
     }
-    const SvxDispParams& params = *m_pParams;
     for (size_t i = 0; i < params.aArgs.size(); ++i)
         PushValue(ctx, *params.Arg(i));
     if (duk_pcall(ctx, duk_idx_t(params.aArgs.size())) != 0)

@@ -34,19 +34,18 @@ public:
     void Close();
 
 private:
-    void DoCreate();
-    void DoAddGlobals();
-    void DoParseScript();
-    void DoCallFunction();
+    // The bodies, run on the engine thread. Their arguments travel with the request rather than in members,
+    // so that two threads calling into one host cannot overwrite each other's while the first waits its turn.
+    void DoCreate(int32_t iLanguage);
+    void DoAddGlobals(IvxDispatch* pGlobals);
+    void DoParseScript(const CvxConstantString& strText);
+    void DoCallFunction(const CvxConstantString& strName, const SvxDispParams& params);
     void DoClose();
 
     CvxScriptEngineMarshallingThread& m_thread;
     struct SvxHeap;
     SvxHeap* m_pHeap = nullptr;
-    int32_t m_iLanguage = 0;
-    CvxString m_strArgument;
     CvxComPtr<IvxDispatch> m_pGlobals;
-    const SvxDispParams* m_pParams = nullptr;
 };
 
 } // namespace Quillomere
