@@ -1,11 +1,32 @@
 // The engine thread's loop, the hand-off of one request between a caller and the thread, and its stop.
 #include "JsEngine/marshalling.h"
 
+#include "Core/model/core.h"
+#include "Core/model/errorlist.h"
+
 #include <cstdio>
 #include <string>
 
 namespace Quillomere
 {
+
+void ReportScriptEngineError(const CvxConstantString& strText) noexcept
+{
+    try
+    {
+        if (CvxErrorInterface* pErrors = CvxCore::parcError())
+        {
+            pErrors->WriteError(0, 20000, strText);
+            return;
+        }
+        const std::string strLine = CvxString(strText).Latin1() + "\n";
+        std::fwrite(strLine.data(), 1, strLine.size(), stderr);
+    }
+    catch (...)
+    {
+        // Reporting is the last resort; nothing is left to tell.
+    }
+}
 
 CvxScriptEngineMarshallingThread::CvxScriptEngineMarshallingThread()
     : CvxThread(CvxString("ScriptEngine"), evxPriorityAboveNormal)
@@ -24,8 +45,7 @@ CvxScriptEngineMarshallingThread::~CvxScriptEngineMarshallingThread()
     catch (const XvxException& x)
     {
         // A destructor must not throw: the busy thread is left to end by itself.
-        const std::string strText = "Script engine thread did not end: " + x.strDescription().Latin1() + "\n";
-        std::fwrite(strText.data(), 1, strText.size(), stderr);
+        ReportScriptEngineError(x.strDescription());
     }
 }
 

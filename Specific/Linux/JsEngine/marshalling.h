@@ -33,6 +33,10 @@ public:
     XvxFunctionNotFound() : XvxException(0, "") {}
 };
 
+// Writes a failure that nobody can be thrown to (a destructor's) to the core's error list as one error entry,
+// position 0 and code 20000; to standard error when the core has no list.
+void ReportScriptEngineError(const CvxConstantString& strText) noexcept;
+
 class CvxScriptEngineMarshallingThread : public CvxThread
 {
 public:

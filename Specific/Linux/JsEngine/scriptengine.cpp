@@ -416,8 +416,7 @@ CvxScriptEngine::~CvxScriptEngine()
     }
     catch (const XvxException& x)
     {
-        const std::string strText = "Script engine: " + x.strDescription().Latin1() + "\n";
-        std::fwrite(strText.data(), 1, strText.size(), stderr);
+        ReportScriptEngineError(x.strDescription());
     }
 }
 

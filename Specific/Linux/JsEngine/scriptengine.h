@@ -16,7 +16,8 @@ class CvxScriptEngine
 {
 public:
     explicit CvxScriptEngine(CvxScriptEngineMarshallingThread& thread) noexcept : m_thread(thread) {}
-    // Closes an engine still open; a failure then goes to standard error, as a destructor must not throw.
+    // Closes an engine still open; a failure then goes to the core's error list, as a destructor must not
+    // throw.
     ~CvxScriptEngine();
     CvxScriptEngine(const CvxScriptEngine&) = delete;
     CvxScriptEngine& operator=(const CvxScriptEngine&) = delete;

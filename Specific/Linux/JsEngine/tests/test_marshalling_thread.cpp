@@ -3,6 +3,9 @@
 // at once.
 #include "JsEngine/marshalling.h"
 
+#include "Core/model/core.h"
+#include "Core/model/errorlist.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -134,6 +137,18 @@ TEST(MarshallingThread, StopsAtOnceWhenIdle)
         engine.Call([] {});
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(MarshallingThread, ReportsWhatADestructorCannotThrowAsOneErrorEntry)
+{
+    CvxErrorList errors;
+    CvxCore::SetErrorList(&errors);
+    ReportScriptEngineError(CvxString("Close failed"));
+    CvxCore::SetErrorList(nullptr);
+    ASSERT_EQ(errors.cErrors(), 1);
+    EXPECT_EQ(errors.Position(0), 0);
+    EXPECT_EQ(errors.ErrorCode(0), 20000);
+    EXPECT_EQ(errors.strDescription(0).Latin1(), "Close failed");
 }
 
 } // namespace
