@@ -2,7 +2,7 @@
 // from through its events.
 #pragma once
 
-#include "Controls/dispatch.h"
+#include "Automation/dispatch.h"
 #include "Controls/events.h"
 #include "Controls/window.h"
 

@@ -2,7 +2,7 @@
 // the firing thread, in the order they were connected.
 #pragma once
 
-#include "Controls/dispatch.h"
+#include "Automation/dispatch.h"
 
 #include <cstdint>
 #include <span>

@@ -5,7 +5,7 @@
 // library of a class id through the store.
 #pragma once
 
-#include "Controls/classid.h"
+#include "Automation/classid.h"
 #include "Controls/dialog.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // window, the control's events, and how an item finds the control it fires them through: its own window's.
 #pragma once
 
+#include "Automation/dispatch.h"
 #include "Controls/control.h"
-#include "Controls/dispatch.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // their entries in the settings store, and the count of live objects that says when the module may go.
 #pragma once
 
-#include "Controls/classid.h"
+#include "Automation/classid.h"
 #include "Controls/factory.h"
 #include "Controls/settings.h"
 

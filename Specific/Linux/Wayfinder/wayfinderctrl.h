@@ -12,8 +12,8 @@
 #include "Wayfinder/navlayouts.h"
 #include "Wayfinder/navserver.h"
 
+#include "Automation/dispatch.h"
 #include "Controls/control.h"
-#include "Controls/dispatch.h"
 
 #include <array>
 #include <cstdint>

@@ -1,19 +1,74 @@
-// Automation for controls: the type description of a control's type library (its dispatch interfaces with
-// their properties and methods by dispid, and its creatable classes), and the dispatch base that finds
-// members by name, checks and converts arguments against the description, and calls the control.
+// Dispatch by id: the dispatch interface with its call frame (the arguments in automation's reverse order),
+// the type description that stands for a type library (dispatch interfaces with their properties and methods
+// by dispid, and creatable classes, as constexpr tables), and the dispatch base that finds members by name,
+// checks and converts arguments against the description, and calls the object.
 #pragma once
 
-#include "Controls/classid.h"
-#include "Controls/variant.h"
+#include "Automation/classid.h"
+#include "Automation/variant.h"
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace Quillomere
 {
 
 inline constexpr int32_t kDispIdUnknown = -1;
+// The dispid of the one named argument of a property put.
+inline constexpr int32_t kDispIdPropertyPut = -3;
+// Members that no description lists (an object's own fields, elements by index) are numbered from here.
+inline constexpr int32_t kDispIdFirstDynamic = 100;
+
+// What a call asks of a member; a script engine may ask for a method or a property get at once.
+enum EvxDispatchFlags : uint16_t
+{
+    evxDispatchMethod = 1,
+    evxDispatchPropertyGet = 2,
+    evxDispatchPropertyPut = 4,
+    evxDispatchPropertyPutRef = 8,
+};
+
+// The arguments of one call: positional arguments last to first, as automation passes them, then the named
+// ones (a property put's value is named kDispIdPropertyPut).
+struct SvxDispParams
+{
+    std::span<CvxVariant> aArgs;
+    std::span<const int32_t> aNamedIds;
+
+    // The argument at its position in the member's own order (0 is the first), or null.
+    CvxVariant* Arg(size_t i) const noexcept
+    {
+        return i < aArgs.size() ? &aArgs[aArgs.size() - 1 - i] : nullptr;
+    }
+};
+
+class IvxDispatch : public IvxUnknown
+{
+public:
+    // 1 when the object has a type description, else 0.
+    virtual uint32_t GetTypeInfoCount() = 0;
+    // The dispid of the member of that name, or evxDispUnknownName.
+    virtual EvxDispResult GetIDsOfNames(std::u16string_view strName, int32_t& iDispId) = 0;
+    virtual EvxDispResult Invoke(int32_t iDispId, uint16_t wFlags, SvxDispParams& params,
+                                 CvxVariant* pResult) = 0;
+    // The members one after another, for a host that shows them as names of its own: the member after
+    // iAfter (kDispIdUnknown: the first) with its name, or evxFalse after the last. An object that lists none
+    // answers evxNotImpl.
+    virtual EvxDispResult GetNextMember(int32_t /*iAfter*/, int32_t& /*iDispId*/, std::u16string& /*strName*/)
+    {
+        return evxNotImpl;
+    }
+
+protected:
+    ~IvxDispatch() = default;
+};
+
+// The dispid of a member name read as an element index: a name that begins with a decimal digit gives the
+// number its leading digits spell plus kDispIdFirstDynamic; any other name, or an index too large for a
+// dispid, gives kDispIdUnknown.
+int32_t DispIdOfIndexName(std::u16string_view strName) noexcept;
 
 enum class EvxDispMemberKind : int32_t
 {
@@ -95,6 +150,9 @@ public:
     // Calls the method with the arguments in their declared order; the result (when the method has one and
     // pResult is given) converted to its declared type.
     EvxDispResult Invoke(int32_t iDispId, std::span<const CvxVariant> aArgs, CvxVariant* pResult = nullptr);
+    // The same calls in the dispatch interface's shape: a property get, a property put of the argument
+    // named kDispIdPropertyPut, or a method with the arguments in reverse order.
+    EvxDispResult Invoke(int32_t iDispId, uint16_t wFlags, const SvxDispParams& params, CvxVariant* pResult);
 
 protected:
     virtual CvxVariant OnGetProperty(int32_t iDispId) = 0;

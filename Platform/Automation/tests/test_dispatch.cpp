@@ -1,7 +1,7 @@
 // Automation: the variant's conversions, and dispatch by dispid against a type description: names found
 // without regard to case, arguments counted and converted to their declared types, by-reference parameters
 // taken only as references, results converted back.
-#include "Controls/dispatch.h"
+#include "Automation/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +175,37 @@ TEST(Dispatch, CallsMethodsWithCountedConvertedArguments)
     CvxVariant result;
     EXPECT_EQ(object.Invoke(12, {}, &result), evxDispOk);
     EXPECT_EQ(result, CvxVariant::Short(55));
+}
+
+TEST(Dispatch, AnswersCallsInTheDispatchInterfacesShape)
+{
+    CvxTestObject object;
+    const int32_t aPut[] = {kDispIdPropertyPut};
+    CvxVariant value[] = {CvxVariant::Double(2.6)};
+    EXPECT_EQ(object.Invoke(8, evxDispatchPropertyPut, SvxDispParams{value, aPut}, nullptr), evxDispOk);
+    EXPECT_EQ(object.iMode, 3);
+    // A put needs its one value named as the put's.
+    EXPECT_EQ(object.Invoke(8, evxDispatchPropertyPut, SvxDispParams{value, {}}, nullptr),
+              evxDispBadParamCount);
+    CvxVariant result;
+    EXPECT_EQ(object.Invoke(8, evxDispatchPropertyGet | evxDispatchMethod, SvxDispParams{}, &result),
+              evxDispOk);
+    EXPECT_EQ(result, CvxVariant::Short(3));
+    EXPECT_EQ(object.Invoke(8, evxDispatchPropertyGet, SvxDispParams{value, {}}, &result),
+              evxDispBadParamCount);
+
+    // Arguments arrive last first and reach the object in its own order.
+    std::array<int16_t, 6> ai{};
+    std::vector<CvxVariant> aReversed;
+    for (auto it = ai.rbegin(); it != ai.rend(); ++it)
+        aReversed.push_back(CvxVariant::ShortRef(&*it));
+    const SvxDispParams params{aReversed, {}};
+    EXPECT_EQ(params.Arg(0)->AsShortRef(), &ai[0]);
+    EXPECT_EQ(params.Arg(6), nullptr);
+    EXPECT_EQ(object.Invoke(11, evxDispatchMethod, params, nullptr), evxDispOk);
+    EXPECT_EQ(ai, (std::array<int16_t, 6>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(object.Invoke(11, evxDispatchPropertyGet, params, nullptr), evxDispMemberNotFound);
+    EXPECT_EQ(object.Invoke(77, evxDispatchMethod, params, nullptr), evxDispMemberNotFound);
 }
 
 } // namespace

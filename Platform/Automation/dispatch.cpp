@@ -1,6 +1,7 @@
 // Member look-up and the checked, converting dispatch calls.
-#include "Controls/dispatch.h"
+#include "Automation/dispatch.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Quillomere
@@ -87,6 +88,55 @@ EvxDispResult CvxDispatch::Invoke(int32_t iDispId, std::span<const CvxVariant> a
     if (pResult && pMember->eType != evxVtEmpty)
         return result.ConvertTo(pMember->eType, *pResult);
     return evxDispOk;
+}
+
+EvxDispResult CvxDispatch::Invoke(int32_t iDispId, uint16_t wFlags, const SvxDispParams& params,
+                                  CvxVariant* pResult)
+{
+    const SvxDispMember* pMember = m_description.Find(iDispId);
+    if (!pMember)
+        return evxDispMemberNotFound;
+    if (pMember->eKind == EvxDispMemberKind::Method && (wFlags & evxDispatchMethod))
+    {
+        std::vector<CvxVariant> aArgs(params.aArgs.rbegin(), params.aArgs.rend());
+        return Invoke(iDispId, std::span<const CvxVariant>(aArgs), pResult);
+    }
+    if (pMember->eKind != EvxDispMemberKind::Property)
+        return evxDispMemberNotFound;
+    if (wFlags & (evxDispatchPropertyPut | evxDispatchPropertyPutRef))
+    {
+        if (params.aArgs.size() != 1 || params.aNamedIds.size() != 1 ||
+            params.aNamedIds[0] != kDispIdPropertyPut)
+            return evxDispBadParamCount;
+        return SetProperty(iDispId, params.aArgs[0]);
+    }
+    if (wFlags & evxDispatchPropertyGet)
+    {
+        if (!params.aArgs.empty())
+            return evxDispBadParamCount;
+        CvxVariant value;
+        const EvxDispResult result = GetProperty(iDispId, value);
+        if (result == evxDispOk && pResult)
+            *pResult = std::move(value);
+        return result;
+    }
+    return evxDispMemberNotFound;
+}
+
+int32_t DispIdOfIndexName(std::u16string_view strName) noexcept
+{
+    if (strName.empty() || strName[0] < u'0' || strName[0] > u'9')
+        return kDispIdUnknown;
+    int64_t n = 0;
+    for (char16_t ch : strName)
+    {
+        if (ch < u'0' || ch > u'9')
+            break;
+        n = n * 10 + (ch - u'0');
+        if (n > INT32_MAX - kDispIdFirstDynamic)
+            return kDispIdUnknown;
+    }
+    return int32_t(n) + kDispIdFirstDynamic;
 }
 
 } // namespace Quillomere

@@ -1,5 +1,5 @@
 // Identifiers to and from their text.
-#include "Controls/classid.h"
+#include "Automation/classid.h"
 
 namespace Quillomere
 {

@@ -1,0 +1,187 @@
+// The engine host on its engine thread: a globals object's members are global names of the script, script
+// functions are called by name with marshalled arguments, and engine failures come back as their texts.
+#include "JsEngine/scriptengine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Quillomere
+{
+namespace
+{
+
+constexpr SvxDispMember kMembers[] = {
+    {1, u"count", EvxDispMemberKind::Property, evxVtEmpty, {}},
+    {2, u"note", EvxDispMemberKind::Method, evxVtEmpty, {}},
+    {3, u"self", EvxDispMemberKind::Property, evxVtEmpty, {}},
+};
+constexpr SvxDispInterface kInterface{{}, u"ITestGlobals", u"", false, kMembers};
+
+// Globals with a property "count" and a method "note" that records its arguments.
+class CvxTestGlobals : public CvxComObject<IvxDispatch>
+{
+public:
+    CvxVariant count = CvxVariant::Long(0);
+    std::vector<CvxVariant> aNoted;
+
+    EvxDispResult QueryInterface(const SvxClassId&, void** ppv) override
+    {
+        *ppv = nullptr;
+        return evxNoInterface;
+    }
+    uint32_t GetTypeInfoCount() override { return 1; }
+    EvxDispResult GetIDsOfNames(std::u16string_view strName, int32_t& iDispId) override
+    {
+        iDispId = kInterface.IdOfName(strName);
+        return iDispId == kDispIdUnknown ? evxDispUnknownName : evxDispOk;
+    }
+    EvxDispResult GetNextMember(int32_t iAfter, int32_t& iDispId, std::u16string& strName) override
+    {
+        const size_t i = iAfter == kDispIdUnknown ? 0 : size_t(iAfter);
+        if (i >= std::size(kMembers))
+            return evxFalse;
+        iDispId = kMembers[i].iDispId;
+        strName = kMembers[i].strName;
+        return evxDispOk;
+    }
+    EvxDispResult Invoke(int32_t iDispId, uint16_t wFlags, SvxDispParams& params,
+                         CvxVariant* pResult) override
+    {
+        if (iDispId == 1 && (wFlags & evxDispatchPropertyPut))
+            count = params.aArgs[0];
+        else if (iDispId == 1 && (wFlags & evxDispatchPropertyGet) && pResult)
+            *pResult = count;
+        else if (iDispId == 3 && (wFlags & evxDispatchPropertyGet) && pResult)
+            *pResult = CvxVariant::Dispatch(this);
+        else if (iDispId == 2 && (wFlags & evxDispatchMethod))
+        {
+            for (size_t i = 0; i < params.aArgs.size(); ++i)
+                aNoted.push_back(*params.Arg(i));
+            if (params.aArgs.empty())
+                return evxDispBadParamCount;
+        }
+        else
+            return evxDispMemberNotFound;
+        return evxDispOk;
+    }
+};
+
+std::string TextOf(const std::function<void()>& fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const XvxScriptEngine& x)
+    {
+        return x.strDescription().Latin1();
+    }
+    return "(nothing thrown)";
+}
+
+struct SvxHost
+{
+    CvxScriptEngineMarshallingThread thread;
+    CvxComPtr<CvxTestGlobals> pGlobals{new CvxTestGlobals};
+    CvxScriptEngine engine{thread};
+
+    explicit SvxHost(const char16_t* pszScript)
+    {
+        engine.Create(0);
+        engine.AddGlobals(pGlobals.Get());
+        engine.ParseScript(CvxString(pszScript));
+    }
+};
+
+TEST(ScriptEngineThread, CallsFunctionsThatChangeTheGlobals)
+{
+    SvxHost host(u"var calls = 0;\n"
+                 u"function f(a, b, c) { calls++; count = a + b; note(c, typeof c, 1.5, true, null);\n"
+                 u"  return calls; }\n");
+    CvxVariant aArgs[] = {CvxVariant::String(u"x\u00e9"), CvxVariant::Long(2), CvxVariant::Long(40)};
+    host.engine.CallFunction(CvxString(u"f"), SvxDispParams{aArgs, {}});
+    EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(42));
+    EXPECT_EQ(host.pGlobals->aNoted,
+              (std::vector<CvxVariant>{CvxVariant::String(u"x\u00e9"), CvxVariant::String(u"string"),
+                                       CvxVariant::Double(1.5), CvxVariant::Bool(true), CvxVariant::Null()}));
+    // The script's own globals stay its own.
+    host.engine.ParseScript(CvxString(u"count = count + calls;"));
+    EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(43));
+}
+
+TEST(ScriptEngineThread, MarshalsValuesAndKeepsObjectIdentity)
+{
+    SvxHost host(u"function m() { var a = self, b = self; a.count = 5;\n"
+                 u"  self.note(a === b, b.count, undefined, 3.0, -0, 0.5, 2147483648, b.missing); }");
+    host.engine.CallFunction(CvxString(u"m"));
+    EXPECT_EQ(host.pGlobals->aNoted,
+              (std::vector<CvxVariant>{CvxVariant::Bool(true), CvxVariant::Long(5), CvxVariant(),
+                                       CvxVariant::Long(3), CvxVariant::Double(-0.0), CvxVariant::Double(0.5),
+                                       CvxVariant::Double(2147483648.0), CvxVariant()}));
+    EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(5));
+}
+
+TEST(ScriptEngineThread, ReportsFailuresInTheirTexts)
+{
+    SvxHost host(u"function g() { throw new Error(\"boom\"); }\n"
+                 u"function h() { throw new Error(); }\n"
+                 u"function k() { note(); }\n");
+    EXPECT_THROW(host.engine.CallFunction(CvxString(u"undefinedName")), XvxFunctionNotFound);
+    const std::string strBoom = TextOf([&] { host.engine.CallFunction(CvxString(u"g")); });
+    EXPECT_EQ(strBoom.rfind("Automation exception from ", 0), 0u) << strBoom;
+    EXPECT_NE(strBoom.find("boom"), std::string::npos) << strBoom;
+    const std::string strBare = TextOf([&] { host.engine.CallFunction(CvxString(u"h")); });
+    EXPECT_TRUE(strBare.ends_with("with no description")) << strBare;
+    // A member's failure reaches the script as an error with its code.
+    const std::string strMember = TextOf([&] { host.engine.CallFunction(CvxString(u"k")); });
+    EXPECT_NE(strMember.find("0x8002000E"), std::string::npos) << strMember;
+    const std::string strSyntax = TextOf([&] { host.engine.ParseScript(CvxString(u"function (")); });
+    EXPECT_EQ(strSyntax.rfind("Automation exception from ", 0), 0u) << strSyntax;
+    // The engine stays usable.
+    host.engine.ParseScript(CvxString(u"count = 7;"));
+    EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(7));
+}
+
+TEST(ScriptEngineThread, RefusesWhatItCannotCreate)
+{
+    CvxScriptEngineMarshallingThread thread;
+    CvxScriptEngine engine(thread);
+    EXPECT_EQ(TextOf([&] { engine.Create(1); }), "CoCreateInstance failed");
+    EXPECT_THROW(engine.CallFunction(CvxString(u"f")), XvxFunctionNotFound);
+    EXPECT_EQ(TextOf([&] { engine.ParseScript(CvxString(u"1;")); }), "ParseScriptText failed");
+}
+
+TEST(ScriptEngineThread, ServesTwoCallingThreadsInTurn)
+{
+    SvxHost host(u"function add(n) { count = count + n; }");
+    std::vector<std::thread> aCallers;
+    for (int t = 0; t < 2; ++t)
+        aCallers.emplace_back(
+            [&]
+            {
+                for (int n = 0; n < 50; ++n)
+                {
+                    CvxVariant aArgs[] = {CvxVariant::Long(1)};
+                    host.engine.CallFunction(CvxString(u"add"), SvxDispParams{aArgs, {}});
+                }
+            });
+    for (std::thread& caller : aCallers)
+        caller.join();
+    EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(100));
+}
+
+TEST(ScriptEngineThread, ReleasesTheGlobalsWhenClosed)
+{
+    SvxHost host(u"var x = 1;");
+    EXPECT_GT(host.pGlobals->AddRef(), 2u);
+    host.pGlobals->Release();
+    host.engine.Close();
+    EXPECT_EQ(host.pGlobals->AddRef(), 2u);
+    host.pGlobals->Release();
+}
+
+} // namespace
+} // namespace Quillomere
