@@ -28,43 +28,46 @@ void ReportScriptEngineError(const CvxConstantString& strText) noexcept
     }
 }
 
-CvxScriptEngineMarshallingThread::CvxScriptEngineMarshallingThread()
-    : CvxThread(CvxString("ScriptEngine"), evxPriorityAboveNormal)
+CvxScriptEngineMarshallingThread::CvxScriptEngineMarshallingThread(int32_t iStopMilliseconds)
+    : CvxThread(CvxString("ScriptEngine"), evxPriorityAboveNormal), m_iStopMilliseconds(iStopMilliseconds)
 {
     Start(1);
 }
 
 CvxScriptEngineMarshallingThread::~CvxScriptEngineMarshallingThread()
 {
-    m_fStopEngine = 1;
-    m_semRequest.Up();
+    m_pSlot->fStopEngine = 1;
+    m_pSlot->semRequest.Up();
     try
     {
-        Stop(15000);
+        Stop(m_iStopMilliseconds);
     }
     catch (const XvxException& x)
     {
-        // A destructor must not throw: the busy thread is left to end by itself.
+        // A destructor must not throw: the busy thread is left to end by itself, on the slot it holds.
         ReportScriptEngineError(x.strDescription());
     }
 }
 
 void CvxScriptEngineMarshallingThread::Execute()
 {
-    m_idEngine = std::this_thread::get_id();
+    // Only the slot from here on: once the thread has been abandoned, this object may be gone.
+    const std::shared_ptr<SvxSlot> pSlot = m_pSlot;
+    SvxSlot& slot = *pSlot;
+    slot.idEngine = std::this_thread::get_id();
     for (;;)
     {
-        m_semRequest.Down();
-        if (m_fStopEngine || fStop())
+        slot.semRequest.Down();
+        if (slot.fStopEngine)
             return;
-        if (m_pRequest)
-            RunAndStore(*m_pRequest);
-        m_pRequest = nullptr;
-        m_semDone.Up();
+        if (slot.pRequest)
+            RunAndStore(slot, *slot.pRequest);
+        slot.pRequest = nullptr;
+        slot.semDone.Up();
     }
 }
 
-void CvxScriptEngineMarshallingThread::RunAndStore(const std::function<void()>& fnRequest)
+void CvxScriptEngineMarshallingThread::RunAndStore(SvxSlot& slot, const std::function<void()>& fnRequest)
 {
     try
     {
@@ -72,56 +75,60 @@ void CvxScriptEngineMarshallingThread::RunAndStore(const std::function<void()>& 
     }
     catch (const XvxScriptEngine& x)
     {
-        m_pEngineError = std::make_unique<XvxScriptEngine>(x.strDescription());
+        slot.pEngineError = std::make_unique<XvxScriptEngine>(x.strDescription());
     }
     catch (const XvxFunctionNotFound&)
     {
-        m_pNotFound = std::make_unique<XvxFunctionNotFound>();
+        slot.pNotFound = std::make_unique<XvxFunctionNotFound>();
     }
     catch (...)
     {
-        m_pEngineError = std::make_unique<XvxScriptEngine>(
+        slot.pEngineError = std::make_unique<XvxScriptEngine>(
             CvxString("Unhandled exception in CvxScriptEngineMarshallingThread"));
     }
 }
 
-void CvxScriptEngineMarshallingThread::ThrowStored()
+void CvxScriptEngineMarshallingThread::ThrowStored(SvxSlot& slot)
 {
-    if (m_pEngineError)
+    if (slot.pEngineError)
     {
-        const XvxScriptEngine x = *m_pEngineError;
-        m_pEngineError.reset();
+        const XvxScriptEngine x = *slot.pEngineError;
+        slot.pEngineError.reset();
         throw x;
     }
-    if (m_pNotFound)
+    if (slot.pNotFound)
     {
-        m_pNotFound.reset();
+        slot.pNotFound.reset();
         throw XvxFunctionNotFound();
     }
 }
 
 void CvxScriptEngineMarshallingThread::Call(const std::function<void()>& fnRequest)
 {
-    if (fOnEngineThread())
+    // The caller holds the slot too: a close that abandons a busy engine thread must not free what this
+    // call still waits on.
+    const std::shared_ptr<SvxSlot> pSlot = m_pSlot;
+    SvxSlot& slot = *pSlot;
+    if (std::this_thread::get_id() == slot.idEngine.load())
     {
         // The outer caller holds the turn and waits for this thread: the nested request runs here, with its
         // own error slots so that the outer call's are left alone.
-        auto pEngineError = std::move(m_pEngineError);
-        auto pNotFound = std::move(m_pNotFound);
-        RunAndStore(fnRequest);
-        std::swap(pEngineError, m_pEngineError);
-        std::swap(pNotFound, m_pNotFound);
+        auto pEngineError = std::move(slot.pEngineError);
+        auto pNotFound = std::move(slot.pNotFound);
+        RunAndStore(slot, fnRequest);
+        std::swap(pEngineError, slot.pEngineError);
+        std::swap(pNotFound, slot.pNotFound);
         if (pEngineError)
             throw XvxScriptEngine(*pEngineError);
         if (pNotFound)
             throw XvxFunctionNotFound();
         return;
     }
-    CvxEnterCriticalSection turn(&m_csCallers);
-    m_pRequest = &fnRequest;
-    m_semRequest.Up();
-    m_semDone.Down();
-    ThrowStored();
+    CvxEnterCriticalSection turn(&slot.csCallers);
+    slot.pRequest = &fnRequest;
+    slot.semRequest.Up();
+    slot.semDone.Down();
+    ThrowStored(slot);
 }
 
 } // namespace Quillomere

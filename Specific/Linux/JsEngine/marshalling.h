@@ -40,9 +40,10 @@ void ReportScriptEngineError(const CvxConstantString& strText) noexcept;
 class CvxScriptEngineMarshallingThread : public CvxThread
 {
 public:
-    // Starts the thread at once, at priority above normal.
-    CvxScriptEngineMarshallingThread();
-    // Stops the thread, waiting up to 15000 ms; a thread that does not end then is reported and left.
+    // Starts the thread at once, at priority above normal. The destructor waits iStopMilliseconds for it.
+    explicit CvxScriptEngineMarshallingThread(int32_t iStopMilliseconds = 15000);
+    // Stops the thread; a thread that does not end in time (a script busy for ever) is reported and left to
+    // end by itself. It then touches only the hand-off slot it shares, which outlives this object.
     ~CvxScriptEngineMarshallingThread() override;
 
     // Runs the request on the engine thread and returns when it is done, throwing again what it raised: an
@@ -52,24 +53,33 @@ public:
     // wait for ever.
     void Call(const std::function<void()>& fnRequest);
 
-    bool fOnEngineThread() const noexcept { return std::this_thread::get_id() == m_idEngine.load(); }
+    bool fOnEngineThread() const noexcept { return std::this_thread::get_id() == m_pSlot->idEngine.load(); }
 
 protected:
     void Execute() override;
 
 private:
-    // Runs the request and stores what it raised in the error slots.
-    void RunAndStore(const std::function<void()>& fnRequest);
-    void ThrowStored();
+    // Everything the engine thread and a waiting caller touch. Both hold it, so that an engine thread
+    // abandoned at close, and the caller it still serves, go on with live semaphores after the object is
+    // gone.
+    struct SvxSlot
+    {
+        const std::function<void()>* pRequest = nullptr;
+        CvxCriticalSection csCallers;
+        CvxSemaphore semRequest;
+        CvxSemaphore semDone;
+        std::atomic<int32_t> fStopEngine{0};
+        std::unique_ptr<XvxScriptEngine> pEngineError;
+        std::unique_ptr<XvxFunctionNotFound> pNotFound;
+        std::atomic<std::thread::id> idEngine{};
+    };
 
-    const std::function<void()>* m_pRequest = nullptr;
-    CvxCriticalSection m_csCallers;
-    CvxSemaphore m_semRequest;
-    CvxSemaphore m_semDone;
-    std::atomic<int32_t> m_fStopEngine{0};
-    std::unique_ptr<XvxScriptEngine> m_pEngineError;
-    std::unique_ptr<XvxFunctionNotFound> m_pNotFound;
-    std::atomic<std::thread::id> m_idEngine{};
+    // Runs the request and stores what it raised in the slot's error slots.
+    static void RunAndStore(SvxSlot& slot, const std::function<void()>& fnRequest);
+    static void ThrowStored(SvxSlot& slot);
+
+    const std::shared_ptr<SvxSlot> m_pSlot = std::make_shared<SvxSlot>();
+    const int32_t m_iStopMilliseconds;
 };
 
 } // namespace Quillomere

@@ -139,6 +139,40 @@ TEST(MarshallingThread, StopsAtOnceWhenIdle)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST(MarshallingThread, AThreadHeldBusyAtCloseIsLeftAndFinishesOnLiveState)
+{
+    CvxErrorList errors;
+    CvxCore::SetErrorList(&errors);
+    CvxSemaphore semStarted;
+    CvxSemaphore semRelease;
+    std::atomic<int> iRan{0};
+    auto pEngine = std::make_unique<CvxScriptEngineMarshallingThread>(50);
+    std::thread caller(
+        [&]
+        {
+            pEngine->Call(
+                [&]
+                {
+                    semStarted.Up();
+                    semRelease.Down();
+                    iRan = 1;
+                });
+        });
+    semStarted.Down();
+    // The request holds the engine thread past the close's wait: the object goes, the thread stays.
+    pEngine.reset();
+    EXPECT_EQ(errors.cErrors(), 1);
+    EXPECT_EQ(iRan, 0);
+    // Finishing the request hands its end to the waiting caller and lets the thread end, all on memory that
+    // is still alive (the sanitizer builds see any touch of the freed object).
+    semRelease.Up();
+    caller.join();
+    EXPECT_EQ(iRan, 1);
+    // Give the abandoned thread its last steps before the test's locals go.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CvxCore::SetErrorList(nullptr);
+}
+
 TEST(MarshallingThread, ReportsWhatADestructorCannotThrowAsOneErrorEntry)
 {
     CvxErrorList errors;
