@@ -28,6 +28,8 @@ enum EvxDispatchFlags : uint16_t
     evxDispatchPropertyGet = 2,
     evxDispatchPropertyPut = 4,
     evxDispatchPropertyPutRef = 8,
+    // The script's new operator on the object (asked of dispid 0 through IvxDispatchEx::InvokeEx).
+    evxDispatchConstruct = 0x4000,
 };
 
 // The arguments of one call: positional arguments last to first, as automation passes them, then the named
@@ -63,6 +65,22 @@ public:
 
 protected:
     ~IvxDispatch() = default;
+};
+
+// Objects that a script may construct from with its new operator (the value types' constructors): a host
+// asks for this interface once, when it first shows the object, and passes every new to InvokeEx.
+inline constexpr SvxClassId kIidDispatchEx{
+    {0x5B, 0x1E, 0x7A, 0x10, 0x3C, 0x2D, 0x4E, 0x61, 0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03}};
+
+class IvxDispatchEx : public IvxDispatch
+{
+public:
+    // A construct call is dispid 0 with evxDispatchConstruct; the new object is the dispatch result.
+    virtual EvxDispResult InvokeEx(int32_t iDispId, uint16_t wFlags, SvxDispParams& params,
+                                   CvxVariant* pResult) = 0;
+
+protected:
+    ~IvxDispatchEx() = default;
 };
 
 // The dispid of a member name read as an element index: a name that begins with a decimal digit gives the

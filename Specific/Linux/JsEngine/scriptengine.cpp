@@ -318,6 +318,47 @@ duk_ret_t TrapHas(duk_context* ctx)
     return 1;
 }
 
+// The construct trap, construct(target, arguments, newTarget): the script's new operator on the object
+// becomes the object's construct call, whose result is the new object.
+duk_ret_t TrapConstruct(duk_context* ctx)
+{
+    IvxDispatch* p = HandlerDispatch(ctx);
+    IvxDispatchEx* pEx = nullptr;
+    EvxDispResult e = evxDispMemberNotFound;
+    {
+        std::vector<CvxVariant> aArgs;
+        const auto cArgs = duk_uarridx_t(duk_get_length(ctx, 1));
+        for (duk_uarridx_t i = cArgs; i-- > 0;)
+        {
+            duk_get_prop_index(ctx, 1, i);
+            aArgs.push_back(ValueAt(ctx, -1));
+            duk_pop(ctx);
+        }
+        if (p && p->QueryInterface(kIidDispatchEx, reinterpret_cast<void**>(&pEx)) == evxDispOk && pEx)
+        {
+            SvxDispParams params{aArgs, {}};
+            CvxVariant result;
+            e = pEx->InvokeEx(0, evxDispatchConstruct, params, &result);
+            pEx->Release();
+            if (e == evxDispOk)
+                PushValue(ctx, result);
+        }
+    }
+    if (e != evxDispOk)
+        ThrowDispatchError(ctx, e);
+    return 1;
+}
+
+// The target of a constructor object's proxy: a function, since only those take new; called without new it
+// is no function of the script's.
+duk_ret_t ConstructorCalledPlainly(duk_context* ctx)
+{
+    (void)duk_type_error(ctx, "not callable without new");
+    for (;;)
+    {
+    }
+}
+
 // Accessors of a global member name: the function carries the object and the dispid.
 duk_ret_t GlobalGet(duk_context* ctx)
 {
@@ -344,7 +385,7 @@ duk_ret_t FinalizeHandler(duk_context* ctx)
 }
 
 // A handler over the dispatch object (which it holds a reference on) on the stack top.
-void PushHandler(duk_context* ctx, IvxDispatch* p)
+void PushHandler(duk_context* ctx, IvxDispatch* p, bool fConstructs)
 {
     duk_push_object(ctx);
     p->AddRef();
@@ -356,6 +397,11 @@ void PushHandler(duk_context* ctx, IvxDispatch* p)
     duk_put_prop_string(ctx, -2, "set");
     duk_push_c_function(ctx, TrapHas, 2);
     duk_put_prop_string(ctx, -2, "has");
+    if (fConstructs)
+    {
+        duk_push_c_function(ctx, TrapConstruct, 3);
+        duk_put_prop_string(ctx, -2, "construct");
+    }
     duk_push_c_function(ctx, FinalizeHandler, 1);
     duk_set_finalizer(ctx, -2);
 }
@@ -374,10 +420,20 @@ void PushDispatch(duk_context* ctx, IvxDispatch* p)
         return;
     }
     duk_pop(ctx);
-    duk_push_object(ctx); // target
+    // An object that constructs shows as a function, as only a function's proxy takes new; any other stays
+    // an object to the script's typeof.
+    IvxDispatchEx* pEx = nullptr;
+    const bool fConstructs =
+        p->QueryInterface(kIidDispatchEx, reinterpret_cast<void**>(&pEx)) == evxDispOk && pEx;
+    if (pEx)
+        pEx->Release();
+    if (fConstructs)
+        duk_push_c_function(ctx, ConstructorCalledPlainly, DUK_VARARGS); // target
+    else
+        duk_push_object(ctx); // target
     duk_push_pointer(ctx, p);
     duk_put_prop_string(ctx, -2, kDispatchKey);
-    PushHandler(ctx, p);
+    PushHandler(ctx, p, fConstructs);
     duk_push_proxy(ctx, 0);
     duk_dup(ctx, -1);
     duk_put_prop_string(ctx, -3, key);

@@ -17,6 +17,7 @@ constexpr SvxDispMember kMembers[] = {
     {1, u"count", EvxDispMemberKind::Property, evxVtEmpty, {}},
     {2, u"note", EvxDispMemberKind::Method, evxVtEmpty, {}},
     {3, u"self", EvxDispMemberKind::Property, evxVtEmpty, {}},
+    {4, u"Maker", EvxDispMemberKind::Property, evxVtEmpty, {}},
 };
 constexpr SvxDispInterface kInterface{{}, u"ITestGlobals", u"", false, kMembers};
 
@@ -26,6 +27,7 @@ class CvxTestGlobals : public CvxComObject<IvxDispatch>
 public:
     CvxVariant count = CvxVariant::Long(0);
     std::vector<CvxVariant> aNoted;
+    CvxComPtr<IvxDispatch> pMaker;
 
     EvxDispResult QueryInterface(const SvxClassId&, void** ppv) override
     {
@@ -56,6 +58,8 @@ public:
             *pResult = count;
         else if (iDispId == 3 && (wFlags & evxDispatchPropertyGet) && pResult)
             *pResult = CvxVariant::Dispatch(this);
+        else if (iDispId == 4 && (wFlags & evxDispatchPropertyGet) && pResult)
+            *pResult = CvxVariant::Dispatch(pMaker.Get());
         else if (iDispId == 2 && (wFlags & evxDispatchMethod))
         {
             for (size_t i = 0; i < params.aArgs.size(); ++i)
@@ -65,6 +69,49 @@ public:
         }
         else
             return evxDispMemberNotFound;
+        return evxDispOk;
+    }
+};
+
+// A constructor: the script's new makes globals whose count is the sum of the integral arguments; a
+// non-integral argument is a type mismatch.
+class CvxTestMaker : public CvxComObject<IvxDispatchEx>
+{
+public:
+    std::vector<std::pair<int32_t, uint16_t>> aCalls;
+
+    EvxDispResult QueryInterface(const SvxClassId& iid, void** ppv) override
+    {
+        if (iid == kIidDispatchEx)
+        {
+            AddRef();
+            *ppv = static_cast<IvxDispatchEx*>(this);
+            return evxDispOk;
+        }
+        *ppv = nullptr;
+        return evxNoInterface;
+    }
+    uint32_t GetTypeInfoCount() override { return 0; }
+    EvxDispResult GetIDsOfNames(std::u16string_view, int32_t& iDispId) override
+    {
+        iDispId = kDispIdUnknown;
+        return evxDispUnknownName;
+    }
+    EvxDispResult Invoke(int32_t, uint16_t, SvxDispParams&, CvxVariant*) override { return evxNotImpl; }
+    EvxDispResult InvokeEx(int32_t iDispId, uint16_t wFlags, SvxDispParams& params,
+                           CvxVariant* pResult) override
+    {
+        aCalls.emplace_back(iDispId, wFlags);
+        int32_t iSum = 0;
+        for (size_t i = 0; i < params.aArgs.size(); ++i)
+        {
+            if (params.Arg(i)->Type() != evxVtI4)
+                return evxDispTypeMismatch;
+            iSum = iSum * 10 + params.Arg(i)->AsLong();
+        }
+        auto* pMade = new CvxTestGlobals;
+        pMade->count = CvxVariant::Long(iSum);
+        *pResult = CvxVariant::Dispatch(pMade);
         return evxDispOk;
     }
 };
@@ -122,6 +169,32 @@ TEST(ScriptEngineThread, MarshalsValuesAndKeepsObjectIdentity)
                                        CvxVariant::Long(3), CvxVariant::Double(-0.0), CvxVariant::Double(0.5),
                                        CvxVariant::Double(2147483648.0), CvxVariant()}));
     EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(5));
+}
+
+TEST(ScriptEngineThread, NewOnAConstructorObjectIsItsConstructCall)
+{
+    CvxComPtr<CvxTestMaker> pMaker(new CvxTestMaker);
+    SvxHost host(
+        u"function typeErrorOf(f) { try { f(); } catch (e) { return e instanceof TypeError; } return false; "
+        u"}\n"
+        u"function make() { var v = new Maker(4, 2);\n"
+        u"  note(v.count, typeof Maker, typeof v, typeof self, new Maker() === new Maker(),\n"
+        u"       typeErrorOf(function () { Maker(1); }), typeErrorOf(function () { new self(); })); }\n"
+        u"function wrong() { new Maker(1.5); }\n");
+    host.pGlobals->pMaker = pMaker.Get();
+    host.engine.CallFunction(CvxString(u"make"));
+    // Arguments in the script's order (4 then 2), each new a script object of its own; a constructor called
+    // without new, and new on an object that does not construct, are the script's type errors.
+    EXPECT_EQ(
+        host.pGlobals->aNoted,
+        (std::vector<CvxVariant>{CvxVariant::Long(42), CvxVariant::String(u"function"),
+                                 CvxVariant::String(u"object"), CvxVariant::String(u"object"),
+                                 CvxVariant::Bool(false), CvxVariant::Bool(true), CvxVariant::Bool(true)}));
+    ASSERT_EQ(pMaker->aCalls.size(), 3u);
+    EXPECT_EQ(pMaker->aCalls[0], (std::pair<int32_t, uint16_t>{0, evxDispatchConstruct}));
+    // The construct call's failure reaches the script as an error with its code.
+    const std::string strText = TextOf([&] { host.engine.CallFunction(CvxString(u"wrong")); });
+    EXPECT_NE(strText.find("0x80020005"), std::string::npos) << strText;
 }
 
 TEST(ScriptEngineThread, ReportsFailuresInTheirTexts)
