@@ -325,7 +325,7 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
         ApplyConversion(*pNode, field, *pOwner, pValue, NodeTable());
         break;
     }
-    if (PlacesTransform(*pNode, field))
+    if (field.adapter.fPlaces)
         PlaceTransform(*pNode, *pOwner, NodeTable());
     Evaluate(*pNode, *pOwner);
 }
