@@ -3,6 +3,7 @@
 // the dialogs draw on, and the alert box and engine menu that the engine shares with the shell.
 #pragma once
 
+#include "Dialogs/dialoginput.h"
 #include "Dialogs/resource.h"
 
 #include <array>
@@ -14,6 +15,7 @@ namespace Quillomere
 {
 
 class ShellServices;
+class Clock;
 
 // Where the dialogs draw: rectangles in a palette index with a run code (6 plain, 7 alternative fill) and
 // strings in fixed-width cells of a font.
@@ -320,6 +322,21 @@ public:
     // The dialog's first selectable default item (flag 0x8) by item number, -1 when none.
     int32_t FindDefaultItem(int32_t iDialog);
 
+    // Input for the dialog loop, read against the engine's clock.
+    DialogInput* pInput = nullptr;
+    Clock* pClock = nullptr;
+    DialogTiming timing;
+    // The owner group stamped into every dialog opened while it is set: the previous group.
+    uint8_t SetDialogGroup(uint8_t uGroup);
+    // True for indices outside the open dialogs, else whether the dialog belongs to the current group.
+    bool DialogInGroup(int32_t iDialog);
+    // One dialog event from the keyboard and the pointer: a waiting key, a press, click, double click or
+    // release, an auto-repeat, a move, or the pointer leaving or entering a region (kind 1: nothing new;
+    // 0: the dialog concerned is outside the current group).
+    DialogEvent PollDialogEvent();
+    // The region under a position: the top-most dialog whose root contains it, its items' children first.
+    void HitTest(PointerRecord& pointer);
+
     // The alert box and the engine menu.
     int32_t ShowAlert(const char* pszMessage, int32_t iCaptionType, int32_t iKind);
     bool AlertShowing() const { return m_bAlertShowing; }
@@ -332,6 +349,15 @@ public:
 
 private:
     DataArea DataFor() const;
+    bool HitItem(OpenDialog& entry, int32_t n, PointerRecord& pointer, size_t& cSteps);
+    uint8_t m_uGroup = 0;
+    PointerRecord m_pointer, m_press, m_lastClick;
+    struct RepeatRecord
+    {
+        int16_t iButtons = 0, iDialog = -1, iItem = 0, iRegion = 0;
+        uint32_t uTime = 0;
+        int32_t cRepeats = 0;
+    } m_repeat;
     int32_t ItemDataOffset(const ResourceBlock& block, uint32_t item) const;
     int32_t m_cSends = 0;
     // Where the walk of the current item's children stands: the item number given last and the steps taken.

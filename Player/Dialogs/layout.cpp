@@ -399,7 +399,8 @@ int32_t DialogSystem::OpenDialogRecord(ResourceBlock& block, uint32_t dialog, Da
     entry.dialog = dialog;
     entry.states = std::move(states);
     entry.data = data;
-    entry.uFlags = static_cast<uint32_t>(GetItemField(block, dialog, 12)) & 0xFFF;
+    entry.uFlags = (static_cast<uint32_t>(GetItemField(block, dialog, 12)) & 0xFFF) |
+                   (static_cast<uint32_t>(m_uGroup & 0xF) << 12);
     open.push_back(std::move(entry));
     int32_t iDialog = static_cast<int32_t>(open.size());
     for (int32_t i = 0; i < static_cast<int32_t>(open.back().states.size()); ++i)
