@@ -334,6 +334,21 @@ public:
     // release, an auto-repeat, a move, or the pointer leaving or entering a region (kind 1: nothing new;
     // 0: the dialog concerned is outside the current group).
     DialogEvent PollDialogEvent();
+    // Opens the named dialog (user resources first) over the focus dialog and runs the dialog loop until
+    // an item answers: the answer, 0x58000002 when the dialog cannot open or the shell closes the loop, -1
+    // when the loop returned without one (outside a frame, or a non-modal dialog after one event). An
+    // empty or null name opens nothing and runs one pass over the open dialogs.
+    int32_t OpenDialogue(const char* pszName);
+    // Whether OpenDialogue may loop here (clear: the dialog stays open for the frame's own passes).
+    bool bInFrame = true;
+    // The shell's messages, pumped once a pass; false ends the loop as a cancel.
+    std::function<bool()> pumpMessages;
+    // The time a pass with nothing new waits on the clock before polling again.
+    uint32_t uIdleMs = 10;
+    // The next OpenDialogue opens its dialog as a child of the focus dialog.
+    void OpenNextAsChild() { m_bOpenNextAsChild = true; }
+    // Delivers an event to the focus item: 1 nothing more, 2 the loop repeats, 3 the focus item activates.
+    int32_t DeliverFocusEvent(DialogEvent& event);
     // The region under a position: the top-most dialog whose root contains it, its items' children first.
     void HitTest(PointerRecord& pointer);
 
@@ -351,6 +366,9 @@ private:
     DataArea DataFor() const;
     bool HitItem(OpenDialog& entry, int32_t n, PointerRecord& pointer, size_t& cSteps);
     uint8_t m_uGroup = 0;
+    bool m_bOpenNextAsChild = false;
+    // Activates an item of an open dialog: opens the dialog it names, or answers; true when the loop ends.
+    bool ActivateItem(int32_t iDialog, int32_t iItem, int32_t& iAnswer);
     PointerRecord m_pointer, m_press, m_lastClick;
     struct RepeatRecord
     {
