@@ -33,6 +33,10 @@ public:
     virtual void FontMetrics(int16_t font, int32_t& cx, int32_t& cy) = 0;
     // An image of one palette index per pixel at (x, y); pixel 0 is transparent.
     virtual void Image(int32_t x, int32_t y, int32_t cx, int32_t cy, const uint8_t* pb) = 0;
+    // The pixels of a rectangle (inclusive corners, the part on the surface), row by row, and writing such
+    // pixels back exactly; a surface that keeps no pixels reads nothing.
+    virtual std::vector<uint8_t> ReadPixels(int32_t, int32_t, int32_t, int32_t) { return {}; }
+    virtual void WritePixels(int32_t, int32_t, int32_t, int32_t, const std::vector<uint8_t>&) {}
 };
 
 // An image of a sprite block: its size and one palette index per pixel, row by row.
@@ -105,6 +109,12 @@ struct OpenDialog
     int16_t iFocusItem = 0;
     uint32_t uFlags = 0;
     DataArea data;
+    // The pixels under the dialog while it is on the screen (none with dialog flag 0x2), and its own
+    // pixels while it is lifted off to uncover a dialog below it.
+    std::vector<uint8_t> savedBackground;
+    bool bHasBackground = false;
+    std::vector<uint8_t> liftedImage;
+    bool bLifted = false;
 };
 
 inline constexpr int32_t kMaxOpenDialogs = 6;
@@ -243,6 +253,11 @@ public:
     // fit the table, or a second dialog naming it as its child, is an internal error.
     void UnlinkDialogEntry(int32_t iDialog);
     void DrawDialog(int32_t iDialog);
+    // Stacking: lifting a dialog off the screen first lifts the on-screen dialogs above it that overlap it
+    // (the top-most first), keeps its pixels and puts its saved background back; putting the lifted
+    // dialogs back, lowest first, saves the background under each anew and writes its pixels back.
+    void LiftDialog(int32_t iDialog, std::vector<int32_t>& lifted);
+    void PutBackDialogs(std::vector<int32_t>& lifted);
     // Sends an input event to an item of an open dialog; the handler's result. Transient dialog flags are
     // cleared first.
     int32_t SendInput(int32_t iDialog, int32_t iItem, DialogEvent& event);
