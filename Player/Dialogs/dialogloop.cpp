@@ -18,6 +18,15 @@ constexpr int32_t kAnswerOutside = 0x5400000A;
 int32_t DialogSystem::DeliverFocusEvent(DialogEvent& e)
 {
     OpenDialog* pEntry = Entry(iFocusDialog);
+    if (pEntry && (pEntry->uFlags & 0x8))
+    {
+        // A dialog that comes to the top when it takes input; the event's target follows it.
+        bool bTarget = e.iTargetDialog == iFocusDialog;
+        int32_t iTop = BringDialogToTop(iFocusDialog);
+        if (bTarget)
+            e.iTargetDialog = static_cast<int16_t>(iTop);
+        pEntry = Entry(iFocusDialog);
+    }
     if (!pEntry || iFocusItem < 0 || iFocusItem >= static_cast<int32_t>(pEntry->states.size()) ||
         pEntry->states[iFocusItem].item == kNoRecord)
         return 1;

@@ -258,6 +258,9 @@ public:
     // dialogs back, lowest first, saves the background under each anew and writes its pixels back.
     void LiftDialog(int32_t iDialog, std::vector<int32_t>& lifted);
     void PutBackDialogs(std::vector<int32_t>& lifted);
+    // Moves a dialog to the top of the stack, on the screen and in the table, renumbering every link, the
+    // focus, the caret owner and the previous pointer target: the new index (0 when not open).
+    int32_t BringDialogToTop(int32_t iDialog);
     // Sends an input event to an item of an open dialog; the handler's result. Transient dialog flags are
     // cleared first.
     int32_t SendInput(int32_t iDialog, int32_t iItem, DialogEvent& event);

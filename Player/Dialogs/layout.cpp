@@ -477,6 +477,40 @@ void DialogSystem::LiftDialog(int32_t iDialog, std::vector<int32_t>& lifted)
     lifted.push_back(iDialog);
 }
 
+int32_t DialogSystem::BringDialogToTop(int32_t iDialog)
+{
+    if (!Entry(iDialog))
+        return 0;
+    int32_t n = static_cast<int32_t>(open.size());
+    std::vector<int32_t> lifted;
+    LiftDialog(iDialog, lifted);
+    lifted.erase(std::remove(lifted.begin(), lifted.end(), iDialog), lifted.end());
+    PutBackDialogs(lifted);
+    lifted.push_back(iDialog);
+    PutBackDialogs(lifted);
+    if (iDialog == n)
+        return n;
+    auto renumber = [iDialog, n](int16_t& i)
+    {
+        if (i == iDialog)
+            i = static_cast<int16_t>(n);
+        else if (i > iDialog && i <= n)
+            --i;
+    };
+    OpenDialog moved = std::move(open[iDialog - 1]);
+    open.erase(open.begin() + (iDialog - 1));
+    open.push_back(std::move(moved));
+    for (OpenDialog& entry : open)
+    {
+        renumber(entry.iParent);
+        renumber(entry.iChild);
+    }
+    renumber(iFocusDialog);
+    renumber(iCaretDialog);
+    renumber(m_pointer.iDialog);
+    return n;
+}
+
 void DialogSystem::PutBackDialogs(std::vector<int32_t>& lifted)
 {
     std::sort(lifted.begin(), lifted.end());

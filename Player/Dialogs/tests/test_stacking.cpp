@@ -84,5 +84,34 @@ TEST(Stacking, TopDialogClosesToThePixelsUnderItAndOneWithoutABackgroundLeavesIt
     EXPECT_NE(bench.Pixel(5, 5), base[5 * 320 + 5]);
 }
 
+TEST(Stacking, BroughtToTopTheDialogLiesOverTheOthersWithEveryLinkRenumbered)
+{
+    StackBench bench;
+    DialogSystem& s = bench.system;
+    int32_t iA = bench.Open("A");
+    int32_t iB = bench.Open("B");
+    bench.Open("C");
+    // B is A's child; the focus and the caret are in A.
+    s.Entry(iA)->iChild = static_cast<int16_t>(iB);
+    s.Entry(iB)->iParent = static_cast<int16_t>(iA);
+    ASSERT_TRUE(s.SetFocus(iA, 1));
+    s.iCaretDialog = static_cast<int16_t>(iA);
+    s.iCaretItem = 1;
+
+    EXPECT_EQ(s.BringDialogToTop(iA), 3);
+    EXPECT_EQ(s.GetItemString(bench.block, s.Entry(3)->dialog, 9), std::string("A"));
+    EXPECT_EQ(
+        (std::array<int32_t, 4>{s.Entry(3)->iChild, s.Entry(1)->iParent, s.iFocusDialog, s.iCaretDialog}),
+        (std::array<int32_t, 4>{1, 3, 3, 3}));
+    EXPECT_EQ(s.Entry(2)->iParent, 0) << "C stays top-level";
+
+    // The screen is what opening B, C and then A gives.
+    StackBench expected;
+    expected.Open("B");
+    expected.Open("C");
+    expected.Open("A");
+    EXPECT_EQ(bench.Screen(), expected.Screen());
+}
+
 } // namespace
 } // namespace Quillomere::Test
