@@ -210,4 +210,32 @@ int32_t DialogSystem::OpenDialogue(const char* pszName)
     return iAnswer;
 }
 
+std::optional<std::vector<DialogSystem::SavedDialog>> DialogSystem::SaveAndCloseDialogs()
+{
+    std::vector<SavedDialog> saved;
+    for (int32_t d = 1; d <= static_cast<int32_t>(open.size()); ++d)
+    {
+        const OpenDialog& entry = open[d - 1];
+        const char* psz = GetItemString(*entry.pBlock, entry.dialog, 9);
+        if (entry.iParent == 0 && psz && std::strlen(psz) < 20)
+            saved.push_back({psz, entry.data});
+    }
+    while (!open.empty())
+        if (!CloseDialogue(static_cast<int32_t>(open.size())))
+            return std::nullopt;
+    return saved;
+}
+
+bool DialogSystem::ReopenDialogs(const std::vector<SavedDialog>& saved)
+{
+    bool bAll = true;
+    for (const SavedDialog& dialog : saved)
+    {
+        ItemRef ref = FindDialogByName(dialog.strName);
+        if (!ref || !OpenDialogRecord(*ref.pBlock, ref.item, dialog.data))
+            bAll = false;
+    }
+    return bAll;
+}
+
 } // namespace Quillomere

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,16 @@ public:
     // dialogs back, lowest first, saves the background under each anew and writes its pixels back.
     void LiftDialog(int32_t iDialog, std::vector<int32_t>& lifted);
     void PutBackDialogs(std::vector<int32_t>& lifted);
+    // Around a display-mode or resource change: the top-level dialogs with names under 20 characters and
+    // their data, after closing every dialog last first (none when one refuses; those closed stay closed),
+    // and opening them again top-level without drawing them (false when one did not open).
+    struct SavedDialog
+    {
+        std::string strName;
+        DataArea data;
+    };
+    std::optional<std::vector<SavedDialog>> SaveAndCloseDialogs();
+    bool ReopenDialogs(const std::vector<SavedDialog>& saved);
     // Moves a dialog to the top of the stack, on the screen and in the table, renumbering every link, the
     // focus, the caret owner and the previous pointer target: the new index (0 when not open).
     int32_t BringDialogToTop(int32_t iDialog);

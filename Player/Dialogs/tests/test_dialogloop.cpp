@@ -18,6 +18,10 @@ dialog QUIET type=1 x=20 y=20 w=200 h=100 options=0x20
 end
 dialog FREE type=1 x=0 y=0 w=50 h=50 options=0x1
 end
+dialog ANAMEOFTWENTYLETTERS type=1 x=0 y=0 w=50 h=50 options=0x1
+end
+dialog ANAMEOFNINETEENLETT type=1 x=0 y=0 w=50 h=50 options=0x1
+end
 )";
 
 // A user who acts at given times on the engine's clock; the loop is cut short as a cancel after 10 s.
@@ -131,6 +135,36 @@ TEST(DialogLoop, NonModalDialogReturnsAfterEachPassAndStaysOpen)
     EXPECT_EQ(s.OpenDialogue(""), -1) << "the frame's pass";
     EXPECT_EQ(s.open.size(), 1u);
     EXPECT_EQ(bench.cPumps, 0) << "no waiting inside the frame";
+}
+
+TEST(DialogLoop, SavedDialogsReopenTopLevelWithTheirData)
+{
+    LoopBench bench;
+    DialogSystem& s = bench.system;
+    s.bInFrame = false;
+    for (const char* psz : {"FREE", "ANAMEOFTWENTYLETTERS", "ANAMEOFNINETEENLETT"})
+        ASSERT_TRUE(s.OpenDialogRecord(bench.block, s.FindDialogInBlock(&bench.block, psz)));
+    uint8_t abData[4] = {};
+    s.open[0].data = {abData, 4};
+    // A modal child of FREE is closed but not saved.
+    ASSERT_TRUE(s.SetFocus(1, 0));
+    ASSERT_EQ(s.OpenDialogue("ASK"), -1);
+    ASSERT_EQ(s.open.size(), 4u);
+
+    std::optional<std::vector<DialogSystem::SavedDialog>> saved = s.SaveAndCloseDialogs();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(s.open.empty());
+    ASSERT_EQ(saved->size(), 2u);
+    EXPECT_EQ((*saved)[0].strName, "FREE");
+    EXPECT_EQ((*saved)[0].data.pb, abData);
+    EXPECT_EQ((*saved)[1].strName, "ANAMEOFNINETEENLETT");
+
+    EXPECT_TRUE(s.ReopenDialogs(*saved));
+    ASSERT_EQ(s.open.size(), 2u);
+    EXPECT_EQ(s.open[0].iParent, 0);
+    EXPECT_EQ(s.open[0].data.pb, abData);
+    s.pUserBlock = nullptr;
+    EXPECT_FALSE(s.ReopenDialogs(*saved)) << "the dialogs are gone from the resources";
 }
 
 } // namespace
