@@ -162,6 +162,23 @@ int32_t DialogSystem::OpenDialogue(const char* pszName)
                 continue;
             }
         }
+        if (OpenDialog* pFocus = Entry(iFocusDialog);
+            pFocus && e.uKind == 128 && (e.iCharacter & 1) && e.iTargetDialog == iFocusDialog &&
+            iFocusItem >= 0 && iFocusItem < static_cast<int32_t>(pFocus->states.size()) &&
+            pFocus->states[iFocusItem].item != kNoRecord &&
+            (static_cast<uint32_t>(GetItemField(*pFocus->pBlock, pFocus->states[iFocusItem].item, 5)) &
+             0x80000))
+        {
+            // A double click on such an item chooses the dialog's default item.
+            int32_t d = iFocusDialog, iDefault = FindDefaultItem(d);
+            if (iDefault < 0 || !SetFocus(d, iDefault) || iFocusDialog != d || iFocusItem != iDefault)
+                continue;
+            if (Entry(Entry(d)->iChild) && !CloseDialogueChain(Entry(d)->iChild))
+                continue;
+            if (ActivateItem(d, iDefault, iAnswer))
+                break;
+            continue;
+        }
         int16_t iRouted = RouteFocusEvent(e);
         if (!iRouted)
         {

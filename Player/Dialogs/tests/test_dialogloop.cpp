@@ -16,6 +16,10 @@ end
 dialog QUIET type=1 x=20 y=20 w=200 h=100 options=0x20
   item 1 type=6 x=10 y=60 w=70 h=16 flags=0x9840 text="OK" answer=0x58000001
 end
+dialog PICK type=1 x=20 y=20 w=200 h=100 options=0x20
+  item 1 type=6 x=10 y=10 w=70 h=16 flags=0x88000 text="entry" answer=0x54000001
+  item 2 type=6 x=10 y=60 w=70 h=16 flags=0x8048 text="Use" answer=0x58000003
+end
 dialog FREE type=1 x=0 y=0 w=50 h=50 options=0x1
 end
 dialog ANAMEOFTWENTYLETTERS type=1 x=0 y=0 w=50 h=50 options=0x1
@@ -92,6 +96,27 @@ TEST(DialogLoop, EscapeAnswersThroughTheRootOnlyWhenTheRootHasAnAnswer)
     EXPECT_EQ(quiet.system.OpenDialogue("QUIET"), kAnswerFirst);
     EXPECT_GE(quiet.clock.Milliseconds(), 450u);
     EXPECT_LT(quiet.clock.Milliseconds(), 600u);
+}
+
+TEST(DialogLoop, DoubleClickOnAnItemSoMarkedChoosesTheDefaultItem)
+{
+    // The entry lies at (30, 30)-(99, 45); two clicks on it, the second pressed some time after the first.
+    // Clicks far apart only choose the entry, and the bench cuts the loop short.
+    struct Case
+    {
+        uint32_t uGapMs;
+        int32_t iAnswer;
+    } const cases[] = {{100, kAnswerMiddle}, {1100, kAnswerCancel}};
+    for (const Case& c : cases)
+    {
+        LoopBench bench;
+        bench.steps = {{10, 40, 35, 0, 0},
+                       {100, 40, 35, 1, 0},
+                       {150, 40, 35, 0, 0},
+                       {100 + c.uGapMs, 40, 35, 1, 0},
+                       {150 + c.uGapMs, 40, 35, 0, 0}};
+        EXPECT_EQ(bench.system.OpenDialogue("PICK"), c.iAnswer) << c.uGapMs << " ms";
+    }
 }
 
 TEST(DialogLoop, DialogsThatCannotOpenAnswerCancel)
