@@ -3,10 +3,12 @@
 // the dialogs draw on, and the alert box and engine menu that the engine shares with the shell.
 #pragma once
 
+#include "Dialogs/dialoginput.h"
 #include "Dialogs/resource.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace Quillomere
 {
 
 class ShellServices;
+class Clock;
 
 // Where the dialogs draw: rectangles in a palette index with a run code (6 plain, 7 alternative fill) and
 // strings in fixed-width cells of a font.
@@ -31,6 +34,10 @@ public:
     virtual void FontMetrics(int16_t font, int32_t& cx, int32_t& cy) = 0;
     // An image of one palette index per pixel at (x, y); pixel 0 is transparent.
     virtual void Image(int32_t x, int32_t y, int32_t cx, int32_t cy, const uint8_t* pb) = 0;
+    // The pixels of a rectangle (inclusive corners, the part on the surface), row by row, and writing such
+    // pixels back exactly; a surface that keeps no pixels reads nothing.
+    virtual std::vector<uint8_t> ReadPixels(int32_t, int32_t, int32_t, int32_t) { return {}; }
+    virtual void WritePixels(int32_t, int32_t, int32_t, int32_t, const std::vector<uint8_t>&) {}
 };
 
 // An image of a sprite block: its size and one palette index per pixel, row by row.
@@ -103,6 +110,12 @@ struct OpenDialog
     int16_t iFocusItem = 0;
     uint32_t uFlags = 0;
     DataArea data;
+    // The pixels under the dialog while it is on the screen (none with dialog flag 0x2), and its own
+    // pixels while it is lifted off to uncover a dialog below it.
+    std::vector<uint8_t> savedBackground;
+    bool bHasBackground = false;
+    std::vector<uint8_t> liftedImage;
+    bool bLifted = false;
 };
 
 inline constexpr int32_t kMaxOpenDialogs = 6;
@@ -241,6 +254,24 @@ public:
     // fit the table, or a second dialog naming it as its child, is an internal error.
     void UnlinkDialogEntry(int32_t iDialog);
     void DrawDialog(int32_t iDialog);
+    // Stacking: lifting a dialog off the screen first lifts the on-screen dialogs above it that overlap it
+    // (the top-most first), keeps its pixels and puts its saved background back; putting the lifted
+    // dialogs back, lowest first, saves the background under each anew and writes its pixels back.
+    void LiftDialog(int32_t iDialog, std::vector<int32_t>& lifted);
+    void PutBackDialogs(std::vector<int32_t>& lifted);
+    // Around a display-mode or resource change: the top-level dialogs with names under 20 characters and
+    // their data, after closing every dialog last first (none when one refuses; those closed stay closed),
+    // and opening them again top-level without drawing them (false when one did not open).
+    struct SavedDialog
+    {
+        std::string strName;
+        DataArea data;
+    };
+    std::optional<std::vector<SavedDialog>> SaveAndCloseDialogs();
+    bool ReopenDialogs(const std::vector<SavedDialog>& saved);
+    // Moves a dialog to the top of the stack, on the screen and in the table, renumbering every link, the
+    // focus, the caret owner and the previous pointer target: the new index (0 when not open).
+    int32_t BringDialogToTop(int32_t iDialog);
     // Sends an input event to an item of an open dialog; the handler's result. Transient dialog flags are
     // cleared first.
     int32_t SendInput(int32_t iDialog, int32_t iItem, DialogEvent& event);
@@ -320,6 +351,36 @@ public:
     // The dialog's first selectable default item (flag 0x8) by item number, -1 when none.
     int32_t FindDefaultItem(int32_t iDialog);
 
+    // Input for the dialog loop, read against the engine's clock.
+    DialogInput* pInput = nullptr;
+    Clock* pClock = nullptr;
+    DialogTiming timing;
+    // The owner group stamped into every dialog opened while it is set: the previous group.
+    uint8_t SetDialogGroup(uint8_t uGroup);
+    // True for indices outside the open dialogs, else whether the dialog belongs to the current group.
+    bool DialogInGroup(int32_t iDialog);
+    // One dialog event from the keyboard and the pointer: a waiting key, a press, click, double click or
+    // release, an auto-repeat, a move, or the pointer leaving or entering a region (kind 1: nothing new;
+    // 0: the dialog concerned is outside the current group).
+    DialogEvent PollDialogEvent();
+    // Opens the named dialog (user resources first) over the focus dialog and runs the dialog loop until
+    // an item answers: the answer, 0x58000002 when the dialog cannot open or the shell closes the loop, -1
+    // when the loop returned without one (outside a frame, or a non-modal dialog after one event). An
+    // empty or null name opens nothing and runs one pass over the open dialogs.
+    int32_t OpenDialogue(const char* pszName);
+    // Whether OpenDialogue may loop here (clear: the dialog stays open for the frame's own passes).
+    bool bInFrame = true;
+    // The shell's messages, pumped once a pass; false ends the loop as a cancel.
+    std::function<bool()> pumpMessages;
+    // The time a pass with nothing new waits on the clock before polling again.
+    uint32_t uIdleMs = 10;
+    // The next OpenDialogue opens its dialog as a child of the focus dialog.
+    void OpenNextAsChild() { m_bOpenNextAsChild = true; }
+    // Delivers an event to the focus item: 1 nothing more, 2 the loop repeats, 3 the focus item activates.
+    int32_t DeliverFocusEvent(DialogEvent& event);
+    // The region under a position: the top-most dialog whose root contains it, its items' children first.
+    void HitTest(PointerRecord& pointer);
+
     // The alert box and the engine menu.
     int32_t ShowAlert(const char* pszMessage, int32_t iCaptionType, int32_t iKind);
     bool AlertShowing() const { return m_bAlertShowing; }
@@ -332,6 +393,18 @@ public:
 
 private:
     DataArea DataFor() const;
+    bool HitItem(OpenDialog& entry, int32_t n, PointerRecord& pointer, size_t& cSteps);
+    uint8_t m_uGroup = 0;
+    bool m_bOpenNextAsChild = false;
+    // Activates an item of an open dialog: opens the dialog it names, or answers; true when the loop ends.
+    bool ActivateItem(int32_t iDialog, int32_t iItem, int32_t& iAnswer);
+    PointerRecord m_pointer, m_press, m_lastClick;
+    struct RepeatRecord
+    {
+        int16_t iButtons = 0, iDialog = -1, iItem = 0, iRegion = 0;
+        uint32_t uTime = 0;
+        int32_t cRepeats = 0;
+    } m_repeat;
     int32_t ItemDataOffset(const ResourceBlock& block, uint32_t item) const;
     int32_t m_cSends = 0;
     // Where the walk of the current item's children stands: the item number given last and the steps taken.

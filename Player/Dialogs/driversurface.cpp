@@ -19,17 +19,42 @@ DriverSurface::~DriverSurface()
     EngineFree(m_arena, m_addrRecord);
 }
 
-void DriverSurface::FillRect(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t colour, int32_t)
+template <typename Visit>
+void DriverSurface::EachPixel(int32_t l, int32_t t, int32_t r, int32_t b, Visit visit) const
 {
-    if (colour == 0)
-        return;
     l = std::max(l, 0);
     t = std::max(t, 0);
     r = std::min(r, Width() - 1);
     b = std::min(b, Height() - 1);
     for (int32_t y = t; y <= b; ++y)
         for (int32_t x = l; x <= r; ++x)
-            m_driver.Plot(x, y, colour);
+            visit(x, y);
+}
+
+std::vector<uint8_t> DriverSurface::ReadPixels(int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    std::vector<uint8_t> ab;
+    EachPixel(l, t, r, b,
+              [&](int32_t x, int32_t y)
+              { ab.push_back(m_driver.Working()[static_cast<size_t>(y) * Width() + x]); });
+    return ab;
+}
+
+void DriverSurface::WritePixels(int32_t l, int32_t t, int32_t r, int32_t b, const std::vector<uint8_t>& ab)
+{
+    // Pixels read from another rectangle are not written at all rather than shifted.
+    size_t c = 0;
+    EachPixel(l, t, r, b, [&](int32_t, int32_t) { ++c; });
+    if (c != ab.size())
+        return;
+    size_t i = 0;
+    EachPixel(l, t, r, b, [&](int32_t x, int32_t y) { m_driver.Plot(x, y, ab[i++]); });
+}
+
+void DriverSurface::FillRect(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t colour, int32_t)
+{
+    if (colour != 0)
+        EachPixel(l, t, r, b, [&](int32_t x, int32_t y) { m_driver.Plot(x, y, colour); });
 }
 
 void DriverSurface::Text(int32_t x, int32_t y, uint8_t colour, uint8_t, int16_t font, const char* pch,

@@ -23,8 +23,13 @@ public:
               int32_t cch) override;
     void FontMetrics(int16_t font, int32_t& cx, int32_t& cy) override;
     void Image(int32_t x, int32_t y, int32_t cx, int32_t cy, const uint8_t* pb) override;
+    std::vector<uint8_t> ReadPixels(int32_t l, int32_t t, int32_t r, int32_t b) override;
+    void WritePixels(int32_t l, int32_t t, int32_t r, int32_t b, const std::vector<uint8_t>& ab) override;
 
 private:
+    // Every pixel of a rectangle (inclusive corners) that lies on the surface, row by row.
+    template <typename Visit>
+    void EachPixel(int32_t l, int32_t t, int32_t r, int32_t b, Visit visit) const;
     static constexpr uint32_t kTextBuffer = 2048;
     EngineArena& m_arena;
     MemoryDisplayDriver& m_driver;

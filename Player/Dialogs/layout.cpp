@@ -399,7 +399,14 @@ int32_t DialogSystem::OpenDialogRecord(ResourceBlock& block, uint32_t dialog, Da
     entry.dialog = dialog;
     entry.states = std::move(states);
     entry.data = data;
-    entry.uFlags = static_cast<uint32_t>(GetItemField(block, dialog, 12)) & 0xFFF;
+    if (pSurface && !entry.states.empty() && !(GetItemField(block, dialog, 12) & 0x2))
+    {
+        const ItemState& root = entry.states[0];
+        entry.savedBackground = pSurface->ReadPixels(root.left, root.top, root.right, root.bottom);
+        entry.bHasBackground = true;
+    }
+    entry.uFlags = (static_cast<uint32_t>(GetItemField(block, dialog, 12)) & 0xFFF) |
+                   (static_cast<uint32_t>(m_uGroup & 0xF) << 12);
     open.push_back(std::move(entry));
     int32_t iDialog = static_cast<int32_t>(open.size());
     for (int32_t i = 0; i < static_cast<int32_t>(open.back().states.size()); ++i)
@@ -430,8 +437,99 @@ int16_t DialogSystem::CloseDialogue(int32_t iDialog)
         if (BuildItemMessage(msg, iDialog, i, ItemCode::kClose, 24))
             SendItemMessage(msg);
     }
+    // What lay under the dialog comes back, and the dialogs above it that overlap it are put back over it.
+    std::vector<int32_t> lifted;
+    LiftDialog(iDialog, lifted);
+    lifted.erase(std::remove(lifted.begin(), lifted.end(), iDialog), lifted.end());
+    PutBackDialogs(lifted);
     UnlinkDialogEntry(iDialog);
     return 1;
+}
+
+namespace
+{
+bool Overlap(const ItemState& a, const ItemState& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+} // namespace
+
+void DialogSystem::LiftDialog(int32_t iDialog, std::vector<int32_t>& lifted)
+{
+    OpenDialog* pEntry = Entry(iDialog);
+    if (!pEntry || pEntry->bLifted || pEntry->states.empty())
+        return;
+    for (int32_t d = static_cast<int32_t>(open.size()); d > iDialog; --d)
+    {
+        OpenDialog* pAbove = Entry(d);
+        if (!pAbove->bLifted && !pAbove->states.empty() && Overlap(pAbove->states[0], pEntry->states[0]))
+            LiftDialog(d, lifted);
+    }
+    const ItemState& root = pEntry->states[0];
+    if (pSurface)
+    {
+        pEntry->liftedImage = pSurface->ReadPixels(root.left, root.top, root.right, root.bottom);
+        if (pEntry->bHasBackground)
+            pSurface->WritePixels(root.left, root.top, root.right, root.bottom, pEntry->savedBackground);
+    }
+    pEntry->savedBackground.clear();
+    pEntry->bLifted = true;
+    lifted.push_back(iDialog);
+}
+
+int32_t DialogSystem::BringDialogToTop(int32_t iDialog)
+{
+    if (!Entry(iDialog))
+        return 0;
+    int32_t n = static_cast<int32_t>(open.size());
+    std::vector<int32_t> lifted;
+    LiftDialog(iDialog, lifted);
+    lifted.erase(std::remove(lifted.begin(), lifted.end(), iDialog), lifted.end());
+    PutBackDialogs(lifted);
+    lifted.push_back(iDialog);
+    PutBackDialogs(lifted);
+    if (iDialog == n)
+        return n;
+    auto renumber = [iDialog, n](int16_t& i)
+    {
+        if (i == iDialog)
+            i = static_cast<int16_t>(n);
+        else if (i > iDialog && i <= n)
+            --i;
+    };
+    OpenDialog moved = std::move(open[iDialog - 1]);
+    open.erase(open.begin() + (iDialog - 1));
+    open.push_back(std::move(moved));
+    for (OpenDialog& entry : open)
+    {
+        renumber(entry.iParent);
+        renumber(entry.iChild);
+    }
+    renumber(iFocusDialog);
+    renumber(iCaretDialog);
+    renumber(m_pointer.iDialog);
+    return n;
+}
+
+void DialogSystem::PutBackDialogs(std::vector<int32_t>& lifted)
+{
+    std::sort(lifted.begin(), lifted.end());
+    for (int32_t d : lifted)
+    {
+        OpenDialog* pEntry = Entry(d);
+        if (!pEntry || !pEntry->bLifted)
+            continue;
+        const ItemState& root = pEntry->states[0];
+        if (pSurface)
+        {
+            if (pEntry->bHasBackground)
+                pEntry->savedBackground = pSurface->ReadPixels(root.left, root.top, root.right, root.bottom);
+            pSurface->WritePixels(root.left, root.top, root.right, root.bottom, pEntry->liftedImage);
+        }
+        pEntry->liftedImage.clear();
+        pEntry->bLifted = false;
+    }
+    lifted.clear();
 }
 
 void DialogSystem::UnlinkDialogEntry(int32_t iDialog)
