@@ -60,27 +60,11 @@ constexpr SvxRefreshEntry kRefreshes[] = {
     {u"Switch", 0, u"WhichChoice"},
 };
 
-// Whether the refresh row is of the node's type: each row's node type number is found by name once.
-bool IsRefreshOf(const SvxRefreshEntry& refresh, const SvxVRMLNodeEntry& node)
-{
-    static const std::vector<int32_t> s_aiNodeTypes = []
-    {
-        std::vector<int32_t> ai;
-        for (const SvxRefreshEntry& row : kRefreshes)
-        {
-            const SvxVRMLNodeEntry* pEntry = FindVRMLNodeEntry(CvxString(row.pszNode));
-            ai.push_back(pEntry != nullptr ? pEntry->iNumber : -1);
-        }
-        return ai;
-    }();
-    return s_aiNodeTypes[static_cast<std::size_t>(&refresh - kRefreshes)] == node.iNumber;
-}
-
 void Refresh(const SvxVRMLNodeEntry& node, CvxEntity& owner)
 {
     for (const SvxRefreshEntry& refresh : kRefreshes)
     {
-        if (!IsRefreshOf(refresh, node))
+        if (std::u16string_view(node.pszName) != refresh.pszNode)
             continue;
         const CvxAttributeDescription* pDescription = nullptr;
         CvxAttribute* pAttribute = NodeAttribute(node, refresh.iAttribute, owner, pDescription);
@@ -341,7 +325,7 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
         ApplyConversion(*pNode, field, *pOwner, pValue, NodeTable());
         break;
     }
-    if (field.adapter.fPlaces)
+    if (PlacesTransform(*pNode, field))
         PlaceTransform(*pNode, *pOwner, NodeTable());
     Evaluate(*pNode, *pOwner);
 }
@@ -402,7 +386,8 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
 bool CvxAttrVRMLAdapter::Adapts(const SvxVRMLNodeEntry& node)
 {
     const auto fAdapted = [](const SvxVRMLFieldEntry& field) { return field.target == evxVRMLToAdapter; };
-    const auto fRefreshed = [&node](const SvxRefreshEntry& refresh) { return IsRefreshOf(refresh, node); };
+    const auto fRefreshed = [&node](const SvxRefreshEntry& refresh)
+    { return std::u16string_view(node.pszName) == refresh.pszNode; };
     return std::any_of(node.fields.begin(), node.fields.end(), fAdapted) ||
            std::any_of(std::begin(kRefreshes), std::end(kRefreshes), fRefreshed);
 }
