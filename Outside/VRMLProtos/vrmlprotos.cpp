@@ -95,6 +95,13 @@ int Run(const SvxHostOptions& options, const std::string& strOut)
                 throw std::runtime_error(strOut + " cannot be written");
         }
     }
+    catch (const XvxException& x)
+    {
+        // The exception may be of a module's type: its text is taken while the modules are still loaded,
+        // since the host's shut-down unloads them before main could read it.
+        CvxWorld::Delete(pWorld);
+        throw std::runtime_error(OneLine(x.strDescription().UTF8()));
+    }
     catch (...)
     {
         CvxWorld::Delete(pWorld);
