@@ -58,28 +58,6 @@ void RemoveFacetNodeEvaluate(const SvxFacetNodeTable& table)
 
 // ---- index lists ------------------------------------------------------------------------------------------
 
-bool SvxIndexListProperty::Get(const int32_t* pPath, CvxPropertyValue* pValue) const
-{
-    if (pai == nullptr)
-        return false;
-    if (fCount)
-        pValue->SetInt(pai->Count());
-    else
-        GetArrayElement(*pai, pPath[1], pValue);
-    return true;
-}
-
-bool SvxIndexListProperty::Set(const int32_t* pPath, const CvxPropertyValue& value, int32_t idType) const
-{
-    if (pai == nullptr)
-        return false;
-    if (fCount)
-        ResizeZeroed(*pai, CheckedCount(value.Int(), pPath[0], idType));
-    else
-        SetArrayElement(*pai, pPath[1], value, pPath[0], idType);
-    return true;
-}
-
 bool MakeColorMaterials(CvxSiblingAttribute& materials, const CvxSiblingAttribute& colors,
                         SvxGeneratedSibling& made)
 {

@@ -11,16 +11,22 @@
 #include "Core/base/ustring.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/geominterfaces.h"
+#include "Core/model/arrayproperty.h"
 #include "Core/model/attribute.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
 #include "Core/model/interface.h"
 #include "Core/model/polyfacet.h"
+#include "Core/model/propbinding.h"
+#include "Core/model/propconverters.h"
+#include "Core/model/proptable.h"
+#include "Core/model/propvalue.h"
 #include "Core/model/registrypaths.h"
 #include "Core/script/executor.h"
 #include "ShapeGen/evaluated.h"
 #include "ShapeGen/primitive.h"
 
+#include <array>
 #include <cstdint>
 #include <new>
 #include <span>
@@ -30,7 +36,8 @@ namespace Quillomere
 
 class CvxRenumber;
 
-// A facet node's description: "Name", "Entity" and the node's own properties in its rows. The word is its
+// A facet node's description: "Name", "Entity" and the node's own properties in its rows, whose bindings
+// read and write them. The word is its
 // name and short name and the last part of its paths: "Attributes/Geometry/" + word,
 // "AttrInterfaces/Geometry/Facets/" + word, and its evaluation function word + "@Evaluate" with the signature
 // "(T)v", to which its method rows are bound.
@@ -38,7 +45,15 @@ struct SvxFacetNodeTable
 {
     const char16_t* pszWord;
     std::span<const SvxNodeProperty> properties;
+    SvxPropertyIndex index = {};
 };
+
+// The table of the rows aRows (a constexpr array), with the index of their bindings.
+template <const auto& aRows>
+constexpr SvxFacetNodeTable FacetNodeTable(const char16_t* pszWord)
+{
+    return {pszWord, aRows, TvxPropertyIndex<aRows>::kIndex};
+}
 
 // The paths and the evaluation function's name that the table's word gives.
 CvxString strFacetNodeDescriptionPath(const SvxFacetNodeTable& table);
@@ -87,36 +102,36 @@ struct SvxNodeVertices
     bool IsUsable(int32_t i) const noexcept;
 };
 
-// The property of an index list (-1 ends a face or a polyline): its elements (index -1: the count; any other
-// negative index reads -1 and writes nothing; a write past the end grows the list), or its count. Counts
-// beyond kMaxElements, and indices at or past it, are refused with XvxPropertyValueIndex.
-struct SvxIndexListProperty
+// An index list (-1 ends a face or a polyline) element by element: index -1 is the count; any other negative
+// index reads -1 and writes nothing; a write past the end grows the list, zero-filled. A count beyond
+// kMaxElements, or an index at or past it, is refused with XvxPropertyValueIndex. Its count alone is the
+// zero-filled length (CvxZeroedLength).
+struct CvxIndexElements
 {
-    CvxDynArray<int32_t, 5>* pai = nullptr;
-    bool fCount = false;
-
-    // False when no list was named.
-    bool Get(const int32_t* pPath, CvxPropertyValue* pValue) const;
-    bool Set(const int32_t* pPath, const CvxPropertyValue& value, int32_t idType) const;
+    static constexpr bool kUsesPath = true;
+    template <class O>
+    static void Get(const O&, const CvxDynArray<int32_t, 5>& ai, const int32_t* pPath,
+                    CvxPropertyValue* pValue)
+    {
+        GetArrayElement(ai, pPath[1], pValue);
+    }
+    template <class O>
+    static void Set(O& owner, CvxDynArray<int32_t, 5>& ai, const int32_t* pPath,
+                    const CvxPropertyValue& value)
+    {
+        SetArrayElement(ai, pPath[1], value, pPath[0], owner.Type());
+    }
 };
 
-// One index list of a class C: the IDs of its elements and of its count, and the member that holds it.
-template <class C>
-struct TvxIndexListRow
+// The two rows of an index list of class C held in member paiList: the list element by element, and its
+// count.
+template <class C, auto paiList>
+constexpr std::array<SvxPropertyEntry, 2> IndexListRows(const char16_t* pszList, int32_t idList,
+                                                        const char16_t* pszCount, int32_t idCount)
 {
-    int32_t idList;
-    int32_t idCount;
-    CvxDynArray<int32_t, 5> C::*paiList;
-};
-
-// The list property of an ID among the rows, in an object of C (no list for any other ID).
-template <class C>
-SvxIndexListProperty FindIndexList(C& c, std::span<const TvxIndexListRow<C>> rows, int32_t id) noexcept
-{
-    for (const TvxIndexListRow<C>& row : rows)
-        if (id == row.idList || id == row.idCount)
-            return {&(c.*row.paiList), id == row.idCount};
-    return {};
+    return {
+        {{pszList, idList, evxPropInt | evxPropArray, evxUsageAll, 0, Bind<C, CvxIndexElements, paiList>()},
+         {pszCount, idCount, evxPropInt, evxUsageNotSaved, 1, Bind<C, CvxZeroedLength, paiList>()}}};
 }
 
 // The paths and property names of the sibling attributes the builds read and write.
@@ -178,6 +193,20 @@ public:
     static void RemoveEvaluate() { RemoveFacetNodeEvaluate(C::kTable); }
 
     int32_t Type() const override { return m_Type; }
+    // A path whose first ID a row of C's table binds goes through that binding, any other to the core's
+    // attribute part. A write takes a new change stamp first, whatever its ID, so that the next reader
+    // builds again.
+    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override
+    {
+        if (!C::kTable.index.Get(*this, pPath, pValue))
+            CvxAttribute::GetPropertyValue(pPath, pValue);
+    }
+    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override
+    {
+        Change();
+        if (!C::kTable.index.Set(*this, pPath, value))
+            CvxAttribute::SetPropertyValue(pPath, value);
+    }
     // A copy by C's copy constructor (new ID, same entity, not linked, unbuilt), recorded as old -> new ID.
     CvxAttribute* Duplicate(CvxRenumber& renumber) const override
     {

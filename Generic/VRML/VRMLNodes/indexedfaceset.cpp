@@ -3,12 +3,13 @@
 #include "VRMLNodes/indexedfaceset.h"
 
 #include "Core/base/angle.h"
-#include "Core/model/arrayproperty.h"
+#include "Core/model/propbinding.h"
 #include "Core/model/propvalue.h"
 #include "ShapeGen/evaluated.h"
 #include "ShapeGen/polygon2d.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -19,30 +20,6 @@ namespace Quillomere
 
 namespace
 {
-
-using CvxFaceSet = CvxAttrIndexedFaceSet;
-
-constexpr int32_t kIntArray = evxPropInt | evxPropArray;
-
-constexpr SvxNodeProperty kProperties[] = {
-    kNodePropertyName,
-    kNodePropertyEntity,
-    {u"ccw", CvxFaceSet::kPropCcw, evxPropInt, evxUsageAll, 1},
-    {u"ColorPerVertex", CvxFaceSet::kPropColorPerVertex, evxPropInt, evxUsageAll, 1},
-    {u"NormalPerVertex", CvxFaceSet::kPropNormalPerVertex, evxPropInt, evxUsageAll, 1},
-    {u"Convex", CvxFaceSet::kPropConvex, evxPropInt, evxUsageAll, 1},
-    {u"Solid", CvxFaceSet::kPropSolid, evxPropInt, evxUsageAll, 1},
-    {u"CoordIndex", CvxFaceSet::kPropCoordIndex, kIntArray, evxUsageAll, 0},
-    {u"NumCoordIndices", CvxFaceSet::kPropNumCoordIndices, evxPropInt, evxUsageNotSaved, 1},
-    {u"ColorIndex", CvxFaceSet::kPropColorIndex, kIntArray, evxUsageAll, 0},
-    {u"NumColorIndices", CvxFaceSet::kPropNumColorIndices, evxPropInt, evxUsageNotSaved, 1},
-    {u"NormalIndex", CvxFaceSet::kPropNormalIndex, kIntArray, evxUsageAll, 0},
-    {u"NumNormalIndices", CvxFaceSet::kPropNumNormalIndices, evxPropInt, evxUsageNotSaved, 1},
-    {u"TexCoordIndex", CvxFaceSet::kPropTexCoordIndex, kIntArray, evxUsageAll, 0},
-    {u"NumTexCoordIndices", CvxFaceSet::kPropNumTexCoordIndices, evxPropInt, evxUsageNotSaved, 1},
-    {u"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1},
-    {u"CreaseAngle", CvxFaceSet::kPropCreaseAngle, evxPropFloat, evxUsageAll, 1},
-};
 
 // Entry i of a list, or -1 (the end of a face) outside it.
 int32_t Entry(const CvxAttrIndexedFaceSet::CvxIndexList& ai, int32_t i) noexcept
@@ -119,7 +96,41 @@ struct SvxBox
 
 } // namespace
 
-const SvxFacetNodeTable CvxAttrIndexedFaceSet::kTable{u"IndexedFaceSet", kProperties};
+// The flags and the crease angle as they are stored; the four index lists element by element, with their
+// counts.
+template <>
+struct TvxPropertyRows<CvxAttrIndexedFaceSet>
+{
+    using C = CvxAttrIndexedFaceSet;
+    static constexpr auto kRows =
+        JoinRows(std::array<SvxPropertyEntry, 7>{{
+                     kNodePropertyName,
+                     kNodePropertyEntity,
+                     {u"ccw", C::kPropCcw, evxPropInt, evxUsageAll, 1, Bind<C, &C::m_fCcw>()},
+                     {u"ColorPerVertex", C::kPropColorPerVertex, evxPropInt, evxUsageAll, 1,
+                      Bind<C, &C::m_fColorPerVertex>()},
+                     {u"NormalPerVertex", C::kPropNormalPerVertex, evxPropInt, evxUsageAll, 1,
+                      Bind<C, &C::m_fNormalPerVertex>()},
+                     {u"Convex", C::kPropConvex, evxPropInt, evxUsageAll, 1, Bind<C, &C::m_fConvex>()},
+                     {u"Solid", C::kPropSolid, evxPropInt, evxUsageAll, 1, Bind<C, &C::m_fSolid>()},
+                 }},
+                 IndexListRows<C, &C::m_aiCoordIndex>(u"CoordIndex", C::kPropCoordIndex, u"NumCoordIndices",
+                                                      C::kPropNumCoordIndices),
+                 IndexListRows<C, &C::m_aiColorIndex>(u"ColorIndex", C::kPropColorIndex, u"NumColorIndices",
+                                                      C::kPropNumColorIndices),
+                 IndexListRows<C, &C::m_aiNormalIndex>(u"NormalIndex", C::kPropNormalIndex,
+                                                       u"NumNormalIndices", C::kPropNumNormalIndices),
+                 IndexListRows<C, &C::m_aiTexCoordIndex>(u"TexCoordIndex", C::kPropTexCoordIndex,
+                                                         u"NumTexCoordIndices", C::kPropNumTexCoordIndices),
+                 std::array<SvxPropertyEntry, 2>{{
+                     {u"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1},
+                     {u"CreaseAngle", C::kPropCreaseAngle, evxPropFloat, evxUsageAll, 1,
+                      Bind<C, &C::m_fCreaseAngle>()},
+                 }});
+};
+
+const SvxFacetNodeTable CvxAttrIndexedFaceSet::kTable =
+    FacetNodeTable<TvxPropertyRows<CvxAttrIndexedFaceSet>::kRows>(u"IndexedFaceSet");
 
 void RegisterIndexedFaceSetEvaluate()
 {
@@ -155,51 +166,6 @@ void CvxAttrIndexedFaceSet::Renumber(const CvxRenumber& renumber)
     m_normalsMade.Renumber(renumber);
     m_texCoordsMade.Renumber(renumber);
     m_materialsMade.Renumber(renumber);
-}
-
-SvxField CvxAttrIndexedFaceSet::Field(int32_t id) noexcept
-{
-    switch (id)
-    {
-    case kPropCcw:
-        return {.pi = &m_fCcw};
-    case kPropColorPerVertex:
-        return {.pi = &m_fColorPerVertex};
-    case kPropNormalPerVertex:
-        return {.pi = &m_fNormalPerVertex};
-    case kPropConvex:
-        return {.pi = &m_fConvex};
-    case kPropSolid:
-        return {.pi = &m_fSolid};
-    case kPropCreaseAngle:
-        return {.pf = &m_fCreaseAngle};
-    default:
-        return {};
-    }
-}
-
-SvxIndexListProperty CvxAttrIndexedFaceSet::ListProperty(int32_t id) noexcept
-{
-    static constexpr TvxIndexListRow<CvxAttrIndexedFaceSet> kLists[] = {
-        {kPropCoordIndex, kPropNumCoordIndices, &CvxAttrIndexedFaceSet::m_aiCoordIndex},
-        {kPropColorIndex, kPropNumColorIndices, &CvxAttrIndexedFaceSet::m_aiColorIndex},
-        {kPropNormalIndex, kPropNumNormalIndices, &CvxAttrIndexedFaceSet::m_aiNormalIndex},
-        {kPropTexCoordIndex, kPropNumTexCoordIndices, &CvxAttrIndexedFaceSet::m_aiTexCoordIndex},
-    };
-    return FindIndexList<CvxAttrIndexedFaceSet>(*this, kLists, id);
-}
-
-void CvxAttrIndexedFaceSet::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    if (!Field(pPath[0]).Get(pValue) && !ListProperty(pPath[0]).Get(pPath, pValue))
-        CvxAttribute::GetPropertyValue(pPath, pValue);
-}
-
-void CvxAttrIndexedFaceSet::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    if (!Field(pPath[0]).Set(value) && !ListProperty(pPath[0]).Set(pPath, value, m_Type))
-        CvxAttribute::SetPropertyValue(pPath, value);
 }
 
 // ---- the build --------------------------------------------------------------------------------------------

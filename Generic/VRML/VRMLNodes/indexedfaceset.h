@@ -72,21 +72,13 @@ public:
     // Also follows the generated siblings to their new IDs (and, for a copy, to the copies of them).
     void Renumber(const CvxRenumber& renumber) override;
 
-    // Flags and crease angle by ID; the lists element by element (index -1: the count; any other negative
-    // index reads -1) and their counts; any other ID goes to the attribute part.
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    // A new change stamp first, whatever the ID. A list grows to an element written past its end; a count
-    // beyond kMaxElements, or an index at or past it, is refused with XvxPropertyValueIndex.
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
-
     bool ColorsPerVertex() const noexcept { return m_fColorPerVertex != 0; }
 
 private:
     struct SvxBuild;
     struct SvxFace;
-
-    SvxField Field(int32_t id) noexcept;
-    SvxIndexListProperty ListProperty(int32_t id) noexcept;
+    // Its rows bind the flags, the crease angle and the lists.
+    friend struct TvxPropertyRows<CvxAttrIndexedFaceSet>;
 
     // The faces of CoordIndex with their triangles, the bad ones reported and dropped; the facet count.
     int32_t CollectFaces(SvxBuild& build);

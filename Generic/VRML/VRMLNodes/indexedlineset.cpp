@@ -2,11 +2,12 @@
 // material table.
 #include "VRMLNodes/indexedlineset.h"
 
-#include "Core/model/arrayproperty.h"
+#include "Core/model/propbinding.h"
 #include "Core/model/propvalue.h"
 #include "ShapeGen/evaluated.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace Quillomere
@@ -14,21 +15,6 @@ namespace Quillomere
 
 namespace
 {
-
-using CvxLineSet = CvxAttrIndexedLineSet;
-
-constexpr int32_t kIntArray = evxPropInt | evxPropArray;
-
-constexpr SvxNodeProperty kLineSetProperties[] = {
-    kNodePropertyName,
-    kNodePropertyEntity,
-    {u"ColorPerVertex", CvxLineSet::kPropColorPerVertex, evxPropInt, evxUsageAll, 1},
-    {u"CoordIndex", CvxLineSet::kPropCoordIndex, kIntArray, evxUsageAll, 0},
-    {u"NumCoordIndices", CvxLineSet::kPropNumCoordIndices, evxPropInt, evxUsageNotSaved, 1},
-    {u"ColorIndex", CvxLineSet::kPropColorIndex, kIntArray, evxUsageAll, 0},
-    {u"NumColorIndices", CvxLineSet::kPropNumColorIndices, evxPropInt, evxUsageNotSaved, 1},
-    {u"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1},
-};
 
 constexpr SvxNodeProperty kPointSetProperties[] = {
     kNodePropertyName,
@@ -55,8 +41,28 @@ struct SvxSegment
 
 } // namespace
 
-const SvxFacetNodeTable CvxAttrIndexedLineSet::kTable{u"IndexedLineSet", kLineSetProperties};
-const SvxFacetNodeTable CvxAttrPointSet::kTable{u"PointSet", kPointSetProperties};
+// ColorPerVertex as it is stored; the two index lists element by element, with their counts.
+template <>
+struct TvxPropertyRows<CvxAttrIndexedLineSet>
+{
+    using C = CvxAttrIndexedLineSet;
+    static constexpr auto kRows =
+        JoinRows(std::array<SvxPropertyEntry, 3>{{
+                     kNodePropertyName,
+                     kNodePropertyEntity,
+                     {u"ColorPerVertex", C::kPropColorPerVertex, evxPropInt, evxUsageAll, 1,
+                      Bind<C, &C::m_fColorPerVertex>()},
+                 }},
+                 IndexListRows<C, &C::m_aiCoordIndex>(u"CoordIndex", C::kPropCoordIndex, u"NumCoordIndices",
+                                                      C::kPropNumCoordIndices),
+                 IndexListRows<C, &C::m_aiColorIndex>(u"ColorIndex", C::kPropColorIndex, u"NumColorIndices",
+                                                      C::kPropNumColorIndices),
+                 std::array<SvxPropertyEntry, 1>{{{u"Evaluate", 0, evxPropMethod, evxUsageNotSaved, 1}}});
+};
+
+const SvxFacetNodeTable CvxAttrIndexedLineSet::kTable =
+    FacetNodeTable<TvxPropertyRows<CvxAttrIndexedLineSet>::kRows>(u"IndexedLineSet");
+const SvxFacetNodeTable CvxAttrPointSet::kTable = FacetNodeTable<kPointSetProperties>(u"PointSet");
 
 void RegisterIndexedLineSetEvaluate()
 {
@@ -95,32 +101,6 @@ void CvxAttrIndexedLineSet::Renumber(const CvxRenumber& renumber)
 {
     CvxAttribute::Renumber(renumber);
     m_materialsMade.Renumber(renumber);
-}
-
-SvxIndexListProperty CvxAttrIndexedLineSet::ListProperty(int32_t id) noexcept
-{
-    static constexpr TvxIndexListRow<CvxAttrIndexedLineSet> kLists[] = {
-        {kPropCoordIndex, kPropNumCoordIndices, &CvxAttrIndexedLineSet::m_aiCoordIndex},
-        {kPropColorIndex, kPropNumColorIndices, &CvxAttrIndexedLineSet::m_aiColorIndex},
-    };
-    return FindIndexList<CvxAttrIndexedLineSet>(*this, kLists, id);
-}
-
-void CvxAttrIndexedLineSet::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
-{
-    if (pPath[0] == kPropColorPerVertex)
-        pValue->SetInt(m_fColorPerVertex);
-    else if (!ListProperty(pPath[0]).Get(pPath, pValue))
-        CvxAttribute::GetPropertyValue(pPath, pValue);
-}
-
-void CvxAttrIndexedLineSet::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    if (pPath[0] == kPropColorPerVertex)
-        m_fColorPerVertex = value.Int();
-    else if (!ListProperty(pPath[0]).Set(pPath, value, m_Type))
-        CvxAttribute::SetPropertyValue(pPath, value);
 }
 
 void CvxAttrIndexedLineSet::Build()
@@ -228,12 +208,6 @@ void CvxAttrPointSet::Renumber(const CvxRenumber& renumber)
 {
     CvxAttribute::Renumber(renumber);
     m_materialsMade.Renumber(renumber);
-}
-
-void CvxAttrPointSet::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
-{
-    Change();
-    CvxAttribute::SetPropertyValue(pPath, value);
 }
 
 void CvxAttrPointSet::Build()

@@ -45,14 +45,11 @@ public:
     void Build();
     void Renumber(const CvxRenumber& renumber) override;
 
-    // As the face set's: ColorPerVertex, the two lists element by element, their counts.
-    void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
-
     bool ColorsPerVertex() const noexcept { return m_fColorPerVertex != 0; }
 
 private:
-    SvxIndexListProperty ListProperty(int32_t id) noexcept;
+    // Its rows bind ColorPerVertex and the lists.
+    friend struct TvxPropertyRows<CvxAttrIndexedLineSet>;
 
     int32_t m_fColorPerVertex = 1;
     CvxIndexList m_aiCoordIndex;
@@ -77,8 +74,6 @@ public:
 
     void Build();
     void Renumber(const CvxRenumber& renumber) override;
-    // Only the attribute part's properties; every write stamps the set first.
-    void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
     // Points have no colour lists: their colours go through the material table.
     bool ColorsPerVertex() const noexcept { return false; }
 

@@ -9,6 +9,8 @@
 #include "Core/base/matrix.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
+#include "Core/model/propbinding.h"
+#include "Core/model/proptable.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
@@ -16,28 +18,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 
 namespace Quillomere
 {
 
 namespace
 {
-
-// The properties before "KeyValue", which each key-value type adds in its own form.
-constexpr SvxNodeProperty kCommonProperties[] = {
-    kNodePropertyName,
-    kNodePropertyEntity,
-    {u"Fraction", 1, evxPropFloat, evxUsageNotSaved, 1},
-    {u"NumKeys", 2, evxPropInt, evxUsageNotSaved, 1},
-    {u"Key", 3, evxPropFloat | evxPropArray, evxUsageAll, 0},
-    {u"NumKeyValues", 4, evxPropInt, evxUsageNotSaved, 1},
-};
-
-void DescribeKeyValue(CvxDescription* pDescription, int32_t type)
-{
-    const SvxNodeProperty keyValue[] = {{u"KeyValue", 5, type, evxUsageAll, 0}};
-    AddNodeProperties(pDescription, keyValue);
-}
 
 // The element index of a list property's path: -1 (the count) and indices a list may grow to pass; any other
 // negative index gives -2 (touch nothing); an index at or past the element cap is refused.
@@ -80,10 +67,6 @@ int32_t CvxInterpolator::FindKey(float& t) const
 
 // ---- key values -------------------------------------------------------------------------------------------
 
-void TvxKeyValue<float>::Describe(CvxDescription* pDescription)
-{
-    DescribeKeyValue(pDescription, evxPropFloat | evxPropArray);
-}
 void TvxKeyValue<float>::Get(const float& v, const int32_t*, CvxPropertyValue* pValue)
 {
     pValue->SetFloat(v);
@@ -93,10 +76,6 @@ void TvxKeyValue<float>::Set(float& v, const int32_t*, const CvxPropertyValue& v
     v = value.Float();
 }
 
-void TvxKeyValue<CvxVector3D>::Describe(CvxDescription* pDescription)
-{
-    DescribeKeyValue(pDescription, evxPropVector3D | evxPropArray);
-}
 void TvxKeyValue<CvxVector3D>::Get(const CvxVector3D& v, const int32_t*, CvxPropertyValue* pValue)
 {
     pValue->SetVector3D(v);
@@ -106,10 +85,6 @@ void TvxKeyValue<CvxVector3D>::Set(CvxVector3D& v, const int32_t*, const CvxProp
     v = value.Vector3D();
 }
 
-void TvxKeyValue<CvxColor>::Describe(CvxDescription* pDescription)
-{
-    DescribeKeyValue(pDescription, evxPropColor | evxPropArray);
-}
 void TvxKeyValue<CvxColor>::Get(const CvxColor& v, const int32_t*, CvxPropertyValue* pValue)
 {
     CvxColor rgb(0.0f, 0.0f, 0.0f);
@@ -121,16 +96,6 @@ void TvxKeyValue<CvxColor>::Set(CvxColor& v, const int32_t*, const CvxPropertyVa
     v = value.Color().ToHSV();
 }
 
-void TvxKeyValue<SvxVRMLOrientation>::Describe(CvxDescription* pDescription)
-{
-    static constexpr SvxNodeProperty kMembers[] = {
-        {u"Axis", kPropIDAxis, evxPropVector3D, evxUsageAll, 1},
-        {u"Angle", kPropIDAngle, evxPropFloat, evxUsageAll, 1},
-    };
-    static constexpr SvxNodeProperty kKeyValue[] = {
-        {u"KeyValue", 5, evxPropGroup | evxPropArray, evxUsageAll, 0, {}, kMembers}};
-    AddNodeProperties(pDescription, kKeyValue);
-}
 void TvxKeyValue<SvxVRMLOrientation>::Get(const SvxVRMLOrientation& v, const int32_t* pSub,
                                           CvxPropertyValue* pValue)
 {
@@ -161,7 +126,106 @@ CvxOwnedSymbol& ValueChanged()
     return s_symbol;
 }
 
+// The members of a key value that is a group: the orientation's axis and angle.
+template <class T>
+constexpr std::span<const SvxNodeProperty> kKeyValueMembers = {};
+constexpr SvxNodeProperty kOrientationMembers[] = {
+    {u"Axis", TvxKeyValue<SvxVRMLOrientation>::kPropIDAxis, evxPropVector3D, evxUsageAll, 1},
+    {u"Angle", TvxKeyValue<SvxVRMLOrientation>::kPropIDAngle, evxPropFloat, evxUsageAll, 1},
+};
+template <>
+constexpr std::span<const SvxNodeProperty> kKeyValueMembers<SvxVRMLOrientation> = kOrientationMembers;
+
 } // namespace
+
+// The fraction, the keys and the key values with their counts. The counts, and index -1 of either list, cut
+// both lists to a smaller count or grow the counted one (and the other step for step); an element read or
+// written at or past the end grows its list by repeating the last element; any other negative index touches
+// nothing; an index at or past the element cap is refused.
+template <class D, class T>
+struct TvxPropertyRows<TvxAttrInterpolator<D, T>>
+{
+    using C = TvxAttrInterpolator<D, T>;
+
+    // A new fraction computes and raises the value at the write's time.
+    struct CvxFraction
+    {
+        static constexpr bool kUsesPath = true;
+        static void Get(const C&, const float& f, const int32_t*, CvxPropertyValue* pValue)
+        {
+            pValue->SetFloat(f);
+        }
+        static void Set(C& c, float&, const int32_t*, const CvxPropertyValue& value)
+        {
+            c.WriteFraction(value);
+        }
+    };
+    // "NumKeys" (fKeys) or "NumKeyValues".
+    template <bool fKeys>
+    struct TvxCount
+    {
+        static constexpr bool kUsesPath = true;
+        template <class A>
+        static void Get(const C&, const A& a, const int32_t*, CvxPropertyValue* pValue)
+        {
+            pValue->SetInt(a.Count());
+        }
+        template <class A>
+        static void Set(C& c, A&, const int32_t* pPath, const CvxPropertyValue& value)
+        {
+            c.SetCount(CheckedCount(value.Int(), pPath[0], kVRMLNoType), fKeys);
+        }
+    };
+    // "Key" (fKeys) or "KeyValue" element by element; index -1 is the count.
+    template <bool fKeys>
+    struct TvxElements
+    {
+        static constexpr bool kUsesPath = true;
+        template <class U>
+        static void Get(const C& c, const CvxDynArray<U, 5>& a, const int32_t* pPath,
+                        CvxPropertyValue* pValue)
+        {
+            const int32_t i = ListIndex(pPath[1], pPath[0]);
+            if (i == -1)
+                TvxCount<fKeys>::Get(c, a, pPath, pValue);
+            else if (i >= 0)
+            {
+                // A read past the end grows the list, as a write does.
+                auto& grown = const_cast<CvxDynArray<U, 5>&>(a);
+                C::GrowTo(grown, i + 1, TvxKeyValue<U>::Default());
+                TvxKeyValue<U>::Get(grown[i], pPath + 2, pValue);
+            }
+        }
+        template <class U>
+        static void Set(C& c, CvxDynArray<U, 5>& a, const int32_t* pPath, const CvxPropertyValue& value)
+        {
+            const int32_t i = ListIndex(pPath[1], pPath[0]);
+            if (i == -1)
+                TvxCount<fKeys>::Set(c, a, pPath, value);
+            else if (i >= 0)
+            {
+                C::GrowTo(a, i + 1, TvxKeyValue<U>::Default());
+                TvxKeyValue<U>::Set(a[i], pPath + 2, value);
+            }
+        }
+    };
+
+    static constexpr SvxNodeProperty kRows[] = {
+        kNodePropertyName,
+        kNodePropertyEntity,
+        {u"Fraction", C::kPropIDFraction, evxPropFloat, evxUsageNotSaved, 1,
+         Bind<C, CvxFraction, &C::m_Fraction>()},
+        {u"NumKeys", C::kPropIDNumKeys, evxPropInt, evxUsageNotSaved, 1,
+         Bind<C, TvxCount<true>, &C::m_Key>()},
+        {u"Key", C::kPropIDKey, evxPropFloat | evxPropArray, evxUsageAll, 0,
+         Bind<C, TvxElements<true>, &C::m_Key>()},
+        {u"NumKeyValues", C::kPropIDNumKeyValues, evxPropInt, evxUsageNotSaved, 1,
+         Bind<C, TvxCount<false>, &C::m_KeyValue>()},
+        {u"KeyValue", C::kPropIDKeyValue, TvxKeyValue<T>::kType, evxUsageAll, 0,
+         Bind<C, TvxElements<false>, &C::m_KeyValue>(), kKeyValueMembers<T>},
+    };
+    static constexpr SvxPropertyIndex kIndex = TvxPropertyIndex<kRows>::kIndex;
+};
 
 template <class D, class T>
 int32_t TvxAttrInterpolator<D, T>::m_Type = 0;
@@ -182,9 +246,9 @@ CvxAttribute* TvxAttrInterpolator<D, T>::Create(CvxEntity* pOwner)
 template <class D, class T>
 void TvxAttrInterpolator<D, T>::RegisterDescription()
 {
-    CvxAttributeDescription* pDescription = RegisterNodeDescription(
-        D::kKind.pszPath, D::kKind.pszName, D::kKind.pszShortName, &Create, kCommonProperties);
-    TvxKeyValue<T>::Describe(pDescription);
+    CvxAttributeDescription* pDescription =
+        RegisterNodeDescription(D::kKind.pszPath, D::kKind.pszName, D::kKind.pszShortName, &Create,
+                                TvxPropertyRows<TvxAttrInterpolator>::kRows);
     m_Type = pDescription->ID();
     ValueChanged<D>().Acquire(pVRMLNodesModule());
 }
@@ -268,92 +332,17 @@ void TvxAttrInterpolator<D, T>::WriteFraction(const CvxPropertyValue& value)
 template <class D, class T>
 void TvxAttrInterpolator<D, T>::GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue)
 {
-    switch (pPath[0])
-    {
-    case kPropIDFraction:
-        pValue->SetFloat(m_Fraction);
-        break;
-    case kPropIDNumKeys:
-        pValue->SetInt(m_Key.Count());
-        break;
-    case kPropIDNumKeyValues:
-        pValue->SetInt(m_KeyValue.Count());
-        break;
-    case kPropIDKey:
-    {
-        const int32_t i = ListIndex(pPath[1], kPropIDKey);
-        if (i == -1)
-            pValue->SetInt(m_Key.Count());
-        else if (i >= 0)
-        {
-            GrowTo(m_Key, i + 1, 0.0f);
-            pValue->SetFloat(m_Key[i]);
-        }
-        break;
-    }
-    case kPropIDKeyValue:
-    {
-        const int32_t i = ListIndex(pPath[1], kPropIDKeyValue);
-        if (i == -1)
-            pValue->SetInt(m_KeyValue.Count());
-        else if (i >= 0)
-            TvxKeyValue<T>::Get(KeyValueAt(i), pPath + 2, pValue);
-        break;
-    }
-    case kPropIDName:
-    case kPropIDEntity:
+    if (!TvxPropertyRows<TvxAttrInterpolator>::kIndex.Get(*this, pPath, pValue) &&
+        (pPath[0] == kPropIDName || pPath[0] == kPropIDEntity))
         CvxAttribute::GetPropertyValue(pPath, pValue);
-        break;
-    default:
-        break;
-    }
 }
 
 template <class D, class T>
 void TvxAttrInterpolator<D, T>::SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value)
 {
     Change();
-    switch (pPath[0])
-    {
-    case kPropIDFraction:
-        WriteFraction(value);
-        break;
-    case kPropIDNumKeys:
-        SetCount(CheckedCount(value.Int(), kPropIDNumKeys, kVRMLNoType), true);
-        break;
-    case kPropIDNumKeyValues:
-        SetCount(CheckedCount(value.Int(), kPropIDNumKeyValues, kVRMLNoType), false);
-        break;
-    case kPropIDKey:
-    {
-        const int32_t i = ListIndex(pPath[1], kPropIDKey);
-        if (i == -1)
-            SetCount(CheckedCount(value.Int(), kPropIDKey, kVRMLNoType), true);
-        else if (i >= 0)
-        {
-            GrowTo(m_Key, i + 1, 0.0f);
-            m_Key[i] = value.Float();
-        }
-        break;
-    }
-    case kPropIDKeyValue:
-    {
-        const int32_t i = ListIndex(pPath[1], kPropIDKeyValue);
-        if (i == -1)
-            SetCount(CheckedCount(value.Int(), kPropIDKeyValue, kVRMLNoType), false);
-        else if (i >= 0)
-        {
-            KeyValueAt(i);
-            TvxKeyValue<T>::Set(m_KeyValue[i], pPath + 2, value);
-        }
-        break;
-    }
-    case kPropIDName:
+    if (!TvxPropertyRows<TvxAttrInterpolator>::kIndex.Set(*this, pPath, value) && pPath[0] == kPropIDName)
         CvxAttribute::SetPropertyValue(pPath, value);
-        break;
-    default:
-        break;
-    }
 }
 
 // ---- the six ----------------------------------------------------------------------------------------------

@@ -6,14 +6,14 @@
 #include "Core/base/color.h"
 #include "Core/base/vector.h"
 #include "Core/model/attribute.h"
+#include "Core/model/proptable.h"
+#include "Core/model/propvalue.h"
 
 #include <cstdint>
 
 namespace Quillomere
 {
 
-class CvxDescription;
-class CvxPropertyValue;
 class CvxRenumber;
 
 // What the six share: the keys and the last fraction, and the search for the interval a fraction lies in.
@@ -56,9 +56,8 @@ struct SvxInterpolatorKind
     const char16_t* pszSignature;
 };
 
-// How the key values of type T are kept: their default, the type code of their "KeyValue" property (with
-// its sub-properties), and how one is read from and written to a property value (pSub: the path after the
-// element index).
+// How the key values of type T are kept: their default, the type code of their "KeyValue" property, and how
+// one is read from and written to a property value (pSub: the path after the element index).
 template <class T>
 struct TvxKeyValue;
 
@@ -66,7 +65,7 @@ template <>
 struct TvxKeyValue<float>
 {
     static float Default() noexcept { return 0.0f; }
-    static void Describe(CvxDescription* pDescription);
+    static constexpr int32_t kType = evxPropFloat | evxPropArray;
     static void Get(const float& v, const int32_t* pSub, CvxPropertyValue* pValue);
     static void Set(float& v, const int32_t* pSub, const CvxPropertyValue& value);
 };
@@ -75,7 +74,7 @@ template <>
 struct TvxKeyValue<CvxVector3D>
 {
     static CvxVector3D Default() noexcept { return {}; }
-    static void Describe(CvxDescription* pDescription);
+    static constexpr int32_t kType = evxPropVector3D | evxPropArray;
     static void Get(const CvxVector3D& v, const int32_t* pSub, CvxPropertyValue* pValue);
     static void Set(CvxVector3D& v, const int32_t* pSub, const CvxPropertyValue& value);
 };
@@ -85,19 +84,20 @@ template <>
 struct TvxKeyValue<CvxColor>
 {
     static CvxColor Default() noexcept { return CvxColor(0.0f, 0.0f, 0.0f); }
-    static void Describe(CvxDescription* pDescription);
+    static constexpr int32_t kType = evxPropColor | evxPropArray;
     static void Get(const CvxColor& v, const int32_t* pSub, CvxPropertyValue* pValue);
     static void Set(CvxColor& v, const int32_t* pSub, const CvxPropertyValue& value);
 };
 
-// A group of "Axis" (6) and "Angle" (7); any other sub-property reads and writes nothing.
+// A group of "Axis" (6) and "Angle" (7); any other sub-property reads and writes nothing. Its members are
+// told apart by hand, as one list element holds both.
 template <>
 struct TvxKeyValue<SvxVRMLOrientation>
 {
     static constexpr int32_t kPropIDAxis = 6;
     static constexpr int32_t kPropIDAngle = 7;
     static SvxVRMLOrientation Default() noexcept { return {}; }
-    static void Describe(CvxDescription* pDescription);
+    static constexpr int32_t kType = evxPropGroup | evxPropArray;
     static void Get(const SvxVRMLOrientation& v, const int32_t* pSub, CvxPropertyValue* pValue);
     static void Set(SvxVRMLOrientation& v, const int32_t* pSub, const CvxPropertyValue& value);
 };
@@ -135,8 +135,10 @@ public:
 
     int32_t Type() const override { return m_Type; }
     CvxAttribute* Duplicate(CvxRenumber& renumber) const override;
-    // Reading an element at or past the end of a list grows it first; a negative index other than -1 reads
-    // and writes nothing. Writing "Fraction" computes and raises the value (Evaluate) at the value's time.
+    // Through the rows' bindings: reading an element at or past the end of a list grows it first; a negative
+    // index other than -1 reads and writes nothing. Writing "Fraction" computes and raises the value
+    // (Evaluate) at the value's time. Of the IDs no row binds, only the attribute part's "Name" (and, read,
+    // "Entity") go to it; the others read and write nothing.
     void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
@@ -149,6 +151,9 @@ protected:
     void RaiseValue(void* pData, double dTime);
 
 private:
+    // Its rows bind the fraction, the two lists and their counts.
+    friend struct TvxPropertyRows<TvxAttrInterpolator>;
+
     // A list grown to n elements, each new one a copy of the last (the default of its type in an empty one).
     template <class U>
     static void GrowTo(CvxDynArray<U, 5>& a, int32_t n, const U& fill);

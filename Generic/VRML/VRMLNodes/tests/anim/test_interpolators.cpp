@@ -271,5 +271,68 @@ TEST_F(Interpolators, ADuplicateKeepsTheListsAndEveryWriteSendsAfresh)
     EXPECT_EQ(pCopy->Fraction(), 0.0f);
 }
 
+// Every interpolator's description names its properties in the same order, with IDs that reach the same
+// members; only the orientation's key value is a group, of an axis and an angle.
+TEST_F(Interpolators, TheDescriptionsNameTheKeysKeyValuesAndTheOrientationsGroupMembers)
+{
+    struct SvxCase
+    {
+        const char16_t* pszPath;
+        bool fGroup;
+    };
+    const SvxCase aCases[] = {
+        {CvxAttrScalarInterpolator::kKind.pszPath, false},
+        {CvxAttrOrientationInterpolator::kKind.pszPath, true},
+        {CvxAttrPositionInterpolator::kKind.pszPath, false},
+        {CvxAttrColorInterpolator::kKind.pszPath, false},
+        {CvxAttrCoordinateInterpolator::kKind.pszPath, false},
+        {CvxAttrNormalInterpolator::kKind.pszPath, false},
+    };
+    const std::pair<const char*, int32_t> aNames[] = {
+        {"Fraction", 1}, {"NumKeys", 2}, {"Key", 3}, {"NumKeyValues", 4}, {"KeyValue", 5}};
+    for (const SvxCase& c : aCases)
+    {
+        const auto* pDescription =
+            dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(c.pszPath)));
+        ASSERT_NE(pDescription, nullptr);
+        for (const auto& [pszName, id] : aNames)
+        {
+            CvxContiguousArray<int32_t> path;
+            pDescription->GetPropertyValueID(path, CvxString(pszName));
+            ASSERT_GE(path.Count(), 1);
+            EXPECT_EQ(path.Data()[0], id) << pszName;
+        }
+        CvxContiguousArray<int32_t> path;
+        if (!c.fGroup)
+        {
+            EXPECT_THROW(pDescription->GetPropertyValueID(path, CvxString("KeyValue[0].Angle")),
+                         XvxPropertyValueParse);
+            continue;
+        }
+        EXPECT_EQ(pDescription->GetPropertyValueID(path, CvxString("KeyValue[2].Angle")), 1);
+        ASSERT_EQ(path.Count(), 3);
+        EXPECT_EQ(path.Data()[2], 7);
+    }
+}
+
+// Of the IDs that no property names, none reads or writes anything; "Name" goes to the attribute part.
+TEST_F(Interpolators, IDsOutsideThePropertiesTouchNothingAndTheNameIsTheAttributes)
+{
+    auto* p = New<CvxAttrPositionInterpolator>('j');
+    for (int32_t id : {0, 6, 99, -1})
+    {
+        p->SetImmediatePropertyValue(CvxPropertyValueInt(4), {id});
+        CvxPropertyValueInt untouched(-5);
+        p->GetImmediatePropertyValue(&untouched, {id});
+        EXPECT_EQ(untouched.Int(), -5) << id;
+    }
+    EXPECT_EQ(p->Key().Count(), 0);
+    EXPECT_EQ(p->KeyValue().Count(), 0);
+    p->SetImmediatePropertyValue(CvxPropertyValueString(CvxString(u"mover")), {kPropIDName});
+    CvxPropertyValueString name;
+    p->GetImmediatePropertyValue(&name, {kPropIDName});
+    EXPECT_EQ(name.String(), CvxString(u"mover"));
+}
+
 } // namespace
 } // namespace Quillomere::Test
