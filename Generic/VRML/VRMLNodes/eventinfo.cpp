@@ -219,6 +219,16 @@ CvxExecutableInterface* CvxAttrEventInfo::CastToExecutable(CvxAttribute* pAttrib
     return TvxCastToInterface<CvxExecutableInterface, CvxAttrEventInfo>(pAttribute);
 }
 
+int32_t CvxAttrEventInfo::TypeID() noexcept
+{
+    return TvxAttributeKind::TypeID();
+}
+
+CvxAttrEventInfo* CvxAttrEventInfo::FindOn(const CvxEntity* pEntity) noexcept
+{
+    return TvxAttributeKind::FindOn(pEntity);
+}
+
 int32_t CvxAttrEventInfo::NodeType() const noexcept
 {
     if (m_iNodeType >= 0)

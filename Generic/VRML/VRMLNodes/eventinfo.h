@@ -44,6 +44,11 @@ public:
     ~CvxAttrEventInfo() override;
 
     static const SvxAttributeTable kTable;
+    // The type ID and the entity's table, answered by this library's own copy of the kind's type ID: the
+    // modules that link this library (the reader) would otherwise each hold a copy of their own, which only
+    // the registration here sets, when this library is not in the process's global symbol scope.
+    static int32_t TypeID() noexcept;
+    static CvxAttrEventInfo* FindOn(const CvxEntity* pEntity) noexcept;
     // "Attributes/VRML/EventInfo" with its properties and its implementor entry
     // "AttrInterfaces/Executable/VRML/EventInfo" / both removed.
     static void RegisterDescription(CvxModule* pModule = pVRMLNodesModule());
