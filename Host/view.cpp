@@ -10,6 +10,7 @@
 #include "worldupdate.h"
 
 #include "Core/base/exception.h"
+#include "Core/interfaces/browserpoint.h"
 #include "Core/interfaces/renderer.h"
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
@@ -17,7 +18,6 @@
 #include "Platform/display.h"
 #include "Platform/tlmesa.h"
 #include "Platform/x11window.h"
-#include "VRMLNodes/browser.h"
 
 #include <X11/keysym.h>
 
@@ -84,9 +84,9 @@ public:
     }
     void Execute() override
     {
-        if (CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser())
-            pBrowser->Navigate(m_movement.fX, m_movement.fY, m_movement.fZ, m_movement.fPitch,
-                               m_movement.fRoll, m_movement.fYaw);
+        BrowserPoint::Ask({.kind = BrowserPoint::EvxRequest::evxNavigate,
+                           .afMovement = {m_movement.fX, m_movement.fY, m_movement.fZ, m_movement.fPitch,
+                                          m_movement.fRoll, m_movement.fYaw}});
     }
     void SelfDestruct() override { delete this; }
 

@@ -5,6 +5,7 @@
 #include "HostKit/hostoptions.h"
 #include "convert.h"
 
+#include "Core/interfaces/browserpoint.h"
 #include "Core/interfaces/renderer.h"
 #include "Core/model/core.h"
 #include "Core/model/description.h"
@@ -18,7 +19,6 @@
 #include "Core/runtime/evtqueue.h"
 #include "Core/runtime/framestep.h"
 #include "Platform/viewwindow.h"
-#include "VRMLNodes/browser.h"
 
 #include <charconv>
 #include <cmath>
@@ -145,9 +145,8 @@ CvxViewSession::CvxViewSession(CvxBootstrapHost& host, const std::string& strIn,
 CvxViewSession::~CvxViewSession()
 {
     CloseRenderer();
-    if (CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser())
-        if (m_pView != nullptr && pBrowser->idViewWindow() == m_pView->AttributeID())
-            pBrowser->BindViewWindow(CvxAttributeID());
+    if (m_pView != nullptr)
+        BrowserPoint::Ask({.kind = BrowserPoint::EvxRequest::evxLeave, .idView = m_pView->AttributeID()});
     delete m_pViewEntity;
     if (m_fStartedQueue)
         StopEventQueue();
@@ -170,18 +169,9 @@ std::string CvxViewSession::Open(CvxHostViewWindow& window, uint32_t uFlags)
         return "the 3D view could not be made";
     m_pView->SetNamedPropertyValue(CvxString(u"Root"), CvxPropertyValueEntityID(pRoot->EntityID()));
     m_pView->SetNamedPropertyValue(CvxString(u"RendererFlags"), CvxPropertyValueInt(int32_t(uFlags)));
-    if (CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser())
-    {
-        pBrowser->BindViewWindow(m_pView->AttributeID());
-        // A world read by its input archive has bound nothing: its first nodes are bound as a world opened
-        // by the browser's own loading would have them.
-        if (pBrowser->BackgroundStack().IsEmpty() && pBrowser->FogStack().IsEmpty() &&
-            pBrowser->NavigationStack().IsEmpty() && pBrowser->ViewpointStack().IsEmpty())
-        {
-            pBrowser->BindFirstNodes(*m_pWorld);
-            pBrowser->BindViewWindow(m_pView->AttributeID());
-        }
-    }
+    // The VRML browser, where its module is loaded, shows the world in the view and binds its first nodes.
+    BrowserPoint::Ask(
+        {.kind = BrowserPoint::EvxRequest::evxShowIn, .pWorld = m_pWorld, .idView = m_pView->AttributeID()});
     if (ReadView<CvxPropertyValueAttributeID>(*m_pView, u"Camera").AttrID().pAttribute() == nullptr)
     {
         CvxAttribute* pCamera = FirstCamera(pRoot);

@@ -75,16 +75,6 @@ void PlaceTransform(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEvent
                                                        vTranslation.z() + vCenter.z() - v.z())));
 }
 
-// The fields of a Transform whose values move its position.
-bool PlacesTransform(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field)
-{
-    static constexpr const char16_t* kPlacing[] = {u"translation", u"center", u"rotation", u"scale",
-                                                   u"scaleOrientation"};
-    return std::u16string_view(node.pszName) == u"Transform" &&
-           std::any_of(std::begin(kPlacing), std::end(kPlacing),
-                       [&field](const char16_t* psz) { return std::u16string_view(field.pszName) == psz; });
-}
-
 // An MFRotation into the attribute's array of axis and angle groups: the count, then each element's axis
 // and its angle in degrees.
 void WriteRotationArray(const SvxRuleTarget& target, const void* pValue)

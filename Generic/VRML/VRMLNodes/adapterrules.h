@@ -184,8 +184,6 @@ SvxVRMLSFRotationStruct RotationOf(const SvxVRMLSFRotation& value);
 CvxVector3D VectorOf(const SvxVRMLSFVec3F& value, const CvxVector3D& vDefault);
 // A Transform's position from all its transform fields as the node's events hold them now.
 void PlaceTransform(const SvxVRMLNodeEntry& node, CvxEntity& owner, CvxAttrEventInfo* pTable);
-// The fields of a Transform whose values move its position.
-bool PlacesTransform(const SvxVRMLNodeEntry& node, const SvxVRMLFieldEntry& field);
 // An MFRotation into the attribute's array of axis and angle groups.
 void WriteRotationArray(const SvxRuleTarget& target, const void* pValue);
 // An MFFloat of angles in radians into the count and the elements, in degrees, of the attribute's list.

@@ -88,6 +88,12 @@ CvxVRMLBrowser::CvxVRMLBrowser(CvxModule* pModule)
         if (pPoint != nullptr)
             m_pOnSystemWorldDestroy =
                 std::make_unique<CvxWorldHandler>(pPoint, this, &CvxVRMLBrowser::OnSystemWorldDestroy);
+        // A second browser answers through the first one's point, ahead of it, as the newest browser is the
+        // one the host talks to.
+        auto* pHostPoint = pRegistry->FindAs<BrowserPoint::CvxPoint>(CvxString(BrowserPoint::kPath));
+        if (pHostPoint == nullptr)
+            pHostPoint = m_pHostPoint = new BrowserPoint::CvxPoint(CvxString(BrowserPoint::kPath), pModule);
+        m_pOnHostRequest = std::make_unique<CvxHostHandler>(pHostPoint, this, &CvxVRMLBrowser::OnHostRequest);
     }
     m_pTheBrowser.store(this, std::memory_order_release);
     SetTheQueue(this);
@@ -101,6 +107,12 @@ CvxVRMLBrowser::~CvxVRMLBrowser()
     m_pTheBrowser.compare_exchange_strong(pThis, nullptr, std::memory_order_acq_rel);
     UnsubscribeWorld();
     m_pOnSystemWorldDestroy.reset();
+    m_pOnHostRequest.reset();
+    // A registry deleted before the browser has deleted the point with it.
+    if (CvxRegistry* pRegistry = CvxCore::pRegistry();
+        m_pHostPoint != nullptr && pRegistry != nullptr &&
+        pRegistry->FindAs<BrowserPoint::CvxPoint>(CvxString(BrowserPoint::kPath)) == m_pHostPoint)
+        delete m_pHostPoint;
     ClearQueue();
     ResetLists();
     m_symEventsProcessed.Release();
@@ -619,6 +631,37 @@ void CvxVRMLBrowser::BindViewWindow(const CvxAttributeID& idView)
     }
     WriteNamed(*pView, u"Atmosphere", CvxPropertyValueEntityID(idFog()));
     ApplyNavigationToCamera(BrowsingEntity(idViewpoint()), BrowsingEntity(idNavigation()));
+}
+
+EvxFunctor CvxVRMLBrowser::OnHostRequest(BrowserPoint::SvxRequest& request, int32_t& fAnswered)
+{
+    using BrowserPoint::EvxRequest;
+    switch (request.kind)
+    {
+    case EvxRequest::evxShowIn:
+        BindViewWindow(request.idView);
+        // A world read by its input archive has bound nothing: its first nodes are bound as a world opened
+        // by the browser's own loading would have them.
+        if (request.pWorld != nullptr && BackgroundStack().IsEmpty() && FogStack().IsEmpty() &&
+            NavigationStack().IsEmpty() && ViewpointStack().IsEmpty())
+        {
+            BindFirstNodes(*request.pWorld);
+            BindViewWindow(request.idView);
+        }
+        break;
+    case EvxRequest::evxLeave:
+        if (idViewWindow() == request.idView)
+            BindViewWindow(CvxAttributeID());
+        break;
+    case EvxRequest::evxNavigate:
+    {
+        const float* a = request.afMovement;
+        Navigate(a[0], a[1], a[2], a[3], a[4], a[5]);
+        break;
+    }
+    }
+    fAnswered = 1;
+    return evxFunctorStop;
 }
 
 bool CvxVRMLBrowser::Navigate(float fX, float fY, float fZ, float fPitch, float fRoll, float fYaw)

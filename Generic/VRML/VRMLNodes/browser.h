@@ -16,6 +16,7 @@
 #include "Core/base/list.h"
 #include "Core/base/locks.h"
 #include "Core/base/ustring.h"
+#include "Core/interfaces/browserpoint.h"
 #include "Core/model/attribute.h"
 #include "Core/model/poi.h"
 
@@ -132,6 +133,12 @@ public:
     // values (nX, nY, nZ, nPitch, nRoll, nYaw). False, and nothing moves, when the view names no camera.
     bool Navigate(float fX, float fY, float fZ, float fPitch, float fRoll, float fYaw);
 
+    // --- the host's point ----------------------------------------------------------------------------------
+    // "POI/VRML/Browser", which the browser makes and answers (result 1): evxShowIn binds the view, and when
+    // no stack holds a node binds the world's first nodes and the view again; evxLeave unbinds the view when
+    // it is the bound one; evxNavigate is Navigate. A later handler is not asked.
+    EvxFunctor OnHostRequest(BrowserPoint::SvxRequest& request, int32_t& fAnswered);
+
     // --- the world's points --------------------------------------------------------------------------------
     // "POI/World/OnUpdate": Update at the system time. Each handler returns 0, so later handlers run too.
     EvxFunctor OnWorldUpdate(CvxWorld*& pWorld, int32_t& iResult);
@@ -186,6 +193,7 @@ private:
         evxStackViewpoint = 3,
     };
     using CvxWorldHandler = CvxFunctorMember<CvxVRMLBrowser, CvxWorld*, int32_t>;
+    using CvxHostHandler = CvxFunctorMember<CvxVRMLBrowser, BrowserPoint::SvxRequest, int32_t>;
     // The URL callback of one createVRMLFromURL, which keeps what the fetch read (browserscript.cpp).
     class CvxURLRead;
 
@@ -257,6 +265,10 @@ private:
     std::unique_ptr<CvxWorldHandler> m_pOnUpdate;
     std::unique_ptr<CvxWorldHandler> m_pOnDestroy;
     std::unique_ptr<CvxWorldHandler> m_pOnSystemWorldDestroy;
+    // The host's point when this browser made it (the registry deletes it only when it goes itself), and
+    // the handler.
+    BrowserPoint::CvxPoint* m_pHostPoint = nullptr;
+    std::unique_ptr<CvxHostHandler> m_pOnHostRequest;
     // Guards the queue, the change lists and the script-event list, which other threads post to.
     mutable CvxCriticalSection m_csQueue;
     CvxList<CvxVRMLEventPendingBase> m_lstPending;

@@ -30,6 +30,12 @@ constexpr SvxTarget Adapt(EvxAdapterRule rule, int32_t iAttribute = -1,
     return {evxVRMLToAdapter, -1, nullptr, {rule, iAttribute, pszProperties, names}};
 }
 using R = EvxAdapterRule;
+// The same, and the node's position is placed again afterwards.
+constexpr SvxTarget Placing(SvxTarget target)
+{
+    target.adapter.fPlaces = true;
+    return target;
+}
 
 // The codes of an enumeration, in code order from 0.
 constexpr const char16_t* kFogTypes[] = {u"LINEAR", u"EXPONENTIAL"};
@@ -571,12 +577,13 @@ constexpr SvxVRMLFieldEntry kTouchSensorFields[] = {
 constexpr SvxVRMLFieldEntry kTransformFields[] = {
     In(evxMFNode, u"addChildren", Adapt(R::AddChildren)),
     In(evxMFNode, u"removeChildren", Adapt(R::RemoveChildren)),
-    Exposed(evxSFVec3f, u"center", u"0 0 0", Adapt(R::Place)),
+    Exposed(evxSFVec3f, u"center", u"0 0 0", Placing(Adapt(R::Place))),
     Exposed(evxMFNode, u"children", u"[]", Adapt(R::Children)),
-    Exposed(evxSFRotation, u"rotation", u"0 0 1 0", Adapt(R::RotAxisAngle, 1, u"ax ay az Angle")),
-    Exposed(evxSFVec3f, u"scale", u"1 1 1", Adapt(R::Copy, 2, u"x y z")),
-    Exposed(evxSFRotation, u"scaleOrientation", u"0 0 1 0", Adapt(R::RotAxisAngle, 2, u"Axis Angle")),
-    Exposed(evxSFVec3f, u"translation", u"0 0 0", Adapt(R::Place)),
+    Exposed(evxSFRotation, u"rotation", u"0 0 1 0", Placing(Adapt(R::RotAxisAngle, 1, u"ax ay az Angle"))),
+    Exposed(evxSFVec3f, u"scale", u"1 1 1", Placing(Adapt(R::Copy, 2, u"x y z"))),
+    Exposed(evxSFRotation, u"scaleOrientation", u"0 0 1 0",
+            Placing(Adapt(R::RotAxisAngle, 2, u"Axis Angle"))),
+    Exposed(evxSFVec3f, u"translation", u"0 0 0", Placing(Adapt(R::Place))),
     VX_VRML_BOUNDING_BOX,
 };
 

@@ -136,13 +136,15 @@ enum class EvxAdapterRule
 
 // What the adapter does with a field that goes to it: its rule, the index in the node's attribute list of the
 // attribute the rule writes, the properties the rule writes (property paths separated by spaces, resolved to
-// ID paths once for every node of the type), and the names of an enumeration in code order from 0.
+// ID paths once for every node of the type), the names of an enumeration in code order from 0, and whether
+// a new value places the node's position again from all its transform fields (a Transform's).
 struct SvxVRMLAdapterRow
 {
     EvxAdapterRule rule = EvxAdapterRule::None;
     int32_t iAttribute = -1;
     const char16_t* pszProperties = nullptr;
     std::span<const char16_t* const> names = {};
+    bool fPlaces = false;
 };
 
 // One field of a node. The default is the field's value in VRML97 syntax (null for eventIns and eventOuts,

@@ -19,6 +19,8 @@
 #include "VRMLNodes/vrmlmodule.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -60,11 +62,42 @@ constexpr SvxRefreshEntry kRefreshes[] = {
     {u"Switch", 0, u"WhichChoice"},
 };
 
+// The node type numbers of a table's rows (each row names its node type in pszNode), found by name once: the
+// rows are asked for on every value or completion.
+template <const auto& aRows>
+const std::vector<int32_t>& NodeNumbersOf()
+{
+    static const std::vector<int32_t> s_aiNodeTypes = []
+    {
+        std::vector<int32_t> ai;
+        for (const auto& row : aRows)
+        {
+            const SvxVRMLNodeEntry* pEntry = FindVRMLNodeEntry(CvxString(row.pszNode));
+            ai.push_back(pEntry != nullptr ? pEntry->iNumber : -1);
+        }
+        return ai;
+    }();
+    return s_aiNodeTypes;
+}
+
+// Whether row i of the table is of the node's type.
+template <const auto& aRows>
+bool IsRowOf(std::size_t i, const SvxVRMLNodeEntry& node)
+{
+    return NodeNumbersOf<aRows>()[i] == node.iNumber;
+}
+
+// Whether the refresh row is of the node's type.
+bool IsRefreshOf(const SvxRefreshEntry& refresh, const SvxVRMLNodeEntry& node)
+{
+    return IsRowOf<kRefreshes>(static_cast<std::size_t>(&refresh - kRefreshes), node);
+}
+
 void Refresh(const SvxVRMLNodeEntry& node, CvxEntity& owner)
 {
     for (const SvxRefreshEntry& refresh : kRefreshes)
     {
-        if (std::u16string_view(node.pszName) != refresh.pszNode)
+        if (!IsRefreshOf(refresh, node))
             continue;
         const CvxAttributeDescription* pDescription = nullptr;
         CvxAttribute* pAttribute = NodeAttribute(node, refresh.iAttribute, owner, pDescription);
@@ -85,6 +118,20 @@ void Refresh(const SvxVRMLNodeEntry& node, CvxEntity& owner)
     }
 }
 
+// The binding stack of each bindable node type.
+struct SvxBindingEntry
+{
+    const char16_t* pszNode;
+    void (CvxVRMLBrowser::*pfnBind)(const CvxEntityID& idNode, double dTime, int32_t fBind);
+};
+
+constexpr SvxBindingEntry kBindings[] = {
+    {u"Background", &CvxVRMLBrowser::BindBackground},
+    {u"Fog", &CvxVRMLBrowser::BindFog},
+    {u"NavigationInfo", &CvxVRMLBrowser::BindNavigation},
+    {u"Viewpoint", &CvxVRMLBrowser::BindViewpoint},
+};
+
 // Binds or unbinds the node on the stack of its kind, at the time of the value.
 void ApplyBind(const SvxVRMLNodeEntry& node, CvxEntity& owner, const void* pValue, double dTime)
 {
@@ -93,11 +140,11 @@ void ApplyBind(const SvxVRMLNodeEntry& node, CvxEntity& owner, const void* pValu
     if (pBrowser == nullptr)
         return;
     const int32_t fBind = TransferredValue<SvxVRMLSFBool>(pValue).m_value != 0 ? 1 : 0;
-    const std::u16string_view type(node.pszName);
-    const auto pfnBind = type == u"Background"       ? &CvxVRMLBrowser::BindBackground
-                         : type == u"Fog"            ? &CvxVRMLBrowser::BindFog
-                         : type == u"NavigationInfo" ? &CvxVRMLBrowser::BindNavigation
-                                                     : &CvxVRMLBrowser::BindViewpoint;
+    // A Viewpoint's, or a node's of a type without a stack of its own.
+    auto pfnBind = &CvxVRMLBrowser::BindViewpoint;
+    for (std::size_t i = 0; i < std::size(kBindings); ++i)
+        if (IsRowOf<kBindings>(i, node))
+            pfnBind = kBindings[i].pfnBind;
     (pBrowser->*pfnBind)(owner.EntityID(), dTime, fBind);
 }
 
@@ -325,7 +372,7 @@ void CvxAttrVRMLAdapter::Apply(const SvxVRMLFieldEntry& field, const void* pValu
         ApplyConversion(*pNode, field, *pOwner, pValue, NodeTable());
         break;
     }
-    if (PlacesTransform(*pNode, field))
+    if (field.adapter.fPlaces)
         PlaceTransform(*pNode, *pOwner, NodeTable());
     Evaluate(*pNode, *pOwner);
 }
@@ -386,8 +433,7 @@ void CvxAttrVRMLAdapter::ApplyNodeRules()
 bool CvxAttrVRMLAdapter::Adapts(const SvxVRMLNodeEntry& node)
 {
     const auto fAdapted = [](const SvxVRMLFieldEntry& field) { return field.target == evxVRMLToAdapter; };
-    const auto fRefreshed = [&node](const SvxRefreshEntry& refresh)
-    { return std::u16string_view(node.pszName) == refresh.pszNode; };
+    const auto fRefreshed = [&node](const SvxRefreshEntry& refresh) { return IsRefreshOf(refresh, node); };
     return std::any_of(node.fields.begin(), node.fields.end(), fAdapted) ||
            std::any_of(std::begin(kRefreshes), std::end(kRefreshes), fRefreshed);
 }

@@ -190,7 +190,7 @@ public:
         s_pModule->ReleaseResources();
         s_pModule->FreeResources();
         // The private symbols of the Script nodes go with the rest.
-        EXPECT_EQ(OwnedBy(s_pModule), kBrowserSymbols);
+        EXPECT_EQ(OwnedBy(s_pModule), kBrowserEntries);
         ModuleExitPoint();
         CvxCore::FreeResources();
     }

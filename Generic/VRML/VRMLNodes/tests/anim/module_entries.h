@@ -1,5 +1,5 @@
-// What a test sees of the module in the registry: the entries it owns, and the three symbols its browser
-// keeps from the module object's construction to its destruction.
+// What a test sees of the module in the registry: the entries it owns, and the three symbols and the host's
+// point that its browser keeps from the module object's construction to its destruction.
 #pragma once
 
 #include "Core/model/core.h"
@@ -25,7 +25,8 @@ inline std::set<std::string> OwnedBy(const CvxModule* pModule)
     return names;
 }
 
-inline const std::set<std::string> kBrowserSymbols = {
-    "PublicSymbols/eventsProcessed/()v", "PublicSymbols/initialize/()v", "PublicSymbols/shutdown/()v"};
+inline const std::set<std::string> kBrowserEntries = {"POI/VRML/Browser", "PublicSymbols/eventsProcessed/()v",
+                                                      "PublicSymbols/initialize/()v",
+                                                      "PublicSymbols/shutdown/()v"};
 
 } // namespace Quillomere::Test

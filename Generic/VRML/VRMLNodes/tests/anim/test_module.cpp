@@ -75,7 +75,7 @@ TEST(VRMLNodesModule, EverythingIsRegisteredInTheFixedOrderAndNothingIsLeftAfter
     CvxModule* pModule = nullptr;
     ModuleEntryPoint(&CvxCore::wldSystem(), &pModule);
     // What the browser makes with the module as its owner lives as long as the module object.
-    EXPECT_EQ(OwnedBy(pModule), kBrowserSymbols);
+    EXPECT_EQ(OwnedBy(pModule), kBrowserEntries);
     pModule->RegisterResources();
     pModule->AcquireResources();
 
@@ -117,7 +117,7 @@ TEST(VRMLNodesModule, EverythingIsRegisteredInTheFixedOrderAndNothingIsLeftAfter
 
     pModule->ReleaseResources();
     pModule->FreeResources();
-    EXPECT_EQ(OwnedBy(pModule), kBrowserSymbols);
+    EXPECT_EQ(OwnedBy(pModule), kBrowserEntries);
     EXPECT_EQ(CvxCore::Registry().Find(CvxString(u"Attributes/Interpolators/Normal/VRML")), nullptr);
     ModuleExitPoint();
     EXPECT_TRUE(OwnedBy(pModule).empty());

@@ -381,5 +381,36 @@ TEST_F(BrowserBinding, NavigateMovesTheCameraTheHostWroteIntoTheViewAndNothingWi
     EXPECT_EQ(static_cast<CvxAttrCamera*>(pCamera)->Current().vecPosition.z(), -0.1f);
 }
 
+// The host knows the browser only by its registry point.
+TEST_F(BrowserBinding, TheHostsPointShowsTheWorldInAViewNavigatesAndLetsOnlyTheBoundViewGo)
+{
+    using BrowserPoint::EvxRequest;
+    CvxAttrTestProbe* pViewpoint = NewViewpoint();
+    m_pBrowser->BindViewpoint(IDOf(pViewpoint), 1.0, 1);
+    CvxAttrUIView3D* pView = NewView(0);
+    CvxAttrUIView3D* pOtherView = NewView(0);
+
+    EXPECT_TRUE(BrowserPoint::Ask(
+        {.kind = EvxRequest::evxShowIn, .pWorld = m_pWorld, .idView = pView->AttributeID()}));
+    EXPECT_EQ(m_pBrowser->idViewWindow(), pView->AttributeID());
+    EXPECT_EQ(pView->idCamera(), CameraOf(pViewpoint)->AttributeID());
+    EXPECT_EQ(Entries(m_pBrowser->ViewpointStack()), std::vector<CvxEntityID>{IDOf(pViewpoint)})
+        << "a world that has bound a node keeps its stacks";
+
+    CvxAttrCamera* pCamera = CameraAt(CameraOf(pViewpoint), CvxVector3D(1, 2, 3), 0.0f);
+    EXPECT_TRUE(BrowserPoint::Ask({.kind = EvxRequest::evxNavigate, .afMovement = {0, 0, 0.1f, 0, 0, 0}}));
+    EXPECT_NEAR(pCamera->Current().vecPosition.z(), 2.9f, 1e-5f);
+
+    EXPECT_TRUE(BrowserPoint::Ask({.kind = EvxRequest::evxLeave, .idView = pOtherView->AttributeID()}));
+    EXPECT_EQ(m_pBrowser->idViewWindow(), pView->AttributeID()) << "another view's going keeps the bound one";
+    EXPECT_TRUE(BrowserPoint::Ask({.kind = EvxRequest::evxLeave, .idView = pView->AttributeID()}));
+    EXPECT_EQ(m_pBrowser->idViewWindow(), CvxAttributeID());
+
+    // Without a browser the point is gone and nothing answers.
+    m_pBrowser.reset();
+    EXPECT_EQ(CvxCore::Registry().Find(CvxString(BrowserPoint::kPath)), nullptr);
+    EXPECT_FALSE(BrowserPoint::Ask({.kind = EvxRequest::evxLeave, .idView = pView->AttributeID()}));
+}
+
 } // namespace
 } // namespace Quillomere::Test
