@@ -289,7 +289,7 @@ TEST_F(Interpolators, TheDescriptionsNameTheKeysKeyValuesAndTheOrientationsGroup
         {CvxAttrNormalInterpolator::kKind.pszPath, false},
     };
     const std::pair<const char*, int32_t> aNames[] = {
-        {"Fraction", 1}, {"NumKeys", 2}, {"Key", 3}, {"NumKeyValues", 4}, {"KeyValue", 5}};
+        {"Fraction", 1}, {"NumKeys", 2}, {"Key[0]", 3}, {"NumKeyValues", 4}, {"KeyValue[0]", 5}};
     for (const SvxCase& c : aCases)
     {
         const auto* pDescription =
