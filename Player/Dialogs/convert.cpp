@@ -588,6 +588,10 @@ int32_t ResourceConverter::ConvertItem(uint32_t iFirst, int32_t j, int32_t iPare
             break;
         }
     }
+    // Only a root carries the root flag, whatever the old flags say: the dialog's size goes into a field
+    // that only roots hold.
+    if (!bRootKind)
+        uFlags &= ~kRootFlag;
     SetInteger(5, static_cast<int32_t>(uFlags));
 
     uint32_t cbStrings = static_cast<uint32_t>(m_strings.size());

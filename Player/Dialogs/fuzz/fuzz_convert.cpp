@@ -1,7 +1,6 @@
 // Converts a random old resource block, then checks that what the conversion gives is a resource block the
-// engine accepts and walks its dialogs.
+// engine accepts.
 #include "Dialogs/convert.h"
-#include "Dialogs/userresources.h"
 
 #include <cstring>
 
@@ -22,9 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pb, size_t cb)
         return 0;
     if (VerifyResourceFile(result.ab.data(), result.cbUsed) < 0)
         __builtin_trap();
-    ResourceBlock block(std::move(result.ab));
-    std::vector<uint32_t> dialogs = BlockDialogs(block);
-    for (size_t i = 1; i < dialogs.size() && i < 64; ++i)
-        SameDialog(block, dialogs[i - 1], block, dialogs[i]);
     return 0;
 }

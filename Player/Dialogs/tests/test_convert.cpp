@@ -1,9 +1,9 @@
 // Conversion of old resource files: the messages, the capacity and its retries, the item kinds, the tree, the
 // TAB ring, modal dialogs, borders, verification, and damaged files.
 #include "dialogfixture.h"
-#include "oldresources.h"
 
 #include "Dialogs/convert.h"
+#include "Dialogs/oldresourcetext.h"
 #include "Dialogs/userresources.h"
 #include "Engine/files.h"
 #include "Engine/world.h"
@@ -189,6 +189,29 @@ TEST(ConvertResourceFile, ItemsLeftOutLoseOnlyThemselves)
     ASSERT_NE(r.Item(3), kNoRecord);
     EXPECT_EQ(r.Field(3, 9), 12);
     EXPECT_EQ(VerifyResourceFile(conv.result.ab.data(), conv.result.cbUsed), 1);
+}
+
+TEST(ConvertResourceFile, OnlyRootKindsCarryTheRootFlag)
+{
+    // A button whose old flags have the root bit: first in its dialog it is no root, elsewhere it loses the
+    // bit.
+    OldItem button;
+    button.iKind = 7;
+    button.uFlags = 0x20000000;
+    OldResourceWriter first;
+    first.AddDialog("A", {button});
+    Conversion noRoot(first.Build());
+    EXPECT_FALSE(noRoot.bDone);
+    EXPECT_EQ(noRoot.strMessage, "Conversion failure - No root item");
+
+    OldResourceWriter inside;
+    inside.AddDialog("B", {OldRoot(), button});
+    inside.AddDialog("C", {OldRoot(100, 50, 255)});
+    Conversion conv(inside.Build());
+    ASSERT_TRUE(conv.bDone);
+    Reader r(conv.block);
+    EXPECT_EQ(r.Field(1, 5) & 0x20000000, 0);
+    EXPECT_EQ(VerifyResourceFile(conv.result.ab.data(), conv.result.cbUsed), 2);
 }
 
 TEST(ConvertResourceFile, TheCapacityFollowsTheOldSizeAndGrowsForADialogThatDoesNotFit)

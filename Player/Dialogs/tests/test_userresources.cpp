@@ -1,8 +1,8 @@
 // The user resources: growing and shrinking the block, importing with reuse and renaming, exporting, adding
 // and removing dialogs.
 #include "dialogfixture.h"
-#include "oldresources.h"
 
+#include "Dialogs/oldresourcetext.h"
 #include "Dialogs/userresources.h"
 
 #include "support/files.h"

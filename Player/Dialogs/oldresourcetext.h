@@ -1,5 +1,22 @@
-// Writes old resource files ("RSRC"): a dialog index, 27-byte items linked by relative indices, and the data
-// (texts and edit-item records) that the items reach through offsets from the start of the block.
+// Old resource files ("RSRC") written from their parts or from text: a dialog index, 27-byte items linked by
+// relative indices, and the data (texts and edit-item records) that the items reach through offsets from the
+// start of the block. The converter's fixtures are made with it (tembrax-oldres writes them from text):
+//
+//   version 3
+//   dialog MAIN
+//     item kind=2 w=200 h=100 child=1
+//     item kind=1 x=10 y=10 w=60 h=12 next=2 value=@hello
+//     item kind=5 x=10 y=30 w=80 h=12 flags=0x10000 value=@name
+//   end
+//   string hello "Hello"
+//   edinfo name kind=7 param=20 width=8 byte=16 text="Name"
+//   data pad 100
+//
+// Items are written in the order of the dialog's item array (relative index 0 first); next= and child= give
+// the relative indices of the links (255, the default, none). value= and answer= take a number or @LABEL, the
+// offset of a string, an edit-item record (kind, param, bit, width, byte, first, second, text) or a run of
+// zero bytes (data LABEL COUNT) of the data area, which follows the item array in the order written. Blank
+// lines and lines starting with # are skipped.
 #pragma once
 
 #include "Engine/bytes.h"
@@ -9,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace Quillomere::Test
+namespace Quillomere
 {
 
 struct OldItem
@@ -117,6 +134,8 @@ public:
         return ab;
     }
 
+    const std::vector<uint8_t>& Data() const { return m_data; }
+
 private:
     static void Put16(std::vector<uint8_t>& ab, int16_t i)
     {
@@ -137,4 +156,7 @@ inline OldItem OldRoot(int16_t cx = 200, int16_t cy = 120, uint8_t uChild = 1)
     return item;
 }
 
-} // namespace Quillomere::Test
+// Reads the text into the writer; false with "LINE: fault" in strError.
+bool ParseOldResourceText(const std::string& strText, OldResourceWriter& writer, std::string& strError);
+
+} // namespace Quillomere
