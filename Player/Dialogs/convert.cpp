@@ -1,6 +1,7 @@
 // Conversion of old resource files into current resource blocks, and the verification of resource blocks.
 #include "Dialogs/convert.h"
 
+#include "Dialogs/resourcetext.h"
 #include "Engine/bytes.h"
 
 #include <algorithm>
@@ -34,36 +35,10 @@ constexpr int32_t kAnswerCancel = 0x58000002;
 // The system image whose width the text area leaves for its scroll bar.
 constexpr int32_t kScrollArrowImage = 50;
 
-// Field counts of the converted item types.
+// Field counts of the converted item types: the usual ones, but list scroll bars keep one more.
 int32_t ConvertedFieldCount(int32_t iType)
 {
-    switch (iType)
-    {
-    case 1:
-    case 2:
-        return 12;
-    case 5:
-        return 11;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-        return 13;
-    case 11:
-    case 14:
-    case 17:
-    case 18:
-        return 14;
-    case 12:
-    case 13:
-        return 17;
-    case 15:
-        return 18;
-    case 16:
-        return 19;
-    default:
-        return 10;
-    }
+    return iType == 15 ? 18 : UsualFieldCount(iType);
 }
 
 // The location word of a value bound to the data area: bit offset in bits 29-31, width - 1 in bits 24-28,
