@@ -22,7 +22,7 @@ constexpr uint32_t kRootFlag = 0x20000000u;
 constexpr uint32_t kHeaderFileInfo = 236;
 constexpr uint32_t kMaxResourceFile = 64u * 1024 * 1024;
 // More renamings than this give up on finding a free name; the copy keeps the last one tried.
-constexpr int32_t kMaxRenames = 100000;
+constexpr int32_t kMaxRenames = 10000;
 
 struct Descriptor
 {

@@ -7,6 +7,7 @@
 #include "Dialogs/userresources.h"
 #include "Engine/files.h"
 #include "Engine/world.h"
+#include "Engine/worldbuilder.h"
 
 #include "support/files.h"
 
@@ -716,6 +717,36 @@ TEST(LoadResourceFile, AnOldFileIsConvertedAsTheEngineLoadsIt)
         << state.strError;
     EXPECT_EQ(state.world.resources, before);
     EXPECT_EQ(state.arena.BlockCount(), cBlocks);
+}
+
+TEST(LoadResourceFile, AWorldWithAnOldResourceFileOpensWithItConverted)
+{
+    CvxTempFolder temp("tembrax-oldworld");
+    WorldBuilder wb;
+    wb.Root().strName = "root";
+    std::string strError;
+    ASSERT_TRUE(wb.WriteSet(temp.File("world"), strError)) << strError;
+    OldResourceWriter w;
+    w.AddDialog("MAIN", {OldRoot(100, 50, 255)});
+    std::vector<uint8_t> ab = w.Build();
+    temp.Write("world/RESOURCE.RES", std::string_view(reinterpret_cast<const char*>(ab.data()), ab.size()));
+
+    EngineState state(16 * 1024 * 1024);
+    ASSERT_EQ(OpenWorld(state, temp.File("world")), kEngineOk) << state.strError;
+    const uint8_t* pb = state.arena.Host(state.world.resources);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pb) + 244, 4), "RESC");
+    EXPECT_EQ(VerifyResourceFile(pb, state.world.cbResources), 1);
+
+    // A version the converter does not know leaves the open world as it was.
+    ab[254] = 7;
+    temp.Write("world/RESOURCE.RES", std::string_view(reinterpret_cast<const char*>(ab.data()), ab.size()));
+    EAddr before = state.world.resources;
+    EXPECT_EQ(OpenWorld(state, temp.File("world")), kEngineBadBlock);
+    EXPECT_NE(
+        state.strError.find("Failed to convert resource file: Cannot convert this version resource file"),
+        std::string::npos)
+        << state.strError;
+    EXPECT_EQ(state.world.resources, before);
 }
 
 } // namespace
