@@ -452,8 +452,12 @@ void CvxFastCode::Fuse(int32_t iAt)
     const SvxFastOp* pJump = kind != evxKnownNone ? at(pOperator->iNext) : nullptr;
     if (pJump == nullptr || (pJump->op != evxFastJumpZero && pJump->op != evxFastJumpNotZero))
         return;
-    fused.op = evxFastJumpFrameFrame + 6 * iForm + (kind - evxKnownIntEqual);
-    fused.c = pJump->op == evxFastJumpNotZero ? 1 : 0;
+    // A "jz" jumps when the comparison fails: the inverse comparison jumps when it holds. (In the order of
+    // the known natives: equal, not equal, less, greater, less or equal, greater or equal.)
+    static constexpr int32_t kInverse[] = {1, 0, 5, 4, 3, 2};
+    const int32_t iComparison = kind - evxKnownIntEqual;
+    fused.op = evxFastJumpFrameFrame + 6 * iForm +
+               (pJump->op == evxFastJumpNotZero ? iComparison : kInverse[iComparison]);
     fused.iTarget = pJump->a;
     fused.iNext = pJump->iNext;
     fused.cSteps = cOperandSteps + 2;

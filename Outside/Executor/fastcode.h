@@ -82,8 +82,8 @@ enum EvxFastOp : int32_t
     evxFastBinaryFrameConstant = evxFastBinaryFrameFrame + 10,
     evxFastBinaryTopConstant = evxFastBinaryFrameConstant + 10,
     // An int comparison (evxKnownIntEqual .. evxKnownIntGreaterEqual in order) of the same operands and the
-    // conditional jump on it: to iTarget when the comparison's truth equals c (1 for "jnz", 0 for "jz"),
-    // else to iNext.
+    // conditional jump on it: to iTarget when the comparison holds, else to iNext (a "jz" on a comparison
+    // is the jump on its inverse).
     evxFastJumpFrameFrame = evxFastBinaryTopConstant + 10,
     evxFastJumpFrameConstant = evxFastJumpFrameFrame + 6,
     evxFastJumpTopConstant = evxFastJumpFrameConstant + 6,

@@ -147,29 +147,33 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             Sweep(uTop);                                                                                     \
     } while (false)
 
+// Every step a record carries out is counted here, once: a handler runs with its steps taken, and gives
+// them back when it hands its instruction over or falls back to the single instruction.
 #define VX_DISPATCH()                                                                                        \
     do                                                                                                       \
     {                                                                                                        \
-        if (cStepsLeft-- == 0) [[unlikely]]                                                                  \
-            goto UserBreak;                                                                                  \
+        cStepsLeft -= aOps[pc].cSteps;                                                                       \
+        if (cStepsLeft < 0) [[unlikely]]                                                                     \
+            goto StepsShort;                                                                                 \
         pOp = aOps + pc;                                                                                     \
         goto* apHandlers[pc];                                                                                \
     } while (false)
 
-// The instruction at pc as decoded alone, for a superinstruction that cannot run as one.
+// The instruction at pc as decoded alone, for a superinstruction that cannot run as one: its steps given
+// back, the single instruction's taken (never more, as a superinstruction covers the one it starts with).
 #define VX_SINGLE()                                                                                          \
     do                                                                                                       \
     {                                                                                                        \
+        cStepsLeft += pOp->cSteps;                                                                           \
         pOp = aSingle + pc;                                                                                  \
+        cStepsLeft -= pOp->cSteps;                                                                           \
         goto* kLabels[pOp->op];                                                                              \
     } while (false)
 
-// A superinstruction's start: its steps must be left, and cRoom bytes above the top for what its
-// instructions would push.
+// A superinstruction's start: cRoom bytes above the top for what its instructions would push.
 #define VX_FUSED_STEPS(cRoom)                                                                                \
-    if (cStepsLeft < pOp->cSteps - 1 || static_cast<int64_t>(cStack - uTop) < (cRoom))                       \
-        VX_SINGLE();                                                                                         \
-    cStepsLeft -= pOp->cSteps - 1
+    if (static_cast<int64_t>(cStack - uTop) < (cRoom))                                                       \
+    VX_SINGLE()
 
 // The top moved by an adjustment, with room for cPush bytes after it; out of range goes to the plain loop.
 #define VX_ADJUSTED_TOP(uFrom, cPush)                                                                        \
@@ -372,7 +376,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         Store(pStepped, Wrap(Load<uint32_t>(pStepped) + static_cast<uint32_t>(pOp->iStepBy)));               \
         const int32_t x = (xValue);                                                                          \
         const int32_t y = (yValue);                                                                          \
-        pc = (expr) == (pOp->c != 0) ? pOp->iTarget : pOp->iNext;                                            \
+        pc = (expr) ? pOp->iTarget : pOp->iNext;                                                             \
         VX_DISPATCH();                                                                                       \
     }
 #define VX_STEP_JUMP_FRAME_FRAME(form, name, refuse, expr)                                                   \
@@ -385,7 +389,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_FUSED_STEPS(cRoom);                                                                               \
         const int32_t x = (xValue);                                                                          \
         const int32_t y = (yValue);                                                                          \
-        pc = (expr) == (pOp->c != 0) ? pOp->iTarget : pOp->iNext;                                            \
+        pc = (expr) ? pOp->iTarget : pOp->iNext;                                                             \
         VX_DISPATCH();                                                                                       \
     }
 // The result into the frame variable at iTarget: stored (c 0), added (1) or subtracted (2).
@@ -467,7 +471,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         uTop -= 4;                                                                                           \
         const int32_t x = Load<int32_t>(pStack + uTop);                                                      \
         const int32_t y = pOp->b;                                                                            \
-        pc = (expr) == (pOp->c != 0) ? pOp->iTarget : pOp->iNext;                                            \
+        pc = (expr) ? pOp->iTarget : pOp->iNext;                                                             \
         VX_DISPATCH();                                                                                       \
     }
 
@@ -490,7 +494,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 
     HandOver:
         // The plain loop counts the instruction's step itself.
-        ++cStepsLeft;
+        cStepsLeft += pOp->cSteps;
+    HandOverTaken:
         m_iPC = pc;
         SetStackTop(uTop);
         // Through copies: what the loop passes by reference would be kept in memory instead of registers.
@@ -501,6 +506,19 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         uTop = StackTop();
         VX_RELOAD();
         VX_DISPATCH();
+
+    StepsShort:
+        // Fewer steps are left than the record carries out: none (a user break), or enough for its first
+        // instruction alone; the reference of a fused load with its one step goes to the plain loop. A
+        // user break is reported at the instruction that ran last, as the plain loop reports it.
+        cStepsLeft += aOps[pc].cSteps;
+        if (cStepsLeft == 0)
+            goto UserBreak;
+        pOp = aSingle + pc;
+        if (pOp->cSteps > cStepsLeft)
+            goto HandOverTaken;
+        cStepsLeft -= pOp->cSteps;
+        goto* kLabels[pOp->op];
 
     UserBreak:
         // Through a copy, like a hand-over's, so that the count stays in a register.
@@ -573,17 +591,12 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_DISPATCH();
     }
     // The reference and the load as one: the value comes straight from the frame, the reference is never
-    // made. Without a step left for the load, or room for the reference, the reference instruction runs
-    // alone.
+    // made.
     ArgumentLoad:
-        if (cStepsLeft == 0 || cStack - uTop < 4)
-            goto Argument;
-        goto FrameLoad;
     AutoVarLoad:
-        if (cStepsLeft == 0 || cStack - uTop < 4)
-            goto AutoVar;
-    FrameLoad:
-        --cStepsLeft;
+        // Without room for the reference, the reference alone fails in the plain loop.
+        if (cStack - uTop < 4)
+            goto HandOver;
         Store(pStack + uTop, Load<int32_t>(pBase + pOp->a));
         uTop += 4;
         pc = pOp->b;
@@ -752,14 +765,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         if (cStack - uTop < 4)
             goto HandOver;
-        if (cStepsLeft == 0)
-        {
-            VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a, static_cast<uint32_t>(pOp->c));
-            pc = pOp->iNext;
-            VX_DISPATCH();
-        }
         VX_ADJUSTED_TOP(uTop, 8);
-        --cStepsLeft;
         Store(pStack + uAdjusted, Load<double>(pBase + pOp->a));
         uTop = uAdjusted + 8;
         pc = pOp->b;
