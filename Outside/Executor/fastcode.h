@@ -92,14 +92,15 @@ enum EvxFastOp : int32_t
     evxFastDoubleBinaryFrameFrame = evxFastJumpTopConstant + 6,
     // The placeholder of an unmade reference, an int operator over two frame variables or a frame variable
     // and a constant, and a store, add to or subtract from (c: 0, 1 or 2) of the variable at the frame
-    // offset iTarget with the drop of its result.
+    // offset iTarget with the drop of its result: ten operators for each c in turn, so that the handler
+    // knows its update without reading it.
     evxFastBinaryFrameFrameInto = evxFastDoubleBinaryFrameFrame + 4,
-    evxFastBinaryFrameConstantInto = evxFastBinaryFrameFrameInto + 10,
+    evxFastBinaryFrameConstantInto = evxFastBinaryFrameFrameInto + 30,
     // The placeholder of an unmade double reference (with its padding), a double operator over two frame
     // variables (a and b) or a double constant (a and b its low and high words), and a store, add to,
     // subtract from or multiply by (c: 0 to 3) of the double at the frame offset iTarget with the drop of
     // its result, when the run leaves the stack as it found it; iAdjust, the room its pushes need.
-    evxFastDoubleBinaryFrameFrameInto = evxFastBinaryFrameConstantInto + 10,
+    evxFastDoubleBinaryFrameFrameInto = evxFastBinaryFrameConstantInto + 30,
     evxFastDoubleConstantInto = evxFastDoubleBinaryFrameFrameInto + 4,
     // An increment or decrement of a frame variable (its placeholder, the step and the drop), a jump and
     // the comparison and conditional jump it goes to, over two frame variables or a frame variable and a
@@ -111,9 +112,19 @@ enum EvxFastOp : int32_t
     // b) pushed as one.
     evxFastPushWordFrameLoad = evxFastStepJumpFrameConstant + 6,
     // An int operator over the 8 bytes at the top and a store, add to or subtract from (c: 0, 1 or 2) of the
-    // frame variable at iTarget with its result, the placeholder below the operands taken with them.
+    // frame variable at iTarget with its result, the placeholder below the operands taken with them; ten
+    // operators for each c in turn.
     evxFastStackBinaryInto,
-    evxFastOpCount = evxFastStackBinaryInto + 10,
+    // Straight into a local call or a return, without a dispatch between: iNext is the call's or the
+    // return's own record, which the handler goes on with. An int operator over two frame variables or a
+    // frame variable and a constant whose result is the call's last argument; an int operator over the 8
+    // bytes at the top whose result is returned; a frame variable's int (a fused load, b its return)
+    // returned.
+    evxFastBinaryFrameFrameCall = evxFastStackBinaryInto + 30,
+    evxFastBinaryFrameConstantCall = evxFastBinaryFrameFrameCall + 10,
+    evxFastStackBinaryReturn = evxFastBinaryFrameConstantCall + 10,
+    evxFastFrameLoadReturn = evxFastStackBinaryReturn + 10,
+    evxFastOpCount,
 };
 
 struct SvxFastOp

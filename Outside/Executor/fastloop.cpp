@@ -89,11 +89,18 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_INT_COMPARISONS(VX_LABEL, JumpTopConstant)
         &&DoubleAddFrameFrame, &&DoubleSubtractFrameFrame, &&DoubleMultiplyFrameFrame,
         &&DoubleDivideFrameFrame,
-        VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameInto) VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantInto)
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameIntoStore) VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameIntoAdd)
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameIntoSubtract)
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantIntoStore) VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantIntoAdd)
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantIntoSubtract)
         &&DoubleAddFrameFrameInto, &&DoubleSubtractFrameFrameInto, &&DoubleMultiplyFrameFrameInto,
         &&DoubleDivideFrameFrameInto, &&DoubleConstantInto,
         VX_INT_COMPARISONS(VX_LABEL, StepJumpFrameFrame) VX_INT_COMPARISONS(VX_LABEL, StepJumpFrameConstant)
-        &&PushWordFrameLoad, VX_INT_BINARIES(VX_LABEL, StackBinaryInto)
+        &&PushWordFrameLoad,
+        VX_INT_BINARIES(VX_LABEL, StackBinaryIntoStore) VX_INT_BINARIES(VX_LABEL, StackBinaryIntoAdd)
+        VX_INT_BINARIES(VX_LABEL, StackBinaryIntoSubtract)
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameCall) VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantCall)
+        VX_INT_BINARIES(VX_LABEL, StackBinaryReturn) &&FrameLoadReturn
     };
     // clang-format on
     static_assert(std::size(kLabels) == evxFastOpCount, "a handler per fast op");
@@ -392,20 +399,23 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         pc = (expr) ? pOp->iTarget : pOp->iNext;                                                             \
         VX_DISPATCH();                                                                                       \
     }
-// The result into the frame variable at iTarget: stored (c 0), added (1) or subtracted (2).
-#define VX_BINARY_INTO(label, xValue, yValue, refuse, expr)                                                  \
+// The result into the frame variable at iTarget: stored, added or subtracted, as the form's name says.
+#define VX_BINARY_INTO(label, update, xValue, yValue, refuse, expr)                                          \
     label:                                                                                                   \
     {                                                                                                        \
-        VX_BINARY_INTO_BODY(xValue, yValue, refuse, expr, 12)                                                \
+        VX_BINARY_INTO_BODY(update, xValue, yValue, refuse, expr, 12)                                        \
     }
+#define VX_UPDATE_Store(uOld, uValue) (uValue)
+#define VX_UPDATE_Add(uOld, uValue) ((uOld) + (uValue))
+#define VX_UPDATE_Subtract(uOld, uValue) ((uOld) - (uValue))
 // cRoom: the room the single instructions' pushes need; 0 for the top's form, which pushes nothing and takes
 // its two operands and the placeholder below them off.
-#define VX_BINARY_INTO_BODY(xValue, yValue, refuse, expr, cRoom)                                             \
+#define VX_BINARY_INTO_BODY(update, xValue, yValue, refuse, expr, cRoom)                                     \
     VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, cRoom);                                               \
-    const uint32_t uValue = static_cast<uint32_t>(expr);                                                     \
+    [[maybe_unused]] const uint32_t uValue = static_cast<uint32_t>(expr);                                    \
     unsigned char* const pInto = pBase + pOp->iTarget;                                                       \
-    const uint32_t uOld = Load<uint32_t>(pInto);                                                             \
-    Store(pInto, Wrap(pOp->c == 0 ? uValue : pOp->c == 1 ? uOld + uValue : uOld - uValue));                  \
+    [[maybe_unused]] const uint32_t uOld = Load<uint32_t>(pInto);                                            \
+    Store(pInto, Wrap(VX_UPDATE_##update(uOld, uValue)));                                                    \
     if ((cRoom) == 0)                                                                                        \
         uTop -= 12;                                                                                          \
     pc = pOp->iNext;                                                                                         \
@@ -429,17 +439,48 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #define VX_DOUBLE_FRAME_Y Load<double>(pBase + pOp->b)
 // The operands at the top, the placeholder below them.
 #define VX_STACK_BINARY_INTO(form, name, refuse, expr)                                                       \
-    form##name:                                                                                              \
+    StackBinaryInto##form##name:                                                                             \
     {                                                                                                        \
         if (uTop - uFloor < 12)                                                                              \
             VX_SINGLE();                                                                                     \
-        VX_BINARY_INTO_BODY(Load<int32_t>(pStack + uTop - 8), Load<int32_t>(pStack + uTop - 4), refuse,      \
-                            expr, 0)                                                                         \
+        VX_BINARY_INTO_BODY(form, Load<int32_t>(pStack + uTop - 8), Load<int32_t>(pStack + uTop - 4),        \
+                            refuse, expr, 0)                                                                 \
     }
 #define VX_BINARY_FRAME_FRAME_INTO(form, name, refuse, expr)                                                 \
-    VX_BINARY_INTO(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
+    VX_BINARY_INTO(BinaryFrameFrameInto##form##name, form, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
 #define VX_BINARY_FRAME_CONSTANT_INTO(form, name, refuse, expr)                                              \
-    VX_BINARY_INTO(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr)
+    VX_BINARY_INTO(BinaryFrameConstantInto##form##name, form, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr)
+
+// An operator whose result is pushed as a local call's last argument, and the call (the record at iNext)
+// made at once.
+#define VX_BINARY_CALL(label, xValue, yValue, refuse, expr)                                                  \
+    label:                                                                                                   \
+    {                                                                                                        \
+        VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, 8);                                               \
+        Store<int32_t>(pStack + uTop, (expr));                                                               \
+        uTop += 4;                                                                                           \
+        pOp = aOps + pOp->iNext;                                                                             \
+        goto CallLocal;                                                                                      \
+    }
+#define VX_BINARY_FRAME_FRAME_CALL(form, name, refuse, expr)                                                 \
+    VX_BINARY_CALL(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
+#define VX_BINARY_FRAME_CONSTANT_CALL(form, name, refuse, expr)                                              \
+    VX_BINARY_CALL(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr)
+// An operator over the 8 bytes at the top, and the return (the record at iNext) of its result.
+#define VX_STACK_BINARY_RETURN(form, name, refuse, expr)                                                     \
+    form##name:                                                                                              \
+    {                                                                                                        \
+        if (uTop - uFloor < 8)                                                                               \
+            VX_SINGLE();                                                                                     \
+        const int32_t x = Load<int32_t>(pStack + uTop - 8);                                                  \
+        const int32_t y = Load<int32_t>(pStack + uTop - 4);                                                  \
+        if (refuse)                                                                                          \
+            VX_SINGLE();                                                                                     \
+        Store<int32_t>(pStack + uTop - 8, (expr));                                                           \
+        uTop -= 4;                                                                                           \
+        pOp = aOps + pOp->iNext;                                                                             \
+        goto Return;                                                                                         \
+    }
 #define VX_BINARY_FRAME_FRAME(form, name, refuse, expr)                                                      \
     VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
 #define VX_BINARY_FRAME_CONSTANT(form, name, refuse, expr)                                                   \
@@ -824,11 +865,28 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         pc = pOp->iNext;
         VX_DISPATCH();
     }
-        VX_INT_BINARIES(VX_STACK_BINARY_INTO, StackBinaryInto)
+        VX_INT_BINARIES(VX_STACK_BINARY_INTO, Store)
+        VX_INT_BINARIES(VX_STACK_BINARY_INTO, Add)
+        VX_INT_BINARIES(VX_STACK_BINARY_INTO, Subtract)
         VX_INT_COMPARISONS(VX_STEP_JUMP_FRAME_FRAME, StepJumpFrameFrame)
         VX_INT_COMPARISONS(VX_STEP_JUMP_FRAME_CONSTANT, StepJumpFrameConstant)
-        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, BinaryFrameFrameInto)
-        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_INTO, BinaryFrameConstantInto)
+        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, Store)
+        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, Add)
+        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, Subtract)
+        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_INTO, Store)
+        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_INTO, Add)
+        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_INTO, Subtract)
+        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_CALL, BinaryFrameFrameCall)
+        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_CALL, BinaryFrameConstantCall)
+        VX_INT_BINARIES(VX_STACK_BINARY_RETURN, StackBinaryReturn)
+    FrameLoadReturn:
+        // A fused load and the return (the record at b) of the int it pushed.
+        if (cStack - uTop < 4)
+            VX_SINGLE();
+        Store(pStack + uTop, Load<int32_t>(pBase + pOp->a));
+        uTop += 4;
+        pOp = aOps + pOp->b;
+        goto Return;
     }
     catch (const XvxExecutorRunTime& x)
     {
@@ -885,6 +943,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_DOUBLE_FRAME_Y
 #undef VX_BINARY_FRAME_FRAME_INTO
 #undef VX_BINARY_FRAME_CONSTANT_INTO
+#undef VX_UPDATE_Store
+#undef VX_UPDATE_Add
+#undef VX_UPDATE_Subtract
+#undef VX_BINARY_CALL
+#undef VX_BINARY_FRAME_FRAME_CALL
+#undef VX_BINARY_FRAME_CONSTANT_CALL
+#undef VX_STACK_BINARY_RETURN
 #undef VX_DOUBLE_FRAME_FRAME
 }
 
