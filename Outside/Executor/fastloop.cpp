@@ -656,12 +656,16 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         {
             const auto uEvaluation = static_cast<uint32_t>(uNewBase + static_cast<uint64_t>(pOp->c));
             // The padding, the linkage bytes and the variables, zeroed inline: a frame's are few, and at
-            // least the 20 linkage bytes, so 8 bytes at a time and a last store that ends at the end. (The
-            // empty asm keeps the loop a loop: as a library call it would cost more than the frame.)
+            // least the 20 linkage bytes, so the first 16 at once, 8 bytes at a time after them while more
+            // than 8 are left, and a last store that ends at the end; a frame without variables needs no
+            // loop. (The empty asm keeps the loop a loop: as a library call it would cost more than the
+            // frame.)
             unsigned char* const pZero = pStack + uTop;
             const uint32_t cZero = uEvaluation - uTop;
-            static_assert(HXLLimits::kLinkageBytes >= 8, "a frame zeroes at least 8 bytes");
-            for (uint32_t u = 0; u + 8 < cZero; u += 8)
+            static_assert(HXLLimits::kLinkageBytes >= 16, "a frame zeroes at least 16 bytes");
+            Store<uint64_t>(pZero, 0);
+            Store<uint64_t>(pZero + 8, 0);
+            for (uint32_t u = 16; u + 8 < cZero; u += 8)
             {
                 Store<uint64_t>(pZero + u, 0);
                 asm("" : "+r"(u));
