@@ -525,16 +525,14 @@ void CvxFastCode::FuseDoubleInto(int32_t iAt)
     placeholder = into;
 }
 
-const void* const* CvxFastCode::Handlers(const void* const* apByOp) const
+void CvxFastCode::LinkHandlers(const void* const* apByOp) const
 {
     std::call_once(m_handlersMade,
                    [&]
                    {
-                       m_apHandlers.resize(m_aOps.size());
-                       for (size_t i = 0; i < m_aOps.size(); ++i)
-                           m_apHandlers[i] = apByOp[m_aOps[i].op];
+                       for (SvxFastOp& op : m_aOps)
+                           op.pHandler = apByOp[op.op];
                    });
-    return m_apHandlers.data();
 }
 
 bool CvxFastCode::IsCurrent() const noexcept

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Quillomere
@@ -129,6 +130,9 @@ enum EvxFastOp : int32_t
 
 struct SvxFastOp
 {
+    // The loop's handler for op, filled in once by the first thread to run the code (see LinkHandlers):
+    // dispatch then reads it from the record it reads anyway.
+    const void* pHandler = nullptr;
     int32_t op = evxFastHandOver;
     int32_t iAdjust = 0;
     // The next instruction's offset (the return point of a call).
@@ -158,16 +162,16 @@ public:
     // neither (null among them).
     int32_t Position(const SvxFastOp* pOp, int32_t iOtherwise) const noexcept
     {
-        for (const std::vector<SvxFastOp>* paOps : {&m_aOps, &m_aSingle})
+        for (const std::vector<SvxFastOp>* paOps : {&std::as_const(m_aOps), &m_aSingle})
             if (std::less_equal<>()(paOps->data(), pOp) && std::less<>()(pOp, paOps->data() + paOps->size()))
                 return static_cast<int32_t>(pOp - paOps->data());
         return iOtherwise;
     }
     // False once a native has been withdrawn or the opcode table changed since the decoding.
     bool IsCurrent() const noexcept;
-    // The loop's handler address for each record, from its table of them by op, made once (by the first of
-    // the threads that run the code): dispatch then loads the handler beside the record, not through it.
-    const void* const* Handlers(const void* const* apByOp) const;
+    // Each record's handler address, from the loop's table of them by op, filled in once (by the first of
+    // the threads that run the code).
+    void LinkHandlers(const void* const* apByOp) const;
 
 private:
     SvxFastOp Decode(const CvxHXLProgram& program, int32_t iAt) const;
@@ -179,10 +183,10 @@ private:
     // The double compound assignment of a frame variable that starts at iAt, as one.
     void FuseDoubleInto(int32_t iAt);
 
-    std::vector<SvxFastOp> m_aOps;
+    // Mutable for the handler addresses only, written once under m_handlersMade before any thread reads them.
+    mutable std::vector<SvxFastOp> m_aOps;
     std::vector<SvxFastOp> m_aSingle;
     mutable std::once_flag m_handlersMade;
-    mutable std::vector<const void*> m_apHandlers;
     uint64_t m_uGeneration;
 };
 

@@ -118,7 +118,6 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     std::shared_ptr<const CvxFastCode> pFast;
     const SvxFastOp* aOps = nullptr;
     const SvxFastOp* aSingle = nullptr;
-    const void* const* apHandlers = nullptr;
     const SvxFastOp* pOp = nullptr;
     uint32_t uFloor = 0;
     // The running frame's base (offset 0 of its variables) in the stack.
@@ -138,7 +137,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             pFast = pProgram->FastCode();                                                                    \
             aOps = pFast->Ops();                                                                             \
             aSingle = pFast->SingleOps();                                                                    \
-            apHandlers = pFast->Handlers(kLabels);                                                           \
+            pFast->LinkHandlers(kLabels);                                                                    \
         }                                                                                                    \
         uFloor = pFrame->uEvaluation;                                                                        \
         pBase = pStack + pFrame->uBase;                                                                      \
@@ -163,7 +162,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         if (cStepsLeft < 0) [[unlikely]]                                                                     \
             goto StepsShort;                                                                                 \
         pOp = aOps + pc;                                                                                     \
-        goto* apHandlers[pc];                                                                                \
+        goto * pOp->pHandler;                                                                                \
     } while (false)
 
 // The instruction at pc as decoded alone, for a superinstruction that cannot run as one: its steps given
