@@ -364,15 +364,22 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #define VX_FRAME_X Load<int32_t>(pBase + pOp->a)
 #define VX_FRAME_Y Load<int32_t>(pBase + pOp->b)
 #define VX_CONSTANT_Y pOp->b
-#define VX_BINARY_PUSH(label, xValue, yValue, refuse, expr)                                                  \
+// then: on to the next record by dispatch (VX_THEN_DISPATCH) or straight into the local call whose record
+// is next (VX_THEN_CALL), the result its last argument.
+#define VX_BINARY_PUSH(label, xValue, yValue, refuse, expr, then)                                            \
     label:                                                                                                   \
     {                                                                                                        \
         VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, 8);                                               \
         Store<int32_t>(pStack + uTop, (expr));                                                               \
         uTop += 4;                                                                                           \
-        pc = pOp->iNext;                                                                                     \
-        VX_DISPATCH();                                                                                       \
+        then;                                                                                                \
     }
+#define VX_THEN_DISPATCH                                                                                     \
+    pc = pOp->iNext;                                                                                         \
+    VX_DISPATCH()
+#define VX_THEN_CALL                                                                                         \
+    pOp = aOps + pOp->iNext;                                                                                 \
+    goto CallLocal
 // The step of a loop's variable first, then its test.
 #define VX_STEP_JUMP_ON(label, xValue, yValue, expr)                                                         \
     label:                                                                                                   \
@@ -452,56 +459,42 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 
 // An operator whose result is pushed as a local call's last argument, and the call (the record at iNext)
 // made at once.
-#define VX_BINARY_CALL(label, xValue, yValue, refuse, expr)                                                  \
-    label:                                                                                                   \
-    {                                                                                                        \
-        VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, 8);                                               \
-        Store<int32_t>(pStack + uTop, (expr));                                                               \
-        uTop += 4;                                                                                           \
-        pOp = aOps + pOp->iNext;                                                                             \
-        goto CallLocal;                                                                                      \
-    }
 #define VX_BINARY_FRAME_FRAME_CALL(form, name, refuse, expr)                                                 \
-    VX_BINARY_CALL(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
+    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr, VX_THEN_CALL)
 #define VX_BINARY_FRAME_CONSTANT_CALL(form, name, refuse, expr)                                              \
-    VX_BINARY_CALL(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr)
+    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr, VX_THEN_CALL)
 // An operator over the 8 bytes at the top, and the return (the record at iNext) of its result.
+#define VX_THEN_RETURN                                                                                       \
+    pOp = aOps + pOp->iNext;                                                                                 \
+    goto Return
 #define VX_STACK_BINARY_RETURN(form, name, refuse, expr)                                                     \
-    form##name:                                                                                              \
-    {                                                                                                        \
-        if (uTop - uFloor < 8)                                                                               \
-            VX_SINGLE();                                                                                     \
-        const int32_t x = Load<int32_t>(pStack + uTop - 8);                                                  \
-        const int32_t y = Load<int32_t>(pStack + uTop - 4);                                                  \
-        if (refuse)                                                                                          \
-            VX_SINGLE();                                                                                     \
-        Store<int32_t>(pStack + uTop - 8, (expr));                                                           \
-        uTop -= 4;                                                                                           \
-        pOp = aOps + pOp->iNext;                                                                             \
-        goto Return;                                                                                         \
-    }
+    VX_TOP_BINARY(form##name, 8, Load<int32_t>(pStack + uTop - 4), refuse, expr, 0, VX_THEN_RETURN)
 #define VX_BINARY_FRAME_FRAME(form, name, refuse, expr)                                                      \
-    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
+    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr, VX_THEN_DISPATCH)
 #define VX_BINARY_FRAME_CONSTANT(form, name, refuse, expr)                                                   \
-    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr)
+    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr, VX_THEN_DISPATCH)
 #define VX_JUMP_FRAME_FRAME(form, name, refuse, expr) VX_JUMP_ON(form##name, 8, VX_FRAME_X, VX_FRAME_Y, expr)
 #define VX_JUMP_FRAME_CONSTANT(form, name, refuse, expr)                                                     \
     VX_JUMP_ON(form##name, 8, VX_FRAME_X, VX_CONSTANT_Y, expr)
 // The top's forms: the operator replaces it, the jump takes it off.
-#define VX_BINARY_TOP_CONSTANT(form, name, refuse, expr)                                                     \
-    form##name:                                                                                              \
+// An operator over the cTaken bytes at the top (x the first word, y as given), its result where they began;
+// cRoom, the room the single instructions' pushes need.
+#define VX_TOP_BINARY(label, cTaken, yValue, refuse, expr, cRoom, then)                                      \
+    label:                                                                                                   \
     {                                                                                                        \
-        if (uTop - uFloor < 4)                                                                               \
+        if (uTop - uFloor < (cTaken))                                                                        \
             VX_SINGLE();                                                                                     \
-        const int32_t x = Load<int32_t>(pStack + uTop - 4);                                                  \
-        const int32_t y = pOp->b;                                                                            \
+        const int32_t x = Load<int32_t>(pStack + uTop - (cTaken));                                           \
+        const int32_t y = (yValue);                                                                          \
         if (refuse)                                                                                          \
             VX_SINGLE();                                                                                     \
-        VX_FUSED_STEPS(4);                                                                                   \
-        Store<int32_t>(pStack + uTop - 4, (expr));                                                           \
-        pc = pOp->iNext;                                                                                     \
-        VX_DISPATCH();                                                                                       \
+        VX_FUSED_STEPS(cRoom);                                                                               \
+        Store<int32_t>(pStack + uTop - (cTaken), (expr));                                                    \
+        uTop -= (cTaken)-4;                                                                                  \
+        then;                                                                                                \
     }
+#define VX_BINARY_TOP_CONSTANT(form, name, refuse, expr)                                                     \
+    VX_TOP_BINARY(form##name, 4, pOp->b, refuse, expr, 4, VX_THEN_DISPATCH)
 #define VX_JUMP_TOP_CONSTANT(form, name, refuse, expr)                                                       \
     form##name:                                                                                              \
     {                                                                                                        \
@@ -949,10 +942,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_UPDATE_Store
 #undef VX_UPDATE_Add
 #undef VX_UPDATE_Subtract
-#undef VX_BINARY_CALL
+#undef VX_THEN_DISPATCH
+#undef VX_THEN_CALL
 #undef VX_BINARY_FRAME_FRAME_CALL
 #undef VX_BINARY_FRAME_CONSTANT_CALL
 #undef VX_STACK_BINARY_RETURN
+#undef VX_THEN_RETURN
+#undef VX_TOP_BINARY
 #undef VX_DOUBLE_FRAME_FRAME
 }
 
