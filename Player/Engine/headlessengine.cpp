@@ -4,6 +4,7 @@
 #include "Engine/bytes.h"
 #include "Engine/files.h"
 #include "Engine/frame.h"
+#include "Engine/Maths/angles.h"
 
 #include <cctype>
 #include <cstring>
@@ -44,7 +45,46 @@ EAddr MouseHomeMarkerSprite(EngineArena& arena)
 }
 } // namespace
 
-HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve)
+void MoveCurrentView(EngineState& state, int16_t code, int16_t value)
+{
+    uint8_t* pbWindow = state.arena.Span(state.cells.window, kWindowHeadLength);
+    if (!pbWindow)
+        return;
+    uint8_t* pbOffsets = pbWindow + WindowField::kPositionOffsets;
+    uint8_t* pbAngles = pbWindow + WindowField::kAngleOffsets;
+    if (code >= kTurnLeftCommand && code < kTurnLeftCommand + 6)
+    {
+        // Pairs of opposite turns about y (yaw), x (pitch) and z (roll).
+        static constexpr uint32_t kAxis[3] = {1, 0, 2};
+        const int32_t k = code - kTurnLeftCommand;
+        uint8_t* pb = pbAngles + 2 * kAxis[k / 2];
+        const int32_t d = (k % 2 == 0 ? 1 : -1) * value;
+        StoreU16(pb, static_cast<uint16_t>(LoadU16(pb) + d));
+        return;
+    }
+    if (code < kMoveForwardCommand || code >= kMoveForwardCommand + 6)
+        return;
+    // Forward and sideways follow the view's yaw; up and down stay vertical.
+    const BinaryAngle yaw = LoadU16(pbAngles + 2);
+    const int32_t s = Sine(yaw), c = Cosine(yaw), v = value;
+    int32_t dx = 0, dy = 0, dz = 0;
+    switch (code - kMoveForwardCommand)
+    {
+    case 0: dx = v * s >> 14, dz = v * c >> 14; break;
+    case 1: dx = -(v * s >> 14), dz = -(v * c >> 14); break;
+    case 2: dx = -(v * c >> 14), dz = v * s >> 14; break;
+    case 3: dx = v * c >> 14, dz = -(v * s >> 14); break;
+    case 4: dy = v; break;
+    default: dy = -v; break;
+    }
+    const int32_t ad[3] = {dx, dy, dz};
+    for (int i = 0; i < 3; ++i)
+        StoreI32(pbOffsets + 4 * i,
+                 static_cast<int32_t>(static_cast<uint32_t>(LoadI32(pbOffsets + 4 * i)) + static_cast<uint32_t>(ad[i])));
+}
+
+HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve, Clock* pClock,
+                               ShellServices* pShell)
     : m_pState(std::make_unique<EngineState>(cbArenaReserve))
 {
     EngineState& state = *m_pState;
@@ -57,8 +97,8 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve)
     state.drivers.pDisk = &m_disk;
     state.drivers.apSound[0] = m_pSound.get();
     state.drivers.pMultiUser = &m_user;
-    state.pClock = &m_clock;
-    state.pShell = &m_shell;
+    state.pClock = pClock ? pClock : &m_clock;
+    state.pShell = pShell ? pShell : &m_shell;
     OpenDisplay(state, *m_pDisplay);
     state.drivers.strDisplayName = "memory display";
     state.SetDefaultConfiguration(m_pDisplay->Width(), m_pDisplay->Height());
@@ -77,6 +117,13 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve)
     m_pEnginePointer->SetMarker(0, MouseHomeMarkerSprite(state.arena));
     state.stages.placeMouseHomeMarker = [this] { m_pEnginePointer->PlaceMouseHomeMarker(); };
     state.stages.drawMouseHomeMarker = [this] { m_pEnginePointer->DrawMouseHomeMarker(); };
+    for (int16_t code : {0, 1, 2, 3, 4, 5})
+    {
+        m_pCommands->SetSystemCommand(kMoveForwardCommand + code, [this](int16_t c)
+                                      { MoveCurrentView(*m_pState, c, m_pCommands->CurrentValue()); });
+        m_pCommands->SetSystemCommand(kTurnLeftCommand + code, [this](int16_t c)
+                                      { MoveCurrentView(*m_pState, c, m_pCommands->CurrentValue()); });
+    }
     // Fire (48): the current window's viewpoint names the projectile (6), the shooter (8) and its pair (10).
     m_pCommands->SetSystemCommand(
         48,
