@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app.h"
+#include "view.h"
 #include "Shell/profile.h"
 
 #include "support/files.h"
@@ -65,11 +66,14 @@ protected:
         EXPECT_TRUE(app->InitInstance(strCommandLine));
         return *app;
     }
-    // Runs the loop until the queued quit ends it.
-    int RunUntilQuit()
+    // Passes of the run loop: the messages, then a frame.
+    void Passes(int n)
     {
-        bus.PostQuit(0);
-        return app->Run();
+        for (int i = 0; i < n; ++i)
+        {
+            app->PumpAppMessages();
+            app->View().PlayerTick(app->View().MouseX(), app->View().MouseY());
+        }
     }
 
     CvxTempFolder temp{"tembrax-app"};

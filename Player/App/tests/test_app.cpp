@@ -8,6 +8,8 @@
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
 
+#include <set>
+
 using namespace Quillomere;
 using namespace Quillomere::Test;
 
@@ -52,11 +54,14 @@ TEST_F(PlayerAppTest, AWorldOfTheCommandLineIsShownAndNamesTheTitle)
     EXPECT_EQ(ui.Title(), "room - Tembrax");
     ASSERT_EQ(app->RecentFiles().size(), 1u);
     EXPECT_EQ(app->RecentFiles()[0], strRoom);
-    RunUntilQuit();
-    // The picture shows the world: more than the one colour of a blank frame.
+    Passes(2);
+    // The picture shows the world at the view's size: the sky, the ground and the room's colours.
     const std::vector<uint8_t>& rgb = ui.Presented();
-    ASSERT_FALSE(rgb.empty());
-    EXPECT_NE(std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3), std::vector<uint8_t>(rgb.end() - 3, rgb.end()));
+    EXPECT_EQ(ui.PresentedSize(), ui.ViewSize());
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        colours.insert(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+    EXPECT_GE(colours.size(), 4u);
 }
 
 TEST_F(PlayerAppTest, AnEmbedNameIsTheTitleInPluginMode)
@@ -202,16 +207,11 @@ TEST_F(PlayerAppTest, TheArrowKeysMoveTheView)
         if (uKeySym != 0)
             ui.PushEvent(Event(SvxUiEvent::Kind::KeyDown, uKeySym));
         // One pass takes the key down, a few more draw with it held; the key goes up for the next case.
-        for (int i = 0; i < 4; ++i)
-        {
-            app->PumpAppMessages();
-            app->View().PlayerTick(0, 0);
-        }
+        Passes(4);
         if (uKeySym != 0)
         {
             ui.PushEvent(Event(SvxUiEvent::Kind::KeyUp, uKeySym));
-            app->PumpAppMessages();
-            app->View().PlayerTick(0, 0);
+            Passes(1);
         }
         return ui.Presented();
     };
@@ -333,7 +333,7 @@ TEST_F(PlayerAppTest, APointerImageOfOtherColoursGivesNoCursor)
 TEST_F(PlayerAppTest, ThePrintedPictureIsThePresentedFrame)
 {
     Start(BuildRoom(temp));
-    RunUntilQuit();
+    Passes(2);
     const std::string strPng = temp.File("print.png");
     EXPECT_EQ(app->View().PrintToFile(strPng), "");
     const std::string png = ReadFile(strPng);

@@ -78,7 +78,8 @@ TEST(StatusPanes, TextsAsPainted)
     EXPECT_EQ(AngularStepPaneText(16384), "90");
     EXPECT_EQ(AngularStepPaneText(100), "1"); // 5 tenths round up to a whole degree
     EXPECT_EQ(AngularStepPaneText(0), "0");
-    EXPECT_EQ(FrameRatePaneText(30, 1000), "300.0");
+    EXPECT_EQ(FrameRatePaneText(30, 1000), "30.0");
+    EXPECT_EQ(FrameRatePaneText(25, 1001), "24.9");
     EXPECT_EQ(FrameRatePaneText(1, 3000), "0.3");
     EXPECT_EQ(FrameRatePaneText(0, 1000), "");
     EXPECT_EQ(FrameRatePaneText(5, 0), "");
