@@ -382,8 +382,11 @@ void CvxX11ViewWindow::Present(const CvxDirectDrawSurface& surface, const SvxRec
     SvxPaletteEntry aPalette[kPaletteSize];
     Display().GetSystemPaletteEntries(0, kPaletteSize, aPalette);
     PutRows(rcScreen.left - ptOrigin.x + xSkip, rcScreen.top - ptOrigin.y + ySkip, cWidth - xSkip,
-            cHeight - ySkip, [&](int32_t x, int32_t y, int32_t cPixels, SvxRGBA8* pRow)
-            { surface.ReadColours(rcSource.left + xSkip + x, rcSource.top + ySkip + y, cPixels, aPalette, pRow); });
+            cHeight - ySkip,
+            [&](int32_t x, int32_t y, int32_t cPixels, SvxRGBA8* pRow) {
+                surface.ReadColours(rcSource.left + xSkip + x, rcSource.top + ySkip + y, cPixels, aPalette,
+                                    pRow);
+            });
 }
 
 void CvxX11ViewWindow::PresentRGB(const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight, int32_t x, int32_t y)
@@ -456,8 +459,8 @@ void CvxX11ViewWindow::SetMaximised(bool fMaximised)
     event.xclient.data.l[1] = long(XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False));
     event.xclient.data.l[2] = long(XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
     event.xclient.data.l[3] = 1;
-    XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(pDisplay);
 }
 

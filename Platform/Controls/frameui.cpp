@@ -58,7 +58,8 @@ std::string CvxHeadlessFrameUi::PaneText(int32_t iPane) const
     return it != m_mapPanes.end() ? it->second : std::string();
 }
 
-int32_t CvxHeadlessFrameUi::MessageBox(const std::string& strText, const std::string& strCaption, uint32_t uType)
+int32_t CvxHeadlessFrameUi::MessageBox(const std::string& strText, const std::string& strCaption,
+                                       uint32_t uType)
 {
     m_boxes.push_back({strText, strCaption, uType});
     if (!m_answers.empty())

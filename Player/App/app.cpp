@@ -243,7 +243,8 @@ bool CWinZEMApp::InitInstance(const std::string& strCommandLine)
     if (m_pEngine && m_pEngine->State().strTempFolder.empty())
     {
         const std::string strDocuments = DocumentsFolder();
-        m_pEngine->State().strTempFolder = !strDocuments.empty() ? strDocuments : WithSeparator(EngineDataFolder());
+        m_pEngine->State().strTempFolder =
+            !strDocuments.empty() ? strDocuments : WithSeparator(EngineDataFolder());
     }
     // 12: the objects folder.
     m_strObjectsFolder = WithSeparator(GetPreference("WarehousePath", ".")) + "Objects/My Objects/";
@@ -310,13 +311,15 @@ void CWinZEMApp::TranslateUiEvents()
             break;
         case SvxUiEvent::Kind::Mouse:
         {
-            static constexpr uint32_t kDown[4] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
+            static constexpr uint32_t kDown[4] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MBUTTONDOWN,
+                                                  WM_RBUTTONDOWN};
             static constexpr uint32_t kUp[4] = {WM_MOUSEMOVE, WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
             if (e.iButton >= 0 && e.iButton <= 3)
                 Bus().Post(hwndView, e.fDown ? kDown[e.iButton] : kUp[e.iButton], MouseKeys(e.uButtons),
                            PointParam32(e.pt));
             else if ((e.iButton == 4 || e.iButton == 5) && e.fDown)
-                Bus().Post(hwndView, WM_MOUSEWHEEL, uint32_t(uint16_t(int16_t(e.iButton == 4 ? 120 : -120))) << 16,
+                Bus().Post(hwndView, WM_MOUSEWHEEL,
+                           uint32_t(uint16_t(int16_t(e.iButton == 4 ? 120 : -120))) << 16,
                            PointParam32(e.pt));
             break;
         }
@@ -464,7 +467,8 @@ void CWinZEMApp::OnCommand(int32_t iCommand)
     case AppCommand::kTutorial:
     {
         char sz[kEnginePathBytes];
-        GetProfileSetting(kPreferencesSection.data(), "TutorialsPath", m_strProgramFolder.c_str(), sz, sizeof sz);
+        GetProfileSetting(kPreferencesSection.data(), "TutorialsPath", m_strProgramFolder.c_str(), sz,
+                          sizeof sz);
         m_help.push_back({WithSeparator(sz) + "tutorial.hlp", HELP_INDEX, 0});
         break;
     }

@@ -6,8 +6,8 @@
 #include "document.h"
 #include "view.h"
 
-#include "Engine/bytes.h"
 #include "Engine/blockformats.h"
+#include "Engine/bytes.h"
 #include "Engine/commands.h"
 #include "Protocol/protocol.h"
 #include "Shell/profile.h"
@@ -44,8 +44,9 @@ public:
     std::span<uint8_t> PropertyTable(uint32_t) override { return {}; }
     int32_t Counter(uint32_t i) const override
     {
-        const uint8_t* pb = Engine() && i < kCounterCount ? Engine()->arena.Span(Engine()->cells.counters, 4 * kCounterCount)
-                                                          : nullptr;
+        const uint8_t* pb = Engine() && i < kCounterCount
+                                ? Engine()->arena.Span(Engine()->cells.counters, 4 * kCounterCount)
+                                : nullptr;
         return pb ? LoadI32(pb + 4 * i) : 0;
     }
     void SetCounter(uint32_t i, int32_t v) override
@@ -57,8 +58,9 @@ public:
     }
     int8_t Marker(uint32_t i) const override
     {
-        const uint8_t* pb =
-            Engine() && i < kMarkerCount ? Engine()->arena.Span(Engine()->cells.markers, kMarkerCount) : nullptr;
+        const uint8_t* pb = Engine() && i < kMarkerCount
+                                ? Engine()->arena.Span(Engine()->cells.markers, kMarkerCount)
+                                : nullptr;
         return pb ? static_cast<int8_t>(pb[i]) : 0;
     }
     void SetMarker(uint32_t i, int8_t v) override
@@ -93,8 +95,9 @@ private:
     EngineState* Engine() const { return m_app.HasEngine() ? &m_app.Engine().State() : nullptr; }
     uint8_t* Head(uint32_t uObject) const
     {
-        return ObjectExists(uObject) ? Engine()->arena.Span(Engine()->ObjectHead(uObject), ObjectHead::kTrigger + 2)
-                                     : nullptr;
+        return ObjectExists(uObject)
+                   ? Engine()->arena.Span(Engine()->ObjectHead(uObject), ObjectHead::kTrigger + 2)
+                   : nullptr;
     }
     CWinZEMApp& m_app;
 };
@@ -170,7 +173,8 @@ CWinZEMMainFrame::CWinZEMMainFrame(CWinZEMApp& app)
     m_aiAvailable.fill(-1);
     SvxFrameHooks hooks;
     hooks.postQuit = [&app] { app.Bus().PostQuit(0); };
-    hooks.repostKeyToView = [&app](uint32_t m, uint32_t w, uint32_t l) { app.Bus().Post(app.View().Window(), m, w, l); };
+    hooks.repostKeyToView = [&app](uint32_t m, uint32_t w, uint32_t l)
+    { app.Bus().Post(app.View().Window(), m, w, l); };
     m_pHandlers = std::make_unique<CvxWorldStateHandlers>(*m_pWorld, app.Atoms(), hooks);
 }
 
@@ -273,7 +277,8 @@ void CWinZEMMainFrame::SetViewBarAvailability(const int16_t* aiAvailability)
     {
         int32_t v = aiAvailability[i];
         const int32_t iScan = i < 9 ? 0x02 + i : 0x0B;
-        if (v >= 0 && i < 10 && m_app.iDeviceMode <= 1 && !m_fAllViewsOverride && !m_app.View().KeyBound(iScan))
+        if (v >= 0 && i < 10 && m_app.iDeviceMode <= 1 && !m_fAllViewsOverride &&
+            !m_app.View().KeyBound(iScan))
             v = -1;
         m_aiAvailable[size_t(i)] = v;
     }
@@ -350,8 +355,10 @@ void CWinZEMMainFrame::RestoreFrameAfterModeChange()
 
 void CWinZEMMainFrame::ChooseDisplayMode(int32_t i, uint32_t uModeFlags)
 {
-    if ((uModeFlags & 0x1F8) != 0x48 && GetSettingNumber(kPreferencesSection.data(), "NoDisplayWarn", 0) == 0 &&
-        m_app.Ui().MessageBox(kThirdPartyModeQuestion, kApplicationTitle, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if ((uModeFlags & 0x1F8) != 0x48 &&
+        GetSettingNumber(kPreferencesSection.data(), "NoDisplayWarn", 0) == 0 &&
+        m_app.Ui().MessageBox(kThirdPartyModeQuestion, kApplicationTitle, MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
         return;
     (void)i;
     // The memory display has one mode: the engine window only takes its size again.

@@ -24,7 +24,9 @@ bool MakePrivateFolder(const std::string& strFolder)
     }
     if (mkdir(strFolder.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (lstat(strFolder.c_str(), &st) != 0)
         return false;
     if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 0077) != 0)
@@ -78,7 +80,9 @@ void RemoveFolderTree(const std::string& strFolder)
         const std::string strName = pEntry->d_name;
         if (strName == "." || strName == "..")
             continue;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (fstatat(fd, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
             RemoveFolderTree(strFolder + "/" + strName);
         else
@@ -108,7 +112,9 @@ bool CvxShareBlock::OpenFile(const std::string& strFolder)
     }
     if (fd < 0)
         return false;
-    struct stat st{};
+    struct stat st
+    {
+    };
     // Only a regular file of ours; a shorter one is zero-extended to the block's size.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
         (st.st_size < off_t(kShareBlockBytes) && ftruncate(fd, kShareBlockBytes) != 0))

@@ -36,7 +36,8 @@ SvxResizeChoice ChooseWindowSize(int32_t iRequested, int32_t iBefore, const SvxR
 {
     for (int32_t m = std::min(iRequested, 2); m >= std::max(0, std::min(iBefore, iRequested)); --m)
     {
-        const SvxSize target = {kWindowSizeModeSizes[m].cx + borders.cx, kWindowSizeModeSizes[m].cy + borders.cy};
+        const SvxSize target = {kWindowSizeModeSizes[m].cx + borders.cx,
+                                kWindowSizeModeSizes[m].cy + borders.cy};
         if (rcFrame.Width() == target.cx && rcFrame.Height() == target.cy)
             return {m, rcFrame};
         if (rcFrame.Width() >= target.cx && rcFrame.Height() >= target.cy)
@@ -57,14 +58,13 @@ uint32_t RandomSeedOfTime(int32_t iSeconds, int32_t iMinutes, int32_t iHours, in
 }
 
 CWinZEMView::CWinZEMView(CWinZEMApp& app)
-    : m_app(app),
-      m_notifier(SvxAdapterLink{
-          app.IsPlugin() ? app.AdapterWindow() : 0,
-          [&app](uint32_t m, uint32_t w, uint32_t l) { return app.SendToAdapter(m, w, l); },
-          [&app](uint32_t m, uint32_t w, uint32_t l) { return app.PostToAdapter(m, w, l); },
-          [&app](uint32_t uKind, const uint8_t* pb, uint32_t cb)
-          { return app.SendCopyToAdapter(uKind, pb, cb, app.Frame().PublishedWindow()); },
-          [&app](uint32_t) { return app.AdapterExists(); }})
+    : m_app(app), m_notifier(SvxAdapterLink{
+                      app.IsPlugin() ? app.AdapterWindow() : 0,
+                      [&app](uint32_t m, uint32_t w, uint32_t l) { return app.SendToAdapter(m, w, l); },
+                      [&app](uint32_t m, uint32_t w, uint32_t l) { return app.PostToAdapter(m, w, l); },
+                      [&app](uint32_t uKind, const uint8_t* pb, uint32_t cb)
+                      { return app.SendCopyToAdapter(uKind, pb, cb, app.Frame().PublishedWindow()); },
+                      [&app](uint32_t) { return app.AdapterExists(); }})
 {
     m_hwnd = app.Bus().CreateWindow([this](const SvxMessage& msg, const SvxCopyData*)
                                     { return OnMessage(msg.message, msg.wParam, msg.lParam); },
@@ -86,8 +86,7 @@ bool CWinZEMView::StartEngine(const std::string& strWorldPath)
     const int32_t cx = std::clamp(size.cx, 1, MemoryDisplayDriver::kMaxWidth);
     const int32_t cy = std::clamp(size.cy, 1, MemoryDisplayDriver::kMaxHeight);
     app.m_strTempFolder = PlayerTempFolder();
-    app.m_pEngine =
-        std::make_unique<HeadlessEngine>(cx, cy, kArenaDefaultReserve, &app.m_clock, app.Shell());
+    app.m_pEngine = std::make_unique<HeadlessEngine>(cx, cy, kArenaDefaultReserve, &app.m_clock, app.Shell());
     EngineState& state = app.m_pEngine->State();
     app.m_pRxl = std::make_unique<RxlEngineBinding>(state);
     app.m_pViewBinding = std::make_unique<ViewEngineBinding>(state);
@@ -178,9 +177,8 @@ void CWinZEMView::PlayerTick(int16_t x, int16_t y)
     // The pointer over the view, with mouse input on.
     const bool fOver = app.Ui().PointerOverView() && !(state.input.uInputWord & 0x8000);
     m_notifier.PointerOver(fOver);
-    state.input.uInputWord =
-        static_cast<uint16_t>(fOver ? state.input.uInputWord & ~kInputPointerOutside
-                                    : state.input.uInputWord | kInputPointerOutside);
+    state.input.uInputWord = static_cast<uint16_t>(fOver ? state.input.uInputWord & ~kInputPointerOutside
+                                                         : state.input.uInputWord | kInputPointerOutside);
     // The shell command the engine takes at this frame.
     if (const int32_t iWord = app.iPendingShellCommand; iWord != 0)
     {
@@ -346,7 +344,8 @@ bool CWinZEMView::SetEngineCursor(int32_t n, const uint8_t* pbPixels, int32_t cW
         return false;
     // The top-left part up to the system cursor's size, in black and white only.
     const int32_t cx = std::min(cWidth, kSystemCursorSize), cy = std::min(cHeight, kSystemCursorSize);
-    auto colour = [&](int32_t x, int32_t y) { return pbPalette + 3 * size_t(pbPixels[size_t(y) * size_t(cWidth) + size_t(x)]); };
+    auto colour = [&](int32_t x, int32_t y)
+    { return pbPalette + 3 * size_t(pbPixels[size_t(y) * size_t(cWidth) + size_t(x)]); };
     auto isBlack = [](const uint8_t* c) { return c[0] == 0 && c[1] == 0 && c[2] == 0; };
     auto isWhite = [](const uint8_t* c) { return c[0] == 255 && c[1] == 255 && c[2] == 255; };
     for (int32_t y = 0; y < cy; ++y)
@@ -424,7 +423,8 @@ void CWinZEMView::OnMouse(uint32_t message, uint32_t wParam, uint32_t lParam)
     case WM_MOUSEMOVE:
     {
         // The buttons the move carries win over what the view remembers (a press or release it missed).
-        m_uButtons = static_cast<uint8_t>((wParam & kMkLeft ? kButtonLeft : 0) | (wParam & kMkRight ? kButtonRight : 0) |
+        m_uButtons = static_cast<uint8_t>((wParam & kMkLeft ? kButtonLeft : 0) |
+                                          (wParam & kMkRight ? kButtonRight : 0) |
                                           (wParam & kMkMiddle ? kButtonMiddle : 0));
         SvxMessage next;
         if (m_app.Bus().Peek(next, false) && next.hwnd == m_hwnd && next.message == WM_MOUSEMOVE)
@@ -445,7 +445,9 @@ void CWinZEMView::OnKey(bool fDown, uint32_t lParam)
     const uint8_t uScan = static_cast<uint8_t>(lParam >> 16);
     if (uScan == 0 || !m_fEngineRunning)
         return;
-    const uint8_t uModifier = uScan == 0x2A || uScan == 0x36 ? kKeyStateShift : uScan == 0x1D ? kKeyStateControl : 0;
+    const uint8_t uModifier = uScan == 0x2A || uScan == 0x36 ? kKeyStateShift
+                              : uScan == 0x1D                ? kKeyStateControl
+                                                             : 0;
     if (uModifier != 0)
         m_uModifiers = fDown ? uint8_t(m_uModifiers | uModifier) : uint8_t(m_uModifiers & ~uModifier);
     if (fDown)

@@ -27,7 +27,8 @@ struct SvxResizeChoice
     int32_t iMode = 3;
     SvxRect rcFrame;
 };
-SvxResizeChoice ChooseWindowSize(int32_t iRequested, int32_t iBefore, const SvxRect& rcFrame, SvxSize borders);
+SvxResizeChoice ChooseWindowSize(int32_t iRequested, int32_t iBefore, const SvxRect& rcFrame,
+                                 SvxSize borders);
 
 // The random seed of the local time: ((((s * 256) + m) * 32768) + day + h * 320) * 8, in 32-bit arithmetic.
 uint32_t RandomSeedOfTime(int32_t iSeconds, int32_t iMinutes, int32_t iHours, int32_t iDay);
@@ -48,7 +49,8 @@ inline constexpr SvxKeyBoundCommand kKeyBoundCommands[] = {
     {33093, -1, 0x46000040},   // level
 };
 // The view bar's commands, views 0..9.
-inline constexpr int32_t kViewCommands[10] = {33119, 33130, 33132, 33133, 33134, 33135, 33136, 33137, 33138, 33120};
+inline constexpr int32_t kViewCommands[10] = {33119, 33130, 33132, 33133, 33134,
+                                              33135, 33136, 33137, 33138, 33120};
 // The menu commands that become pending shell commands.
 struct SvxMenuEngineCommand
 {
@@ -91,8 +93,8 @@ public:
     // The cursor of an engine pointer image (-1 the arrow, -68 the wait cursor): a picture of black and white
     // only, else refused (false, the cursor stays). The image is given as palette indices, rows of cWidth,
     // with its hot spot, and the engine palette (768 bytes).
-    bool SetEngineCursor(int32_t n, const uint8_t* pbPixels, int32_t cWidth, int32_t cHeight, SvxPoint ptHotSpot,
-                         const uint8_t* pbPalette);
+    bool SetEngineCursor(int32_t n, const uint8_t* pbPixels, int32_t cWidth, int32_t cHeight,
+                         SvxPoint ptHotSpot, const uint8_t* pbPalette);
     void RefreshMainView();
     void ToggleDisplayOption();
 

@@ -1,10 +1,10 @@
 // The headless engine's wiring and its frame runner.
 #include "Engine/headlessengine.h"
 
+#include "Engine/Maths/angles.h"
 #include "Engine/bytes.h"
 #include "Engine/files.h"
 #include "Engine/frame.h"
-#include "Engine/Maths/angles.h"
 
 #include <cctype>
 #include <cstring>

@@ -2,9 +2,9 @@
 // folder and worlds of its own.
 #pragma once
 
+#include "Shell/profile.h"
 #include "app.h"
 #include "view.h"
-#include "Shell/profile.h"
 
 #include "support/files.h"
 #include "support/programs.h"
@@ -21,7 +21,8 @@ namespace Quillomere::Test
 {
 
 // A world's block set built from a description.
-inline std::string BuildWorld(const CvxTempFolder& temp, const std::string& strName, const std::string& strText)
+inline std::string BuildWorld(const CvxTempFolder& temp, const std::string& strName,
+                              const std::string& strText)
 {
     const std::string strSource = temp.Write(strName + ".txt", strText);
     const std::string strOut = temp.File(strName);
@@ -43,7 +44,8 @@ protected:
         const std::string strRuntime = temp.File("run");
         mkdir(strRuntime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", strRuntime.c_str(), 1);
-        m_savedStore = std::make_unique<CvxProfileStore>(InstallProfileStore(CvxProfileStore::Under(temp.File("settings"))));
+        m_savedStore = std::make_unique<CvxProfileStore>(
+            InstallProfileStore(CvxProfileStore::Under(temp.File("settings"))));
     }
     ~PlayerAppTest() override
     {

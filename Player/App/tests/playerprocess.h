@@ -26,8 +26,8 @@ class CvxPlayerProcess
 public:
     // Starts the program with the arguments; the environment is the test's, with the variables given set
     // (an empty value removes the variable). Standard output and error go to the files given.
-    CvxPlayerProcess(const std::vector<std::string>& astrArguments, const std::map<std::string, std::string>& env,
-                     const std::string& strOutput)
+    CvxPlayerProcess(const std::vector<std::string>& astrArguments,
+                     const std::map<std::string, std::string>& env, const std::string& strOutput)
     {
         std::map<std::string, std::string> all;
         for (char** pp = environ; *pp != nullptr; ++pp)
@@ -86,7 +86,8 @@ public:
             const pid_t r = waitpid(m_pid, &iStatus, WNOHANG);
             if (r == m_pid)
             {
-                m_status = WIFEXITED(iStatus) ? std::optional<int>(WEXITSTATUS(iStatus)) : std::optional<int>(-1);
+                m_status =
+                    WIFEXITED(iStatus) ? std::optional<int>(WEXITSTATUS(iStatus)) : std::optional<int>(-1);
                 break;
             }
             if (std::chrono::steady_clock::now() > end)

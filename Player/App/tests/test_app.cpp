@@ -9,6 +9,7 @@
 #include "Engine/commands.h"
 
 #include <set>
+#include <thread>
 
 using namespace Quillomere;
 using namespace Quillomere::Test;
@@ -233,8 +234,7 @@ TEST_F(PlayerAppTest, KeyBoundCommandsNeedTheirKey)
         int32_t iCommand;
         int32_t iQueued; // the word the ring holds afterwards, 0 for none
     } aCases[] = {
-        {strBound, 33102, 0x4600003f},
-        {strUnbound, 33102, 0},
+        {strBound, 33102, 0x4600003f},   {strUnbound, 33102, 0},
         {strUnbound, 33093, 0x46000040}, // level needs no key
         {strBound, 33119, 0x460000a0},   // view 0: the digit 1
         {strUnbound, 33119, 0},
@@ -315,7 +315,7 @@ TEST_F(PlayerAppTest, APointerImageOfOtherColoursGivesNoCursor)
     Start("");
     std::array<uint8_t, 768> palette{};
     palette[3 * 1] = palette[3 * 1 + 1] = palette[3 * 1 + 2] = 255; // 1 white
-    palette[3 * 2] = 255;                                          // 2 red, 3 black
+    palette[3 * 2] = 255;                                           // 2 red, 3 black
     const uint8_t abBlackWhite[4] = {0, 1, 3, 1};
     ASSERT_TRUE(app->View().SetEngineCursor(5, abBlackWhite, 2, 2, {1, 0}, palette.data()));
     const SvxCursor made = ui.Cursor();
@@ -347,10 +347,14 @@ TEST_F(PlayerAppTest, TheSharedBlockLivesInThePlayersPrivateFolder)
     uint8_t* pb = app->Frame().ShareBlock().Data();
     ASSERT_NE(pb, nullptr);
     const std::string strFile = PlayerPrivateFolder() + "/SHARE.VX";
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(stat(strFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 4096);
-    struct stat folder{};
+    struct stat folder
+    {
+    };
     ASSERT_EQ(stat(PlayerPrivateFolder().c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
     // The engine's cells and the block pass their values at every frame.
@@ -358,6 +362,105 @@ TEST_F(PlayerAppTest, TheSharedBlockLivesInThePlayersPrivateFolder)
     app->View().PlayerTick(0, 0);
     EngineState& state = app->Engine().State();
     EXPECT_EQ(LoadI32(state.arena.Host(state.cells.share) + 8), 1234);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(PlayerAppTest, DisplayModeQuestionsAskUnlessTheSettingSaysNot)
+{
+    Start("");
+    struct Case
+    {
+        const char* pszSetting; // set to 1 first, or none
+        bool fHardwareCheck;
+        uint32_t uFlags;
+        bool fSomeHardware;
+        const char* pszQuestion; // none: no box
+    } aCases[] = {
+        {nullptr, false, 0x48, false, nullptr},
+        {nullptr, false, 0x08, false, kThirdPartyModeQuestion},
+        {"NoDisplayWarn", false, 0x08, false, nullptr},
+        {nullptr, true, 0, true, "hardware"},
+        {nullptr, true, 0x200, true, nullptr},
+        {nullptr, true, 0, false, nullptr},
+        {"NoHWDetect", true, 0, true, nullptr},
+    };
+    for (const Case& c : aCases)
+    {
+        for (const char* psz : {"NoDisplayWarn", "NoHWDetect"})
+            SetSettingNumber("Preferences", psz, 0);
+        if (c.pszSetting != nullptr)
+            SetSettingNumber("Preferences", c.pszSetting, 1);
+        const size_t cBefore = ui.MessageBoxes().size();
+        if (c.fHardwareCheck)
+            app->Frame().CheckHardwareModes(c.uFlags, c.fSomeHardware);
+        else
+            app->Frame().ChooseDisplayMode(0, c.uFlags);
+        if (c.pszQuestion == nullptr)
+        {
+            EXPECT_EQ(ui.MessageBoxes().size(), cBefore) << c.uFlags;
+            continue;
+        }
+        ASSERT_EQ(ui.MessageBoxes().size(), cBefore + 1) << c.uFlags;
+        const SvxMessageBoxCall& box = ui.MessageBoxes().back();
+        EXPECT_EQ(box.strText,
+                  std::string(c.pszQuestion) == "hardware" ? HardwareModeQuestion() : c.pszQuestion);
+        EXPECT_EQ(box.uType & 0xF, MB_YESNO);
+    }
+}
+
+TEST_F(PlayerAppTest, TheIdleSwitchLowersThePriorityInAnyCase)
+{
+    const std::string strRoom = BuildRoom(temp);
+    // The priority is the thread's own: a thread of the test's takes it, so the others keep theirs.
+    bool fIdle = false;
+    std::string strTitle;
+    std::thread thread(
+        [&]
+        {
+            CvxMessageBus threadBus;
+            CvxHeadlessFrameUi threadUi;
+            SvxPlayerEnvironment env;
+            env.pUi = &threadUi;
+            env.pBus = &threadBus;
+            env.strProgramPath = temp.File("bin/tembrax");
+            CWinZEMApp idleApp(env);
+            idleApp.InitInstance("/IDLE " + strRoom);
+            fIdle = idleApp.IdlePriority();
+            strTitle = threadUi.Title();
+        });
+    thread.join();
+    EXPECT_TRUE(fIdle);
+    EXPECT_EQ(strTitle, "room - Tembrax");
+}
+
+TEST_F(PlayerAppTest, TheMiddleButtonAndTheWheelReachTheView)
+{
+    Start("");
+    SvxUiEvent e;
+    e.eKind = SvxUiEvent::Kind::Mouse;
+    e.iButton = 2;
+    e.fDown = true;
+    e.pt = {30, 40};
+    ui.PushEvent(e);
+    app->PumpAppMessages();
+    EXPECT_EQ(app->View().MouseButtons(), 0x4);
+    EXPECT_EQ(app->View().MouseX(), 30);
+    EXPECT_EQ(app->View().MouseY(), 40);
+    e.fDown = false;
+    ui.PushEvent(e);
+    e.iButton = 4;
+    e.fDown = true;
+    ui.PushEvent(e);
+    ui.PushEvent(e);
+    e.iButton = 5;
+    ui.PushEvent(e);
+    app->PumpAppMessages();
+    EXPECT_EQ(app->View().MouseButtons(), 0);
+    EXPECT_EQ(app->iWheelTotal, 120);
 }
 
 } // namespace

@@ -42,9 +42,8 @@ protected:
     {
         player = std::make_unique<CvxPlayerProcess>(
             std::vector<std::string>{"/plugin:" + std::to_string(hwndGlobal), strWorld},
-            std::map<std::string, std::string>{{"DISPLAY", ""},
-                                               {"XDG_RUNTIME_DIR", strRuntime},
-                                               {"XDG_CONFIG_HOME", temp.File("config")}},
+            std::map<std::string, std::string>{
+                {"DISPLAY", ""}, {"XDG_RUNTIME_DIR", strRuntime}, {"XDG_CONFIG_HOME", temp.File("config")}},
             temp.File("output"));
         ASSERT_GT(player->Pid(), 0);
     }
@@ -68,7 +67,10 @@ protected:
             std::this_thread::sleep_for(5ms);
         }
     }
-    void PumpFor(std::chrono::milliseconds time) { PumpUntil([] { return false; }, time); }
+    void PumpFor(std::chrono::milliseconds time)
+    {
+        PumpUntil([] { return false; }, time);
+    }
     int Count(uint32_t message, uint32_t uKind = 0) const
     {
         int c = 0;
@@ -103,8 +105,12 @@ TEST_F(PluginAdapter, ThePlayerIsReadyReportsThePointerAndQuitsWhenAsked)
     Launch(BuildRoom(temp));
     ASSERT_TRUE(PumpUntil([&] { return Count(ToAdapter::kPlayerReady) == 1; }))
         << ReadFile(temp.File("output"));
-    const Received ready = received[0];
-    EXPECT_EQ(ready.message, ToAdapter::kPlayerReady);
+    // Sent messages overtake posted ones at the receiver: PlayerReady is posted, the pointer reports are
+    // sent.
+    Received ready{};
+    for (const Received& r : received)
+        if (r.message == ToAdapter::kPlayerReady)
+            ready = r;
     const uint32_t hwndFrame = ready.wParam;
     EXPECT_NE(hwndFrame, 0u);
     EXPECT_EQ(ready.lParam, 0u);
@@ -150,7 +156,9 @@ TEST_F(PluginAdapter, AVanishedAdapterWindowEndsThePlayerWithItsTemporaryFilesGo
     ASSERT_TRUE(PumpUntil([&] { return Count(ToAdapter::kPlayerReady) == 1; }))
         << ReadFile(temp.File("output"));
     const std::string strTempFolder = strRuntime + "/tembrax/temp-" + std::to_string(player->Pid());
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(stat(strTempFolder.c_str(), &st), 0) << strTempFolder;
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     // A file the player unpacked there.

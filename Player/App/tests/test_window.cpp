@@ -69,7 +69,8 @@ Window FindWindowTitled(::Display* pDisplay, const std::string& strTitle)
 }
 
 // Grabs until the picture satisfies the test or the time is over; the last picture.
-std::vector<uint8_t> GrabUntil(::Display* pDisplay, Window window, const std::function<bool(const std::vector<uint8_t>&)>& fGood)
+std::vector<uint8_t> GrabUntil(::Display* pDisplay, Window window,
+                               const std::function<bool(const std::vector<uint8_t>&)>& fGood)
 {
     std::vector<uint8_t> rgb;
     const auto end = std::chrono::steady_clock::now() + 10s;
@@ -115,7 +116,8 @@ TEST(PlayerWindow, ShowsTheWorldMovesWithTheArrowKeysAndEndsWhenClosed)
     ::Display* pDisplay = XOpenDisplay(server.Name().c_str());
     ASSERT_NE(pDisplay, nullptr);
     Window window = 0;
-    for (auto end = std::chrono::steady_clock::now() + 10s; window == 0 && std::chrono::steady_clock::now() < end;)
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         window == 0 && std::chrono::steady_clock::now() < end;)
     {
         window = FindWindowTitled(pDisplay, "room - Tembrax");
         if (window == 0)
@@ -123,7 +125,8 @@ TEST(PlayerWindow, ShowsTheWorldMovesWithTheArrowKeysAndEndsWhenClosed)
     }
     ASSERT_NE(window, 0u) << ReadFile(temp.File("output"));
 
-    const std::vector<uint8_t> shown = GrabUntil(pDisplay, window, [&](const auto& rgb) { return rgb == expected; });
+    const std::vector<uint8_t> shown =
+        GrabUntil(pDisplay, window, [&](const auto& rgb) { return rgb == expected; });
     ASSERT_EQ(shown.size(), expected.size());
     EXPECT_NE(shown, blank);
     EXPECT_TRUE(shown == expected) << "the window does not show what the headless runner draws";
@@ -135,7 +138,8 @@ TEST(PlayerWindow, ShowsTheWorldMovesWithTheArrowKeysAndEndsWhenClosed)
         SendKeyEvent(pDisplay, window, key, true);
         std::this_thread::sleep_for(200ms);
         SendKeyEvent(pDisplay, window, key, false);
-        const std::vector<uint8_t> moved = GrabUntil(pDisplay, window, [&](const auto& rgb) { return rgb != last; });
+        const std::vector<uint8_t> moved =
+            GrabUntil(pDisplay, window, [&](const auto& rgb) { return rgb != last; });
         EXPECT_NE(moved, last) << "key " << key;
         last = moved;
     }
