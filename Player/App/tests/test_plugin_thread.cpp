@@ -140,8 +140,11 @@ TEST_F(PluginAdapter, AnEngineThatFailsIsReportedAndEndsTheProcess)
     ASSERT_TRUE(WriteFile(strBroken + "/README", "not a world"));
     Launch(strBroken);
     EXPECT_EQ(player->Wait(20s, [&] { Pump(); }), std::optional<int>(1)) << ReadFile(temp.File("output"));
-    Pump();
-    ASSERT_EQ(Count(ToAdapter::kPlayerReady), 1) << ReadFile(temp.File("output"));
+    // The bus's reader may still be handing over the last packet the player wrote.
+    ASSERT_TRUE(PumpUntil([&] { return Count(ToAdapter::kPlayerReady) == 1; }, 5s))
+        << ReadFile(temp.File("output"));
+    PumpFor(50ms);
+    EXPECT_EQ(Count(ToAdapter::kPlayerReady), 1);
     for (const Received& r : received)
         if (r.message == ToAdapter::kPlayerReady)
         {
