@@ -12,6 +12,7 @@
 #include "Protocol/protocol.h"
 #include "Shell/profile.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -375,15 +376,17 @@ void CWinZEMMainFrame::CheckHardwareModes(uint32_t uCurrentFlags, bool fSomeMode
 
 void CWinZEMMainFrame::PaintStatusPanes()
 {
-    if (!m_app.View().EngineRunning())
+    if (!m_app.View().EngineRunning() || m_app.IsPlugin())
         return;
     CvxFrameUi& ui = m_app.Ui();
+    // Pane 1, the angular step, stays empty: the engine keeps no angular step of its own yet.
+    ui.SetPaneText(2, std::to_string(m_app.Engine().Commands().DefaultStep()));
     const uint64_t cFrames = m_app.View().Frames();
-    const uint32_t ms = static_cast<uint32_t>(std::clock() / (CLOCKS_PER_SEC / 1000));
-    ui.SetPaneText(1, AngularStepPaneText(0));
-    ui.SetPaneText(2, "256");
+    const uint32_t ms = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now().time_since_epoch())
+                                                  .count());
     const std::string strRate = FrameRatePaneText(cFrames - m_cFramesAtPaint, ms - m_msAtPaint);
-    if (!strRate.empty())
+    if (!strRate.empty() && m_msAtPaint != 0)
         ui.SetPaneText(3, strRate);
     m_cFramesAtPaint = cFrames;
     m_msAtPaint = ms;
@@ -393,6 +396,15 @@ void CWinZEMMainFrame::PaintStatusPanes()
     std::tm local{};
     localtime_r(&t, &local);
     ui.SetPaneText(5, ClockPaneText(local.tm_hour, local.tm_min));
+}
+
+bool CWinZEMMainFrame::PanesDue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastPanes < std::chrono::seconds(1))
+        return false;
+    m_lastPanes = now;
+    return true;
 }
 
 void CWinZEMMainFrame::SyncShareCells(bool fToEngine)

@@ -8,6 +8,7 @@
 #include "sharedblock.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,8 +91,9 @@ public:
     void ChooseDisplayMode(int32_t i, uint32_t uModeFlags);
     // The start-up check: a mode with hardware 3D when the current one lacks it.
     void CheckHardwareModes(uint32_t uCurrentFlags, bool fSomeModeHasHardware);
-    // The painted status panes.
+    // The painted status panes, and whether a second has passed since they were last painted.
     void PaintStatusPanes();
+    bool PanesDue();
 
     // The close of the frame: false when it is refused.
     bool OnClose();
@@ -123,6 +125,7 @@ private:
     EvxShowState m_eSavedShow = EvxShowState::Normal;
     SvxRect m_rcSaved;
     std::array<bool, 4> m_afBarsShown{};
+    std::chrono::steady_clock::time_point m_lastPanes{};
     uint64_t m_cFramesAtPaint = 0;
     uint32_t m_msAtPaint = 0;
     bool m_fClosed = false;

@@ -198,6 +198,8 @@ void CWinZEMView::PlayerTick(int16_t x, int16_t y)
         Present();
     app.Frame().SyncShareCells(false);
     ReportViewpoint();
+    if (app.Frame().PanesDue())
+        app.Frame().PaintStatusPanes();
     if (iResult == kFrameWorldEnded)
         app.Bus().Post(app.Frame().Window(), WM_CLOSE, 0, 0);
     m_fTickBusy = false;

@@ -110,6 +110,7 @@ public:
     void SetPicker(std::function<PickResult(int16_t x, int16_t y)> picker) { m_picker = std::move(picker); }
     // The engine's default movement step.
     void SetDefaultStep(int32_t step) { m_defaultStep = step; }
+    int32_t DefaultStep() const { return m_defaultStep; }
     // Click regions are not scanned while the lock is set.
     void SetClickRegionLock(bool bLocked) { m_bClickLock = bLocked; }
 

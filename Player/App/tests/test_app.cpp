@@ -464,3 +464,21 @@ TEST_F(PlayerAppTest, TheMiddleButtonAndTheWheelReachTheView)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(PlayerAppTest, TheStatusPanesShowTheStepTheDisplaySizeAndTheTime)
+{
+    Start(BuildRoom(temp));
+    Passes(2);
+    app->Frame().PaintStatusPanes();
+    EXPECT_EQ(ui.PaneText(2), "256");
+    EXPECT_EQ(ui.PaneText(4), std::to_string(ui.ViewSize().cx) + "x" + std::to_string(ui.ViewSize().cy));
+    const std::string strTime = ui.PaneText(5);
+    ASSERT_EQ(strTime.size(), 8u) << strTime;
+    EXPECT_EQ(strTime[2], ':');
+    EXPECT_TRUE(strTime.ends_with(" AM") || strTime.ends_with(" PM")) << strTime;
+}
+
+} // namespace
