@@ -482,3 +482,25 @@ TEST_F(PlayerAppTest, TheStatusPanesShowTheStepTheDisplaySizeAndTheTime)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(PlayerAppTest, AWorldTheEngineCannotOpenIsReportedAndThePlayerRunsWithoutTheEngine)
+{
+    const std::string strBroken = temp.File("broken");
+    ASSERT_TRUE(WriteFile(strBroken + "/README", "not a world"));
+    Start(strBroken);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    // The engine's own text, captioned with the world's path.
+    EXPECT_EQ(ui.MessageBoxes()[0].strCaption, strBroken);
+    EXPECT_FALSE(ui.MessageBoxes()[0].strText.empty());
+    EXPECT_FALSE(app->fEngineStarted);
+    EXPECT_FALSE(app->View().EngineRunning());
+    EXPECT_EQ(ui.Title(), "Untitled - Tembrax");
+    // The plain loop serves the frame until it is closed.
+    ui.PushEvent(Event(SvxUiEvent::Kind::Close));
+    EXPECT_EQ(app->Run(), 0);
+}
+
+} // namespace
