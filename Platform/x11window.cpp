@@ -63,6 +63,13 @@ struct SvxChannel
     unsigned long Place(uint8_t b) const { return (static_cast<unsigned long>(b) >> (8 - cBits)) << iShift; }
 };
 
+// The buttons held, as the window's events report them: bit 0 the left, bit 1 the right, bit 2 the middle.
+uint32_t ButtonsOfState(unsigned int uState)
+{
+    return (uState & Button1Mask ? 1u : 0u) | (uState & Button3Mask ? 2u : 0u) |
+           (uState & Button2Mask ? 4u : 0u);
+}
+
 } // namespace
 
 struct CvxX11Connection::SvxState
@@ -555,11 +562,10 @@ bool CvxX11ViewWindow::PumpEvents(int32_t iMilliseconds, CvxX11WindowEvents& eve
         case ButtonPress:
         case ButtonRelease:
             events.OnMouse(int32_t(event.xbutton.button), event.type == ButtonPress, event.xbutton.x,
-                           event.xbutton.y, (event.xbutton.state & Button1Mask) != 0 ? 1u : 0u);
+                           event.xbutton.y, ButtonsOfState(event.xbutton.state));
             break;
         case MotionNotify:
-            events.OnMouse(0, false, event.xmotion.x, event.xmotion.y,
-                           (event.xmotion.state & Button1Mask) != 0 ? 1u : 0u);
+            events.OnMouse(0, false, event.xmotion.x, event.xmotion.y, ButtonsOfState(event.xmotion.state));
             break;
         case ClientMessage:
             if (event.xclient.format == 32 &&

@@ -29,8 +29,8 @@ public:
     virtual void OnKey(uint32_t uKeySym) = 0;
     // The key went up again.
     virtual void OnKeyUp(uint32_t uKeySym) { (void)uKeySym; }
-    // A mouse button went down or up, or the mouse moved (button 0) with the buttons in uButtons (bit 0 the
-    // left one); client coordinates.
+    // A mouse button went down or up, or the mouse moved (button 0) with the buttons held before it in
+    // uButtons (bit 0 the left one, bit 1 the right, bit 2 the middle); client coordinates.
     virtual void OnMouse(int32_t iButton, bool fDown, int32_t x, int32_t y, uint32_t uButtons) = 0;
     // The window manager asked the window to close, or the window was destroyed under us.
     virtual void OnClose() = 0;
