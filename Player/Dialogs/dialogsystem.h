@@ -61,6 +61,7 @@ struct ItemRegion
 };
 
 struct LineEditState;
+struct TextAreaState;
 
 struct ItemState
 {
@@ -75,6 +76,8 @@ struct ItemState
     bool bPrivate = false;
     // The one-line editor of a text field, when the item has one.
     std::shared_ptr<LineEditState> pLineEdit;
+    // The text-area engine of a text area.
+    std::shared_ptr<TextAreaState> pTextArea;
 };
 
 namespace DialogFlag

@@ -1,6 +1,8 @@
 // The handlers of the dialog roots, frames, push and toggle buttons, switch panels and page tabs.
 #include "Dialogs/drawing.h"
 #include "Dialogs/editfields.h"
+#include "Dialogs/listitems.h"
+#include "Dialogs/textarea.h"
 
 #include <algorithm>
 #include <cstring>
@@ -536,6 +538,8 @@ void InstallBasicItemHandlers(DialogSystem& s)
     s.handlers[26] = SwitchPanelItem;
     s.handlers[27] = PageTabItem;
     InstallEditFieldHandlers(s);
+    InstallListItemHandlers(s);
+    InstallTextAreaHandler(s);
 }
 
 } // namespace Quillomere

@@ -143,20 +143,21 @@ int16_t PlaceLineCaret(DialogSystem& s, LineEditState& st, int32_t p, int32_t iM
     return iResult;
 }
 
-namespace
+EditOp EditOperation(int16_t c, int16_t k, int16_t m)
 {
-// Commands that come from key codes, apart from every character.
-enum class EditOp
-{
-    kCharacter,
-    kMove,
-    kBackspace,
-    kDelete,
-    kCut,
-    kCopy,
-    kPaste
-};
-} // namespace
+    using namespace EditKey;
+    if (c == 0 && IsDelete(k))
+        return m & 3 ? EditOp::kCut : EditOp::kDelete;
+    if (c == 0 && IsInsert(k) && (m & 3))
+        return EditOp::kPaste;
+    if (c == 0 && k == kCopy)
+        return EditOp::kCopy;
+    if ((m & 4) && (k == kC || k == kX || k == kV))
+        return k == kC ? EditOp::kCopy : k == kX ? EditOp::kCut : EditOp::kPaste;
+    if ((m & 0xC) || c == 0)
+        return EditOp::kMove;
+    return c == 8 ? EditOp::kBackspace : EditOp::kCharacter;
+}
 
 int16_t LineEditorKey(DialogSystem& s, LineEditState& st, int16_t c, int16_t k, int16_t m, int16_t& iOut)
 {
@@ -172,19 +173,7 @@ int16_t LineEditorKey(DialogSystem& s, LineEditState& st, int16_t c, int16_t k, 
     int32_t len = EditTextLength(st.buffer);
     lo = std::clamp(lo, 0, len);
     hi = std::clamp(hi, 0, len);
-    EditOp op = EditOp::kCharacter;
-    if (c == 0 && IsDelete(k))
-        op = m & 3 ? EditOp::kCut : EditOp::kDelete;
-    else if (c == 0 && IsInsert(k) && (m & 3))
-        op = EditOp::kPaste;
-    else if (c == 0 && k == kCopy)
-        op = EditOp::kCopy;
-    else if ((m & 4) && (k == kC || k == kX || k == kV))
-        op = k == kC ? EditOp::kCopy : k == kX ? EditOp::kCut : EditOp::kPaste;
-    else if ((m & 0xC) || c == 0)
-        op = EditOp::kMove;
-    else if (c == 8)
-        op = EditOp::kBackspace;
+    EditOp op = EditOperation(c, k, m);
 
     // The text that replaces [lo, hi).
     std::vector<char> insert;

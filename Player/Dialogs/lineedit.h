@@ -48,6 +48,20 @@ int16_t PlaceLineCaret(DialogSystem& system, LineEditState& state, int32_t p, in
 int16_t LineEditorKey(DialogSystem& system, LineEditState& state, int16_t iCharacter, int16_t iKeyCode,
                       int16_t iModifiers, int16_t& iOut);
 
+// What a key asks of an editor: a character, a caret move, or one of the editing commands, which come from
+// the key codes (control-C, -X, -V, delete, shift-delete, shift-insert and the copy key).
+enum class EditOp
+{
+    kCharacter,
+    kMove,
+    kBackspace,
+    kDelete,
+    kCut,
+    kCopy,
+    kPaste
+};
+EditOp EditOperation(int16_t iCharacter, int16_t iKeyCode, int16_t iModifiers);
+
 // Columns from..to of the visible text (-1, -1 the whole width), the selection in swapped colours.
 void DrawLineEditor(DialogSystem& system, LineEditState& state, const ItemBox& item, int16_t iFrom,
                     int16_t iTo, uint8_t uFlags);
