@@ -636,6 +636,10 @@ int32_t TextAreaKey(DialogSystem& s, const ItemMessage& m, TextAreaState& st, bo
         if (!pszClip)
             return 1;
         strInsert.assign(pszClip, strnlen(pszClip, s.clipboard.size()));
+        // A paste longer than the room left is cut to it.
+        int64_t cchRoom = std::min<int64_t>(cchMax, st.cbText) - 1 - (int64_t{len} - (hi - lo));
+        strInsert.resize(
+            static_cast<size_t>(std::clamp<int64_t>(cchRoom, 0, static_cast<int64_t>(strInsert.size()))));
         break;
     }
     case EditOp::kCharacter:

@@ -216,6 +216,13 @@ TEST(TextAreaKeys, TypingSelectingAndTheClipboardEditTheBufferInItsData)
          0,
          -1,
          -1},
+        {"a paste longer than the room left is cut",
+         "0123456789012345678901234567890123456",
+         {kEnd, kShiftLeft, kShiftLeft, kShiftLeft, kShiftLeft, kShiftLeft, kCtrlC, kEnd, kCtrlV},
+         "012345678901234567890123456789012345623",
+         39,
+         -1,
+         -1},
         {"page down on the last page goes to the end", "ab\rcd\ref", {kPageDown}, "ab\rcd\ref", 8, -1, -1},
     };
     for (const Case& c : cases)
