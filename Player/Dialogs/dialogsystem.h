@@ -19,6 +19,7 @@ namespace Quillomere
 
 class ShellServices;
 class Clock;
+class ObjectViewRenderer;
 
 // Where the dialogs draw: rectangles in a palette index with a run code (6 plain, 7 alternative fill) and
 // strings in fixed-width cells of a font.
@@ -201,6 +202,8 @@ public:
     ShellServices* pShell = nullptr;
     AlertPresenter* pAlerts = nullptr;
     DialogNameSource* pNames = nullptr;
+    // What draws the objects of object views (none: they show only their frames).
+    ObjectViewRenderer* pObjectViews = nullptr;
     // The dialog colour table behind system colours 256 + n.
     std::array<uint8_t, 64> abSystemColours{};
     // Sprite blocks: system images are -n, user images n.

@@ -2,6 +2,7 @@
 #include "Dialogs/drawing.h"
 #include "Dialogs/editfields.h"
 #include "Dialogs/listitems.h"
+#include "Dialogs/objectview.h"
 #include "Dialogs/textarea.h"
 
 #include <algorithm>
@@ -540,6 +541,7 @@ void InstallBasicItemHandlers(DialogSystem& s)
     InstallEditFieldHandlers(s);
     InstallListItemHandlers(s);
     InstallTextAreaHandler(s);
+    InstallObjectViewHandler(s);
 }
 
 } // namespace Quillomere
