@@ -12,8 +12,8 @@ namespace
 {
 constexpr uint16_t kIdle = 1, kLeft = 4, kPress = 8, kRelease = 16, kRepeat = 32, kDoubleClick = 128,
                    kMove = 256, kKey = 512;
-constexpr uint32_t kUpPressed = 0x20000u, kDownPressed = 0x40000u, kSelecting = 0x400000u,
-                   kCaretHeld = 0x2000000u;
+constexpr uint32_t kUpPressed = 0x20000u, kDownPressed = 0x40000u, kThumbDrag = 0x10000u,
+                   kSelecting = 0x400000u, kCaretHeld = 0x2000000u;
 
 bool EndsParagraphs(const TextAreaState& st)
 {
@@ -342,6 +342,39 @@ int32_t FindWordBounds(const char* psz, int32_t p, int32_t& iStart, int32_t& iEn
     return iEnd - iStart;
 }
 
+void ComputeTextAreaThumbs(TextAreaState& st, int32_t dh, int32_t dv)
+{
+    st.aiVerticalThumb[0] = st.aiVerticalThumb[1] = -1;
+    if (st.bVerticalBar)
+    {
+        int32_t t = 0, b = dv - 1;
+        if (st.psz && VisibleRows(st) < st.cRows)
+        {
+            int32_t cLength = std::max<int32_t>(VisibleRows(st) * dv / st.cRows, 8);
+            if (cLength >= dv)
+                cLength = dv - 1;
+            t = (dv - cLength) * st.iFirstRow / (st.cRows - VisibleRows(st));
+            b = t + cLength - 1;
+        }
+        st.aiVerticalThumb[0] = static_cast<int16_t>(t), st.aiVerticalThumb[1] = static_cast<int16_t>(b);
+    }
+    st.aiHorizontalThumb[0] = st.aiHorizontalThumb[1] = -1;
+    if (st.bHorizontalBar)
+    {
+        int32_t e = st.cWrap + (st.cWrap == st.cVisibleColumns || st.cWrap == 0 ? 1 : 0);
+        int32_t l = 0, r = dh - 1;
+        if (st.psz && st.cVisibleColumns < e)
+        {
+            int32_t cLength = std::max<int32_t>(dh * st.cVisibleColumns / e, 8);
+            if (cLength >= dh)
+                cLength = dh - 1;
+            l = st.iFirstColumn * (dh - cLength) / (e - st.cVisibleColumns);
+            r = l + cLength - 1;
+        }
+        st.aiHorizontalThumb[0] = static_cast<int16_t>(l), st.aiHorizontalThumb[1] = static_cast<int16_t>(r);
+    }
+}
+
 namespace
 {
 TextAreaState* AreaOf(DialogSystem& s)
@@ -451,6 +484,58 @@ void DrawTextRows(DialogSystem& s, TextAreaState& st, const ItemBox& box)
                 s.pSurface->Text(x0 + c * w, y, ink, paper, st.uFont, &ch, 1);
         }
         (void)cells;
+    }
+}
+
+// The bars at the box's right edge (and bottom, with a horizontal bar): arrows, tracks and thumbs.
+void DrawTextAreaScrollBars(DialogSystem& s, TextAreaState* pState, const ItemBox& box)
+{
+    int16_t aw = 0, ah = 0;
+    GetSpriteSize(s, -50, aw, ah);
+    bool bHorizontal = pState && pState->bHorizontalBar;
+    ItemBox V{static_cast<int16_t>(box.right - aw + 1),
+              box.top,
+              box.right,
+              static_cast<int16_t>(box.bottom - (bHorizontal ? ah : 0)),
+              0,
+              0,
+              box.uFlags};
+    DrawVerticalArrows(s, V);
+    int32_t dv = V.bottom - V.top + 3 - 2 * ah;
+    int32_t dh = 0;
+    if (bHorizontal)
+    {
+        FillRectCode(s, box.right - aw + 1, box.bottom - ah + 1, box.right - 1, box.bottom - 1,
+                     SystemColour(36));
+        ItemBox H{box.left,
+                  static_cast<int16_t>(box.bottom - ah + 1),
+                  static_cast<int16_t>(box.right - aw),
+                  box.bottom,
+                  0,
+                  0,
+                  box.uFlags};
+        DrawHorizontalArrows(s, H);
+        dh = H.right - H.left + 3 - 2 * aw;
+    }
+    if (pState)
+        ComputeTextAreaThumbs(*pState, dh, dv);
+    uint8_t ink = s.ResolveColour(SystemColour(35)), paper = s.ResolveColour(SystemColour(36));
+    ItemBox vTrack{V.left,  static_cast<int16_t>(V.top + ah - 1),
+                   V.right, static_cast<int16_t>(V.bottom - ah + 1),
+                   ink,     paper,
+                   0};
+    DrawVerticalTrack(s, vTrack, pState ? pState->aiVerticalThumb[0] : 0,
+                      pState ? pState->aiVerticalThumb[1] : dv - 1);
+    if (bHorizontal)
+    {
+        ItemBox hTrack{static_cast<int16_t>(box.left + aw - 1),
+                       static_cast<int16_t>(box.bottom - ah + 1),
+                       static_cast<int16_t>(box.right - 2 * aw + 1),
+                       box.bottom,
+                       ink,
+                       paper,
+                       0};
+        DrawHorizontalTrack(s, hTrack, pState->aiHorizontalThumb[0], pState->aiHorizontalThumb[1]);
     }
 }
 
@@ -688,6 +773,52 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
         }
         return 0;
     }
+    if (e.iRegion == 1)
+    {
+        const ItemRegion* pTrack = s.FindItemRegion(1);
+        if (!pTrack)
+            return 0;
+        int32_t iTop = pTrack->top;
+        bool bDragging = s.TestItemStateFlags(kThumbDrag);
+        if ((e.uKind == kPress || e.uKind == kRepeat) && bFirst && !bDragging)
+        {
+            if (e.y > iTop + st.aiVerticalThumb[1])
+            {
+                if (st.iFirstRow < st.cRows)
+                    ScrollTextRowsDown(st, VisibleRows(st) - 1);
+            }
+            else if (e.y < iTop + st.aiVerticalThumb[0])
+            {
+                if (st.iFirstRow > 0)
+                    ScrollTextRowsUp(st, VisibleRows(st) - 1);
+            }
+            else if (e.uKind == kPress)
+            {
+                s.SetItemStateFlags(kThumbDrag);
+                st.iVerticalGrab = static_cast<int16_t>(e.y - st.aiVerticalThumb[0] - iTop);
+                s.bPointerCapture = true;
+            }
+            bRedraw = true;
+        }
+        else if (e.uKind == kRelease && bDragging)
+        {
+            s.ClearItemStateFlags(kThumbDrag);
+            s.bPointerCapture = false;
+        }
+        else if (e.uKind == kMove && (e.iButtons & 1) && bDragging && VisibleRows(st) < st.cRows)
+        {
+            int32_t cSpan = pTrack->bottom - iTop - (st.aiVerticalThumb[1] - st.aiVerticalThumb[0]) - 1;
+            if (cSpan > 0)
+            {
+                st.iFirstRow =
+                    std::clamp((e.y - st.iVerticalGrab - iTop) * (st.cRows - VisibleRows(st)) / cSpan, 0,
+                               st.cRows - VisibleRows(st));
+                CountTextRows(st);
+                bRedraw = true;
+            }
+        }
+        return 0;
+    }
     if (e.iRegion != 0 && e.iRegion != 7)
         return 0;
     int32_t iColumn = (e.x - (m.rect[0] + st.text[0]) - 1 + w / 2) / w;
@@ -752,9 +883,15 @@ int32_t TextAreaItem(DialogSystem& s, ItemMessage& m)
         if (box.uFlags & ItemFlag::kHidden)
             return 0;
         DrawItemFrame(s, box);
+        if (box.uFlags & (0x40000u | 0x800u))
+            OutsetItemBox(box);
         TextAreaState* pState = AreaOf(s);
         if (!pState || !TakeFields(s, m, *pState))
+        {
+            DrawTextAreaScrollBars(s, nullptr, box);
             return 0;
+        }
+        DrawTextAreaScrollBars(s, pState, box);
         DrawTextRows(s, *pState, BoxOfMessage(s, m));
         if (OwnsCaret(s))
             ShowTextAreaCaret(s, *pState, BoxOfMessage(s, m));

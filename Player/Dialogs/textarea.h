@@ -38,6 +38,11 @@ struct TextAreaState
     int32_t iCaret = 0;
     int32_t iSelectionA = -1, iSelectionB = -1;
     int16_t dirty[4] = {0, 0, 0, 0};
+    // The vertical thumb's top and bottom from the track's start (-1 without a bar), and where the pointer
+    // holds it while it is dragged.
+    int16_t aiVerticalThumb[2] = {-1, -1};
+    int16_t iVerticalGrab = 0;
+    int16_t aiHorizontalThumb[2] = {-1, -1};
     std::array<TextRowEntry, kTextAreaRows> rows{};
 };
 
@@ -54,6 +59,9 @@ int16_t MoveTextCaretToCell(TextAreaState& state, int32_t iColumn, int32_t iRow,
 int16_t SetTextSelection(TextAreaState& state, int32_t a, int32_t b);
 int32_t FindWordBounds(const char* psz, int32_t p, int32_t& iStart, int32_t& iEnd);
 int32_t FindParagraphBounds(const char* psz, int32_t p, int32_t& iStart, int32_t& iEnd);
+
+// The thumbs for track lengths dh (horizontal) and dv (vertical): the share of the text in view and where.
+void ComputeTextAreaThumbs(TextAreaState& state, int32_t dh, int32_t dv);
 
 int32_t TextAreaItem(DialogSystem& system, ItemMessage& msg);
 void InstallTextAreaHandler(DialogSystem& system);

@@ -243,3 +243,76 @@ TEST(TextAreaKeys, TypingSelectingAndTheClipboardEditTheBufferInItsData)
 
 } // namespace
 } // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+TEST(TextAreaBars, TheThumbShowsTheShareAndPlaceOfTheRowsInView)
+{
+    struct Case
+    {
+        int32_t cRows, cVisible, iFirst, dv;
+        int16_t iTop, iBottom;
+    };
+    // A hundred rows, ten in view: a tenth of the track; at the last page the thumb ends at the track's end.
+    const Case cases[] = {
+        {100, 10, 0, 200, 0, 19}, {100, 10, 90, 200, 180, 199}, {100, 10, 45, 200, 90, 109},
+        {1000, 10, 0, 200, 0, 7}, {5, 10, 0, 200, 0, 199},
+    };
+    for (const Case& c : cases)
+    {
+        std::string str;
+        for (int32_t i = 0; i + 1 < c.cRows; ++i)
+            str += "x\r";
+        str += "x";
+        Area area(str, 10, static_cast<int16_t>(c.cVisible));
+        area.st.iFirstRow = c.iFirst;
+        CountTextRows(area.st);
+        ComputeTextAreaThumbs(area.st, 0, c.dv);
+        EXPECT_EQ((std::pair{area.st.aiVerticalThumb[0], area.st.aiVerticalThumb[1]}),
+                  (std::pair{c.iTop, c.iBottom}))
+            << c.cRows << " rows from " << c.iFirst;
+    }
+}
+
+TEST(TextAreaBars, ArrowsAndTheTrackScrollTheRows)
+{
+    std::string str;
+    for (int32_t i = 0; i < 30; ++i)
+        str += "r\r";
+    AreaBench bench("");
+    std::copy(str.begin(), str.end(), bench.data.begin());
+    DialogSystem& s = bench.system;
+    s.DrawDialog(bench.d);
+    auto send = [&](uint16_t uKind, int16_t iRegion, int16_t y)
+    {
+        DialogEvent e;
+        e.uKind = uKind;
+        e.iRegion = iRegion;
+        e.iButtons = 1;
+        e.iCharacter = 1;
+        e.y = y;
+        return s.SendInput(bench.d, 1, e);
+    };
+    send(8, 3, 0);
+    EXPECT_EQ(bench.Field(16), 1) << "the down arrow scrolls one row";
+    send(16, 3, 0);
+    send(8, 2, 0);
+    EXPECT_EQ(bench.Field(16), 0) << "the up arrow back";
+    // A press on the track below the thumb pages down by a view less one row.
+    OpenDialog& entry = *s.Entry(bench.d);
+    const ItemState& item = entry.states[1];
+    const ItemRegion* pTrack = nullptr;
+    for (int32_t i = 0; i < item.cRegions; ++i)
+        if (entry.regions[static_cast<size_t>(item.iFirstRegion + i)].iCode == 1)
+            pTrack = &entry.regions[static_cast<size_t>(item.iFirstRegion + i)];
+    ASSERT_NE(pTrack, nullptr);
+    int32_t cVisible = item.pTextArea->cVisibleRows;
+    send(8, 1, pTrack->bottom);
+    EXPECT_EQ(bench.Field(16), cVisible - 1);
+}
+
+} // namespace
+} // namespace Quillomere::Test
