@@ -246,6 +246,36 @@ TEST(ScriptEngineThread, ServesTwoCallingThreadsInTurn)
     EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(100));
 }
 
+// Scripts that would run for ever end with a script error once their call's time is spent, however they
+// loop, and a catch inside the loop cannot swallow the stop; the next call has its own time.
+TEST(ScriptEngineThread, StopsAScriptThatRunsOutOfItsTime)
+{
+    SvxHost host(u"function w() { while (true) {} }\n"
+                 u"function f() { for (;;) {} }\n"
+                 u"function d() { do { count = 1; } while (1); }\n"
+                 u"function c() { for (var i = 0; ; i++) {} }\n"
+                 u"function swallow() { while (true) { try { while (true) {} } catch (e) { count = 2; } } }\n"
+                 u"function r() { try { r(); } catch (e) { r(); } }\n"
+                 u"function quick() { var s = 0; for (var i = 0; i < 1000; i++) s += i; count = s; }\n");
+    host.engine.SetTimeBudget(50);
+    for (const char16_t* pszName : {u"w", u"f", u"d", u"c", u"swallow", u"r"})
+    {
+        const std::string strText = TextOf([&] { host.engine.CallFunction(CvxString(pszName)); });
+        EXPECT_EQ(strText.rfind("Automation exception from ", 0), 0u) << strText;
+        EXPECT_NE(strText.find("ran out of its time"), std::string::npos) << strText;
+    }
+    host.engine.CallFunction(CvxString(u"quick"));
+    EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(499500));
+    // The global code has a budget too, and the check cannot be replaced.
+    EXPECT_NE(TextOf([&] { host.engine.ParseScript(CvxString(u"while (1);")); }).find("ran out of its time"),
+              std::string::npos);
+    host.engine.ParseScript(CvxString(u"count = Object.getOwnPropertyNames(this).filter(function (n) {\n"
+                                      u"  return n.indexOf('nivrelBudget') >= 0; }).length;"));
+    EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(1));
+    EXPECT_NE(TextOf([&] { host.engine.ParseScript(CvxString(u"function \u02B9nivrelBudget() {}")); }),
+              "(nothing thrown)");
+}
+
 TEST(ScriptEngineThread, ReleasesTheGlobalsWhenClosed)
 {
     SvxHost host(u"var x = 1;");

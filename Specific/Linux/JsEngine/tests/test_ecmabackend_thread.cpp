@@ -1,0 +1,335 @@
+// The ECMAScript back end driving real scripts on the engine thread: the events it takes, initialize and the
+// eventIn functions with their alternate names, the node's fields and eventOuts as global names, the time
+// rules of what a script sets, and script errors as error-list entries. What a script sends is received by a
+// second Script node whose own script counts the deliveries.
+#include "JsEngine/converters.h"
+#include "JsEngine/ecmabackend.h"
+
+#include "Core/io/fetch.h"
+#include "Core/model/core.h"
+#include "Core/model/entity.h"
+#include "Core/model/errorlist.h"
+#include "Core/model/propvalue.h"
+#include "Core/model/registry.h"
+#include "Core/model/world.h"
+#include "VRMLNodes/browser.h"
+#include "VRMLNodes/eventinfo.h"
+#include "VRMLNodes/scriptnode.h"
+#include "VRMLNodes/vrmlevents.h"
+#include "VRMLNodes/vrmlmodule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace Quillomere
+{
+namespace
+{
+
+CvxScriptEngineMarshallingThread* g_pThread = nullptr;
+
+CvxScriptInterface* CreateBackEnd(CvxURLBuffer* pBuffer, CvxEntity* pEntity)
+{
+    return new CvxECMAScriptBackEnd(*g_pThread, pBuffer, pEntity);
+}
+
+// The core with the VRML module loaded through its entry, the converters filled, one engine thread, and the
+// back end registered for ECMAScript URLs, for the whole program.
+class CvxBackEndEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        CvxCore::RegisterResources();
+        CvxModuleVRMLNodes::Enter(&CvxCore::wldSystem(), &s_pModule);
+        s_pModule->RegisterResources();
+        s_pModule->AcquireResources();
+        RegisterValueConverters();
+        g_pThread = new CvxScriptEngineMarshallingThread;
+        s_pDescription = new CvxScriptInterfaceDescription(
+            CvxScriptInterfaceDescription::strPathPrefix() + CvxString(u"application/x-javascript"), &CreateBackEnd,
+            nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        delete s_pDescription;
+        delete g_pThread;
+        s_pModule->ReleaseResources();
+        s_pModule->FreeResources();
+        CvxModuleVRMLNodes::Exit();
+        CvxCore::FreeResources();
+    }
+
+    static inline CvxModule* s_pModule = nullptr;
+    static inline CvxScriptInterfaceDescription* s_pDescription = nullptr;
+};
+
+::testing::Environment* const g_pEnvironment = ::testing::AddGlobalTestEnvironment(new CvxBackEndEnvironment);
+
+int32_t SymbolID(const char16_t* pszName, const char16_t* pszSignature)
+{
+    return CvxRegistrySymbol::CreateOrFind(CvxString(pszName), CvxString(pszSignature), nullptr, nullptr)->ID();
+}
+
+template <class E>
+E* Add(CvxAttrEventInfo* pTable, const char16_t* pszName, const char16_t* pszSignature)
+{
+    auto* pEvent = new E();
+    pEvent->SetPublicID(SymbolID(pszName, pszSignature));
+    (*pTable)[pTable->cElements()] = pEvent;
+    return pEvent;
+}
+
+template <class T>
+T ValueOf(CvxVRMLEvent* pEvent)
+{
+    T v{};
+    pEvent->GetValue(&v, sizeof(T));
+    return v;
+}
+
+// A world bound to the browser, the node under test (its event table, made by each test) and the counting
+// node "Counter" with the eventIn got (SFFloat), whose script counts deliveries in its field n and keeps the
+// last value in its field last.
+class ECMAScriptBackEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CvxCore::arcError().Reset();
+        m_pWorld = new CvxWorld(CvxString(u""));
+        Browser().BindWorld(m_pWorld);
+        Browser().SetCurrentEventTime(0.0);
+        m_pTable = new CvxAttrEventInfo(new CvxEntity(m_pWorld->pentRoot()));
+        m_pCounter = new CvxAttrEventInfo(new CvxEntity(m_pWorld->pentRoot()));
+        m_pGot = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pCounter, u"got", u"(f)v");
+        m_pCount = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pCounter, u"n", u"(i)v");
+        m_pLast = Add<CvxVRMLField<SvxVRMLSFFloat>>(m_pCounter, u"last", u"(f)v");
+        auto* pScript = new CvxAttrScriptNode(m_pCounter->Entity());
+        pScript->SetImmediatePropertyValue(CvxPropertyValueInt(1), {1, -1});
+        pScript->SetImmediatePropertyValue(
+            CvxPropertyValueString(CvxString(u"javascript: function got(v) { n = n + 1; last = v; }")), {1, 0});
+        pScript->SetImmediatePropertyValue(CvxPropertyValueEntityID(m_pCounter->Entity()->EntityID()), {2});
+        ASSERT_EQ(pScript->Start(), 1);
+    }
+    void TearDown() override
+    {
+        m_pBackEnd.reset();
+        Browser().BindWorld(nullptr);
+        CvxWorld::Delete(m_pWorld);
+        CvxCore::arcError().Reset();
+    }
+
+    static CvxVRMLBrowser& Browser() { return *CvxVRMLBrowser::pTheBrowser(); }
+
+    // The back end of the node under test over the script, with every event of its table offered.
+    std::vector<int32_t> Make(const std::string& strScript)
+    {
+        auto* pBuffer = new CvxURLBuffer(nullptr);
+        pBuffer->Bytes().SetCount(int32_t(strScript.size()));
+        std::memcpy(pBuffer->Bytes().Data(), strScript.data(), strScript.size());
+        m_pBackEnd = std::make_unique<CvxECMAScriptBackEnd>(*g_pThread, pBuffer, m_pTable->Entity());
+        std::vector<int32_t> aiIndexes;
+        for (int32_t i = 0; i < m_pTable->cElements(); ++i)
+            aiIndexes.push_back(m_pBackEnd->AddEvent(m_pTable->apEvents().Data()[i]));
+        return aiIndexes;
+    }
+    // The eventOut routed to the counter's got.
+    void RouteToCounter(CvxVRMLEvent* pOut)
+    {
+        dynamic_cast<CvxVRMLEventOutBase*>(pOut)->AddRoute(m_pCounter->Entity()->ID(), m_pGot->PublicID());
+    }
+    // A float received by the eventIn at the time, then the back end told, as the Script node does, and the
+    // rest of the cascade step (what the routes queued) delivered.
+    void Deliver(int32_t iIndex, CvxVRMLEvent* pIn, float f, double dTime)
+    {
+        SvxVRMLSFFloat value{f};
+        pIn->SetValue(&value, 4, dTime, m_pWorld, 0, 0);
+        Process(iIndex, dTime);
+    }
+    void Process(int32_t iIndex, double dTime)
+    {
+        m_pBackEnd->ProcessEvent(iIndex, nullptr, 0, dTime);
+        Browser().FlushEvents();
+    }
+    std::string ErrorText(int32_t i) const { return CvxCore::arcError().strDescription(i).UTF8(); }
+
+    CvxWorld* m_pWorld = nullptr;
+    CvxAttrEventInfo* m_pTable = nullptr;
+    CvxAttrEventInfo* m_pCounter = nullptr;
+    CvxVRMLEvent* m_pGot = nullptr;
+    CvxVRMLEvent* m_pCount = nullptr;
+    CvxVRMLEvent* m_pLast = nullptr;
+    std::unique_ptr<CvxECMAScriptBackEnd> m_pBackEnd;
+};
+
+TEST_F(ECMAScriptBackEnd, InitializePrintsAndAnEventInReachesItsAlternateNameAndItsResultIsRoutedOnce)
+{
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"set_fraction", u"(f)v");
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(m_pTable, u"out", u"(f)v");
+    RouteToCounter(pOut);
+    const std::vector<int32_t> aiIndexes =
+        Make("function initialize(){ debugPrintString('init ' + TRUE); } function fraction(v,t){ out = v*2; "
+             "out = v*2; }");
+    EXPECT_EQ(aiIndexes, (std::vector<int32_t>{0, -1}));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(m_pBackEnd->Initialise(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "init true\n");
+    Deliver(0, pIn, 0.25f, 1.5);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(pOut).m_value, 0.5f);
+    EXPECT_EQ(pOut->LastTime(), 1.5);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 1);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(m_pLast).m_value, 0.5f);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0);
+}
+
+TEST_F(ECMAScriptBackEnd, TakesOnlyEventInsInTheirOrder)
+{
+    Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"a", u"(f)v");
+    Add<CvxVRMLField<SvxVRMLSFFloat>>(m_pTable, u"f", u"(f)v");
+    Add<CvxVRMLEventIn<SvxVRMLSFInt32>>(m_pTable, u"b", u"(i)v");
+    Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(m_pTable, u"o", u"(f)v");
+    Add<CvxVRMLExposedField<SvxVRMLSFFloat>>(m_pTable, u"e", u"(f)v");
+    Add<CvxVRMLEventIn<SvxVRMLSFBool>>(m_pTable, u"c", u"(b)v");
+    EXPECT_EQ(Make(""), (std::vector<int32_t>{0, -1, 1, -1, -1, 2}));
+    EXPECT_EQ(m_pBackEnd->Initialise(), 1);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0);
+}
+
+// Which function an eventIn calls: its own name first, else the name without "set_"; nothing (and no error)
+// when neither exists.
+TEST_F(ECMAScriptBackEnd, AnEventInCallsItsFunctionOrItsAlternateOrNothing)
+{
+    const struct
+    {
+        const char16_t* pszEventIn;
+        const char* pszScript;
+        int32_t iExpected;
+    } aCases[] = {
+        {u"set_height", "function set_height(v){ r = 1; } function height(v){ r = 2; }", 1},
+        {u"set_height", "function height(v, t){ r = t == 2 ? 2 : 9; }", 2},
+        {u"set_height", "function other(){ r = 3; }", 0},
+        {u"height", "function set_height(v){ r = 4; }", 0},
+    };
+    for (const auto& c : aCases)
+    {
+        m_pTable = new CvxAttrEventInfo(new CvxEntity(m_pWorld->pentRoot()));
+        auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, c.pszEventIn, u"(f)v");
+        auto* pResult = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pTable, u"r", u"(i)v");
+        Make(c.pszScript);
+        m_pBackEnd->Initialise();
+        Deliver(0, pIn, 1.0f, 2.0);
+        EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pResult).m_value, c.iExpected) << c.pszScript;
+    }
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0);
+}
+
+TEST_F(ECMAScriptBackEnd, ASyntaxErrorIsOneErrorEntryAndNothingIsSent)
+{
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(m_pTable, u"out", u"(f)v");
+    RouteToCounter(pOut);
+    Make("function initialize( { out = 1; }");
+    // Something a script set earlier waits in the browser's list: a failed start sends nothing.
+    SvxVRMLSFFloat value{3.0f};
+    pOut->SetValue(&value, 4, 0.0, m_pWorld, 0, 1);
+    EXPECT_EQ(m_pBackEnd->Initialise(), 1);
+    ASSERT_EQ(CvxCore::arcError().cErrors(), 1);
+    EXPECT_EQ(CvxCore::arcError().Position(0), 0);
+    EXPECT_EQ(CvxCore::arcError().ErrorCode(0), 20000);
+    EXPECT_EQ(ErrorText(0).rfind("Automation exception", 0), 0u) << ErrorText(0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 0);
+}
+
+TEST_F(ECMAScriptBackEnd, ARunTimeErrorIsOneEntryPerDeliveryAndWhatWasSetBeforeItIsSent)
+{
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"go", u"(f)v");
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(m_pTable, u"out", u"(f)v");
+    RouteToCounter(pOut);
+    Make("function go(v) { out = v; missing(); }");
+    m_pBackEnd->Initialise();
+    Deliver(0, pIn, 1.0f, 1.0);
+    Deliver(0, pIn, 2.0f, 2.0);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 2);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 2);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(m_pLast).m_value, 2.0f);
+}
+
+// A field is bound once however often it is named, wins over an eventOut of the same name, and takes only
+// what converts to its type.
+TEST_F(ECMAScriptBackEnd, FieldsAreBoundOnceWinOverEventOutsAndConvertWhatIsAssigned)
+{
+    auto* pField = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pTable, u"x", u"(i)v");
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFInt32>>(m_pTable, u"x", u"(i)v");
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"go", u"(f)v");
+    SvxVRMLSFInt32 five{5};
+    pField->SetValue(&five, 4, 0.0, m_pWorld, 0, 0);
+    Make("var seen; function initialize() { seen = x + x; x = seen; }\n"
+         "function go(v, t) { if (t == 1) x = 7.5; if (t == 2) x = true; if (t == 3) x = 'abc';\n"
+         "  if (t == 4) x = '12'; if (t == 5) x = null; }");
+    m_pBackEnd->Initialise();
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pField).m_value, 10);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pOut).m_value, 0);
+    const struct
+    {
+        int32_t iExpected;
+        int32_t cErrors;
+    } aCases[] = {{8, 0}, {-1, 0}, {-1, 1}, {12, 1}, {12, 2}};
+    for (int32_t t = 1; t <= 5; ++t)
+    {
+        Deliver(0, pIn, 0.0f, double(t));
+        EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pField).m_value, aCases[t - 1].iExpected) << t;
+        EXPECT_EQ(CvxCore::arcError().cErrors(), aCases[t - 1].cErrors) << t;
+    }
+    EXPECT_NE(ErrorText(0).find("0x80020005"), std::string::npos) << ErrorText(0);
+    EXPECT_EQ(m_pBackEnd->Globals().cBoundValues(), 1);
+}
+
+// Within one cascade step (one event time) an eventOut takes the first call's value only, while a field of
+// the Script node takes every write; within one call the last write is the one sent, once.
+TEST_F(ECMAScriptBackEnd, WritesFollowTheEventTimeRules)
+{
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"go", u"(f)v");
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(m_pTable, u"out", u"(f)v");
+    auto* pField = Add<CvxVRMLField<SvxVRMLSFFloat>>(m_pTable, u"f", u"(f)v");
+    RouteToCounter(pOut);
+    Make("var k = 0; function go(v) { k++; out = k; out = k + 10; f = k; }");
+    m_pBackEnd->Initialise();
+    Deliver(0, pIn, 1.0f, 4.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 1);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(m_pLast).m_value, 11.0f);
+    // A second call at the same time: the eventOut keeps the first call's value, the field takes the new.
+    Process(0, 4.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 1);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(pOut).m_value, 11.0f);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(pField).m_value, 2.0f);
+    Deliver(0, pIn, 7.0f, 5.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 2);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(m_pLast).m_value, 13.0f);
+}
+
+// What a script sees as its global names.
+TEST_F(ECMAScriptBackEnd, TheGlobalNamesAreTheGlobalsMembersAndTheNodesFieldsAndEventOuts)
+{
+    Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"set_value", u"(f)v");
+    Add<CvxVRMLEventOut<SvxVRMLSFBool>>(m_pTable, u"flag_changed", u"(b)v");
+    auto* pResult = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pTable, u"r", u"(i)v");
+    Make("function typeErrorOf(f) { try { f(); } catch (e) { return 1; } return 0; }\n"
+         "function initialize() { var bits = 0;\n"
+         "  if (TRUE === true && FALSE === false) bits |= 1;\n"
+         "  if (typeof True == 'undefined' && typeof set_value == 'undefined') bits |= 2;\n"
+         "  if (typeof SFColor == 'function' && typeErrorOf(function () { SFColor(1, 2, 3); })) bits |= 4;\n"
+         "  if (typeErrorOf(function () { TRUE = 3; }) && TRUE === true) bits |= 8;\n"
+         "  if (flag_changed === false && flag === false) bits |= 16;\n"
+         "  flag = 5; if (flag === true) bits |= 32;\n"
+         "  if (typeof Browser == 'object') bits |= 64;\n"
+         "  r = bits; }");
+    m_pBackEnd->Initialise();
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pResult).m_value, 127);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0);
+}
+
+} // namespace
+} // namespace Quillomere
