@@ -4,6 +4,7 @@
 // second Script node whose own script counts the deliveries.
 #include "JsEngine/converters.h"
 #include "JsEngine/ecmabackend.h"
+#include "JsEngine/sftypes.h"
 
 #include "Core/io/fetch.h"
 #include "Core/model/core.h"
@@ -13,6 +14,7 @@
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
 #include "VRMLNodes/browser.h"
+#include "VRMLNodes/browserscript.h"
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/scriptnode.h"
 #include "VRMLNodes/vrmlevents.h"
@@ -329,6 +331,151 @@ TEST_F(ECMAScriptBackEnd, TheGlobalNamesAreTheGlobalsMembersAndTheNodesFieldsAnd
     m_pBackEnd->Initialise();
     EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pResult).m_value, 127);
     EXPECT_EQ(CvxCore::arcError().cErrors(), 0);
+}
+
+// ---- the SF objects and their value sources, without a script --------------------------------------------
+
+CvxComPtr<CvxSimpleSFType<SvxVRMLSFInt32>> FreeInt32(int32_t i)
+{
+    CvxComPtr<CvxSimpleSFType<SvxVRMLSFInt32>> p;
+    auto* pRaw = CvxSimpleSFType<SvxVRMLSFInt32>::Create(
+        std::make_unique<CvxConcreteVRMLValue<SvxVRMLSFInt32>>(SvxVRMLSFInt32{i}));
+    p = pRaw;
+    pRaw->Release();
+    return p;
+}
+
+// What an SFInt32 takes from each kind of variant, as automation converts it; a value that does not convert
+// leaves it unchanged.
+TEST_F(ECMAScriptBackEnd, AnSFInt32TakesWhatConvertsAndKeepsItsValueOtherwise)
+{
+    const struct
+    {
+        CvxVariant value;
+        EvxDispResult eResult;
+        int32_t iExpected;
+    } aCases[] = {
+        {CvxVariant::Double(2.7), evxDispOk, 3},
+        {CvxVariant::Double(7.5), evxDispOk, 8},
+        {CvxVariant::Double(2.5), evxDispOk, 2},
+        {CvxVariant::String(u"12"), evxDispOk, 12},
+        {CvxVariant::Bool(true), evxDispOk, -1},
+        {CvxVariant(), evxDispOk, 0},
+        {CvxVariant::Null(), evxDispTypeMismatch, 0},
+        {CvxVariant::String(u"abc"), evxDispTypeMismatch, 0},
+        {CvxVariant::Dispatch(FreeInt32(1).Get()), evxDispTypeMismatch, 0},
+    };
+    for (const auto& c : aCases)
+    {
+        const auto p = FreeInt32(99);
+        // As the globals object sets a bound field: through IVRMLType, inside an exception-safe call.
+        EvxDispResult e = evxDispOk;
+        try
+        {
+            p->SetValue(c.value);
+        }
+        catch (...)
+        {
+            e = DispResultOfCurrentException();
+        }
+        EXPECT_EQ(e, c.eResult);
+        EXPECT_EQ(p->Holder().Get().m_value, e == evxDispOk ? c.iExpected : 99);
+    }
+}
+
+TEST_F(ECMAScriptBackEnd, SimpleValuesShowAsPlainValuesAndAsText)
+{
+    auto text = [](IvxDispatch* p)
+    {
+        SvxDispParams params;
+        CvxVariant result;
+        EXPECT_EQ(p->Invoke(1, evxDispatchMethod, params, &result), evxDispOk);
+        return std::string(result.AsString().begin(), result.AsString().end());
+    };
+    const CvxComPtr<IvxDispatch> pTrue(CvxSimpleSFType<SvxVRMLSFBool>::Create(
+        std::make_unique<CvxConcreteVRMLValue<SvxVRMLSFBool>>(SvxVRMLSFBool{1})));
+    pTrue->Release();
+    const CvxComPtr<IvxDispatch> pTime(CvxSimpleSFType<SvxVRMLSFTime>::Create(
+        std::make_unique<CvxConcreteVRMLValue<SvxVRMLSFTime>>(SvxVRMLSFTime{0.25})));
+    pTime->Release();
+    EXPECT_EQ(text(pTrue.Get()), "1");
+    EXPECT_EQ(text(pTime.Get()), "0.25");
+    EXPECT_EQ(text(FreeInt32(-5).Get()), "-5");
+    CvxVariant value;
+    dynamic_cast<CvxSimpleSFType<SvxVRMLSFBool>*>(pTrue.Get())->GetValue(value);
+    EXPECT_EQ(value, CvxVariant::Bool(true));
+    // Numeric names are elements, which a simple value has none of; its own names win.
+    const auto p = FreeInt32(1);
+    const struct
+    {
+        const char16_t* pszName;
+        int32_t iDispId;
+    } aNames[] = {{u"3", 103}, {u"2abc", 102}, {u"-1", kDispIdUnknown}, {u"x1", kDispIdUnknown}, {u"toString", 1}};
+    for (const auto& name : aNames)
+    {
+        int32_t iDispId = 0;
+        p->GetIDsOfNames(name.pszName, iDispId);
+        EXPECT_EQ(iDispId, name.iDispId);
+    }
+    SvxDispParams params;
+    CvxVariant result;
+    EXPECT_EQ(p->Invoke(103, evxDispatchPropertyGet, params, &result), evxDispMemberNotFound);
+}
+
+// A bound source reads the event's own object and writes a copy of its own; a free source shares what it is
+// set from; an element source grows its event's array and changes it in place; Detach keeps the last value.
+TEST_F(ECMAScriptBackEnd, ValueSourcesShareReadAndCopyWrites)
+{
+    auto* pColour = Add<CvxVRMLEventOut<SvxVRMLSFColor>>(m_pTable, u"c", u"(c)v");
+    CvxEventVRMLValue<SvxVRMLSFColor> bound(pColour);
+    bound.Get().pObject()->RefR() = 0.5f;
+    EXPECT_EQ(ValueOf<SvxVRMLSFColor>(pColour).pObject()->RefR(), 0.5f);
+    SvxVRMLSFColor written(new CvxObjectColor(0.1f, 0.2f, 0.3f, 1.0f));
+    bound.Set(written);
+    EXPECT_NE(ValueOf<SvxVRMLSFColor>(pColour).pObject(), written.pObject());
+    EXPECT_EQ(ValueOf<SvxVRMLSFColor>(pColour).pObject()->RefG(), 0.2f);
+    CvxConcreteVRMLValue<SvxVRMLSFColor> free{SvxVRMLSFColor()};
+    free.Set(written);
+    EXPECT_EQ(free.Get().pObject(), written.pObject());
+
+    auto* pFloats = Add<CvxVRMLEventOut<CvxVRMLMFValue<SvxVRMLSFFloat>>>(m_pTable, u"m", u"(F)v");
+    CvxVRMLMFValue<SvxVRMLSFFloat> three;
+    three.pObject()->SetCount(3);
+    pFloats->SetValue(&three, 4, 0.0, m_pWorld, 0, 0);
+    EXPECT_EQ(CvxArrayElementVRMLValue<SvxVRMLSFFloat>(pFloats, 5).Get().m_value, 0.0f);
+    EXPECT_EQ(ValueOf<CvxVRMLMFValue<SvxVRMLSFFloat>>(pFloats).Count(), 6);
+    Browser().SetCurrentEventTime(1.0);
+    CvxArrayElementVRMLValue<SvxVRMLSFFloat>(pFloats, 2).Set(SvxVRMLSFFloat{4.0f});
+    EXPECT_EQ(ValueOf<CvxVRMLMFValue<SvxVRMLSFFloat>>(pFloats).pObject(), three.pObject());
+    EXPECT_EQ(three.pObject()->Data()[2].m_value, 4.0f);
+    EXPECT_NE(pFloats->LastTime(), 1.0);
+    Browser().FlushPendingECMAScriptEvents(1.0, m_pWorld);
+    EXPECT_EQ(pFloats->LastTime(), 1.0);
+
+    auto* pInt = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pTable, u"i", u"(i)v");
+    CvxVRMLValueHolder<SvxVRMLSFInt32> holder;
+    holder.SetSource(std::make_unique<CvxEventVRMLValue<SvxVRMLSFInt32>>(pInt));
+    holder.Set(SvxVRMLSFInt32{7});
+    holder.Detach();
+    holder.Set(SvxVRMLSFInt32{8});
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pInt).m_value, 7);
+    EXPECT_EQ(holder.Get().m_value, 8);
+}
+
+// A failure of the browser behind an object reaches the script with the browser's own message, not as a
+// bare out-of-memory code.
+TEST_F(ECMAScriptBackEnd, ABrowsersFailureKeepsItsMessageForTheScript)
+{
+    try
+    {
+        throw XvxBrowser(CvxString(u"no world is bound"), 0, "");
+    }
+    catch (...)
+    {
+        EXPECT_EQ(DispResultOfCurrentException(), evxOutOfMemory);
+    }
+    EXPECT_EQ(TakeDispatchErrorText(), CvxString(u"no world is bound"));
+    EXPECT_EQ(TakeDispatchErrorText(), CvxString());
 }
 
 } // namespace
