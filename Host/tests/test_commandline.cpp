@@ -316,8 +316,9 @@ TEST_F(CommandLine, WhatIsMissingIsSaidInOneLine)
                                  "Script { url \"Mover.class\" }\n");
     const SvxRun script = Run({"render", "script.wrl", "-o", "script.png", "--size", "16x16"});
     EXPECT_EQ(script.iStatus, 0);
-    EXPECT_EQ(script.astrErrLines, std::vector<std::string>{"nivrel: script.wrl: warning: Script not run: no "
-                                                            "script engine takes application/x-java [10000]"});
+    EXPECT_EQ(script.astrErrLines,
+              std::vector<std::string>{"nivrel: script.wrl: warning: Script not run: no "
+                                       "script engine takes application/x-java [10000]"});
 }
 
 } // namespace

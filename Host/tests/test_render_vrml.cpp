@@ -293,7 +293,8 @@ TEST_F(RenderVRML, ScriptNodesDriveTheWorldTheyRunIn)
         << "#VRML V2.0 utf8\nViewpoint { position 0 0 6 }\n"
            "DEF S Switch { whichChoice -1 choice [ Shape { appearance Appearance { material Material {\n"
            "  diffuseColor 0 1 0 } } geometry Box { size 3 3 3 } } ] }\n"
-           "DEF Starter Script { eventOut SFInt32 shown url \"javascript: function initialize() { shown = 0; }\" }\n"
+           "DEF Starter Script { eventOut SFInt32 shown url \"javascript: function initialize() { shown = 0; "
+           "}\" }\n"
            "ROUTE Starter.shown TO S.set_whichChoice\n";
     const struct
     {
@@ -309,10 +310,11 @@ TEST_F(RenderVRML, ScriptNodesDriveTheWorldTheyRunIn)
     };
     for (const auto& c : aCases)
     {
-        const SvxRun run = RunNivrelIn(m_folder.string(),
-                                       {"render", c.strWorld, "-o", "scripted.png", "--size",
-                                        std::to_string(kWidth) + "x" + std::to_string(kHeight), "--time", c.pszTime},
-                                       "MESA_SHADER_CACHE_DISABLE=true");
+        const SvxRun run =
+            RunNivrelIn(m_folder.string(),
+                        {"render", c.strWorld, "-o", "scripted.png", "--size",
+                         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--time", c.pszTime},
+                        "MESA_SHADER_CACHE_DISABLE=true");
         const std::string strWhere = c.strWorld + " at " + c.pszTime;
         ASSERT_EQ(run.iStatus, 0) << strWhere << ": " << run.strErr;
         const SvxPicture picture = ReadPicture((m_folder / "scripted.png").string());

@@ -17,7 +17,7 @@ namespace
 
 enum class EvxToken
 {
-    Name,   // identifiers and keywords
+    Name, // identifiers and keywords
     Number,
     String,
     Regex,
@@ -130,7 +130,8 @@ private:
         while (m_i < m_str.size())
         {
             const unsigned char c = uint8_t(m_str[m_i]);
-            if ((c == '+' || c == '-') && !fHex && m_i > iBegin && (m_str[m_i - 1] == 'e' || m_str[m_i - 1] == 'E'))
+            if ((c == '+' || c == '-') && !fHex && m_i > iBegin &&
+                (m_str[m_i - 1] == 'e' || m_str[m_i - 1] == 'E'))
                 ++m_i;
             else if (IsNameChar(c) || c == '.')
                 ++m_i;
@@ -202,8 +203,8 @@ private:
         switch (prev.eKind)
         {
         case EvxToken::Name:
-            for (std::string_view strKeyword : {"return", "typeof", "instanceof", "in", "new", "delete", "void",
-                                                "throw", "case", "do", "else"})
+            for (std::string_view strKeyword : {"return", "typeof", "instanceof", "in", "new", "delete",
+                                                "void", "throw", "case", "do", "else"})
                 if (str == strKeyword)
                     return true;
             return false;
@@ -224,7 +225,8 @@ private:
 class CvxRewriter
 {
 public:
-    CvxRewriter(std::string_view str, std::vector<SvxToken> aTokens) : m_str(str), m_aTokens(std::move(aTokens))
+    CvxRewriter(std::string_view str, std::vector<SvxToken> aTokens)
+        : m_str(str), m_aTokens(std::move(aTokens))
     {
     }
 
@@ -259,7 +261,8 @@ public:
 private:
     bool Is(size_t i, std::string_view str) const
     {
-        return i < m_aTokens.size() && m_str.substr(m_aTokens[i].iBegin, m_aTokens[i].iEnd - m_aTokens[i].iBegin) == str;
+        return i < m_aTokens.size() &&
+               m_str.substr(m_aTokens[i].iBegin, m_aTokens[i].iEnd - m_aTokens[i].iBegin) == str;
     }
     bool IsOpen(size_t i) const { return Is(i, "(") || Is(i, "[") || Is(i, "{"); }
     bool IsClose(size_t i) const { return Is(i, ")") || Is(i, "]") || Is(i, "}"); }

@@ -187,7 +187,8 @@ CvxVariant ValueAt(duk_context* ctx, duk_idx_t idx)
         const CvxString strText = TakeDispatchErrorText();
         if (strText.Length() > 0)
         {
-            const std::string text = EngineText(std::u16string_view(strText.String(), size_t(strText.Length())));
+            const std::string text =
+                EngineText(std::u16string_view(strText.String(), size_t(strText.Length())));
             duk_push_sprintf(ctx, "Automation error 0x%08X: %s", unsigned(e), text.c_str());
             fText = true;
         }
@@ -588,8 +589,9 @@ void CvxScriptEngine::DoCreate(int32_t iLanguage)
     duk_push_c_function(ctx, CheckBudget, 0);
     duk_push_pointer(ctx, m_pHeap);
     duk_put_prop_string(ctx, -2, kHeapKey);
-    duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE | DUK_DEFPROP_HAVE_CONFIGURABLE |
-                              DUK_DEFPROP_HAVE_ENUMERABLE);
+    duk_def_prop(ctx, -3,
+                 DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE | DUK_DEFPROP_HAVE_CONFIGURABLE |
+                     DUK_DEFPROP_HAVE_ENUMERABLE);
     duk_pop(ctx);
 }
 

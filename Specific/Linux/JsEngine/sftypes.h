@@ -68,7 +68,10 @@ class CvxSFTypeBase : public CvxDispatchWithArrayAccess<IvxDispatch>, public IVR
 public:
     using CvxValue = T;
 
-    EvxDispResult QueryInterface(const SvxClassId& iid, void** ppv) override { return Dispatch::QueryInterface(iid, ppv); }
+    EvxDispResult QueryInterface(const SvxClassId& iid, void** ppv) override
+    {
+        return Dispatch::QueryInterface(iid, ppv);
+    }
     uint32_t AddRef() override { return Dispatch::AddRef(); }
     uint32_t Release() override { return Dispatch::Release(); }
 

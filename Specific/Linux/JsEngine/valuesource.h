@@ -71,8 +71,8 @@ public:
     void Set(T v) override
     {
         T clone = CloneVRMLValue(v);
-        m_pEvent->SetValue(&clone, VRMLValueSize(TvxVRMLType<T>::kType), ScriptEventTime(), ScriptEventWorld(),
-                           0, 1);
+        m_pEvent->SetValue(&clone, VRMLValueSize(TvxVRMLType<T>::kType), ScriptEventTime(),
+                           ScriptEventWorld(), 0, 1);
     }
 
 private:
@@ -86,7 +86,8 @@ template <class T>
 class CvxArrayElementVRMLValue final : public CvxVRMLValueBase<T>
 {
 public:
-    CvxArrayElementVRMLValue(CvxVRMLEvent* pEvent, int32_t iIndex) noexcept : m_pEvent(pEvent), m_iIndex(iIndex)
+    CvxArrayElementVRMLValue(CvxVRMLEvent* pEvent, int32_t iIndex) noexcept
+        : m_pEvent(pEvent), m_iIndex(iIndex)
     {
     }
     T Get() override

@@ -153,7 +153,8 @@ const std::vector<std::u16string>& CvxVRMLGlobals::NodeNames()
     auto add = [this](const CvxString& str)
     {
         std::u16string s = Utf16Of(str);
-        if (!s.empty() && std::find(m_astrNodeNames.begin(), m_astrNodeNames.end(), s) == m_astrNodeNames.end())
+        if (!s.empty() &&
+            std::find(m_astrNodeNames.begin(), m_astrNodeNames.end(), s) == m_astrNodeNames.end())
             m_astrNodeNames.push_back(std::move(s));
     };
     for (int32_t i = 0; i < m_pEventInfo->cElements(); ++i)
@@ -205,7 +206,8 @@ void CvxVRMLGlobals::InvokeBoundValue(int32_t iDispId, uint16_t wFlags, SvxDispP
     if (iIndex >= m_apBound.size())
         throw XvxMemberNotFound();
     IVRMLType* pType = nullptr;
-    if (m_apBound[iIndex]->QueryInterface(kIidVRMLType, reinterpret_cast<void**>(&pType)) != evxDispOk || !pType)
+    if (m_apBound[iIndex]->QueryInterface(kIidVRMLType, reinterpret_cast<void**>(&pType)) != evxDispOk ||
+        !pType)
         throw XvxTypeMismatch();
     const CvxComPtr<IVRMLType> pHeld(pType);
     pType->Release();

@@ -65,7 +65,8 @@ public:
 
 protected:
     void DoInvoke(int32_t iDispId, uint16_t wFlags, SvxDispParams& params, CvxVariant* pResult) override;
-    CvxVariant OnMember(const SvxDispMember& member, uint16_t wKind, std::span<const CvxVariant> aArgs) override;
+    CvxVariant OnMember(const SvxDispMember& member, uint16_t wKind,
+                        std::span<const CvxVariant> aArgs) override;
 
 private:
     explicit CvxVRMLGlobals(CvxAttrEventInfo* pEventInfo);
@@ -100,7 +101,8 @@ public:
         return evxNotImpl;
     }
     EvxDispResult Invoke(int32_t, uint16_t, SvxDispParams&, CvxVariant*) override { return evxNotImpl; }
-    EvxDispResult InvokeEx(int32_t iDispId, uint16_t wFlags, SvxDispParams& params, CvxVariant* pResult) override;
+    EvxDispResult InvokeEx(int32_t iDispId, uint16_t wFlags, SvxDispParams& params,
+                           CvxVariant* pResult) override;
 
     EvxVRMLConstructor Type() const noexcept { return m_eType; }
 

@@ -1,7 +1,7 @@
 // libFuzzer target of the ECMAScript back end: any text as a Script node's script is parsed and run through
-// initialize, an eventIn, eventsProcessed and shutdown with the node's fields and eventOuts in reach; a script
-// error is an error-list entry, a script that runs on is stopped by its call's time budget, and nothing else
-// happens to the process.
+// initialize, an eventIn, eventsProcessed and shutdown with the node's fields and eventOuts in reach; a
+// script error is an error-list entry, a script that runs on is stopped by its call's time budget, and
+// nothing else happens to the process.
 #include "JsEngine/converters.h"
 #include "JsEngine/ecmabackend.h"
 

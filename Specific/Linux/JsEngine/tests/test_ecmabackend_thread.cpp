@@ -51,9 +51,9 @@ public:
         s_pModule->AcquireResources();
         RegisterValueConverters();
         g_pThread = new CvxScriptEngineMarshallingThread;
-        s_pDescription = new CvxScriptInterfaceDescription(
-            CvxScriptInterfaceDescription::strPathPrefix() + CvxString(u"application/x-javascript"), &CreateBackEnd,
-            nullptr, nullptr);
+        s_pDescription = new CvxScriptInterfaceDescription(CvxScriptInterfaceDescription::strPathPrefix() +
+                                                               CvxString(u"application/x-javascript"),
+                                                           &CreateBackEnd, nullptr, nullptr);
     }
     void TearDown() override
     {
@@ -73,7 +73,8 @@ public:
 
 int32_t SymbolID(const char16_t* pszName, const char16_t* pszSignature)
 {
-    return CvxRegistrySymbol::CreateOrFind(CvxString(pszName), CvxString(pszSignature), nullptr, nullptr)->ID();
+    return CvxRegistrySymbol::CreateOrFind(CvxString(pszName), CvxString(pszSignature), nullptr, nullptr)
+        ->ID();
 }
 
 template <class E>
@@ -113,7 +114,8 @@ protected:
         auto* pScript = new CvxAttrScriptNode(m_pCounter->Entity());
         pScript->SetImmediatePropertyValue(CvxPropertyValueInt(1), {1, -1});
         pScript->SetImmediatePropertyValue(
-            CvxPropertyValueString(CvxString(u"javascript: function got(v) { n = n + 1; last = v; }")), {1, 0});
+            CvxPropertyValueString(CvxString(u"javascript: function got(v) { n = n + 1; last = v; }")),
+            {1, 0});
         pScript->SetImmediatePropertyValue(CvxPropertyValueEntityID(m_pCounter->Entity()->EntityID()), {2});
         ASSERT_EQ(pScript->Start(), 1);
     }
@@ -410,7 +412,8 @@ TEST_F(ECMAScriptBackEnd, SimpleValuesShowAsPlainValuesAndAsText)
     {
         const char16_t* pszName;
         int32_t iDispId;
-    } aNames[] = {{u"3", 103}, {u"2abc", 102}, {u"-1", kDispIdUnknown}, {u"x1", kDispIdUnknown}, {u"toString", 1}};
+    } aNames[] = {
+        {u"3", 103}, {u"2abc", 102}, {u"-1", kDispIdUnknown}, {u"x1", kDispIdUnknown}, {u"toString", 1}};
     for (const auto& name : aNames)
     {
         int32_t iDispId = 0;

@@ -70,7 +70,8 @@ TEST(ScriptBudget, LineBreaksStayWhereTheyWere)
     const std::string strText = "function f() {\n  while (a)\n  {\n    b();\n  }\n}\nfor (;;)\n  break;\n";
     const std::string out = Rewritten(strText);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), std::count(strText.begin(), strText.end(), '\n'));
-    EXPECT_EQ(out, "function f() {C();\n  while (C() && (a))\n  {\n    b();\n  }\n}\nfor (; C();)\n  break;\n");
+    EXPECT_EQ(out,
+              "function f() {C();\n  while (C() && (a))\n  {\n    b();\n  }\n}\nfor (; C();)\n  break;\n");
 }
 
 } // namespace
