@@ -1,7 +1,7 @@
 // Events through an ECMAScript Script node: each delivery calls the script on the engine thread, which adds
 // the value to a field and sends the sum on along a route, as a scripted world's cascade does.
-#include "JsEngine/converters.h"
 #include "JsEngine/ecmabackend.h"
+#include "JsEngine/scriptworld.h"
 
 #include "Core/io/fetch.h"
 #include "Core/model/core.h"
@@ -29,25 +29,10 @@ CvxScriptEngineMarshallingThread& Thread()
 {
     static CvxScriptEngineMarshallingThread* const s_pThread = []
     {
-        CvxCore::RegisterResources();
-        CvxModule* pModule = nullptr;
-        CvxModuleVRMLNodes::Enter(&CvxCore::wldSystem(), &pModule);
-        pModule->RegisterResources();
-        pModule->AcquireResources();
-        RegisterValueConverters();
+        StartScriptWorld();
         return new CvxScriptEngineMarshallingThread;
     }();
     return *s_pThread;
-}
-
-template <class E>
-E* Add(CvxAttrEventInfo* pTable, const char16_t* pszName, const char16_t* pszSignature)
-{
-    auto* pEvent = new E();
-    pEvent->SetPublicID(
-        CvxRegistrySymbol::CreateOrFind(CvxString(pszName), CvxString(pszSignature), nullptr, nullptr)->ID());
-    (*pTable)[pTable->cElements()] = pEvent;
-    return pEvent;
 }
 
 // 100,000 events a run: the Script's eventIn go adds its value to the field sum and sends sum out, routed to
@@ -59,11 +44,11 @@ void ScriptEvents(benchmark::State& state)
     auto* pWorld = new CvxWorld(CvxString(u"Scripted"));
     browser.BindWorld(pWorld);
     auto* pTable = new CvxAttrEventInfo(new CvxEntity(pWorld->pentRoot()));
-    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(pTable, u"go", u"(f)v");
-    Add<CvxVRMLField<SvxVRMLSFFloat>>(pTable, u"sum", u"(f)v");
-    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(pTable, u"out", u"(f)v");
+    auto* pIn = AddScriptEvent<CvxVRMLEventIn<SvxVRMLSFFloat>>(pTable, u"go", u"(f)v");
+    AddScriptEvent<CvxVRMLField<SvxVRMLSFFloat>>(pTable, u"sum", u"(f)v");
+    auto* pOut = AddScriptEvent<CvxVRMLEventOut<SvxVRMLSFFloat>>(pTable, u"out", u"(f)v");
     auto* pTarget = new CvxAttrEventInfo(new CvxEntity(pWorld->pentRoot()));
-    auto* pReceived = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(pTarget, u"received", u"(f)v");
+    auto* pReceived = AddScriptEvent<CvxVRMLEventIn<SvxVRMLSFFloat>>(pTarget, u"received", u"(f)v");
     pOut->AddRoute(pTarget->Entity()->ID(), pReceived->PublicID());
 
     const std::string strScript = "function go(v) { sum = sum + v; out = sum; }";

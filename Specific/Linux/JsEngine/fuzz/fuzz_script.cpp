@@ -2,8 +2,8 @@
 // initialize, an eventIn, eventsProcessed and shutdown with the node's fields and eventOuts in reach; a
 // script error is an error-list entry, a script that runs on is stopped by its call's time budget, and
 // nothing else happens to the process.
-#include "JsEngine/converters.h"
 #include "JsEngine/ecmabackend.h"
+#include "JsEngine/scriptworld.h"
 
 #include "Core/io/fetch.h"
 #include "Core/model/core.h"
@@ -27,26 +27,11 @@ using namespace Quillomere;
 
 CvxScriptEngineMarshallingThread* g_pThread = nullptr;
 
-template <class E>
-E* Add(CvxAttrEventInfo* pTable, const char16_t* pszName, const char16_t* pszSignature)
-{
-    auto* pEvent = new E();
-    pEvent->SetPublicID(
-        CvxRegistrySymbol::CreateOrFind(CvxString(pszName), CvxString(pszSignature), nullptr, nullptr)->ID());
-    (*pTable)[pTable->cElements()] = pEvent;
-    return pEvent;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    CvxCore::RegisterResources();
-    CvxModule* pModule = nullptr;
-    CvxModuleVRMLNodes::Enter(&CvxCore::wldSystem(), &pModule);
-    pModule->RegisterResources();
-    pModule->AcquireResources();
-    RegisterValueConverters();
+    StartScriptWorld();
     g_pThread = new CvxScriptEngineMarshallingThread;
     return 0;
 }
@@ -57,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cSize)
     auto* pWorld = new CvxWorld(CvxString(u"Fuzz"));
     browser.BindWorld(pWorld);
     auto* pTable = new CvxAttrEventInfo(new CvxEntity(pWorld->pentRoot()));
-    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(pTable, u"set_fraction", u"(f)v");
-    Add<CvxVRMLEventIn<SvxVRMLSFBool>>(pTable, u"flag", u"(b)v");
-    Add<CvxVRMLField<SvxVRMLSFInt32>>(pTable, u"count", u"(i)v");
-    Add<CvxVRMLField<SvxVRMLSFTime>>(pTable, u"when", u"(d)v");
-    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(pTable, u"out_changed", u"(f)v");
-    auto* pColour = Add<CvxVRMLEventOut<SvxVRMLSFColor>>(pTable, u"colour", u"(c)v");
+    auto* pIn = AddScriptEvent<CvxVRMLEventIn<SvxVRMLSFFloat>>(pTable, u"set_fraction", u"(f)v");
+    AddScriptEvent<CvxVRMLEventIn<SvxVRMLSFBool>>(pTable, u"flag", u"(b)v");
+    AddScriptEvent<CvxVRMLField<SvxVRMLSFInt32>>(pTable, u"count", u"(i)v");
+    AddScriptEvent<CvxVRMLField<SvxVRMLSFTime>>(pTable, u"when", u"(d)v");
+    auto* pOut = AddScriptEvent<CvxVRMLEventOut<SvxVRMLSFFloat>>(pTable, u"out_changed", u"(f)v");
+    auto* pColour = AddScriptEvent<CvxVRMLEventOut<SvxVRMLSFColor>>(pTable, u"colour", u"(c)v");
     pOut->AddRoute(pTable->Entity()->ID(), pIn->PublicID());
     (void)pColour;
 

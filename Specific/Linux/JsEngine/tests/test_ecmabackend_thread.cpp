@@ -2,8 +2,8 @@
 // eventIn functions with their alternate names, the node's fields and eventOuts as global names, the time
 // rules of what a script sets, and script errors as error-list entries. What a script sends is received by a
 // second Script node whose own script counts the deliveries.
-#include "JsEngine/converters.h"
 #include "JsEngine/ecmabackend.h"
+#include "JsEngine/scriptworld.h"
 #include "JsEngine/sftypes.h"
 
 #include "Core/io/fetch.h"
@@ -45,11 +45,7 @@ class CvxBackEndEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        CvxCore::RegisterResources();
-        CvxModuleVRMLNodes::Enter(&CvxCore::wldSystem(), &s_pModule);
-        s_pModule->RegisterResources();
-        s_pModule->AcquireResources();
-        RegisterValueConverters();
+        s_pModule = StartScriptWorld();
         g_pThread = new CvxScriptEngineMarshallingThread;
         s_pDescription = new CvxScriptInterfaceDescription(CvxScriptInterfaceDescription::strPathPrefix() +
                                                                CvxString(u"application/x-javascript"),
@@ -59,10 +55,7 @@ public:
     {
         delete s_pDescription;
         delete g_pThread;
-        s_pModule->ReleaseResources();
-        s_pModule->FreeResources();
-        CvxModuleVRMLNodes::Exit();
-        CvxCore::FreeResources();
+        StopScriptWorld(s_pModule);
     }
 
     static inline CvxModule* s_pModule = nullptr;
@@ -71,19 +64,10 @@ public:
 
 ::testing::Environment* const g_pEnvironment = ::testing::AddGlobalTestEnvironment(new CvxBackEndEnvironment);
 
-int32_t SymbolID(const char16_t* pszName, const char16_t* pszSignature)
-{
-    return CvxRegistrySymbol::CreateOrFind(CvxString(pszName), CvxString(pszSignature), nullptr, nullptr)
-        ->ID();
-}
-
 template <class E>
 E* Add(CvxAttrEventInfo* pTable, const char16_t* pszName, const char16_t* pszSignature)
 {
-    auto* pEvent = new E();
-    pEvent->SetPublicID(SymbolID(pszName, pszSignature));
-    (*pTable)[pTable->cElements()] = pEvent;
-    return pEvent;
+    return AddScriptEvent<E>(pTable, pszName, pszSignature);
 }
 
 template <class T>
