@@ -1,4 +1,4 @@
-// The three converter maps and the converters of the simple SF types.
+// The three converter maps and the converters of the simple SF types (SFString among them).
 #include "JsEngine/converters.h"
 
 #include "JsEngine/sftypes.h"
@@ -87,6 +87,7 @@ void RegisterValueConverters()
     RegisterSimple<SvxVRMLSFBool>(maps);
     RegisterSimple<SvxVRMLSFFloat>(maps);
     RegisterSimple<SvxVRMLSFTime>(maps);
+    RegisterSimple<SvxVRMLSFString>(maps);
 }
 
 IvxDispatch* MakeBoundValue(CvxVRMLEvent* pEvent)

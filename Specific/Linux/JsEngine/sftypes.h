@@ -1,7 +1,7 @@
 // The SF script objects' common part: the value interface IVRMLType through which one object reads or writes
 // another's value, the base CvxSFTypeBase (dispatch with element access, the value holder), the structured
-// base CvxComplexSFType, the four simple types SFBool, SFInt32, SFFloat and SFTime that scripts see as
-// plain booleans and numbers, and the conversions between variants and VRML values.
+// base CvxComplexSFType, the simple types SFBool, SFInt32, SFFloat, SFTime and SFString that scripts see as
+// plain booleans, numbers and strings, and the conversions between variants and VRML values.
 #pragma once
 
 #include "JsEngine/scriptdispatch.h"
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Quillomere
 {
@@ -154,6 +155,24 @@ struct TvxSimpleSF<SvxVRMLSFTime>
     static CvxString Text(const SvxVRMLSFTime& v) { return CvxString(v.m_value); }
 };
 
+// SFString, which scripts see as a plain string: read as a new copy of the text, written as a new string
+// object (a null string gives the empty one).
+template <>
+struct TvxSimpleSF<SvxVRMLSFString>
+{
+    static constexpr EvxVarType kVariant = evxVtBstr;
+    static CvxVariant Variant(const SvxVRMLSFString& v) { return CvxVariant::String(Text(v).String()); }
+    static SvxVRMLSFString Value(const CvxVariant& v)
+    {
+        return SvxVRMLSFString(new CvxObjectString(CvxString(std::u16string(v.AsString()).c_str())));
+    }
+    static CvxString Text(const SvxVRMLSFString& v)
+    {
+        const CvxObjectString* p = v.pObject();
+        return p != nullptr ? CvxString(*p) : CvxString();
+    }
+};
+
 // The variant converted to the simple VRML value T; XvxTypeMismatch when it does not convert.
 template <class T>
 T ValueFromVariant(const CvxVariant& value)
@@ -161,7 +180,7 @@ T ValueFromVariant(const CvxVariant& value)
     return TvxSimpleSF<T>::Value(ConvertedVariant(value, TvxSimpleSF<T>::kVariant));
 }
 
-// SFBool, SFInt32, SFFloat and SFTime: the script sees a plain boolean or number.
+// SFBool, SFInt32, SFFloat, SFTime and SFString: the script sees a plain boolean, number or string.
 template <class T>
 class CvxSimpleSFType final : public CvxSFTypeBase<T>
 {
@@ -185,5 +204,7 @@ public:
 private:
     CvxSimpleSFType() noexcept : CvxSFTypeBase<T>(&kSimpleSFValueInterface) {}
 };
+
+using CvxSFString = CvxSimpleSFType<SvxVRMLSFString>;
 
 } // namespace Quillomere

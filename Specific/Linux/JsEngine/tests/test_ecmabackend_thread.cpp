@@ -298,6 +298,30 @@ TEST_F(ECMAScriptBackEnd, WritesFollowTheEventTimeRules)
     EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(m_pLast).m_value, 13.0f);
 }
 
+// SFString values are plain strings to scripts: read, received, and assigned from whatever converts to text.
+TEST_F(ECMAScriptBackEnd, StringsAreThePlainStringsOfTheScript)
+{
+    auto* pText = Add<CvxVRMLField<SvxVRMLSFString>>(m_pTable, u"text", u"(s)v");
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFString>>(m_pTable, u"set_words", u"(s)v");
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFString>>(m_pTable, u"said", u"(s)v");
+    SvxVRMLSFString abc(new CvxObjectString(u"abc"));
+    pText->SetValue(&abc, 4, 0.0, m_pWorld, 0, 0);
+    Make("function initialize() { text = typeof text + text.length + text.toUpperCase(); }\n"
+         "function words(v, t) { said = typeof v + ':' + v; if (t == 2) text = 12; if (t == 3) text = "
+         "Browser; }");
+    m_pBackEnd->Initialise();
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(), "string3ABC");
+    for (int32_t t = 1; t <= 3; ++t)
+    {
+        SvxVRMLSFString words(new CvxObjectString(u"hi"));
+        pIn->SetValue(&words, 4, double(t), m_pWorld, 0, 0);
+        Process(0, double(t));
+    }
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pOut).pObject()->UTF8(), "string:hi");
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(), "12");
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 1);
+}
+
 // What a script sees as its global names.
 TEST_F(ECMAScriptBackEnd, TheGlobalNamesAreTheGlobalsMembersAndTheNodesFieldsAndEventOuts)
 {
