@@ -27,7 +27,7 @@ void WriteScriptError(const CvxConstantString& strText)
 
 CvxECMAScriptBackEnd::CvxECMAScriptBackEnd(CvxScriptEngineMarshallingThread& thread, CvxURLBuffer* pBuffer,
                                            CvxEntity* pEntity)
-    : m_pSource(pBuffer), m_pEntity(pEntity)
+    : m_pSource(pBuffer)
 {
     m_pEngine = std::make_unique<CvxScriptEngine>(thread);
     m_pEngine->Create(0);

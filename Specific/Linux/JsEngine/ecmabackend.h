@@ -46,7 +46,6 @@ private:
     std::unique_ptr<CvxScriptEngine> m_pEngine;
     CvxComPtr<CvxVRMLGlobals> m_pGlobals;
     std::unique_ptr<CvxURLBuffer> m_pSource;
-    CvxEntity* m_pEntity;
     CvxContiguousArray<CvxVRMLEvent*> m_apEvents;
 };
 

@@ -415,8 +415,10 @@ duk_ret_t GlobalSet(duk_context* ctx)
 {
     IvxDispatch* p = nullptr;
     const int32_t iDispId = GlobalMember(ctx, p);
+    // A listed name that the object then has no member for (a field of a type scripts cannot see) keeps no
+    // value: the write fails rather than vanish.
     if (iDispId == kDispIdUnknown)
-        return 0;
+        ThrowDispatchError(ctx, evxDispMemberNotFound);
     InvokeMember(ctx, p, iDispId, evxDispatchPropertyPut, 0, 1, true);
     return 0;
 }

@@ -327,6 +327,8 @@ TEST_F(ECMAScriptBackEnd, TheGlobalNamesAreTheGlobalsMembersAndTheNodesFieldsAnd
 {
     Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"set_value", u"(f)v");
     Add<CvxVRMLEventOut<SvxVRMLSFBool>>(m_pTable, u"flag_changed", u"(b)v");
+    // A type that scripts cannot see yet: the name reads as undefined and takes no value.
+    Add<CvxVRMLEventOut<SvxVRMLSFVec3F>>(m_pTable, u"where", u"(v)v");
     auto* pResult = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pTable, u"r", u"(i)v");
     Make("function typeErrorOf(f) { try { f(); } catch (e) { return 1; } return 0; }\n"
          "function initialize() { var bits = 0;\n"
@@ -337,9 +339,10 @@ TEST_F(ECMAScriptBackEnd, TheGlobalNamesAreTheGlobalsMembersAndTheNodesFieldsAnd
          "  if (flag_changed === false && flag === false) bits |= 16;\n"
          "  flag = 5; if (flag === true) bits |= 32;\n"
          "  if (typeof Browser == 'object') bits |= 64;\n"
+         "  if (typeof where == 'undefined' && typeErrorOf(function () { where = 1; })) bits |= 128;\n"
          "  r = bits; }");
     m_pBackEnd->Initialise();
-    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pResult).m_value, 127);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pResult).m_value, 255);
     EXPECT_EQ(CvxCore::arcError().cErrors(), 0);
 }
 
