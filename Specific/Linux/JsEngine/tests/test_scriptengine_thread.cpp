@@ -1,5 +1,6 @@
 // The engine host on its engine thread: a globals object's members are global names of the script, script
 // functions are called by name with marshalled arguments, and engine failures come back as their texts.
+#include "JsEngine/scriptdispatch.h"
 #include "JsEngine/scriptengine.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ constexpr SvxDispMember kMembers[] = {
     {2, u"note", EvxDispMemberKind::Method, evxVtEmpty, {}},
     {3, u"self", EvxDispMemberKind::Property, evxVtEmpty, {}},
     {4, u"Maker", EvxDispMemberKind::Property, evxVtEmpty, {}},
+    {5, u"fail", EvxDispMemberKind::Method, evxVtEmpty, {}},
 };
 constexpr SvxDispInterface kInterface{{}, u"ITestGlobals", u"", false, kMembers};
 
@@ -60,6 +62,18 @@ public:
             *pResult = CvxVariant::Dispatch(this);
         else if (iDispId == 4 && (wFlags & evxDispatchPropertyGet) && pResult)
             *pResult = CvxVariant::Dispatch(pMaker.Get());
+        else if (iDispId == 5 && (wFlags & evxDispatchMethod))
+        {
+            // As the exception-safe Invoke meets a failure of the system behind an object.
+            try
+            {
+                throw XvxScriptEngine(CvxString(u"no world is bound"));
+            }
+            catch (...)
+            {
+                return DispResultOfCurrentException();
+            }
+        }
         else if (iDispId == 2 && (wFlags & evxDispatchMethod))
         {
             for (size_t i = 0; i < params.aArgs.size(); ++i)
@@ -211,6 +225,10 @@ TEST(ScriptEngineThread, ReportsFailuresInTheirTexts)
     // A member's failure reaches the script as an error with its code.
     const std::string strMember = TextOf([&] { host.engine.CallFunction(CvxString(u"k")); });
     EXPECT_NE(strMember.find("0x8002000E"), std::string::npos) << strMember;
+    // A failure of another kind carries its own message, not only its code.
+    host.engine.ParseScript(CvxString(u"function b() { fail(); }"));
+    const std::string strBrowser = TextOf([&] { host.engine.CallFunction(CvxString(u"b")); });
+    EXPECT_NE(strBrowser.find("0x8007000E: no world is bound"), std::string::npos) << strBrowser;
     const std::string strSyntax = TextOf([&] { host.engine.ParseScript(CvxString(u"function (")); });
     EXPECT_EQ(strSyntax.rfind("Automation exception from ", 0), 0u) << strSyntax;
     // The engine stays usable.
