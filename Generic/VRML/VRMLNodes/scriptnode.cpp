@@ -2,6 +2,7 @@
 // through one.
 #include "VRMLNodes/scriptnode.h"
 
+#include "VRMLNodes/browser.h"
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/nodedescription.h"
 #include "VRMLNodes/vrmlevent.h"
@@ -299,6 +300,12 @@ int32_t CvxAttrScriptNode::Start()
 {
     if (m_fStarted != 0)
         return 0;
+    // A script's initialize works on the browser's world (it may add nodes to it): a node read while the
+    // browser has none waits until a world is bound.
+    const CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser();
+    m_fAwaitingWorld = pBrowser != nullptr && pBrowser->pwldBrowsing() == nullptr;
+    if (m_fAwaitingWorld)
+        return 0;
     if (m_pBackEnd == nullptr && !MakeBackEnd())
         return 0;
     if (CvxAttrEventInfo* pTable = NodeTable())
@@ -308,8 +315,18 @@ int32_t CvxAttrScriptNode::Start()
     return iResult;
 }
 
+void CvxAttrScriptNode::StartAwaiting(CvxWorld& world)
+{
+    // A script's start may add attributes: the count is read every time.
+    for (int32_t id = 1; id < world.cAttributeSlots(); ++id)
+        if (auto* pNode = dynamic_cast<CvxAttrScriptNode*>(world.FindAttribute(id)))
+            if (pNode->m_fAwaitingWorld)
+                pNode->Start();
+}
+
 void CvxAttrScriptNode::ShutDown()
 {
+    m_fAwaitingWorld = false;
     if (m_fStarted == 0)
         return;
     m_fStarted = 0;

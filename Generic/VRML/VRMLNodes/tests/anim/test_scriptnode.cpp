@@ -90,7 +90,9 @@ protected:
         static const bool s_fMade = []
         {
             auto* pWorld = new CvxWorld(CvxString(u"Symbols"));
+            Browser().BindWorld(pWorld);
             MakeNode(*pWorld)->Start();
+            Browser().BindWorld(nullptr);
             CvxWorld::Delete(pWorld);
             delete CvxRegistrySymbol::Create(CvxString(u"init"), CvxString(u"()v"));
             return true;
@@ -184,6 +186,24 @@ TEST_F(ScriptNode, TheFirstURLWithABackEndIsChosenAndOffersEveryEventInTableOrde
     EXPECT_EQ(m_pB->cDestinations(), 0);
     EXPECT_EQ(m_pScript->Exists(idC, nullptr), 1);
     EXPECT_EQ(m_pScript->Exists(m_pC->PublicID(), nullptr), 0);
+}
+
+// A node started while the browser has no world (a world read before it is shown) waits: its script starts
+// when a world is bound, as its initialize may work on that world; a stop before then cancels the wait.
+TEST_F(ScriptNode, AStartWithoutTheBrowsersWorldWaitsUntilAWorldIsBound)
+{
+    CvxAttrScriptNode* pCancelled = MakeNode(*m_pWorld);
+    Browser().BindWorld(nullptr);
+    EXPECT_EQ(m_pScript->Start(), 0);
+    EXPECT_EQ(pCancelled->Start(), 0);
+    pCancelled->ShutDown();
+    EXPECT_FALSE(m_pScript->IsStarted());
+    EXPECT_EQ(g_log.cMade, 0);
+    Browser().BindWorld(m_pWorld);
+    EXPECT_TRUE(m_pScript->IsStarted());
+    EXPECT_FALSE(pCancelled->IsStarted());
+    EXPECT_EQ(g_log.cMade, 1);
+    EXPECT_EQ(TakeCalls().back(), "Initialise");
 }
 
 TEST_F(ScriptNode, AValueReachesTheBackEndOnceWithItsIndexAlsoAfterTheURLChanged)
