@@ -10,12 +10,13 @@
 #include "Core/model/poi.h"
 #include "Core/model/registry.h"
 
+#include "Platform/systemlibrary.h"
+
 #include <curl/curl.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <dlfcn.h>
 #include <exception>
 #include <fcntl.h>
 #include <limits>
@@ -53,32 +54,26 @@ struct SvxCurl
     std::string strFailure;
 };
 
-template <typename T> bool FindEntry(void* pLibrary, const char* pszName, T& pfn)
-{
-    pfn = reinterpret_cast<T>(::dlsym(pLibrary, pszName));
-    return pfn != nullptr;
-}
-
 // The library, opened and initialised once for the process; strFailure says why it cannot be used.
 const SvxCurl& Library()
 {
-    static const SvxCurl curl = [] {
+    static const SvxCurl curl = []
+    {
         SvxCurl lib;
-        void* pLibrary = ::dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+        std::string strWhy;
+        void* pLibrary = OpenSystemLibrary(kLibraryName, strWhy);
         if (pLibrary == nullptr)
         {
-            const char* pszWhy = ::dlerror();
-            lib.strFailure = std::string("the transfer library could not be loaded: ") +
-                             (pszWhy != nullptr ? pszWhy : kLibraryName);
+            lib.strFailure = "the transfer library could not be loaded: " + strWhy;
             return lib;
         }
-        if (!FindEntry(pLibrary, "curl_global_init", lib.pfnGlobalInit) ||
-            !FindEntry(pLibrary, "curl_easy_init", lib.pfnInit) ||
-            !FindEntry(pLibrary, "curl_easy_cleanup", lib.pfnCleanup) ||
-            !FindEntry(pLibrary, "curl_easy_setopt", lib.pfnSetOpt) ||
-            !FindEntry(pLibrary, "curl_easy_perform", lib.pfnPerform) ||
-            !FindEntry(pLibrary, "curl_easy_getinfo", lib.pfnGetInfo) ||
-            !FindEntry(pLibrary, "curl_easy_strerror", lib.pfnStrError))
+        if (!FindSystemEntry(pLibrary, "curl_global_init", lib.pfnGlobalInit) ||
+            !FindSystemEntry(pLibrary, "curl_easy_init", lib.pfnInit) ||
+            !FindSystemEntry(pLibrary, "curl_easy_cleanup", lib.pfnCleanup) ||
+            !FindSystemEntry(pLibrary, "curl_easy_setopt", lib.pfnSetOpt) ||
+            !FindSystemEntry(pLibrary, "curl_easy_perform", lib.pfnPerform) ||
+            !FindSystemEntry(pLibrary, "curl_easy_getinfo", lib.pfnGetInfo) ||
+            !FindSystemEntry(pLibrary, "curl_easy_strerror", lib.pfnStrError))
         {
             lib.strFailure = std::string("the transfer library ") + kLibraryName + " lacks an entry it needs";
             return lib;

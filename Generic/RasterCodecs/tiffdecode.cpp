@@ -4,13 +4,15 @@
 // library's messages are kept from standard error.
 #include "rasterdecoders.h"
 
+#include "Platform/systemlibrary.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
-#include <dlfcn.h>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <tiffio.h>
@@ -47,12 +49,6 @@ struct SvxTiffLibrary
     bool fLoaded = false;
 };
 
-template <typename T> bool Find(void* pLibrary, const char* pszName, T& pfn)
-{
-    pfn = reinterpret_cast<T>(::dlsym(pLibrary, pszName));
-    return pfn != nullptr;
-}
-
 // The library's entries, found once for the process; fLoaded is false when the library or one of them is
 // missing, and no TIFF picture can then be read.
 const SvxTiffLibrary& Tiff()
@@ -60,24 +56,28 @@ const SvxTiffLibrary& Tiff()
     static const SvxTiffLibrary tiff = []
     {
         SvxTiffLibrary lib;
-        void* pLibrary = ::dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+        std::string strWhy;
+        void* pLibrary = OpenSystemLibrary(kLibraryName, strWhy);
         lib.fLoaded = pLibrary != nullptr &&
-               Find(pLibrary, "TIFFSetErrorHandler", lib.pfnSetErrorHandler) &&
-               Find(pLibrary, "TIFFSetWarningHandler", lib.pfnSetWarningHandler) &&
-               Find(pLibrary, "TIFFClose", lib.pfnClose) &&
-               Find(pLibrary, "TIFFOpenOptionsFree", lib.pfnOpenOptionsFree) &&
-               Find(pLibrary, "TIFFGetFieldDefaulted", lib.pfnGetFieldDefaulted) &&
-               Find(pLibrary, "TIFFGetField", lib.pfnGetField) &&
-               Find(pLibrary, "TIFFReadScanline", lib.pfnReadScanline) &&
-               Find(pLibrary, "TIFFScanlineSize64", lib.pfnScanlineSize64) &&
-               Find(pLibrary, "TIFFRGBAImageOK", lib.pfnRGBAImageOK) &&
-               Find(pLibrary, "TIFFReadRGBAImageOriented", lib.pfnReadRGBAImageOriented) &&
-               Find(pLibrary, "TIFFIsTiled", lib.pfnIsTiled) &&
-               Find(pLibrary, "TIFFOpenOptionsAlloc", lib.pfnOpenOptionsAlloc) &&
-               Find(pLibrary, "TIFFOpenOptionsSetErrorHandlerExtR", lib.pfnOpenOptionsSetErrorHandlerExtR) &&
-               Find(pLibrary, "TIFFOpenOptionsSetWarningHandlerExtR", lib.pfnOpenOptionsSetWarningHandlerExtR) &&
-               Find(pLibrary, "TIFFOpenOptionsSetMaxSingleMemAlloc", lib.pfnOpenOptionsSetMaxSingleMemAlloc) &&
-               Find(pLibrary, "TIFFClientOpenExt", lib.pfnClientOpenExt);
+                      FindSystemEntry(pLibrary, "TIFFSetErrorHandler", lib.pfnSetErrorHandler) &&
+                      FindSystemEntry(pLibrary, "TIFFSetWarningHandler", lib.pfnSetWarningHandler) &&
+                      FindSystemEntry(pLibrary, "TIFFClose", lib.pfnClose) &&
+                      FindSystemEntry(pLibrary, "TIFFOpenOptionsFree", lib.pfnOpenOptionsFree) &&
+                      FindSystemEntry(pLibrary, "TIFFGetFieldDefaulted", lib.pfnGetFieldDefaulted) &&
+                      FindSystemEntry(pLibrary, "TIFFGetField", lib.pfnGetField) &&
+                      FindSystemEntry(pLibrary, "TIFFReadScanline", lib.pfnReadScanline) &&
+                      FindSystemEntry(pLibrary, "TIFFScanlineSize64", lib.pfnScanlineSize64) &&
+                      FindSystemEntry(pLibrary, "TIFFRGBAImageOK", lib.pfnRGBAImageOK) &&
+                      FindSystemEntry(pLibrary, "TIFFReadRGBAImageOriented", lib.pfnReadRGBAImageOriented) &&
+                      FindSystemEntry(pLibrary, "TIFFIsTiled", lib.pfnIsTiled) &&
+                      FindSystemEntry(pLibrary, "TIFFOpenOptionsAlloc", lib.pfnOpenOptionsAlloc) &&
+                      FindSystemEntry(pLibrary, "TIFFOpenOptionsSetErrorHandlerExtR",
+                                      lib.pfnOpenOptionsSetErrorHandlerExtR) &&
+                      FindSystemEntry(pLibrary, "TIFFOpenOptionsSetWarningHandlerExtR",
+                                      lib.pfnOpenOptionsSetWarningHandlerExtR) &&
+                      FindSystemEntry(pLibrary, "TIFFOpenOptionsSetMaxSingleMemAlloc",
+                                      lib.pfnOpenOptionsSetMaxSingleMemAlloc) &&
+                      FindSystemEntry(pLibrary, "TIFFClientOpenExt", lib.pfnClientOpenExt);
         return lib;
     }();
     return tiff;
@@ -307,7 +307,8 @@ bool ReadRGBA(TIFF* tif, const SvxTiffLayout& l, SvxPicture& picture, const SvxD
 EvxDecodeResult Decode(TIFF* tif, SvxPicture& picture, const SvxDecodeLimits& limits)
 {
     SvxTiffLayout l;
-    if (Tiff().pfnGetField(tif, TIFFTAG_IMAGEWIDTH, &l.w) != 1 || Tiff().pfnGetField(tif, TIFFTAG_IMAGELENGTH, &l.h) != 1)
+    if (Tiff().pfnGetField(tif, TIFFTAG_IMAGEWIDTH, &l.w) != 1 ||
+        Tiff().pfnGetField(tif, TIFFTAG_IMAGELENGTH, &l.h) != 1)
         return evxDecodeConversionFailed;
     if (EvxDecodeResult r = CheckSize(l.w, l.h, limits); r != evxDecodeOK)
         return r;
@@ -319,7 +320,8 @@ EvxDecodeResult Decode(TIFF* tif, SvxPicture& picture, const SvxDecodeLimits& li
     if (Tiff().pfnGetField(tif, TIFFTAG_PHOTOMETRIC, &l.iPhotometric) != 1)
         l.iPhotometric = l.cSamples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     uint16_t* pExtraKinds = nullptr;
-    if (Tiff().pfnGetField(tif, TIFFTAG_EXTRASAMPLES, &l.cExtra, &pExtraKinds) == 1 && l.cExtra > 0 && pExtraKinds)
+    if (Tiff().pfnGetField(tif, TIFFTAG_EXTRASAMPLES, &l.cExtra, &pExtraKinds) == 1 && l.cExtra > 0 &&
+        pExtraKinds)
         l.iExtraKind = pExtraKinds[0];
     l.fTiled = Tiff().pfnIsTiled(tif) != 0;
 

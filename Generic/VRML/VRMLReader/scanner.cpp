@@ -221,11 +221,12 @@ int32_t DecimalValue(const char16_t* p, size_t cLength) noexcept
     }
     constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
     int64_t iMagnitude = kMax + 1;
+    // Ten digits at most: the sum stays far inside 64 bits.
     if (cLength <= 10)
     {
-        char text[kNumberChars + 1];
-        const size_t c = Narrow(p, cLength, text);
-        std::from_chars(text, text + c, iMagnitude);
+        iMagnitude = 0;
+        for (size_t i = 0; i < cLength; ++i)
+            iMagnitude = iMagnitude * 10 + (p[i] - u'0');
     }
     if (fNegative)
         return static_cast<int32_t>(-std::min(iMagnitude, kMax + 1));
@@ -250,8 +251,77 @@ int32_t HexValue(const char16_t* p, size_t cLength) noexcept
 }
 
 // A literal that no double holds is infinite when its exponent is positive and zero when it is negative.
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int32_t kMaxExactPower = 22;
+// Significant digits whose integer a double holds exactly (10^15 < 2^53).
+constexpr int32_t kMaxExactDigits = 15;
+
+// The literal's value when its significant digits and its power of ten are both exact in a double: then one
+// multiplication or division, being correctly rounded, gives the correctly rounded value of the literal, the
+// same double a full conversion gives. False for every other literal (and for those longer than the
+// converted length), which the full conversion reads.
+bool ExactFloatValue(const char16_t* p, size_t cLength, double& d) noexcept
+{
+    if (cLength > kNumberChars)
+        return false;
+    const char16_t* const pEnd = p + cLength;
+    const bool fNegative = *p == u'-';
+    if (*p == u'+' || *p == u'-')
+        ++p;
+    uint64_t uDigits = 0;
+    int32_t cDigits = 0;
+    int32_t iScale = 0;
+    auto digit = [&](char16_t c)
+    {
+        // Zeros before the first significant digit count for nothing.
+        if (uDigits == 0 && c == u'0')
+            return true;
+        uDigits = uDigits * 10 + static_cast<uint64_t>(c - u'0');
+        return ++cDigits <= kMaxExactDigits;
+    };
+    for (; p < pEnd && IsDigit(*p); ++p)
+        if (!digit(*p))
+            return false;
+    if (p < pEnd && *p == u'.')
+        for (++p; p < pEnd && IsDigit(*p); ++p, --iScale)
+            if (!digit(*p))
+                return false;
+    if (p < pEnd && (*p == u'e' || *p == u'E'))
+    {
+        ++p;
+        const bool fNegativeExponent = p < pEnd && *p == u'-';
+        if (p < pEnd && (*p == u'+' || *p == u'-'))
+            ++p;
+        int32_t iExponent = 0;
+        for (int32_t c = 0; p < pEnd && IsDigit(*p); ++p)
+        {
+            if (++c > 4)
+                return false;
+            iExponent = iExponent * 10 + (*p - u'0');
+        }
+        iScale += fNegativeExponent ? -iExponent : iExponent;
+    }
+    if (p != pEnd)
+        return false;
+    double v = 0.0;
+    if (uDigits != 0)
+    {
+        if (iScale < -kMaxExactPower || iScale > kMaxExactPower)
+            return false;
+        v = static_cast<double>(uDigits);
+        v = iScale < 0 ? v / kExactPowersOfTen[-iScale] : v * kExactPowersOfTen[iScale];
+    }
+    d = fNegative ? -v : v;
+    return true;
+}
+
 double FloatValue(const char16_t* p, size_t cLength) noexcept
 {
+    if (double d; ExactFloatValue(p, cLength, d))
+        return d;
     char text[kNumberChars + 1];
     const size_t c = Narrow(p, cLength, text);
     const char* pBegin = text;
