@@ -1,0 +1,48 @@
+// ConstMFVec3f: the read-only MFVec3f field, a list of 3D vectors, 3 floats each
+package vrml.field;
+
+import vrml.BaseNode;
+import vrml.Browser;
+
+public class ConstMFVec3f extends vrml.ConstMField {
+    float[][] values;
+
+    // The field of the event with that ID on the node; its value is read from the node when asked for.
+    public ConstMFVec3f(BaseNode node, int eventID) {
+        super(node, eventID);
+    }
+
+    public ConstMFVec3f(float[][] values) {
+        this.values = rows(values);
+    }
+
+    static float[][] rows(float[][] value) {
+        if (value == null) return null;
+        float[][] copy = new float[value.length][];
+        for (int i = 0; i < value.length; i++) copy[i] = java.util.Arrays.copyOf(value[i], 3);
+        return copy;
+    }
+
+    public int getSize() {
+        if (node != null) Browser.getFieldValueMFVec3f(this);
+        return values == null ? 0 : values.length;
+    }
+
+    // The elements into value, a row of 3 floats each.
+    public void getValue(float[][] value) {
+        if (node != null) Browser.getFieldValueMFVec3f(this);
+        if (values == null) return;
+        for (int i = 0; i < Math.min(values.length, value.length); i++) System.arraycopy(values[i], 0, value[i], 0, 3);
+    }
+
+    public void get1Value(int index, float[] value) {
+        if (node != null) Browser.getFieldValueMFVec3f(this);
+        if (values == null || index < 0 || index >= values.length) throw new ArrayIndexOutOfBoundsException(index);
+        System.arraycopy(values[index], 0, value, 0, 3);
+    }
+
+    public String toString() {
+        if (node != null) Browser.getFieldValueMFVec3f(this);
+        return values == null ? "[]" : java.util.Arrays.deepToString(values);
+    }
+}
