@@ -23,6 +23,8 @@ public:
     void SetUp() override
     {
         JavaLoader();
+        // The first browser makes objects that live as long as the program: not the first test's.
+        { CvxVRMLBrowser browser(nullptr); }
         // The names of the Script node's own fields, which the fixture's table holds; made once, as their
         // registry entries outlive a test.
         for (const char16_t* pszName : {u"url", u"directOutput", u"mustEvaluate"})
