@@ -53,8 +53,8 @@ void CvxJavaBEEventTranslator::Init(CvxJavaMarshallingThread& thread, CvxEntity*
         thread.NewObject("vrml/node/Node", "(II)", {JavaInt(WorldID(pEntity)), JavaInt(EntityID(pEntity))});
     thread.ThrowPending(__LINE__, kSourceFile);
     const std::string strClass = "vrml/field/Const" + CvxString(m_pEvent->strTypeName()).Latin1();
-    CvxJavaObject field =
-        thread.NewObject(strClass.c_str(), "(Lvrml/BaseNode;I)", {JavaRef(node), JavaInt(m_pEvent->PublicID())});
+    CvxJavaObject field = thread.NewObject(strClass.c_str(), "(Lvrml/BaseNode;I)",
+                                           {JavaRef(node), JavaInt(m_pEvent->PublicID())});
     thread.ThrowPending(__LINE__, kSourceFile);
     // The request's object is a global reference already: it is the handle the translator holds.
     m_field = std::move(field);
@@ -190,8 +190,8 @@ void CvxJavaBackEnd::Shutdown()
 void RegisterJavaScriptInterface(CvxModule* pModule)
 {
     if (CvxCore::Registry().Find(CvxString(RegistryPaths::kVrmlScriptInterfaceJava)) == nullptr)
-        new CvxScriptInterfaceDescription(CvxString(RegistryPaths::kVrmlScriptInterfaceJava), CreateJavaBackEnd,
-                                          pModule, nullptr);
+        new CvxScriptInterfaceDescription(CvxString(RegistryPaths::kVrmlScriptInterfaceJava),
+                                          CreateJavaBackEnd, pModule, nullptr);
 }
 
 void RemoveJavaScriptInterface()

@@ -72,7 +72,10 @@ public:
     // The global handle through which the back end calls its script (empty without one).
     const CvxJavaObject& ScriptHandle() const noexcept { return m_handle; }
     int32_t fInitialised() const noexcept { return m_fInitialised; }
-    const CvxContiguousArray<CvxJavaBEEventTranslator*>& Translators() const noexcept { return m_apTranslators; }
+    const CvxContiguousArray<CvxJavaBEEventTranslator*>& Translators() const noexcept
+    {
+        return m_apTranslators;
+    }
 
 private:
     CvxJavaMarshallingThread& m_thread;

@@ -69,7 +69,8 @@ CvxString JavaString(JNIEnv* env, jstring text)
 
 jstring NewJavaString(JNIEnv* env, const CvxConstantString& str)
 {
-    return env->NewString(reinterpret_cast<const jchar*>(str.Length() > 0 ? str.String() : u""), str.Length());
+    return env->NewString(reinterpret_cast<const jchar*>(str.Length() > 0 ? str.String() : u""),
+                          str.Length());
 }
 
 // The identity a vrml.BaseNode carries; the null node for a null reference.
@@ -196,7 +197,8 @@ jobject JNICALL GetField(JNIEnv* env, jclass cls, jobject node, jstring name)
     }
     const std::string strClass = "vrml/field/" + CvxString(pEvent->strTypeName()).Latin1();
     jclass clsField = env->FindClass(strClass.c_str());
-    jmethodID mid = clsField != nullptr ? env->GetMethodID(clsField, "<init>", "(Lvrml/BaseNode;I)V") : nullptr;
+    jmethodID mid =
+        clsField != nullptr ? env->GetMethodID(clsField, "<init>", "(Lvrml/BaseNode;I)V") : nullptr;
     if (mid == nullptr)
         return nullptr;
     return env->NewObject(clsField, mid, node, static_cast<jint>(pEvent->PublicID()));
@@ -262,23 +264,23 @@ struct SvxSFBool
 };
 
 // A plain number: Java's field type letter, its JNI accessors and the VRML value it copies.
-#define VX_PLAIN_TRAITS(Name, VRMLValue, Letter, JavaType, GetF, SetF)                                          \
-    struct Name                                                                                               \
-    {                                                                                                         \
-        using Value = VRMLValue;                                                                              \
-        static Value Empty() { return {}; }                                                                   \
-        static void Write(JNIEnv* env, jobject f, const Value& v)                                             \
-        {                                                                                                     \
-            if (jfieldID fid = ValueField(env, f, "value", Letter))                                           \
-                env->SetF(f, fid, static_cast<JavaType>(v.m_value));                                          \
-        }                                                                                                     \
-        static Value Read(JNIEnv* env, jobject f)                                                             \
-        {                                                                                                     \
-            Value v;                                                                                          \
-            if (jfieldID fid = ValueField(env, f, "value", Letter))                                           \
-                v.m_value = env->GetF(f, fid);                                                                \
-            return v;                                                                                         \
-        }                                                                                                     \
+#define VX_PLAIN_TRAITS(Name, VRMLValue, Letter, JavaType, GetF, SetF)                                       \
+    struct Name                                                                                              \
+    {                                                                                                        \
+        using Value = VRMLValue;                                                                             \
+        static Value Empty() { return {}; }                                                                  \
+        static void Write(JNIEnv* env, jobject f, const Value& v)                                            \
+        {                                                                                                    \
+            if (jfieldID fid = ValueField(env, f, "value", Letter))                                          \
+                env->SetF(f, fid, static_cast<JavaType>(v.m_value));                                         \
+        }                                                                                                    \
+        static Value Read(JNIEnv* env, jobject f)                                                            \
+        {                                                                                                    \
+            Value v;                                                                                         \
+            if (jfieldID fid = ValueField(env, f, "value", Letter))                                          \
+                v.m_value = env->GetF(f, fid);                                                               \
+            return v;                                                                                        \
+        }                                                                                                    \
     };
 VX_PLAIN_TRAITS(SvxSFInt32, SvxVRMLSFInt32, "I", jint, GetIntField, SetIntField)
 VX_PLAIN_TRAITS(SvxSFFloat, SvxVRMLSFFloat, "F", jfloat, GetFloatField, SetFloatField)
@@ -333,7 +335,8 @@ struct SvxSFRotation
     static Value Empty() { return Value(kVRMLNoValue); }
     static void Write(JNIEnv* env, jobject f, const Value& v)
     {
-        const SvxVRMLSFRotationStruct r = v.pObject() != nullptr ? v.pObject()->Value() : SvxVRMLSFRotationStruct{};
+        const SvxVRMLSFRotationStruct r =
+            v.pObject() != nullptr ? v.pObject()->Value() : SvxVRMLSFRotationStruct{};
         const float a[4] = {r.m_x, r.m_y, r.m_z, r.m_fAngle};
         WriteFloats(env, f, {"x", "y", "z", "angle"}, a);
     }
@@ -341,19 +344,21 @@ struct SvxSFRotation
     {
         float a[4] = {0.0f, 1.0f, 0.0f, 0.0f};
         ReadFloats(env, f, {"x", "y", "z", "angle"}, a);
-        return Value(new CvxObjectStruct<SvxVRMLSFRotationStruct>(SvxVRMLSFRotationStruct{a[0], a[1], a[2], a[3]}));
+        return Value(
+            new CvxObjectStruct<SvxVRMLSFRotationStruct>(SvxVRMLSFRotationStruct{a[0], a[1], a[2], a[3]}));
     }
 };
 
 template <class Traits>
-void AddValueNatives(std::vector<JNINativeMethod>& aMethods, std::vector<std::string>& aNames, const char* pszType)
+void AddValueNatives(std::vector<JNINativeMethod>& aMethods, std::vector<std::string>& aNames,
+                     const char* pszType)
 {
     aNames.push_back(std::string("getFieldValue") + pszType);
-    aMethods.push_back({nullptr, const_cast<char*>("(Lvrml/Field;)V"),
-                        reinterpret_cast<void*>(&GetFieldValue<Traits>)});
+    aMethods.push_back(
+        {nullptr, const_cast<char*>("(Lvrml/Field;)V"), reinterpret_cast<void*>(&GetFieldValue<Traits>)});
     aNames.push_back(std::string("setFieldValue") + pszType);
-    aMethods.push_back({nullptr, const_cast<char*>("(Lvrml/Field;)V"),
-                        reinterpret_cast<void*>(&SetFieldValue<Traits>)});
+    aMethods.push_back(
+        {nullptr, const_cast<char*>("(Lvrml/Field;)V"), reinterpret_cast<void*>(&SetFieldValue<Traits>)});
 }
 
 } // namespace
@@ -361,7 +366,8 @@ void AddValueNatives(std::vector<JNINativeMethod>& aMethods, std::vector<std::st
 void RegisterBrowserNatives(CvxJavaMarshallingThread& thread, const CvxJavaObject& clsBrowser)
 {
     std::vector<JNINativeMethod> aMethods = {
-        {const_cast<char*>("getCurrentSpeed"), const_cast<char*>("()F"), reinterpret_cast<void*>(&GetCurrentSpeed)},
+        {const_cast<char*>("getCurrentSpeed"), const_cast<char*>("()F"),
+         reinterpret_cast<void*>(&GetCurrentSpeed)},
         {const_cast<char*>("getCurrentFrameRate"), const_cast<char*>("()F"),
          reinterpret_cast<void*>(&GetCurrentFrameRate)},
         {const_cast<char*>("getWorldURL"), const_cast<char*>("()Ljava/lang/String;"),

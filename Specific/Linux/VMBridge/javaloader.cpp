@@ -58,11 +58,20 @@ void SplitScriptURL(const CvxConstantString& strURL, CvxString& strDirectory, Cv
 
 bool fJavaURLAllowed(const CvxConstantString& strAbsoluteURL)
 {
-    if (StartsWith(strAbsoluteURL, CvxString(u"/")))
+    // A path without a scheme (letters, digits, "+", "-" and "." before a ":") is a local file, and so is a
+    // file: URL.
+    int32_t iColon = 0;
+    while (iColon < strAbsoluteURL.Length())
+    {
+        const char16_t c = strAbsoluteURL[iColon];
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' ||
+              c == u'-' || c == u'.'))
+            break;
+        ++iColon;
+    }
+    if (iColon == 0 || iColon >= strAbsoluteURL.Length() || strAbsoluteURL[iColon] != u':')
         return true;
-    const CvxString strLower = CvxString(CvxConstantString(strAbsoluteURL.String(),
-                                                           std::min<int32_t>(strAbsoluteURL.Length(), 5)));
-    if (strLower.CompareI(CvxString(u"file:")) == 0)
+    if (CvxConstantString(strAbsoluteURL.String(), iColon).CompareI(CvxString(u"file")) == 0)
         return true;
     const char* pszTrusted = std::getenv("NIVREL_JAVA_TRUSTED_URLS");
     if (pszTrusted == nullptr)
@@ -97,12 +106,13 @@ CvxJavaObject CvxJavaScriptLoader::LoadScript(CvxURLBuffer* pBuffer)
 {
     if (!m_clsLoader || pBuffer == nullptr)
         return CvxJavaObject();
-    const CvxString strAbsolute = pBuffer->pURL() != nullptr ? pBuffer->pURL()->strAbsoluteURL() : CvxString();
+    const CvxString strAbsolute =
+        pBuffer->pURL() != nullptr ? pBuffer->pURL()->strAbsoluteURL() : CvxString();
     const CvxString strURL = CvxURL(strAbsolute, CvxString()).strURLNoFragment();
     if (!fJavaURLAllowed(strURL))
     {
-        ReportJavaError(kLoadWarning, CvxString(u"Java script not run: its url is neither local nor trusted: ") +
-                                          strURL);
+        ReportJavaError(kLoadWarning,
+                        CvxString(u"Java script not run: its url is neither local nor trusted: ") + strURL);
         return CvxJavaObject();
     }
     CvxString strDirectory;

@@ -5,8 +5,8 @@
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -378,7 +378,8 @@ CvxJavaObject CvxJavaMarshallingThread::NewObject(const char* pszClass, const ch
 }
 
 SvxJavaResult CvxJavaMarshallingThread::CallMethod(const CvxJavaObject& object, const char* pszName,
-                                                   const char* pszSignature, std::initializer_list<jvalue> args)
+                                                   const char* pszSignature,
+                                                   std::initializer_list<jvalue> args)
 {
     SvxJavaResult result;
     const char cReturn = ReturnLetter(pszSignature);
@@ -403,14 +404,30 @@ SvxJavaResult CvxJavaMarshallingThread::CallMethod(const CvxJavaObject& object, 
                 {
                     switch (c)
                     {
-                    case 'Z': result.value.z = env->CallBooleanMethodA(target, mid, pArgs); break;
-                    case 'B': result.value.b = env->CallByteMethodA(target, mid, pArgs); break;
-                    case 'C': result.value.c = env->CallCharMethodA(target, mid, pArgs); break;
-                    case 'S': result.value.s = env->CallShortMethodA(target, mid, pArgs); break;
-                    case 'I': result.value.i = env->CallIntMethodA(target, mid, pArgs); break;
-                    case 'J': result.value.j = env->CallLongMethodA(target, mid, pArgs); break;
-                    case 'F': result.value.f = env->CallFloatMethodA(target, mid, pArgs); break;
-                    default: result.value.d = env->CallDoubleMethodA(target, mid, pArgs); break;
+                    case 'Z':
+                        result.value.z = env->CallBooleanMethodA(target, mid, pArgs);
+                        break;
+                    case 'B':
+                        result.value.b = env->CallByteMethodA(target, mid, pArgs);
+                        break;
+                    case 'C':
+                        result.value.c = env->CallCharMethodA(target, mid, pArgs);
+                        break;
+                    case 'S':
+                        result.value.s = env->CallShortMethodA(target, mid, pArgs);
+                        break;
+                    case 'I':
+                        result.value.i = env->CallIntMethodA(target, mid, pArgs);
+                        break;
+                    case 'J':
+                        result.value.j = env->CallLongMethodA(target, mid, pArgs);
+                        break;
+                    case 'F':
+                        result.value.f = env->CallFloatMethodA(target, mid, pArgs);
+                        break;
+                    default:
+                        result.value.d = env->CallDoubleMethodA(target, mid, pArgs);
+                        break;
                     }
                 });
         });
@@ -443,14 +460,30 @@ SvxJavaResult CvxJavaMarshallingThread::CallStaticMethod(const CvxJavaObject& cl
                 {
                     switch (c)
                     {
-                    case 'Z': result.value.z = env->CallStaticBooleanMethodA(target, mid, pArgs); break;
-                    case 'B': result.value.b = env->CallStaticByteMethodA(target, mid, pArgs); break;
-                    case 'C': result.value.c = env->CallStaticCharMethodA(target, mid, pArgs); break;
-                    case 'S': result.value.s = env->CallStaticShortMethodA(target, mid, pArgs); break;
-                    case 'I': result.value.i = env->CallStaticIntMethodA(target, mid, pArgs); break;
-                    case 'J': result.value.j = env->CallStaticLongMethodA(target, mid, pArgs); break;
-                    case 'F': result.value.f = env->CallStaticFloatMethodA(target, mid, pArgs); break;
-                    default: result.value.d = env->CallStaticDoubleMethodA(target, mid, pArgs); break;
+                    case 'Z':
+                        result.value.z = env->CallStaticBooleanMethodA(target, mid, pArgs);
+                        break;
+                    case 'B':
+                        result.value.b = env->CallStaticByteMethodA(target, mid, pArgs);
+                        break;
+                    case 'C':
+                        result.value.c = env->CallStaticCharMethodA(target, mid, pArgs);
+                        break;
+                    case 'S':
+                        result.value.s = env->CallStaticShortMethodA(target, mid, pArgs);
+                        break;
+                    case 'I':
+                        result.value.i = env->CallStaticIntMethodA(target, mid, pArgs);
+                        break;
+                    case 'J':
+                        result.value.j = env->CallStaticLongMethodA(target, mid, pArgs);
+                        break;
+                    case 'F':
+                        result.value.f = env->CallStaticFloatMethodA(target, mid, pArgs);
+                        break;
+                    default:
+                        result.value.d = env->CallStaticDoubleMethodA(target, mid, pArgs);
+                        break;
                     }
                 });
         });
@@ -468,7 +501,8 @@ CvxJavaObject CvxJavaMarshallingThread::MakeString(const CvxConstantString* pstr
             const jchar* pChars = pstrText != nullptr && pstrText->String() != nullptr
                                       ? reinterpret_cast<const jchar*>(pstrText->String())
                                       : &empty;
-            const jsize cChars = pstrText != nullptr && pstrText->String() != nullptr ? pstrText->Length() : 0;
+            const jsize cChars =
+                pstrText != nullptr && pstrText->String() != nullptr ? pstrText->Length() : 0;
             result = JavaVM::Keep(env, env->NewString(pChars, cChars));
         });
     return result;
@@ -511,10 +545,18 @@ CvxJavaObject CvxJavaMarshallingThread::NewArray(int32_t eType, int32_t cElement
             jobject array = nullptr;
             switch (eType)
             {
-            case evxJavaFloat: array = env->NewFloatArray(cElements); break;
-            case evxJavaDouble: array = env->NewDoubleArray(cElements); break;
-            case evxJavaByte: array = env->NewByteArray(cElements); break;
-            case evxJavaInt: array = env->NewIntArray(cElements); break;
+            case evxJavaFloat:
+                array = env->NewFloatArray(cElements);
+                break;
+            case evxJavaDouble:
+                array = env->NewDoubleArray(cElements);
+                break;
+            case evxJavaByte:
+                array = env->NewByteArray(cElements);
+                break;
+            case evxJavaInt:
+                array = env->NewIntArray(cElements);
+                break;
             default:
                 env->ThrowNew(env->FindClass("java/lang/IllegalArgumentException"), "array element type");
                 return;

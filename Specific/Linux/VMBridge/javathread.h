@@ -82,7 +82,8 @@ public:
     // Starts the thread at once, at priority above normal. It sets CLASSPATH from "%JavaClasspath%" and
     // attaches itself to the virtual machine before its first request. The jar of the vrml classes is named
     // for the machine's class path when the machine is made.
-    explicit CvxJavaMarshallingThread(CvxString strClassesJar = CvxString(), int32_t iStopMilliseconds = 15000);
+    explicit CvxJavaMarshallingThread(CvxString strClassesJar = CvxString(),
+                                      int32_t iStopMilliseconds = 15000);
     // The stop request, then at most iStopMilliseconds for the thread to detach and end; a thread that does
     // not end is reported and left to end on its own.
     ~CvxJavaMarshallingThread() override;
@@ -91,7 +92,8 @@ public:
     // virtual machine, which waiting would deadlock) and takes the exception it left pending; TakeException
     // then hands that exception to the caller. Without a virtual machine every result is null.
     CvxJavaObject FindClass(const char* pszName);
-    CvxJavaObject NewObject(const char* pszClass, const char* pszSignature, std::initializer_list<jvalue> args);
+    CvxJavaObject NewObject(const char* pszClass, const char* pszSignature,
+                            std::initializer_list<jvalue> args);
     SvxJavaResult CallMethod(const CvxJavaObject& object, const char* pszName, const char* pszSignature,
                              std::initializer_list<jvalue> args);
     SvxJavaResult CallStaticMethod(const CvxJavaObject& cls, const char* pszName, const char* pszSignature,

@@ -1,5 +1,6 @@
 // CvxModuleVMBridge, the module object of the Java binding: it owns the process's one Java thread and the
-// script loader, and offers the Java back end to Script nodes under "VRML/ScriptInterfaces/application/x-java".
+// script loader, and offers the Java back end to Script nodes under
+// "VRML/ScriptInterfaces/application/x-java".
 #pragma once
 
 #include "Core/model/module.h"

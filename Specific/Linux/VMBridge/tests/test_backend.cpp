@@ -24,14 +24,17 @@ public:
     {
         JavaLoader();
         // The first browser makes objects that live as long as the program: not the first test's.
-        { CvxVRMLBrowser browser(nullptr); }
+        {
+            CvxVRMLBrowser browser(nullptr);
+        }
         // The names of the Script node's own fields, which the fixture's table holds; made once, as their
         // registry entries outlive a test.
         for (const char16_t* pszName : {u"url", u"directOutput", u"mustEvaluate"})
             CvxRegistrySymbol::Create(CvxString(pszName), CvxString(u"(f)v"));
     }
 };
-::testing::Environment* const g_pJavaEnvironment = ::testing::AddGlobalTestEnvironment(new CvxJavaEnvironment);
+::testing::Environment* const g_pJavaEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CvxJavaEnvironment);
 
 TEST(JavaScriptURL, GivesTheDirectoryWithItsSlashAndTheClassName)
 {
@@ -62,7 +65,8 @@ TEST(JavaScriptURL, GivesTheDirectoryWithItsSlashAndTheClassName)
 TEST(JavaScriptURL, RunsLocalClassesAndOnlyTrustedRemoteOnes)
 {
     const char* pszBefore = std::getenv("NIVREL_JAVA_TRUSTED_URLS");
-    const std::optional<std::string> strBefore = pszBefore ? std::optional<std::string>(pszBefore) : std::nullopt;
+    const std::optional<std::string> strBefore =
+        pszBefore ? std::optional<std::string>(pszBefore) : std::nullopt;
     const struct
     {
         const char* pszTrusted; // null: unset
@@ -72,6 +76,9 @@ TEST(JavaScriptURL, RunsLocalClassesAndOnlyTrustedRemoteOnes)
         {nullptr, u"/w/Mover.class", true},
         {nullptr, u"file:///w/Mover.class", true},
         {nullptr, u"FILE:/w/Mover.class", true},
+        {nullptr, u"scripts/Mover.class", true},
+        {nullptr, u"a:b/Mover.class", false},
+        {nullptr, u"fileX:/w/Mover.class", false},
         {nullptr, u"http://example.org/Mover.class", false},
         {"", u"http://example.org/Mover.class", false},
         {"https://a.org/x/ http://example.org/", u"http://example.org/Mover.class", true},
@@ -164,7 +171,8 @@ TEST_F(JavaBackEnd, InitialisesTheScriptOnceAndBindsItToTheNode)
         EXPECT_TRUE(backEnd.Translators().Data()[i]->fHasField()) << i;
 
     // The script's node is the Script node's entity: its getType reads the node's table.
-    SvxJavaResult type = JavaThread().CallMethod(backEnd.ScriptHandle(), "getType", "()Ljava/lang/String;", {});
+    SvxJavaResult type =
+        JavaThread().CallMethod(backEnd.ScriptHandle(), "getType", "()Ljava/lang/String;", {});
     JavaThread().ThrowPending(__LINE__, "test");
     EXPECT_TRUE(type.object);
 }
@@ -217,8 +225,9 @@ TEST_F(JavaBackEnd, AThrowingInitializeGivesItsClassAndTextAndIsTriedAgain)
         }
         catch (const XvxJava& x)
         {
-            EXPECT_EQ(x.strDescription(),
-                      CvxString(u"java.lang.IllegalStateException: java.lang.IllegalStateException: no start"));
+            EXPECT_EQ(
+                x.strDescription(),
+                CvxString(u"java.lang.IllegalStateException: java.lang.IllegalStateException: no start"));
             EXPECT_EQ(x.FileName(), CvxString(u"javabackend"));
         }
         EXPECT_EQ(backEnd.fInitialised(), 0);

@@ -41,7 +41,8 @@ TEST_F(JavaRequests, CallsGiveTheResultOfTheSignaturesReturnType)
     EXPECT_EQ(thread.CallMethod(seven, "doubleValue", "()D", {}).value.d, 7.0);
     EXPECT_EQ(thread.CallMethod(seven, "floatValue", "()F", {}).value.f, 7.0f);
     EXPECT_EQ(thread.CallMethod(seven, "longValue", "()J", {}).value.j, 7);
-    EXPECT_EQ(thread.CallMethod(seven, "equals", "(Ljava/lang/Object;)Z", {JavaRef(seven)}).value.z, JNI_TRUE);
+    EXPECT_EQ(thread.CallMethod(seven, "equals", "(Ljava/lang/Object;)Z", {JavaRef(seven)}).value.z,
+              JNI_TRUE);
     EXPECT_TRUE(thread.CallMethod(seven, "toString", "()Ljava/lang/String;", {}).object);
 
     const CvxJavaObject math = thread.FindClass("java.lang.Math");
@@ -64,8 +65,9 @@ TEST_F(JavaRequests, AThrowingConstructorGivesXvxJavaWithTheClassNameFirst)
     }
     catch (const XvxJava& x)
     {
-        EXPECT_EQ(x.strDescription(), CvxString(u"java.lang.NumberFormatException: java.lang.NumberFormatException: "
-                                                u"For input string: \"x\""));
+        EXPECT_EQ(x.strDescription(),
+                  CvxString(u"java.lang.NumberFormatException: java.lang.NumberFormatException: "
+                            u"For input string: \"x\""));
         EXPECT_EQ(x.Line(), 42);
     }
     // Taken once: the next request starts clean.
@@ -106,7 +108,8 @@ TEST_F(JavaRequests, EachCallerTakesTheExceptionOfItsOwnRequest)
             Integer(text);
             CvxString strMessage;
             const CvxString strClass = JavaThread().TakeException(strMessage);
-            const CvxString strExpected = iCaller == 0 ? CvxString(u"java.lang.NumberFormatException") : CvxString();
+            const CvxString strExpected =
+                iCaller == 0 ? CvxString(u"java.lang.NumberFormatException") : CvxString();
             if (strClass != strExpected)
                 astrWrong[iCaller].push_back(strClass.Latin1());
         }
@@ -141,13 +144,14 @@ TEST_F(JavaRequests, ClassPathIsTheMacrosPathAndTheEarlierValueWhileTheThreadLiv
 {
     JavaThread();
     const char* pszBefore = std::getenv("CLASSPATH");
-    const std::optional<std::string> strBefore = pszBefore ? std::optional<std::string>(pszBefore) : std::nullopt;
+    const std::optional<std::string> strBefore =
+        pszBefore ? std::optional<std::string>(pszBefore) : std::nullopt;
     CvxRegistryEntry* pKept = CvxCore::Registry().Find(CvxString(u"Macros/JavaClasspath"));
-    const CvxString strKept = pKept != nullptr ? CvxString(dynamic_cast<CvxRegistryString*>(pKept)->strString())
-                                               : CvxString();
+    const CvxString strKept =
+        pKept != nullptr ? CvxString(dynamic_cast<CvxRegistryString*>(pKept)->strString()) : CvxString();
     const struct
     {
-        const char* pszEarlier; // null: unset
+        const char* pszEarlier;   // null: unset
         const char16_t* pszMacro; // null: no macro
         const char* pszWhile;
         const char* pszAfter; // null: unset
@@ -191,13 +195,15 @@ TEST_F(JavaRequests, ClassPathIsTheMacrosPathAndTheEarlierValueWhileTheThreadLiv
 TEST(JavaMachineLibrary, IsFoundBelowJavaHome)
 {
     const char* pszBefore = std::getenv("JAVA_HOME");
-    const std::optional<std::string> strBefore = pszBefore ? std::optional<std::string>(pszBefore) : std::nullopt;
+    const std::optional<std::string> strBefore =
+        pszBefore ? std::optional<std::string>(pszBefore) : std::nullopt;
     setenv("JAVA_HOME", "/opt/jdk/", 1);
     EXPECT_EQ(JavaVM::LibraryPath(), "/opt/jdk/lib/server/libjvm.so");
     setenv("JAVA_HOME", "/opt/jdk", 1);
     EXPECT_EQ(JavaVM::LibraryPath(), "/opt/jdk/lib/server/libjvm.so");
     unsetenv("JAVA_HOME");
-    EXPECT_NE(JavaVM::LibraryPath().find("/lib/server/libjvm.so"), std::string::npos) << "the build's machine";
+    EXPECT_NE(JavaVM::LibraryPath().find("/lib/server/libjvm.so"), std::string::npos)
+        << "the build's machine";
     if (strBefore)
         setenv("JAVA_HOME", strBefore->c_str(), 1);
 }
