@@ -54,19 +54,6 @@ void SignalError(JNIEnv* env, const char* pszClass, const char* pszMessage)
         env->ThrowNew(cls, pszMessage);
 }
 
-CvxString JavaString(JNIEnv* env, jstring text)
-{
-    if (text == nullptr)
-        return CvxString();
-    const jsize cChars = env->GetStringLength(text);
-    const jchar* pChars = env->GetStringChars(text, nullptr);
-    if (pChars == nullptr)
-        return CvxString();
-    CvxString strText(CvxConstantString(reinterpret_cast<const char16_t*>(pChars), cChars));
-    env->ReleaseStringChars(text, pChars);
-    return strText;
-}
-
 jstring NewJavaString(JNIEnv* env, const CvxConstantString& str)
 {
     return env->NewString(reinterpret_cast<const jchar*>(str.Length() > 0 ? str.String() : u""),
@@ -161,7 +148,7 @@ void JNICALL InitCppSide(JNIEnv* env, jclass, jobject monitor)
 void JNICALL DebugPrintString(JNIEnv* env, jclass cls, jstring text)
 {
     CvxBrowserMonitor hold(env, cls);
-    const std::string strLine = JavaString(env, text).UTF8() + "\n";
+    const std::string strLine = JavaVM::Text(env, text).UTF8() + "\n";
     std::fwrite(strLine.data(), 1, strLine.size(), stdout);
     std::fflush(stdout);
 }
@@ -189,7 +176,7 @@ jobject JNICALL GetField(JNIEnv* env, jclass cls, jobject node, jstring name)
         return nullptr;
     }
     CvxAttrEventInfo* pInfo = EventInfo(id);
-    CvxVRMLEvent* pEvent = pInfo != nullptr ? pInfo->FindEvent(JavaString(env, name)) : nullptr;
+    CvxVRMLEvent* pEvent = pInfo != nullptr ? pInfo->FindEvent(JavaVM::Text(env, name)) : nullptr;
     if (pEvent == nullptr)
     {
         SignalError(env, "vrml/InvalidFieldException", "Field does not exist.");

@@ -31,20 +31,6 @@ thread_local SvxTakenException t_taken;
 // The locals a request makes live in its own frame.
 constexpr jint kLocalFrame = 32;
 
-CvxString JavaText(JNIEnv* env, jstring text)
-{
-    if (text == nullptr)
-        return CvxString();
-    const jsize cChars = env->GetStringLength(text);
-    const jchar* pChars = env->GetStringChars(text, nullptr);
-    if (pChars == nullptr)
-        return CvxString();
-    static_assert(sizeof(jchar) == sizeof(char16_t));
-    CvxString strText(CvxConstantString(reinterpret_cast<const char16_t*>(pChars), cChars));
-    env->ReleaseStringChars(text, pChars);
-    return strText;
-}
-
 // JNI names classes with slashes; the binding also writes them with dots.
 std::string ClassName(const char* pszName)
 {
@@ -62,29 +48,80 @@ char ReturnLetter(const char* pszSignature)
     return pClose != nullptr ? pClose[1] : 'V';
 }
 
-// Calls the method through the call of its return type; objects come back as global references.
-template <class FnVoid, class FnObject, class FnPrimitive>
-void CallByReturn(JNIEnv* env, char cReturn, SvxJavaResult& result, FnVoid fnVoid, FnObject fnObject,
-                  FnPrimitive fnPrimitive)
+// The JNI calls of one kind of method (instance or static), one per return type.
+template <class T>
+struct TvxCalls
 {
-    switch (cReturn)
+    void (JNIEnv::*pfnVoid)(T, jmethodID, const jvalue*);
+    jobject (JNIEnv::*pfnObject)(T, jmethodID, const jvalue*);
+    jboolean (JNIEnv::*pfnBoolean)(T, jmethodID, const jvalue*);
+    jbyte (JNIEnv::*pfnByte)(T, jmethodID, const jvalue*);
+    jchar (JNIEnv::*pfnChar)(T, jmethodID, const jvalue*);
+    jshort (JNIEnv::*pfnShort)(T, jmethodID, const jvalue*);
+    jint (JNIEnv::*pfnInt)(T, jmethodID, const jvalue*);
+    jlong (JNIEnv::*pfnLong)(T, jmethodID, const jvalue*);
+    jfloat (JNIEnv::*pfnFloat)(T, jmethodID, const jvalue*);
+    jdouble (JNIEnv::*pfnDouble)(T, jmethodID, const jvalue*);
+};
+constexpr TvxCalls<jobject> kInstanceCalls = {
+    &JNIEnv::CallVoidMethodA,   &JNIEnv::CallObjectMethodA, &JNIEnv::CallBooleanMethodA,
+    &JNIEnv::CallByteMethodA,   &JNIEnv::CallCharMethodA,   &JNIEnv::CallShortMethodA,
+    &JNIEnv::CallIntMethodA,    &JNIEnv::CallLongMethodA,   &JNIEnv::CallFloatMethodA,
+    &JNIEnv::CallDoubleMethodA,
+};
+constexpr TvxCalls<jclass> kStaticCalls = {
+    &JNIEnv::CallStaticVoidMethodA,   &JNIEnv::CallStaticObjectMethodA, &JNIEnv::CallStaticBooleanMethodA,
+    &JNIEnv::CallStaticByteMethodA,   &JNIEnv::CallStaticCharMethodA,   &JNIEnv::CallStaticShortMethodA,
+    &JNIEnv::CallStaticIntMethodA,    &JNIEnv::CallStaticLongMethodA,   &JNIEnv::CallStaticFloatMethodA,
+    &JNIEnv::CallStaticDoubleMethodA,
+};
+
+// Calls the method through the call of the signature's return type; an object comes back as a global
+// reference.
+template <class T>
+SvxJavaResult CallByReturn(JNIEnv* env, const TvxCalls<T>& calls, T target, jmethodID mid,
+                           const char* pszSignature, const jvalue* pArgs)
+{
+    SvxJavaResult result;
+    switch (ReturnLetter(pszSignature))
     {
     case 'V':
-        fnVoid();
+        (env->*calls.pfnVoid)(target, mid, pArgs);
         break;
     case 'L':
     case '[':
     {
-        jobject local = fnObject();
-        result.value.l = nullptr;
+        jobject local = (env->*calls.pfnObject)(target, mid, pArgs);
         if (!env->ExceptionCheck())
             result.object = JavaVM::Keep(env, local);
         break;
     }
+    case 'Z':
+        result.value.z = (env->*calls.pfnBoolean)(target, mid, pArgs);
+        break;
+    case 'B':
+        result.value.b = (env->*calls.pfnByte)(target, mid, pArgs);
+        break;
+    case 'C':
+        result.value.c = (env->*calls.pfnChar)(target, mid, pArgs);
+        break;
+    case 'S':
+        result.value.s = (env->*calls.pfnShort)(target, mid, pArgs);
+        break;
+    case 'I':
+        result.value.i = (env->*calls.pfnInt)(target, mid, pArgs);
+        break;
+    case 'J':
+        result.value.j = (env->*calls.pfnLong)(target, mid, pArgs);
+        break;
+    case 'F':
+        result.value.f = (env->*calls.pfnFloat)(target, mid, pArgs);
+        break;
     default:
-        fnPrimitive(cReturn);
+        result.value.d = (env->*calls.pfnDouble)(target, mid, pArgs);
         break;
     }
+    return result;
 }
 
 // The jar files of a folder entry of the class path, in name order, after the folder itself.
@@ -165,7 +202,7 @@ bool TakePendingJavaException(JNIEnv* env, CvxString& strClass, CvxString& strMe
         {
             auto name = static_cast<jstring>(env->CallObjectMethod(cls, midName));
             if (!env->ExceptionCheck())
-                strClass = JavaText(env, name);
+                strClass = JavaVM::Text(env, name);
         }
     }
     env->ExceptionClear();
@@ -174,7 +211,7 @@ bool TakePendingJavaException(JNIEnv* env, CvxString& strClass, CvxString& strMe
     {
         auto text = static_cast<jstring>(env->CallObjectMethod(pending, midText));
         if (!env->ExceptionCheck())
-            strMessage = JavaText(env, text);
+            strMessage = JavaVM::Text(env, text);
     }
     // An exception thrown by toString itself is dropped: the first one is the one to tell.
     env->ExceptionClear();
@@ -382,7 +419,6 @@ SvxJavaResult CvxJavaMarshallingThread::CallMethod(const CvxJavaObject& object, 
                                                    std::initializer_list<jvalue> args)
 {
     SvxJavaResult result;
-    const char cReturn = ReturnLetter(pszSignature);
     Run(
         [&](JNIEnv* env)
         {
@@ -392,44 +428,8 @@ SvxJavaResult CvxJavaMarshallingThread::CallMethod(const CvxJavaObject& object, 
                 env->ThrowNew(env->FindClass("java/lang/NullPointerException"), pszName);
                 return;
             }
-            jclass cls = env->GetObjectClass(target);
-            jmethodID mid = env->GetMethodID(cls, pszName, pszSignature);
-            if (mid == nullptr)
-                return;
-            const jvalue* pArgs = args.begin();
-            CallByReturn(
-                env, cReturn, result, [&] { env->CallVoidMethodA(target, mid, pArgs); },
-                [&] { return env->CallObjectMethodA(target, mid, pArgs); },
-                [&](char c)
-                {
-                    switch (c)
-                    {
-                    case 'Z':
-                        result.value.z = env->CallBooleanMethodA(target, mid, pArgs);
-                        break;
-                    case 'B':
-                        result.value.b = env->CallByteMethodA(target, mid, pArgs);
-                        break;
-                    case 'C':
-                        result.value.c = env->CallCharMethodA(target, mid, pArgs);
-                        break;
-                    case 'S':
-                        result.value.s = env->CallShortMethodA(target, mid, pArgs);
-                        break;
-                    case 'I':
-                        result.value.i = env->CallIntMethodA(target, mid, pArgs);
-                        break;
-                    case 'J':
-                        result.value.j = env->CallLongMethodA(target, mid, pArgs);
-                        break;
-                    case 'F':
-                        result.value.f = env->CallFloatMethodA(target, mid, pArgs);
-                        break;
-                    default:
-                        result.value.d = env->CallDoubleMethodA(target, mid, pArgs);
-                        break;
-                    }
-                });
+            if (jmethodID mid = env->GetMethodID(env->GetObjectClass(target), pszName, pszSignature))
+                result = CallByReturn(env, kInstanceCalls, target, mid, pszSignature, args.begin());
         });
     return result;
 }
@@ -439,7 +439,6 @@ SvxJavaResult CvxJavaMarshallingThread::CallStaticMethod(const CvxJavaObject& cl
                                                          std::initializer_list<jvalue> args)
 {
     SvxJavaResult result;
-    const char cReturn = ReturnLetter(pszSignature);
     Run(
         [&](JNIEnv* env)
         {
@@ -449,43 +448,8 @@ SvxJavaResult CvxJavaMarshallingThread::CallStaticMethod(const CvxJavaObject& cl
                 env->ThrowNew(env->FindClass("java/lang/NullPointerException"), pszName);
                 return;
             }
-            jmethodID mid = env->GetStaticMethodID(target, pszName, pszSignature);
-            if (mid == nullptr)
-                return;
-            const jvalue* pArgs = args.begin();
-            CallByReturn(
-                env, cReturn, result, [&] { env->CallStaticVoidMethodA(target, mid, pArgs); },
-                [&] { return env->CallStaticObjectMethodA(target, mid, pArgs); },
-                [&](char c)
-                {
-                    switch (c)
-                    {
-                    case 'Z':
-                        result.value.z = env->CallStaticBooleanMethodA(target, mid, pArgs);
-                        break;
-                    case 'B':
-                        result.value.b = env->CallStaticByteMethodA(target, mid, pArgs);
-                        break;
-                    case 'C':
-                        result.value.c = env->CallStaticCharMethodA(target, mid, pArgs);
-                        break;
-                    case 'S':
-                        result.value.s = env->CallStaticShortMethodA(target, mid, pArgs);
-                        break;
-                    case 'I':
-                        result.value.i = env->CallStaticIntMethodA(target, mid, pArgs);
-                        break;
-                    case 'J':
-                        result.value.j = env->CallStaticLongMethodA(target, mid, pArgs);
-                        break;
-                    case 'F':
-                        result.value.f = env->CallStaticFloatMethodA(target, mid, pArgs);
-                        break;
-                    default:
-                        result.value.d = env->CallStaticDoubleMethodA(target, mid, pArgs);
-                        break;
-                    }
-                });
+            if (jmethodID mid = env->GetStaticMethodID(target, pszName, pszSignature))
+                result = CallByReturn(env, kStaticCalls, target, mid, pszSignature, args.begin());
         });
     return result;
 }

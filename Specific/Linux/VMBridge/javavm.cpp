@@ -188,6 +188,20 @@ JNIEnv* CurrentEnv() noexcept
     return env;
 }
 
+CvxString Text(JNIEnv* env, jstring text)
+{
+    if (text == nullptr)
+        return CvxString();
+    const jsize cChars = env->GetStringLength(text);
+    const jchar* pChars = env->GetStringChars(text, nullptr);
+    if (pChars == nullptr)
+        return CvxString();
+    static_assert(sizeof(jchar) == sizeof(char16_t));
+    CvxString strText(CvxConstantString(reinterpret_cast<const char16_t*>(pChars), cChars));
+    env->ReleaseStringChars(text, pChars);
+    return strText;
+}
+
 void DeleteDropped(JNIEnv* env) noexcept
 {
     std::vector<jobject> aDropped;

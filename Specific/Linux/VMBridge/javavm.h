@@ -3,6 +3,8 @@
 // global references owned by CvxJavaObject.
 #pragma once
 
+#include "Core/base/ustring.h"
+
 #include <jni.h>
 
 #include <string>
@@ -50,6 +52,9 @@ JNIEnv* CurrentEnv() noexcept;
 
 // Deletes the global references dropped since the last call; on an attached thread only.
 void DeleteDropped(JNIEnv* env) noexcept;
+
+// The UTF-16 text of a Java string (empty for null).
+CvxString Text(JNIEnv* env, jstring text);
 
 // A new global reference to a local one (null for null).
 inline CvxJavaObject Keep(JNIEnv* env, jobject local)
