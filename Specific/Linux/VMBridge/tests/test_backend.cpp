@@ -8,6 +8,8 @@
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/vrmlevents.h"
 
+#include "Core/model/errorlist.h"
+
 #include <cstdlib>
 #include <optional>
 
@@ -275,6 +277,54 @@ TEST_F(JavaBackEnd, AClassThatCannotBeLoadedEndsTheConstructionWithItsJavaExcept
             EXPECT_EQ(x.FileName(), CvxString(u"javabrowser"));
         }
     }
+}
+
+// The last entry of the error list, as "code text".
+std::string LastEntry()
+{
+    CvxErrorInterface& errors = CvxCore::arcError();
+    const int32_t cEntries = errors.cErrors() + errors.cWarnings();
+    return cEntries > 0 ? std::to_string(errors.ErrorCode(cEntries - 1)) + " " +
+                              errors.strDescription(cEntries - 1).Latin1()
+                        : std::string();
+}
+
+TEST_F(JavaBackEnd, TheLoaderReadsLocalClassFilesAndSaysWhyOthersDoNotLoad)
+{
+    // No host fetches here: each url names its local file itself.
+    CvxURL good(CvxString::FromUTF8(kScripts + "/Recorder.class"));
+    good.SetstrCacheFile(good.strURL());
+    EXPECT_TRUE(JavaLoader().LoadScriptFromFile(&good));
+    EXPECT_EQ(LastEntry(), "");
+
+    const struct
+    {
+        std::string strURL;
+        const char* pszEntry; // the start of the warning
+    } aCases[] = {
+        {kScripts + "/Missing.class", "10000 Java script not loaded: "},
+        {kScripts + "/NotAScript.class", "10000 Java script not loaded: java.lang.ClassCastException: "},
+    };
+    for (const auto& c : aCases)
+    {
+        CvxCore::arcError().Reset();
+        CvxURL url(CvxString::FromUTF8(c.strURL));
+        url.SetstrCacheFile(url.strURL());
+        EXPECT_FALSE(JavaLoader().LoadScriptFromFile(&url)) << c.strURL;
+        EXPECT_EQ(LastEntry().rfind(c.pszEntry, 0), 0u) << LastEntry();
+    }
+}
+
+TEST_F(JavaBackEnd, AClassFromAnUntrustedURLDoesNotRun)
+{
+    CvxURL remote(CvxString(u"http://example.org/scripts/Recorder.class"));
+    CvxScriptBytes bytes("Recorder");
+    CvxURLBuffer buffer(&remote);
+    buffer.Bytes() = bytes.pBuffer()->Bytes();
+    ASSERT_GT(buffer.Count(), 0);
+    EXPECT_FALSE(JavaLoader().LoadScript(&buffer));
+    EXPECT_EQ(LastEntry(), "10000 Java script not run: its url is neither local nor trusted: "
+                           "http://example.org/scripts/Recorder.class");
 }
 
 TEST_F(JavaBackEnd, TheFactoryTakesTheBytesAndReportsAClassThatDoesNotLoad)
