@@ -4,70 +4,25 @@ package vrml.field;
 import vrml.BaseNode;
 import vrml.Browser;
 
-public class MFVec2f extends vrml.MField {
-    float[][] values;
+public class MFVec2f extends RowsField {
+    public MFVec2f() {
+        super(2);
+    }
 
     // The field of the event with that ID on the node; its value is read from the node when asked for.
     public MFVec2f(BaseNode node, int eventID) {
-        super(node, eventID);
+        super(2, node, eventID);
     }
 
     public MFVec2f(float[][] values) {
-        this.values = rows(values);
+        super(2, values);
     }
 
-    static float[][] rows(float[][] value) {
-        if (value == null) return null;
-        float[][] copy = new float[value.length][];
-        for (int i = 0; i < value.length; i++) copy[i] = java.util.Arrays.copyOf(value[i], 2);
-        return copy;
-    }
-
-    public int getSize() {
+    void fetch() {
         if (node != null) Browser.getFieldValueMFVec2f(this);
-        return values == null ? 0 : values.length;
     }
 
-    // The elements into value, a row of 2 floats each.
-    public void getValue(float[][] value) {
-        if (node != null) Browser.getFieldValueMFVec2f(this);
-        if (values == null) return;
-        for (int i = 0; i < Math.min(values.length, value.length); i++) System.arraycopy(values[i], 0, value[i], 0, 2);
-    }
-
-    public void get1Value(int index, float[] value) {
-        if (node != null) Browser.getFieldValueMFVec2f(this);
-        if (values == null || index < 0 || index >= values.length) throw new ArrayIndexOutOfBoundsException(index);
-        System.arraycopy(values[index], 0, value, 0, 2);
-    }
-
-    public void setValue(float[][] value) {
-        values = rows(value);
+    void store() {
         if (node != null) Browser.setFieldValueMFVec2f(this);
-    }
-
-    public void set1Value(int index, float[] value) {
-        if (node != null) Browser.getFieldValueMFVec2f(this);
-        if (values == null || index < 0 || index >= values.length) throw new ArrayIndexOutOfBoundsException(index);
-        values[index] = java.util.Arrays.copyOf(value, 2);
-        if (node != null) Browser.setFieldValueMFVec2f(this);
-    }
-
-    public void addValue(float[] value) {
-        if (node != null) Browser.getFieldValueMFVec2f(this);
-        int n = values == null ? 0 : values.length;
-        values = values == null ? new float[1][] : java.util.Arrays.copyOf(values, n + 1);
-        values[n] = java.util.Arrays.copyOf(value, 2);
-        if (node != null) Browser.setFieldValueMFVec2f(this);
-    }
-
-    public void clear() {
-        values = new float[0][];
-        if (node != null) Browser.setFieldValueMFVec2f(this);
-    }
-
-    public String toString() {
-        if (node != null) Browser.getFieldValueMFVec2f(this);
-        return values == null ? "[]" : java.util.Arrays.deepToString(values);
     }
 }
