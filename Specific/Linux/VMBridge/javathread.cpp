@@ -331,6 +331,8 @@ void CvxJavaMarshallingThread::RunInFrame(JNIEnv* env, const std::function<void(
         env->PopLocalFrame(nullptr);
         throw;
     }
+    // A request made inside this one (from the Java thread) left its exception to its own caller.
+    t_taken = SvxTakenException();
     TakePendingJavaException(env, t_taken.strClass, t_taken.strMessage);
     env->PopLocalFrame(nullptr);
 }
