@@ -39,6 +39,8 @@ constexpr const char* kImplementorPath = RegistryPaths::Narrow::kImplExecutableV
 constexpr int32_t kMaxURLs = int32_t(1) << 16;
 // A script that does not run is a warning: the rest of the world works without it.
 constexpr int32_t kNoBackEndWarning = 10000;
+// A script that failed as it started is an error of the script's.
+constexpr int32_t kScriptFailedError = 20000;
 
 // The script symbols as found; -1 (no symbol has it) for one not found.
 enum EvxScriptSymbol : int32_t
@@ -310,9 +312,19 @@ int32_t CvxAttrScriptNode::Start()
         return 0;
     if (CvxAttrEventInfo* pTable = NodeTable())
         MapEvents(*pTable);
-    const int32_t iResult = m_pBackEnd->Initialise();
+    // The events are mapped: the node counts as started whatever the script's start did, so that a stop
+    // takes the mapping away again. A script whose start fails must not end the world's load with it.
     m_fStarted = 1;
-    return iResult;
+    try
+    {
+        return m_pBackEnd->Initialise();
+    }
+    catch (const XvxException& x)
+    {
+        if (CvxErrorInterface* pErrors = CvxCore::parcError())
+            pErrors->WriteError(0, kScriptFailedError, x.strDescription());
+        return 0;
+    }
 }
 
 void CvxAttrScriptNode::StartAwaiting(CvxWorld& world)
