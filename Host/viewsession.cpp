@@ -136,7 +136,9 @@ CvxViewSession::CvxViewSession(CvxBootstrapHost& host, const std::string& strIn,
     : m_strIn(strIn), m_fSoftware(fSoftware)
 {
     std::vector<std::string> astrWorldModules = astrModules;
-    for (const char* pszModule : {fSoftware ? "blitrender" : "hwrender", "geomdata", "vrmlnodes", "widgetry"})
+    // jsengine runs the ECMAScript of Script nodes; their scripts start once the view binds the world.
+    for (const char* pszModule :
+         {fSoftware ? "blitrender" : "hwrender", "geomdata", "vrmlnodes", "jsengine", "widgetry"})
         if (host.LoadSystemModule(pszModule))
             astrWorldModules.push_back(pszModule);
     m_pWorld = ReadSceneWorld(host, strIn, astrWorldModules);

@@ -135,7 +135,7 @@ std::vector<std::pair<std::string, std::string>> HostMacros(const SvxHostOptions
     return {
         {"LibPath", strLibPath},
         {"URL", strURL},
-        {"VRMLProtos", pick(options.strVRMLProtos, Below(strLibPath, "VRMLProtos.qws"))},
+        {"VRMLProtos", pick(options.strVRMLProtos, Below(strLibPath, "VRMLProtos.qwb"))},
         {"FontPath", pick(options.strFontPath, "/usr/share/fonts/truetype/dejavu")},
         {"JavaClasspath", strClassPath},
     };

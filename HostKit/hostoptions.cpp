@@ -65,7 +65,7 @@ constexpr SvxOptionSpec kOptions[] = {
      "                     current folder as a file: URL)\n"},
     {"--vrmlprotos", nullptr, EvxOption::VRMLProtos, true, kWorldCommands,
      "  --vrmlprotos FILE  the built-in VRML prototype world (macro \"VRMLProtos\";\n"
-     "                     default: VRMLProtos.qws in the LibPath folder)\n"},
+     "                     default: VRMLProtos.qwb in the LibPath folder)\n"},
     {"--fontpath", nullptr, EvxOption::FontPath, true, kWorldCommands,
      "  --fontpath DIR     TrueType font folder (macro \"FontPath\"; default:\n"
      "                     /usr/share/fonts/truetype/dejavu)\n"},

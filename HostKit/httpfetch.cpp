@@ -10,6 +10,8 @@
 #include "Core/model/poi.h"
 #include "Core/model/registry.h"
 
+#include "Platform/systemlibrary.h"
+
 #include <curl/curl.h>
 
 #include <cerrno>
@@ -33,10 +35,54 @@ constexpr const char* kProtocols = "http,https";
 // Loopback is never reached through a proxy, whatever the environment says.
 constexpr const char* kNoProxy = "localhost,127.0.0.1,::1";
 
-void InitialiseLibrary()
+// The transfer library is opened on the first http or https fetch, not linked: linked, it and the
+// libraries it needs (TLS, LDAP, SSH, Kerberos, ...) were loaded and bound at every start of the host, which
+// was more than half of the start-up of a program that reads a local file. Its soname has been
+// "libcurl.so.4" since its last ABI break; it is never closed again.
+constexpr const char* kLibraryName = "libcurl.so.4";
+
+struct SvxCurl
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    decltype(&curl_global_init) pfnGlobalInit = nullptr;
+    decltype(&curl_easy_init) pfnInit = nullptr;
+    decltype(&curl_easy_cleanup) pfnCleanup = nullptr;
+    decltype(&curl_easy_setopt) pfnSetOpt = nullptr;
+    decltype(&curl_easy_perform) pfnPerform = nullptr;
+    decltype(&curl_easy_getinfo) pfnGetInfo = nullptr;
+    decltype(&curl_easy_strerror) pfnStrError = nullptr;
+    // Empty once every entry above is found and the library is initialised.
+    std::string strFailure;
+};
+
+// The library, opened and initialised once for the process; strFailure says why it cannot be used.
+const SvxCurl& Library()
+{
+    static const SvxCurl curl = []
+    {
+        SvxCurl lib;
+        std::string strWhy;
+        void* pLibrary = OpenSystemLibrary(kLibraryName, strWhy);
+        if (pLibrary == nullptr)
+        {
+            lib.strFailure = "the transfer library could not be loaded: " + strWhy;
+            return lib;
+        }
+        if (!FindSystemEntry(pLibrary, "curl_global_init", lib.pfnGlobalInit) ||
+            !FindSystemEntry(pLibrary, "curl_easy_init", lib.pfnInit) ||
+            !FindSystemEntry(pLibrary, "curl_easy_cleanup", lib.pfnCleanup) ||
+            !FindSystemEntry(pLibrary, "curl_easy_setopt", lib.pfnSetOpt) ||
+            !FindSystemEntry(pLibrary, "curl_easy_perform", lib.pfnPerform) ||
+            !FindSystemEntry(pLibrary, "curl_easy_getinfo", lib.pfnGetInfo) ||
+            !FindSystemEntry(pLibrary, "curl_easy_strerror", lib.pfnStrError))
+        {
+            lib.strFailure = std::string("the transfer library ") + kLibraryName + " lacks an entry it needs";
+            return lib;
+        }
+        if (lib.pfnGlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            lib.strFailure = "the transfer library could not be initialised";
+        return lib;
+    }();
+    return curl;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
@@ -277,8 +323,14 @@ SvxHTTPResult FetchHTTP(CvxURL& url, const SvxHTTPLimits& limits)
         return result;
     }
 
-    InitialiseLibrary();
-    CURL* pCurl = curl_easy_init();
+    const SvxCurl& lib = Library();
+    if (!lib.strFailure.empty())
+    {
+        result.iError = evxAsyncNoSession;
+        result.strReason = lib.strFailure;
+        return result;
+    }
+    CURL* pCurl = lib.pfnInit();
     if (pCurl == nullptr)
     {
         result.iError = evxAsyncNoSession;
@@ -291,7 +343,7 @@ SvxHTTPResult FetchHTTP(CvxURL& url, const SvxHTTPLimits& limits)
         strFile.empty() ? -1 : ::open(strFile.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
     {
-        curl_easy_cleanup(pCurl);
+        lib.pfnCleanup(pCurl);
         if (!strFile.empty())
             ::unlink(strFile.c_str());
         result.iError = evxAsyncCannotOpenFile;
@@ -306,37 +358,37 @@ SvxHTTPResult FetchHTTP(CvxURL& url, const SvxHTTPLimits& limits)
     transfer.cMaxBytes = limits.cMaxBytes > 0 ? limits.cMaxBytes : 0;
 
     char szError[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(pCurl, CURLOPT_ERRORBUFFER, szError);
-    curl_easy_setopt(pCurl, CURLOPT_URL, strURL.c_str());
-    curl_easy_setopt(pCurl, CURLOPT_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(pCurl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(pCurl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(pCurl, CURLOPT_MAXREDIRS, static_cast<long>(limits.cMaxRedirects));
-    curl_easy_setopt(pCurl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.iConnectTimeoutMs));
-    curl_easy_setopt(pCurl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.iTotalTimeoutMs));
-    curl_easy_setopt(pCurl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.cLowSpeedBytes));
-    curl_easy_setopt(pCurl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.iLowSpeedSeconds));
-    curl_easy_setopt(pCurl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.cMaxBytes));
+    lib.pfnSetOpt(pCurl, CURLOPT_ERRORBUFFER, szError);
+    lib.pfnSetOpt(pCurl, CURLOPT_URL, strURL.c_str());
+    lib.pfnSetOpt(pCurl, CURLOPT_PROTOCOLS_STR, kProtocols);
+    lib.pfnSetOpt(pCurl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    lib.pfnSetOpt(pCurl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.pfnSetOpt(pCurl, CURLOPT_MAXREDIRS, static_cast<long>(limits.cMaxRedirects));
+    lib.pfnSetOpt(pCurl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.iConnectTimeoutMs));
+    lib.pfnSetOpt(pCurl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.iTotalTimeoutMs));
+    lib.pfnSetOpt(pCurl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.cLowSpeedBytes));
+    lib.pfnSetOpt(pCurl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.iLowSpeedSeconds));
+    lib.pfnSetOpt(pCurl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.cMaxBytes));
     // Loader threads run transfers side by side; the library must not use signals for its time-outs.
-    curl_easy_setopt(pCurl, CURLOPT_NOSIGNAL, 1L);
+    lib.pfnSetOpt(pCurl, CURLOPT_NOSIGNAL, 1L);
     // Error pages are not files: a status of 400 or above fails the transfer before any body is written.
-    curl_easy_setopt(pCurl, CURLOPT_FAILONERROR, 1L);
+    lib.pfnSetOpt(pCurl, CURLOPT_FAILONERROR, 1L);
     // Any encoding the library decodes; the byte cap counts the decoded bytes.
-    curl_easy_setopt(pCurl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(pCurl, CURLOPT_NOPROXY, kNoProxy);
-    curl_easy_setopt(pCurl, CURLOPT_USERAGENT, "nivrel/1");
-    curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(pCurl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(pCurl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(pCurl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(pCurl, CURLOPT_XFERINFODATA, &transfer);
+    lib.pfnSetOpt(pCurl, CURLOPT_ACCEPT_ENCODING, "");
+    lib.pfnSetOpt(pCurl, CURLOPT_NOPROXY, kNoProxy);
+    lib.pfnSetOpt(pCurl, CURLOPT_USERAGENT, "nivrel/1");
+    lib.pfnSetOpt(pCurl, CURLOPT_WRITEFUNCTION, &OnBody);
+    lib.pfnSetOpt(pCurl, CURLOPT_WRITEDATA, &transfer);
+    lib.pfnSetOpt(pCurl, CURLOPT_NOPROGRESS, 0L);
+    lib.pfnSetOpt(pCurl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    lib.pfnSetOpt(pCurl, CURLOPT_XFERINFODATA, &transfer);
 
-    const CURLcode code = curl_easy_perform(pCurl);
+    const CURLcode code = lib.pfnPerform(pCurl);
     if (transfer.fShown)
         EndProgress();
     long iStatus = 0;
-    curl_easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &iStatus);
-    curl_easy_cleanup(pCurl);
+    lib.pfnGetInfo(pCurl, CURLINFO_RESPONSE_CODE, &iStatus);
+    lib.pfnCleanup(pCurl);
     const bool fClosed = ::close(fd) == 0;
 
     result.iStatus = static_cast<int32_t>(iStatus);
@@ -376,7 +428,7 @@ SvxHTTPResult FetchHTTP(CvxURL& url, const SvxHTTPLimits& limits)
     else
     {
         result.iError = ErrorForCode(code);
-        result.strReason = szError[0] != '\0' ? std::string(szError) : std::string(curl_easy_strerror(code));
+        result.strReason = szError[0] != '\0' ? std::string(szError) : std::string(lib.pfnStrError(code));
     }
     return result;
 }

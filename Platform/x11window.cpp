@@ -63,6 +63,13 @@ struct SvxChannel
     unsigned long Place(uint8_t b) const { return (static_cast<unsigned long>(b) >> (8 - cBits)) << iShift; }
 };
 
+// The buttons held, as the window's events report them: bit 0 the left, bit 1 the right, bit 2 the middle.
+uint32_t ButtonsOfState(unsigned int uState)
+{
+    return (uState & Button1Mask ? 1u : 0u) | (uState & Button3Mask ? 2u : 0u) |
+           (uState & Button2Mask ? 4u : 0u);
+}
+
 } // namespace
 
 struct CvxX11Connection::SvxState
@@ -317,22 +324,17 @@ CvxX11ViewWindow::SvxImage* CvxX11ViewWindow::ImageOfSize(int32_t cWidth, int32_
     return m_pImage.get();
 }
 
-void CvxX11ViewWindow::Present(const CvxDirectDrawSurface& surface, const SvxRect& rcSource,
-                               const SvxRect& rcScreen)
+template <typename TFill>
+void CvxX11ViewWindow::PutRows(int32_t xClient, int32_t yClient, int32_t cWidth, int32_t cHeight, TFill fill)
 {
     if (m_fGone)
         return;
     const SvxRect rcClient = ClientRect();
-    const SvxPoint ptOrigin = ClientToScreen(SvxPoint{});
-    const int32_t xClient = rcScreen.left - ptOrigin.x;
-    const int32_t yClient = rcScreen.top - ptOrigin.y;
-    const int32_t cWidth = std::min(rcSource.Width(), rcScreen.Width());
-    const int32_t cHeight = std::min(rcSource.Height(), rcScreen.Height());
-    // The part of the source inside the surface whose place lies inside the client area.
-    const int32_t xFirst = std::max({0, -xClient, -rcSource.left});
-    const int32_t yFirst = std::max({0, -yClient, -rcSource.top});
-    const int32_t xEnd = std::min({cWidth, rcClient.Width() - xClient, surface.Width() - rcSource.left});
-    const int32_t yEnd = std::min({cHeight, rcClient.Height() - yClient, surface.Height() - rcSource.top});
+    // The part of the picture whose place lies inside the client area.
+    const int32_t xFirst = std::max(0, -xClient);
+    const int32_t yFirst = std::max(0, -yClient);
+    const int32_t xEnd = std::min(cWidth, rcClient.Width() - xClient);
+    const int32_t yEnd = std::min(cHeight, rcClient.Height() - yClient);
     if (xEnd <= xFirst || yEnd <= yFirst)
         return;
     SvxImage* pImage = ImageOfSize(xEnd - xFirst, yEnd - yFirst);
@@ -341,15 +343,12 @@ void CvxX11ViewWindow::Present(const CvxDirectDrawSurface& surface, const SvxRec
     XImage& image = *pImage->pImage;
     const Visual& visual = *m_connection.m_pState->pVisual;
     const SvxChannel red(visual.red_mask), green(visual.green_mask), blue(visual.blue_mask);
-    SvxPaletteEntry aPalette[kPaletteSize];
-    Display().GetSystemPaletteEntries(0, kPaletteSize, aPalette);
     const bool fDirect32 = image.bits_per_pixel == 32 && image.byte_order == LSBFirst &&
                            std::endian::native == std::endian::little;
     std::vector<SvxRGBA8> aRow(size_t(xEnd - xFirst));
     for (int32_t y = 0; y < image.height; ++y)
     {
-        surface.ReadColours(rcSource.left + xFirst, rcSource.top + yFirst + y, image.width, aPalette,
-                            aRow.data());
+        fill(xFirst, yFirst + y, image.width, aRow.data());
         char* pRow = image.data + size_t(y) * size_t(image.bytes_per_line);
         for (int32_t x = 0; x < image.width; ++x)
         {
@@ -374,6 +373,139 @@ void CvxX11ViewWindow::Present(const CvxDirectDrawSurface& surface, const SvxRec
                   unsigned(image.width), unsigned(image.height));
     // The next present writes the same memory: the server must be done with it.
     XSync(pDisplay, False);
+}
+
+void CvxX11ViewWindow::Present(const CvxDirectDrawSurface& surface, const SvxRect& rcSource,
+                               const SvxRect& rcScreen)
+{
+    if (m_fGone)
+        return;
+    const SvxPoint ptOrigin = ClientToScreen(SvxPoint{});
+    // The source rectangle, cut to the surface.
+    const int32_t xSkip = std::max(0, -rcSource.left);
+    const int32_t ySkip = std::max(0, -rcSource.top);
+    const int32_t cWidth = std::min({rcSource.Width(), rcScreen.Width(), surface.Width() - rcSource.left});
+    const int32_t cHeight = std::min({rcSource.Height(), rcScreen.Height(), surface.Height() - rcSource.top});
+    SvxPaletteEntry aPalette[kPaletteSize];
+    Display().GetSystemPaletteEntries(0, kPaletteSize, aPalette);
+    PutRows(rcScreen.left - ptOrigin.x + xSkip, rcScreen.top - ptOrigin.y + ySkip, cWidth - xSkip,
+            cHeight - ySkip,
+            [&](int32_t x, int32_t y, int32_t cPixels, SvxRGBA8* pRow) {
+                surface.ReadColours(rcSource.left + xSkip + x, rcSource.top + ySkip + y, cPixels, aPalette,
+                                    pRow);
+            });
+}
+
+void CvxX11ViewWindow::PresentRGB(const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight, int32_t x, int32_t y)
+{
+    if (pbRGB == nullptr || cWidth <= 0 || cHeight <= 0)
+        return;
+    PutRows(x, y, cWidth, cHeight,
+            [&](int32_t xFrom, int32_t yRow, int32_t cPixels, SvxRGBA8* pRow)
+            {
+                const uint8_t* pb = pbRGB + (size_t(yRow) * size_t(cWidth) + size_t(xFrom)) * 3;
+                for (int32_t i = 0; i < cPixels; ++i, pb += 3)
+                    pRow[i] = SvxRGBA8{pb[0], pb[1], pb[2], 255};
+            });
+}
+
+void CvxX11ViewWindow::FillBlack(const SvxRect& rc)
+{
+    if (m_fGone || rc.right <= rc.left || rc.bottom <= rc.top)
+        return;
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    GC gc = static_cast<GC>(m_pGC);
+    XSetForeground(pDisplay, gc, BlackPixel(pDisplay, DefaultScreen(pDisplay)));
+    XFillRectangle(pDisplay, m_uWindow, gc, rc.left, rc.top, unsigned(rc.Width()), unsigned(rc.Height()));
+    XFlush(pDisplay);
+}
+
+void CvxX11ViewWindow::SetTitle(const char* pszTitle)
+{
+    if (m_fGone)
+        return;
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    XStoreName(pDisplay, m_uWindow, pszTitle != nullptr ? pszTitle : "");
+    XFlush(pDisplay);
+}
+
+void CvxX11ViewWindow::MoveResize(int32_t x, int32_t y, int32_t cWidth, int32_t cHeight)
+{
+    if (m_fGone || cWidth < 1 || cHeight < 1 || cWidth > 16384 || cHeight > 16384)
+        return;
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    XMoveResizeWindow(pDisplay, m_uWindow, x, y, unsigned(cWidth), unsigned(cHeight));
+    XFlush(pDisplay);
+}
+
+void CvxX11ViewWindow::SetDecorated(bool fDecorated)
+{
+    if (m_fGone)
+        return;
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    // The window managers' common hint: flags (2: decorations given), functions, decorations, input mode,
+    // status.
+    const Atom atomHints = XInternAtom(pDisplay, "_MOTIF_WM_HINTS", False);
+    long alHints[5] = {2, 0, fDecorated ? 1 : 0, 0, 0};
+    XChangeProperty(pDisplay, m_uWindow, atomHints, atomHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(alHints), 5);
+    XFlush(pDisplay);
+}
+
+void CvxX11ViewWindow::SetMaximised(bool fMaximised)
+{
+    if (m_fGone)
+        return;
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_uWindow;
+    event.xclient.message_type = XInternAtom(pDisplay, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = fMaximised ? 1 : 0; // add or remove
+    event.xclient.data.l[1] = long(XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = long(XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;
+    XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(pDisplay);
+}
+
+void CvxX11ViewWindow::Iconify()
+{
+    if (m_fGone)
+        return;
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    XIconifyWindow(pDisplay, m_uWindow, DefaultScreen(pDisplay));
+    XFlush(pDisplay);
+}
+
+void CvxX11ViewWindow::Reparent(unsigned long uParent)
+{
+    if (m_fGone || uParent == 0)
+        return;
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    XReparentWindow(pDisplay, m_uWindow, uParent, 0, 0);
+    XSync(pDisplay, False);
+}
+
+bool CvxX11ViewWindow::PointerInside() const
+{
+    if (m_fGone)
+        return false;
+    ::Display* pDisplay = m_connection.m_pState->pDisplay;
+    Window root = 0, child = 0;
+    int xRoot = 0, yRoot = 0, x = 0, y = 0;
+    unsigned int uMask = 0;
+    if (XQueryPointer(pDisplay, m_uWindow, &root, &child, &xRoot, &yRoot, &x, &y, &uMask) == False)
+        return false;
+    const SvxRect rc = ClientRect();
+    return x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+}
+
+int CvxX11ViewWindow::ConnectionDescriptor() const
+{
+    return ConnectionNumber(m_connection.m_pState->pDisplay);
 }
 
 bool CvxX11ViewWindow::PumpEvents(int32_t iMilliseconds, CvxX11WindowEvents& events)
@@ -430,11 +562,10 @@ bool CvxX11ViewWindow::PumpEvents(int32_t iMilliseconds, CvxX11WindowEvents& eve
         case ButtonPress:
         case ButtonRelease:
             events.OnMouse(int32_t(event.xbutton.button), event.type == ButtonPress, event.xbutton.x,
-                           event.xbutton.y, (event.xbutton.state & Button1Mask) != 0 ? 1u : 0u);
+                           event.xbutton.y, ButtonsOfState(event.xbutton.state));
             break;
         case MotionNotify:
-            events.OnMouse(0, false, event.xmotion.x, event.xmotion.y,
-                           (event.xmotion.state & Button1Mask) != 0 ? 1u : 0u);
+            events.OnMouse(0, false, event.xmotion.x, event.xmotion.y, ButtonsOfState(event.xmotion.state));
             break;
         case ClientMessage:
             if (event.xclient.format == 32 &&

@@ -29,8 +29,8 @@ public:
     virtual void OnKey(uint32_t uKeySym) = 0;
     // The key went up again.
     virtual void OnKeyUp(uint32_t uKeySym) { (void)uKeySym; }
-    // A mouse button went down or up, or the mouse moved (button 0) with the buttons in uButtons (bit 0 the
-    // left one); client coordinates.
+    // A mouse button went down or up, or the mouse moved (button 0) with the buttons held before it in
+    // uButtons (bit 0 the left one, bit 1 the right, bit 2 the middle); client coordinates.
     virtual void OnMouse(int32_t iButton, bool fDown, int32_t x, int32_t y, uint32_t uButtons) = 0;
     // The window manager asked the window to close, or the window was destroyed under us.
     virtual void OnClose() = 0;
@@ -89,7 +89,29 @@ public:
     bool fSharedMemory() const;
     unsigned long XWindow() const noexcept;
 
+    // Shows RGB triples (rows of cWidth, top to bottom) at the client point, clipped to the client area.
+    void PresentRGB(const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight, int32_t x, int32_t y);
+    // Fills the client rectangle with black.
+    void FillBlack(const SvxRect& rc);
+    void SetTitle(const char* pszTitle);
+    // Moves and sizes the window (the parent's coordinates).
+    void MoveResize(int32_t x, int32_t y, int32_t cWidth, int32_t cHeight);
+    // Asks the window manager for its frame and title bar, or for none.
+    void SetDecorated(bool fDecorated);
+    // Asks the window manager to maximise the window (or to take the maximised state back), or to iconify it.
+    void SetMaximised(bool fMaximised);
+    void Iconify();
+    // Makes the window a child of another X window, at its origin.
+    void Reparent(unsigned long uParent);
+    // Whether the pointer is inside the client area now.
+    bool PointerInside() const;
+    // The connection's descriptor, for waiting on it together with other input.
+    int ConnectionDescriptor() const;
+
 private:
+    // The image of the part of a picture that lands in the client area: rows converted by fill.
+    template <typename TFill>
+    void PutRows(int32_t xClient, int32_t yClient, int32_t cWidth, int32_t cHeight, TFill fill);
     CvxX11ViewWindow(CvxX11Connection& connection, CvxDisplay& display, bool fTryShm);
     struct SvxImage;
     // The image of the size, shared or plain; null when none can be had.

@@ -2,7 +2,8 @@
 # Read speed and peak memory of `nivrel check` on two kinds of generated VRML97 worlds (one file of a few
 # large IndexedFaceSets; many small CAD-like files), beside Coin's SoDB::readAll on the same files when
 # libcoin-dev is installed. One process per file, as a user runs them; the times are processor time (user and
-# system) of the processes, so that other work on a shared machine does not blur them. Not run by CI.
+# system) of the processes, so that other work on a shared machine does not blur them; last, the start-up
+# of each (a world of one Group). Not run by CI.
 #   bench/vrmlread.sh [BUILD-FOLDER [SMALL-COUNT]]     (defaults: build, 1000)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -67,3 +68,13 @@ report() {
 
 files=1 report large "$work/large.wrl"
 files=$count report small "$work"/small/*.wrl
+
+# Start-up: a world of one Group, read 20 times; the processor time of one read.
+printf '#VRML V2.0 utf8\nGroup { }\n' >"$work/one.wrl"
+startup() {
+    set -- $(sub=$2 run "$1" $(for i in $(seq 20); do echo "$work/one.wrl"; done))
+    echo "scale=1; 1000 * $1 / 20" | bc
+}
+printf 'start  one Group: nivrel check %s ms' "$(startup "$nivrel" check)"
+[ -n "$coin" ] && printf ', coin readAll %s ms' "$(startup "$coin" "")"
+printf '\n'

@@ -82,15 +82,15 @@ function(nivrel_add_programs targets_var prefix folder output_folder)
 endfunction()
 
 # nivrel_add_tests(<prefix> [DIR <folder>] [LIBS <lib>...] [DEPENDS <target>...] [DEFINITIONS <def>...]
-#                  [INCLUDES <folder>...])
+#                  [INCLUDES <folder>...] [ENVIRONMENT <VAR=value>...])
 #
 # Every <folder>/*.cpp (default: tests/) becomes one GoogleTest program <prefix>_<file stem> in build/tests,
 # linked with LIBS and the test-support library (tests/support); DEPENDS are built before it (the programs
-# and modules it runs or loads), DEFINITIONS and INCLUDES are its own. Its tests are listed for CTest when
+# and modules it runs or loads), DEFINITIONS and INCLUDES are its own, ENVIRONMENT is set for its tests. Its tests are listed for CTest when
 # CTest runs, so that a sanitizer build is not run at build time; each carries the label <prefix>, and the
 # threading programs also the threading label.
 function(nivrel_add_tests prefix)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR" "LIBS;DEPENDS;DEFINITIONS;INCLUDES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR" "LIBS;DEPENDS;DEFINITIONS;INCLUDES;ENVIRONMENT")
   if(NOT arg_DIR)
     set(arg_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
@@ -103,8 +103,12 @@ function(nivrel_add_tests prefix)
       add_dependencies(${target} ${arg_DEPENDS})
     endif()
     # Listing a program's tests under a sanitizer takes longer than CTest's default of 5 seconds allows.
+    set(environment)
+    if(arg_ENVIRONMENT)
+      set(environment ENVIRONMENT "${arg_ENVIRONMENT}")
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES LABELS ${prefix})
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES LABELS ${prefix} ${environment})
     string(REPLACE "${prefix}_" "" stem ${target})
     if(stem MATCHES "thread|stress")
       nivrel_label_threading_tests(${target} ${prefix})

@@ -4,12 +4,15 @@
 // library's messages are kept from standard error.
 #include "rasterdecoders.h"
 
+#include "Platform/systemlibrary.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <tiffio.h>
@@ -19,6 +22,66 @@ namespace Quillomere
 
 namespace
 {
+
+// libtiff is opened the first time a TIFF picture is decoded, not linked: linked, it and the compression
+// libraries it needs were loaded and bound at every start of every program that loads the image readers. Its
+// soname is "libtiff.so.6" from the release that brought the open options used here; it is never closed.
+constexpr const char* kLibraryName = "libtiff.so.6";
+
+struct SvxTiffLibrary
+{
+    decltype(&TIFFSetErrorHandler) pfnSetErrorHandler = nullptr;
+    decltype(&TIFFSetWarningHandler) pfnSetWarningHandler = nullptr;
+    decltype(&TIFFClose) pfnClose = nullptr;
+    decltype(&TIFFOpenOptionsFree) pfnOpenOptionsFree = nullptr;
+    decltype(&TIFFGetFieldDefaulted) pfnGetFieldDefaulted = nullptr;
+    decltype(&TIFFGetField) pfnGetField = nullptr;
+    decltype(&TIFFReadScanline) pfnReadScanline = nullptr;
+    decltype(&TIFFScanlineSize64) pfnScanlineSize64 = nullptr;
+    decltype(&TIFFRGBAImageOK) pfnRGBAImageOK = nullptr;
+    decltype(&TIFFReadRGBAImageOriented) pfnReadRGBAImageOriented = nullptr;
+    decltype(&TIFFIsTiled) pfnIsTiled = nullptr;
+    decltype(&TIFFOpenOptionsAlloc) pfnOpenOptionsAlloc = nullptr;
+    decltype(&TIFFOpenOptionsSetErrorHandlerExtR) pfnOpenOptionsSetErrorHandlerExtR = nullptr;
+    decltype(&TIFFOpenOptionsSetWarningHandlerExtR) pfnOpenOptionsSetWarningHandlerExtR = nullptr;
+    decltype(&TIFFOpenOptionsSetMaxSingleMemAlloc) pfnOpenOptionsSetMaxSingleMemAlloc = nullptr;
+    decltype(&TIFFClientOpenExt) pfnClientOpenExt = nullptr;
+    bool fLoaded = false;
+};
+
+// The library's entries, found once for the process; fLoaded is false when the library or one of them is
+// missing, and no TIFF picture can then be read.
+const SvxTiffLibrary& Tiff()
+{
+    static const SvxTiffLibrary tiff = []
+    {
+        SvxTiffLibrary lib;
+        std::string strWhy;
+        void* pLibrary = OpenSystemLibrary(kLibraryName, strWhy);
+        lib.fLoaded = pLibrary != nullptr &&
+                      FindSystemEntry(pLibrary, "TIFFSetErrorHandler", lib.pfnSetErrorHandler) &&
+                      FindSystemEntry(pLibrary, "TIFFSetWarningHandler", lib.pfnSetWarningHandler) &&
+                      FindSystemEntry(pLibrary, "TIFFClose", lib.pfnClose) &&
+                      FindSystemEntry(pLibrary, "TIFFOpenOptionsFree", lib.pfnOpenOptionsFree) &&
+                      FindSystemEntry(pLibrary, "TIFFGetFieldDefaulted", lib.pfnGetFieldDefaulted) &&
+                      FindSystemEntry(pLibrary, "TIFFGetField", lib.pfnGetField) &&
+                      FindSystemEntry(pLibrary, "TIFFReadScanline", lib.pfnReadScanline) &&
+                      FindSystemEntry(pLibrary, "TIFFScanlineSize64", lib.pfnScanlineSize64) &&
+                      FindSystemEntry(pLibrary, "TIFFRGBAImageOK", lib.pfnRGBAImageOK) &&
+                      FindSystemEntry(pLibrary, "TIFFReadRGBAImageOriented", lib.pfnReadRGBAImageOriented) &&
+                      FindSystemEntry(pLibrary, "TIFFIsTiled", lib.pfnIsTiled) &&
+                      FindSystemEntry(pLibrary, "TIFFOpenOptionsAlloc", lib.pfnOpenOptionsAlloc) &&
+                      FindSystemEntry(pLibrary, "TIFFOpenOptionsSetErrorHandlerExtR",
+                                      lib.pfnOpenOptionsSetErrorHandlerExtR) &&
+                      FindSystemEntry(pLibrary, "TIFFOpenOptionsSetWarningHandlerExtR",
+                                      lib.pfnOpenOptionsSetWarningHandlerExtR) &&
+                      FindSystemEntry(pLibrary, "TIFFOpenOptionsSetMaxSingleMemAlloc",
+                                      lib.pfnOpenOptionsSetMaxSingleMemAlloc) &&
+                      FindSystemEntry(pLibrary, "TIFFClientOpenExt", lib.pfnClientOpenExt);
+        return lib;
+    }();
+    return tiff;
+}
 
 struct SvxTiffSource
 {
@@ -91,18 +154,18 @@ void SilenceGlobalHandlers()
     std::call_once(once,
                    []
                    {
-                       TIFFSetErrorHandler(nullptr);
-                       TIFFSetWarningHandler(nullptr);
+                       Tiff().pfnSetErrorHandler(nullptr);
+                       Tiff().pfnSetWarningHandler(nullptr);
                    });
 }
 
 struct SvxTiffCloser
 {
-    void operator()(TIFF* p) const noexcept { TIFFClose(p); }
+    void operator()(TIFF* p) const noexcept { Tiff().pfnClose(p); }
 };
 struct SvxOptionsFree
 {
-    void operator()(TIFFOpenOptions* p) const noexcept { TIFFOpenOptionsFree(p); }
+    void operator()(TIFFOpenOptions* p) const noexcept { Tiff().pfnOpenOptionsFree(p); }
 };
 
 // Colour values divided by their alpha again (libtiff's RGBA reader premultiplies, and files may store
@@ -155,7 +218,7 @@ bool ReadIndexed(TIFF* tif, const SvxTiffLayout& l, SvxPicture& picture, const S
         uint16_t* pRed = nullptr;
         uint16_t* pGreen = nullptr;
         uint16_t* pBlue = nullptr;
-        if (TIFFGetField(tif, TIFFTAG_COLORMAP, &pRed, &pGreen, &pBlue) != 1)
+        if (Tiff().pfnGetField(tif, TIFFTAG_COLORMAP, &pRed, &pGreen, &pBlue) != 1)
             return false;
         // Old writers stored 8-bit values in the 16-bit colour map. 16-bit values keep their high byte, as in
         // libtiff's own RGBA reader, so a palette picture looks the same whichever way it is read.
@@ -175,12 +238,12 @@ bool ReadIndexed(TIFF* tif, const SvxTiffLayout& l, SvxPicture& picture, const S
         if (l.iPhotometric == PHOTOMETRIC_MINISWHITE)
             std::reverse(picture.palette.begin(), picture.palette.begin() + cLevels);
     }
-    std::vector<uint8_t> line(size_t(TIFFScanlineSize64(tif)));
+    std::vector<uint8_t> line(size_t(Tiff().pfnScanlineSize64(tif)));
     if (line.size() < (size_t(l.w) * l.cBits + 7) / 8)
         return false;
     for (uint32_t y = 0; y < l.h; ++y)
     {
-        if (TIFFReadScanline(tif, line.data(), y, 0) < 0)
+        if (Tiff().pfnReadScanline(tif, line.data(), y, 0) < 0)
             return false;
         UnpackIndices(line.data(), l.cBits, int32_t(l.w), picture.RowFromTop(int32_t(y)));
     }
@@ -192,14 +255,14 @@ bool ReadContiguous(TIFF* tif, const SvxTiffLayout& l, SvxPicture& picture, cons
 {
     if (!picture.Allocate(int32_t(l.w), int32_t(l.h), evxPixelRGBA32, limits))
         return false;
-    std::vector<uint8_t> line(size_t(TIFFScanlineSize64(tif)));
+    std::vector<uint8_t> line(size_t(Tiff().pfnScanlineSize64(tif)));
     if (line.size() < size_t(l.w) * l.cSamples)
         return false;
     const bool fGrey = l.iPhotometric == PHOTOMETRIC_MINISBLACK;
     const bool fAlpha = l.HasAlpha();
     for (uint32_t y = 0; y < l.h; ++y)
     {
-        if (TIFFReadScanline(tif, line.data(), y, 0) < 0)
+        if (Tiff().pfnReadScanline(tif, line.data(), y, 0) < 0)
             return false;
         const uint8_t* s = line.data();
         uint8_t* d = picture.RowFromTop(int32_t(y));
@@ -220,13 +283,13 @@ bool ReadContiguous(TIFF* tif, const SvxTiffLayout& l, SvxPicture& picture, cons
 bool ReadRGBA(TIFF* tif, const SvxTiffLayout& l, SvxPicture& picture, const SvxDecodeLimits& limits)
 {
     char szMessage[1024];
-    if (TIFFRGBAImageOK(tif, szMessage) != 1)
+    if (Tiff().pfnRGBAImageOK(tif, szMessage) != 1)
         return false;
     if (!picture.Allocate(int32_t(l.w), int32_t(l.h), evxPixelRGBA32, limits))
         return false;
     std::vector<uint32_t> raster;
     raster.resize(size_t(l.w) * l.h);
-    if (TIFFReadRGBAImageOriented(tif, l.w, l.h, raster.data(), ORIENTATION_BOTLEFT, 0) != 1)
+    if (Tiff().pfnReadRGBAImageOriented(tif, l.w, l.h, raster.data(), ORIENTATION_BOTLEFT, 0) != 1)
         return false;
     uint8_t* d = picture.pixels.data();
     for (const uint32_t v : raster)
@@ -244,21 +307,23 @@ bool ReadRGBA(TIFF* tif, const SvxTiffLayout& l, SvxPicture& picture, const SvxD
 EvxDecodeResult Decode(TIFF* tif, SvxPicture& picture, const SvxDecodeLimits& limits)
 {
     SvxTiffLayout l;
-    if (TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.w) != 1 || TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.h) != 1)
+    if (Tiff().pfnGetField(tif, TIFFTAG_IMAGEWIDTH, &l.w) != 1 ||
+        Tiff().pfnGetField(tif, TIFFTAG_IMAGELENGTH, &l.h) != 1)
         return evxDecodeConversionFailed;
     if (EvxDecodeResult r = CheckSize(l.w, l.h, limits); r != evxDecodeOK)
         return r;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.cSamples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.cBits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.iPlanar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &l.iOrientation);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &l.iSampleFormat);
-    if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l.iPhotometric) != 1)
+    Tiff().pfnGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.cSamples);
+    Tiff().pfnGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.cBits);
+    Tiff().pfnGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.iPlanar);
+    Tiff().pfnGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &l.iOrientation);
+    Tiff().pfnGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &l.iSampleFormat);
+    if (Tiff().pfnGetField(tif, TIFFTAG_PHOTOMETRIC, &l.iPhotometric) != 1)
         l.iPhotometric = l.cSamples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     uint16_t* pExtraKinds = nullptr;
-    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &l.cExtra, &pExtraKinds) == 1 && l.cExtra > 0 && pExtraKinds)
+    if (Tiff().pfnGetField(tif, TIFFTAG_EXTRASAMPLES, &l.cExtra, &pExtraKinds) == 1 && l.cExtra > 0 &&
+        pExtraKinds)
         l.iExtraKind = pExtraKinds[0];
-    l.fTiled = TIFFIsTiled(tif) != 0;
+    l.fTiled = Tiff().pfnIsTiled(tif) != 0;
 
     const bool fPlainStrips = !l.fTiled && l.iOrientation == ORIENTATION_TOPLEFT &&
                               l.iSampleFormat == SAMPLEFORMAT_UINT &&
@@ -292,18 +357,20 @@ EvxDecodeResult TiffDecode(std::span<const uint8_t> data, SvxPicture& picture, c
         !((data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0) ||
           (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43))))
         return evxDecodeInvalid;
+    if (!Tiff().fLoaded)
+        return evxDecodeConversionFailed;
     SilenceGlobalHandlers();
 
-    std::unique_ptr<TIFFOpenOptions, SvxOptionsFree> options(TIFFOpenOptionsAlloc());
+    std::unique_ptr<TIFFOpenOptions, SvxOptionsFree> options(Tiff().pfnOpenOptionsAlloc());
     if (!options)
         return evxDecodeConversionFailed;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), OnMessage, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), OnMessage, nullptr);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(limits.cMaxPixels) * 4 + 65536);
+    Tiff().pfnOpenOptionsSetErrorHandlerExtR(options.get(), OnMessage, nullptr);
+    Tiff().pfnOpenOptionsSetWarningHandlerExtR(options.get(), OnMessage, nullptr);
+    Tiff().pfnOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(limits.cMaxPixels) * 4 + 65536);
 
     SvxTiffSource source{data, 0};
     // Without "m" in the mode libtiff maps the block through OnMap instead of copying it in pieces.
-    std::unique_ptr<TIFF, SvxTiffCloser> tif(TIFFClientOpenExt(
+    std::unique_ptr<TIFF, SvxTiffCloser> tif(Tiff().pfnClientOpenExt(
         "picture", "r", &source, OnRead, OnWrite, OnSeek, OnClose, OnSize, OnMap, OnUnmap, options.get()));
     if (!tif)
         return evxDecodeConversionFailed;

@@ -311,13 +311,14 @@ TEST_F(CommandLine, WhatIsMissingIsSaidInOneLine)
                   "nivrel: text.wrl: warning: Font file \"DejaVuSerif.ttf\" not found (font folder \"" +
                   m_folder.File("nofonts") + "\"): text set in it shows nothing [10000]"});
 
-    m_folder.Write("script.wrl",
-                   "#VRML V2.0 utf8\nScript { url \"javascript: function initialize() { }\" }\n");
+    // ECMAScript runs; a language that no engine runs is said once.
+    m_folder.Write("script.wrl", "#VRML V2.0 utf8\nScript { url \"javascript: function initialize() { }\" }\n"
+                                 "Script { url \"Mover.class\" }\n");
     const SvxRun script = Run({"render", "script.wrl", "-o", "script.png", "--size", "16x16"});
     EXPECT_EQ(script.iStatus, 0);
     EXPECT_EQ(script.astrErrLines,
-              std::vector<std::string>{"nivrel: script.wrl: warning: Script not run: no script "
-                                       "engine takes application/x-javascript [10000]"});
+              std::vector<std::string>{"nivrel: script.wrl: warning: Script not run: no "
+                                       "script engine takes application/x-java [10000]"});
 }
 
 } // namespace

@@ -284,5 +284,47 @@ TEST_F(RenderVRML, TheBoundBackgroundIsDrawnInItsOwnColoursBeyondTheFarPlane)
     });
 }
 
+// Worlds whose behaviour is an ECMAScript Script node: the example switch, driven by a TimeSensor through the
+// script, shows the red box in the first half of its cycle and the blue sphere in the second; a script's
+// initialize, run once the view has bound the world, sends what it sets along its route.
+TEST_F(RenderVRML, ScriptNodesDriveTheWorldTheyRunIn)
+{
+    std::ofstream((m_folder / "initialize.wrl").string())
+        << "#VRML V2.0 utf8\nViewpoint { position 0 0 6 }\n"
+           "DEF S Switch { whichChoice -1 choice [ Shape { appearance Appearance { material Material {\n"
+           "  diffuseColor 0 1 0 } } geometry Box { size 3 3 3 } } ] }\n"
+           "DEF Starter Script { eventOut SFInt32 shown url \"javascript: function initialize() { shown = 0; "
+           "}\" }\n"
+           "ROUTE Starter.shown TO S.set_whichChoice\n";
+    const struct
+    {
+        std::string strWorld;
+        const char* pszTime;
+        std::vector<int> colour;
+    } aCases[] = {
+        {std::string(NIVREL_EXAMPLES_DIR) + "/switcher.wrl", "0.5", {1, 0, 0}},
+        {std::string(NIVREL_EXAMPLES_DIR) + "/switcher.wrl", "1.5", {0, 0, 1}},
+        {std::string(NIVREL_EXAMPLES_DIR) + "/switcher.wrl", "2.7", {1, 0, 0}},
+        {std::string(NIVREL_EXAMPLES_DIR) + "/switcher.wrl", "3.6", {0, 0, 1}},
+        {(m_folder / "initialize.wrl").string(), "0", {0, 1, 0}},
+    };
+    for (const auto& c : aCases)
+    {
+        const SvxRun run =
+            RunNivrelIn(m_folder.string(),
+                        {"render", c.strWorld, "-o", "scripted.png", "--size",
+                         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--time", c.pszTime},
+                        "MESA_SHADER_CACHE_DISABLE=true");
+        const std::string strWhere = c.strWorld + " at " + c.pszTime;
+        ASSERT_EQ(run.iStatus, 0) << strWhere << ": " << run.strErr;
+        const SvxPicture picture = ReadPicture((m_folder / "scripted.png").string());
+        ASSERT_EQ(picture.abPixels.size(), size_t(kWidth * kHeight * 3)) << strWhere;
+        // The middle of the picture is lit in the shown shape's colour alone.
+        const std::vector<int> p = PixelAt(picture, kWidth / 2, kHeight / 2);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(p[i] > 100, c.colour[i] != 0) << strWhere << ": " << Describe(p);
+    }
+}
+
 } // namespace
 } // namespace NivrelTesting

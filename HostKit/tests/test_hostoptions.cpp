@@ -117,7 +117,7 @@ TEST(HostMacros, DefaultsLieBesideTheProgramAndGivenValuesAreMadeAbsolute)
     EXPECT_EQ(defaults, (std::map<std::string, std::string>{
                             {"LibPath", "/opt/nivrel/lib"},
                             {"URL", "file:///home/u/work/"},
-                            {"VRMLProtos", "/opt/nivrel/lib/VRMLProtos.qws"},
+                            {"VRMLProtos", "/opt/nivrel/lib/VRMLProtos.qwb"},
                             {"FontPath", "/usr/share/fonts/truetype/dejavu"},
                             {"JavaClasspath", "/opt/nivrel/share/nivrel/java"},
                         }));
@@ -140,7 +140,7 @@ TEST(HostMacros, DefaultsLieBesideTheProgramAndGivenValuesAreMadeAbsolute)
     SvxHostOptions modules;
     modules.strLibPath = "/srv/mods";
     EXPECT_EQ(toMap(HostMacros(modules, "/opt/nivrel/bin", "/")).at("VRMLProtos"),
-              "/srv/mods/VRMLProtos.qws");
+              "/srv/mods/VRMLProtos.qwb");
 }
 
 TEST(HostFetch, LocalPathsAndFileURLsAreReadInPlace)

@@ -141,9 +141,9 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
             next.op >= evxFastStoreFrameDrop && next.op <= evxFastSubtractFromFrameDrop && next.iAdjust == 0)
         {
             SvxFastOp into = op;
-            into.op = evxFastStackBinaryInto + (kind - evxKnownIntAdd);
-            into.iTarget = next.b;
             into.c = next.op - evxFastStoreFrameDrop;
+            into.op = evxFastStackBinaryInto + 10 * into.c + (kind - evxKnownIntAdd);
+            into.iTarget = next.b;
             into.iNext = next.iNext;
             into.cSteps = op.cSteps + next.cSteps;
             op = into;
@@ -174,9 +174,11 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
             update.iAdjust != 0)
             continue;
         SvxFastOp into = binary;
-        into.op = evxFastBinaryFrameFrameInto + (binary.op - evxFastBinaryFrameFrame);
-        into.iTarget = update.b;
+        const int32_t iForm = (binary.op - evxFastBinaryFrameFrame) / 10;
         into.c = update.op - evxFastStoreFrameDrop;
+        into.op = evxFastBinaryFrameFrameInto + 30 * iForm + 10 * into.c +
+                  (binary.op - evxFastBinaryFrameFrame) % 10;
+        into.iTarget = update.b;
         into.iNext = update.iNext;
         into.cSteps = 1 + binary.cSteps + update.cSteps;
         op = into;
@@ -184,6 +186,31 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
     for (int32_t i = 0; i < cWords; ++i)
         if (piOwner[i] >= 0)
             FuseDoubleInto(i);
+    // An operator whose result is a local call's last argument, or what a return returns, and a frame
+    // variable returned: carried on into the call's or the return's record without a dispatch between.
+    for (int32_t i = 0; i < cWords; ++i)
+    {
+        SvxFastOp& op = m_aOps[static_cast<size_t>(i)];
+        if (piOwner[i] < 0)
+            continue;
+        const bool fLoad = op.op == evxFastAutoVarLoad || op.op == evxFastArgumentLoad;
+        const int32_t iNext = fLoad ? op.b : op.iNext;
+        if (iNext < 0 || iNext >= cWords)
+            continue;
+        const SvxFastOp& next = m_aOps[static_cast<size_t>(iNext)];
+        const EvxKnownNative kind = KnownKind(op);
+        if (op.op >= evxFastBinaryFrameFrame && op.op < evxFastBinaryTopConstant &&
+            next.op == evxFastCallLocal)
+            op.op = evxFastBinaryFrameFrameCall + (op.op - evxFastBinaryFrameFrame);
+        else if (kind >= evxKnownIntAdd && kind <= evxKnownIntXor && op.iAdjust == 0 && op.a == 8 &&
+                 next.op == evxFastReturn && next.a == 4)
+            op.op = evxFastStackBinaryReturn + (kind - evxKnownIntAdd);
+        else if (fLoad && next.op == evxFastReturn && next.a == 4)
+            op.op = evxFastFrameLoadReturn;
+        else
+            continue;
+        op.cSteps += next.cSteps;
+    }
     // A jump to a superinstruction carries it out itself, one step more, so that a loop's closing jump and
     // its test are one dispatch.
     for (int32_t i = 0; i < cWords; ++i)
@@ -452,8 +479,12 @@ void CvxFastCode::Fuse(int32_t iAt)
     const SvxFastOp* pJump = kind != evxKnownNone ? at(pOperator->iNext) : nullptr;
     if (pJump == nullptr || (pJump->op != evxFastJumpZero && pJump->op != evxFastJumpNotZero))
         return;
-    fused.op = evxFastJumpFrameFrame + 6 * iForm + (kind - evxKnownIntEqual);
-    fused.c = pJump->op == evxFastJumpNotZero ? 1 : 0;
+    // A "jz" jumps when the comparison fails: the inverse comparison jumps when it holds. (In the order of
+    // the known natives: equal, not equal, less, greater, less or equal, greater or equal.)
+    static constexpr int32_t kInverse[] = {1, 0, 5, 4, 3, 2};
+    const int32_t iComparison = kind - evxKnownIntEqual;
+    fused.op = evxFastJumpFrameFrame + 6 * iForm +
+               (pJump->op == evxFastJumpNotZero ? iComparison : kInverse[iComparison]);
     fused.iTarget = pJump->a;
     fused.iNext = pJump->iNext;
     fused.cSteps = cOperandSteps + 2;
@@ -494,16 +525,14 @@ void CvxFastCode::FuseDoubleInto(int32_t iAt)
     placeholder = into;
 }
 
-const void* const* CvxFastCode::Handlers(const void* const* apByOp) const
+void CvxFastCode::LinkHandlers(const void* const* apByOp) const
 {
     std::call_once(m_handlersMade,
                    [&]
                    {
-                       m_apHandlers.resize(m_aOps.size());
-                       for (size_t i = 0; i < m_aOps.size(); ++i)
-                           m_apHandlers[i] = apByOp[m_aOps[i].op];
+                       for (SvxFastOp& op : m_aOps)
+                           op.pHandler = apByOp[op.op];
                    });
-    return m_apHandlers.data();
 }
 
 bool CvxFastCode::IsCurrent() const noexcept

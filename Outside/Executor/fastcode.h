@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Quillomere
@@ -82,8 +83,8 @@ enum EvxFastOp : int32_t
     evxFastBinaryFrameConstant = evxFastBinaryFrameFrame + 10,
     evxFastBinaryTopConstant = evxFastBinaryFrameConstant + 10,
     // An int comparison (evxKnownIntEqual .. evxKnownIntGreaterEqual in order) of the same operands and the
-    // conditional jump on it: to iTarget when the comparison's truth equals c (1 for "jnz", 0 for "jz"),
-    // else to iNext.
+    // conditional jump on it: to iTarget when the comparison holds, else to iNext (a "jz" on a comparison
+    // is the jump on its inverse).
     evxFastJumpFrameFrame = evxFastBinaryTopConstant + 10,
     evxFastJumpFrameConstant = evxFastJumpFrameFrame + 6,
     evxFastJumpTopConstant = evxFastJumpFrameConstant + 6,
@@ -92,14 +93,15 @@ enum EvxFastOp : int32_t
     evxFastDoubleBinaryFrameFrame = evxFastJumpTopConstant + 6,
     // The placeholder of an unmade reference, an int operator over two frame variables or a frame variable
     // and a constant, and a store, add to or subtract from (c: 0, 1 or 2) of the variable at the frame
-    // offset iTarget with the drop of its result.
+    // offset iTarget with the drop of its result: ten operators for each c in turn, so that the handler
+    // knows its update without reading it.
     evxFastBinaryFrameFrameInto = evxFastDoubleBinaryFrameFrame + 4,
-    evxFastBinaryFrameConstantInto = evxFastBinaryFrameFrameInto + 10,
+    evxFastBinaryFrameConstantInto = evxFastBinaryFrameFrameInto + 30,
     // The placeholder of an unmade double reference (with its padding), a double operator over two frame
     // variables (a and b) or a double constant (a and b its low and high words), and a store, add to,
     // subtract from or multiply by (c: 0 to 3) of the double at the frame offset iTarget with the drop of
     // its result, when the run leaves the stack as it found it; iAdjust, the room its pushes need.
-    evxFastDoubleBinaryFrameFrameInto = evxFastBinaryFrameConstantInto + 10,
+    evxFastDoubleBinaryFrameFrameInto = evxFastBinaryFrameConstantInto + 30,
     evxFastDoubleConstantInto = evxFastDoubleBinaryFrameFrameInto + 4,
     // An increment or decrement of a frame variable (its placeholder, the step and the drop), a jump and
     // the comparison and conditional jump it goes to, over two frame variables or a frame variable and a
@@ -111,13 +113,26 @@ enum EvxFastOp : int32_t
     // b) pushed as one.
     evxFastPushWordFrameLoad = evxFastStepJumpFrameConstant + 6,
     // An int operator over the 8 bytes at the top and a store, add to or subtract from (c: 0, 1 or 2) of the
-    // frame variable at iTarget with its result, the placeholder below the operands taken with them.
+    // frame variable at iTarget with its result, the placeholder below the operands taken with them; ten
+    // operators for each c in turn.
     evxFastStackBinaryInto,
-    evxFastOpCount = evxFastStackBinaryInto + 10,
+    // Straight into a local call or a return, without a dispatch between: iNext is the call's or the
+    // return's own record, which the handler goes on with. An int operator over two frame variables or a
+    // frame variable and a constant whose result is the call's last argument; an int operator over the 8
+    // bytes at the top whose result is returned; a frame variable's int (a fused load, b its return)
+    // returned.
+    evxFastBinaryFrameFrameCall = evxFastStackBinaryInto + 30,
+    evxFastBinaryFrameConstantCall = evxFastBinaryFrameFrameCall + 10,
+    evxFastStackBinaryReturn = evxFastBinaryFrameConstantCall + 10,
+    evxFastFrameLoadReturn = evxFastStackBinaryReturn + 10,
+    evxFastOpCount,
 };
 
 struct SvxFastOp
 {
+    // The loop's handler for op, filled in once by the first thread to run the code (see LinkHandlers):
+    // dispatch then reads it from the record it reads anyway.
+    const void* pHandler = nullptr;
     int32_t op = evxFastHandOver;
     int32_t iAdjust = 0;
     // The next instruction's offset (the return point of a call).
@@ -147,16 +162,16 @@ public:
     // neither (null among them).
     int32_t Position(const SvxFastOp* pOp, int32_t iOtherwise) const noexcept
     {
-        for (const std::vector<SvxFastOp>* paOps : {&m_aOps, &m_aSingle})
+        for (const std::vector<SvxFastOp>* paOps : {&std::as_const(m_aOps), &m_aSingle})
             if (std::less_equal<>()(paOps->data(), pOp) && std::less<>()(pOp, paOps->data() + paOps->size()))
                 return static_cast<int32_t>(pOp - paOps->data());
         return iOtherwise;
     }
     // False once a native has been withdrawn or the opcode table changed since the decoding.
     bool IsCurrent() const noexcept;
-    // The loop's handler address for each record, from its table of them by op, made once (by the first of
-    // the threads that run the code): dispatch then loads the handler beside the record, not through it.
-    const void* const* Handlers(const void* const* apByOp) const;
+    // Each record's handler address, from the loop's table of them by op, filled in once (by the first of
+    // the threads that run the code).
+    void LinkHandlers(const void* const* apByOp) const;
 
 private:
     SvxFastOp Decode(const CvxHXLProgram& program, int32_t iAt) const;
@@ -168,10 +183,10 @@ private:
     // The double compound assignment of a frame variable that starts at iAt, as one.
     void FuseDoubleInto(int32_t iAt);
 
-    std::vector<SvxFastOp> m_aOps;
+    // Mutable for the handler addresses only, written once under m_handlersMade before any thread reads them.
+    mutable std::vector<SvxFastOp> m_aOps;
     std::vector<SvxFastOp> m_aSingle;
     mutable std::once_flag m_handlersMade;
-    mutable std::vector<const void*> m_apHandlers;
     uint64_t m_uGeneration;
 };
 

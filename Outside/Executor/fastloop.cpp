@@ -89,11 +89,18 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_INT_COMPARISONS(VX_LABEL, JumpTopConstant)
         &&DoubleAddFrameFrame, &&DoubleSubtractFrameFrame, &&DoubleMultiplyFrameFrame,
         &&DoubleDivideFrameFrame,
-        VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameInto) VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantInto)
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameIntoStore) VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameIntoAdd)
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameIntoSubtract)
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantIntoStore) VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantIntoAdd)
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantIntoSubtract)
         &&DoubleAddFrameFrameInto, &&DoubleSubtractFrameFrameInto, &&DoubleMultiplyFrameFrameInto,
         &&DoubleDivideFrameFrameInto, &&DoubleConstantInto,
         VX_INT_COMPARISONS(VX_LABEL, StepJumpFrameFrame) VX_INT_COMPARISONS(VX_LABEL, StepJumpFrameConstant)
-        &&PushWordFrameLoad, VX_INT_BINARIES(VX_LABEL, StackBinaryInto)
+        &&PushWordFrameLoad,
+        VX_INT_BINARIES(VX_LABEL, StackBinaryIntoStore) VX_INT_BINARIES(VX_LABEL, StackBinaryIntoAdd)
+        VX_INT_BINARIES(VX_LABEL, StackBinaryIntoSubtract)
+        VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameCall) VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantCall)
+        VX_INT_BINARIES(VX_LABEL, StackBinaryReturn) &&FrameLoadReturn
     };
     // clang-format on
     static_assert(std::size(kLabels) == evxFastOpCount, "a handler per fast op");
@@ -111,7 +118,6 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     std::shared_ptr<const CvxFastCode> pFast;
     const SvxFastOp* aOps = nullptr;
     const SvxFastOp* aSingle = nullptr;
-    const void* const* apHandlers = nullptr;
     const SvxFastOp* pOp = nullptr;
     uint32_t uFloor = 0;
     // The running frame's base (offset 0 of its variables) in the stack.
@@ -131,7 +137,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             pFast = pProgram->FastCode();                                                                    \
             aOps = pFast->Ops();                                                                             \
             aSingle = pFast->SingleOps();                                                                    \
-            apHandlers = pFast->Handlers(kLabels);                                                           \
+            pFast->LinkHandlers(kLabels);                                                                    \
         }                                                                                                    \
         uFloor = pFrame->uEvaluation;                                                                        \
         pBase = pStack + pFrame->uBase;                                                                      \
@@ -147,29 +153,33 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             Sweep(uTop);                                                                                     \
     } while (false)
 
+// Every step a record carries out is counted here, once: a handler runs with its steps taken, and gives
+// them back when it hands its instruction over or falls back to the single instruction.
 #define VX_DISPATCH()                                                                                        \
     do                                                                                                       \
     {                                                                                                        \
-        if (cStepsLeft-- == 0) [[unlikely]]                                                                  \
-            goto UserBreak;                                                                                  \
+        cStepsLeft -= aOps[pc].cSteps;                                                                       \
+        if (cStepsLeft < 0) [[unlikely]]                                                                     \
+            goto StepsShort;                                                                                 \
         pOp = aOps + pc;                                                                                     \
-        goto* apHandlers[pc];                                                                                \
+        goto * pOp->pHandler;                                                                                \
     } while (false)
 
-// The instruction at pc as decoded alone, for a superinstruction that cannot run as one.
+// The instruction at pc as decoded alone, for a superinstruction that cannot run as one: its steps given
+// back, the single instruction's taken (never more, as a superinstruction covers the one it starts with).
 #define VX_SINGLE()                                                                                          \
     do                                                                                                       \
     {                                                                                                        \
+        cStepsLeft += pOp->cSteps;                                                                           \
         pOp = aSingle + pc;                                                                                  \
+        cStepsLeft -= pOp->cSteps;                                                                           \
         goto* kLabels[pOp->op];                                                                              \
     } while (false)
 
-// A superinstruction's start: its steps must be left, and cRoom bytes above the top for what its
-// instructions would push.
+// A superinstruction's start: cRoom bytes above the top for what its instructions would push.
 #define VX_FUSED_STEPS(cRoom)                                                                                \
-    if (cStepsLeft < pOp->cSteps - 1 || static_cast<int64_t>(cStack - uTop) < (cRoom))                       \
-        VX_SINGLE();                                                                                         \
-    cStepsLeft -= pOp->cSteps - 1
+    if (static_cast<int64_t>(cStack - uTop) < (cRoom))                                                       \
+    VX_SINGLE()
 
 // The top moved by an adjustment, with room for cPush bytes after it; out of range goes to the plain loop.
 #define VX_ADJUSTED_TOP(uFrom, cPush)                                                                        \
@@ -354,15 +364,22 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #define VX_FRAME_X Load<int32_t>(pBase + pOp->a)
 #define VX_FRAME_Y Load<int32_t>(pBase + pOp->b)
 #define VX_CONSTANT_Y pOp->b
-#define VX_BINARY_PUSH(label, xValue, yValue, refuse, expr)                                                  \
+// then: on to the next record by dispatch (VX_THEN_DISPATCH) or straight into the local call whose record
+// is next (VX_THEN_CALL), the result its last argument.
+#define VX_BINARY_PUSH(label, xValue, yValue, refuse, expr, then)                                            \
     label:                                                                                                   \
     {                                                                                                        \
         VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, 8);                                               \
         Store<int32_t>(pStack + uTop, (expr));                                                               \
         uTop += 4;                                                                                           \
-        pc = pOp->iNext;                                                                                     \
-        VX_DISPATCH();                                                                                       \
+        then;                                                                                                \
     }
+#define VX_THEN_DISPATCH                                                                                     \
+    pc = pOp->iNext;                                                                                         \
+    VX_DISPATCH()
+#define VX_THEN_CALL                                                                                         \
+    pOp = aOps + pOp->iNext;                                                                                 \
+    goto CallLocal
 // The step of a loop's variable first, then its test.
 #define VX_STEP_JUMP_ON(label, xValue, yValue, expr)                                                         \
     label:                                                                                                   \
@@ -372,7 +389,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         Store(pStepped, Wrap(Load<uint32_t>(pStepped) + static_cast<uint32_t>(pOp->iStepBy)));               \
         const int32_t x = (xValue);                                                                          \
         const int32_t y = (yValue);                                                                          \
-        pc = (expr) == (pOp->c != 0) ? pOp->iTarget : pOp->iNext;                                            \
+        pc = (expr) ? pOp->iTarget : pOp->iNext;                                                             \
         VX_DISPATCH();                                                                                       \
     }
 #define VX_STEP_JUMP_FRAME_FRAME(form, name, refuse, expr)                                                   \
@@ -385,23 +402,26 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_FUSED_STEPS(cRoom);                                                                               \
         const int32_t x = (xValue);                                                                          \
         const int32_t y = (yValue);                                                                          \
-        pc = (expr) == (pOp->c != 0) ? pOp->iTarget : pOp->iNext;                                            \
+        pc = (expr) ? pOp->iTarget : pOp->iNext;                                                             \
         VX_DISPATCH();                                                                                       \
     }
-// The result into the frame variable at iTarget: stored (c 0), added (1) or subtracted (2).
-#define VX_BINARY_INTO(label, xValue, yValue, refuse, expr)                                                  \
+// The result into the frame variable at iTarget: stored, added or subtracted, as the form's name says.
+#define VX_BINARY_INTO(label, update, xValue, yValue, refuse, expr)                                          \
     label:                                                                                                   \
     {                                                                                                        \
-        VX_BINARY_INTO_BODY(xValue, yValue, refuse, expr, 12)                                                \
+        VX_BINARY_INTO_BODY(update, xValue, yValue, refuse, expr, 12)                                        \
     }
+#define VX_UPDATE_Store(uOld, uValue) (uValue)
+#define VX_UPDATE_Add(uOld, uValue) ((uOld) + (uValue))
+#define VX_UPDATE_Subtract(uOld, uValue) ((uOld) - (uValue))
 // cRoom: the room the single instructions' pushes need; 0 for the top's form, which pushes nothing and takes
 // its two operands and the placeholder below them off.
-#define VX_BINARY_INTO_BODY(xValue, yValue, refuse, expr, cRoom)                                             \
+#define VX_BINARY_INTO_BODY(update, xValue, yValue, refuse, expr, cRoom)                                     \
     VX_FUSED_OPERANDS(int32_t, xValue, yValue, refuse, cRoom);                                               \
-    const uint32_t uValue = static_cast<uint32_t>(expr);                                                     \
+    [[maybe_unused]] const uint32_t uValue = static_cast<uint32_t>(expr);                                    \
     unsigned char* const pInto = pBase + pOp->iTarget;                                                       \
-    const uint32_t uOld = Load<uint32_t>(pInto);                                                             \
-    Store(pInto, Wrap(pOp->c == 0 ? uValue : pOp->c == 1 ? uOld + uValue : uOld - uValue));                  \
+    [[maybe_unused]] const uint32_t uOld = Load<uint32_t>(pInto);                                            \
+    Store(pInto, Wrap(VX_UPDATE_##update(uOld, uValue)));                                                    \
     if ((cRoom) == 0)                                                                                        \
         uTop -= 12;                                                                                          \
     pc = pOp->iNext;                                                                                         \
@@ -425,39 +445,56 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #define VX_DOUBLE_FRAME_Y Load<double>(pBase + pOp->b)
 // The operands at the top, the placeholder below them.
 #define VX_STACK_BINARY_INTO(form, name, refuse, expr)                                                       \
-    form##name:                                                                                              \
+    StackBinaryInto##form##name:                                                                             \
     {                                                                                                        \
         if (uTop - uFloor < 12)                                                                              \
             VX_SINGLE();                                                                                     \
-        VX_BINARY_INTO_BODY(Load<int32_t>(pStack + uTop - 8), Load<int32_t>(pStack + uTop - 4), refuse,      \
-                            expr, 0)                                                                         \
+        VX_BINARY_INTO_BODY(form, Load<int32_t>(pStack + uTop - 8), Load<int32_t>(pStack + uTop - 4),        \
+                            refuse, expr, 0)                                                                 \
     }
 #define VX_BINARY_FRAME_FRAME_INTO(form, name, refuse, expr)                                                 \
-    VX_BINARY_INTO(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
+    VX_BINARY_INTO(BinaryFrameFrameInto##form##name, form, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
 #define VX_BINARY_FRAME_CONSTANT_INTO(form, name, refuse, expr)                                              \
-    VX_BINARY_INTO(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr)
+    VX_BINARY_INTO(BinaryFrameConstantInto##form##name, form, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr)
+
+// An operator whose result is pushed as a local call's last argument, and the call (the record at iNext)
+// made at once.
+#define VX_BINARY_FRAME_FRAME_CALL(form, name, refuse, expr)                                                 \
+    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr, VX_THEN_CALL)
+#define VX_BINARY_FRAME_CONSTANT_CALL(form, name, refuse, expr)                                              \
+    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr, VX_THEN_CALL)
+// An operator over the 8 bytes at the top, and the return (the record at iNext) of its result.
+#define VX_THEN_RETURN                                                                                       \
+    pOp = aOps + pOp->iNext;                                                                                 \
+    goto Return
+#define VX_STACK_BINARY_RETURN(form, name, refuse, expr)                                                     \
+    VX_TOP_BINARY(form##name, 8, Load<int32_t>(pStack + uTop - 4), refuse, expr, 0, VX_THEN_RETURN)
 #define VX_BINARY_FRAME_FRAME(form, name, refuse, expr)                                                      \
-    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr)
+    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_FRAME_Y, refuse, expr, VX_THEN_DISPATCH)
 #define VX_BINARY_FRAME_CONSTANT(form, name, refuse, expr)                                                   \
-    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr)
+    VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr, VX_THEN_DISPATCH)
 #define VX_JUMP_FRAME_FRAME(form, name, refuse, expr) VX_JUMP_ON(form##name, 8, VX_FRAME_X, VX_FRAME_Y, expr)
 #define VX_JUMP_FRAME_CONSTANT(form, name, refuse, expr)                                                     \
     VX_JUMP_ON(form##name, 8, VX_FRAME_X, VX_CONSTANT_Y, expr)
 // The top's forms: the operator replaces it, the jump takes it off.
-#define VX_BINARY_TOP_CONSTANT(form, name, refuse, expr)                                                     \
-    form##name:                                                                                              \
+// An operator over the cTaken bytes at the top (x the first word, y as given), its result where they began;
+// cRoom, the room the single instructions' pushes need.
+#define VX_TOP_BINARY(label, cTaken, yValue, refuse, expr, cRoom, then)                                      \
+    label:                                                                                                   \
     {                                                                                                        \
-        if (uTop - uFloor < 4)                                                                               \
+        if (uTop - uFloor < (cTaken))                                                                        \
             VX_SINGLE();                                                                                     \
-        const int32_t x = Load<int32_t>(pStack + uTop - 4);                                                  \
-        const int32_t y = pOp->b;                                                                            \
+        const int32_t x = Load<int32_t>(pStack + uTop - (cTaken));                                           \
+        const int32_t y = (yValue);                                                                          \
         if (refuse)                                                                                          \
             VX_SINGLE();                                                                                     \
-        VX_FUSED_STEPS(4);                                                                                   \
-        Store<int32_t>(pStack + uTop - 4, (expr));                                                           \
-        pc = pOp->iNext;                                                                                     \
-        VX_DISPATCH();                                                                                       \
+        VX_FUSED_STEPS(cRoom);                                                                               \
+        Store<int32_t>(pStack + uTop - (cTaken), (expr));                                                    \
+        uTop -= (cTaken)-4;                                                                                  \
+        then;                                                                                                \
     }
+#define VX_BINARY_TOP_CONSTANT(form, name, refuse, expr)                                                     \
+    VX_TOP_BINARY(form##name, 4, pOp->b, refuse, expr, 4, VX_THEN_DISPATCH)
 #define VX_JUMP_TOP_CONSTANT(form, name, refuse, expr)                                                       \
     form##name:                                                                                              \
     {                                                                                                        \
@@ -467,7 +504,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         uTop -= 4;                                                                                           \
         const int32_t x = Load<int32_t>(pStack + uTop);                                                      \
         const int32_t y = pOp->b;                                                                            \
-        pc = (expr) == (pOp->c != 0) ? pOp->iTarget : pOp->iNext;                                            \
+        pc = (expr) ? pOp->iTarget : pOp->iNext;                                                             \
         VX_DISPATCH();                                                                                       \
     }
 
@@ -490,7 +527,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 
     HandOver:
         // The plain loop counts the instruction's step itself.
-        ++cStepsLeft;
+        cStepsLeft += pOp->cSteps;
+    HandOverTaken:
         m_iPC = pc;
         SetStackTop(uTop);
         // Through copies: what the loop passes by reference would be kept in memory instead of registers.
@@ -501,6 +539,19 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         uTop = StackTop();
         VX_RELOAD();
         VX_DISPATCH();
+
+    StepsShort:
+        // Fewer steps are left than the record carries out: none (a user break), or enough for its first
+        // instruction alone; the reference of a fused load with its one step goes to the plain loop. A
+        // user break is reported at the instruction that ran last, as the plain loop reports it.
+        cStepsLeft += aOps[pc].cSteps;
+        if (cStepsLeft == 0)
+            goto UserBreak;
+        pOp = aSingle + pc;
+        if (pOp->cSteps > cStepsLeft)
+            goto HandOverTaken;
+        cStepsLeft -= pOp->cSteps;
+        goto* kLabels[pOp->op];
 
     UserBreak:
         // Through a copy, like a hand-over's, so that the count stays in a register.
@@ -573,17 +624,12 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_DISPATCH();
     }
     // The reference and the load as one: the value comes straight from the frame, the reference is never
-    // made. Without a step left for the load, or room for the reference, the reference instruction runs
-    // alone.
+    // made.
     ArgumentLoad:
-        if (cStepsLeft == 0 || cStack - uTop < 4)
-            goto Argument;
-        goto FrameLoad;
     AutoVarLoad:
-        if (cStepsLeft == 0 || cStack - uTop < 4)
-            goto AutoVar;
-    FrameLoad:
-        --cStepsLeft;
+        // Without room for the reference, the reference alone fails in the plain loop.
+        if (cStack - uTop < 4)
+            goto HandOver;
         Store(pStack + uTop, Load<int32_t>(pBase + pOp->a));
         uTop += 4;
         pc = pOp->b;
@@ -602,12 +648,16 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         {
             const auto uEvaluation = static_cast<uint32_t>(uNewBase + static_cast<uint64_t>(pOp->c));
             // The padding, the linkage bytes and the variables, zeroed inline: a frame's are few, and at
-            // least the 20 linkage bytes, so 8 bytes at a time and a last store that ends at the end. (The
-            // empty asm keeps the loop a loop: as a library call it would cost more than the frame.)
+            // least the 20 linkage bytes, so the first 16 at once, 8 bytes at a time after them while more
+            // than 8 are left, and a last store that ends at the end; a frame without variables needs no
+            // loop. (The empty asm keeps the loop a loop: as a library call it would cost more than the
+            // frame.)
             unsigned char* const pZero = pStack + uTop;
             const uint32_t cZero = uEvaluation - uTop;
-            static_assert(HXLLimits::kLinkageBytes >= 8, "a frame zeroes at least 8 bytes");
-            for (uint32_t u = 0; u + 8 < cZero; u += 8)
+            static_assert(HXLLimits::kLinkageBytes >= 16, "a frame zeroes at least 16 bytes");
+            Store<uint64_t>(pZero, 0);
+            Store<uint64_t>(pZero + 8, 0);
+            for (uint32_t u = 16; u + 8 < cZero; u += 8)
             {
                 Store<uint64_t>(pZero + u, 0);
                 asm("" : "+r"(u));
@@ -752,14 +802,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         if (cStack - uTop < 4)
             goto HandOver;
-        if (cStepsLeft == 0)
-        {
-            VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a, static_cast<uint32_t>(pOp->c));
-            pc = pOp->iNext;
-            VX_DISPATCH();
-        }
         VX_ADJUSTED_TOP(uTop, 8);
-        --cStepsLeft;
         Store(pStack + uAdjusted, Load<double>(pBase + pOp->a));
         uTop = uAdjusted + 8;
         pc = pOp->b;
@@ -818,11 +861,28 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         pc = pOp->iNext;
         VX_DISPATCH();
     }
-        VX_INT_BINARIES(VX_STACK_BINARY_INTO, StackBinaryInto)
+        VX_INT_BINARIES(VX_STACK_BINARY_INTO, Store)
+        VX_INT_BINARIES(VX_STACK_BINARY_INTO, Add)
+        VX_INT_BINARIES(VX_STACK_BINARY_INTO, Subtract)
         VX_INT_COMPARISONS(VX_STEP_JUMP_FRAME_FRAME, StepJumpFrameFrame)
         VX_INT_COMPARISONS(VX_STEP_JUMP_FRAME_CONSTANT, StepJumpFrameConstant)
-        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, BinaryFrameFrameInto)
-        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_INTO, BinaryFrameConstantInto)
+        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, Store)
+        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, Add)
+        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_INTO, Subtract)
+        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_INTO, Store)
+        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_INTO, Add)
+        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_INTO, Subtract)
+        VX_INT_BINARIES(VX_BINARY_FRAME_FRAME_CALL, BinaryFrameFrameCall)
+        VX_INT_BINARIES(VX_BINARY_FRAME_CONSTANT_CALL, BinaryFrameConstantCall)
+        VX_INT_BINARIES(VX_STACK_BINARY_RETURN, StackBinaryReturn)
+    FrameLoadReturn:
+        // A fused load and the return (the record at b) of the int it pushed.
+        if (cStack - uTop < 4)
+            VX_SINGLE();
+        Store(pStack + uTop, Load<int32_t>(pBase + pOp->a));
+        uTop += 4;
+        pOp = aOps + pOp->b;
+        goto Return;
     }
     catch (const XvxExecutorRunTime& x)
     {
@@ -879,6 +939,16 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_DOUBLE_FRAME_Y
 #undef VX_BINARY_FRAME_FRAME_INTO
 #undef VX_BINARY_FRAME_CONSTANT_INTO
+#undef VX_UPDATE_Store
+#undef VX_UPDATE_Add
+#undef VX_UPDATE_Subtract
+#undef VX_THEN_DISPATCH
+#undef VX_THEN_CALL
+#undef VX_BINARY_FRAME_FRAME_CALL
+#undef VX_BINARY_FRAME_CONSTANT_CALL
+#undef VX_STACK_BINARY_RETURN
+#undef VX_THEN_RETURN
+#undef VX_TOP_BINARY
 #undef VX_DOUBLE_FRAME_FRAME
 }
 

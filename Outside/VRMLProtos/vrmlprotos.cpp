@@ -25,7 +25,7 @@ namespace
 
 using namespace Quillomere;
 
-constexpr const char* kUsage = "usage: vrmlprotos [--libpath DIR] [-v] OUT.qws";
+constexpr const char* kUsage = "usage: vrmlprotos [--libpath DIR] [-v] OUT.qwb";
 
 // The modules the prototypes' descriptions come from, as the file's "Modules" section names them.
 struct SvxProtoModule

@@ -18,6 +18,10 @@ namespace Quillomere
 inline constexpr int32_t kDispIdUnknown = -1;
 // The dispid of the one named argument of a property put.
 inline constexpr int32_t kDispIdPropertyPut = -3;
+// GetNextMember gives a dispid at or below this one (each its own, so that the walk can go on after it) for a
+// member known only by name until it is first used: the host then asks GetIDsOfNames (an object that binds
+// such members on demand, as a Script node's fields).
+inline constexpr int32_t kDispIdByName = -1000;
 // Members that no description lists (an object's own fields, elements by index) are numbered from here.
 inline constexpr int32_t kDispIdFirstDynamic = 100;
 

@@ -22,6 +22,7 @@ enum EvxDispResult : uint32_t
     evxDispParamNotFound = 0x80020004,
     evxDispTypeMismatch = 0x80020005,
     evxDispUnknownName = 0x80020006,
+    evxDispNoNamedArgs = 0x80020007,
     evxDispBadVarType = 0x80020008,
     evxDispException = 0x80020009,
     evxDispOverflow = 0x8002000A,

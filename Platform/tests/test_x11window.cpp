@@ -201,6 +201,11 @@ TEST_F(X11Window, EventsReachTheReceiver)
     EXPECT_TRUE(PumpUntil(*pWindow, log, "mouse 1 down 30,40 0"));
     Quillomere::Test::SendMotion(m_pObserver, window, 50, 41, Button1Mask);
     EXPECT_TRUE(PumpUntil(*pWindow, log, "mouse 0 up 50,41 1"));
+    // The right and middle buttons held are reported beside the left one.
+    Quillomere::Test::SendMotion(m_pObserver, window, 51, 42, Button3Mask);
+    EXPECT_TRUE(PumpUntil(*pWindow, log, "mouse 0 up 51,42 2"));
+    Quillomere::Test::SendMotion(m_pObserver, window, 52, 43, Button1Mask | Button2Mask | Button3Mask);
+    EXPECT_TRUE(PumpUntil(*pWindow, log, "mouse 0 up 52,43 7"));
     Quillomere::Test::SendClose(m_pObserver, window);
     EXPECT_TRUE(PumpUntil(*pWindow, log, "close"));
 }

@@ -2,6 +2,7 @@
 // releases into clicks, double clicks and repeats.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 
@@ -18,6 +19,8 @@ public:
     virtual int16_t Modifiers() = 0;
     // The button word (bit 0 the first button) and the position.
     virtual int16_t ReadPointer(int16_t& x, int16_t& y) = 0;
+    // The letter printed on a key, for hot keys typed with alternate; 0 when it has none.
+    virtual char KeyLetter(int16_t) { return 0; }
 };
 
 // Input set by hand: the pointer as it stands and a queue of keys.
@@ -30,6 +33,8 @@ public:
     };
     std::deque<Key> keys;
     int16_t x = 0, y = 0, iButtons = 0, iModifiers = 0;
+    std::array<char, 256> acKeyLetters{};
+    char KeyLetter(int16_t iKeyCode) override { return acKeyLetters[static_cast<uint8_t>(iKeyCode)]; }
     bool KeyWaiting() override { return !keys.empty(); }
     void FetchKey(int16_t& iCharacter, int16_t& iKeyCode, int16_t& iMods) override
     {

@@ -43,6 +43,11 @@ int32_t DialogSystem::DeliverFocusEvent(DialogEvent& e)
         }
         return (e.uKind == 8 || e.uKind == 32) && (e.iButtons & 1) ? 3 : 1;
     }
+    if (e.uKind == 8 && (e.iCharacter & 1) && (f & 0x10000))
+    {
+        MoveDialog(iFocusDialog, e);
+        return 2;
+    }
     pEntry->uFlags &= ~0xFF0000u;
     ItemMessage msg;
     if (!BuildItemMessage(msg, iFocusDialog, iFocusItem, ItemCode::kInput, 32))
@@ -66,7 +71,9 @@ bool DialogSystem::ActivateItem(int32_t iDialog, int32_t iItem, int32_t& iAnswer
         pEntry->states[iItem].item == kNoRecord)
         return false;
     uint32_t item = pEntry->states[iItem].item;
-    bool bModal = !(pEntry->uFlags & kNonModal);
+    if (OpenDialogOfItem(iDialog, item))
+        return false;
+    bool bModal = pEntry->uFlags & kModal;
     iAnswer = GetItemField(*pEntry->pBlock, item, 8);
     if (!bModal && (static_cast<uint32_t>(iAnswer) >> 24) != 0x58)
     {
@@ -82,10 +89,61 @@ bool DialogSystem::ActivateItem(int32_t iDialog, int32_t iItem, int32_t& iAnswer
     return !pFocus || ((pFocus->uFlags & kNonModal) && !(pFocus->uFlags & kCaretHeld));
 }
 
+void DialogSystem::LinkChildDialog(int32_t iParent, int32_t iDialog)
+{
+    OpenDialog* pParent = Entry(iParent);
+    OpenDialog* pChild = Entry(iDialog);
+    if (!pParent || !pChild || Entry(pParent->iChild))
+        return;
+    pParent->iChild = static_cast<int16_t>(iDialog);
+    pChild->iParent = static_cast<int16_t>(iParent);
+    // The parent's entry keeps the item the focus goes back to.
+    if (iFocusDialog == iParent)
+        pParent->iFocusItem = iFocusItem;
+}
+
+bool DialogSystem::OpenDialogOfItem(int32_t iDialog, uint32_t item)
+{
+    OpenDialog* pEntry = Entry(iDialog);
+    uint32_t f = static_cast<uint32_t>(GetItemField(*pEntry->pBlock, item, 5));
+    bool bChild = f & 0x8000000u, bReplace = f & 0x2u;
+    if (bChild == bReplace)
+        return false;
+    const char* pszName = GetItemString(*pEntry->pBlock, item, 8);
+    ItemRef ref = pszName ? FindDialogByName(pszName) : ItemRef{};
+    if (!ref)
+        return false;
+    for (const OpenDialog& entry : open)
+        if (entry.pBlock == ref.pBlock && entry.dialog == ref.item)
+            return false;
+    DataArea data = pEntry->data;
+    if (bReplace && !CloseDialogue(iDialog))
+        return true;
+    if (int32_t d = OpenNamedRecord(ref, pszName, bChild ? iDialog : iFocusDialog, data))
+        SetFocusChain(d, NextTabItem(d, 0, 1), bChild ? 3 : 2);
+    return true;
+}
+
+int32_t DialogSystem::OpenNamedRecord(const ItemRef& ref, const std::string& strName, int32_t iParent,
+                                      DataArea data)
+{
+    strTrace += "Opening dialogue " + strName + "\n";
+    int32_t d = OpenDialogRecord(*ref.pBlock, ref.item, data);
+    if (!d)
+    {
+        strTrace += "Failed to open new dialogue\n";
+        return 0;
+    }
+    LinkChildDialog(iParent, d);
+    DrawDialog(d);
+    return d;
+}
+
 int32_t DialogSystem::OpenDialogue(const char* pszName)
 {
     std::string strName = pszName ? pszName : "";
     bool bNew = !strName.empty();
+    RedrawPassDialogs();
     for (int32_t d = 1; bNew && d <= static_cast<int32_t>(open.size()); ++d)
     {
         const char* psz = GetItemString(*open[d - 1].pBlock, open[d - 1].dialog, 9);
@@ -110,21 +168,9 @@ int32_t DialogSystem::OpenDialogue(const char* pszName)
                 return kAnswerCancel;
             bChild = true;
         }
-        int32_t iParent = bChild ? iFocusDialog : 0;
-        strTrace += "Opening dialogue " + strName + "\n";
-        int32_t d = OpenDialogRecord(*ref.pBlock, ref.item, currentData);
+        int32_t d = OpenNamedRecord(ref, strName, bChild ? iFocusDialog : 0, currentData);
         if (!d)
-        {
-            strTrace += "Failed to open new dialogue\n";
             return kAnswerCancel;
-        }
-        if (OpenDialog* pParent = Entry(iParent))
-        {
-            pParent->iChild = static_cast<int16_t>(d);
-            pParent->iFocusItem = iFocusItem;
-            Entry(d)->iParent = static_cast<int16_t>(iParent);
-        }
-        DrawDialog(d);
         int32_t t = NextTabItem(d, 0, 1);
         if (Entry(d)->uFlags & kModal)
             SetFocus(d, t);
@@ -132,7 +178,10 @@ int32_t DialogSystem::OpenDialogue(const char* pszName)
             SetFocusChain(d, t, 2);
     }
     if (!bInFrame)
+    {
+        RestoreFloatingDialogs();
         return -1;
+    }
 
     int32_t iAnswer = -1;
     DialogEvent e;
@@ -141,8 +190,12 @@ int32_t DialogSystem::OpenDialogue(const char* pszName)
     {
         if (!bDeliverAgain)
         {
+            RedrawPassDialogs();
+            BlinkCaret();
             bKeyTaken = bKeyHandedBack = false;
             e = PollDialogEvent();
+            uLastEventKey = static_cast<uint8_t>(e.iKeyCode);
+            iLastEventButtons = e.iButtons;
         }
         bDeliverAgain = false;
         bool bEnded = false;
@@ -224,6 +277,7 @@ int32_t DialogSystem::OpenDialogue(const char* pszName)
     }
     xNextDialog = yNextDialog = -1;
     abKeyState.fill(0);
+    RestoreFloatingDialogs();
     return iAnswer;
 }
 

@@ -5,9 +5,11 @@
 
 #include "Dialogs/dialoginput.h"
 #include "Dialogs/resource.h"
+#include "Dialogs/textcaret.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ namespace Quillomere
 
 class ShellServices;
 class Clock;
+class ObjectViewRenderer;
 
 // Where the dialogs draw: rectangles in a palette index with a run code (6 plain, 7 alternative fill) and
 // strings in fixed-width cells of a font.
@@ -58,6 +61,9 @@ struct ItemRegion
     uint16_t uMask = 0;
 };
 
+struct LineEditState;
+struct TextAreaState;
+
 struct ItemState
 {
     uint32_t item = kNoRecord;
@@ -69,6 +75,10 @@ struct ItemState
     int32_t iDataOffset = 0;
     std::vector<uint8_t> priv; // the item type's private state; empty until allocated
     bool bPrivate = false;
+    // The one-line editor of a text field, when the item has one.
+    std::shared_ptr<LineEditState> pLineEdit;
+    // The text-area engine of a text area.
+    std::shared_ptr<TextAreaState> pTextArea;
 };
 
 namespace DialogFlag
@@ -116,6 +126,9 @@ struct OpenDialog
     bool bHasBackground = false;
     std::vector<uint8_t> liftedImage;
     bool bLifted = false;
+    // A floating dialog (flags 0x1 and 0x10) whose background was put back for the frame to draw the view:
+    // its pixels are off the screen until the next pass saves the new view under it and draws it again.
+    bool bFloatingOff = false;
 };
 
 inline constexpr int32_t kMaxOpenDialogs = 6;
@@ -159,6 +172,23 @@ private:
     uint32_t m_cAfterScript = 0;
 };
 
+// The names that object- and shape-number fields show: those of the world's objects (kind 0) and of the
+// shapes (kind 1).
+class DialogNameSource
+{
+public:
+    struct Named
+    {
+        int32_t iNumber = 0;
+        std::string strName;
+    };
+    virtual ~DialogNameSource() = default;
+    // The name of number n, null when it has none (no such entry, or one left unnamed).
+    virtual const char* NameOf(int32_t iKind, int32_t n) = 0;
+    // Every named entry in block order; false when the block is missing.
+    virtual bool Names(int32_t iKind, std::vector<Named>& names) = 0;
+};
+
 class DialogSystem
 {
 public:
@@ -171,6 +201,9 @@ public:
     DialogSurface* pSurface = nullptr;
     ShellServices* pShell = nullptr;
     AlertPresenter* pAlerts = nullptr;
+    DialogNameSource* pNames = nullptr;
+    // What draws the objects of object views (none: they show only their frames).
+    ObjectViewRenderer* pObjectViews = nullptr;
     // The dialog colour table behind system colours 256 + n.
     std::array<uint8_t, 64> abSystemColours{};
     // Sprite blocks: system images are -n, user images n.
@@ -198,6 +231,9 @@ public:
                              const char** ppsz = nullptr) const;
     int32_t GetItemField(const ResourceBlock& block, uint32_t item, int32_t n) const;
     const char* GetItemString(const ResourceBlock& block, uint32_t item, int32_t n) const;
+    // A string field that may be written: its bytes and how many of them it may use, the NUL included (its
+    // own bytes in the record, or up to the end of the bound data area; 0 and null for anything else).
+    int32_t ItemStringRoom(ResourceBlock& block, uint32_t item, int32_t n, char*& psz) const;
     double GetItemFieldFloat(const ResourceBlock& block, uint32_t item, int32_t n) const;
     int16_t SetItemField(ResourceBlock& block, uint32_t item, int32_t n, int32_t iValue);
     int16_t SetItemFieldFloat(ResourceBlock& block, uint32_t item, int32_t n, float rValue);
@@ -272,6 +308,36 @@ public:
     // Moves a dialog to the top of the stack, on the screen and in the table, renumbering every link, the
     // focus, the caret owner and the previous pointer target: the new index (0 when not open).
     int32_t BringDialogToTop(int32_t iDialog);
+    // Closing by name, all of them, and the focus dialog's chain.
+    // Offers "~" and the name to the shell, then closes the open dialog with that record: 1 closed, 0 none
+    // open or refused.
+    int16_t CloseDialogueByName(const char* pszName);
+    // From the last to the first: the number that were open, -1 as soon as one refuses (those closed stay
+    // closed).
+    int32_t CloseAllDialogs();
+    // When a dialog has the focus and the background can take it, closes that dialog's chain and forgets the
+    // next dialog position.
+    void CloseFocusDialogChain();
+    // Drags a dialog by its root rectangle from the press of an event: an outline follows the pointer while
+    // the first button is held, Escape puts it back; released elsewhere, the dialog moves there. True when
+    // it moved.
+    bool MoveDialog(int32_t iDialog, const DialogEvent& press);
+    // The passes of the loop: dialogs flagged 0x4 are drawn again on every pass (a floating one, 0x10, saves
+    // the view under it anew first); before the loop hands back to the frame, floating dialogs put their
+    // backgrounds back, top-down, so that the frame can draw the view.
+    void RedrawPassDialogs();
+    void RestoreFloatingDialogs();
+    // The dialog settings record of the configuration (record type 24): its data hold the dialog colour table
+    // at byte 34 and the seven timing values at bytes 75 to 87. What lies beyond a short record keeps its
+    // value.
+    void ApplyDialogSettings(const uint8_t* pb, uint32_t cb);
+    // The engine clipboard: a block of the text and its NUL with 15 more bytes, kind 5 for text.
+    std::vector<uint8_t> clipboard;
+    int32_t iClipboardKind = 0;
+    // Replaces the clipboard by n bytes of text: 1, or 0 when it cannot be held.
+    int16_t SetClipboardText(const char* pb, int32_t n);
+    // The clipboard's text when it holds text, else null.
+    const char* ClipboardText() const;
     // Sends an input event to an item of an open dialog; the handler's result. Transient dialog flags are
     // cleared first.
     int32_t SendInput(int32_t iDialog, int32_t iItem, DialogEvent& event);
@@ -312,6 +378,20 @@ public:
     int32_t iCaretColumn = -1;
     void TakeTextCaret();
     void ReleaseTextCaret();
+    // A key the current item does not take goes back to the dialog loop's key routing.
+    void ReturnKeyToSystem(const DialogEvent& event);
+    TextCaret caret;
+    // The caret's look: kind 1 the character ch, kind 0 the system image for the font; ink and paper.
+    void SetCaretAppearance(uint8_t uKind, uint8_t ch, int16_t iColourA, int16_t iColourB, int16_t font);
+    // Places the caret relative to its owner's top-left corner; a caret without an open owner is an
+    // internal error.
+    void SetCaretPosition(int16_t x, int16_t y);
+    // The previous shown state.
+    int16_t HideCaret();
+    int16_t ShowCaret();
+    // On for its on time, off for its off time, on the engine's clock.
+    void BlinkCaret();
+    void DrawCaretPhase();
     // The children of the current item in link order, null after the last (or outside an open dialog).
     uint32_t FirstChildItem();
     uint32_t NextChildItem();
@@ -372,6 +452,9 @@ public:
     bool bInFrame = true;
     // The shell's messages, pumped once a pass; false ends the loop as a cancel.
     std::function<bool()> pumpMessages;
+    // The key code and the held buttons of the last event the loop polled.
+    uint8_t uLastEventKey = 0;
+    int16_t iLastEventButtons = 0;
     // The time a pass with nothing new waits on the clock before polling again.
     uint32_t uIdleMs = 10;
     // The next OpenDialogue opens its dialog as a child of the focus dialog.
@@ -398,6 +481,15 @@ private:
     bool m_bOpenNextAsChild = false;
     // Activates an item of an open dialog: opens the dialog it names, or answers; true when the loop ends.
     bool ActivateItem(int32_t iDialog, int32_t iItem, int32_t& iAnswer);
+    // Links a newly opened dialog below a parent that has no child yet, remembering the parent's focus item
+    // when the parent holds the focus.
+    void LinkChildDialog(int32_t iParent, int32_t iDialog);
+    // Opens a dialog record found by name below a parent (0: top-level) and draws it: its index, 0 when it
+    // did not open; with the traces of both.
+    int32_t OpenNamedRecord(const ItemRef& ref, const std::string& strName, int32_t iParent, DataArea data);
+    // Opens a dialog named by an activated item (flag 0x8000000 as its child, 0x2 in its place): true when
+    // the item asked for it, whether or not it opened.
+    bool OpenDialogOfItem(int32_t iDialog, uint32_t item);
     PointerRecord m_pointer, m_press, m_lastClick;
     struct RepeatRecord
     {

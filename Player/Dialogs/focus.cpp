@@ -152,6 +152,7 @@ int16_t DialogSystem::FocusChildDialog()
 
 void DialogSystem::TakeTextCaret()
 {
+    HideCaret();
     if (iCaretDialog != 0 || iCaretItem != 0)
         RaiseFatalInternalError("Cursor not released");
     iCaretDialog = iContextDialog;
@@ -163,9 +164,19 @@ void DialogSystem::ReleaseTextCaret()
     if (iContextDialog != iCaretDialog || iContextItem != iCaretItem ||
         (iCaretDialog == 0 && iCaretItem == 0))
         RaiseFatalInternalError("Cursor not owned");
+    HideCaret();
     iCaretDialog = 0;
     iCaretItem = 0;
     iCaretColumn = -1;
+}
+
+void DialogSystem::ReturnKeyToSystem(const DialogEvent& e)
+{
+    returnedKeys.push_back(e.iCharacter);
+    if (bKeyTaken)
+        bKeyHandedBack = true;
+    else
+        strTrace += "SYSTEM ERROR:No key event to be returned to system\n";
 }
 
 uint32_t DialogSystem::ChildWalkItem(int32_t n)
@@ -283,7 +294,7 @@ int16_t DialogSystem::RouteFocusEvent(DialogEvent& e)
 
 namespace
 {
-char UpperCase(int32_t c)
+char UpperCase(uint8_t c)
 {
     return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
@@ -348,18 +359,34 @@ int16_t DialogSystem::RouteKeyEvent(DialogEvent& e)
         }
     }
     pFocus = Entry(iFocusDialog);
-    if (pFocus && e.iCharacter > 0 && !(e.iModifiers & kAlternate))
+    bool bAlternate = e.iModifiers & kAlternate;
+    // The hot-key letter: the typed character without alternate, or the key's own letter for a key without
+    // a character held with alternate.
+    char letter = 0;
+    if (e.iCharacter > 0 && !bAlternate)
+        letter = UpperCase(static_cast<uint8_t>(e.iCharacter));
+    else if (e.iCharacter == 0 && bAlternate && pInput)
+        letter = UpperCase(static_cast<uint8_t>(pInput->KeyLetter(e.iKeyCode)));
+    auto hotKeyItem = [this, letter](int32_t d, bool bAnyItem) -> int32_t
     {
-        // Local hot keys: the item's hot-key byte against the typed letter; without alternate only items
-        // that ask for plain letters (state flag bit 0) take it.
-        char letter = UpperCase(e.iCharacter);
-        strTrace += std::string("Scanning for hot key '") + letter + "'\n";
-        for (int32_t i = 0; i < static_cast<int32_t>(pFocus->states.size()); ++i)
+        const OpenDialog* p = Entry(d);
+        for (int32_t i = 0; p && i < static_cast<int32_t>(p->states.size()); ++i)
         {
-            const ItemState& state = pFocus->states[i];
-            if (state.item == kNoRecord || !(state.uFlags & 1) || !pFocus->pBlock->RecordFits(state.item) ||
-                UpperCase(*pFocus->pBlock->At(state.item + 16)) != letter || !ItemSelectable(iFocusDialog, i))
-                continue;
+            const ItemState& state = p->states[i];
+            if (state.item != kNoRecord && (bAnyItem || (state.uFlags & 1)) &&
+                p->pBlock->RecordFits(state.item) && UpperCase(*p->pBlock->At(state.item + 16)) == letter &&
+                ItemSelectable(d, i))
+                return i;
+        }
+        return -1;
+    };
+    if (pFocus && letter)
+    {
+        // Local hot keys: without alternate only items that ask for plain letters (state flag bit 0) take
+        // them.
+        strTrace += std::string("Scanning for hot key '") + letter + "'\n";
+        if (int32_t i = hotKeyItem(iFocusDialog, bAlternate); i >= 0)
+        {
             bKeyHandedBack = false;
             if (SetFocus(iFocusDialog, i))
             {
@@ -369,6 +396,25 @@ int16_t DialogSystem::RouteKeyEvent(DialogEvent& e)
             return 1;
         }
         strTrace += "Local HotKey not found\n";
+    }
+    if (!(pFocus && (pFocus->uFlags & 0x4000000)) && e.iCharacter == 0 && e.iKeyCode != 0 && bAlternate &&
+        letter)
+    {
+        // Global hot keys: the other top-level dialogs of the current group, in table order.
+        for (int32_t d = 1; d <= static_cast<int32_t>(open.size()); ++d)
+        {
+            if (d == iFocusDialog || open[d - 1].iParent != 0 || !DialogInGroup(d))
+                continue;
+            int32_t i = hotKeyItem(d, true);
+            if (i < 0)
+                continue;
+            if (!SetFocusChain(d, i, 1))
+                return 0;
+            e.iCharacter = -1;
+            bDeliverAgain = true;
+            return 1;
+        }
+        strTrace += "Global HotKey not found\n";
     }
     // Left to the engine: a non-modal dialog without a text entry lets the key's state through to the poll.
     if (pFocus && (pFocus->uFlags & 0x1) && !(pFocus->uFlags & 0x2000000))

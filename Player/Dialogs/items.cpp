@@ -1,5 +1,9 @@
 // The handlers of the dialog roots, frames, push and toggle buttons, switch panels and page tabs.
 #include "Dialogs/drawing.h"
+#include "Dialogs/editfields.h"
+#include "Dialogs/listitems.h"
+#include "Dialogs/objectview.h"
+#include "Dialogs/textarea.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,11 +42,7 @@ bool FirstButton(const DialogEvent& e)
 
 void ReturnKeyToSystem(DialogSystem& s, const DialogEvent& e)
 {
-    s.returnedKeys.push_back(e.iCharacter);
-    if (s.bKeyTaken)
-        s.bKeyHandedBack = true;
-    else
-        s.strTrace += "SYSTEM ERROR:No key event to be returned to system\n";
+    s.ReturnKeyToSystem(e);
 }
 
 // The double-press filter of buttons with flag 0x80000: true when the event is to be dropped. Its record
@@ -538,6 +538,10 @@ void InstallBasicItemHandlers(DialogSystem& s)
     s.handlers[7] = ToggleButtonItem;
     s.handlers[26] = SwitchPanelItem;
     s.handlers[27] = PageTabItem;
+    InstallEditFieldHandlers(s);
+    InstallListItemHandlers(s);
+    InstallTextAreaHandler(s);
+    InstallObjectViewHandler(s);
 }
 
 } // namespace Quillomere

@@ -438,6 +438,9 @@ int16_t DialogSystem::CloseDialogue(int32_t iDialog)
             SendItemMessage(msg);
     }
     // What lay under the dialog comes back, and the dialogs above it that overlap it are put back over it.
+    // A floating dialog off the screen leaves the view the frame drew where it was.
+    if (OpenDialog* pClosing = Entry(iDialog); pClosing->bFloatingOff)
+        pClosing->bHasBackground = false;
     std::vector<int32_t> lifted;
     LiftDialog(iDialog, lifted);
     lifted.erase(std::remove(lifted.begin(), lifted.end(), iDialog), lifted.end());

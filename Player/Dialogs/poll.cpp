@@ -111,6 +111,25 @@ void DialogSystem::HitTest(PointerRecord& p)
     }
 }
 
+void DialogSystem::ApplyDialogSettings(const uint8_t* pb, uint32_t cb)
+{
+    constexpr uint32_t kColours = 34, kTiming = 75;
+    if (!pb)
+        return;
+    // The colour table runs up to the timing values.
+    for (uint32_t i = 0; i < kTiming - kColours && kColours + i < cb && i < abSystemColours.size(); ++i)
+        abSystemColours[i] = pb[kColours + i];
+    int16_t* apiTiming[] = {&timing.iDoubleClickMs, &timing.iDoubleClickDistance, &timing.iClickMs,
+                            &timing.iClickDistance, &timing.iRepeatDelayMs,       &timing.iRepeatIntervalMs,
+                            &timing.iDragScrollMs};
+    for (uint32_t i = 0; i < 7; ++i)
+    {
+        uint32_t off = kTiming + 2 * i;
+        if (off + 2 <= cb)
+            *apiTiming[i] = static_cast<int16_t>(pb[off] | (pb[off + 1] << 8));
+    }
+}
+
 DialogEvent DialogSystem::PollDialogEvent()
 {
     constexpr uint16_t kNothing = 1, kEnter = 2, kLeave = 4, kPress = 8, kRelease = 16, kRepeat = 32,

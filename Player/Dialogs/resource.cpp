@@ -286,6 +286,24 @@ const char* DialogSystem::GetItemString(const ResourceBlock& block, uint32_t ite
     return ResolveItemField(block, item, n, u, &psz) == ValueType::kString ? psz : nullptr;
 }
 
+int32_t DialogSystem::ItemStringRoom(ResourceBlock& block, uint32_t item, int32_t n, char*& psz) const
+{
+    psz = const_cast<char*>(GetItemString(block, item, n));
+    if (!psz)
+        return 0;
+    // A string kept in its record shares the record with the item's other strings: it may use only its own
+    // bytes. One in the bound data area may use the bytes up to that area's end.
+    const uint8_t* pb = reinterpret_cast<const uint8_t*>(psz);
+    const uint8_t* pRecord = block.At(item);
+    if (pb >= pRecord && pb < pRecord + block.RecordSize(item))
+        return static_cast<int32_t>(std::strlen(psz) + 1);
+    DataArea data = DataFor();
+    if (data && pb >= data.pb && pb < data.pb + data.cb)
+        return static_cast<int32_t>(data.pb + data.cb - pb);
+    psz = nullptr;
+    return 0;
+}
+
 double DialogSystem::GetItemFieldFloat(const ResourceBlock& block, uint32_t item, int32_t n) const
 {
     uint32_t u = 0;

@@ -49,32 +49,6 @@ int32_t UsualFieldCount(int32_t iType)
     }
 }
 
-namespace
-{
-struct TextItem
-{
-    int32_t iNumber = 0;
-    int32_t iType = 0;
-    int32_t iParent = -1;
-    std::map<int32_t, int64_t> numbers;
-    std::map<int32_t, std::string> strings;
-};
-
-struct TextDialog
-{
-    std::vector<TextItem> items;
-};
-
-int32_t FieldOfKey(const std::string& strKey)
-{
-    static const std::map<std::string, int32_t> kKeys = {
-        {"x", 1},      {"y", 2},    {"w", 3},     {"h", 4},      {"flags", 5},   {"ink", 6},  {"paper", 7},
-        {"answer", 8}, {"text", 9}, {"font", 10}, {"value", 11}, {"border", 11}, {"on", 12},  {"options", 12},
-        {"off", 13},   {"f14", 14}, {"f15", 15},  {"f16", 16},   {"f17", 17},    {"f18", 18}, {"f19", 19}};
-    auto it = kKeys.find(strKey);
-    return it == kKeys.end() ? 0 : it->second;
-}
-
 // Splits a line into words; a quoted value keeps its blanks and knows \" \\ \r \n.
 bool SplitWords(const std::string& strLine, std::vector<std::string>& words)
 {
@@ -126,6 +100,32 @@ bool ParseNumber(const std::string& str, int64_t& v)
     char* pEnd = nullptr;
     v = std::strtoll(str.c_str(), &pEnd, 0);
     return *pEnd == 0 && v >= -2147483648LL && v <= 4294967295LL;
+}
+
+namespace
+{
+struct TextItem
+{
+    int32_t iNumber = 0;
+    int32_t iType = 0;
+    int32_t iParent = -1;
+    std::map<int32_t, int64_t> numbers;
+    std::map<int32_t, std::string> strings;
+};
+
+struct TextDialog
+{
+    std::vector<TextItem> items;
+};
+
+int32_t FieldOfKey(const std::string& strKey)
+{
+    static const std::map<std::string, int32_t> kKeys = {
+        {"x", 1},      {"y", 2},    {"w", 3},     {"h", 4},      {"flags", 5},   {"ink", 6},  {"paper", 7},
+        {"answer", 8}, {"text", 9}, {"font", 10}, {"value", 11}, {"border", 11}, {"on", 12},  {"options", 12},
+        {"off", 13},   {"f14", 14}, {"f15", 15},  {"f16", 16},   {"f17", 17},    {"f18", 18}, {"f19", 19}};
+    auto it = kKeys.find(strKey);
+    return it == kKeys.end() ? 0 : it->second;
 }
 
 void PutField(std::vector<uint8_t>& rec, int32_t n, uint16_t uFlags, uint32_t uValue)

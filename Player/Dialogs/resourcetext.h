@@ -26,4 +26,10 @@ std::vector<uint8_t> BuildResourceBlock(const std::string& strText, std::string&
 // The usual number of fields of an item type.
 int32_t UsualFieldCount(int32_t iType);
 
+// The words of a line of resource text, split at blanks; a quoted word keeps its blanks, its quotes are
+// dropped but for the leading one, and it knows \" \\ \r \n. False for an unclosed quote.
+bool SplitWords(const std::string& strLine, std::vector<std::string>& words);
+// A decimal or 0x number from -2^31 to 2^32 - 1 of a whole word.
+bool ParseNumber(const std::string& str, int64_t& v);
+
 } // namespace Quillomere

@@ -208,7 +208,9 @@ int32_t EngineCommands::DrainCommands(const std::function<void(int32_t word)>& c
             break;
         if ((c.word & 0xFFFF0000) == kEngineCommandFamily)
         {
+            m_currentValue = c.value;
             DispatchCommand(static_cast<int16_t>(c.word & 0xFFFF));
+            m_currentValue = 0;
             continue;
         }
         Record(c.word);

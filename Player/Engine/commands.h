@@ -110,6 +110,7 @@ public:
     void SetPicker(std::function<PickResult(int16_t x, int16_t y)> picker) { m_picker = std::move(picker); }
     // The engine's default movement step.
     void SetDefaultStep(int32_t step) { m_defaultStep = step; }
+    int32_t DefaultStep() const { return m_defaultStep; }
     // Click regions are not scanned while the lock is set.
     void SetClickRegionLock(bool bLocked) { m_bClickLock = bLocked; }
 
@@ -118,6 +119,8 @@ public:
     uint32_t Pending() const { return (m_write + kCommandRingLength - m_read) % kCommandRingLength; }
     const EngineCommand& RepeatCommand() const { return m_repeat; }
     int32_t CurrentCommand() const { return m_current; }
+    // The value of the system command the drain is executing (0 for one dispatched directly).
+    int16_t CurrentValue() const { return m_currentValue; }
     int16_t PickedFacet() const { return m_pickedFacet; }
     // How often a word was dispatched (0 when it is not listed).
     int32_t StatisticsCount(int32_t word) const;
@@ -142,6 +145,7 @@ private:
     uint32_t m_write = 0;
     EngineCommand m_repeat{};
     int32_t m_current = 0;
+    int16_t m_currentValue = 0;
     int32_t m_frameResult = 0;
     std::array<std::pair<int32_t, int32_t>, kCommandStatisticsLength> m_statistics{};
     uint32_t m_cStatistics = 0;

@@ -1,6 +1,7 @@
 // The path resolver, block-file loading and the block set's worlds.
 #include "Engine/files.h"
 
+#include "Dialogs/convert.h"
 #include "Engine/block.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
@@ -212,6 +213,30 @@ std::vector<LoadedBlock> BlockSet()
     };
 }
 
+// The resource block as the engine keeps it: an old file converted into a new block of its capacity, which
+// replaces the loaded one, and either form verified. False with the fault (the loaded block stays).
+bool AdoptResources(EngineState& state, EAddr& addr, uint32_t& cb, std::string& strError)
+{
+    ConvertedResources converted;
+    bool bOld =
+        cb >= kBlockHeaderSize && std::memcmp(state.arena.Host(addr) + kHeaderTag, kTagResourceOld, 4) == 0;
+    if (!PrepareResourceBlock({state.arena.Host(addr), cb}, ResourceMetrics(), converted, strError))
+        return false;
+    if (!bOld)
+        return true;
+    EAddr addrNew = EngineAlloc(state.arena, converted.cbCapacity);
+    if (addrNew == kNullAddr)
+    {
+        strError = std::string(ConvertMessage::kFailed) + ": " + ConvertMessage::kNoMemory;
+        return false;
+    }
+    std::memcpy(state.arena.Host(addrNew), converted.ab.data(), converted.cbCapacity);
+    EngineFree(state.arena, addr);
+    addr = addrNew;
+    cb = converted.cbUsed;
+    return true;
+}
+
 bool CheckLoaded(const LoadedBlock& b, const uint8_t* pb, std::string& strError)
 {
     BlockHeader header;
@@ -226,6 +251,8 @@ bool CheckLoaded(const LoadedBlock& b, const uint8_t* pb, std::string& strError)
         strError = "its tag is not \"" + std::string(b.pszTag) + "\"";
         return false;
     }
+    if (tag == kTagResource || tag == kTagResourceOld)
+        return true; // checked by AdoptResources
     if (tag == kTagShapes)
         return CheckShapeBlock(pb, b.cb, strError);
     if (b.bChunks)
@@ -395,7 +422,8 @@ int32_t OpenWorld(EngineState& state, const std::string& strPath)
         if (r < 0)
             return drop(r);
         std::string strError;
-        if (!CheckLoaded(b, state.arena.Host(b.addr), strError))
+        if (!CheckLoaded(b, state.arena.Host(b.addr), strError) ||
+            (b.pAddr == &WorldState::resources && !AdoptResources(state, b.addr, b.cb, strError)))
         {
             state.strError = strFile + ": " + strError;
             return drop(kEngineBadBlock);
@@ -561,7 +589,8 @@ int32_t LoadDataBlock(EngineState& state, DataBlockKind kind, const std::string&
     if (r < 0)
         return r;
     std::string strError;
-    if (!CheckLoaded(b, state.arena.Host(b.addr), strError))
+    if (!CheckLoaded(b, state.arena.Host(b.addr), strError) ||
+        (kind == DataBlockKind::Resources && !AdoptResources(state, b.addr, b.cb, strError)))
     {
         state.strError = strPath + ": " + strError;
         EngineFree(state.arena, b.addr);
@@ -580,6 +609,16 @@ int32_t LoadDataBlock(EngineState& state, DataBlockKind kind, const std::string&
     else if (kind == DataBlockKind::Palette)
         SelectPaletteSet(state, 0);
     return kEngineOk;
+}
+
+} // namespace Quillomere
+
+namespace Quillomere
+{
+
+int32_t LoadResourceFile(EngineState& state, const std::string& strPath)
+{
+    return LoadDataBlock(state, DataBlockKind::Resources, strPath);
 }
 
 } // namespace Quillomere

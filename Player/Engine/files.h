@@ -73,6 +73,12 @@ enum class DataBlockKind
 // (fonts: kEngineNoFile, the player has no font block of its own to load).
 int32_t LoadDataBlock(EngineState& state, DataBlockKind kind, const std::string& strPath);
 
+// Loads a resource file as the user resources: a file of the older form ("RSRC") is converted into the
+// current one, and either is verified before it replaces the loaded block. 0 or a negative engine error,
+// with "Failed to convert resource file" and the conversion's message in state.strError when the
+// conversion gives nothing.
+int32_t LoadResourceFile(EngineState& state, const std::string& strPath);
+
 // Frees the open world's blocks and empties the index.
 void CloseWorld(EngineState& state);
 // Closes the open world and starts an empty one: the root object alone.

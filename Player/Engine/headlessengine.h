@@ -1,6 +1,7 @@
 // The engine wired without windows: the arena and state, a memory display (320 x 200 by default), scripted
 // keyboard, pointer and proportional input, a recording sound device, a counting disk, one user, a manual
-// clock and the headless shell, with the command ring and motion in the frame.
+// clock and the headless shell, with the command ring and motion in the frame. The player's window runs the
+// same engine with a clock and a shell of its own.
 #pragma once
 
 #include "Engine/clock.h"
@@ -20,14 +21,24 @@
 namespace Quillomere
 {
 
+// The view's own movement, system commands 8 to 13 (forward, back, left, right, up, down by the value) and 16
+// to 21 (turn left, right, look up, down, roll left, right by the value in binary angles): they move the
+// current window's position offsets along its turned view, and turn its angle offsets.
+inline constexpr int16_t kMoveForwardCommand = 8;
+inline constexpr int16_t kTurnLeftCommand = 16;
+void MoveCurrentView(EngineState& state, int16_t code, int16_t value);
+
 class HeadlessEngine
 {
 public:
     // Milliseconds the manual clock moves per frame.
     static constexpr uint32_t kFrameMilliseconds = 20;
 
+    // A clock or shell given is used in place of the manual clock and the headless shell (both stay the
+    // caller's).
     explicit HeadlessEngine(int32_t cx = 320, int32_t cy = 200,
-                            uint64_t cbArenaReserve = kArenaDefaultReserve);
+                            uint64_t cbArenaReserve = kArenaDefaultReserve, Clock* pClock = nullptr,
+                            ShellServices* pShell = nullptr);
     ~HeadlessEngine();
 
     EngineState& State() { return *m_pState; }

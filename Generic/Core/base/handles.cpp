@@ -41,15 +41,13 @@ struct SvxHandleTable
         return pStorage != nullptr && pStorage->m_cReferences >= 1 ? pStorage : nullptr;
     }
 
-    // Makes slots 0 .. cSlots - 1 addressable.
+    // Makes slots 0 .. cSlots - 1 addressable. The block array adds one block of slots at a time and doubles
+    // only its small table of blocks, so the slots made are never more than a block beyond those handed out
+    // (doubling the slots themselves left up to half of a large table zeroed and unused).
     void Reserve(int32_t cSlots)
     {
-        const int32_t cHave = m_apObjects.Count();
-        if (cSlots <= cHave)
-            return;
-        const int64_t cDouble = static_cast<int64_t>(cHave) * 2;
-        const int64_t cWant = cDouble > cSlots ? cDouble : cSlots;
-        m_apObjects.SetCount(static_cast<int32_t>(cWant < INT32_MAX ? cWant : INT32_MAX));
+        if (cSlots > m_apObjects.Count())
+            m_apObjects.SetCount(cSlots);
     }
 };
 
@@ -201,7 +199,7 @@ int32_t CvxObjectHandleBase::AssignNewHandle(CvxObject* pObject)
     SvxObjectHandleStorage* pStorage = table.pSlot(iHandle);
     if (pStorage != nullptr)
     {
-        table.m_iFirstFree = pStorage->m_iNextFree;
+        table.m_iFirstFree = static_cast<int32_t>(pStorage->m_iNextFree);
     }
     else
     {
@@ -252,7 +250,7 @@ void CvxObjectHandleBase::DestroyHandle(int32_t iHandle)
     pStorage = table.pSlot(iHandle);
     if (pStorage != nullptr && uEmptied == table.m_uEmptied)
     {
-        pStorage->m_iNextFree = table.m_iFirstFree;
+        pStorage->m_iNextFree = static_cast<uint32_t>(table.m_iFirstFree);
         table.m_iFirstFree = iHandle;
     }
 }
@@ -262,7 +260,7 @@ void CvxObjectHandleBase::Pin(int32_t iHandle)
     SvxHandleTable& table = Table();
     CvxEnterCriticalSection lock(&table.m_critThreadLock);
     if (SvxObjectHandleStorage* pStorage = table.pSlotInUse(iHandle))
-        pStorage->m_fPinned = true;
+        pStorage->m_fPinned = 1;
 }
 
 void CvxObjectHandleBase::Unpin(int32_t iHandle)
@@ -270,7 +268,7 @@ void CvxObjectHandleBase::Unpin(int32_t iHandle)
     SvxHandleTable& table = Table();
     CvxEnterCriticalSection lock(&table.m_critThreadLock);
     if (SvxObjectHandleStorage* pStorage = table.pSlotInUse(iHandle))
-        pStorage->m_fPinned = false;
+        pStorage->m_fPinned = 0;
 }
 
 int32_t CvxObjectHandleBase::ReferenceHandle(int32_t iHandle)

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <typeinfo>
 #include <utility>
 
 namespace Quillomere
@@ -18,15 +19,18 @@ namespace Quillomere
 
 // One slot of the table. In use: the object (which may be null) and a count of at least 1. Free: no object,
 // count 0, and the number of the next free slot (0 ends the free list). The link has its own field so that a
-// free slot can never be mistaken for one that holds an object.
+// free slot can never be mistaken for one that holds an object. A world of large meshes holds a slot per
+// point, so the link and the pin share one 32-bit word: a slot is 16 bytes. Slot numbers are positive 32-bit
+// numbers, which 31 bits hold.
 struct SvxObjectHandleStorage
 {
     CvxObject* m_pObject;
     int32_t m_cReferences;
-    int32_t m_iNextFree;
+    uint32_t m_iNextFree : 31;
     // Releases never delete a pinned object: see CvxObjectHandleBase::Pin.
-    bool m_fPinned = false;
+    uint32_t m_fPinned : 1 = 0;
 };
+static_assert(sizeof(SvxObjectHandleStorage) == 16, "a slot is a pointer and two 32-bit words");
 
 // A handle is one int: a slot number of the process-wide table. Copying a handle adds a reference, destroying
 // it drops one, and the object is deleted (through its virtual destructor) when the last reference goes.
@@ -138,7 +142,16 @@ public:
     CvxObjectHandle& operator=(CvxObjectHandle&&) noexcept = default;
     ~CvxObjectHandle() = default;
 
-    T* GetPointer() const { return dynamic_cast<T*>(CvxObjectHandleBase::GetPointer()); }
+    T* GetPointer() const
+    {
+        CvxObject* p = CvxObjectHandleBase::GetPointer();
+        // Nearly every object is of exactly the class asked for, and the cast's walk of the class hierarchy
+        // cost more than the table look-up: the same type information is the quick answer, the cast the
+        // general one.
+        if (p != nullptr && &typeid(*p) == &typeid(T))
+            return static_cast<T*>(p);
+        return dynamic_cast<T*>(p);
+    }
 };
 
 // The shared values: each is a CvxObject first and its value second, and adds only element references.

@@ -1,10 +1,9 @@
 // CvxTypeSig: flags, element scanning, sizes, message text and acceptance scores of type signatures.
 #include "Hxl/Compiler/typesig.h"
 
-#include <utility>
-
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace Quillomere
 {
@@ -149,6 +148,11 @@ constexpr SvxNumberScore kNumberScores[] = {
 CvxTypeSig::CvxTypeSig() = default;
 
 CvxTypeSig::CvxTypeSig(const CvxConstantString& strText) : m_strText(strText)
+{
+    SetFlags();
+}
+
+CvxTypeSig::CvxTypeSig(CvxString&& strText) : m_strText(std::move(strText))
 {
     SetFlags();
 }

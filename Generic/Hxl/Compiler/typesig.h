@@ -20,6 +20,8 @@ public:
 
     CvxTypeSig();
     explicit CvxTypeSig(const CvxConstantString& strText);
+    // A text made for the signature (a part cut out, a concatenation) is taken over, not copied.
+    explicit CvxTypeSig(CvxString&& strText);
 
     const CvxString& strText() const noexcept { return m_strText; }
 

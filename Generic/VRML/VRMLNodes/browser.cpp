@@ -4,6 +4,7 @@
 
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/nodeparts.h"
+#include "VRMLNodes/scriptnode.h"
 #include "VRMLNodes/vrmlevent.h"
 
 #include "Core/model/core.h"
@@ -474,6 +475,7 @@ void CvxVRMLBrowser::BindWorld(CvxWorld* pWorld)
         std::make_unique<CvxWorldHandler>(pWorld->pOnUpdate(), this, &CvxVRMLBrowser::OnWorldUpdate);
     m_pOnDestroy =
         std::make_unique<CvxWorldHandler>(pWorld->pOnDestroy(), this, &CvxVRMLBrowser::OnWorldDestroy);
+    CvxAttrScriptNode::StartAwaiting(*pWorld);
 }
 
 void CvxVRMLBrowser::BindFirstNodes(CvxWorld& world)

@@ -2,6 +2,7 @@
 // through one.
 #include "VRMLNodes/scriptnode.h"
 
+#include "VRMLNodes/browser.h"
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/nodedescription.h"
 #include "VRMLNodes/vrmlevent.h"
@@ -38,6 +39,8 @@ constexpr const char* kImplementorPath = RegistryPaths::Narrow::kImplExecutableV
 constexpr int32_t kMaxURLs = int32_t(1) << 16;
 // A script that does not run is a warning: the rest of the world works without it.
 constexpr int32_t kNoBackEndWarning = 10000;
+// A script that failed as it started is an error of the script's.
+constexpr int32_t kScriptFailedError = 20000;
 
 // The script symbols as found; -1 (no symbol has it) for one not found.
 enum EvxScriptSymbol : int32_t
@@ -299,17 +302,43 @@ int32_t CvxAttrScriptNode::Start()
 {
     if (m_fStarted != 0)
         return 0;
+    // A script's initialize works on the browser's world (it may add nodes to it): a node read while the
+    // browser has none waits until a world is bound.
+    const CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser();
+    m_fAwaitingWorld = pBrowser != nullptr && pBrowser->pwldBrowsing() == nullptr;
+    if (m_fAwaitingWorld)
+        return 0;
     if (m_pBackEnd == nullptr && !MakeBackEnd())
         return 0;
     if (CvxAttrEventInfo* pTable = NodeTable())
         MapEvents(*pTable);
-    const int32_t iResult = m_pBackEnd->Initialise();
+    // The events are mapped: the node counts as started whatever the script's start did, so that a stop
+    // takes the mapping away again. A script whose start fails must not end the world's load with it.
     m_fStarted = 1;
-    return iResult;
+    try
+    {
+        return m_pBackEnd->Initialise();
+    }
+    catch (const XvxException& x)
+    {
+        if (CvxErrorInterface* pErrors = CvxCore::parcError())
+            pErrors->WriteError(0, kScriptFailedError, x.strDescription());
+        return 0;
+    }
+}
+
+void CvxAttrScriptNode::StartAwaiting(CvxWorld& world)
+{
+    // A script's start may add attributes: the count is read every time.
+    for (int32_t id = 1; id < world.cAttributeSlots(); ++id)
+        if (auto* pNode = dynamic_cast<CvxAttrScriptNode*>(world.FindAttribute(id)))
+            if (pNode->m_fAwaitingWorld)
+                pNode->Start();
 }
 
 void CvxAttrScriptNode::ShutDown()
 {
+    m_fAwaitingWorld = false;
     if (m_fStarted == 0)
         return;
     m_fStarted = 0;

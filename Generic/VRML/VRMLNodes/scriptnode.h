@@ -121,6 +121,8 @@ public:
     // The stop: not started, the back end told, the private destinations removed and the map emptied; the
     // back end stays for the next start. Nothing while not started.
     void ShutDown() override;
+    // Starts the world's Script nodes whose start waited for the browser to have a world.
+    static void StartAwaiting(CvxWorld& world);
 
     // The attribute part, the node entity as an attribute ID, the map's IDs (last to first) as public-symbol
     // IDs, then the back end's.
@@ -156,6 +158,8 @@ private:
     int32_t m_fStarted = 0;
     // That no back end takes the script was said (once: a start that failed is tried again).
     bool m_fNoBackEndSaid = false;
+    // Started while the browser had no world: the start comes when one is bound.
+    bool m_fAwaitingWorld = false;
 };
 
 } // namespace Quillomere

@@ -204,34 +204,6 @@ size_t Narrow(const char16_t* p, size_t cLength, char* pOut) noexcept
     return c;
 }
 
-// Decimal: saturated to 32 bits, as the platform's conversion of an overlong literal did.
-int32_t DecimalValue(const char16_t* p, size_t cLength) noexcept
-{
-    bool fNegative = false;
-    if (*p == u'+' || *p == u'-')
-    {
-        fNegative = *p == u'-';
-        ++p;
-        --cLength;
-    }
-    while (cLength > 1 && *p == u'0')
-    {
-        ++p;
-        --cLength;
-    }
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    int64_t iMagnitude = kMax + 1;
-    if (cLength <= 10)
-    {
-        char text[kNumberChars + 1];
-        const size_t c = Narrow(p, cLength, text);
-        std::from_chars(text, text + c, iMagnitude);
-    }
-    if (fNegative)
-        return static_cast<int32_t>(-std::min(iMagnitude, kMax + 1));
-    return static_cast<int32_t>(std::min(iMagnitude, kMax));
-}
-
 // Hexadecimal ("0x" and digits): modulo 2 to the 32, so 0xFFFFFFFF is -1. Only the last eight digits count.
 int32_t HexValue(const char16_t* p, size_t cLength) noexcept
 {
@@ -250,6 +222,67 @@ int32_t HexValue(const char16_t* p, size_t cLength) noexcept
 }
 
 // A literal that no double holds is infinite when its exponent is positive and zero when it is negative.
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int32_t kMaxExactPower = 22;
+// Significant digits whose integer a double holds exactly (10^15 < 2^53).
+constexpr int32_t kMaxExactDigits = 15;
+
+// The significant digits of a decimal literal, gathered as the scanner passes them, and the power of ten
+// that scales them.
+struct SvxDecimalDigits
+{
+    // The first kMaxExactDigits significant digits; cDigits counts them all.
+    uint64_t uDigits = 0;
+    int32_t cDigits = 0;
+    int32_t iScale = 0;
+    // False when the exponent has more digits than an exact power of ten could need.
+    bool fShortExponent = true;
+
+    void Add(char16_t c) noexcept
+    {
+        // Zeros before the first significant digit count for nothing.
+        if (uDigits == 0 && c == u'0')
+            return;
+        if (++cDigits <= kMaxExactDigits)
+            uDigits = uDigits * 10 + static_cast<uint64_t>(c - u'0');
+    }
+
+    // The value when the digits and their power of ten are both exact in a double: then one multiplication
+    // or division, being correctly rounded, gives the correctly rounded value of the literal, the same double
+    // the full conversion gives. False for every other literal, which the full conversion reads.
+    bool ExactValue(bool fNegative, double& d) const noexcept
+    {
+        if (cDigits > kMaxExactDigits || !fShortExponent)
+            return false;
+        double v = 0.0;
+        if (uDigits != 0)
+        {
+            if (iScale < -kMaxExactPower || iScale > kMaxExactPower)
+                return false;
+            v = static_cast<double>(uDigits);
+            v = iScale < 0 ? v / kExactPowersOfTen[-iScale] : v * kExactPowersOfTen[iScale];
+        }
+        d = fNegative ? -v : v;
+        return true;
+    }
+
+    // The value of an integer literal, saturated to 32 bits as the platform's conversion of an overlong
+    // literal did.
+    int32_t IntegerValue(bool fNegative) const noexcept
+    {
+        constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+        // Ten digits at most are kept whole: the sum stays far inside 64 bits.
+        const int64_t iMagnitude = cDigits <= 10 ? static_cast<int64_t>(uDigits) : kMax + 1;
+        if (fNegative)
+            return static_cast<int32_t>(-std::min(iMagnitude, kMax + 1));
+        return static_cast<int32_t>(std::min(iMagnitude, kMax));
+    }
+};
+
+// The full conversion of a float literal's text.
 double FloatValue(const char16_t* p, size_t cLength) noexcept
 {
     char text[kNumberChars + 1];
@@ -730,25 +763,27 @@ int32_t CvxVRMLScanner::ScanNumber(const char16_t* p)
         m_pValue->dNumber = i;
         return Take(r, evxTokInteger);
     }
+    // One pass finds the literal's end and gathers its digits.
+    SvxDecimalDigits digits;
     const char16_t* r = q;
     while (IsDigit(*r))
-        ++r;
+        digits.Add(*r++);
     bool fFloat = false;
     if (r > q)
     {
         if (*r == u'.')
         {
             ++r;
-            while (IsDigit(*r))
-                ++r;
+            for (; IsDigit(*r); --digits.iScale)
+                digits.Add(*r++);
             fFloat = true;
         }
     }
     else if (*r == u'.' && IsDigit(r[1]))
     {
-        r += 2;
-        while (IsDigit(*r))
-            ++r;
+        ++r;
+        for (; IsDigit(*r); --digits.iScale)
+            digits.Add(*r++);
         fFloat = true;
     }
     else
@@ -762,12 +797,20 @@ int32_t CvxVRMLScanner::ScanNumber(const char16_t* p)
     if (*r == u'e' || *r == u'E')
     {
         const char16_t* s = r + 1;
+        const bool fNegativeExponent = *s == u'-';
         if (*s == u'+' || *s == u'-')
             ++s;
         if (IsDigit(*s))
         {
-            while (IsDigit(*s))
-                ++s;
+            int32_t iExponent = 0;
+            for (int32_t c = 0; IsDigit(*s); ++s)
+            {
+                if (++c > 4)
+                    digits.fShortExponent = false;
+                else
+                    iExponent = iExponent * 10 + (*s - u'0');
+            }
+            digits.iScale += fNegativeExponent ? -iExponent : iExponent;
             r = s;
             fFloat = true;
         }
@@ -775,15 +818,19 @@ int32_t CvxVRMLScanner::ScanNumber(const char16_t* p)
     if (NearEnd(r))
         return kNeedMore;
     BeginToken();
-    const size_t cLength = static_cast<size_t>(r - p);
+    const bool fNegative = *p == u'-';
     if (fFloat)
     {
-        const double d = FloatValue(p, cLength);
+        const size_t cLength = static_cast<size_t>(r - p);
+        double d = 0.0;
+        // Literals longer than the converted length convert from their start, as the full conversion does.
+        if (cLength > kNumberChars || !digits.ExactValue(fNegative, d))
+            d = FloatValue(p, cLength);
         m_pValue->aNumbers[0].f = ToFloat(d);
         m_pValue->dNumber = d;
         return Take(r, evxTokFloat);
     }
-    const int32_t i = DecimalValue(p, cLength);
+    const int32_t i = digits.IntegerValue(fNegative);
     m_pValue->aNumbers[0].i = i;
     m_pValue->dNumber = i;
     return Take(r, evxTokInteger);

@@ -381,6 +381,108 @@ TEST_F(BothLoops, SuperinstructionsStopAndFailWhereTheirInstructionsDo)
     }
 }
 
+// Calls and returns the fast loop goes straight into: an argument made by an operator over a frame variable
+// and a constant or over two frame variables (a division by 0 among them), a result made by an operator over
+// the top (a remainder by 0 among them) and a frame variable returned. main records fib(b) and quot(a, b).
+constexpr const char* kCallsAndReturns = R"(
+fib:    function 12 0
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        push_I 2
+        operator<@(i,i)i
+        jz @more
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        return 4 4
+more:   argument -24
+        reinterpret_cast<I>@(&I)i
+        push_1
+        operator-@(i,i)i
+        call_local @fib
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        push_I 2
+        operator-@(i,i)i
+        call_local @fib
+        operator+@(i,i)i
+        return 4 4
+quot:   function 16 0
+        argument -28
+        reinterpret_cast<I>@(&I)i
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        operator_div@(i,i)i
+        call_local @fib
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        operator%@(i,i)i
+        return 8 4
+main:   function 16 0
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        call_local @fib
+        record@(i)v
+        argument -28
+        reinterpret_cast<I>@(&I)i
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        call_local @quot
+        record@(i)v
+        return_v 8
+.data   .int 0
+.public main (i,i)v main)";
+
+TEST_F(BothLoops, CallsAndReturnsMadeStraightFromOperatorsRunAlike)
+{
+    for (const std::vector<int32_t>& aiArguments :
+         std::vector<std::vector<int32_t>>{{20, 3}, {7, 0}, {INT32_MIN, -1}, {-9, -2}, {30, 12}})
+    {
+        const std::string strWhat = std::to_string(aiArguments[0]) + ", " + std::to_string(aiArguments[1]);
+        ExpectSameInBothLoops(kCallsAndReturns, strWhat, aiArguments, 0);
+    }
+    for (int64_t cSteps = 1; cSteps <= 400; ++cSteps)
+        ExpectSameInBothLoops(kCallsAndReturns, std::to_string(cSteps) + " steps", {9, 2}, cSteps);
+    // fib(12) = 144; quot(30, 12) = fib(2) % 12 = 1.
+    Load(kCallsAndReturns);
+    const int32_t iMain = 2;
+    EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, iMain, {30, 12}, 0).aiRecorded,
+              (std::vector<int32_t>{144, 1}));
+    EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, iMain, {7, 0}, 0).aiRecorded, std::vector<int32_t>{0});
+    EXPECT_NE(ErrorText().find("28005"), std::string::npos) << ErrorText();
+}
+
+// Each int comparison and the conditional jump on it, over two frame variables and over a frame variable and
+// a constant, with the operands less, equal and greater, and at the ends of the range: the jump goes where
+// the plain loop's goes.
+TEST_F(BothLoops, EveryComparisonJumpsAsThePlainLoopDoes)
+{
+    const char* const kComparisons[] = {"operator==@(i,i)i", "operator!=@(i,i)i", "operator<@(i,i)i",
+                                        "operator>@(i,i)i",  "operator<=@(i,i)i", "operator>=@(i,i)i"};
+    const char* const kSecondOperands[] = {"argument -24\nreinterpret_cast<I>@(&I)i", "push_I 2"};
+    for (const char* pszComparison : kComparisons)
+        for (const char* pszJump : {"jz", "jnz"})
+            for (const char* pszSecond : kSecondOperands)
+            {
+                const std::string strSource = std::string("f: function 16 0\nargument -28\n"
+                                                          "reinterpret_cast<I>@(&I)i\n") +
+                                              pszSecond + "\n" + pszComparison + "\n" + pszJump +
+                                              " @yes\npush_I 5\nrecord@(i)v\nreturn_v 8\nyes: push_I 9\n"
+                                              "record@(i)v\nreturn_v 8\n.data .int 0\n.public f (i,i)v f";
+                for (const std::vector<int32_t>& aiArguments : std::vector<std::vector<int32_t>>{
+                         {1, 2}, {2, 2}, {3, 2}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}})
+                    ExpectSameInBothLoops(strSource,
+                                          strSource + " with " + std::to_string(aiArguments[0]) + ", " +
+                                              std::to_string(aiArguments[1]),
+                                          aiArguments, 0);
+            }
+    // a < 2 jumps for 1, not for 2.
+    Load("f: function 16 0\nargument -28\nreinterpret_cast<I>@(&I)i\npush_I 2\noperator<@(i,i)i\njz @yes\n"
+         "push_I 5\nrecord@(i)v\nreturn_v 8\nyes: push_I 9\nrecord@(i)v\nreturn_v 8\n.data .int 0\n"
+         ".public f (i,i)v f");
+    EXPECT_EQ(Recording(CvxHXLCall::evxLoopFast, {1, 0}), std::vector<int32_t>{5});
+    EXPECT_EQ(Recording(CvxHXLCall::evxLoopFast, {2, 0}), std::vector<int32_t>{9});
+}
+
 // A run with an end in program time reads the clock in slices of steps: a call that would run past the end
 // stops with a user break in either loop, one that ends in time runs whole, and a step budget still stops it
 // at the same instruction as without an end.

@@ -1,5 +1,5 @@
-// VRMLProtos.qws as the build writes it: read back it is the world the builder makes, event by event; nivrel
-// converts it to binary and back to the same bytes; the tool writes the same file again; and the host's
+// VRMLProtos.qwb as the build writes it: read back it is the world the builder makes, event by event; nivrel
+// converts it to text and back to the same bytes; the tool writes the same file again; and the host's
 // "VRMLProtos" macro names it.
 #include "protos_fixture.h"
 
@@ -97,7 +97,7 @@ TEST(PrototypeFile, ReadsBackIntoTheWorldTheBuilderMakes)
     const std::string strFile = ReadFile(NIVREL_PROTOS_FILE);
     ASSERT_FALSE(strFile.empty());
     CvxCore::arcError().Reset();
-    CvxWorldPtr pRead = Load(strFile, false);
+    CvxWorldPtr pRead = Load(strFile, true);
     EXPECT_EQ(CvxCore::arcError().cErrors() + CvxCore::arcError().cWarnings(), 0);
     SvxProtoWorld built;
     const std::vector<std::string> aBuilt = Dump(*built.pWorld);
@@ -108,26 +108,26 @@ TEST(PrototypeFile, ReadsBackIntoTheWorldTheBuilderMakes)
     EXPECT_EQ(Dump(*pRead), aBuilt);
 }
 
-TEST(PrototypeFile, TextToBinaryToTextIsTheSameBytes)
+TEST(PrototypeFile, BinaryToTextToBinaryIsTheSameBytes)
 {
     CvxTempFolder folder("nivrel-protos");
-    const std::string strText = ReadFile(NIVREL_PROTOS_FILE);
-    const std::string strBinary = Convert(NIVREL_PROTOS_FILE, folder.File("protos.qwb"));
-    ASSERT_FALSE(strBinary.empty());
+    const std::string strBinary = ReadFile(NIVREL_PROTOS_FILE);
+    const std::string strText = Convert(NIVREL_PROTOS_FILE, folder.File("protos.qws"));
+    ASSERT_FALSE(strText.empty());
     SvxProtoWorld built(evxVRMLProtoFull);
-    EXPECT_EQ(Dump(*Load(strBinary, true)), Dump(*built.pWorld));
-    EXPECT_EQ(Convert(folder.File("protos.qwb"), folder.File("again.qws")), strText);
-    EXPECT_EQ(Convert(folder.File("protos.qwb"), folder.File("again.qwb")), strBinary);
+    EXPECT_EQ(Dump(*Load(strText, false)), Dump(*built.pWorld));
+    EXPECT_EQ(Convert(folder.File("protos.qws"), folder.File("again.qwb")), strBinary);
+    EXPECT_EQ(Convert(folder.File("protos.qws"), folder.File("again.qws")), strText);
 }
 
 TEST(PrototypeFile, TheToolWritesTheSameFileAgain)
 {
     CvxTempFolder folder("nivrel-protos");
-    const SvxRun run = RunCommand(Quote(NIVREL_TOOL) + " " + Quote(folder.File("VRMLProtos.qws")));
+    const SvxRun run = RunCommand(Quote(NIVREL_TOOL) + " " + Quote(folder.File("VRMLProtos.qwb")));
     EXPECT_EQ(run.iStatus, 0) << run.strErr;
     EXPECT_EQ(run.strErr, "");
-    EXPECT_EQ(ReadFile(folder.File("VRMLProtos.qws")), ReadFile(NIVREL_PROTOS_FILE));
-    EXPECT_FALSE(std::filesystem::exists(folder.File("VRMLProtos.qws.part")));
+    EXPECT_EQ(ReadFile(folder.File("VRMLProtos.qwb")), ReadFile(NIVREL_PROTOS_FILE));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("VRMLProtos.qwb.part")));
 }
 
 TEST(PrototypeFile, TheToolRefusesWhatItCannotDo)

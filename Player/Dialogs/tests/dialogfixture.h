@@ -5,6 +5,7 @@
 #include "Dialogs/driversurface.h"
 #include "Dialogs/resourcetext.h"
 #include "Engine/bytes.h"
+#include "Engine/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,64 @@ struct DialogBench
         InstallBasicItemHandlers(system);
     }
     uint8_t Pixel(int32_t x, int32_t y) const { return driver.Working()[static_cast<size_t>(y) * 320 + x]; }
+    // A background with a pattern, so that a pixel put back in the wrong place shows.
+    void FillPattern()
+    {
+        for (int32_t y = 0; y < 200; y += 4)
+            for (int32_t x = 0; x < 320; x += 8)
+                surface.FillRect(x, y, x + 7, y + 3, static_cast<uint8_t>(1 + (x / 8 + y / 4) % 200), 6);
+    }
+};
+
+// A user who acts at given times on the engine's clock: where the pointer is, the buttons held, a key typed
+// (0 none). Apply moves the input on to what the user did up to now.
+struct ScriptedUser
+{
+    struct Step
+    {
+        uint32_t uAt;
+        int16_t x, y, iButtons;
+        int16_t iKey;
+    };
+    std::vector<Step> steps;
+    size_t iNext = 0;
+    void Apply(ScriptedDialogInput& input, uint32_t uNow)
+    {
+        for (; iNext < steps.size() && steps[iNext].uAt <= uNow; ++iNext)
+        {
+            const Step& s = steps[iNext];
+            input.x = s.x;
+            input.y = s.y;
+            input.iButtons = s.iButtons;
+            if (s.iKey)
+                input.keys.push_back({s.iKey, 0, 0});
+        }
+    }
+};
+
+// A dialog system over a resource text, with the engine's clock and a scripted user: the shell's pump
+// plays the user's steps, and cuts the loop short as a cancel after 10 s.
+struct UserBench : DialogBench
+{
+    ResourceBlock block;
+    ManualClock clock;
+    ScriptedDialogInput input;
+    ScriptedUser user;
+    std::vector<ScriptedUser::Step>& steps = user.steps;
+    size_t& iNext = user.iNext;
+    int cPumps = 0;
+    explicit UserBench(const char* pszDialogs) : block(BlockOfText(pszDialogs))
+    {
+        system.pUserBlock = &block;
+        system.pClock = &clock;
+        system.pInput = &input;
+        system.pumpMessages = [this]
+        {
+            ++cPumps;
+            user.Apply(input, clock.Milliseconds());
+            return clock.Milliseconds() < 10000;
+        };
+    }
 };
 
 } // namespace Quillomere::Test

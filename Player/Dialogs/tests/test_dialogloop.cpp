@@ -28,41 +28,9 @@ dialog ANAMEOFNINETEENLETT type=1 x=0 y=0 w=50 h=50 options=0x1
 end
 )";
 
-// A user who acts at given times on the engine's clock; the loop is cut short as a cancel after 10 s.
-struct LoopBench : DialogBench
+struct LoopBench : UserBench
 {
-    ResourceBlock block = BlockOfText(kDialogs);
-    ManualClock clock;
-    ScriptedDialogInput input;
-    struct Step
-    {
-        uint32_t uAt;
-        int16_t x, y, iButtons;
-        int16_t iKey; // 0: none
-    };
-    std::vector<Step> steps;
-    size_t iNext = 0;
-    int cPumps = 0;
-    LoopBench()
-    {
-        system.pUserBlock = &block;
-        system.pClock = &clock;
-        system.pInput = &input;
-        system.pumpMessages = [this]
-        {
-            ++cPumps;
-            for (; iNext < steps.size() && steps[iNext].uAt <= clock.Milliseconds(); ++iNext)
-            {
-                const Step& s = steps[iNext];
-                input.x = s.x;
-                input.y = s.y;
-                input.iButtons = s.iButtons;
-                if (s.iKey)
-                    input.keys.push_back({s.iKey, 0, 0});
-            }
-            return clock.Milliseconds() < 10000;
-        };
-    }
+    LoopBench() : UserBench(kDialogs) {}
 };
 
 TEST(DialogLoop, PressAndReleaseOnOkAnswersFirstChoiceAndClosesTheDialog)

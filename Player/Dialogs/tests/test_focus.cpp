@@ -468,4 +468,94 @@ TEST(FocusKeys, ReturnTabAndHotKeysMoveTheFocusAndTheRestGoesBackToTheEngine)
 }
 
 } // namespace
+TEST(FocusKeys, AlternateLettersReachTheFocusDialogsItemsFirstThenTheOtherTopLevelDialogs)
+{
+    // Keys held with alternate carry no character: their letter comes from the keyboard's key table.
+    struct Case
+    {
+        const char* pszWhat;
+        char cLocal, cGlobal; // hot-key bytes of A's item 5 and B's item 1 (0: none)
+        uint32_t uFocusDialogFlags;
+        uint8_t uGroupOfB;
+        int16_t iResult;
+        std::pair<std::string, int16_t> focusAfter; // the focus dialog's name and item
+        const char* pszTrace;
+    };
+    const Case cases[] = {
+        {"the focus dialog's own item, no state bit needed",
+         'G',
+         'G',
+         0,
+         0,
+         1,
+         {"A", 5},
+         "Scanning for hot key 'G'\n"},
+        // A, a transient dialog, closes as the focus leaves it.
+        {"another top-level dialog",
+         0,
+         'G',
+         0,
+         0,
+         1,
+         {"B", 1},
+         "Scanning for hot key 'G'\nLocal HotKey not found\n"},
+        {"not when the focus dialog keeps global hot keys out",
+         0,
+         'G',
+         0x4000000,
+         0,
+         0,
+         {"A", 1},
+         "Scanning for hot key 'G'\nLocal HotKey not found\n"},
+        {"not in a dialog of another group",
+         0,
+         'G',
+         0,
+         1,
+         0,
+         {"A", 1},
+         "Scanning for hot key 'G'\nLocal HotKey not found\nGlobal HotKey not found\n"},
+        {"nowhere",
+         0,
+         0,
+         0,
+         0,
+         0,
+         {"A", 1},
+         "Scanning for hot key 'G'\nLocal HotKey not found\nGlobal HotKey not found\n"},
+    };
+    for (const Case& c : cases)
+    {
+        FocusBench bench;
+        DialogSystem& s = bench.system;
+        // The background's own root, which passes the focus on to the dialog asked for.
+        DialogSystem plain;
+        InstallBasicItemHandlers(plain);
+        s.handlers[0] = plain.handlers[0];
+        ScriptedDialogInput input;
+        input.acKeyLetters[0x22] = 'g';
+        s.pInput = &input;
+        ASSERT_EQ(s.SetFocus(bench.iA, 1), 1);
+        OpenDialog& a = *s.Entry(bench.iA);
+        OpenDialog& b = *s.Entry(bench.iB);
+        *bench.block.At(a.states[5].item + 16) = c.cLocal;
+        *bench.block.At(b.states[1].item + 16) = c.cGlobal;
+        a.uFlags |= c.uFocusDialogFlags;
+        b.uFlags |= static_cast<uint32_t>(c.uGroupOfB) << 12;
+        s.bKeyTaken = s.bKeyHandedBack = true;
+        DialogEvent e;
+        e.uKind = 512;
+        e.iCharacter = 0;
+        e.iKeyCode = 0x22;
+        e.iModifiers = 0x8;
+        EXPECT_EQ(s.RouteKeyEvent(e), c.iResult) << c.pszWhat;
+        ASSERT_NE(s.Entry(s.iFocusDialog), nullptr) << c.pszWhat;
+        std::string strFocus = s.GetItemString(bench.block, s.Entry(s.iFocusDialog)->dialog, 9);
+        EXPECT_EQ((std::pair{strFocus, s.iFocusItem}), c.focusAfter) << c.pszWhat;
+        EXPECT_EQ(s.strTrace, c.pszTrace) << c.pszWhat;
+        EXPECT_EQ(e.iCharacter, c.iResult ? -1 : 0)
+            << c.pszWhat << ": a used key is delivered again as spent";
+    }
+}
+
 } // namespace Quillomere::Test

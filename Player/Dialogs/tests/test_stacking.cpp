@@ -23,13 +23,7 @@ end
 struct StackBench : DialogBench
 {
     ResourceBlock block = BlockOfText(kDialogs);
-    StackBench()
-    {
-        // A background with a pattern, so that a pixel put back in the wrong place shows.
-        for (int32_t y = 0; y < 200; y += 4)
-            for (int32_t x = 0; x < 320; x += 8)
-                surface.FillRect(x, y, x + 7, y + 3, static_cast<uint8_t>(1 + (x / 8 + y / 4) % 200), 6);
-    }
+    StackBench() { FillPattern(); }
     int32_t Open(const char* pszName)
     {
         int32_t d = system.OpenDialogRecord(block, system.FindDialogInBlock(&block, pszName));

@@ -1,8 +1,11 @@
 // The player's tools end to end: tembrax-build, tembrax-inspect and tembrax-headless.
 #include "worldtext.h"
 
+#include "Dialogs/convert.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/files.h"
+#include "Engine/world.h"
 
 #include "support/files.h"
 #include "support/programs.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace Quillomere::Test
 {
@@ -154,6 +158,46 @@ TEST(PlayerTools, BuildReportsTheLineOfAFault)
         EXPECT_EQ(run.strErr.find(c.pszError), 0u) << c.pszText << run.strErr;
     }
     EXPECT_EQ(RunCommand(Quote(TEMBRAX_BUILD) + " /nonexistent/w.txt -o /tmp/x").iStatus, 2);
+}
+
+TEST(PlayerTools, AnOldResourceFileFromTextLoadsConverted)
+{
+    CvxTempFolder temp("tembrax-oldres");
+    SvxRun run = RunCommand(Quote(TEMBRAX_OLDRES) + " " + Quote(TEMBRAX_EXAMPLES "/resources/old.txt") +
+                            " -o " + Quote(temp.File("OLD.RES")));
+    ASSERT_EQ(run.iStatus, 0) << run.strErr;
+    std::string bytes = ReadFile(temp.File("OLD.RES"));
+    ASSERT_GE(bytes.size(), 256u);
+    EXPECT_EQ(bytes.substr(244, 4), "RSRC");
+    EngineState state(16 * 1024 * 1024);
+    ASSERT_EQ(LoadResourceFile(state, temp.File("OLD.RES")), kEngineOk) << state.strError;
+    EXPECT_EQ(VerifyResourceFile(state.arena.Host(state.world.resources), state.world.cbResources), 2);
+    std::string strBlock(reinterpret_cast<const char*>(state.arena.Host(state.world.resources)),
+                         state.world.cbResources);
+    for (const char* psz : {"MAIN", "ABOUT", "Hello", "Made for the tests", "Name"})
+        EXPECT_NE(strBlock.find(psz), std::string::npos) << psz;
+
+    struct Case
+    {
+        const char* pszText;
+        const char* pszFault;
+    };
+    const Case cases[] = {
+        {"dialog A\n  item kind=2 colour=3\nend\n", ":2: unknown key 'colour'"},
+        {"dialog A\n  item kind=2 next=256\nend\n", ":2: next out of range"},
+        {"dialog A\n  item kind=1 value=@nowhere\nend\n", ":label 'nowhere' names no data"},
+        {"dialog A\n", ":1: dialog without end"},
+        {"string s \"open\n", ":1: unclosed quote"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string strIn = temp.Write("bad.txt", c.pszText);
+        SvxRun bad =
+            RunCommand(Quote(TEMBRAX_OLDRES) + " " + Quote(strIn) + " -o " + Quote(temp.File("BAD.RES")));
+        EXPECT_EQ(bad.iStatus, 1) << c.pszText;
+        EXPECT_NE(bad.strErr.find(c.pszFault), std::string::npos) << bad.strErr;
+        EXPECT_FALSE(std::filesystem::exists(temp.File("BAD.RES")));
+    }
 }
 
 TEST(ProgramWords, EncodeKeywordIdsWithTheirPrefixesAndOperands)

@@ -2,6 +2,8 @@
 // in the registry and takes out again.
 #include "JsEngine/jsenginemodule.h"
 
+#include "JsEngine/converters.h"
+#include "JsEngine/ecmabackend.h"
 #include "JsEngine/marshalling.h"
 
 #include "Core/io/fetch.h"
@@ -64,7 +66,7 @@ void CvxModuleJsEngine::RegisterResources()
 
 void CvxModuleJsEngine::AcquireResources()
 {
-    // The VRML types' value converters come with the script objects of the VRML values.
+    RegisterValueConverters();
 }
 
 void CvxModuleJsEngine::ReleaseResources() {}
@@ -74,12 +76,14 @@ void CvxModuleJsEngine::FreeResources()
     delete CvxCore::Registry().Find(CvxString(RegistryPaths::kVrmlScriptInterfaceJavaScript));
 }
 
-CvxScriptInterface* CreateECMAScriptBackEnd(CvxURLBuffer* pBuffer, CvxEntity* /*pEntity*/)
+CvxScriptInterface* CreateECMAScriptBackEnd(CvxURLBuffer* pBuffer, CvxEntity* pEntity)
 {
-    // The script's bytes are ours from the call on. A script cannot run yet without the objects that show
-    // it the node's fields and the VRML values, so the node gets no back end and the bytes go.
+    // The script's bytes are ours from the call on, also when no back end can be made.
     std::unique_ptr<CvxURLBuffer> pOwned(pBuffer);
-    return nullptr;
+    CvxScriptEngineMarshallingThread* pThread = CvxModuleJsEngine::pMarshallingThread();
+    if (pThread == nullptr)
+        return nullptr;
+    return new CvxECMAScriptBackEnd(*pThread, pOwned.release(), pEntity);
 }
 
 } // namespace Quillomere

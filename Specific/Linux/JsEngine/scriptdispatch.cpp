@@ -2,12 +2,24 @@
 #include "JsEngine/scriptdispatch.h"
 
 #include <new>
+#include <utility>
 
 namespace Quillomere
 {
 
+namespace
+{
+thread_local CvxString t_strErrorText;
+} // namespace
+
+CvxString TakeDispatchErrorText() noexcept
+{
+    return std::exchange(t_strErrorText, CvxString());
+}
+
 EvxDispResult DispResultOfCurrentException() noexcept
 {
+    t_strErrorText = CvxString();
     try
     {
         throw;
@@ -27,6 +39,17 @@ EvxDispResult DispResultOfCurrentException() noexcept
     catch (const XvxMemberNotFound&)
     {
         return evxDispMemberNotFound;
+    }
+    catch (const XvxException& x)
+    {
+        try
+        {
+            t_strErrorText = x.strDescription();
+        }
+        catch (...)
+        {
+        }
+        return evxOutOfMemory;
     }
     catch (...)
     {

@@ -5,6 +5,7 @@
 
 #include "Automation/dispatch.h"
 #include "Core/base/exception.h"
+#include "Core/base/ustring.h"
 
 #include <cstdint>
 #include <span>
@@ -30,7 +31,10 @@ VX_SCRIPT_ERROR(XvxMemberNotFound);
 
 // The dispatch code of the exception being handled: the four script errors their own codes, anything else
 // (a browser's error, a failed allocation) evxOutOfMemory. Only inside a catch block.
+// A failure of another kind keeps its text for the script engine on this thread (TakeDispatchErrorText).
 EvxDispResult DispResultOfCurrentException() noexcept;
+// The text of the last failure of another kind on this thread, then forgotten; empty when there is none.
+CvxString TakeDispatchErrorText() noexcept;
 
 // The dispatch interface of one script object type over Interface (derived from IvxDispatch), counted from 0.
 // Invoke runs DoInvoke inside a guard that turns every exception into its dispatch code, so that no

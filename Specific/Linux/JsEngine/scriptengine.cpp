@@ -4,8 +4,12 @@
 // texts.
 #include "JsEngine/scriptengine.h"
 
+#include "JsEngine/scriptbudget.h"
+#include "JsEngine/scriptdispatch.h"
+
 #include <duktape.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -18,6 +22,10 @@ namespace Quillomere
 struct CvxScriptEngine::SvxHeap
 {
     duk_context* pContext = nullptr;
+    // The running call's deadline; once it has passed, every check throws until the next call begins.
+    std::chrono::steady_clock::time_point tDeadline{};
+    bool fBudgetSpent = false;
+    uint32_t cChecks = 0;
 };
 
 namespace
@@ -172,6 +180,21 @@ CvxVariant ValueAt(duk_context* ctx, duk_idx_t idx)
 // the calling frame: the engine unwinds with longjmp.
 [[noreturn]] void ThrowDispatchError(duk_context* ctx, EvxDispResult e)
 {
+    // A failure of the system behind the object (a browser's) carries its own text. The text is on the
+    // engine's stack before the throw, as nothing of ours may be alive when the engine unwinds.
+    bool fText = false;
+    {
+        const CvxString strText = TakeDispatchErrorText();
+        if (strText.Length() > 0)
+        {
+            const std::string text =
+                EngineText(std::u16string_view(strText.String(), size_t(strText.Length())));
+            duk_push_sprintf(ctx, "Automation error 0x%08X: %s", unsigned(e), text.c_str());
+            fText = true;
+        }
+    }
+    if (fText)
+        (void)duk_generic_error(ctx, "%s", duk_get_string(ctx, -1));
     (void)duk_generic_error(ctx, "Automation error 0x%08X", unsigned(e));
     for (;;)
     {
@@ -360,17 +383,42 @@ duk_ret_t ConstructorCalledPlainly(duk_context* ctx)
 }
 
 // Accessors of a global member name: the function carries the object and the dispid.
+constexpr const char* kNameKey = DUK_HIDDEN_SYMBOL("name");
+
+// The dispid of a global accessor; a member listed by name only is looked up on its first use, and the
+// answer kept on the accessor (kDispIdUnknown when the object has no such member after all).
+int32_t GlobalMember(duk_context* ctx, IvxDispatch*& p)
+{
+    int32_t iDispId = BoundMember(ctx, p);
+    if (iDispId > kDispIdByName)
+        return iDispId;
+    duk_push_current_function(ctx);
+    duk_get_prop_string(ctx, -1, kNameKey);
+    iDispId = DispIdOfKey(ctx, p, -1);
+    duk_pop(ctx);
+    duk_push_int(ctx, iDispId);
+    duk_put_prop_string(ctx, -2, kDispIdKey);
+    duk_pop(ctx);
+    return iDispId;
+}
+
 duk_ret_t GlobalGet(duk_context* ctx)
 {
     IvxDispatch* p = nullptr;
-    const int32_t iDispId = BoundMember(ctx, p);
+    const int32_t iDispId = GlobalMember(ctx, p);
+    if (iDispId == kDispIdUnknown)
+        return 0;
     return GetMember(ctx, p, iDispId);
 }
 
 duk_ret_t GlobalSet(duk_context* ctx)
 {
     IvxDispatch* p = nullptr;
-    const int32_t iDispId = BoundMember(ctx, p);
+    const int32_t iDispId = GlobalMember(ctx, p);
+    // A listed name that the object then has no member for (a field of a type scripts cannot see) keeps no
+    // value: the write fails rather than vanish.
+    if (iDispId == kDispIdUnknown)
+        ThrowDispatchError(ctx, evxDispMemberNotFound);
     InvokeMember(ctx, p, iDispId, evxDispatchPropertyPut, 0, 1, true);
     return 0;
 }
@@ -461,6 +509,30 @@ CvxString ErrorText(duk_context* ctx, const char* pszSource)
     return CvxString(text.c_str());
 }
 
+constexpr const char* kHeapKey = DUK_HIDDEN_SYMBOL("heap");
+
+// The budget check that the rewritten script calls in every loop condition and function entry: true while
+// the call has time left (the clock read every 64th check), a RangeError for ever after.
+duk_ret_t CheckBudget(duk_context* ctx)
+{
+    duk_push_current_function(ctx);
+    duk_get_prop_string(ctx, -1, kHeapKey);
+    auto* pHeap = static_cast<CvxScriptEngine::SvxHeap*>(duk_get_pointer(ctx, -1));
+    duk_pop_2(ctx);
+    if (pHeap != nullptr && !pHeap->fBudgetSpent && (++pHeap->cChecks & 63) == 0 &&
+        std::chrono::steady_clock::now() >= pHeap->tDeadline)
+        pHeap->fBudgetSpent = true;
+    if (pHeap != nullptr && pHeap->fBudgetSpent)
+    {
+        (void)duk_range_error(ctx, "the script ran out of its time");
+        for (;;)
+        {
+        }
+    }
+    duk_push_true(ctx);
+    return 1;
+}
+
 } // namespace
 
 CvxScriptEngine::~CvxScriptEngine()
@@ -513,6 +585,23 @@ void CvxScriptEngine::DoCreate(int32_t iLanguage)
     duk_push_object(ctx);
     duk_put_prop_string(ctx, -2, "dispatchProxies");
     duk_pop(ctx);
+    // A constant of the global object, which a script cannot replace to escape its budget.
+    duk_push_global_object(ctx);
+    duk_push_lstring(ctx, kBudgetCheckName.data(), kBudgetCheckName.size());
+    duk_push_c_function(ctx, CheckBudget, 0);
+    duk_push_pointer(ctx, m_pHeap);
+    duk_put_prop_string(ctx, -2, kHeapKey);
+    duk_def_prop(ctx, -3,
+                 DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE | DUK_DEFPROP_HAVE_CONFIGURABLE |
+                     DUK_DEFPROP_HAVE_ENUMERABLE);
+    duk_pop(ctx);
+}
+
+void CvxScriptEngine::StartBudget()
+{
+    m_pHeap->tDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_iBudgetMilliseconds);
+    m_pHeap->fBudgetSpent = false;
+    m_pHeap->cChecks = 0;
 }
 
 void CvxScriptEngine::DoAddGlobals(IvxDispatch* pGlobals)
@@ -541,6 +630,12 @@ void CvxScriptEngine::DoAddGlobals(IvxDispatch* pGlobals)
         duk_push_lstring(ctx, name.data(), name.size());
         PushBound(ctx, GlobalGet, 0, p, iMember);
         PushBound(ctx, GlobalSet, 1, p, iMember);
+        if (iMember <= kDispIdByName)
+            for (duk_idx_t idx : {-2, -1})
+            {
+                duk_push_lstring(ctx, name.data(), name.size());
+                duk_put_prop_string(ctx, idx - 1, kNameKey);
+            }
         duk_def_prop(ctx, -4, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER | DUK_DEFPROP_FORCE);
     }
     duk_pop(ctx);
@@ -551,7 +646,9 @@ void CvxScriptEngine::DoParseScript(const CvxConstantString& strText)
     if (!m_pHeap)
         throw XvxScriptEngine(CvxString("ParseScriptText failed"));
     duk_context* ctx = m_pHeap->pContext;
-    const std::string text = EngineText(std::u16string_view(strText.String(), size_t(strText.Length())));
+    const std::string text =
+        InstrumentScript(EngineText(std::u16string_view(strText.String(), size_t(strText.Length()))));
+    StartBudget();
     duk_push_string(ctx, "script");
     if (duk_pcompile_lstring_filename(ctx, 0, text.data(), text.size()) != 0)
     {
@@ -583,6 +680,7 @@ void CvxScriptEngine::DoCallFunction(const CvxConstantString& strName, const Svx
     }
     for (size_t i = 0; i < params.aArgs.size(); ++i)
         PushValue(ctx, *params.Arg(i));
+    StartBudget();
     if (duk_pcall(ctx, duk_idx_t(params.aArgs.size())) != 0)
     {
         const CvxString strText = ErrorText(ctx, "ECMAScript runtime error");

@@ -33,6 +33,11 @@ public:
     void CallFunction(const CvxConstantString& strName, const SvxDispParams& params);
     void CallFunction(const CvxConstantString& strName) { CallFunction(strName, SvxDispParams{}); }
     void Close();
+    // How long one call (the script's global code, or one function) may run before it is stopped with a
+    // script error.
+    void SetTimeBudget(int32_t iMilliseconds) noexcept { m_iBudgetMilliseconds = iMilliseconds; }
+
+    struct SvxHeap;
 
 private:
     // The bodies, run on the engine thread. Their arguments travel with the request rather than in members,
@@ -43,9 +48,12 @@ private:
     void DoCallFunction(const CvxConstantString& strName, const SvxDispParams& params);
     void DoClose();
 
+    // The budget of the call that begins now.
+    void StartBudget();
+
     CvxScriptEngineMarshallingThread& m_thread;
-    struct SvxHeap;
     SvxHeap* m_pHeap = nullptr;
+    int32_t m_iBudgetMilliseconds = 5000;
     CvxComPtr<IvxDispatch> m_pGlobals;
 };
 

@@ -83,9 +83,13 @@ TEST_F(StackAndValues, ADroppedDoubleAsTheOnlyStatementOfALoopOrBranchLeavesTheS
     const SvxRun dump = Dump(kUnbracedBodies);
     EXPECT_NE(dump.strOut.find(" drop_D adjust=-4\n"), std::string::npos) << dump.strOut;
     for (const std::string& strLine : Lines(dump.strOut))
+    {
         if (strLine.find(" jz ") != std::string::npos || strLine.find(" jmp ") != std::string::npos ||
             strLine.find(" jnz ") != std::string::npos)
+        {
             EXPECT_EQ(strLine.find("adjust"), std::string::npos) << strLine;
+        }
+    }
 }
 
 const char* const kListsOfObjects =

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Quillomere::Test
 {
@@ -119,6 +124,87 @@ TEST(VRMLScanner, FloatsKeepTheLiteralsDoubleBesideTheirSinglePrecision)
     // A literal longer than 79 characters converts from its first 79.
     EXPECT_EQ(scan.tokens[6].iToken, evxTokFloat);
     EXPECT_EQ(scan.tokens[6].dNumber, 1.0);
+}
+
+// Every float literal has the double that a correctly rounding conversion of its text gives, whether the
+// scanner takes its quick exact route (few digits, a small power of ten) or the full conversion: the cases
+// sit on both sides of each limit of the quick route, and a sweep of generated literals covers the rest.
+TEST(VRMLScanner, FloatsAreTheCorrectlyRoundedDoubleOfTheirText)
+{
+    std::vector<std::string> literals = {
+        "0.1",
+        "-0.0",
+        "+0.5",
+        "0.",
+        ".0",
+        "1.5e0",
+        "123456789012345.",
+        "1234567890123456.",
+        "0.123456789012345",
+        "0.1234567890123456",
+        "9007199254740993.0",
+        "1e22",
+        "1e23",
+        "1e-22",
+        "1e-23",
+        "5e-324",
+        "1.7976931348623157e308",
+        "000000000000000000001.5",
+        "0.000000000000000000000123",
+        "123.456e-20",
+        "123.456e+21",
+        "4.35",
+        "2.675",
+        "1.00000000000000011102230246251565404236316680908203125",
+        "0.30000000000000004",
+        "1e0000",
+        "1.e5",
+        "-3.4028235e38",
+        "7.038531e-26",
+        "99999999999999.9e8",
+        "0.999999999999999",
+        "8.589973e9",
+    };
+    // A fixed sequence of literals of every shape: up to 18 digits, the point anywhere or nowhere, with or
+    // without an exponent of up to 30.
+    uint64_t uState = 0x9E3779B97F4A7C15u;
+    auto next = [&uState](uint64_t uRange)
+    {
+        uState = uState * 6364136223846793005u + 1442695040888963407u;
+        return (uState >> 33) % uRange;
+    };
+    for (int i = 0; i < 4000; ++i)
+    {
+        std::string s = next(2) != 0 ? "-" : "";
+        const uint64_t cDigits = 1 + next(18);
+        const uint64_t iPoint = next(cDigits + 1);
+        for (uint64_t k = 0; k < cDigits; ++k)
+        {
+            if (k == iPoint)
+                s += '.';
+            s += static_cast<char>('0' + next(10));
+        }
+        if (iPoint == cDigits)
+            s += '.';
+        if (next(2) != 0)
+            s += (next(2) != 0 ? "e-" : "e") + std::to_string(next(31));
+        literals.push_back(s);
+    }
+    std::string strBody;
+    for (const std::string& s : literals)
+        strBody += s + " ";
+    const SvxScan scan = ScanBody(strBody);
+    ASSERT_EQ(scan.tokens.size(), literals.size() + 2);
+    for (size_t i = 0; i < literals.size(); ++i)
+    {
+        const std::string& s = literals[i];
+        const char* pBegin = s.c_str() + (s[0] == '+' ? 1 : 0);
+        double dExpected = 0.0;
+        std::from_chars(pBegin, s.c_str() + s.size(), dExpected);
+        const SvxToken& t = scan.tokens[i + 1];
+        ASSERT_EQ(t.iToken, evxTokFloat) << s;
+        EXPECT_EQ(std::bit_cast<uint64_t>(t.dNumber), std::bit_cast<uint64_t>(dExpected)) << s;
+    }
 }
 
 TEST(VRMLScanner, LinesCountEveryLineEndForm)

@@ -73,8 +73,12 @@ TEST(JsEngineModule, TheLibraryOwnsTheEngineThreadAndRegistersTheBackEndUntilFre
             dynamic_cast<const CvxScriptInterfaceDescription*>(CvxCore::Registry().Find(CvxString(kPath)));
         ASSERT_NE(pDescription, nullptr);
         EXPECT_EQ(pDescription->pmodOwner(), leaf.pmodModule());
+        // The back end owns the script's bytes until it has read them.
         bool fGone = false;
-        EXPECT_EQ(pDescription->Create(new CvxNotingBuffer(fGone), nullptr), nullptr);
+        CvxScriptInterface* pBackEnd = pDescription->Create(new CvxNotingBuffer(fGone), nullptr);
+        ASSERT_NE(pBackEnd, nullptr);
+        EXPECT_FALSE(fGone);
+        delete pBackEnd;
         EXPECT_TRUE(fGone);
 
         leaf.AcquireResources();
@@ -83,6 +87,33 @@ TEST(JsEngineModule, TheLibraryOwnsTheEngineThreadAndRegistersTheBackEndUntilFre
         EXPECT_EQ(CvxCore::Registry().Find(CvxString(kPath)), nullptr);
         leaf.UnloadModule();
         // The module object stopped its thread as it went.
+        EXPECT_EQ(EngineThreads(), cThreadsBefore);
+    }
+    CvxCore::SetDiagnosticStream(nullptr);
+    CvxCore::FreeResources();
+}
+
+// Two worlds naming the module share its one object; the engine thread their Script nodes run on lives
+// until the last of them unloads it.
+TEST(JsEngineModule, TwoWorldsShareTheModuleUntilTheLastUnloadsIt)
+{
+    CvxCore::RegisterResources();
+    std::ostringstream diagnostics;
+    CvxCore::SetDiagnosticStream(&diagnostics);
+    new CvxRegistryString(CvxString(u"Macros/LibPath"), CvxString(NIVREL_MODULE_DIR));
+    {
+        CvxWorld first(CvxString(u"First")), second(CvxString(u"Second"));
+        CvxLoadModuleLibrary leafFirst(CvxString(u"ECMAScript"), CvxString(u"%LibPath%\\jsengine.dll"));
+        CvxLoadModuleLibrary leafSecond(CvxString(u"ECMAScript"), CvxString(u"%LibPath%\\jsengine.dll"));
+        const int cThreadsBefore = EngineThreads();
+        leafFirst.LoadModule(&first);
+        leafSecond.LoadModule(&second);
+        ASSERT_NE(leafFirst.pmodModule(), nullptr);
+        EXPECT_EQ(leafFirst.pmodModule(), leafSecond.pmodModule());
+        EXPECT_EQ(EngineThreads(), cThreadsBefore + 1);
+        leafFirst.UnloadModule();
+        EXPECT_EQ(EngineThreads(), cThreadsBefore + 1);
+        leafSecond.UnloadModule();
         EXPECT_EQ(EngineThreads(), cThreadsBefore);
     }
     CvxCore::SetDiagnosticStream(nullptr);

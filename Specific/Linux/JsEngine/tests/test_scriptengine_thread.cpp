@@ -1,5 +1,6 @@
 // The engine host on its engine thread: a globals object's members are global names of the script, script
 // functions are called by name with marshalled arguments, and engine failures come back as their texts.
+#include "JsEngine/scriptdispatch.h"
 #include "JsEngine/scriptengine.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ constexpr SvxDispMember kMembers[] = {
     {2, u"note", EvxDispMemberKind::Method, evxVtEmpty, {}},
     {3, u"self", EvxDispMemberKind::Property, evxVtEmpty, {}},
     {4, u"Maker", EvxDispMemberKind::Property, evxVtEmpty, {}},
+    {5, u"fail", EvxDispMemberKind::Method, evxVtEmpty, {}},
 };
 constexpr SvxDispInterface kInterface{{}, u"ITestGlobals", u"", false, kMembers};
 
@@ -60,6 +62,18 @@ public:
             *pResult = CvxVariant::Dispatch(this);
         else if (iDispId == 4 && (wFlags & evxDispatchPropertyGet) && pResult)
             *pResult = CvxVariant::Dispatch(pMaker.Get());
+        else if (iDispId == 5 && (wFlags & evxDispatchMethod))
+        {
+            // As the exception-safe Invoke meets a failure of the system behind an object.
+            try
+            {
+                throw XvxScriptEngine(CvxString(u"no world is bound"));
+            }
+            catch (...)
+            {
+                return DispResultOfCurrentException();
+            }
+        }
         else if (iDispId == 2 && (wFlags & evxDispatchMethod))
         {
             for (size_t i = 0; i < params.aArgs.size(); ++i)
@@ -211,6 +225,10 @@ TEST(ScriptEngineThread, ReportsFailuresInTheirTexts)
     // A member's failure reaches the script as an error with its code.
     const std::string strMember = TextOf([&] { host.engine.CallFunction(CvxString(u"k")); });
     EXPECT_NE(strMember.find("0x8002000E"), std::string::npos) << strMember;
+    // A failure of another kind carries its own message, not only its code.
+    host.engine.ParseScript(CvxString(u"function b() { fail(); }"));
+    const std::string strBrowser = TextOf([&] { host.engine.CallFunction(CvxString(u"b")); });
+    EXPECT_NE(strBrowser.find("0x8007000E: no world is bound"), std::string::npos) << strBrowser;
     const std::string strSyntax = TextOf([&] { host.engine.ParseScript(CvxString(u"function (")); });
     EXPECT_EQ(strSyntax.rfind("Automation exception from ", 0), 0u) << strSyntax;
     // The engine stays usable.
@@ -244,6 +262,36 @@ TEST(ScriptEngineThread, ServesTwoCallingThreadsInTurn)
     for (std::thread& caller : aCallers)
         caller.join();
     EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(100));
+}
+
+// Scripts that would run for ever end with a script error once their call's time is spent, however they
+// loop, and a catch inside the loop cannot swallow the stop; the next call has its own time.
+TEST(ScriptEngineThread, StopsAScriptThatRunsOutOfItsTime)
+{
+    SvxHost host(u"function w() { while (true) {} }\n"
+                 u"function f() { for (;;) {} }\n"
+                 u"function d() { do { count = 1; } while (1); }\n"
+                 u"function c() { for (var i = 0; ; i++) {} }\n"
+                 u"function swallow() { while (true) { try { while (true) {} } catch (e) { count = 2; } } }\n"
+                 u"function r() { try { r(); } catch (e) { r(); } }\n"
+                 u"function quick() { var s = 0; for (var i = 0; i < 1000; i++) s += i; count = s; }\n");
+    host.engine.SetTimeBudget(50);
+    for (const char16_t* pszName : {u"w", u"f", u"d", u"c", u"swallow", u"r"})
+    {
+        const std::string strText = TextOf([&] { host.engine.CallFunction(CvxString(pszName)); });
+        EXPECT_EQ(strText.rfind("Automation exception from ", 0), 0u) << strText;
+        EXPECT_NE(strText.find("ran out of its time"), std::string::npos) << strText;
+    }
+    host.engine.CallFunction(CvxString(u"quick"));
+    EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(499500));
+    // The global code has a budget too, and the check cannot be replaced.
+    EXPECT_NE(TextOf([&] { host.engine.ParseScript(CvxString(u"while (1);")); }).find("ran out of its time"),
+              std::string::npos);
+    host.engine.ParseScript(CvxString(u"count = Object.getOwnPropertyNames(this).filter(function (n) {\n"
+                                      u"  return n.indexOf('nivrelBudget') >= 0; }).length;"));
+    EXPECT_EQ(host.pGlobals->count, CvxVariant::Long(1));
+    EXPECT_NE(TextOf([&] { host.engine.ParseScript(CvxString(u"function \u02B9nivrelBudget() {}")); }),
+              "(nothing thrown)");
 }
 
 TEST(ScriptEngineThread, ReleasesTheGlobalsWhenClosed)

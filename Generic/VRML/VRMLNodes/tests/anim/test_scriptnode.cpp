@@ -5,6 +5,7 @@
 #include "VRMLNodes/scriptnode.h"
 
 #include "Core/io/fetch.h"
+#include "Core/model/errorlist.h"
 #include "Core/model/renumber.h"
 #include "Core/runtime/framestep.h"
 
@@ -24,6 +25,15 @@ struct SvxBackEndLog
     std::string strScript;
     int32_t cMade = 0;
     int32_t cLive = 0;
+    // The back end's Initialise fails as a script's start can.
+    bool fInitialiseThrows = false;
+};
+
+class XvxScriptStart : public XvxException
+{
+public:
+    XvxScriptStart() : XvxException(__LINE__, "test") {}
+    CvxString strDescription() const override { return CvxString(u"Mover: no start"); }
 };
 SvxBackEndLog g_log;
 
@@ -59,6 +69,8 @@ public:
     int32_t Initialise() override
     {
         g_log.astrCalls.push_back("Initialise");
+        if (g_log.fInitialiseThrows)
+            throw XvxScriptStart();
         return 5;
     }
     void Shutdown() override { g_log.astrCalls.push_back("Shutdown"); }
@@ -90,7 +102,9 @@ protected:
         static const bool s_fMade = []
         {
             auto* pWorld = new CvxWorld(CvxString(u"Symbols"));
+            Browser().BindWorld(pWorld);
             MakeNode(*pWorld)->Start();
+            Browser().BindWorld(nullptr);
             CvxWorld::Delete(pWorld);
             delete CvxRegistrySymbol::Create(CvxString(u"init"), CvxString(u"()v"));
             return true;
@@ -186,6 +200,24 @@ TEST_F(ScriptNode, TheFirstURLWithABackEndIsChosenAndOffersEveryEventInTableOrde
     EXPECT_EQ(m_pScript->Exists(m_pC->PublicID(), nullptr), 0);
 }
 
+// A node started while the browser has no world (a world read before it is shown) waits: its script starts
+// when a world is bound, as its initialize may work on that world; a stop before then cancels the wait.
+TEST_F(ScriptNode, AStartWithoutTheBrowsersWorldWaitsUntilAWorldIsBound)
+{
+    CvxAttrScriptNode* pCancelled = MakeNode(*m_pWorld);
+    Browser().BindWorld(nullptr);
+    EXPECT_EQ(m_pScript->Start(), 0);
+    EXPECT_EQ(pCancelled->Start(), 0);
+    pCancelled->ShutDown();
+    EXPECT_FALSE(m_pScript->IsStarted());
+    EXPECT_EQ(g_log.cMade, 0);
+    Browser().BindWorld(m_pWorld);
+    EXPECT_TRUE(m_pScript->IsStarted());
+    EXPECT_FALSE(pCancelled->IsStarted());
+    EXPECT_EQ(g_log.cMade, 1);
+    EXPECT_EQ(TakeCalls().back(), "Initialise");
+}
+
 TEST_F(ScriptNode, AValueReachesTheBackEndOnceWithItsIndexAlsoAfterTheURLChanged)
 {
     m_pScript->Start();
@@ -224,6 +256,26 @@ TEST_F(ScriptNode, StartingTwiceInitialisesOnceAndAStopUnmapsButKeepsTheBackEnd)
     EXPECT_TRUE(TakeCalls().empty());
     m_pScript->Start();
     EXPECT_EQ(g_log.cMade, 1) << "a restart reuses the back end";
+}
+
+TEST_F(ScriptNode, AScriptWhoseStartFailsIsReportedAndTheNodeStaysStartedUntilItsStop)
+{
+    g_log.fInitialiseThrows = true;
+    EXPECT_EQ(m_pScript->Start(), 0);
+    EXPECT_TRUE(m_pScript->IsStarted());
+    CvxErrorInterface& errors = CvxCore::arcError();
+    ASSERT_EQ(errors.cErrors(), 1);
+    // The list also warns that the first url could not be fetched.
+    const int32_t iLast = errors.cErrors() + errors.cWarnings() - 1;
+    EXPECT_EQ(errors.ErrorCode(iLast), 20000);
+    EXPECT_EQ(errors.strDescription(iLast), CvxString(u"Mover: no start"));
+    errors.Reset();
+    // Mapped once: the stop takes the mapping away and tells the back end.
+    EXPECT_EQ(m_pA->cDestinations(), 1);
+    m_pScript->ShutDown();
+    EXPECT_EQ(m_pA->cDestinations(), 0);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"AddEvent a", "AddEvent b", "AddEvent c", "AddEvent s",
+                                                     "Initialise", "Shutdown"}));
 }
 
 TEST_F(ScriptNode, TheBrowsersInitializeAndShutdownStartAndStopTheNode)

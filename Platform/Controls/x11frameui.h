@@ -1,0 +1,60 @@
+// The frame of the user-interface layer on an X server: one top-level window (or a child of an X window of
+// another program) whose client area is the view; the title, placement, show state and frame decoration go to
+// the window manager, and the bars, panes, menu and cursor are kept as the layer's state.
+#pragma once
+
+#include "Controls/frameui.h"
+
+#include <memory>
+#include <string>
+
+namespace Quillomere
+{
+
+class CvxX11FrameUi : public CvxFrameUi
+{
+public:
+    ~CvxX11FrameUi() override;
+    // The frame's connection to the display named (null or empty: $DISPLAY); null with the one-line reason
+    // when there is none.
+    static std::unique_ptr<CvxX11FrameUi> Open(const char* pszDisplay, std::string& strProblem);
+
+    bool CreateFrame(const SvxRect& rcFrame, uint32_t uStyle, const std::string& strTitle,
+                     uint64_t uParentNative, std::string& strProblem) override;
+    bool FrameExists() const override;
+    void DestroyFrame() override;
+    void SetTitle(const std::string& strTitle) override;
+    std::string Title() const override;
+    void SetStyle(uint32_t uStyle) override;
+    uint32_t Style() const override;
+    void SetShowState(EvxShowState eState) override;
+    EvxShowState ShowState() const override;
+    void SetFrameRect(const SvxRect& rc) override;
+    SvxRect FrameRect() const override;
+    SvxSize ViewSize() const override;
+    void SetMenu(const std::string& strMenu) override;
+    std::string Menu() const override;
+    void ShowBar(int32_t iBar, bool fShow) override;
+    bool IsBarShown(int32_t iBar) const override;
+    void SetPaneText(int32_t iPane, const std::string& strText) override;
+    std::string PaneText(int32_t iPane) const override;
+    // Shown as one line on standard error (the layer draws no dialogs of its own); OK, or Yes for a
+    // question.
+    int32_t MessageBox(const std::string& strText, const std::string& strCaption, uint32_t uType) override;
+    void SetCursor(const SvxCursor& cursor) override;
+    SvxCursor Cursor() const override;
+    void PresentView(const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) override;
+    bool PointerOverView() const override;
+    bool NextEvent(SvxUiEvent& event) override;
+    void WaitForInput(int32_t iMilliseconds, int iOtherDescriptor) override;
+
+    // The X window of the frame (0 before it is made).
+    unsigned long XWindow() const;
+
+private:
+    CvxX11FrameUi();
+    struct SvxState;
+    std::unique_ptr<SvxState> m_p;
+};
+
+} // namespace Quillomere

@@ -1,0 +1,496 @@
+// The ECMAScript back end driving real scripts on the engine thread: the events it takes, initialize and the
+// eventIn functions with their alternate names, the node's fields and eventOuts as global names, the time
+// rules of what a script sets, and script errors as error-list entries. What a script sends is received by a
+// second Script node whose own script counts the deliveries.
+#include "JsEngine/ecmabackend.h"
+#include "JsEngine/scriptworld.h"
+#include "JsEngine/sftypes.h"
+
+#include "Core/io/fetch.h"
+#include "Core/model/core.h"
+#include "Core/model/entity.h"
+#include "Core/model/errorlist.h"
+#include "Core/model/propvalue.h"
+#include "Core/model/registry.h"
+#include "Core/model/world.h"
+#include "VRMLNodes/browser.h"
+#include "VRMLNodes/browserscript.h"
+#include "VRMLNodes/eventinfo.h"
+#include "VRMLNodes/scriptnode.h"
+#include "VRMLNodes/vrmlevents.h"
+#include "VRMLNodes/vrmlmodule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace Quillomere
+{
+namespace
+{
+
+CvxScriptEngineMarshallingThread* g_pThread = nullptr;
+
+CvxScriptInterface* CreateBackEnd(CvxURLBuffer* pBuffer, CvxEntity* pEntity)
+{
+    return new CvxECMAScriptBackEnd(*g_pThread, pBuffer, pEntity);
+}
+
+// The core with the VRML module loaded through its entry, the converters filled, one engine thread, and the
+// back end registered for ECMAScript URLs, for the whole program.
+class CvxBackEndEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        s_pModule = StartScriptWorld();
+        g_pThread = new CvxScriptEngineMarshallingThread;
+        s_pDescription = new CvxScriptInterfaceDescription(CvxScriptInterfaceDescription::strPathPrefix() +
+                                                               CvxString(u"application/x-javascript"),
+                                                           &CreateBackEnd, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        delete s_pDescription;
+        delete g_pThread;
+        StopScriptWorld(s_pModule);
+    }
+
+    static inline CvxModule* s_pModule = nullptr;
+    static inline CvxScriptInterfaceDescription* s_pDescription = nullptr;
+};
+
+::testing::Environment* const g_pEnvironment = ::testing::AddGlobalTestEnvironment(new CvxBackEndEnvironment);
+
+template <class E>
+E* Add(CvxAttrEventInfo* pTable, const char16_t* pszName, const char16_t* pszSignature)
+{
+    return AddScriptEvent<E>(pTable, pszName, pszSignature);
+}
+
+template <class T>
+T ValueOf(CvxVRMLEvent* pEvent)
+{
+    T v{};
+    pEvent->GetValue(&v, sizeof(T));
+    return v;
+}
+
+// A world bound to the browser, the node under test (its event table, made by each test) and the counting
+// node "Counter" with the eventIn got (SFFloat), whose script counts deliveries in its field n and keeps the
+// last value in its field last.
+class ECMAScriptBackEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CvxCore::arcError().Reset();
+        m_pWorld = new CvxWorld(CvxString(u""));
+        Browser().BindWorld(m_pWorld);
+        Browser().SetCurrentEventTime(0.0);
+        m_pTable = new CvxAttrEventInfo(new CvxEntity(m_pWorld->pentRoot()));
+        m_pCounter = new CvxAttrEventInfo(new CvxEntity(m_pWorld->pentRoot()));
+        m_pGot = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pCounter, u"got", u"(f)v");
+        m_pCount = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pCounter, u"n", u"(i)v");
+        m_pLast = Add<CvxVRMLField<SvxVRMLSFFloat>>(m_pCounter, u"last", u"(f)v");
+        auto* pScript = new CvxAttrScriptNode(m_pCounter->Entity());
+        pScript->SetImmediatePropertyValue(CvxPropertyValueInt(1), {1, -1});
+        pScript->SetImmediatePropertyValue(
+            CvxPropertyValueString(CvxString(u"javascript: function got(v) { n = n + 1; last = v; }")),
+            {1, 0});
+        pScript->SetImmediatePropertyValue(CvxPropertyValueEntityID(m_pCounter->Entity()->EntityID()), {2});
+        ASSERT_EQ(pScript->Start(), 1);
+    }
+    void TearDown() override
+    {
+        m_pBackEnd.reset();
+        Browser().BindWorld(nullptr);
+        CvxWorld::Delete(m_pWorld);
+        CvxCore::arcError().Reset();
+    }
+
+    static CvxVRMLBrowser& Browser() { return *CvxVRMLBrowser::pTheBrowser(); }
+
+    // The back end of the node under test over the script, with every event of its table offered.
+    std::vector<int32_t> Make(const std::string& strScript)
+    {
+        auto* pBuffer = new CvxURLBuffer(nullptr);
+        pBuffer->Bytes().SetCount(int32_t(strScript.size()));
+        std::memcpy(pBuffer->Bytes().Data(), strScript.data(), strScript.size());
+        m_pBackEnd = std::make_unique<CvxECMAScriptBackEnd>(*g_pThread, pBuffer, m_pTable->Entity());
+        std::vector<int32_t> aiIndexes;
+        for (int32_t i = 0; i < m_pTable->cElements(); ++i)
+            aiIndexes.push_back(m_pBackEnd->AddEvent(m_pTable->apEvents().Data()[i]));
+        return aiIndexes;
+    }
+    // The eventOut routed to the counter's got.
+    void RouteToCounter(CvxVRMLEvent* pOut)
+    {
+        dynamic_cast<CvxVRMLEventOutBase*>(pOut)->AddRoute(m_pCounter->Entity()->ID(), m_pGot->PublicID());
+    }
+    // A float received by the eventIn at the time, then the back end told, as the Script node does, and the
+    // rest of the cascade step (what the routes queued) delivered.
+    void Deliver(int32_t iIndex, CvxVRMLEvent* pIn, float f, double dTime)
+    {
+        SvxVRMLSFFloat value{f};
+        pIn->SetValue(&value, 4, dTime, m_pWorld, 0, 0);
+        Process(iIndex, dTime);
+    }
+    void Process(int32_t iIndex, double dTime)
+    {
+        m_pBackEnd->ProcessEvent(iIndex, nullptr, 0, dTime);
+        Browser().FlushEvents();
+    }
+    std::string ErrorText(int32_t i) const { return CvxCore::arcError().strDescription(i).UTF8(); }
+
+    CvxWorld* m_pWorld = nullptr;
+    CvxAttrEventInfo* m_pTable = nullptr;
+    CvxAttrEventInfo* m_pCounter = nullptr;
+    CvxVRMLEvent* m_pGot = nullptr;
+    CvxVRMLEvent* m_pCount = nullptr;
+    CvxVRMLEvent* m_pLast = nullptr;
+    std::unique_ptr<CvxECMAScriptBackEnd> m_pBackEnd;
+};
+
+TEST_F(ECMAScriptBackEnd, InitializePrintsAndAnEventInReachesItsAlternateNameAndItsResultIsRoutedOnce)
+{
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"set_fraction", u"(f)v");
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(m_pTable, u"out", u"(f)v");
+    RouteToCounter(pOut);
+    const std::vector<int32_t> aiIndexes =
+        Make("function initialize(){ debugPrintString('init ' + TRUE); } function fraction(v,t){ out = v*2; "
+             "out = v*2; }");
+    EXPECT_EQ(aiIndexes, (std::vector<int32_t>{0, -1}));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(m_pBackEnd->Initialise(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "init true\n");
+    Deliver(0, pIn, 0.25f, 1.5);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(pOut).m_value, 0.5f);
+    EXPECT_EQ(pOut->LastTime(), 1.5);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 1);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(m_pLast).m_value, 0.5f);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0);
+}
+
+TEST_F(ECMAScriptBackEnd, TakesOnlyEventInsInTheirOrder)
+{
+    Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"a", u"(f)v");
+    Add<CvxVRMLField<SvxVRMLSFFloat>>(m_pTable, u"f", u"(f)v");
+    Add<CvxVRMLEventIn<SvxVRMLSFInt32>>(m_pTable, u"b", u"(i)v");
+    Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(m_pTable, u"o", u"(f)v");
+    Add<CvxVRMLExposedField<SvxVRMLSFFloat>>(m_pTable, u"e", u"(f)v");
+    Add<CvxVRMLEventIn<SvxVRMLSFBool>>(m_pTable, u"c", u"(b)v");
+    EXPECT_EQ(Make(""), (std::vector<int32_t>{0, -1, 1, -1, -1, 2}));
+    EXPECT_EQ(m_pBackEnd->Initialise(), 1);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0);
+}
+
+// Which function an eventIn calls: its own name first, else the name without "set_"; nothing (and no error)
+// when neither exists.
+TEST_F(ECMAScriptBackEnd, AnEventInCallsItsFunctionOrItsAlternateOrNothing)
+{
+    const struct
+    {
+        const char16_t* pszEventIn;
+        const char* pszScript;
+        int32_t iExpected;
+    } aCases[] = {
+        {u"set_height", "function set_height(v){ r = 1; } function height(v){ r = 2; }", 1},
+        {u"set_height", "function height(v, t){ r = t == 2 ? 2 : 9; }", 2},
+        {u"set_height", "function other(){ r = 3; }", 0},
+        {u"height", "function set_height(v){ r = 4; }", 0},
+    };
+    for (const auto& c : aCases)
+    {
+        m_pTable = new CvxAttrEventInfo(new CvxEntity(m_pWorld->pentRoot()));
+        auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, c.pszEventIn, u"(f)v");
+        auto* pResult = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pTable, u"r", u"(i)v");
+        Make(c.pszScript);
+        m_pBackEnd->Initialise();
+        Deliver(0, pIn, 1.0f, 2.0);
+        EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pResult).m_value, c.iExpected) << c.pszScript;
+    }
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0);
+}
+
+TEST_F(ECMAScriptBackEnd, ASyntaxErrorIsOneErrorEntryAndNothingIsSent)
+{
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(m_pTable, u"out", u"(f)v");
+    RouteToCounter(pOut);
+    Make("function initialize( { out = 1; }");
+    // Something a script set earlier waits in the browser's list: a failed start sends nothing.
+    SvxVRMLSFFloat value{3.0f};
+    pOut->SetValue(&value, 4, 0.0, m_pWorld, 0, 1);
+    EXPECT_EQ(m_pBackEnd->Initialise(), 1);
+    ASSERT_EQ(CvxCore::arcError().cErrors(), 1);
+    EXPECT_EQ(CvxCore::arcError().Position(0), 0);
+    EXPECT_EQ(CvxCore::arcError().ErrorCode(0), 20000);
+    EXPECT_EQ(ErrorText(0).rfind("Automation exception", 0), 0u) << ErrorText(0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 0);
+}
+
+TEST_F(ECMAScriptBackEnd, ARunTimeErrorIsOneEntryPerDeliveryAndWhatWasSetBeforeItIsSent)
+{
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"go", u"(f)v");
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(m_pTable, u"out", u"(f)v");
+    RouteToCounter(pOut);
+    Make("function go(v) { out = v; missing(); }");
+    m_pBackEnd->Initialise();
+    Deliver(0, pIn, 1.0f, 1.0);
+    Deliver(0, pIn, 2.0f, 2.0);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 2);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 2);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(m_pLast).m_value, 2.0f);
+}
+
+// A field is bound once however often it is named, wins over an eventOut of the same name, and takes only
+// what converts to its type.
+TEST_F(ECMAScriptBackEnd, FieldsAreBoundOnceWinOverEventOutsAndConvertWhatIsAssigned)
+{
+    auto* pField = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pTable, u"x", u"(i)v");
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFInt32>>(m_pTable, u"x", u"(i)v");
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"go", u"(f)v");
+    SvxVRMLSFInt32 five{5};
+    pField->SetValue(&five, 4, 0.0, m_pWorld, 0, 0);
+    Make("var seen; function initialize() { seen = x + x; x = seen; }\n"
+         "function go(v, t) { if (t == 1) x = 7.5; if (t == 2) x = true; if (t == 3) x = 'abc';\n"
+         "  if (t == 4) x = '12'; if (t == 5) x = null; }");
+    m_pBackEnd->Initialise();
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pField).m_value, 10);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pOut).m_value, 0);
+    const struct
+    {
+        int32_t iExpected;
+        int32_t cErrors;
+    } aCases[] = {{8, 0}, {-1, 0}, {-1, 1}, {12, 1}, {12, 2}};
+    for (int32_t t = 1; t <= 5; ++t)
+    {
+        Deliver(0, pIn, 0.0f, double(t));
+        EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pField).m_value, aCases[t - 1].iExpected) << t;
+        EXPECT_EQ(CvxCore::arcError().cErrors(), aCases[t - 1].cErrors) << t;
+    }
+    EXPECT_NE(ErrorText(0).find("0x80020005"), std::string::npos) << ErrorText(0);
+    EXPECT_EQ(m_pBackEnd->Globals().cBoundValues(), 1);
+}
+
+// Within one cascade step (one event time) an eventOut takes the first call's value only, while a field of
+// the Script node takes every write; within one call the last write is the one sent, once.
+TEST_F(ECMAScriptBackEnd, WritesFollowTheEventTimeRules)
+{
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"go", u"(f)v");
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(m_pTable, u"out", u"(f)v");
+    auto* pField = Add<CvxVRMLField<SvxVRMLSFFloat>>(m_pTable, u"f", u"(f)v");
+    RouteToCounter(pOut);
+    Make("var k = 0; function go(v) { k++; out = k; out = k + 10; f = k; }");
+    m_pBackEnd->Initialise();
+    Deliver(0, pIn, 1.0f, 4.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 1);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(m_pLast).m_value, 11.0f);
+    // A second call at the same time: the eventOut keeps the first call's value, the field takes the new.
+    Process(0, 4.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 1);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(pOut).m_value, 11.0f);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(pField).m_value, 2.0f);
+    Deliver(0, pIn, 7.0f, 5.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 2);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(m_pLast).m_value, 13.0f);
+}
+
+// SFString values are plain strings to scripts: read, received, and assigned from whatever converts to text.
+TEST_F(ECMAScriptBackEnd, StringsAreThePlainStringsOfTheScript)
+{
+    auto* pText = Add<CvxVRMLField<SvxVRMLSFString>>(m_pTable, u"text", u"(s)v");
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFString>>(m_pTable, u"set_words", u"(s)v");
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFString>>(m_pTable, u"said", u"(s)v");
+    SvxVRMLSFString abc(new CvxObjectString(u"abc"));
+    pText->SetValue(&abc, 4, 0.0, m_pWorld, 0, 0);
+    Make("function initialize() { text = typeof text + text.length + text.toUpperCase(); }\n"
+         "function words(v, t) { said = typeof v + ':' + v; if (t == 2) text = 12; if (t == 3) text = "
+         "Browser; }");
+    m_pBackEnd->Initialise();
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(), "string3ABC");
+    for (int32_t t = 1; t <= 3; ++t)
+    {
+        SvxVRMLSFString words(new CvxObjectString(u"hi"));
+        pIn->SetValue(&words, 4, double(t), m_pWorld, 0, 0);
+        Process(0, double(t));
+    }
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pOut).pObject()->UTF8(), "string:hi");
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(), "12");
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 1);
+}
+
+// What a script sees as its global names.
+TEST_F(ECMAScriptBackEnd, TheGlobalNamesAreTheGlobalsMembersAndTheNodesFieldsAndEventOuts)
+{
+    Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"set_value", u"(f)v");
+    Add<CvxVRMLEventOut<SvxVRMLSFBool>>(m_pTable, u"flag_changed", u"(b)v");
+    // A type that scripts cannot see yet: the name reads as undefined and takes no value.
+    Add<CvxVRMLEventOut<SvxVRMLSFVec3F>>(m_pTable, u"where", u"(v)v");
+    auto* pResult = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pTable, u"r", u"(i)v");
+    Make("function typeErrorOf(f) { try { f(); } catch (e) { return 1; } return 0; }\n"
+         "function initialize() { var bits = 0;\n"
+         "  if (TRUE === true && FALSE === false) bits |= 1;\n"
+         "  if (typeof True == 'undefined' && typeof set_value == 'undefined') bits |= 2;\n"
+         "  if (typeof SFColor == 'function' && typeErrorOf(function () { SFColor(1, 2, 3); })) bits |= 4;\n"
+         "  if (typeErrorOf(function () { TRUE = 3; }) && TRUE === true) bits |= 8;\n"
+         "  if (flag_changed === false && flag === false) bits |= 16;\n"
+         "  flag = 5; if (flag === true) bits |= 32;\n"
+         "  if (typeof Browser == 'object') bits |= 64;\n"
+         "  if (typeof where == 'undefined' && typeErrorOf(function () { where = 1; })) bits |= 128;\n"
+         "  r = bits; }");
+    m_pBackEnd->Initialise();
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pResult).m_value, 255);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0);
+}
+
+// ---- the SF objects and their value sources, without a script --------------------------------------------
+
+CvxComPtr<CvxSimpleSFType<SvxVRMLSFInt32>> FreeInt32(int32_t i)
+{
+    CvxComPtr<CvxSimpleSFType<SvxVRMLSFInt32>> p;
+    auto* pRaw = CvxSimpleSFType<SvxVRMLSFInt32>::Create(
+        std::make_unique<CvxConcreteVRMLValue<SvxVRMLSFInt32>>(SvxVRMLSFInt32{i}));
+    p = pRaw;
+    pRaw->Release();
+    return p;
+}
+
+// What an SFInt32 takes from each kind of variant, as automation converts it; a value that does not convert
+// leaves it unchanged.
+TEST_F(ECMAScriptBackEnd, AnSFInt32TakesWhatConvertsAndKeepsItsValueOtherwise)
+{
+    const struct
+    {
+        CvxVariant value;
+        EvxDispResult eResult;
+        int32_t iExpected;
+    } aCases[] = {
+        {CvxVariant::Double(2.7), evxDispOk, 3},
+        {CvxVariant::Double(7.5), evxDispOk, 8},
+        {CvxVariant::Double(2.5), evxDispOk, 2},
+        {CvxVariant::String(u"12"), evxDispOk, 12},
+        {CvxVariant::Bool(true), evxDispOk, -1},
+        {CvxVariant(), evxDispOk, 0},
+        {CvxVariant::Null(), evxDispTypeMismatch, 0},
+        {CvxVariant::String(u"abc"), evxDispTypeMismatch, 0},
+        {CvxVariant::Dispatch(FreeInt32(1).Get()), evxDispTypeMismatch, 0},
+    };
+    for (const auto& c : aCases)
+    {
+        const auto p = FreeInt32(99);
+        // As the globals object sets a bound field: through IVRMLType, inside an exception-safe call.
+        EvxDispResult e = evxDispOk;
+        try
+        {
+            p->SetValue(c.value);
+        }
+        catch (...)
+        {
+            e = DispResultOfCurrentException();
+        }
+        EXPECT_EQ(e, c.eResult);
+        EXPECT_EQ(p->Holder().Get().m_value, e == evxDispOk ? c.iExpected : 99);
+    }
+}
+
+TEST_F(ECMAScriptBackEnd, SimpleValuesShowAsPlainValuesAndAsText)
+{
+    auto text = [](IvxDispatch* p)
+    {
+        SvxDispParams params;
+        CvxVariant result;
+        EXPECT_EQ(p->Invoke(1, evxDispatchMethod, params, &result), evxDispOk);
+        return std::string(result.AsString().begin(), result.AsString().end());
+    };
+    const CvxComPtr<IvxDispatch> pTrue(CvxSimpleSFType<SvxVRMLSFBool>::Create(
+        std::make_unique<CvxConcreteVRMLValue<SvxVRMLSFBool>>(SvxVRMLSFBool{1})));
+    pTrue->Release();
+    const CvxComPtr<IvxDispatch> pTime(CvxSimpleSFType<SvxVRMLSFTime>::Create(
+        std::make_unique<CvxConcreteVRMLValue<SvxVRMLSFTime>>(SvxVRMLSFTime{0.25})));
+    pTime->Release();
+    EXPECT_EQ(text(pTrue.Get()), "1");
+    EXPECT_EQ(text(pTime.Get()), "0.25");
+    EXPECT_EQ(text(FreeInt32(-5).Get()), "-5");
+    CvxVariant value;
+    dynamic_cast<CvxSimpleSFType<SvxVRMLSFBool>*>(pTrue.Get())->GetValue(value);
+    EXPECT_EQ(value, CvxVariant::Bool(true));
+    // Numeric names are elements, which a simple value has none of; its own names win.
+    const auto p = FreeInt32(1);
+    const struct
+    {
+        const char16_t* pszName;
+        int32_t iDispId;
+    } aNames[] = {
+        {u"3", 103}, {u"2abc", 102}, {u"-1", kDispIdUnknown}, {u"x1", kDispIdUnknown}, {u"toString", 1}};
+    for (const auto& name : aNames)
+    {
+        int32_t iDispId = 0;
+        p->GetIDsOfNames(name.pszName, iDispId);
+        EXPECT_EQ(iDispId, name.iDispId);
+    }
+    SvxDispParams params;
+    CvxVariant result;
+    EXPECT_EQ(p->Invoke(103, evxDispatchPropertyGet, params, &result), evxDispMemberNotFound);
+}
+
+// A bound source reads the event's own object and writes a copy of its own; a free source shares what it is
+// set from; an element source grows its event's array and changes it in place; Detach keeps the last value.
+TEST_F(ECMAScriptBackEnd, ValueSourcesShareReadAndCopyWrites)
+{
+    auto* pColour = Add<CvxVRMLEventOut<SvxVRMLSFColor>>(m_pTable, u"c", u"(c)v");
+    CvxEventVRMLValue<SvxVRMLSFColor> bound(pColour);
+    bound.Get().pObject()->RefR() = 0.5f;
+    EXPECT_EQ(ValueOf<SvxVRMLSFColor>(pColour).pObject()->RefR(), 0.5f);
+    SvxVRMLSFColor written(new CvxObjectColor(0.1f, 0.2f, 0.3f, 1.0f));
+    bound.Set(written);
+    EXPECT_NE(ValueOf<SvxVRMLSFColor>(pColour).pObject(), written.pObject());
+    EXPECT_EQ(ValueOf<SvxVRMLSFColor>(pColour).pObject()->RefG(), 0.2f);
+    CvxConcreteVRMLValue<SvxVRMLSFColor> free{SvxVRMLSFColor()};
+    free.Set(written);
+    EXPECT_EQ(free.Get().pObject(), written.pObject());
+
+    auto* pFloats = Add<CvxVRMLEventOut<CvxVRMLMFValue<SvxVRMLSFFloat>>>(m_pTable, u"m", u"(F)v");
+    CvxVRMLMFValue<SvxVRMLSFFloat> three;
+    three.pObject()->SetCount(3);
+    pFloats->SetValue(&three, 4, 0.0, m_pWorld, 0, 0);
+    EXPECT_EQ(CvxArrayElementVRMLValue<SvxVRMLSFFloat>(pFloats, 5).Get().m_value, 0.0f);
+    EXPECT_EQ(ValueOf<CvxVRMLMFValue<SvxVRMLSFFloat>>(pFloats).Count(), 6);
+    Browser().SetCurrentEventTime(1.0);
+    CvxArrayElementVRMLValue<SvxVRMLSFFloat>(pFloats, 2).Set(SvxVRMLSFFloat{4.0f});
+    EXPECT_EQ(ValueOf<CvxVRMLMFValue<SvxVRMLSFFloat>>(pFloats).pObject(), three.pObject());
+    EXPECT_EQ(three.pObject()->Data()[2].m_value, 4.0f);
+    EXPECT_NE(pFloats->LastTime(), 1.0);
+    Browser().FlushPendingECMAScriptEvents(1.0, m_pWorld);
+    EXPECT_EQ(pFloats->LastTime(), 1.0);
+
+    auto* pInt = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pTable, u"i", u"(i)v");
+    CvxVRMLValueHolder<SvxVRMLSFInt32> holder;
+    holder.SetSource(std::make_unique<CvxEventVRMLValue<SvxVRMLSFInt32>>(pInt));
+    holder.Set(SvxVRMLSFInt32{7});
+    holder.Detach();
+    holder.Set(SvxVRMLSFInt32{8});
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pInt).m_value, 7);
+    EXPECT_EQ(holder.Get().m_value, 8);
+}
+
+// A failure of the browser behind an object reaches the script with the browser's own message, not as a
+// bare out-of-memory code.
+TEST_F(ECMAScriptBackEnd, ABrowsersFailureKeepsItsMessageForTheScript)
+{
+    try
+    {
+        throw XvxBrowser(CvxString(u"no world is bound"), 0, "");
+    }
+    catch (...)
+    {
+        EXPECT_EQ(DispResultOfCurrentException(), evxOutOfMemory);
+    }
+    EXPECT_EQ(TakeDispatchErrorText(), CvxString(u"no world is bound"));
+    EXPECT_EQ(TakeDispatchErrorText(), CvxString());
+}
+
+} // namespace
+} // namespace Quillomere

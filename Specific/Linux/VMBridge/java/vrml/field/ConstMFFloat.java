@@ -1,0 +1,39 @@
+// ConstMFFloat: the read-only MFFloat field, a list of floats
+package vrml.field;
+
+import vrml.BaseNode;
+import vrml.Browser;
+
+public class ConstMFFloat extends vrml.ConstMField {
+    float[] values;
+
+    // The field of the event with that ID on the node; its value is read from the node when asked for.
+    public ConstMFFloat(BaseNode node, int eventID) {
+        super(node, eventID);
+    }
+
+    public ConstMFFloat(float[] values) {
+        this.values = values == null ? null : values.clone();
+    }
+
+    public int getSize() {
+        if (node != null) Browser.getFieldValueMFFloat(this);
+        return values == null ? 0 : values.length;
+    }
+
+    public void getValue(float[] value) {
+        if (node != null) Browser.getFieldValueMFFloat(this);
+        if (values != null) System.arraycopy(values, 0, value, 0, Math.min(values.length, value.length));
+    }
+
+    public float get1Value(int index) {
+        if (node != null) Browser.getFieldValueMFFloat(this);
+        if (values == null || index < 0 || index >= values.length) throw new ArrayIndexOutOfBoundsException(index);
+        return values[index];
+    }
+
+    public String toString() {
+        if (node != null) Browser.getFieldValueMFFloat(this);
+        return values == null ? "[]" : java.util.Arrays.toString(values);
+    }
+}

@@ -1,0 +1,39 @@
+// ConstMFString: the read-only MFString field, a list of texts
+package vrml.field;
+
+import vrml.BaseNode;
+import vrml.Browser;
+
+public class ConstMFString extends vrml.ConstMField {
+    String[] values;
+
+    // The field of the event with that ID on the node; its value is read from the node when asked for.
+    public ConstMFString(BaseNode node, int eventID) {
+        super(node, eventID);
+    }
+
+    public ConstMFString(String[] values) {
+        this.values = values == null ? null : values.clone();
+    }
+
+    public int getSize() {
+        if (node != null) Browser.getFieldValueMFString(this);
+        return values == null ? 0 : values.length;
+    }
+
+    public void getValue(String[] value) {
+        if (node != null) Browser.getFieldValueMFString(this);
+        if (values != null) System.arraycopy(values, 0, value, 0, Math.min(values.length, value.length));
+    }
+
+    public String get1Value(int index) {
+        if (node != null) Browser.getFieldValueMFString(this);
+        if (values == null || index < 0 || index >= values.length) throw new ArrayIndexOutOfBoundsException(index);
+        return values[index];
+    }
+
+    public String toString() {
+        if (node != null) Browser.getFieldValueMFString(this);
+        return values == null ? "[]" : java.util.Arrays.toString(values);
+    }
+}

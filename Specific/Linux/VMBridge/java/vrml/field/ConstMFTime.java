@@ -1,0 +1,39 @@
+// ConstMFTime: the read-only MFTime field, a list of times
+package vrml.field;
+
+import vrml.BaseNode;
+import vrml.Browser;
+
+public class ConstMFTime extends vrml.ConstMField {
+    double[] values;
+
+    // The field of the event with that ID on the node; its value is read from the node when asked for.
+    public ConstMFTime(BaseNode node, int eventID) {
+        super(node, eventID);
+    }
+
+    public ConstMFTime(double[] values) {
+        this.values = values == null ? null : values.clone();
+    }
+
+    public int getSize() {
+        if (node != null) Browser.getFieldValueMFTime(this);
+        return values == null ? 0 : values.length;
+    }
+
+    public void getValue(double[] value) {
+        if (node != null) Browser.getFieldValueMFTime(this);
+        if (values != null) System.arraycopy(values, 0, value, 0, Math.min(values.length, value.length));
+    }
+
+    public double get1Value(int index) {
+        if (node != null) Browser.getFieldValueMFTime(this);
+        if (values == null || index < 0 || index >= values.length) throw new ArrayIndexOutOfBoundsException(index);
+        return values[index];
+    }
+
+    public String toString() {
+        if (node != null) Browser.getFieldValueMFTime(this);
+        return values == null ? "[]" : java.util.Arrays.toString(values);
+    }
+}

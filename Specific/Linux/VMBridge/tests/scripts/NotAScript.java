@@ -1,0 +1,3 @@
+// A class that is not a script.
+public class NotAScript {
+}
