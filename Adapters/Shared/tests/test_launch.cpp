@@ -3,6 +3,9 @@
 #include "Core/base/numfmt.h"
 #include "Shared/launch.h"
 
+#include "Bus/socketbus.h"
+#include "Protocol/protocol.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -150,4 +153,47 @@ TEST(PlayerProcess, StopWithoutFrameKillsAtOnce)
     EXPECT_EQ(cPosts, 0);
     EXPECT_TRUE(process.Ended());
     unsetenv("FAKEPLAYER_MODE");
+}
+
+TEST(PlayerProcess, ReadyWaitEndsOnFailureReplyOrExit)
+{
+    char szDir[] = "/tmp/adapter-ready-XXXXXX";
+    ASSERT_NE(mkdtemp(szDir), nullptr);
+    setenv("XDG_RUNTIME_DIR", szDir, 1);
+    unsetenv("FAKEPLAYER_LOG");
+    CvxMessageBus bus;
+    CvxSocketBus net(bus);
+    ASSERT_TRUE(net.Start());
+    const uint32_t hwnd = bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 0u; }, false);
+    const uint32_t hwndGlobal = net.Publish(hwnd);
+    // A message for the window that is not PlayerReady stays queued for later.
+    bus.Post(hwnd, WM_USER + 0x99, 1, 2);
+    struct Case
+    {
+        const char* pszMode;
+        EvxReadyResult result;
+    };
+    const Case aCases[] = {{"engine-fail", EvxReadyResult::EngineFailed},
+                           {"exit", EvxReadyResult::Exited},
+                           {"", EvxReadyResult::Ready}};
+    for (const Case& c : aCases)
+    {
+        setenv("FAKEPLAYER_MODE", c.pszMode, 1);
+        CvxPlayerProcess process;
+        ASSERT_TRUE(process.Start(ADAPTER_FAKE_PLAYER, {kPluginSwitch + std::to_string(hwndGlobal), "w.kvw"}, "/"));
+        uint32_t hwndFrame = 0;
+        EXPECT_EQ(WaitForPlayerReady(bus, hwnd, process, kReadyTimeout, &hwndFrame), c.result) << c.pszMode;
+        EXPECT_EQ(hwndFrame != 0, c.result == EvxReadyResult::Ready) << c.pszMode;
+        if (hwndFrame != 0)
+        {
+            EXPECT_TRUE(StopPlayer(process, hwndFrame, [&](uint32_t h, uint32_t m) { return net.Post(h, m, 0, 0); }));
+        }
+        EXPECT_TRUE(process.WaitEnd(std::chrono::seconds(20)));
+    }
+    SvxMessage msg;
+    ASSERT_TRUE(bus.Peek(msg, true));
+    EXPECT_EQ(msg.message, WM_USER + 0x99u);
+    unsetenv("FAKEPLAYER_MODE");
+    net.Withdraw(hwndGlobal);
+    bus.DestroyWindow(hwnd);
 }
