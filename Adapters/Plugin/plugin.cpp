@@ -5,6 +5,7 @@
 #include "Bus/socketbus.h"
 #include "Plugin/progress.h"
 #include "Protocol/protocol.h"
+#include "Shared/watcher.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -90,6 +91,7 @@ void LaunchPlayer(PluginInstance& inst)
     CPluginWnd& wnd = *inst.pAdapterWindow;
 
     const std::string strFolder = PlayerFolder();
+    NotifyOrStartWatcher(*pWs->net, strFolder, inst.pWindow->window, true);
     inst.strLinkBase = LinkBaseOf(inst.strWorldUrl, true).substr(0, 255);
     const std::string strName = !inst.strName.empty() ? inst.strName : FileTitle(inst.strWorldUrl);
     const auto aArgs = PluginArguments(wnd.Global(), strName, inst.bar, g_iLevel >= 3, inst.strWorldPath);

@@ -86,6 +86,8 @@ public:
         if (m_hLib != nullptr)
             dlclose(m_hLib);
         s_pCurrent = nullptr;
+        m_pAtoms.reset();
+        CvxNamedMapping::Remove(m_strAtoms);
         std::error_code ec;
         std::filesystem::remove_all(m_strDir, ec);
     }

@@ -4,6 +4,10 @@
 #include "Shared/launch.h"
 
 #include "Bus/socketbus.h"
+#include "Shared/watcher.h"
+
+#include <filesystem>
+#include <thread>
 #include "Protocol/protocol.h"
 
 #include <gtest/gtest.h>
@@ -196,4 +200,44 @@ TEST(PlayerProcess, ReadyWaitEndsOnFailureReplyOrExit)
     unsetenv("FAKEPLAYER_MODE");
     net.Withdraw(hwndGlobal);
     bus.DestroyWindow(hwnd);
+}
+
+TEST(Watcher, StartedOnceToldAfterwardsAndEndsWithItsWindows)
+{
+    char szDir[] = "/tmp/adapter-watch-XXXXXX";
+    ASSERT_NE(mkdtemp(szDir), nullptr);
+    const std::string strDir = szDir;
+    setenv("XDG_RUNTIME_DIR", szDir, 1);
+    std::filesystem::create_symlink(ADAPTER_WATCHER, strDir + "/VXWatch.exe");
+    CvxMessageBus bus;
+    CvxSocketBus net(bus);
+    ASSERT_TRUE(net.Start());
+    const auto serveUntil = [&](const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 2000 && !condition(); ++i)
+        {
+            SvxMessage msg;
+            while (bus.Peek(msg, true))
+                bus.Dispatch(msg);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    };
+    const uint32_t hwndA = net.Publish(bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 0u; }));
+    const uint32_t hwndB = net.Publish(bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 0u; }));
+    EXPECT_EQ(FindWatcher(net), 0u);
+    NotifyOrStartWatcher(net, strDir, hwndA, true);
+    ASSERT_TRUE(serveUntil([&] { return FindWatcher(net) != 0; }));
+    const uint32_t hwndWatcher = FindWatcher(net);
+    // A second browser window goes to the same watcher.
+    NotifyOrStartWatcher(net, strDir, hwndB, true);
+    EXPECT_EQ(FindWatcher(net), hwndWatcher);
+    net.Withdraw(hwndA);
+    // Still watching B.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(FindWatcher(net), hwndWatcher);
+    net.Withdraw(hwndB);
+    EXPECT_TRUE(serveUntil([&] { return FindWatcher(net) == 0; }));
+    std::error_code ec;
+    std::filesystem::remove_all(strDir, ec);
 }
