@@ -48,7 +48,8 @@ void Status(NPP npp, const std::string& str)
 
 NPError DestroyBrowserStream(NPP npp, NPStream* pStream, NPReason reason)
 {
-    if (g_pBrowser == nullptr || g_pBrowser->version < NPVERS_HAS_STREAMOUTPUT || g_pBrowser->destroystream == nullptr)
+    if (g_pBrowser == nullptr || g_pBrowser->version < NPVERS_HAS_STREAMOUTPUT ||
+        g_pBrowser->destroystream == nullptr)
         return NPERR_INCOMPATIBLE_VERSION_ERROR;
     return g_pBrowser->destroystream(npp, pStream, reason);
 }
@@ -85,8 +86,8 @@ void LaunchPlayer(PluginInstance& inst)
     ShowProgress(inst, kProgressLaunching, {});
     inst.fWorldComplete = true;
     NPWindowSystem* pWs = WindowSystem();
-    if (inst.strWorldPath.empty() || inst.pWindow == nullptr || inst.pWindow->window == 0 || !inst.pAdapterWindow ||
-        pWs == nullptr)
+    if (inst.strWorldPath.empty() || inst.pWindow == nullptr || inst.pWindow->window == 0 ||
+        !inst.pAdapterWindow || pWs == nullptr)
         return;
     CPluginWnd& wnd = *inst.pAdapterWindow;
 
@@ -101,7 +102,8 @@ void LaunchPlayer(PluginInstance& inst)
         return;
     }
     uint32_t hwndFrame = 0;
-    if (WaitForPlayerReady(*pWs->bus, wnd.Local(), inst.process, kReadyTimeout, &hwndFrame) != EvxReadyResult::Ready)
+    if (WaitForPlayerReady(*pWs->bus, wnd.Local(), inst.process, kReadyTimeout, &hwndFrame) !=
+        EvxReadyResult::Ready)
     {
         ShowProgress(inst, kProgressCannotLaunch, {});
         return;
@@ -126,7 +128,8 @@ void StopInstancePlayer(PluginInstance& inst)
     const uint32_t hwndFrame = inst.pAdapterWindow ? inst.pAdapterWindow->Frame() : 0;
     StopPlayer(
         inst.process, hwndFrame,
-        [&](uint32_t hwnd, uint32_t message) { return pWs != nullptr && pWs->net->Post(hwnd, message, 0, 0); },
+        [&](uint32_t hwnd, uint32_t message)
+        { return pWs != nullptr && pWs->net->Post(hwnd, message, 0, 0); },
         [&]
         {
             SvxMessage msg;
@@ -149,7 +152,8 @@ FILE* CreateTempFile(const std::string& strFolder, const std::string& strExtensi
         if (g_pPrivateFolder == nullptr)
         {
             const char* pszTmp = std::getenv("TMPDIR");
-            std::string strTemplate = std::string(pszTmp != nullptr && *pszTmp ? pszTmp : "/tmp") + "/npvx3d32-XXXXXX";
+            std::string strTemplate =
+                std::string(pszTmp != nullptr && *pszTmp ? pszTmp : "/tmp") + "/npvx3d32-XXXXXX";
             if (mkdtemp(strTemplate.data()) == nullptr)
                 return nullptr;
             g_pPrivateFolder = new std::string(strTemplate);
@@ -221,9 +225,8 @@ void CvxDownloadTable::RemoveInstance(NPP npp)
 
 CPluginWnd::CPluginWnd(PluginInstance& instance, NPWindowSystem& ws) : m_instance(instance), m_ws(ws)
 {
-    m_hwndLocal = ws.bus->CreateWindow([this](const SvxMessage& msg, const SvxCopyData* pCopy)
-                                       { return Handle(msg, pCopy); },
-                                       false);
+    m_hwndLocal = ws.bus->CreateWindow(
+        [this](const SvxMessage& msg, const SvxCopyData* pCopy) { return Handle(msg, pCopy); }, false);
     m_hwndGlobal = ws.net->Publish(m_hwndLocal);
 }
 
@@ -399,312 +402,321 @@ void FinishEntity(uint32_t id)
 }
 } // namespace
 
-extern "C" {
-
-NPError NPP_Initialize()
+extern "C"
 {
-    const uint8_t major = g_pBrowser != nullptr ? static_cast<uint8_t>(g_pBrowser->version >> 8) : 0;
-    const uint8_t minor = g_pBrowser != nullptr ? static_cast<uint8_t>(g_pBrowser->version & 0xff) : 0;
-    if (major == 0 && minor == 6)
-        g_iLevel = 2;
-    else if (major == 0 && minor == 9)
-        g_iLevel = 3;
-    else
-        g_iLevel = 4;
-    return NPERR_NO_ERROR;
-}
 
-void NPP_Shutdown()
-{
-    delete g_pDownloads;
-    g_pDownloads = nullptr;
-    if (g_pPrivateFolder != nullptr)
+    NPError NPP_Initialize()
     {
-        rmdir(g_pPrivateFolder->c_str());
-        delete g_pPrivateFolder;
-        g_pPrivateFolder = nullptr;
-    }
-}
-
-NPError NPP_New(NPMIMEType, NPP instance, uint16_t mode, int16_t argc, char* argn[], char* argv[], NPSavedData*)
-{
-    if (instance == nullptr)
-        return NPERR_INVALID_INSTANCE_ERROR;
-    void* pv = g_pBrowser != nullptr && g_pBrowser->memalloc != nullptr ? g_pBrowser->memalloc(sizeof(PluginInstance))
-                                                                         : nullptr;
-    if (pv == nullptr)
-        return NPERR_OUT_OF_MEMORY_ERROR;
-    auto* pInst = new (pv) PluginInstance;
-    instance->pdata = pInst;
-    pInst->npp = instance;
-    pInst->uMode = mode;
-    pInst->bar = DefaultBarSettings();
-    for (int16_t i = 0; i < argc && argn != nullptr && argv != nullptr; ++i)
-    {
-        const char* pszName = argn[i];
-        const char* pszValue = argv[i] != nullptr ? argv[i] : "";
-        if (EqualNoCase(pszName, "src"))
-        {
-            if (pInst->strName.empty())
-                pInst->strName = FileTitle(pszValue).substr(0, kNameMax);
-        }
-        else if (EqualNoCase(pszName, "name"))
-            pInst->strName = std::string(pszValue).substr(0, kNameMax);
-        else if (EqualNoCase(pszName, "HideFrame"))
-            pInst->bar.fHideFrame = std::atoi(pszValue) != 0;
-        else if (EqualNoCase(pszName, "HideMovementBar"))
-            pInst->bar.fHideMovementBar = std::atoi(pszValue) != 0;
-        else if (EqualNoCase(pszName, "BarSize"))
-            pInst->bar.iBarSize = static_cast<int16_t>(std::atoi(pszValue));
-        else if (EqualNoCase(pszName, "BarBackgroundHue"))
-            pInst->bar.dBarBackgroundHue = std::atof(pszValue);
-        else if (EqualNoCase(pszName, "BarBackgroundSat"))
-            pInst->bar.dBarBackgroundSat = std::atof(pszValue);
-        else if (EqualNoCase(pszName, "BarBackgroundVal"))
-            pInst->bar.dBarBackgroundVal = std::atof(pszValue);
-        else if (EqualNoCase(pszName, "BarForegroundHue"))
-            pInst->bar.dBarForegroundHue = std::atof(pszValue);
-        else if (EqualNoCase(pszName, "BarForegroundSat"))
-            pInst->bar.dBarForegroundSat = std::atof(pszValue);
-        else if (EqualNoCase(pszName, "BarForegroundVal"))
-            pInst->bar.dBarForegroundVal = std::atof(pszValue);
-    }
-    pInst->strTempFolder = AdapterTempFolder();
-    return NPERR_NO_ERROR;
-}
-
-NPError NPP_Destroy(NPP instance, NPSavedData**)
-{
-    if (instance == nullptr)
-        return NPERR_INVALID_INSTANCE_ERROR;
-    PluginInstance* pInst = InstanceOf(instance);
-    if (pInst == nullptr)
-        return NPERR_NO_ERROR;
-    StopInstancePlayer(*pInst);
-    if (pInst->pWorldStream != nullptr && pInst->pWorldStream->pdata != nullptr)
-        static_cast<StreamRecord*>(pInst->pWorldStream->pdata)->pInstance = nullptr;
-    Downloads().RemoveInstance(instance);
-    pInst->pAdapterWindow.reset();
-    DeleteWorldFile(*pInst);
-    pInst->~PluginInstance();
-    if (g_pBrowser != nullptr && g_pBrowser->memfree != nullptr)
-        g_pBrowser->memfree(pInst);
-    instance->pdata = nullptr;
-    return NPERR_NO_ERROR;
-}
-
-NPError NPP_SetWindow(NPP instance, NPWindow* pWindow)
-{
-    if (instance == nullptr)
-        return NPERR_INVALID_INSTANCE_ERROR;
-    PluginInstance* pInst = InstanceOf(instance);
-    if (pWindow == nullptr || pInst == nullptr)
-        return NPERR_GENERIC_ERROR;
-    if (pWindow->window == 0)
-    {
-        if (pInst->pWindow != nullptr && pInst->pAdapterWindow)
-        {
-            StopInstancePlayer(*pInst);
-            pInst->pAdapterWindow.reset();
-        }
-        pInst->pWindow = nullptr;
+        const uint8_t major = g_pBrowser != nullptr ? static_cast<uint8_t>(g_pBrowser->version >> 8) : 0;
+        const uint8_t minor = g_pBrowser != nullptr ? static_cast<uint8_t>(g_pBrowser->version & 0xff) : 0;
+        if (major == 0 && minor == 6)
+            g_iLevel = 2;
+        else if (major == 0 && minor == 9)
+            g_iLevel = 3;
+        else
+            g_iLevel = 4;
         return NPERR_NO_ERROR;
     }
-    pInst->pWindow = pWindow;
-    if (!pInst->pAdapterWindow)
+
+    void NPP_Shutdown()
     {
-        NPWindowSystem* pWs = WindowSystem();
-        if (pWs == nullptr || pWs->bus == nullptr || pWs->net == nullptr || pWs->atoms == nullptr)
+        delete g_pDownloads;
+        g_pDownloads = nullptr;
+        if (g_pPrivateFolder != nullptr)
+        {
+            rmdir(g_pPrivateFolder->c_str());
+            delete g_pPrivateFolder;
+            g_pPrivateFolder = nullptr;
+        }
+    }
+
+    NPError NPP_New(NPMIMEType, NPP instance, uint16_t mode, int16_t argc, char* argn[], char* argv[],
+                    NPSavedData*)
+    {
+        if (instance == nullptr)
+            return NPERR_INVALID_INSTANCE_ERROR;
+        void* pv = g_pBrowser != nullptr && g_pBrowser->memalloc != nullptr
+                       ? g_pBrowser->memalloc(sizeof(PluginInstance))
+                       : nullptr;
+        if (pv == nullptr)
+            return NPERR_OUT_OF_MEMORY_ERROR;
+        auto* pInst = new (pv) PluginInstance;
+        instance->pdata = pInst;
+        pInst->npp = instance;
+        pInst->uMode = mode;
+        pInst->bar = DefaultBarSettings();
+        for (int16_t i = 0; i < argc && argn != nullptr && argv != nullptr; ++i)
+        {
+            const char* pszName = argn[i];
+            const char* pszValue = argv[i] != nullptr ? argv[i] : "";
+            if (EqualNoCase(pszName, "src"))
+            {
+                if (pInst->strName.empty())
+                    pInst->strName = FileTitle(pszValue).substr(0, kNameMax);
+            }
+            else if (EqualNoCase(pszName, "name"))
+                pInst->strName = std::string(pszValue).substr(0, kNameMax);
+            else if (EqualNoCase(pszName, "HideFrame"))
+                pInst->bar.fHideFrame = std::atoi(pszValue) != 0;
+            else if (EqualNoCase(pszName, "HideMovementBar"))
+                pInst->bar.fHideMovementBar = std::atoi(pszValue) != 0;
+            else if (EqualNoCase(pszName, "BarSize"))
+                pInst->bar.iBarSize = static_cast<int16_t>(std::atoi(pszValue));
+            else if (EqualNoCase(pszName, "BarBackgroundHue"))
+                pInst->bar.dBarBackgroundHue = std::atof(pszValue);
+            else if (EqualNoCase(pszName, "BarBackgroundSat"))
+                pInst->bar.dBarBackgroundSat = std::atof(pszValue);
+            else if (EqualNoCase(pszName, "BarBackgroundVal"))
+                pInst->bar.dBarBackgroundVal = std::atof(pszValue);
+            else if (EqualNoCase(pszName, "BarForegroundHue"))
+                pInst->bar.dBarForegroundHue = std::atof(pszValue);
+            else if (EqualNoCase(pszName, "BarForegroundSat"))
+                pInst->bar.dBarForegroundSat = std::atof(pszValue);
+            else if (EqualNoCase(pszName, "BarForegroundVal"))
+                pInst->bar.dBarForegroundVal = std::atof(pszValue);
+        }
+        pInst->strTempFolder = AdapterTempFolder();
+        return NPERR_NO_ERROR;
+    }
+
+    NPError NPP_Destroy(NPP instance, NPSavedData**)
+    {
+        if (instance == nullptr)
+            return NPERR_INVALID_INSTANCE_ERROR;
+        PluginInstance* pInst = InstanceOf(instance);
+        if (pInst == nullptr)
+            return NPERR_NO_ERROR;
+        StopInstancePlayer(*pInst);
+        if (pInst->pWorldStream != nullptr && pInst->pWorldStream->pdata != nullptr)
+            static_cast<StreamRecord*>(pInst->pWorldStream->pdata)->pInstance = nullptr;
+        Downloads().RemoveInstance(instance);
+        pInst->pAdapterWindow.reset();
+        DeleteWorldFile(*pInst);
+        pInst->~PluginInstance();
+        if (g_pBrowser != nullptr && g_pBrowser->memfree != nullptr)
+            g_pBrowser->memfree(pInst);
+        instance->pdata = nullptr;
+        return NPERR_NO_ERROR;
+    }
+
+    NPError NPP_SetWindow(NPP instance, NPWindow* pWindow)
+    {
+        if (instance == nullptr)
+            return NPERR_INVALID_INSTANCE_ERROR;
+        PluginInstance* pInst = InstanceOf(instance);
+        if (pWindow == nullptr || pInst == nullptr)
             return NPERR_GENERIC_ERROR;
-        pInst->pAdapterWindow = std::make_unique<CPluginWnd>(*pInst, *pWs);
-        if (pInst->fWorldComplete && !pInst->process.Started())
-            LaunchPlayer(*pInst);
-    }
-    else
-        pInst->pAdapterWindow->PostToPlayer(ToPlayer::kFollowAdapterWindow, 0, 0);
-    return NPERR_NO_ERROR;
-}
-
-NPError NPP_NewStream(NPP instance, NPMIMEType type, NPStream* pStream, NPBool, uint16_t* pStype)
-{
-    if (instance == nullptr)
-        return NPERR_INVALID_INSTANCE_ERROR;
-    PluginInstance* pInst = InstanceOf(instance);
-    if (pInst == nullptr || pStream == nullptr)
-        return NPERR_GENERIC_ERROR;
-    auto* pRec = new (std::nothrow) StreamRecord;
-    if (pRec == nullptr)
-        return NPERR_OUT_OF_MEMORY_ERROR;
-    pStream->pdata = pRec;
-    const std::string strUrl = pStream->url != nullptr ? pStream->url : "";
-    if (!pInst->fWorldComplete && pInst->pWorldStream == nullptr)
-    {
-        pRec->kind = EvxStreamKind::World;
-        pRec->pInstance = pInst;
-        pInst->pWorldStream = pStream;
-        pInst->strWorldUrl = strUrl;
-        const std::string strType = type != nullptr ? type : "";
-        const size_t iDash = strType.rfind('-');
-        const std::string strExt = SafeExtension(iDash == std::string::npos ? std::string() : "." + strType.substr(iDash + 1), "zem");
-        pInst->pWorldFile = CreateTempFile(pInst->strTempFolder, strExt, pInst->strWorldPath);
-        if (pInst->pWorldFile == nullptr)
+        if (pWindow->window == 0)
         {
-            pInst->pWorldStream = nullptr;
-            delete pRec;
-            pStream->pdata = nullptr;
-            return NPERR_GENERIC_ERROR;
-        }
-        if (pStype != nullptr)
-            *pStype = NP_ASFILE;
-        return NPERR_NO_ERROR;
-    }
-    const uint32_t id = Downloads().FindUnbound(DownloadName(strUrl));
-    if (id != 0)
-    {
-        EntityDownload* pDl = Downloads().Find(id);
-        if (pDl->fCancelled)
-        {
-            Downloads().Remove(id);
-            delete pRec;
-            pStream->pdata = nullptr;
-            DestroyBrowserStream(instance, pStream, NPRES_USER_BREAK);
+            if (pInst->pWindow != nullptr && pInst->pAdapterWindow)
+            {
+                StopInstancePlayer(*pInst);
+                pInst->pAdapterWindow.reset();
+            }
+            pInst->pWindow = nullptr;
             return NPERR_NO_ERROR;
         }
-        pRec->kind = EvxStreamKind::Entity;
-        pRec->idDownload = id;
-        pDl->pStream = pStream;
-        pDl->fBound = true;
-        return NPERR_NO_ERROR;
-    }
-    pRec->kind = EvxStreamKind::Other;
-    return NPERR_NO_ERROR;
-}
-
-int32_t NPP_WriteReady(NPP, NPStream*)
-{
-    return (1 << 28) - 1;
-}
-
-int32_t NPP_Write(NPP instance, NPStream* pStream, int32_t offset, int32_t len, void* pBuffer)
-{
-    PluginInstance* pInst = InstanceOf(instance);
-    auto* pRec = pStream != nullptr ? static_cast<StreamRecord*>(pStream->pdata) : nullptr;
-    if (pInst == nullptr || pRec == nullptr || len < 0 || (len > 0 && pBuffer == nullptr))
-        return -1;
-    switch (pRec->kind)
-    {
-    case EvxStreamKind::World:
-    {
-        if (pRec->pInstance == nullptr || pInst->pWorldFile == nullptr)
-            return -1;
-        if (std::fwrite(pBuffer, 1, static_cast<size_t>(len), pInst->pWorldFile) != static_cast<size_t>(len))
-            return -1;
-        const int64_t cbSoFar = static_cast<int64_t>(offset < 0 ? 0 : offset) + len;
-        const std::string strUrl = pStream->url != nullptr ? pStream->url : "";
-        if (pStream->end == 0)
-            ShowProgress(*pInst, 0, strUrl, cbSoFar);
-        else
-            ShowProgress(*pInst, static_cast<int32_t>(std::min<int64_t>(cbSoFar * 100 / pStream->end, 100)), strUrl);
-        return len;
-    }
-    case EvxStreamKind::Entity:
-    {
-        EntityDownload* pDl = Downloads().Find(pRec->idDownload);
-        if (pDl == nullptr || pDl->pFile == nullptr)
-            return -1;
-        return std::fwrite(pBuffer, 1, static_cast<size_t>(len), pDl->pFile) == static_cast<size_t>(len) ? len : -1;
-    }
-    default:
-        return 0;
-    }
-}
-
-NPError NPP_DestroyStream(NPP instance, NPStream* pStream, NPReason reason)
-{
-    if (instance == nullptr)
-        return NPERR_INVALID_INSTANCE_ERROR;
-    auto* pRec = pStream != nullptr ? static_cast<StreamRecord*>(pStream->pdata) : nullptr;
-    if (pRec == nullptr)
-        return NPERR_NO_ERROR;
-    PluginInstance* pInst = InstanceOf(instance);
-    if (pRec->kind == EvxStreamKind::World && pInst != nullptr && pRec->pInstance == pInst)
-    {
-        pInst->pWorldStream = nullptr;
-        long cbWritten = -1;
-        if (pInst->pWorldFile != nullptr)
+        pInst->pWindow = pWindow;
+        if (!pInst->pAdapterWindow)
         {
-            cbWritten = std::ftell(pInst->pWorldFile);
-            const bool bFlushed = std::fclose(pInst->pWorldFile) == 0;
-            pInst->pWorldFile = nullptr;
-            if (!bFlushed)
-                cbWritten = -1;
+            NPWindowSystem* pWs = WindowSystem();
+            if (pWs == nullptr || pWs->bus == nullptr || pWs->net == nullptr || pWs->atoms == nullptr)
+                return NPERR_GENERIC_ERROR;
+            pInst->pAdapterWindow = std::make_unique<CPluginWnd>(*pInst, *pWs);
+            if (pInst->fWorldComplete && !pInst->process.Started())
+                LaunchPlayer(*pInst);
         }
-        const bool bComplete = reason == NPRES_DONE && cbWritten >= 0 &&
-                               static_cast<uint64_t>(cbWritten) >= static_cast<uint64_t>(pStream->end);
-        if (bComplete)
-            // The file stays until the player reports ready or the instance goes, so that a launch that
-            // waits for the window still finds it.
-            LaunchPlayer(*pInst);
         else
-            DeleteWorldFile(*pInst);
+            pInst->pAdapterWindow->PostToPlayer(ToPlayer::kFollowAdapterWindow, 0, 0);
+        return NPERR_NO_ERROR;
     }
-    else if (pRec->kind == EvxStreamKind::Entity)
-        FinishEntity(pRec->idDownload);
-    pStream->pdata = nullptr;
-    delete pRec;
-    return NPERR_NO_ERROR;
-}
 
-void NPP_StreamAsFile(NPP, NPStream*, const char*) {}
-
-void NPP_Print(NPP, NPPrint* pPrint)
-{
-    if (pPrint != nullptr && pPrint->mode == NP_FULL)
-        pPrint->print.fullPrint.pluginPrinted = 0;
-}
-
-void NPP_URLNotify(NPP, const char*, NPReason, void*) {}
-
-NPError NP_GetEntryPoints(NPPluginFuncs* pFuncs)
-{
-    if (pFuncs == nullptr)
-        return NPERR_INVALID_FUNCTABLE_ERROR;
-    pFuncs->version = 11;
-    pFuncs->newp = NPP_New;
-    pFuncs->destroy = NPP_Destroy;
-    pFuncs->setwindow = NPP_SetWindow;
-    pFuncs->newstream = NPP_NewStream;
-    pFuncs->destroystream = NPP_DestroyStream;
-    pFuncs->asfile = NPP_StreamAsFile;
-    pFuncs->writeready = NPP_WriteReady;
-    pFuncs->write = NPP_Write;
-    pFuncs->print = NPP_Print;
-    pFuncs->event = nullptr;
-    g_pPlugin = pFuncs;
-    return NPERR_NO_ERROR;
-}
-
-NPError NP_Initialize(NPNetscapeFuncs* pFuncs)
-{
-    if (pFuncs == nullptr)
-        return NPERR_INVALID_FUNCTABLE_ERROR;
-    g_pBrowser = pFuncs;
-    if ((pFuncs->version >> 8) != 0)
-        return NPERR_INCOMPATIBLE_VERSION_ERROR;
-    if ((pFuncs->version & 0xff) >= NPVERS_HAS_NOTIFICATION && g_pPlugin != nullptr)
+    NPError NPP_NewStream(NPP instance, NPMIMEType type, NPStream* pStream, NPBool, uint16_t* pStype)
     {
-        g_pPlugin->urlnotify = NPP_URLNotify;
-        g_pPlugin->javaClass = nullptr; // no Java classes of ours
+        if (instance == nullptr)
+            return NPERR_INVALID_INSTANCE_ERROR;
+        PluginInstance* pInst = InstanceOf(instance);
+        if (pInst == nullptr || pStream == nullptr)
+            return NPERR_GENERIC_ERROR;
+        auto* pRec = new (std::nothrow) StreamRecord;
+        if (pRec == nullptr)
+            return NPERR_OUT_OF_MEMORY_ERROR;
+        pStream->pdata = pRec;
+        const std::string strUrl = pStream->url != nullptr ? pStream->url : "";
+        if (!pInst->fWorldComplete && pInst->pWorldStream == nullptr)
+        {
+            pRec->kind = EvxStreamKind::World;
+            pRec->pInstance = pInst;
+            pInst->pWorldStream = pStream;
+            pInst->strWorldUrl = strUrl;
+            const std::string strType = type != nullptr ? type : "";
+            const size_t iDash = strType.rfind('-');
+            const std::string strExt = SafeExtension(
+                iDash == std::string::npos ? std::string() : "." + strType.substr(iDash + 1), "zem");
+            pInst->pWorldFile = CreateTempFile(pInst->strTempFolder, strExt, pInst->strWorldPath);
+            if (pInst->pWorldFile == nullptr)
+            {
+                pInst->pWorldStream = nullptr;
+                delete pRec;
+                pStream->pdata = nullptr;
+                return NPERR_GENERIC_ERROR;
+            }
+            if (pStype != nullptr)
+                *pStype = NP_ASFILE;
+            return NPERR_NO_ERROR;
+        }
+        const uint32_t id = Downloads().FindUnbound(DownloadName(strUrl));
+        if (id != 0)
+        {
+            EntityDownload* pDl = Downloads().Find(id);
+            if (pDl->fCancelled)
+            {
+                Downloads().Remove(id);
+                delete pRec;
+                pStream->pdata = nullptr;
+                DestroyBrowserStream(instance, pStream, NPRES_USER_BREAK);
+                return NPERR_NO_ERROR;
+            }
+            pRec->kind = EvxStreamKind::Entity;
+            pRec->idDownload = id;
+            pDl->pStream = pStream;
+            pDl->fBound = true;
+            return NPERR_NO_ERROR;
+        }
+        pRec->kind = EvxStreamKind::Other;
+        return NPERR_NO_ERROR;
     }
-    return NPP_Initialize();
-}
 
-NPError NP_Shutdown()
-{
-    NPP_Shutdown();
-    g_pBrowser = nullptr;
-    g_pPlugin = nullptr;
-    return NPERR_NO_ERROR;
-}
+    int32_t NPP_WriteReady(NPP, NPStream*)
+    {
+        return (1 << 28) - 1;
+    }
+
+    int32_t NPP_Write(NPP instance, NPStream* pStream, int32_t offset, int32_t len, void* pBuffer)
+    {
+        PluginInstance* pInst = InstanceOf(instance);
+        auto* pRec = pStream != nullptr ? static_cast<StreamRecord*>(pStream->pdata) : nullptr;
+        if (pInst == nullptr || pRec == nullptr || len < 0 || (len > 0 && pBuffer == nullptr))
+            return -1;
+        switch (pRec->kind)
+        {
+        case EvxStreamKind::World:
+        {
+            if (pRec->pInstance == nullptr || pInst->pWorldFile == nullptr)
+                return -1;
+            if (std::fwrite(pBuffer, 1, static_cast<size_t>(len), pInst->pWorldFile) !=
+                static_cast<size_t>(len))
+                return -1;
+            const int64_t cbSoFar = static_cast<int64_t>(offset < 0 ? 0 : offset) + len;
+            const std::string strUrl = pStream->url != nullptr ? pStream->url : "";
+            if (pStream->end == 0)
+                ShowProgress(*pInst, 0, strUrl, cbSoFar);
+            else
+                ShowProgress(*pInst,
+                             static_cast<int32_t>(std::min<int64_t>(cbSoFar * 100 / pStream->end, 100)),
+                             strUrl);
+            return len;
+        }
+        case EvxStreamKind::Entity:
+        {
+            EntityDownload* pDl = Downloads().Find(pRec->idDownload);
+            if (pDl == nullptr || pDl->pFile == nullptr)
+                return -1;
+            return std::fwrite(pBuffer, 1, static_cast<size_t>(len), pDl->pFile) == static_cast<size_t>(len)
+                       ? len
+                       : -1;
+        }
+        default:
+            return 0;
+        }
+    }
+
+    NPError NPP_DestroyStream(NPP instance, NPStream* pStream, NPReason reason)
+    {
+        if (instance == nullptr)
+            return NPERR_INVALID_INSTANCE_ERROR;
+        auto* pRec = pStream != nullptr ? static_cast<StreamRecord*>(pStream->pdata) : nullptr;
+        if (pRec == nullptr)
+            return NPERR_NO_ERROR;
+        PluginInstance* pInst = InstanceOf(instance);
+        if (pRec->kind == EvxStreamKind::World && pInst != nullptr && pRec->pInstance == pInst)
+        {
+            pInst->pWorldStream = nullptr;
+            long cbWritten = -1;
+            if (pInst->pWorldFile != nullptr)
+            {
+                cbWritten = std::ftell(pInst->pWorldFile);
+                const bool bFlushed = std::fclose(pInst->pWorldFile) == 0;
+                pInst->pWorldFile = nullptr;
+                if (!bFlushed)
+                    cbWritten = -1;
+            }
+            const bool bComplete = reason == NPRES_DONE && cbWritten >= 0 &&
+                                   static_cast<uint64_t>(cbWritten) >= static_cast<uint64_t>(pStream->end);
+            if (bComplete)
+                // The file stays until the player reports ready or the instance goes, so that a launch that
+                // waits for the window still finds it.
+                LaunchPlayer(*pInst);
+            else
+                DeleteWorldFile(*pInst);
+        }
+        else if (pRec->kind == EvxStreamKind::Entity)
+            FinishEntity(pRec->idDownload);
+        pStream->pdata = nullptr;
+        delete pRec;
+        return NPERR_NO_ERROR;
+    }
+
+    void NPP_StreamAsFile(NPP, NPStream*, const char*) {}
+
+    void NPP_Print(NPP, NPPrint* pPrint)
+    {
+        if (pPrint != nullptr && pPrint->mode == NP_FULL)
+            pPrint->print.fullPrint.pluginPrinted = 0;
+    }
+
+    void NPP_URLNotify(NPP, const char*, NPReason, void*) {}
+
+    NPError NP_GetEntryPoints(NPPluginFuncs* pFuncs)
+    {
+        if (pFuncs == nullptr)
+            return NPERR_INVALID_FUNCTABLE_ERROR;
+        pFuncs->version = 11;
+        pFuncs->newp = NPP_New;
+        pFuncs->destroy = NPP_Destroy;
+        pFuncs->setwindow = NPP_SetWindow;
+        pFuncs->newstream = NPP_NewStream;
+        pFuncs->destroystream = NPP_DestroyStream;
+        pFuncs->asfile = NPP_StreamAsFile;
+        pFuncs->writeready = NPP_WriteReady;
+        pFuncs->write = NPP_Write;
+        pFuncs->print = NPP_Print;
+        pFuncs->event = nullptr;
+        g_pPlugin = pFuncs;
+        return NPERR_NO_ERROR;
+    }
+
+    NPError NP_Initialize(NPNetscapeFuncs* pFuncs)
+    {
+        if (pFuncs == nullptr)
+            return NPERR_INVALID_FUNCTABLE_ERROR;
+        g_pBrowser = pFuncs;
+        if ((pFuncs->version >> 8) != 0)
+            return NPERR_INCOMPATIBLE_VERSION_ERROR;
+        if ((pFuncs->version & 0xff) >= NPVERS_HAS_NOTIFICATION && g_pPlugin != nullptr)
+        {
+            g_pPlugin->urlnotify = NPP_URLNotify;
+            g_pPlugin->javaClass = nullptr; // no Java classes of ours
+        }
+        return NPP_Initialize();
+    }
+
+    NPError NP_Shutdown()
+    {
+        NPP_Shutdown();
+        g_pBrowser = nullptr;
+        g_pPlugin = nullptr;
+        return NPERR_NO_ERROR;
+    }
 
 } // extern "C"

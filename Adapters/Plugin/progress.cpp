@@ -38,7 +38,8 @@ std::string ProgressText(int32_t iPercent, const std::string& strName, int32_t c
     std::string str;
     if (!strName.empty())
     {
-        str = Format(bBytes ? "Downloading '%s' - %lld bytes." : "Downloading '%s' - %lld%% complete.", strName, n);
+        str = Format(bBytes ? "Downloading '%s' - %lld bytes." : "Downloading '%s' - %lld%% complete.",
+                     strName, n);
         if (TextWidth(str) <= cxClient)
             return str;
     }
@@ -48,8 +49,8 @@ std::string ProgressText(int32_t iPercent, const std::string& strName, int32_t c
     return Format(bBytes ? "%lld bytes." : "%lld%% complete.", {}, n);
 }
 
-SvxProgressLayout LayoutProgress(int32_t iPercent, const std::string& strName, int32_t cxClient, int32_t cyClient,
-                                 int64_t cbSoFar)
+SvxProgressLayout LayoutProgress(int32_t iPercent, const std::string& strName, int32_t cxClient,
+                                 int32_t cyClient, int64_t cbSoFar)
 {
     SvxProgressLayout layout;
     layout.strText = ProgressText(iPercent, strName, cxClient, cbSoFar);
@@ -73,7 +74,8 @@ SvxProgressLayout LayoutProgress(int32_t iPercent, const std::string& strName, i
     return layout;
 }
 
-SvxProgressLayout DrawProgress(CvxCanvas& canvas, int32_t iPercent, const std::string& strName, int64_t cbSoFar)
+SvxProgressLayout DrawProgress(CvxCanvas& canvas, int32_t iPercent, const std::string& strName,
+                               int64_t cbSoFar)
 {
     SvxProgressLayout layout = LayoutProgress(iPercent, strName, canvas.Width(), canvas.Height(), cbSoFar);
     CvxDC dc(canvas);

@@ -24,7 +24,8 @@ inline constexpr SvxRGBA kProgressGrey{191, 191, 191, 255};
 
 // What the window shows: for percent >= 0 the download text, else the launch texts. A negative byte count
 // means the total is known; otherwise the text gives the bytes so far in place of a percentage.
-std::string ProgressText(int32_t iPercent, const std::string& strName, int32_t cxClient, int64_t cbSoFar = -1);
+std::string ProgressText(int32_t iPercent, const std::string& strName, int32_t cxClient,
+                         int64_t cbSoFar = -1);
 
 struct SvxProgressLayout
 {
@@ -33,8 +34,8 @@ struct SvxProgressLayout
     bool fLogo = false;
     SvxRect rcLogo;
 };
-SvxProgressLayout LayoutProgress(int32_t iPercent, const std::string& strName, int32_t cxClient, int32_t cyClient,
-                                 int64_t cbSoFar = -1);
+SvxProgressLayout LayoutProgress(int32_t iPercent, const std::string& strName, int32_t cxClient,
+                                 int32_t cyClient, int64_t cbSoFar = -1);
 // Fills the canvas grey and draws the logo and the text where the layout puts them.
 SvxProgressLayout DrawProgress(CvxCanvas& canvas, int32_t iPercent, const std::string& strName,
                                int64_t cbSoFar = -1);

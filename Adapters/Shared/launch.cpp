@@ -88,7 +88,9 @@ std::string Preference(const char* pszName, const std::string& strDefault)
 
 bool IsExecutable(const std::string& strPath)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(strPath.c_str(), X_OK) == 0;
 }
 } // namespace
@@ -350,8 +352,9 @@ EvxReadyResult WaitForPlayerReady(CvxMessageBus& bus, uint32_t hwndAdapter, CvxP
     return result;
 }
 
-bool StopPlayer(CvxPlayerProcess& process, uint32_t hwndFrame, const std::function<bool(uint32_t, uint32_t)>& post,
-                const std::function<void()>& serve, int32_t iRounds, std::chrono::milliseconds wait)
+bool StopPlayer(CvxPlayerProcess& process, uint32_t hwndFrame,
+                const std::function<bool(uint32_t, uint32_t)>& post, const std::function<void()>& serve,
+                int32_t iRounds, std::chrono::milliseconds wait)
 {
     if (!process.Started())
         return true;
@@ -373,7 +376,8 @@ bool StopPlayer(CvxPlayerProcess& process, uint32_t hwndFrame, const std::functi
         {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            bEnded = process.WaitEnd(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(20)));
+            bEnded = process.WaitEnd(
+                std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(20)));
             if (bEnded || left.count() <= 0)
                 break;
             serve();

@@ -70,7 +70,8 @@ public:
     CvxPlayerProcess& operator=(const CvxPlayerProcess&) = delete;
 
     // false (errno set) when it could not be started.
-    bool Start(const std::string& strProgram, const std::vector<std::string>& aArgs, const std::string& strFolder);
+    bool Start(const std::string& strProgram, const std::vector<std::string>& aArgs,
+               const std::string& strFolder);
     bool Started() const { return m_pid > 0; }
     int32_t Pid() const { return m_pid; }
     // Waits up to the time for the process to end; true when it has ended (it is then reaped).
@@ -109,10 +110,10 @@ EvxReadyResult WaitForPlayerReady(CvxMessageBus& bus, uint32_t hwndAdapter, CvxP
                                   std::chrono::milliseconds timeout, uint32_t* phwndFrame);
 
 // Posts WM_CLOSE (through post) up to kStopRounds times with kStopWait each, then kills the process; a player
-// without a known frame is killed at once. serve, when given, runs every few milliseconds of the waits so that
-// what the closing player sends is answered. true when it ended by itself.
-bool StopPlayer(CvxPlayerProcess& process, uint32_t hwndFrame, const std::function<bool(uint32_t, uint32_t)>& post,
-                const std::function<void()>& serve = {}, int32_t iRounds = kStopRounds,
-                std::chrono::milliseconds wait = kStopWait);
+// without a known frame is killed at once. serve, when given, runs every few milliseconds of the waits so
+// that what the closing player sends is answered. true when it ended by itself.
+bool StopPlayer(CvxPlayerProcess& process, uint32_t hwndFrame,
+                const std::function<bool(uint32_t, uint32_t)>& post, const std::function<void()>& serve = {},
+                int32_t iRounds = kStopRounds, std::chrono::milliseconds wait = kStopWait);
 
 } // namespace Quillomere

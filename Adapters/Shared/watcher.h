@@ -1,5 +1,5 @@
-// Finding, telling and starting the watcher VXWatch. On Linux it is found by the handle of its window, kept in
-// the file "VXWatch" of the bus folder; a handle that names no window any more counts as no watcher.
+// Finding, telling and starting the watcher VXWatch. On Linux it is found by the handle of its window, kept
+// in the file "VXWatch" of the bus folder; a handle that names no window any more counts as no watcher.
 #pragma once
 
 #include "Bus/socketbus.h"

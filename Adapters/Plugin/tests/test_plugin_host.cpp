@@ -55,7 +55,8 @@ TEST(PluginEntryPoints, ErrorCodes)
     EXPECT_EQ(b.initialize(&b.browser), NPERR_NO_ERROR);
     EXPECT_NE(b.plugin.urlnotify, nullptr); // minor 9 and above take URL notification
 
-    EXPECT_EQ(b.plugin.newp(nullptr, nullptr, NP_EMBED, 0, nullptr, nullptr, nullptr), NPERR_INVALID_INSTANCE_ERROR);
+    EXPECT_EQ(b.plugin.newp(nullptr, nullptr, NP_EMBED, 0, nullptr, nullptr, nullptr),
+              NPERR_INVALID_INSTANCE_ERROR);
     EXPECT_EQ(b.plugin.setwindow(nullptr, &b.window), NPERR_INVALID_INSTANCE_ERROR);
     EXPECT_EQ(b.plugin.destroy(nullptr, nullptr), NPERR_INVALID_INSTANCE_ERROR);
     EXPECT_EQ(b.plugin.destroystream(nullptr, nullptr, NPRES_DONE), NPERR_INVALID_INSTANCE_ERROR);
@@ -64,7 +65,8 @@ TEST(PluginEntryPoints, ErrorCodes)
 
     b.browser.memalloc = [](uint32_t) -> void* { return nullptr; };
     NPP_t other{};
-    EXPECT_EQ(b.plugin.newp(nullptr, &other, NP_EMBED, 0, nullptr, nullptr, nullptr), NPERR_OUT_OF_MEMORY_ERROR);
+    EXPECT_EQ(b.plugin.newp(nullptr, &other, NP_EMBED, 0, nullptr, nullptr, nullptr),
+              NPERR_OUT_OF_MEMORY_ERROR);
     EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
     EXPECT_EQ(b.shutdown(), NPERR_NO_ERROR);
 }
@@ -77,7 +79,8 @@ TEST(PluginStreams, WorldLandsInTemporaryFileOfItsType)
         const char* pszEnding;
     };
     // The extension is the subtype after its '-', or the default when that is no plain extension.
-    const Case aCases[] = {{"x-world/x-jkw", ".jkw"}, {"x-world/x-zem", ".zem"}, {"x-world/x-../../etc", ".zem"}};
+    const Case aCases[] = {
+        {"x-world/x-jkw", ".jkw"}, {"x-world/x-zem", ".zem"}, {"x-world/x-../../etc", ".zem"}};
     for (const Case& c : aCases)
     {
         TestBrowser b;
@@ -107,7 +110,8 @@ TEST(PluginStreams, ShortWorldStartsNothingAndIsDeleted)
     b2.Start();
     ASSERT_EQ(b2.New({}), NPERR_NO_ERROR);
     ASSERT_EQ(b2.SetWindow(), NPERR_NO_ERROR);
-    b2.Stream(kWorldUrl, "x-world/x-kvw", kWorldBytes, static_cast<uint32_t>(kWorldBytes.size()), NPRES_NETWORK_ERR);
+    b2.Stream(kWorldUrl, "x-world/x-kvw", kWorldBytes, static_cast<uint32_t>(kWorldBytes.size()),
+              NPRES_NETWORK_ERR);
     EXPECT_TRUE(b2.TempFiles().empty());
     EXPECT_TRUE(b2.Argv().empty());
 }
@@ -120,8 +124,9 @@ TEST(PluginLaunch, ArgumentsReadyPostsAndCleanStop)
     ASSERT_EQ(aArgv.size(), 11u);
     EXPECT_EQ(aArgv[0].rfind("/plugin:", 0), 0u);
     const std::vector<std::string> aSwitches(aArgv.begin() + 1, aArgv.end() - 1);
-    const std::vector<std::string> aExpected = {"/name:castle", "/BarSize:2", "/BHue:0", "/BSat:0", "/BVal:0.786359",
-                                                "/FHue:240",    "/FSat:1",    "/FVal:8", "/idle"};
+    const std::vector<std::string> aExpected = {"/name:castle", "/BarSize:2",     "/BHue:0",
+                                                "/BSat:0",      "/BVal:0.786359", "/FHue:240",
+                                                "/FSat:1",      "/FVal:8",        "/idle"};
     EXPECT_EQ(aSwitches, aExpected);
     EXPECT_TRUE(EndsWith(aArgv.back(), ".kvw"));
     // The adapter window named on the command line is one the player can reach.
@@ -131,9 +136,11 @@ TEST(PluginLaunch, ArgumentsReadyPostsAndCleanStop)
     std::vector<std::string> aPosts;
     for (const auto& str : b.Log())
         if (str.rfind("msg ", 0) == 0)
-            aPosts.push_back(str.substr(0, 7) + (str.find("text=") != std::string::npos ? " " + str.substr(str.find("text=")) : ""));
-    const std::vector<std::string> aPostsExpected = {"msg 41f text=" + kWorldUrl, "msg 411 text=http://example.org/w",
-                                                     "msg 400"};
+            aPosts.push_back(str.substr(0, 7) + (str.find("text=") != std::string::npos
+                                                     ? " " + str.substr(str.find("text="))
+                                                     : ""));
+    const std::vector<std::string> aPostsExpected = {"msg 41f text=" + kWorldUrl,
+                                                     "msg 411 text=http://example.org/w", "msg 400"};
     EXPECT_EQ(aPosts, aPostsExpected);
     // Ready: the world file has been opened by the player and is gone.
     EXPECT_TRUE(b.TempFiles().empty());

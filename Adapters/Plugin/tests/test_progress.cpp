@@ -21,7 +21,8 @@ TEST(ProgressText, TextsAndFallbacks)
         {42, strUrl, 300, -1, "Downloading World - 42% complete."}, // the URL form is too wide
         {42, strUrl, 100, -1, "42% complete."},                     // so is the world form
         {7, "", 2000, -1, "Downloading World - 7% complete."},      // no name
-        {0, strUrl, 2000, 5000000000LL, "Downloading 'http://example.org/worlds/castle.kvw' - 5000000000 bytes."},
+        {0, strUrl, 2000, 5000000000LL,
+         "Downloading 'http://example.org/worlds/castle.kvw' - 5000000000 bytes."},
         {0, strUrl, 100, 12, "12 bytes."},
         {kProgressLaunching, strUrl, 10, -1, "Launching Tembrax."},
         {kProgressCannotLaunch, strUrl, 10, -1, "Cannot launch Tembrax."},
@@ -46,7 +47,8 @@ TEST(ProgressText, LayoutCentresTextAndPlacesLogoAbove)
     EXPECT_FALSE(narrow.fLogo);
     EXPECT_EQ(narrow.rcText.top, (300 - kProgressTextHeight) / 2);
     // Just high enough for the logo, not for the whole block: the block is the client height.
-    const SvxProgressLayout low = LayoutProgress(kProgressLaunching, {}, 400, kProgressTextHeight + kLogoHeight);
+    const SvxProgressLayout low =
+        LayoutProgress(kProgressLaunching, {}, 400, kProgressTextHeight + kLogoHeight);
     ASSERT_TRUE(low.fLogo);
     EXPECT_EQ(low.rcLogo.top, 0);
     EXPECT_EQ(low.rcText.bottom, kProgressTextHeight + kLogoHeight);
@@ -59,5 +61,6 @@ TEST(ProgressText, DrawingFillsGreyAndDrawsTheText)
     EXPECT_EQ(canvas.At(0, 0), kProgressGrey);
     EXPECT_EQ(canvas.At(199, 39), kProgressGrey);
     // The first character's cell is inked.
-    EXPECT_EQ(canvas.At(layout.rcText.left + 3, layout.rcText.top + kProgressTextHeight / 2), (SvxRGBA{0, 0, 0, 255}));
+    EXPECT_EQ(canvas.At(layout.rcText.left + 3, layout.rcText.top + kProgressTextHeight / 2),
+              (SvxRGBA{0, 0, 0, 255}));
 }

@@ -101,7 +101,8 @@ public:
         m_fInitialized = true;
     }
 
-    NPError New(const std::vector<std::pair<std::string, std::string>>& aAttributes, const char* pszType = "x-world/x-kvw")
+    NPError New(const std::vector<std::pair<std::string, std::string>>& aAttributes,
+                const char* pszType = "x-world/x-kvw")
     {
         std::vector<char*> aNames, aValues;
         for (auto& [n, v] : aAttributes)
@@ -137,8 +138,8 @@ public:
         for (size_t i = 0; i < strBytes.size(); i += 3)
         {
             std::string strPiece = strBytes.substr(i, 3);
-            EXPECT_EQ(plugin.write(&npp, &rec->stream, static_cast<int32_t>(i), static_cast<int32_t>(strPiece.size()),
-                                   strPiece.data()),
+            EXPECT_EQ(plugin.write(&npp, &rec->stream, static_cast<int32_t>(i),
+                                   static_cast<int32_t>(strPiece.size()), strPiece.data()),
                       static_cast<int32_t>(strPiece.size()));
         }
         if (bEnd)
@@ -149,7 +150,8 @@ public:
     }
 
     // Serves the bus until the condition holds or the time is up.
-    bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+    bool PumpUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(20))
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (!condition())
@@ -196,7 +198,10 @@ public:
         return a;
     }
     // The fake player's frame as it logged it.
-    uint32_t Frame() const { return static_cast<uint32_t>(std::strtoul(LoggedAfter("frame ").c_str(), nullptr, 10)); }
+    uint32_t Frame() const
+    {
+        return static_cast<uint32_t>(std::strtoul(LoggedAfter("frame ").c_str(), nullptr, 10));
+    }
     // Files in the plug-in's private temporary folders.
     std::vector<std::string> TempFiles() const
     {

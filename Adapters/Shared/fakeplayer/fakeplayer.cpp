@@ -50,7 +50,8 @@ int main(int argc, char** argv)
         return 3;
     if (argc < 2 || std::strncmp(argv[1], kPluginSwitch, std::strlen(kPluginSwitch)) != 0)
         return 2;
-    const uint32_t hwndAdapter = static_cast<uint32_t>(std::strtoul(argv[1] + std::strlen(kPluginSwitch), nullptr, 10));
+    const uint32_t hwndAdapter =
+        static_cast<uint32_t>(std::strtoul(argv[1] + std::strlen(kPluginSwitch), nullptr, 10));
 
     CvxMessageBus bus;
     CvxSocketBus net(bus);
@@ -100,8 +101,8 @@ int main(int argc, char** argv)
                 return 0;
             }
             case kFakeFetchEntity:
-                Log("fetch-answer " + std::to_string(net.Send(hwndAdapter, ToAdapter::kFetchEntity, msg.lParam,
-                                                              msg.wParam)));
+                Log("fetch-answer " +
+                    std::to_string(net.Send(hwndAdapter, ToAdapter::kFetchEntity, msg.lParam, msg.wParam)));
                 return 0;
             case kFakeMovement:
                 net.Send(hwndAdapter, ToAdapter::kGetMovementValues, 0, 0);

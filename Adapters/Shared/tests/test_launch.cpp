@@ -6,9 +6,9 @@
 #include "Bus/socketbus.h"
 #include "Shared/watcher.h"
 
+#include "Protocol/protocol.h"
 #include <filesystem>
 #include <thread>
-#include "Protocol/protocol.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(BarColours, FromButtonFaceAndOtherColours)
         {192, 192, 192, "0 0 0.786359"}, // grey: saturation 0 is left, the value transformed
         {200, 100, 50, "20 5.5945 0.91849"},
         {50, 100, 200, "220 5.5945 0.91849"},
-        {255, 0, 0, "0 1 1"},   // saturation and value of 1 have no finite exponent and stay 1
+        {255, 0, 0, "0 1 1"}, // saturation and value of 1 have no finite exponent and stay 1
         {255, 255, 255, "0 0 1"},
         {0, 0, 0, "0 0 0"},
     };
@@ -54,9 +54,9 @@ TEST(PlayerArguments, PluginFormInOrder)
 {
     SvxBarSettings bar = DefaultBarSettings();
     bar.iBarSize = 2;
-    const std::vector<std::string> aIdle = {"/plugin:4097", "/name:castle", "/BarSize:2", "/BHue:0", "/BSat:0",
-                                            "/BVal:0.786359", "/FHue:240", "/FSat:1", "/FVal:8", "/idle",
-                                            "/tmp/x/vxAbc.kvw"};
+    const std::vector<std::string> aIdle = {"/plugin:4097", "/name:castle",   "/BarSize:2",      "/BHue:0",
+                                            "/BSat:0",      "/BVal:0.786359", "/FHue:240",       "/FSat:1",
+                                            "/FVal:8",      "/idle",          "/tmp/x/vxAbc.kvw"};
     EXPECT_EQ(PluginArguments(4097, "castle", bar, true, "/tmp/x/vxAbc.kvw"), aIdle);
     std::vector<std::string> aNoIdle = aIdle;
     aNoIdle.erase(aNoIdle.begin() + 9);
@@ -74,9 +74,10 @@ TEST(PlayerArguments, ControlFormHasPaletteAndIdleAndNoName)
 {
     SvxBarSettings bar = DefaultBarSettings();
     bar.fHideMovementBar = true;
-    const std::vector<std::string> aExpected = {
-        "/plugin:77", "/BarSize:0", "/BHue:0",        "/BSat:0",         "/BVal:0.786359", "/FHue:240",
-        "/FSat:1",    "/FVal:8",    "/BackgroundPalette", "/HideMovementBar", "/idle",          ""};
+    const std::vector<std::string> aExpected = {"/plugin:77",       "/BarSize:0",     "/BHue:0",
+                                                "/BSat:0",          "/BVal:0.786359", "/FHue:240",
+                                                "/FSat:1",          "/FVal:8",        "/BackgroundPalette",
+                                                "/HideMovementBar", "/idle",          ""};
     EXPECT_EQ(ControlArguments(77, bar, ""), aExpected);
 }
 
@@ -105,14 +106,17 @@ TEST(PageText, NameCannotInjectSwitches)
 TEST(PageText, SafeExtensionTitleAndLinkBase)
 {
     const std::pair<const char*, const char*> aExt[] = {
-        {"robot.kvw", "kvw"},     {"a.b.JKW", "JKW"},         {"noext", "tmp"},         {"x.", "tmp"},
-        {"x.abcdefghi", "tmp"},   {"x.ab/../c", "tmp"},       {"x.k v", "tmp"},         {"x.12345678", "12345678"},
+        {"robot.kvw", "kvw"},   {"a.b.JKW", "JKW"},   {"noext", "tmp"}, {"x.", "tmp"},
+        {"x.abcdefghi", "tmp"}, {"x.ab/../c", "tmp"}, {"x.k v", "tmp"}, {"x.12345678", "12345678"},
     };
     for (const auto& [psz, pszExpected] : aExt)
         EXPECT_EQ(SafeExtension(psz, "tmp"), pszExpected) << psz;
 
-    const std::pair<const char*, const char*> aTitle[] = {
-        {"w/castle.kvw", "castle"}, {"http://h/a/b.c.zem", "b.c"}, {"c:\\w\\x.jkw", "x"}, {"plain", "plain"}, {"", ""}};
+    const std::pair<const char*, const char*> aTitle[] = {{"w/castle.kvw", "castle"},
+                                                          {"http://h/a/b.c.zem", "b.c"},
+                                                          {"c:\\w\\x.jkw", "x"},
+                                                          {"plain", "plain"},
+                                                          {"", ""}};
     for (const auto& [psz, pszExpected] : aTitle)
         EXPECT_EQ(FileTitle(psz), pszExpected) << psz;
 
@@ -123,8 +127,10 @@ TEST(PageText, SafeExtensionTitleAndLinkBase)
         const char* pszExpected;
     };
     const Base aBase[] = {
-        {"http://h/w/castle.kvw", true, "http://h/w"}, {"c:\\w\\x.zem", false, "c:\\w"},
-        {"a/b\\c", true, "a"},                          {"castle.kvw", true, "castle.kvw"},
+        {"http://h/w/castle.kvw", true, "http://h/w"},
+        {"c:\\w\\x.zem", false, "c:\\w"},
+        {"a/b\\c", true, "a"},
+        {"castle.kvw", true, "castle.kvw"},
         {"castle.kvw", false, ""},
     };
     for (const Base& b : aBase)
@@ -150,7 +156,8 @@ TEST(PlayerProcess, StopWithoutFrameKillsAtOnce)
 {
     setenv("FAKEPLAYER_MODE", "ignore-close", 1);
     CvxPlayerProcess process;
-    // Without "/plugin:" the fake player ends with 2 at once; sleep stands for a player that never gets ready.
+    // Without "/plugin:" the fake player ends with 2 at once; sleep stands for a player that never gets
+    // ready.
     ASSERT_TRUE(process.Start("/bin/sleep", {"60"}, "/"));
     int cPosts = 0;
     EXPECT_FALSE(StopPlayer(process, 0, [&](uint32_t, uint32_t) { return ++cPosts > 0; }));
@@ -184,13 +191,15 @@ TEST(PlayerProcess, ReadyWaitEndsOnFailureReplyOrExit)
     {
         setenv("FAKEPLAYER_MODE", c.pszMode, 1);
         CvxPlayerProcess process;
-        ASSERT_TRUE(process.Start(ADAPTER_FAKE_PLAYER, {kPluginSwitch + std::to_string(hwndGlobal), "w.kvw"}, "/"));
+        ASSERT_TRUE(
+            process.Start(ADAPTER_FAKE_PLAYER, {kPluginSwitch + std::to_string(hwndGlobal), "w.kvw"}, "/"));
         uint32_t hwndFrame = 0;
         EXPECT_EQ(WaitForPlayerReady(bus, hwnd, process, kReadyTimeout, &hwndFrame), c.result) << c.pszMode;
         EXPECT_EQ(hwndFrame != 0, c.result == EvxReadyResult::Ready) << c.pszMode;
         if (hwndFrame != 0)
         {
-            EXPECT_TRUE(StopPlayer(process, hwndFrame, [&](uint32_t h, uint32_t m) { return net.Post(h, m, 0, 0); }));
+            EXPECT_TRUE(
+                StopPlayer(process, hwndFrame, [&](uint32_t h, uint32_t m) { return net.Post(h, m, 0, 0); }));
         }
         EXPECT_TRUE(process.WaitEnd(std::chrono::seconds(20)));
     }
@@ -223,8 +232,10 @@ TEST(Watcher, StartedOnceToldAfterwardsAndEndsWithItsWindows)
         }
         return condition();
     };
-    const uint32_t hwndA = net.Publish(bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 0u; }));
-    const uint32_t hwndB = net.Publish(bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 0u; }));
+    const uint32_t hwndA =
+        net.Publish(bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 0u; }));
+    const uint32_t hwndB =
+        net.Publish(bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 0u; }));
     EXPECT_EQ(FindWatcher(net), 0u);
     NotifyOrStartWatcher(net, strDir, hwndA, true);
     ASSERT_TRUE(serveUntil([&] { return FindWatcher(net) != 0; }));
