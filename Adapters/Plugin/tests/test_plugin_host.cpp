@@ -67,7 +67,7 @@ TEST(PluginEntryPoints, ErrorCodes)
     NPP_t other{};
     EXPECT_EQ(b.plugin.newp(nullptr, &other, NP_EMBED, 0, nullptr, nullptr, nullptr),
               NPERR_OUT_OF_MEMORY_ERROR);
-    EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
     EXPECT_EQ(b.shutdown(), NPERR_NO_ERROR);
 }
 
@@ -91,7 +91,7 @@ TEST(PluginStreams, WorldLandsInTemporaryFileOfItsType)
         ASSERT_EQ(aFiles.size(), 1u) << c.pszType;
         EXPECT_TRUE(EndsWith(aFiles[0], c.pszEnding)) << aFiles[0];
         EXPECT_NE(aFiles[0].find("/tmp/npvx3d32-"), std::string::npos) << "not in the private folder";
-        EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+        EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
         EXPECT_TRUE(b.TempFiles().empty()) << c.pszType;
     }
 }
@@ -145,7 +145,7 @@ TEST(PluginLaunch, ArgumentsReadyPostsAndCleanStop)
     // Ready: the world file has been opened by the player and is gone.
     EXPECT_TRUE(b.TempFiles().empty());
 
-    EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
     EXPECT_TRUE(b.Logged("close"));
     EXPECT_TRUE(b.Logged("end 0"));
 }
@@ -178,7 +178,7 @@ TEST(PluginLaunch, NameAndIdleFollowThePageAndBrowser)
         EXPECT_EQ(aArgv[1], c.strName);
         EXPECT_EQ(std::count(aArgv.begin(), aArgv.end(), "/idle"), c.bIdle ? 1 : 0) << c.strName;
         EXPECT_EQ(std::count(aArgv.begin(), aArgv.end(), "/HideFrame"), 0);
-        EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+        EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
     }
 }
 
@@ -195,7 +195,7 @@ TEST(PluginLaunch, WindowAfterWorldStillFindsTheFile)
     ASSERT_EQ(b.SetWindow(), NPERR_NO_ERROR);
     ASSERT_TRUE(b.PumpUntil([&] { return b.Logged("msg 400 0 0"); }));
     EXPECT_EQ(b.Argv().back(), aFiles[0]);
-    EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
 }
 
 TEST(PluginLaunch, FailedStartsEndTheWait)
@@ -209,7 +209,7 @@ TEST(PluginLaunch, FailedStartsEndTheWait)
         ASSERT_EQ(b.SetWindow(), NPERR_NO_ERROR);
         b.Stream(kWorldUrl, "x-world/x-kvw", kWorldBytes, static_cast<uint32_t>(kWorldBytes.size()));
         EXPECT_FALSE(b.Logged("msg 400 0 0")) << pszMode;
-        EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+        EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
         EXPECT_TRUE(b.TempFiles().empty()) << pszMode;
     }
 }
@@ -218,7 +218,7 @@ TEST(PluginLaunch, PlayerIgnoringCloseIsKilledAfterSixRounds)
 {
     TestBrowser b("ignore-close");
     LaunchCastle(b);
-    EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
     const auto aLog = b.Log();
     EXPECT_EQ(std::count(aLog.begin(), aLog.end(), "close"), kStopRounds);
     EXPECT_EQ(b.LoggedAfter("end "), ""); // it never ended by itself
@@ -243,7 +243,7 @@ TEST(PluginWindow, StatusVideoMemoryAndMovement)
     ASSERT_TRUE(b.PumpUntil([&] { return !b.aMessageBoxes.empty(); }));
     EXPECT_EQ(b.aMessageBoxes[0].first, kVideoMemoryWarningText);
     EXPECT_EQ(b.aMessageBoxes[0].second, "Quillomere Tembrax");
-    EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
 }
 
 TEST(PluginWindow, FetchEntityDownloadsAndHandsOverTheFile)
@@ -277,7 +277,7 @@ TEST(PluginWindow, FetchEntityDownloadsAndHandsOverTheFile)
     b.Net().Post(hwndFrame, kFakeComplete, 0, 7);
     ASSERT_TRUE(b.PumpUntil([&] { return !b.Atoms().GetAtomName(atomPath, strName); }));
     b.Atoms().DeleteAtom(atomUrl);
-    EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
 }
 
 TEST(PluginWindow, ReleasedEntityRefusesItsStreamAndUnknownIdsAreIgnored)
@@ -302,7 +302,7 @@ TEST(PluginWindow, ReleasedEntityRefusesItsStreamAndUnknownIdsAreIgnored)
     EXPECT_EQ(b.aDestroyed[0].reason, NPRES_USER_BREAK);
     EXPECT_TRUE(b.LoggedAfter("msg 415 ").empty());
     b.Atoms().DeleteAtom(atomUrl);
-    EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
 }
 
 TEST(PluginWindow, RefusedEntityUrlFailsTheEntity)
@@ -314,7 +314,7 @@ TEST(PluginWindow, RefusedEntityUrlFailsTheEntity)
     b.Net().Post(b.Frame(), kFakeFetchEntity, 11, atomUrl);
     ASSERT_TRUE(b.PumpUntil([&] { return b.Logged("msg 41c 2 11"); }));
     b.Atoms().DeleteAtom(atomUrl);
-    EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
 }
 
 TEST(PluginWindow, ProgressIsDrawnIntoTheWindow)
@@ -327,5 +327,5 @@ TEST(PluginWindow, ProgressIsDrawnIntoTheWindow)
     // No total length: 64-bit byte counts, no division by 0.
     b.Stream(kWorldUrl, "x-world/x-kvw", kWorldBytes, 0, NPRES_DONE, false);
     EXPECT_EQ(b.canvas.At(0, 0), (SvxRGBA{191, 191, 191, 255}));
-    EXPECT_EQ(b.plugin.destroy(&b.npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
 }

@@ -81,6 +81,9 @@ public:
 
     ~TestBrowser()
     {
+        // An instance a test left is destroyed while the library is still loaded.
+        if (npp.pdata != nullptr && plugin.destroy != nullptr)
+            Destroy();
         if (m_fInitialized)
             shutdown();
         if (m_hLib != nullptr)
@@ -147,6 +150,15 @@ public:
             EXPECT_EQ(plugin.destroystream(&npp, &rec->stream, reason), NPERR_NO_ERROR);
         }
         return rec->stream;
+    }
+
+    // As a browser leaves a page: the streams still open end as a user break, then the instance goes.
+    NPError Destroy()
+    {
+        for (auto& p : m_aStreams)
+            if (p->stream.pdata != nullptr)
+                plugin.destroystream(&npp, &p->stream, NPRES_USER_BREAK);
+        return plugin.destroy(&npp, nullptr);
     }
 
     // Serves the bus until the condition holds or the time is up.
