@@ -96,24 +96,22 @@ TEST(PluginStreams, WorldLandsInTemporaryFileOfItsType)
     }
 }
 
-TEST(PluginStreams, ShortWorldStartsNothingAndIsDeleted)
+TEST(PluginStreams, ShortOrBrokenWorldStartsNothingAndIsDeleted)
 {
-    TestBrowser b;
-    b.Start();
-    ASSERT_EQ(b.New({}), NPERR_NO_ERROR);
-    ASSERT_EQ(b.SetWindow(), NPERR_NO_ERROR);
-    b.Stream(kWorldUrl, "x-world/x-kvw", kWorldBytes, 1000);
-    EXPECT_TRUE(b.TempFiles().empty());
-    EXPECT_TRUE(b.Argv().empty());
-    // A broken transfer of the right length is no world either.
-    TestBrowser b2;
-    b2.Start();
-    ASSERT_EQ(b2.New({}), NPERR_NO_ERROR);
-    ASSERT_EQ(b2.SetWindow(), NPERR_NO_ERROR);
-    b2.Stream(kWorldUrl, "x-world/x-kvw", kWorldBytes, static_cast<uint32_t>(kWorldBytes.size()),
-              NPRES_NETWORK_ERR);
-    EXPECT_TRUE(b2.TempFiles().empty());
-    EXPECT_TRUE(b2.Argv().empty());
+    // One browser at a time: the plug-in library is loaded once per process.
+    const NPReason aReasons[] = {NPRES_DONE, NPRES_NETWORK_ERR};
+    for (const NPReason reason : aReasons)
+    {
+        TestBrowser b;
+        b.Start();
+        ASSERT_EQ(b.New({}), NPERR_NO_ERROR);
+        ASSERT_EQ(b.SetWindow(), NPERR_NO_ERROR);
+        // Short of its announced length, or of the right length but a broken transfer.
+        const uint32_t uEnd = reason == NPRES_DONE ? 1000 : static_cast<uint32_t>(kWorldBytes.size());
+        b.Stream(kWorldUrl, "x-world/x-kvw", kWorldBytes, uEnd, reason);
+        EXPECT_TRUE(b.TempFiles().empty()) << reason;
+        EXPECT_TRUE(b.Argv().empty()) << reason;
+    }
 }
 
 TEST(PluginLaunch, ArgumentsReadyPostsAndCleanStop)
