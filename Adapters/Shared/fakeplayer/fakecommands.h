@@ -1,0 +1,17 @@
+// The test's commands to the fake player, posted to its frame window.
+#pragma once
+
+#include "Bus/bus.h"
+
+#include <cstdint>
+
+namespace Quillomere
+{
+inline constexpr uint32_t kFakeSendStatus = WM_USER + 0x300;  // send StatusText "Hello from the player"
+inline constexpr uint32_t kFakeFetchEntity = WM_USER + 0x301; // send FetchEntity (lParam atom, wParam entity)
+inline constexpr uint32_t kFakeMovement = WM_USER + 0x302;    // send GetMovementValues
+inline constexpr uint32_t kFakeVideoMemory = WM_USER + 0x303; // post VideoMemoryWarning
+inline constexpr uint32_t kFakeRelease = WM_USER + 0x304;     // post ReleaseEntityFile (lParam)
+inline constexpr uint32_t kFakeComplete = WM_USER + 0x305;    // post CreateEntityComplete (0, lParam)
+inline constexpr uint32_t kFakeTick = WM_USER + 0x3ff;        // its own clock: is the adapter still there?
+} // namespace Quillomere
