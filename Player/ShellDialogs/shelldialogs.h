@@ -83,6 +83,8 @@ public:
     virtual std::optional<std::string> SelectFileName(const std::string& strCaption, uint32_t uFilter) = 0;
     // The standard message of a field whose number is out of range.
     virtual void RangeMessage(const std::string& strText) = 0;
+    // The NUL-terminated text at an engine address (empty when the address is null or not the engine's).
+    virtual std::string EngineText(uint32_t uAddress) = 0;
     // The timings window of the display settings: shown or refreshed, or closed.
     virtual void TimingsWindow(bool /*fClose*/) {}
 

@@ -53,6 +53,11 @@ public:
         return chosenFile;
     }
     void RangeMessage(const std::string& strText) override { rangeMessages.push_back(strText); }
+    std::string EngineText(uint32_t uAddress) override
+    {
+        const auto it = texts.find(uAddress);
+        return it == texts.end() ? std::string() : it->second;
+    }
 
     // The block holds the bytes from its pointer on, exactly as large as given, with cbBefore bytes before.
     void SetBlock(std::string_view str, size_t cbBefore = 0, bool fTerminate = true)
@@ -82,6 +87,7 @@ public:
     std::vector<std::pair<std::string, uint32_t>> fileRequests;
     std::optional<std::string> chosenFile;
     std::vector<std::string> rangeMessages;
+    std::map<uint32_t, std::string> texts;
 };
 
 class DialogTest : public ::testing::Test
