@@ -176,8 +176,8 @@ void ClearPlacements()
 // Controls.
 
 CvxDialogControl::CvxDialogControl(CvxControlHost& host, const SvxControlTemplate& tmpl)
-    : CvxWindow(host), m_eKind(tmpl.eKind), m_wId(tmpl.wId), m_fSorted(tmpl.fSorted), m_fMultiple(tmpl.fMultiple),
-      m_strText(tmpl.strText)
+    : CvxWindow(host), m_eKind(tmpl.eKind), m_wId(tmpl.wId), m_fSorted(tmpl.fSorted),
+      m_fMultiple(tmpl.fMultiple), m_strText(tmpl.strText)
 {
 }
 
@@ -191,7 +191,8 @@ int32_t CvxDialogControl::AddLine(std::string strText, uint32_t uData)
     auto it = m_aLines.end();
     if (m_fSorted)
         it = std::upper_bound(m_aLines.begin(), m_aLines.end(), strText,
-                              [](const std::string& str, const SvxListLine& line) { return str < line.strText; });
+                              [](const std::string& str, const SvxListLine& line)
+                              { return str < line.strText; });
     it = m_aLines.insert(it, SvxListLine{std::move(strText), uData, false});
     return int32_t(it - m_aLines.begin());
 }

@@ -27,11 +27,13 @@ constexpr SvxRect Row(int32_t iRow, int32_t x0, int32_t x1)
     return {x0, 64 + 20 * iRow, x1, 80 + 20 * iRow};
 }
 
-#define RESPONSE_ROW(i)                                                                                              \
-    {K::Static, kNoControlId, kRows[i], Row(i, 8, 64)}, {K::Slider, kSensitivitySliders[i], "", Row(i, 68, 148)},   \
-        {K::Edit, kSensitivityFields[i], "", Row(i, 152, 176)},                                                      \
-        {K::Slider, kDeadZoneSliders[i], "", Row(i, 184, 264)}, {                                                    \
-        K::Edit, kDeadZoneFields[i], "", Row(i, 268, 292)                                                            \
+#define RESPONSE_ROW(i)                                                                                      \
+    {K::Static, kNoControlId, kRows[i], Row(i, 8, 64)},                                                      \
+        {K::Slider, kSensitivitySliders[i], "", Row(i, 68, 148)},                                            \
+        {K::Edit, kSensitivityFields[i], "", Row(i, 152, 176)},                                              \
+        {K::Slider, kDeadZoneSliders[i], "", Row(i, 184, 264)},                                              \
+    {                                                                                                        \
+        K::Edit, kDeadZoneFields[i], "", Row(i, 268, 292)                                                    \
     }
 
 constexpr SvxControlTemplate kPageControls[] = {

@@ -48,24 +48,26 @@ constexpr SvxControlTemplate kWorldControls[] = {
     {K::Button, IDCANCEL, "Cancel", {248, 246, 320, 268}},
     {K::Button, IDOK, "OK", {328, 246, 392, 268}},
 };
-constexpr SvxShellDialogTemplate kWorldTemplate{246, "Edit World Information", {80, 60, 480, 336}, kWorldControls};
+constexpr SvxShellDialogTemplate kWorldTemplate{
+    246, "Edit World Information", {80, 60, 480, 336}, kWorldControls};
 
 constexpr SvxControlTemplate kInsertControls[] = {
-    {K::Button, 1007, "Insert Before", {8, 8, 128, 30}},   {K::Button, 1032, "Insert After", {8, 36, 128, 58}},
-    {K::Button, 1304, "Insert First", {8, 64, 128, 86}},   {K::Button, 1404, "Insert Last", {8, 92, 128, 114}},
+    {K::Button, 1007, "Insert Before", {8, 8, 128, 30}}, {K::Button, 1032, "Insert After", {8, 36, 128, 58}},
+    {K::Button, 1304, "Insert First", {8, 64, 128, 86}}, {K::Button, 1404, "Insert Last", {8, 92, 128, 114}},
     {K::Button, IDCANCEL, "Cancel", {8, 124, 128, 146}},
 };
 constexpr SvxShellDialogTemplate kInsertTemplate{255, "Insert", {160, 120, 296, 274}, kInsertControls};
 
 constexpr SvxControlTemplate kPrintControls[] = {
-    {K::Static, 1421, "", {8, 8, 392, 22}},    {K::Static, 1423, "", {8, 24, 392, 38}},
-    {K::Static, 1424, "", {8, 40, 392, 54}},   {K::Static, 1425, "", {8, 56, 392, 70}},
-    {K::Static, 1426, "", {8, 72, 392, 86}},   {K::Static, 1427, "", {8, 88, 392, 102}},
-    {K::Static, 1428, "", {8, 104, 392, 118}}, {K::Static, 1429, "", {8, 120, 392, 134}},
-    {K::Static, 1430, "", {8, 136, 392, 150}}, {K::Static, 1422, "", {8, 152, 392, 166}},
+    {K::Static, 1421, "", {8, 8, 392, 22}},           {K::Static, 1423, "", {8, 24, 392, 38}},
+    {K::Static, 1424, "", {8, 40, 392, 54}},          {K::Static, 1425, "", {8, 56, 392, 70}},
+    {K::Static, 1426, "", {8, 72, 392, 86}},          {K::Static, 1427, "", {8, 88, 392, 102}},
+    {K::Static, 1428, "", {8, 104, 392, 118}},        {K::Static, 1429, "", {8, 120, 392, 134}},
+    {K::Static, 1430, "", {8, 136, 392, 150}},        {K::Static, 1422, "", {8, 152, 392, 166}},
     {K::Button, IDOK, "Close", {320, 176, 392, 198}},
 };
-constexpr SvxShellDialogTemplate kPrintTemplate{267, "RXL Program Output", {100, 100, 500, 306}, kPrintControls};
+constexpr SvxShellDialogTemplate kPrintTemplate{
+    267, "RXL Program Output", {100, 100, 500, 306}, kPrintControls};
 
 constexpr SvxControlTemplate kErrorControls[] = {
     {K::Edit, kErrorText, "", {8, 8, 392, 160}},
@@ -77,9 +79,12 @@ constexpr SvxControlTemplate kErrorControls[] = {
 constexpr SvxShellDialogTemplate kErrorTemplate{295, "RXL Error", {120, 120, 520, 342}, kErrorControls};
 
 constexpr SvxControlTemplate kScreenControls[] = {
-    {K::Edit, kScreenName, "", {8, 8, 240, 28}},       {K::Button, kScreenBrowse, "Browse...", {248, 8, 320, 28}},
-    {K::ComboBox, kScreenFormat, "", {8, 36, 120, 56}}, {K::Static, kScreenLast, "", {8, 64, 320, 80}},
-    {K::Button, IDOK, "OK", {168, 88, 240, 110}},       {K::Button, IDCANCEL, "Cancel", {248, 88, 320, 110}},
+    {K::Edit, kScreenName, "", {8, 8, 240, 28}},
+    {K::Button, kScreenBrowse, "Browse...", {248, 8, 320, 28}},
+    {K::ComboBox, kScreenFormat, "", {8, 36, 120, 56}},
+    {K::Static, kScreenLast, "", {8, 64, 320, 80}},
+    {K::Button, IDOK, "OK", {168, 88, 240, 110}},
+    {K::Button, IDCANCEL, "Cancel", {248, 88, 320, 110}},
 };
 constexpr SvxShellDialogTemplate kScreenTemplate{584, "Save Screen", {120, 120, 448, 238}, kScreenControls};
 constexpr const char* kScreenFormats[] = {"BMP", "GIF", "JPG", "PCX", "TGA", "TIF"};
@@ -88,9 +93,12 @@ constexpr uint32_t kFilterBase = 0x80000000;
 constexpr size_t kScreenNameBytes = 128;
 
 constexpr SvxControlTemplate kRateControls[] = {
-    {K::Static, kNoControlId, "Max Frame Rate", {8, 8, 120, 24}}, {K::Edit, kRateMax, "", {128, 8, 200, 24}},
-    {K::Static, kNoControlId, "Time Scale", {8, 32, 120, 48}},    {K::Edit, kRateScale, "", {128, 32, 200, 48}},
-    {K::CheckBox, kRateEnabled, "Enabled", {8, 56, 120, 72}},     {K::Button, IDOK, "OK", {48, 80, 120, 102}},
+    {K::Static, kNoControlId, "Max Frame Rate", {8, 8, 120, 24}},
+    {K::Edit, kRateMax, "", {128, 8, 200, 24}},
+    {K::Static, kNoControlId, "Time Scale", {8, 32, 120, 48}},
+    {K::Edit, kRateScale, "", {128, 32, 200, 48}},
+    {K::CheckBox, kRateEnabled, "Enabled", {8, 56, 120, 72}},
+    {K::Button, IDOK, "OK", {48, 80, 120, 102}},
     {K::Button, IDCANCEL, "Cancel", {128, 80, 200, 102}},
 };
 constexpr SvxShellDialogTemplate kRateTemplate{447, "Frame Rates", {140, 140, 348, 250}, kRateControls};
@@ -339,7 +347,8 @@ void CvxShellDialogs::TimingsClose(const std::string&)
 
 // World information.
 
-CPersistentDialog::CPersistentDialog(CvxShellDialogs& dialogs, const std::string& strName, std::string& strText)
+CPersistentDialog::CPersistentDialog(CvxShellDialogs& dialogs, const std::string& strName,
+                                     std::string& strText)
     : CDialogWithHelp(dialogs.Engine().Host(), kWorldTemplate, nullptr), m_dialogs(dialogs),
       m_fViewer(strName == "ALERT_HELP"), m_strText(strText)
 {
@@ -388,7 +397,8 @@ void CPersistentDialog::OnFocus(uint16_t wId)
 void CPersistentDialog::CopyBack()
 {
     const std::string& strEdit = Item(kWorldText)->Text();
-    m_strText = WithoutLineFeeds(std::string_view(strEdit).substr(0, std::min(strEdit.size(), kWorldTextLimit)));
+    m_strText =
+        WithoutLineFeeds(std::string_view(strEdit).substr(0, std::min(strEdit.size(), kWorldTextLimit)));
 }
 
 void CPersistentDialog::Remember()
@@ -445,7 +455,8 @@ void CPersistentDialog::OnCommand(uint16_t wId)
     }
 }
 
-CInsertItem::CInsertItem(CvxControlHost& host, CvxWindow* pParent) : CDialogWithHelp(host, kInsertTemplate, pParent)
+CInsertItem::CInsertItem(CvxControlHost& host, CvxWindow* pParent)
+    : CDialogWithHelp(host, kInsertTemplate, pParent)
 {
 }
 
@@ -460,7 +471,10 @@ void CInsertItem::OnCommand(uint16_t wId)
 
 // Behaviour-language windows.
 
-CRXLPrintDlg::CRXLPrintDlg(CvxControlHost& host, CvxWindow* pOwner) : CDialogWithHelp(host, kPrintTemplate, pOwner) {}
+CRXLPrintDlg::CRXLPrintDlg(CvxControlHost& host, CvxWindow* pOwner)
+    : CDialogWithHelp(host, kPrintTemplate, pOwner)
+{
+}
 
 void CRXLPrintDlg::SetLines(const std::array<std::string, 10>& astrLines)
 {
@@ -468,7 +482,10 @@ void CRXLPrintDlg::SetLines(const std::array<std::string, 10>& astrLines)
         Item(kPrintLines[i])->SetText(astrLines[i]);
 }
 
-CRXLErrorDlg::CRXLErrorDlg(CvxControlHost& host, CvxWindow* pOwner) : CDialogWithHelp(host, kErrorTemplate, pOwner) {}
+CRXLErrorDlg::CRXLErrorDlg(CvxControlHost& host, CvxWindow* pOwner)
+    : CDialogWithHelp(host, kErrorTemplate, pOwner)
+{
+}
 
 namespace
 {
@@ -498,8 +515,8 @@ void CRXLErrorDlg::OnSize(SvxSize size)
     if (g_errorMinimum && (size.cx < g_errorMinimum->cx || size.cy < g_errorMinimum->cy))
     {
         const SvxRect rc = WindowRect();
-        Move(SvxRect::FromSize(rc.TopLeft(), {std::max(size.cx, g_errorMinimum->cx),
-                                              std::max(size.cy, g_errorMinimum->cy)}));
+        Move(SvxRect::FromSize(
+            rc.TopLeft(), {std::max(size.cx, g_errorMinimum->cx), std::max(size.cy, g_errorMinimum->cy)}));
         return;
     }
     // Every control moves from its template place by the growth since the window opened.
@@ -549,7 +566,8 @@ void CScreenNameDlg::OnCommand(uint16_t wId)
     }
     const int32_t iFormat = Item(kScreenFormat)->Current();
     const uint32_t uFilter =
-        kFilterBase | (iFormat >= 0 && size_t(iFormat) < std::size(kScreenFilters) ? kScreenFilters[iFormat] : 0);
+        kFilterBase |
+        (iFormat >= 0 && size_t(iFormat) < std::size(kScreenFilters) ? kScreenFilters[iFormat] : 0);
     if (const auto strPath = m_engine.SelectFileName("Save Screen", uFilter))
         Item(kScreenName)->SetText(ScreenNameStem(*strPath));
 }

@@ -47,12 +47,14 @@ using DialogPlacement = DialogTest;
 TEST_F(DialogPlacement, ReopensWhereTheClassWasClosedWhateverTheTemplate)
 {
     const SvxRect rcMoved{400, 300, 620, 420};
-    runner.Then([&](CvxWindow& dialog) {
-        // Never shown before: the template's place.
-        EXPECT_EQ(dialog.WindowRect(), kFirst.rc);
-        dialog.Move(rcMoved);
-        As<CvxShellDialog>(dialog).Press(IDOK);
-    });
+    runner.Then(
+        [&](CvxWindow& dialog)
+        {
+            // Never shown before: the template's place.
+            EXPECT_EQ(dialog.WindowRect(), kFirst.rc);
+            dialog.Move(rcMoved);
+            As<CvxShellDialog>(dialog).Press(IDOK);
+        });
     SvxRect rcSecondOpened;
     runner.Then([&](CvxWindow& dialog) { rcSecondOpened = dialog.WindowRect(); });
     SvxRect rcBetaOpened;
@@ -116,25 +118,27 @@ using DialogHelp = DialogTest;
 
 TEST_F(DialogHelp, ControlsAndMenuItemsMapToTheirContexts)
 {
-    runner.Then([&](CvxWindow& window) {
-        auto& dialog = As<CvxShellDialog>(window);
-        EXPECT_NE(dialog.ExStyle() & WS_EX_CONTEXTHELP, 0u);
-        const SvxHelpInfo aInfo[] = {
-            {SvxHelpInfo::Kind::Window, 1000, dialog.Item(1000)},
-            // A static without an id gives the next control's context in Z order.
-            {SvxHelpInfo::Kind::Window, -1, dialog.Children()[0]},
-            {SvxHelpInfo::Kind::MenuItem, 57664, nullptr},
-            // A later static without an id: OK follows it.
-            {SvxHelpInfo::Kind::Window, -1, dialog.Children()[2]},
-        };
-        for (const SvxHelpInfo& info : aInfo)
-            EXPECT_EQ(dialog.Send(DialogMessage::kHelp, 0, reinterpret_cast<intptr_t>(&info)), 1);
-        // The hit test: over the first static, over the edit field, over no control.
-        EXPECT_EQ(dialog.Send(DialogMessage::kHelpHitTest, 0, PointParam({15, 15})), 0x50000 + 1000);
-        EXPECT_EQ(dialog.Send(DialogMessage::kHelpHitTest, 0, PointParam({100, 15})), 0x50000 + 1000);
-        EXPECT_EQ(dialog.Send(DialogMessage::kHelpHitTest, 0, PointParam({15, 45})), 0x50000 + IDOK);
-        EXPECT_EQ(dialog.Send(DialogMessage::kHelpHitTest, 0, PointParam({210, 110})), 0);
-    });
+    runner.Then(
+        [&](CvxWindow& window)
+        {
+            auto& dialog = As<CvxShellDialog>(window);
+            EXPECT_NE(dialog.ExStyle() & WS_EX_CONTEXTHELP, 0u);
+            const SvxHelpInfo aInfo[] = {
+                {SvxHelpInfo::Kind::Window, 1000, dialog.Item(1000)},
+                // A static without an id gives the next control's context in Z order.
+                {SvxHelpInfo::Kind::Window, -1, dialog.Children()[0]},
+                {SvxHelpInfo::Kind::MenuItem, 57664, nullptr},
+                // A later static without an id: OK follows it.
+                {SvxHelpInfo::Kind::Window, -1, dialog.Children()[2]},
+            };
+            for (const SvxHelpInfo& info : aInfo)
+                EXPECT_EQ(dialog.Send(DialogMessage::kHelp, 0, reinterpret_cast<intptr_t>(&info)), 1);
+            // The hit test: over the first static, over the edit field, over no control.
+            EXPECT_EQ(dialog.Send(DialogMessage::kHelpHitTest, 0, PointParam({15, 15})), 0x50000 + 1000);
+            EXPECT_EQ(dialog.Send(DialogMessage::kHelpHitTest, 0, PointParam({100, 15})), 0x50000 + 1000);
+            EXPECT_EQ(dialog.Send(DialogMessage::kHelpHitTest, 0, PointParam({15, 45})), 0x50000 + IDOK);
+            EXPECT_EQ(dialog.Send(DialogMessage::kHelpHitTest, 0, PointParam({210, 110})), 0);
+        });
     CAlphaDialog(host, kFirst, nullptr).DoModal();
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
         {0x50000 + 1000, kHelpContextCommand},
@@ -207,19 +211,22 @@ TEST_F(SheetPlacement, ADerivedSheetReopensWhereItWasTheQuestionMarkSheetAtItsDe
         const SvxRect rcDefault{0, 0, 400, 300};
         EXPECT_EQ(rcReopened, fExact ? rcDefault : rcMoved) << (fExact ? "exact" : "derived");
         // Both save where they were closed last.
-        EXPECT_EQ(StoredSheetPlacement(fExact ? "CPropertySheetWithQuestionMark" : "CAlphaSheet"), rcReopened);
+        EXPECT_EQ(StoredSheetPlacement(fExact ? "CPropertySheetWithQuestionMark" : "CAlphaSheet"),
+                  rcReopened);
     }
 }
 
 TEST_F(SheetPlacement, HelpOnAPageControlAndThePageHitTest)
 {
-    runner.Then([&](CvxWindow& window) {
-        auto& sheet = As<CPropertySheetBase>(window);
-        CPropertyPageWithHelp& page = *sheet.ActivePage();
-        const SvxHelpInfo info{SvxHelpInfo::Kind::Window, -1, page.Children()[0]};
-        EXPECT_EQ(sheet.Send(DialogMessage::kHelp, 0, reinterpret_cast<intptr_t>(&info)), 1);
-        EXPECT_EQ(page.Send(DialogMessage::kHelpHitTest, 0, PointParam({100, 15})), 0x50000 + 2600);
-    });
+    runner.Then(
+        [&](CvxWindow& window)
+        {
+            auto& sheet = As<CPropertySheetBase>(window);
+            CPropertyPageWithHelp& page = *sheet.ActivePage();
+            const SvxHelpInfo info{SvxHelpInfo::Kind::Window, -1, page.Children()[0]};
+            EXPECT_EQ(sheet.Send(DialogMessage::kHelp, 0, reinterpret_cast<intptr_t>(&info)), 1);
+            EXPECT_EQ(page.Send(DialogMessage::kHelpHitTest, 0, PointParam({100, 15})), 0x50000 + 2600);
+        });
     CPropertyPageWithHelp page(host, kPage, "Device 1");
     CPropertySheetWithQuestionMark sheet(host, "Sheet", nullptr, 0);
     sheet.AddPage(page);
@@ -242,7 +249,6 @@ TEST_F(DialogHelp, FocusNotifyStaticPostsToItsOwner)
     DispatchPostedMessages();
     ASSERT_EQ(owner.Messages().size(), 1u);
     EXPECT_EQ(owner.Messages()[0], DialogMessage::kFocusNotify);
-
 }
 
 } // namespace

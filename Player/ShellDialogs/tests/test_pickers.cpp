@@ -23,12 +23,14 @@ protected:
                  bool fTerminate = true)
     {
         std::vector<uint8_t> ab;
-        auto put32 = [&](uint32_t u) {
+        auto put32 = [&](uint32_t u)
+        {
             for (int i = 0; i < 4; ++i)
                 ab.push_back(uint8_t(u >> (8 * i)));
         };
         uint32_t uNext = 0x1000;
-        auto text = [&](const char* psz) {
+        auto text = [&](const char* psz)
+        {
             engine.texts[uNext] = psz;
             return uNext++;
         };
@@ -74,12 +76,14 @@ TEST_F(Pickers, AnEmptyListAnswersOkWithNothingMarked)
     {
         SetList(bHeader, nullptr, {});
         const std::vector<uint8_t> abBefore = engine.abBlock;
-        runner.Then([](CvxWindow& window) {
-            auto& dialog = As<CvxShellDialog>(window);
-            const uint16_t wList = dialog.Item(1831) ? 1831 : 2096;
-            EXPECT_TRUE(dialog.Item(wList)->Lines().empty());
-            dialog.Press(IDOK);
-        });
+        runner.Then(
+            [](CvxWindow& window)
+            {
+                auto& dialog = As<CvxShellDialog>(window);
+                const uint16_t wList = dialog.Item(1831) ? 1831 : 2096;
+                EXPECT_TRUE(dialog.Item(wList)->Lines().empty());
+                dialog.Press(IDOK);
+            });
         dialogs.PickListSubstitute("EDIT_PICKLIST");
         EXPECT_EQ(engine.iAnswer, ShellAnswer::kOK);
         EXPECT_EQ(engine.abBlock, abBefore);
@@ -92,31 +96,35 @@ TEST_F(Pickers, SingleTakesTheFirstCurrentTextMultipleTakesAllCurrent)
     const auto items = {SvxItemSpec{"pear", 0}, SvxItemSpec{"apple", PickFlag::kCurrent},
                         SvxItemSpec{"fig", PickFlag::kCurrent}, SvxItemSpec{"apple", 0}};
     SetList(PickFlag::kSingle, "Fruit", items);
-    runner.Then([](CvxWindow& window) {
-        auto& dialog = As<CEditWPickObjDlg>(window);
-        EXPECT_EQ(dialog.Caption(), "Fruit");
-        const CvxDialogControl& list = *dialog.Item(1831);
-        ASSERT_EQ(list.Lines().size(), 4u);
-        // Sorted; of the two "apple" lines the first in sorted order is selected.
-        EXPECT_EQ(list.Lines()[0].strText, "apple");
-        EXPECT_EQ(list.Current(), 0);
-        EXPECT_EQ(dialog.Focus(), 1831);
-        EXPECT_FALSE(dialog.Item(1830)->IsShown());
-        EXPECT_FALSE(dialog.Item(2539)->IsShown());
-        dialog.DoubleClick(1831);
-    });
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            auto& dialog = As<CEditWPickObjDlg>(window);
+            EXPECT_EQ(dialog.Caption(), "Fruit");
+            const CvxDialogControl& list = *dialog.Item(1831);
+            ASSERT_EQ(list.Lines().size(), 4u);
+            // Sorted; of the two "apple" lines the first in sorted order is selected.
+            EXPECT_EQ(list.Lines()[0].strText, "apple");
+            EXPECT_EQ(list.Current(), 0);
+            EXPECT_EQ(dialog.Focus(), 1831);
+            EXPECT_FALSE(dialog.Item(1830)->IsShown());
+            EXPECT_FALSE(dialog.Item(2539)->IsShown());
+            dialog.DoubleClick(1831);
+        });
     dialogs.PickListSubstitute("EDIT_PICKLIST");
     EXPECT_EQ(engine.iAnswer, ShellAnswer::kOK);
     EXPECT_EQ(Chosen(4), (std::vector<size_t>{2}));
 
     SetList(0, nullptr, items);
-    runner.Then([](CvxWindow& window) {
-        auto& dialog = As<CEditWPickMultiDlg>(window);
-        EXPECT_EQ(dialog.Caption(), "Select Objects");
-        EXPECT_EQ(Selected(*dialog.Item(2096)), (std::vector<std::string>{"apple", "fig"}));
-        EXPECT_FALSE(dialog.Item(2097)->IsShown());
-        dialog.Press(IDOK);
-    });
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            auto& dialog = As<CEditWPickMultiDlg>(window);
+            EXPECT_EQ(dialog.Caption(), "Select Objects");
+            EXPECT_EQ(Selected(*dialog.Item(2096)), (std::vector<std::string>{"apple", "fig"}));
+            EXPECT_FALSE(dialog.Item(2097)->IsShown());
+            dialog.Press(IDOK);
+        });
     dialogs.PickListSubstitute("EDIT_PICKLIST");
     EXPECT_EQ(Chosen(4), (std::vector<size_t>{2, 3}));
 }
@@ -125,14 +133,16 @@ TEST_F(Pickers, MultipleAllNoneAndCancel)
 {
     const auto items = {SvxItemSpec{"b", 0}, SvxItemSpec{"a", 0}, SvxItemSpec{"c", PickFlag::kCurrent}};
     SetList(PickFlag::kFilter, "Sounds", items);
-    runner.Then([](CvxWindow& window) {
-        auto& dialog = As<CEditWPickMultiDlg>(window);
-        EXPECT_TRUE(dialog.Item(2097)->IsShown());
-        dialog.Press(2095);
-        EXPECT_TRUE(Selected(*dialog.Item(2096)).empty());
-        dialog.Press(2094);
-        dialog.Press(IDOK);
-    });
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            auto& dialog = As<CEditWPickMultiDlg>(window);
+            EXPECT_TRUE(dialog.Item(2097)->IsShown());
+            dialog.Press(2095);
+            EXPECT_TRUE(Selected(*dialog.Item(2096)).empty());
+            dialog.Press(2094);
+            dialog.Press(IDOK);
+        });
     dialogs.PickListSubstitute("EDIT_PICKLIST");
     EXPECT_EQ(Chosen(3), (std::vector<size_t>{1, 2, 3}));
     SetList(0, nullptr, items);
@@ -146,14 +156,16 @@ TEST_F(Pickers, AdoptChildSelectClearsTheChoiceAndKeepsTheDialogPending)
 {
     SetList(PickFlag::kSingle | PickFlag::kFilter, "Adopt Child",
             {{"one", PickFlag::kChosen | PickFlag::kCurrent}, {"two", PickFlag::kChosen}});
-    runner.Then([](CvxWindow& window) {
-        auto& dialog = As<CEditWPickObjDlg>(window);
-        EXPECT_TRUE(dialog.Item(2539)->IsShown());
-        EXPECT_FALSE(dialog.Item(1830)->IsShown());
-        dialog.MoveTo({321, 123});
-        dialog.Press(2539);
-        EXPECT_EQ(dialog.Item(1831)->Current(), -1);
-    });
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            auto& dialog = As<CEditWPickObjDlg>(window);
+            EXPECT_TRUE(dialog.Item(2539)->IsShown());
+            EXPECT_FALSE(dialog.Item(1830)->IsShown());
+            dialog.MoveTo({321, 123});
+            dialog.Press(2539);
+            EXPECT_EQ(dialog.Item(1831)->Current(), -1);
+        });
     dialogs.PickListSubstitute("EDIT_PICKLIST");
     EXPECT_EQ(engine.iAnswer, ShellAnswer::kThird);
     EXPECT_NE(engine.hPendingDialog, 0u);
@@ -165,25 +177,31 @@ TEST_F(Pickers, SingleReopensAtTheStoredPlaceAfterFilterAndAtItsPlacementAfterOk
 {
     SetList(PickFlag::kSingle | PickFlag::kFilter, nullptr, {{"x", 0}});
     // OK from one place: the class placement holds it.
-    runner.Then([](CvxWindow& window) {
-        auto& dialog = As<CEditWPickObjDlg>(window);
-        EXPECT_TRUE(dialog.Item(1830)->IsShown());
-        dialog.MoveTo({10, 20});
-        dialog.Press(IDOK);
-    });
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            auto& dialog = As<CEditWPickObjDlg>(window);
+            EXPECT_TRUE(dialog.Item(1830)->IsShown());
+            dialog.MoveTo({10, 20});
+            dialog.Press(IDOK);
+        });
     // Filter from another: the stored place wins over the placement.
-    runner.Then([](CvxWindow& window) {
-        auto& dialog = As<CEditWPickObjDlg>(window);
-        EXPECT_EQ(dialog.WindowRect().TopLeft(), (SvxPoint{10, 20}));
-        dialog.MoveTo({400, 300});
-        dialog.Press(1830);
-    });
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            auto& dialog = As<CEditWPickObjDlg>(window);
+            EXPECT_EQ(dialog.WindowRect().TopLeft(), (SvxPoint{10, 20}));
+            dialog.MoveTo({400, 300});
+            dialog.Press(1830);
+        });
     SvxPoint ptAfterFilter;
-    runner.Then([&](CvxWindow& window) {
-        ptAfterFilter = window.WindowRect().TopLeft();
-        window.Move(SvxRect::FromSize({1, 2}, window.WindowRect().Size()));
-        As<CvxShellDialog>(window).Press(IDOK);
-    });
+    runner.Then(
+        [&](CvxWindow& window)
+        {
+            ptAfterFilter = window.WindowRect().TopLeft();
+            window.Move(SvxRect::FromSize({1, 2}, window.WindowRect().Size()));
+            As<CvxShellDialog>(window).Press(IDOK);
+        });
     dialogs.PickListSubstitute("EDIT_PICKLIST");
     EXPECT_EQ(engine.iAnswer, ShellAnswer::kOK);
     dialogs.PickListSubstitute("EDIT_PICKLIST");

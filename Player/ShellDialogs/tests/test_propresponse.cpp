@@ -52,20 +52,22 @@ TEST_F(DeviceResponse, OpensOnThePageTheBlockNamesAndRecordsThePageShown)
     {
         *At(-2) = c.bIn;
         int32_t iOpened = -1;
-        runner.Then([&](CvxWindow& window) {
-            auto& sheet = As<CPropertySheetBase>(window);
-            iOpened = sheet.ActiveIndex();
-            EXPECT_EQ(sheet.Caption(), "Proportional Control Setup");
-            EXPECT_FALSE(sheet.HasApplyButton());
-            EXPECT_FALSE(sheet.HasHelpButton());
-            ASSERT_EQ(sheet.Pages().size(), 3u);
-            for (size_t i = 0; i < 3; ++i)
+        runner.Then(
+            [&](CvxWindow& window)
             {
-                EXPECT_EQ(sheet.Pages()[i]->Caption(), "Device " + std::to_string(i + 1));
-                EXPECT_FALSE(sheet.Pages()[i]->HasHelpButton());
-            }
-            sheet.PressCancel();
-        });
+                auto& sheet = As<CPropertySheetBase>(window);
+                iOpened = sheet.ActiveIndex();
+                EXPECT_EQ(sheet.Caption(), "Proportional Control Setup");
+                EXPECT_FALSE(sheet.HasApplyButton());
+                EXPECT_FALSE(sheet.HasHelpButton());
+                ASSERT_EQ(sheet.Pages().size(), 3u);
+                for (size_t i = 0; i < 3; ++i)
+                {
+                    EXPECT_EQ(sheet.Pages()[i]->Caption(), "Device " + std::to_string(i + 1));
+                    EXPECT_FALSE(sheet.Pages()[i]->HasHelpButton());
+                }
+                sheet.PressCancel();
+            });
         dialogs.DeviceResponseSubstitute("EDIT_D_SBALL");
         EXPECT_EQ(iOpened, c.iOpened) << int(c.bIn);
         EXPECT_EQ(*At(-2), c.bAfter) << int(c.bIn);
@@ -73,10 +75,12 @@ TEST_F(DeviceResponse, OpensOnThePageTheBlockNamesAndRecordsThePageShown)
     }
     // Moving to the third page records it, keeping the other bits.
     *At(-2) = 0xA0;
-    runner.Then([](CvxWindow& window) {
-        As<CPropertySheetBase>(window).SelectPage(2);
-        As<CPropertySheetBase>(window).PressOK();
-    });
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            As<CPropertySheetBase>(window).SelectPage(2);
+            As<CPropertySheetBase>(window).PressOK();
+        });
     dialogs.DeviceResponseSubstitute("EDIT_D_SBALL");
     EXPECT_EQ(*At(-2), 0xA2);
     EXPECT_EQ(engine.iAnswer, ShellAnswer::kOK);
@@ -85,37 +89,39 @@ TEST_F(DeviceResponse, OpensOnThePageTheBlockNamesAndRecordsThePageShown)
 TEST_F(DeviceResponse, APageLoadsItsDeviceAndSwitchingStoresTheOneLeftFirst)
 {
     *At(-2) = 0;
-    runner.Then([&](CvxWindow& window) {
-        auto& sheet = As<CPropertySheetBase>(window);
-        CPropResponsePage& page = Page(window);
-        EXPECT_FALSE(page.Item(2579)->IsEnabled());
-        EXPECT_FALSE(page.Item(2582)->IsShown());
-        EXPECT_EQ(page.Item(2579)->Text(), "SpaceMouseProfe");
-        EXPECT_EQ(page.Item(2583)->Current(), 2);
-        EXPECT_EQ(page.Item(2583)->Lines().size(), 7u);
-        EXPECT_EQ(page.Item(2596)->RangeMax(), 15);
-        EXPECT_EQ(page.Item(2596)->PageSize(), 1);
-        EXPECT_EQ(page.Item(2650)->RangeMax(), 63);
-        EXPECT_EQ(page.Item(2650)->PageSize(), 6);
-        EXPECT_EQ(page.Item(2650)->LineSize(), 1);
-        // Z Rot: sensitivity slider 2645 with field 2589, dead zone slider 2650 with field 2595.
-        EXPECT_EQ(page.Item(2645)->Pos(), 6);
-        EXPECT_EQ(page.Item(2589)->Text(), "6");
-        EXPECT_EQ(page.Item(2650)->Pos(), 15);
-        EXPECT_EQ(page.Item(2595)->Text(), "15");
-        page.Slide(2645, 12);
-        EXPECT_EQ(page.Item(2589)->Text(), "12");
-        page.Item(2583)->SetCurrent(5);
-        ASSERT_TRUE(sheet.SelectPage(1));
-        // Stored before the second device is shown.
-        EXPECT_EQ(*At(34 + 5), 12);
-        EXPECT_EQ(*At(46), 5);
-        CPropResponsePage& second = Page(window);
-        EXPECT_EQ(second.Device(), 1);
-        EXPECT_EQ(second.Item(2645)->Pos(), 7);
-        EXPECT_EQ(second.Item(2600)->Pos(), 20);
-        sheet.PressCancel();
-    });
+    runner.Then(
+        [&](CvxWindow& window)
+        {
+            auto& sheet = As<CPropertySheetBase>(window);
+            CPropResponsePage& page = Page(window);
+            EXPECT_FALSE(page.Item(2579)->IsEnabled());
+            EXPECT_FALSE(page.Item(2582)->IsShown());
+            EXPECT_EQ(page.Item(2579)->Text(), "SpaceMouseProfe");
+            EXPECT_EQ(page.Item(2583)->Current(), 2);
+            EXPECT_EQ(page.Item(2583)->Lines().size(), 7u);
+            EXPECT_EQ(page.Item(2596)->RangeMax(), 15);
+            EXPECT_EQ(page.Item(2596)->PageSize(), 1);
+            EXPECT_EQ(page.Item(2650)->RangeMax(), 63);
+            EXPECT_EQ(page.Item(2650)->PageSize(), 6);
+            EXPECT_EQ(page.Item(2650)->LineSize(), 1);
+            // Z Rot: sensitivity slider 2645 with field 2589, dead zone slider 2650 with field 2595.
+            EXPECT_EQ(page.Item(2645)->Pos(), 6);
+            EXPECT_EQ(page.Item(2589)->Text(), "6");
+            EXPECT_EQ(page.Item(2650)->Pos(), 15);
+            EXPECT_EQ(page.Item(2595)->Text(), "15");
+            page.Slide(2645, 12);
+            EXPECT_EQ(page.Item(2589)->Text(), "12");
+            page.Item(2583)->SetCurrent(5);
+            ASSERT_TRUE(sheet.SelectPage(1));
+            // Stored before the second device is shown.
+            EXPECT_EQ(*At(34 + 5), 12);
+            EXPECT_EQ(*At(46), 5);
+            CPropResponsePage& second = Page(window);
+            EXPECT_EQ(second.Device(), 1);
+            EXPECT_EQ(second.Item(2645)->Pos(), 7);
+            EXPECT_EQ(second.Item(2600)->Pos(), 20);
+            sheet.PressCancel();
+        });
     dialogs.DeviceResponseSubstitute("EDIT_D_SBALL");
     EXPECT_EQ(engine.iAnswer, ShellAnswer::kCancel);
 }
@@ -123,41 +129,39 @@ TEST_F(DeviceResponse, APageLoadsItsDeviceAndSwitchingStoresTheOneLeftFirst)
 TEST_F(DeviceResponse, TypedValuesMoveTheSliderAndOutOfRangeKeepsThePage)
 {
     *At(-2) = 0;
-    runner.Then([&](CvxWindow& window) {
-        auto& sheet = As<CPropertySheetBase>(window);
-        CPropResponsePage& page = Page(window);
-        const struct
+    runner.Then(
+        [&](CvxWindow& window)
         {
-            uint16_t wField;
-            uint16_t wSlider;
-            const char* pszText;
-            int32_t iPos;
-        } cases[] = {
-            {2584, 2596, "99", 15},
-            {2584, 2596, "-3", 0},
-            {2584, 2596, "7", 7},
-            {2584, 2596, "99999999999", 15},
-            {2590, 2600, "63", 63},
-            {2590, 2600, "64", 63},
-        };
-        for (const auto& c : cases)
-        {
-            page.Type(c.wField, c.pszText);
-            EXPECT_EQ(page.Item(c.wSlider)->Pos(), c.iPos) << c.pszText;
-        }
-        page.Type(2590, "10");
-        page.Type(2584, "99");
-        EXPECT_FALSE(sheet.SelectPage(1));
-        EXPECT_EQ(sheet.ActiveIndex(), 0);
-        sheet.PressOK();
-        EXPECT_FALSE(sheet.HasEnded());
-        page.Type(2584, "9");
-        page.Type(2595, "x");
-        EXPECT_FALSE(sheet.SelectPage(2));
-        page.Type(2595, "0");
-        sheet.PressOK();
-        EXPECT_TRUE(sheet.HasEnded());
-    });
+            auto& sheet = As<CPropertySheetBase>(window);
+            CPropResponsePage& page = Page(window);
+            const struct
+            {
+                uint16_t wField;
+                uint16_t wSlider;
+                const char* pszText;
+                int32_t iPos;
+            } cases[] = {
+                {2584, 2596, "99", 15},          {2584, 2596, "-3", 0},  {2584, 2596, "7", 7},
+                {2584, 2596, "99999999999", 15}, {2590, 2600, "63", 63}, {2590, 2600, "64", 63},
+            };
+            for (const auto& c : cases)
+            {
+                page.Type(c.wField, c.pszText);
+                EXPECT_EQ(page.Item(c.wSlider)->Pos(), c.iPos) << c.pszText;
+            }
+            page.Type(2590, "10");
+            page.Type(2584, "99");
+            EXPECT_FALSE(sheet.SelectPage(1));
+            EXPECT_EQ(sheet.ActiveIndex(), 0);
+            sheet.PressOK();
+            EXPECT_FALSE(sheet.HasEnded());
+            page.Type(2584, "9");
+            page.Type(2595, "x");
+            EXPECT_FALSE(sheet.SelectPage(2));
+            page.Type(2595, "0");
+            sheet.PressOK();
+            EXPECT_TRUE(sheet.HasEnded());
+        });
     dialogs.DeviceResponseSubstitute("EDIT_D_SBALL");
     EXPECT_EQ(engine.iAnswer, ShellAnswer::kOK);
     const std::vector<std::string> expected = {"Please enter a number between 0 and 15.",
@@ -172,12 +176,14 @@ TEST_F(DeviceResponse, TypedValuesMoveTheSliderAndOutOfRangeKeepsThePage)
 TEST_F(DeviceResponse, SelectEndsAtOnceWithoutReadingThePageBack)
 {
     *At(-2) = 1;
-    runner.Then([&](CvxWindow& window) {
-        CPropResponsePage& page = Page(window);
-        page.Slide(2596, 0);
-        page.Type(2584, "99");
-        page.Press(2580);
-    });
+    runner.Then(
+        [&](CvxWindow& window)
+        {
+            CPropResponsePage& page = Page(window);
+            page.Slide(2596, 0);
+            page.Type(2584, "99");
+            page.Press(2580);
+        });
     dialogs.DeviceResponseSubstitute("EDIT_D_SBALL");
     EXPECT_EQ(engine.iAnswer, ShellAnswer::kNext);
     EXPECT_EQ(*At(34 + 13), 2);
@@ -188,12 +194,14 @@ TEST_F(DeviceResponse, ABlockTooShortForTheThirdDeviceIsLeftAlone)
 {
     engine.abBlock.resize(kBefore + 60);
     *At(-2) = 2;
-    runner.Then([](CvxWindow& window) {
-        CPropResponsePage& page = Page(window);
-        EXPECT_EQ(page.Item(2645)->Pos(), 0);
-        EXPECT_EQ(page.Item(2583)->Current(), -1);
-        As<CPropertySheetBase>(window).PressOK();
-    });
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            CPropResponsePage& page = Page(window);
+            EXPECT_EQ(page.Item(2645)->Pos(), 0);
+            EXPECT_EQ(page.Item(2583)->Current(), -1);
+            As<CPropertySheetBase>(window).PressOK();
+        });
     dialogs.DeviceResponseSubstitute("EDIT_D_SBALL");
     EXPECT_EQ(engine.abBlock.size(), kBefore + 60);
     EXPECT_EQ(engine.iAnswer, ShellAnswer::kOK);

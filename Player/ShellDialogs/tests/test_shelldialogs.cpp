@@ -16,10 +16,12 @@ TEST_F(ShellDialogTable, FindsTheTenNamesExactly)
         const char* pszName;
         int32_t iFound;
     } cases[] = {
-        {"EDIT_W_HELP", 1},   {"ALERT_HELP", 1},  {"EDIT_SCREENNAME", 1}, {"RXL_PRINT", 1},
-        {"~RXL_PRINT", 1},    {"RXL_ERROR", 1},   {"~RXL_ERROR", 1},      {"MENU_V_TIMES", 1},
-        {"~MENU_V_TIMES", 1}, {"EDIT_RATES", 1},  {"edit_w_help", 0},     {"EDIT_W_HELP ", 0},
-        {"EDIT_PICKLIST", 0}, {"EDIT_D_SBALL", 0}, {"", 0},               {"~EDIT_RATES", 0},
+        {"EDIT_W_HELP", 1},   {"ALERT_HELP", 1},   {"EDIT_SCREENNAME", 1},
+        {"RXL_PRINT", 1},     {"~RXL_PRINT", 1},   {"RXL_ERROR", 1},
+        {"~RXL_ERROR", 1},    {"MENU_V_TIMES", 1}, {"~MENU_V_TIMES", 1},
+        {"EDIT_RATES", 1},    {"edit_w_help", 0},  {"EDIT_W_HELP ", 0},
+        {"EDIT_PICKLIST", 0}, {"EDIT_D_SBALL", 0}, {"", 0},
+        {"~EDIT_RATES", 0},
     };
     for (const auto& c : cases)
     {
@@ -81,16 +83,18 @@ TEST_F(WorldInformation, EditedTextGoesBackCrOnlyGrowingTheBlockOrCutToIt)
         engine.SetBlock("one\rtwo");
         engine.fCanGrow = fCanGrow;
         dialogs.SetSharedPosition(SvxPoint{5, 6});
-        runner.Then([&](CvxWindow& window) {
-            auto& dialog = As<CPersistentDialog>(window);
-            CvxDialogControl& text = *dialog.Item(1695);
-            EXPECT_EQ(text.Text(), "one\r\ntwo");
-            EXPECT_TRUE(text.IsFixedPitch());
-            EXPECT_EQ(text.Caret(), text.Text().size());
-            EXPECT_EQ(dialog.WindowRect().TopLeft(), (SvxPoint{5, 6}));
-            text.SetText("one\r\ntwo\r\nthree");
-            dialog.Press(IDOK);
-        });
+        runner.Then(
+            [&](CvxWindow& window)
+            {
+                auto& dialog = As<CPersistentDialog>(window);
+                CvxDialogControl& text = *dialog.Item(1695);
+                EXPECT_EQ(text.Text(), "one\r\ntwo");
+                EXPECT_TRUE(text.IsFixedPitch());
+                EXPECT_EQ(text.Caret(), text.Text().size());
+                EXPECT_EQ(dialog.WindowRect().TopLeft(), (SvxPoint{5, 6}));
+                text.SetText("one\r\ntwo\r\nthree");
+                dialog.Press(IDOK);
+            });
         int32_t iAnswer = 0;
         dialogs.FindShellDialog("EDIT_W_HELP", iAnswer);
         EXPECT_EQ(iAnswer, ShellAnswer::kOK);
@@ -104,11 +108,13 @@ TEST_F(WorldInformation, CrOnlyTextAtTheLimitIsNotLengthenedAndStaysInItsBlock)
     const std::string strText(kWorldTextLimit, '\r');
     engine.SetBlock(strText);
     engine.fCanGrow = false;
-    runner.Then([&](CvxWindow& window) {
-        auto& dialog = As<CPersistentDialog>(window);
-        EXPECT_EQ(dialog.Item(1695)->Text().size(), kWorldTextLimit);
-        dialog.Press(IDOK);
-    });
+    runner.Then(
+        [&](CvxWindow& window)
+        {
+            auto& dialog = As<CPersistentDialog>(window);
+            EXPECT_EQ(dialog.Item(1695)->Text().size(), kWorldTextLimit);
+            dialog.Press(IDOK);
+        });
     int32_t iAnswer = 0;
     dialogs.FindShellDialog("EDIT_W_HELP", iAnswer);
     EXPECT_EQ(engine.BlockText(), strText);
@@ -125,11 +131,13 @@ TEST_F(WorldInformation, StepButtonsRememberThePlaceAndAnswer)
     for (const auto& c : cases)
     {
         engine.SetBlock("text");
-        runner.Then([&](CvxWindow& window) {
-            auto& dialog = As<CPersistentDialog>(window);
-            dialog.MoveTo({300, 200});
-            dialog.Press(c.wButton);
-        });
+        runner.Then(
+            [&](CvxWindow& window)
+            {
+                auto& dialog = As<CPersistentDialog>(window);
+                dialog.MoveTo({300, 200});
+                dialog.Press(c.wButton);
+            });
         SvxPoint ptReopened;
         runner.Then([&](CvxWindow& window) { ptReopened = window.WindowRect().TopLeft(); });
         int32_t iAnswer = 0;
@@ -145,18 +153,20 @@ TEST_F(WorldInformation, EngineItemFlagsDisableStepsAndInsertChoicesAnswer)
 {
     engine.SetBlock("text");
     engine.itemFlags[{"EDIT_W_HELP", 3}] = kItemDisabledFlag;
-    runner.Then([&](CvxWindow& window) {
-        auto& dialog = As<CPersistentDialog>(window);
-        EXPECT_FALSE(dialog.Item(1897)->IsEnabled());
-        EXPECT_TRUE(dialog.Item(1898)->IsEnabled());
-        dialog.Press(1897); // disabled: nothing
-        EXPECT_FALSE(dialog.HasEnded());
-        dialog.Press(1900);
-        // A cancelled insert leaves the editor open.
-        EXPECT_FALSE(dialog.HasEnded());
-        dialog.Press(1900);
-        EXPECT_TRUE(dialog.HasEnded());
-    });
+    runner.Then(
+        [&](CvxWindow& window)
+        {
+            auto& dialog = As<CPersistentDialog>(window);
+            EXPECT_FALSE(dialog.Item(1897)->IsEnabled());
+            EXPECT_TRUE(dialog.Item(1898)->IsEnabled());
+            dialog.Press(1897); // disabled: nothing
+            EXPECT_FALSE(dialog.HasEnded());
+            dialog.Press(1900);
+            // A cancelled insert leaves the editor open.
+            EXPECT_FALSE(dialog.HasEnded());
+            dialog.Press(1900);
+            EXPECT_TRUE(dialog.HasEnded());
+        });
     runner.Then([](CvxWindow& insert) { As<CvxShellDialog>(insert).Press(IDCANCEL); });
     runner.Then([](CvxWindow& insert) { As<CvxShellDialog>(insert).Press(1304); });
     int32_t iAnswer = 0;
@@ -169,19 +179,21 @@ TEST_F(WorldInformation, TheViewerShowsOnlyOkAndNeverWritesTheWorld)
 {
     engine.SetBlock("line\r");
     engine.itemFlags[{"ALERT_HELP", 4}] = kItemDisabledFlag;
-    runner.Then([&](CvxWindow& window) {
-        auto& dialog = As<CPersistentDialog>(window);
-        EXPECT_EQ(dialog.Caption(), "World Information");
-        EXPECT_FALSE(dialog.Item(1899)->IsShown());
-        EXPECT_FALSE(dialog.Item(1900)->IsShown());
-        EXPECT_FALSE(dialog.Item(IDCANCEL)->IsShown());
-        EXPECT_FALSE(dialog.Item(1898)->IsEnabled());
-        EXPECT_EQ(dialog.Focus(), IDOK);
-        EXPECT_EQ(dialog.Item(IDOK)->WindowRect().TopLeft(), dialog.Item(1897)->WindowRect().TopLeft());
-        EXPECT_LT(dialog.WindowRect().Height(), 276);
-        dialog.Item(1695)->SetText("changed");
-        dialog.Press(IDOK);
-    });
+    runner.Then(
+        [&](CvxWindow& window)
+        {
+            auto& dialog = As<CPersistentDialog>(window);
+            EXPECT_EQ(dialog.Caption(), "World Information");
+            EXPECT_FALSE(dialog.Item(1899)->IsShown());
+            EXPECT_FALSE(dialog.Item(1900)->IsShown());
+            EXPECT_FALSE(dialog.Item(IDCANCEL)->IsShown());
+            EXPECT_FALSE(dialog.Item(1898)->IsEnabled());
+            EXPECT_EQ(dialog.Focus(), IDOK);
+            EXPECT_EQ(dialog.Item(IDOK)->WindowRect().TopLeft(), dialog.Item(1897)->WindowRect().TopLeft());
+            EXPECT_LT(dialog.WindowRect().Height(), 276);
+            dialog.Item(1695)->SetText("changed");
+            dialog.Press(IDOK);
+        });
     int32_t iAnswer = 0;
     dialogs.FindShellDialog("ALERT_HELP", iAnswer);
     EXPECT_EQ(iAnswer, ShellAnswer::kOK);
@@ -274,7 +286,8 @@ TEST_F(RxlWindows, ErrorWindowGrowsItsTextAndKeepsButtonsAtTheEdges)
     const SvxRect rcCancel = error.Item(IDCANCEL)->WindowRect();
     const SvxRect rcFirst = error.Item(1809)->WindowRect();
     error.Move({rc.left, rc.top, rc.right + 50, rc.bottom + 30});
-    EXPECT_EQ(error.Item(1434)->WindowRect(), (SvxRect{rcText.left, rcText.top, rcText.right + 50, rcText.bottom + 30}));
+    EXPECT_EQ(error.Item(1434)->WindowRect(),
+              (SvxRect{rcText.left, rcText.top, rcText.right + 50, rcText.bottom + 30}));
     EXPECT_EQ(error.Item(IDCANCEL)->WindowRect(), rcCancel.Offset(50, 30));
     EXPECT_EQ(error.Item(1809)->WindowRect(), rcFirst.Offset(0, 30));
     // Never smaller than its first size.
@@ -312,19 +325,21 @@ TEST_F(ScreenName, BrowseAsksWithTheFormatsFilterAndOkStoresNameAndFormat)
     engine.SetBlock(strBlock, 0, false);
     engine.iScreenFormat = 2;
     engine.chosenFile = "/tmp/holiday.jpg";
-    runner.Then([&](CvxWindow& window) {
-        auto& dialog = As<CScreenNameDlg>(window);
-        EXPECT_EQ(dialog.Item(2926)->Text(), "shot");
-        EXPECT_EQ(dialog.Item(2928)->Text(), "last");
-        EXPECT_EQ(dialog.Item(2927)->Current(), 2);
-        dialog.Press(2925);
-        EXPECT_EQ(dialog.Item(2926)->Text(), "/tmp/holid");
-        dialog.Item(2927)->SetCurrent(-1);
-        dialog.Press(2925);
-        dialog.Item(2927)->SetCurrent(5);
-        dialog.Item(2926)->SetText(std::string(300, 'n'));
-        dialog.Press(IDOK);
-    });
+    runner.Then(
+        [&](CvxWindow& window)
+        {
+            auto& dialog = As<CScreenNameDlg>(window);
+            EXPECT_EQ(dialog.Item(2926)->Text(), "shot");
+            EXPECT_EQ(dialog.Item(2928)->Text(), "last");
+            EXPECT_EQ(dialog.Item(2927)->Current(), 2);
+            dialog.Press(2925);
+            EXPECT_EQ(dialog.Item(2926)->Text(), "/tmp/holid");
+            dialog.Item(2927)->SetCurrent(-1);
+            dialog.Press(2925);
+            dialog.Item(2927)->SetCurrent(5);
+            dialog.Item(2926)->SetText(std::string(300, 'n'));
+            dialog.Press(IDOK);
+        });
     int32_t iAnswer = 0;
     dialogs.FindShellDialog("EDIT_SCREENNAME", iAnswer);
     EXPECT_EQ(iAnswer, ShellAnswer::kOK);
@@ -354,18 +369,22 @@ TEST_F(FrameRates, ShowsAndStoresTimeAndScale)
         uint16_t wTime;
         uint16_t wScale;
     } cases[] = {
-        {"0", "1", true, 0, 256},   {"30", "0.5", false, 33, 128}, {"256", "0", true, 4, 0},
+        {"0", "1", true, 0, 256},
+        {"30", "0.5", false, 33, 128},
+        {"256", "0", true, 4, 0},
         {"0.02", "2", false, 50000, 512},
     };
     for (const auto& c : cases)
     {
-        runner.Then([&](CvxWindow& window) {
-            auto& dialog = As<CEditFrameRates>(window);
-            dialog.Item(2484)->SetText(c.pszRate);
-            dialog.Item(2486)->SetText(c.pszScale);
-            dialog.Item(2482)->SetCheck(c.fEnabled);
-            dialog.Press(IDOK);
-        });
+        runner.Then(
+            [&](CvxWindow& window)
+            {
+                auto& dialog = As<CEditFrameRates>(window);
+                dialog.Item(2484)->SetText(c.pszRate);
+                dialog.Item(2486)->SetText(c.pszScale);
+                dialog.Item(2482)->SetCheck(c.fEnabled);
+                dialog.Press(IDOK);
+            });
         int32_t iAnswer = 0;
         dialogs.FindShellDialog("EDIT_RATES", iAnswer);
         EXPECT_EQ(iAnswer, ShellAnswer::kOK);
@@ -376,18 +395,20 @@ TEST_F(FrameRates, ShowsAndStoresTimeAndScale)
     engine.wMinFrameTime = 40;
     engine.wTimeScale = 384;
     engine.uDisplayFlags = kDisplayFrameLimit;
-    runner.Then([&](CvxWindow& window) {
-        auto& dialog = As<CEditFrameRates>(window);
-        EXPECT_EQ(dialog.Item(2484)->Text(), "25.00");
-        EXPECT_EQ(dialog.Item(2486)->Text(), "1.50");
-        EXPECT_TRUE(dialog.Item(2482)->IsChecked());
-        for (const char* psz : {"257", "-1", "abc", "", "1e999"})
+    runner.Then(
+        [&](CvxWindow& window)
         {
-            dialog.Item(2484)->SetText(psz);
-            dialog.Press(IDOK);
-            EXPECT_FALSE(dialog.HasEnded()) << psz;
-        }
-    });
+            auto& dialog = As<CEditFrameRates>(window);
+            EXPECT_EQ(dialog.Item(2484)->Text(), "25.00");
+            EXPECT_EQ(dialog.Item(2486)->Text(), "1.50");
+            EXPECT_TRUE(dialog.Item(2482)->IsChecked());
+            for (const char* psz : {"257", "-1", "abc", "", "1e999"})
+            {
+                dialog.Item(2484)->SetText(psz);
+                dialog.Press(IDOK);
+                EXPECT_FALSE(dialog.HasEnded()) << psz;
+            }
+        });
     int32_t iAnswer = 0;
     dialogs.FindShellDialog("EDIT_RATES", iAnswer);
     EXPECT_EQ(iAnswer, ShellAnswer::kCancel);
