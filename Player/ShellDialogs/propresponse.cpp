@@ -1,8 +1,6 @@
 // The proportional device response sheet.
 #include "ShellDialogs/propresponse.h"
 
-#include <charconv>
-
 namespace Quillomere
 {
 
@@ -54,19 +52,6 @@ constexpr SvxControlTemplate kPageControls[] = {
 constexpr SvxShellDialogTemplate kPageTemplate{456, "Response", {0, 0, 300, 190}, kPageControls};
 
 constexpr const char* kDeviceCaptions[] = {"Device 1", "Device 2", "Device 3"};
-
-std::optional<int32_t> ParseWhole(std::string_view str)
-{
-    while (!str.empty() && str.front() == ' ')
-        str.remove_prefix(1);
-    while (!str.empty() && str.back() == ' ')
-        str.remove_suffix(1);
-    int32_t i = 0;
-    const auto [p, ec] = std::from_chars(str.data(), str.data() + str.size(), i);
-    if (str.empty() || ec != std::errc() || p != str.data() + str.size())
-        return std::nullopt;
-    return i;
-}
 
 // The slider of a value field, and the field of a slider.
 uint16_t Partner(uint16_t wId)
@@ -191,13 +176,13 @@ bool CPropResponsePage::OnKillActive()
     int32_t aiDeadZone[ResponseBlock::kAxes];
     for (int32_t k = 0; k < ResponseBlock::kAxes; ++k)
     {
-        const auto sensitivity = ParseWhole(Item(kSensitivityFields[k])->Text());
+        const auto sensitivity = FieldWholeNumber(Item(kSensitivityFields[k])->Text());
         if (!sensitivity || *sensitivity < 0 || *sensitivity > ResponseBlock::kMaxSensitivity)
         {
             m_engine.RangeMessage(RangeMessageText(0, ResponseBlock::kMaxSensitivity));
             return false;
         }
-        const auto deadZone = ParseWhole(Item(kDeadZoneFields[k])->Text());
+        const auto deadZone = FieldWholeNumber(Item(kDeadZoneFields[k])->Text());
         if (!deadZone || *deadZone < 0 || *deadZone > ResponseBlock::kMaxDeadZone)
         {
             m_engine.RangeMessage(RangeMessageText(0, ResponseBlock::kMaxDeadZone));
@@ -232,7 +217,7 @@ void CPropResponsePage::OnEditChange(uint16_t wId)
     if (!pSlider || pSlider->Kind() != EvxControlKind::Slider)
         return;
     const std::string& strText = Item(wId)->Text();
-    if (const auto value = ParseWhole(strText))
+    if (const auto value = FieldWholeNumber(strText))
         pSlider->SetPos(*value);
     else if (!strText.empty() && strText.find_first_not_of("0123456789") == std::string::npos)
         pSlider->SetPos(pSlider->RangeMax()); // too many digits for a number: above the range

@@ -133,18 +133,24 @@ std::string FormatFixed2(double d)
     return sz;
 }
 
-// A field's whole text as a number; none when it is not one.
-std::optional<double> ParseNumber(std::string_view str)
+std::string_view Trimmed(std::string_view str)
 {
     while (!str.empty() && str.front() == ' ')
         str.remove_prefix(1);
     while (!str.empty() && str.back() == ' ')
         str.remove_suffix(1);
-    double d = 0;
-    const auto [p, ec] = std::from_chars(str.data(), str.data() + str.size(), d);
-    if (str.empty() || ec != std::errc() || p != str.data() + str.size() || !std::isfinite(d))
+    return str;
+}
+
+template <class T>
+std::optional<T> ParseField(std::string_view str)
+{
+    str = Trimmed(str);
+    T value{};
+    const auto [p, ec] = std::from_chars(str.data(), str.data() + str.size(), value);
+    if (str.empty() || ec != std::errc() || p != str.data() + str.size())
         return std::nullopt;
-    return d;
+    return value;
 }
 
 uint16_t Rounded16(double d)
@@ -153,6 +159,17 @@ uint16_t Rounded16(double d)
 }
 
 } // namespace
+
+std::optional<double> FieldNumber(std::string_view str)
+{
+    const auto value = ParseField<double>(str);
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+
+std::optional<int32_t> FieldWholeNumber(std::string_view str)
+{
+    return ParseField<int32_t>(str);
+}
 
 std::string RangeMessageText(int32_t iMin, int32_t iMax)
 {
@@ -607,8 +624,8 @@ bool CEditFrameRates::OnInitDialog()
 
 void CEditFrameRates::OnOK()
 {
-    const auto rate = ParseNumber(Item(kRateMax)->Text());
-    const auto scale = ParseNumber(Item(kRateScale)->Text());
+    const auto rate = FieldNumber(Item(kRateMax)->Text());
+    const auto scale = FieldNumber(Item(kRateScale)->Text());
     for (const auto& value : {rate, scale})
         if (!value || *value < 0 || *value > 256)
         {

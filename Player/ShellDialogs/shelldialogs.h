@@ -103,6 +103,11 @@ public:
 // The standard range message's text.
 std::string RangeMessageText(int32_t iMin, int32_t iMax);
 
+// An edit field's whole text (spaces around it allowed) as a number or a whole number; none when it is not
+// one.
+std::optional<double> FieldNumber(std::string_view str);
+std::optional<int32_t> FieldWholeNumber(std::string_view str);
+
 // CR line ends as CR LF, as far as the limit allows without cutting the text; and back.
 std::string WithLineFeeds(std::string_view str, size_t cLimit);
 std::string WithoutLineFeeds(std::string_view str);
