@@ -1,6 +1,7 @@
-// The three converter maps and the converters of the simple SF types (SFString among them).
+// The three converter maps and the converters of the SF types.
 #include "JsEngine/converters.h"
 
+#include "JsEngine/sfobjects.h"
 #include "JsEngine/sftypes.h"
 
 #include "VRMLNodes/vrmlevents.h"
@@ -65,6 +66,44 @@ void RegisterSimple(SvxConverterMaps& maps)
         maps.mapSetters[idType] = &SetSimple<T>;
 }
 
+// A structured type: bound objects follow their event; a value read from an event is a free copy of its own,
+// so that changing it changes nothing else; a value written is copied into the event.
+template <class C>
+IvxDispatch* MakeComplex(CvxVRMLEvent* pEvent)
+{
+    return C::CreateBound(std::make_unique<CvxEventVRMLValue<typename C::CvxValue>>(pEvent));
+}
+
+template <class C>
+CvxVariant GetComplex(CvxVRMLEvent* pEvent)
+{
+    using T = typename C::CvxValue;
+    T v = CloneVRMLValue(CvxEventVRMLValue<T>(pEvent).Get());
+    if (v.pObject() == nullptr)
+        v = T();
+    return ResultObject(C::CreateFree(std::move(v)));
+}
+
+template <class C>
+void SetComplex(CvxVRMLEvent* pEvent, const CvxVariant& value)
+{
+    using T = typename C::CvxValue;
+    CvxEventVRMLValue<T>(pEvent).Set(ObjectFromVariant<C>(value)->Read());
+}
+
+template <class C>
+void RegisterComplex(SvxConverterMaps& maps)
+{
+    using T = typename C::CvxValue;
+    for (const int32_t idType : {CvxVRMLField<T>::TypeID(), CvxVRMLEventOut<T>::TypeID()})
+        maps.mapMakers[idType] = &MakeComplex<C>;
+    for (const int32_t idType :
+         {CvxVRMLEventIn<T>::TypeID(), CvxVRMLEventOut<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
+        maps.mapGetters[idType] = &GetComplex<C>;
+    for (const int32_t idType : {CvxVRMLEventIn<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
+        maps.mapSetters[idType] = &SetComplex<C>;
+}
+
 template <class Fn>
 Fn Find(const std::unordered_map<int32_t, Fn>& map, const CvxVRMLEvent* pEvent)
 {
@@ -88,6 +127,10 @@ void RegisterValueConverters()
     RegisterSimple<SvxVRMLSFFloat>(maps);
     RegisterSimple<SvxVRMLSFTime>(maps);
     RegisterSimple<SvxVRMLSFString>(maps);
+    RegisterComplex<CvxSFColor>(maps);
+    RegisterComplex<CvxSFVec2f>(maps);
+    RegisterComplex<CvxSFVec3f>(maps);
+    RegisterComplex<CvxSFRotation>(maps);
 }
 
 IvxDispatch* MakeBoundValue(CvxVRMLEvent* pEvent)
