@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 
 namespace Quillomere
@@ -79,8 +80,9 @@ CvxVariant GetComplex(CvxVRMLEvent* pEvent)
 {
     using T = typename C::CvxValue;
     T v = CloneVRMLValue(CvxEventVRMLValue<T>(pEvent).Get());
-    if (v.pObject() == nullptr)
-        v = T();
+    if constexpr (TvxVRMLType<T>::kShared)
+        if (v.pObject() == nullptr)
+            v = T();
     return ResultObject(C::CreateFree(std::move(v)));
 }
 
@@ -88,6 +90,10 @@ template <class C>
 void SetComplex(CvxVRMLEvent* pEvent, const CvxVariant& value)
 {
     using T = typename C::CvxValue;
+    // A script's null is the NULL node.
+    if constexpr (std::is_same_v<T, SvxVRMLSFNode>)
+        if (value.Type() == evxVtNull || value.Type() == evxVtEmpty)
+            return CvxEventVRMLValue<T>(pEvent).Set(SvxVRMLSFNode());
     CvxEventVRMLValue<T>(pEvent).Set(ObjectFromVariant<C>(value)->Read());
 }
 
@@ -131,6 +137,7 @@ void RegisterValueConverters()
     RegisterComplex<CvxSFVec2f>(maps);
     RegisterComplex<CvxSFVec3f>(maps);
     RegisterComplex<CvxSFRotation>(maps);
+    RegisterComplex<CvxSFNode>(maps);
 }
 
 IvxDispatch* MakeBoundValue(CvxVRMLEvent* pEvent)

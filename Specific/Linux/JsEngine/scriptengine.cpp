@@ -289,7 +289,9 @@ duk_ret_t GetMember(duk_context* ctx, IvxDispatch* p, int32_t iDispId)
     }
     if (e == evxDispOk)
         return 1;
-    if (e != evxDispMemberNotFound)
+    // Only typed members are methods; a dynamic name (an element, a node's event) that cannot be read is
+    // the read's failure.
+    if (e != evxDispMemberNotFound || iDispId >= kDispIdFirstDynamic)
         ThrowDispatchError(ctx, e);
     PushBound(ctx, CallMethod, DUK_VARARGS, p, iDispId);
     return 1;

@@ -1,9 +1,15 @@
 // The SFColor, SFVec2f, SFVec3f and SFRotation objects: their member tables, construction and members.
 #include "JsEngine/sfobjects.h"
 
+#include "JsEngine/converters.h"
+
 #include "Core/base/color.h"
+#include "Core/model/entity.h"
+#include "VRMLNodes/browser.h"
+#include "VRMLNodes/eventinfo.h"
 
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace Quillomere
@@ -451,6 +457,127 @@ CvxVariant CvxSFRotation::Member(int32_t iDispId, std::span<const CvxVariant> aA
     default:
         throw XvxMemberNotFound();
     }
+}
+
+} // namespace Quillomere
+
+namespace Quillomere
+{
+
+namespace
+{
+// The dispid of a name that begins with a digit: a dynamic one past every name, so the access fails where
+// it is made.
+constexpr int32_t kDispIdNoNodeMember = INT32_MAX;
+} // namespace
+
+CvxSFNode::CvxSFNode() noexcept : CvxComplexSFType(&kSimpleSFValueInterface) {}
+
+CvxSFNode* CvxSFNode::CreateFree(SvxVRMLSFNode id)
+{
+    auto* p = new CvxSFNode();
+    p->AddRef();
+    p->m_holder.SetFreeValue(id);
+    return p;
+}
+
+CvxSFNode* CvxSFNode::CreateBound(std::unique_ptr<CvxVRMLValueBase<SvxVRMLSFNode>> pSource)
+{
+    auto* p = new CvxSFNode();
+    p->AddRef();
+    p->m_holder.SetSource(std::move(pSource));
+    return p;
+}
+
+CvxSFNode* CvxSFNode::Construct(const SvxDispParams& params)
+{
+    if (params.aArgs.size() != 1)
+        throw XvxBadParamCount();
+    const CvxVariant text = ConvertedVariant(*params.Arg(0), evxVtBstr);
+    CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser();
+    if (pBrowser == nullptr)
+        throw XvxBrowser(CvxString(u"new SFNode: there is no browser."), __LINE__, __FILE__);
+    const std::unique_ptr<CvxObjectDynArray<CvxEntityID>> pNodes(
+        pBrowser->createVRMLFromString(CvxString(std::u16string(text.AsString()).c_str())));
+    if (pNodes == nullptr || pNodes->Count() != 1)
+        throw XvxBadIndex();
+    return CreateFree(pNodes->Data()[0]);
+}
+
+EvxDispResult CvxSFNode::GetIDsOfNames(std::u16string_view strName, int32_t& iDispId)
+{
+    if (CvxExceptionSafeDispatch::GetIDsOfNames(strName, iDispId) == evxDispOk)
+        return evxDispOk;
+    if (!strName.empty() && strName[0] >= u'0' && strName[0] <= u'9')
+    {
+        iDispId = kDispIdNoNodeMember;
+        return evxDispOk;
+    }
+    for (size_t i = 0; i < m_astrNames.size(); ++i)
+        if (m_astrNames[i] == strName)
+        {
+            iDispId = kDispIdFirstDynamic + int32_t(i);
+            return evxDispOk;
+        }
+    m_astrNames.emplace_back(strName);
+    iDispId = kDispIdFirstDynamic + int32_t(m_astrNames.size() - 1);
+    return evxDispOk;
+}
+
+EvxDispResult CvxSFNode::SetValue(const CvxVariant& value)
+{
+    if (value.Type() == evxVtNull || value.Type() == evxVtEmpty)
+        m_holder.Set(SvxVRMLSFNode());
+    else
+        m_holder.Set(ObjectFromVariant<CvxSFNode>(value)->Read());
+    return evxDispOk;
+}
+
+CvxAttrEventInfo* CvxSFNode::EventInfo()
+{
+    CvxEntity* pEntity = Read().pEntity();
+    if (pEntity == nullptr || CvxAttrEventInfo::TypeID() <= 0)
+        return nullptr;
+    return dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()));
+}
+
+CvxString CvxSFNode::ToString()
+{
+    CvxAttrEventInfo* pInfo = EventInfo();
+    if (pInfo == nullptr)
+        return CvxString(u"NULL");
+    const SvxVRMLSFNode id = Read();
+    return pInfo->strNodeType() + CvxString(u" { } # Internal ID ") +
+           CvxString(id.WorldID(), evxBaseDecimal) + CvxString(u":") + CvxString(id.ID(), evxBaseDecimal);
+}
+
+void CvxSFNode::DoInvoke(int32_t iDispId, uint16_t wFlags, SvxDispParams& params, CvxVariant* pResult)
+{
+    if (iDispId < kDispIdFirstDynamic)
+        return CvxExceptionSafeDispatch::DoInvoke(iDispId, wFlags, params, pResult);
+    const size_t iName = size_t(iDispId - kDispIdFirstDynamic);
+    CvxAttrEventInfo* pInfo = EventInfo();
+    if (iName >= m_astrNames.size() || pInfo == nullptr)
+        throw XvxMemberNotFound();
+    const CvxString strName(m_astrNames[iName].c_str());
+    if (wFlags & evxDispatchPropertyGet)
+    {
+        if (CvxVRMLEvent* pEvent = pInfo->FindEventOut(strName))
+        {
+            CvxVariant value = GetEventVariant(pEvent);
+            if (pResult != nullptr)
+                *pResult = std::move(value);
+            return;
+        }
+    }
+    else if (wFlags & (evxDispatchPropertyPut | evxDispatchPropertyPutRef))
+    {
+        if (params.aArgs.size() != 1)
+            throw XvxBadParamCount();
+        if (CvxVRMLEvent* pEvent = pInfo->FindEventIn(strName))
+            return SetEventVariant(pEvent, params.aArgs[0]);
+    }
+    throw XvxMemberNotFound();
 }
 
 } // namespace Quillomere

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
+#include <vector>
 
 namespace Quillomere
 {
@@ -206,5 +208,40 @@ private:
 SvxVRMLSFRotationStruct RotationBetween(const CvxVector3D& vFrom, const CvxVector3D& vTo);
 // The vector turned by the rotation (right-handed about its axis, of any length but zero).
 CvxVector3D RotatedVector(const SvxVRMLSFRotationStruct& r, const CvxVector3D& v);
+
+} // namespace Quillomere
+
+namespace Quillomere
+{
+
+class CvxAttrEventInfo;
+
+// An SFNode value: its one typed member is toString; every other name reads an output of the node it names
+// (an eventOut or exposedField, alternate names included) and assigning to it sends to an input. Names are
+// numbered per object, in the order of first use.
+class CvxSFNode final : public CvxComplexSFType<SvxVRMLSFNode>
+{
+public:
+    static CvxSFNode* CreateFree(SvxVRMLSFNode id);
+    static CvxSFNode* CreateBound(std::unique_ptr<CvxVRMLValueBase<SvxVRMLSFNode>> pSource);
+    // From new's one argument, VRML text of exactly one top node, read into the browsing world.
+    static CvxSFNode* Construct(const SvxDispParams& params);
+
+    EvxDispResult GetIDsOfNames(std::u16string_view strName, int32_t& iDispId) override;
+    // Another node object's node; null or nothing gives the NULL node.
+    EvxDispResult SetValue(const CvxVariant& value) override;
+    CvxString ToString() override;
+    SvxVRMLSFNode Read() { return m_holder.Get(); }
+
+protected:
+    void DoInvoke(int32_t iDispId, uint16_t wFlags, SvxDispParams& params, CvxVariant* pResult) override;
+
+private:
+    CvxSFNode() noexcept;
+    // The node's event table, or null for the NULL node or an entity that is no VRML node.
+    CvxAttrEventInfo* EventInfo();
+
+    std::vector<std::u16string> m_astrNames;
+};
 
 } // namespace Quillomere

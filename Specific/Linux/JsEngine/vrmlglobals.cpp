@@ -281,6 +281,9 @@ EvxDispResult CvxVRMLTypeConstructor::InvokeEx(int32_t iDispId, uint16_t wFlags,
         case EvxVRMLConstructor::SFRotation:
             pObject = CvxSFRotation::Construct(params);
             break;
+        case EvxVRMLConstructor::SFNode:
+            pObject = CvxSFNode::Construct(params);
+            break;
         default:
             // The value classes of the other types come with their own objects.
             return evxNotImpl;

@@ -603,6 +603,46 @@ TEST_F(ECMAScriptBackEnd, StructuredFieldsAreBoundAndEventValuesAreCopies)
     EXPECT_EQ(CvxCore::arcError().cErrors(), 0) << ErrorText(0);
 }
 
+// An SFNode field names another node: the object reads the node's outputs and writes its inputs by their
+// names and alternate names, case-sensitively; other names and a NULL node fail with member-not-found, and
+// new SFNode refuses a wrong count and a text that gives no node.
+TEST_F(ECMAScriptBackEnd, NodeObjectsReachTheNodesEventsByName)
+{
+    auto* pOther = new CvxAttrEventInfo(new CvxEntity(m_pWorld->pentRoot()));
+    pOther->SetstrNodeType(CvxString(u"Transform"));
+    auto* pTranslation = Add<CvxVRMLExposedField<SvxVRMLSFVec3F>>(pOther, u"translation", u"(3)v");
+    SvxVRMLSFVec3F start(new CvxObjectVector(4.0f, 5.0f, 6.0f));
+    pTranslation->SetValue(&start, 4, 0.0, m_pWorld, 0, 0);
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"go", u"(f)v");
+    auto* pText = Add<CvxVRMLField<SvxVRMLSFString>>(m_pTable, u"text", u"(s)v");
+    auto* pNode = Add<CvxVRMLField<SvxVRMLSFNode>>(m_pTable, u"node", u"(n)v");
+    Add<CvxVRMLField<SvxVRMLSFNode>>(m_pTable, u"nothing", u"(n)v");
+    SvxVRMLSFNode id = pOther->Entity()->EntityID();
+    pNode->SetValue(&id, 8, 0.0, m_pWorld, 0, 0);
+    const std::vector<int32_t> aiIndexes = Make(
+        "function codeOf(f) { try { return String(f()); } catch (e) { return String(e).slice(-10); } }\n"
+        "function initialize() { var n = node; var t = n.translation; t.x = 9;\n"
+        "  text = [n.toString().indexOf('Transform { } # Internal ID ') == 0, typeof t, t, n.translation,\n"
+        "    codeOf(function () { return n.Translation; }), codeOf(function () { return n.foo; }),\n"
+        "    codeOf(function () { return n.foo; }), codeOf(function () { return n[0]; }),\n"
+        "    codeOf(function () { n.translation_changed = t; }),\n"
+        "    codeOf(function () { return new SFNode(); }), codeOf(function () { return new SFNode(''); }),\n"
+        "    nothing, codeOf(function () { return nothing.translation; }),\n"
+        "    codeOf(function () { n.translation = 5; })].join('|');\n"
+        "  n.translation = new SFVec3f(1, 2, 3); }\n"
+        "function go(v) { text = node.translation + '|' + node.translation_changed; node.set_translation = "
+        "new SFVec3f(7, 8, 9); }\n");
+    m_pBackEnd->Initialise();
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(),
+              "true|object|9 5 6|4 5 6|0x80020003|0x80020003|0x80020003|0x80020003|0x80020003|0x8002000E|"
+              "0x8002000B|NULL|0x80020003|0x80020005");
+    Deliver(aiIndexes[0], pIn, 0.0f, 1.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(), "1 2 3|1 2 3");
+    Deliver(aiIndexes[0], pIn, 0.0f, 2.0);
+    EXPECT_EQ(CvxVector3D(*ValueOf<SvxVRMLSFVec3F>(pTranslation).pObject()), CvxVector3D(7.0f, 8.0f, 9.0f));
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0) << ErrorText(0);
+}
+
 // A failure of the browser behind an object reaches the script with the browser's own message, not as a
 // bare out-of-memory code.
 TEST_F(ECMAScriptBackEnd, ABrowsersFailureKeepsItsMessageForTheScript)
