@@ -55,16 +55,24 @@ void SetSimple(CvxVRMLEvent* pEvent, const CvxVariant& value)
     CvxEventVRMLValue<T>(pEvent).Set(ValueFromVariant<T>(value));
 }
 
+// The three converters of the value T under the type IDs of its event classes.
+template <class T>
+void RegisterTyped(SvxConverterMaps& maps, PvxMakeBoundValue pfnMake, PvxGetEventVariant pfnGet,
+                   PvxSetEventVariant pfnSet)
+{
+    for (const int32_t idType : {CvxVRMLField<T>::TypeID(), CvxVRMLEventOut<T>::TypeID()})
+        maps.mapMakers[idType] = pfnMake;
+    for (const int32_t idType :
+         {CvxVRMLEventIn<T>::TypeID(), CvxVRMLEventOut<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
+        maps.mapGetters[idType] = pfnGet;
+    for (const int32_t idType : {CvxVRMLEventIn<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
+        maps.mapSetters[idType] = pfnSet;
+}
+
 template <class T>
 void RegisterSimple(SvxConverterMaps& maps)
 {
-    for (const int32_t idType : {CvxVRMLField<T>::TypeID(), CvxVRMLEventOut<T>::TypeID()})
-        maps.mapMakers[idType] = &MakeSimple<T>;
-    for (const int32_t idType :
-         {CvxVRMLEventIn<T>::TypeID(), CvxVRMLEventOut<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
-        maps.mapGetters[idType] = &GetSimple<T>;
-    for (const int32_t idType : {CvxVRMLEventIn<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
-        maps.mapSetters[idType] = &SetSimple<T>;
+    RegisterTyped<T>(maps, &MakeSimple<T>, &GetSimple<T>, &SetSimple<T>);
 }
 
 // A structured type: bound objects follow their event; a value read from an event is a free copy of its own,
@@ -100,14 +108,7 @@ void SetComplex(CvxVRMLEvent* pEvent, const CvxVariant& value)
 template <class C>
 void RegisterComplex(SvxConverterMaps& maps)
 {
-    using T = typename C::CvxValue;
-    for (const int32_t idType : {CvxVRMLField<T>::TypeID(), CvxVRMLEventOut<T>::TypeID()})
-        maps.mapMakers[idType] = &MakeComplex<C>;
-    for (const int32_t idType :
-         {CvxVRMLEventIn<T>::TypeID(), CvxVRMLEventOut<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
-        maps.mapGetters[idType] = &GetComplex<C>;
-    for (const int32_t idType : {CvxVRMLEventIn<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
-        maps.mapSetters[idType] = &SetComplex<C>;
+    RegisterTyped<typename C::CvxValue>(maps, &MakeComplex<C>, &GetComplex<C>, &SetComplex<C>);
 }
 
 template <class Fn>

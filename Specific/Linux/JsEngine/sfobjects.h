@@ -72,7 +72,7 @@ public:
     {
         CvxString str;
         const T v = Read();
-        for (uint32_t i = 0; i < Derived::kTextCount; ++i)
+        for (uint32_t i = 0; i < Derived::kCount; ++i)
         {
             if (i > 0)
                 str += CvxString(u" ");
@@ -125,7 +125,6 @@ class CvxSFColor final : public CvxSFComponentType<CvxSFColor, SvxVRMLSFColor>
 {
 public:
     static constexpr uint32_t kCount = 3;
-    static constexpr uint32_t kTextCount = 3;
     static constexpr int32_t kToString = 6;
     static float& Ref(CvxObjectColor& o, uint32_t i)
     {
@@ -145,7 +144,6 @@ class CvxSFVec2f final : public CvxSFComponentType<CvxSFVec2f, SvxVRMLSFVec2F>
 {
 public:
     static constexpr uint32_t kCount = 2;
-    static constexpr uint32_t kTextCount = 2;
     static constexpr int32_t kToString = 10;
     static float& Ref(CvxObjectVector2D& o, uint32_t i) { return i == 0 ? o.RefX() : o.RefY(); }
 
@@ -161,7 +159,6 @@ class CvxSFVec3f final : public CvxSFComponentType<CvxSFVec3f, SvxVRMLSFVec3F>
 {
 public:
     static constexpr uint32_t kCount = 3;
-    static constexpr uint32_t kTextCount = 3;
     static constexpr int32_t kToString = 13;
     static float& Ref(CvxObjectVector& o, uint32_t i)
     {
@@ -182,7 +179,6 @@ class CvxSFRotation final : public CvxSFComponentType<CvxSFRotation, SvxVRMLSFRo
 {
 public:
     static constexpr uint32_t kCount = 4;
-    static constexpr uint32_t kTextCount = 4;
     static constexpr int32_t kToString = 11;
     static float& Ref(CvxObjectStruct<SvxVRMLSFRotationStruct>& o, uint32_t i)
     {
