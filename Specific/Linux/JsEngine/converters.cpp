@@ -1,12 +1,14 @@
-// The three converter maps and the converters of the simple SF types (SFString among them).
+// The three converter maps and the converters of the SF types.
 #include "JsEngine/converters.h"
 
+#include "JsEngine/sfobjects.h"
 #include "JsEngine/sftypes.h"
 
 #include "VRMLNodes/vrmlevents.h"
 
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 
 namespace Quillomere
@@ -53,16 +55,60 @@ void SetSimple(CvxVRMLEvent* pEvent, const CvxVariant& value)
     CvxEventVRMLValue<T>(pEvent).Set(ValueFromVariant<T>(value));
 }
 
+// The three converters of the value T under the type IDs of its event classes.
+template <class T>
+void RegisterTyped(SvxConverterMaps& maps, PvxMakeBoundValue pfnMake, PvxGetEventVariant pfnGet,
+                   PvxSetEventVariant pfnSet)
+{
+    for (const int32_t idType : {CvxVRMLField<T>::TypeID(), CvxVRMLEventOut<T>::TypeID()})
+        maps.mapMakers[idType] = pfnMake;
+    for (const int32_t idType :
+         {CvxVRMLEventIn<T>::TypeID(), CvxVRMLEventOut<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
+        maps.mapGetters[idType] = pfnGet;
+    for (const int32_t idType : {CvxVRMLEventIn<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
+        maps.mapSetters[idType] = pfnSet;
+}
+
 template <class T>
 void RegisterSimple(SvxConverterMaps& maps)
 {
-    for (const int32_t idType : {CvxVRMLField<T>::TypeID(), CvxVRMLEventOut<T>::TypeID()})
-        maps.mapMakers[idType] = &MakeSimple<T>;
-    for (const int32_t idType :
-         {CvxVRMLEventIn<T>::TypeID(), CvxVRMLEventOut<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
-        maps.mapGetters[idType] = &GetSimple<T>;
-    for (const int32_t idType : {CvxVRMLEventIn<T>::TypeID(), CvxVRMLExposedField<T>::TypeID()})
-        maps.mapSetters[idType] = &SetSimple<T>;
+    RegisterTyped<T>(maps, &MakeSimple<T>, &GetSimple<T>, &SetSimple<T>);
+}
+
+// A structured type: bound objects follow their event; a value read from an event is a free copy of its own,
+// so that changing it changes nothing else; a value written is copied into the event.
+template <class C>
+IvxDispatch* MakeComplex(CvxVRMLEvent* pEvent)
+{
+    return C::CreateBound(std::make_unique<CvxEventVRMLValue<typename C::CvxValue>>(pEvent));
+}
+
+template <class C>
+CvxVariant GetComplex(CvxVRMLEvent* pEvent)
+{
+    using T = typename C::CvxValue;
+    T v = CloneVRMLValue(CvxEventVRMLValue<T>(pEvent).Get());
+    if constexpr (TvxVRMLType<T>::kShared)
+        if (v.pObject() == nullptr)
+            v = T();
+    return ResultObject(C::CreateFree(std::move(v)));
+}
+
+template <class C>
+void SetComplex(CvxVRMLEvent* pEvent, const CvxVariant& value)
+{
+    using T = typename C::CvxValue;
+    // A script's null is the NULL node.
+    if constexpr (std::is_same_v<T, SvxVRMLSFNode>)
+        if (value.Type() == evxVtNull || value.Type() == evxVtEmpty)
+            return CvxEventVRMLValue<T>(pEvent).Set(SvxVRMLSFNode());
+    CvxEventVRMLValue<T>(pEvent).Set(ObjectFromVariant<C>(value)->Read());
+}
+
+template <class C>
+void RegisterComplex(SvxConverterMaps& maps)
+{
+    RegisterTyped<typename C::CvxValue>(maps, &MakeComplex<C>, &GetComplex<C>, &SetComplex<C>);
 }
 
 template <class Fn>
@@ -88,6 +134,11 @@ void RegisterValueConverters()
     RegisterSimple<SvxVRMLSFFloat>(maps);
     RegisterSimple<SvxVRMLSFTime>(maps);
     RegisterSimple<SvxVRMLSFString>(maps);
+    RegisterComplex<CvxSFColor>(maps);
+    RegisterComplex<CvxSFVec2f>(maps);
+    RegisterComplex<CvxSFVec3f>(maps);
+    RegisterComplex<CvxSFRotation>(maps);
+    RegisterComplex<CvxSFNode>(maps);
 }
 
 IvxDispatch* MakeBoundValue(CvxVRMLEvent* pEvent)

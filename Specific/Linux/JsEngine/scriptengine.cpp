@@ -258,13 +258,20 @@ duk_ret_t CallMethod(duk_context* ctx)
 // The dispid of the member named by the key at idx, or kDispIdUnknown.
 int32_t DispIdOfKey(duk_context* ctx, IvxDispatch* p, duk_idx_t idx)
 {
-    if (!p || !duk_is_string(ctx, idx))
+    const bool fName = duk_is_number(ctx, idx) || (duk_is_string(ctx, idx) && !duk_is_symbol(ctx, idx));
+    if (!p || !fName)
         return kDispIdUnknown;
+    // An index such as obj[1] can reach the trap as a number: its name is its text.
+    duk_dup(ctx, idx);
     duk_size_t c = 0;
-    const char* psz = duk_get_lstring(ctx, idx, &c);
+    const char* psz = duk_to_lstring(ctx, -1, &c);
     if (c > 0 && psz[0] == '\xFF')
+    {
+        duk_pop(ctx);
         return kDispIdUnknown;
+    }
     const std::u16string strName = Utf16(psz, c);
+    duk_pop(ctx);
     int32_t iDispId = kDispIdUnknown;
     return p->GetIDsOfNames(strName, iDispId) == evxDispOk ? iDispId : kDispIdUnknown;
 }
@@ -282,7 +289,9 @@ duk_ret_t GetMember(duk_context* ctx, IvxDispatch* p, int32_t iDispId)
     }
     if (e == evxDispOk)
         return 1;
-    if (e != evxDispMemberNotFound)
+    // Only typed members are methods; a dynamic name (an element, a node's event) that cannot be read is
+    // the read's failure.
+    if (e != evxDispMemberNotFound || iDispId >= kDispIdFirstDynamic)
         ThrowDispatchError(ctx, e);
     PushBound(ctx, CallMethod, DUK_VARARGS, p, iDispId);
     return 1;
@@ -299,20 +308,24 @@ IvxDispatch* HandlerDispatch(duk_context* ctx)
 
 // Traps of a proxy over a dispatch object (and of the global object, whose own names come first):
 // get(target, key), set(target, key, value), has(target, key).
+// The target's own names come first, then the object's members, then what the target inherits: an object's
+// own toString wins over the one every script object inherits.
 duk_ret_t TrapGet(duk_context* ctx)
 {
     IvxDispatch* p = HandlerDispatch(ctx);
     duk_dup(ctx, 1);
-    if (duk_has_prop(ctx, 0))
-    {
-        duk_dup(ctx, 1);
-        duk_get_prop(ctx, 0);
-        return 1;
-    }
-    const int32_t iDispId = DispIdOfKey(ctx, p, 1);
-    if (iDispId == kDispIdUnknown)
+    duk_get_prop_desc(ctx, 0, 0);
+    const bool fOwn = !duk_is_undefined(ctx, -1);
+    duk_pop(ctx);
+    const int32_t iDispId = fOwn ? kDispIdUnknown : DispIdOfKey(ctx, p, 1);
+    if (iDispId != kDispIdUnknown)
+        return GetMember(ctx, p, iDispId);
+    duk_dup(ctx, 1);
+    if (!duk_has_prop(ctx, 0))
         return 0;
-    return GetMember(ctx, p, iDispId);
+    duk_dup(ctx, 1);
+    duk_get_prop(ctx, 0);
+    return 1;
 }
 
 duk_ret_t TrapSet(duk_context* ctx)

@@ -2,6 +2,7 @@
 #include "JsEngine/vrmlglobals.h"
 
 #include "JsEngine/converters.h"
+#include "JsEngine/sfobjects.h"
 #include "JsEngine/sftypes.h"
 
 #include "VRMLNodes/eventinfo.h"
@@ -257,14 +258,45 @@ EvxDispResult CvxVRMLTypeConstructor::QueryInterface(const SvxClassId& iid, void
 }
 
 EvxDispResult CvxVRMLTypeConstructor::InvokeEx(int32_t iDispId, uint16_t wFlags, SvxDispParams& params,
-                                               CvxVariant*)
+                                               CvxVariant* pResult)
 {
     if (iDispId != 0 || !(wFlags & evxDispatchConstruct))
         return evxDispMemberNotFound;
     if (!params.aNamedIds.empty())
         return evxDispNoNamedArgs;
-    // The value classes of the constructed types come with their own objects.
-    return evxNotImpl;
+    try
+    {
+        IvxDispatch* pObject = nullptr;
+        switch (m_eType)
+        {
+        case EvxVRMLConstructor::SFColor:
+            pObject = CvxSFColor::Construct(params);
+            break;
+        case EvxVRMLConstructor::SFVec2f:
+            pObject = CvxSFVec2f::Construct(params);
+            break;
+        case EvxVRMLConstructor::SFVec3f:
+            pObject = CvxSFVec3f::Construct(params);
+            break;
+        case EvxVRMLConstructor::SFRotation:
+            pObject = CvxSFRotation::Construct(params);
+            break;
+        case EvxVRMLConstructor::SFNode:
+            pObject = CvxSFNode::Construct(params);
+            break;
+        default:
+            // The value classes of the other types come with their own objects.
+            return evxNotImpl;
+        }
+        CvxVariant result = ResultObject(pObject);
+        if (pResult != nullptr)
+            *pResult = std::move(result);
+        return evxDispOk;
+    }
+    catch (...)
+    {
+        return DispResultOfCurrentException();
+    }
 }
 
 } // namespace Quillomere

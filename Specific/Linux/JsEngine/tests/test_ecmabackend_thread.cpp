@@ -22,9 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Quillomere
 {
@@ -328,7 +330,7 @@ TEST_F(ECMAScriptBackEnd, TheGlobalNamesAreTheGlobalsMembersAndTheNodesFieldsAnd
     Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"set_value", u"(f)v");
     Add<CvxVRMLEventOut<SvxVRMLSFBool>>(m_pTable, u"flag_changed", u"(b)v");
     // A type that scripts cannot see yet: the name reads as undefined and takes no value.
-    Add<CvxVRMLEventOut<SvxVRMLSFVec3F>>(m_pTable, u"where", u"(v)v");
+    Add<CvxVRMLEventOut<CvxVRMLMFValue<SvxVRMLSFVec3F>>>(m_pTable, u"where", u"(V)v");
     auto* pResult = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pTable, u"r", u"(i)v");
     Make("function typeErrorOf(f) { try { f(); } catch (e) { return 1; } return 0; }\n"
          "function initialize() { var bits = 0;\n"
@@ -474,6 +476,171 @@ TEST_F(ECMAScriptBackEnd, ValueSourcesShareReadAndCopyWrites)
     holder.Set(SvxVRMLSFInt32{8});
     EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pInt).m_value, 7);
     EXPECT_EQ(holder.Get().m_value, 8);
+}
+
+// One-line scripts over the structured SF objects, each as the text of its result or the dispatch code of
+// its failure. The expected "!code" is a failure whose message holds that code.
+TEST_F(ECMAScriptBackEnd, StructuredObjectsComputeAndFailAsTheirMembersSay)
+{
+    auto* pText = Add<CvxVRMLField<SvxVRMLSFString>>(m_pTable, u"text", u"(s)v");
+    const struct
+    {
+        const char* pszExpression;
+        const char* pszExpected;
+    } aCases[] = {
+        {"new SFColor()", "0 0 0"},
+        {"new SFColor(1, 0.5)", "1 0.5 0"},
+        {"new SFColor(1, 2, 3, 4)", "!0x8002000E"},
+        {"new SFColor(true)", "-1 0 0"},
+        {"new SFColor('0.25')", "0.25 0 0"},
+        {"new SFColor('abc')", "!0x80020005"},
+        {"(function(){ var c = new SFColor(); c.setHSV(120, 1, 1); return c; })()", "0 1 0"},
+        {"(function(){ var c = new SFColor(); c.setHSV(360, 1, 1); return c; })()", "1 0 0"},
+        {"(function(){ var c = new SFColor(); c.setHSV(-1, 0, 0.5); return c; })()", "0.5 0.5 0.5"},
+        {"(function(){ var c = new SFColor(1, 1, 1); c.setHSV(400, 1, 1); return c; })()", "0 0 0"},
+        {"(function(){ var c = new SFColor(1, 1, 1); c.setHSV(0, 0, 0.5); return c; })()", "0 0 0"},
+        {"new SFColor(0, 0, 1).getHSV().join(' ')", "240 1 1"},
+        {"new SFColor(1, 0, 0).getHSV().join(' ')", "0 1 1"},
+        {"new SFColor(0.5, 0.5, 0.5).getHSV().join(' ')", "-1 0 0.5"},
+        {"(function(){ var c = new SFColor(); c.r = 2; c[1] = 3; return c + ' ' + c[0] + ' ' + c.g; })()",
+         "2 3 0 2 3"},
+        {"(function(){ var c = new SFColor(1, 1, 1); try { c[3] = 5; } catch (e) {} return c; })()", "1 1 1"},
+        {"new SFColor()[3]", "!0x8002000B"},
+        {"new SFVec2f(0.25, 1e-05)", "0.25 1e-005"},
+        {"new SFVec2f(1, 2, 3)", "!0x8002000E"},
+        {"new SFVec2f(3, 4).length() + ' ' + new SFVec2f(1, 2).dot(new SFVec2f(3, 4))", "5 11"},
+        {"new SFVec2f(1, 2).add(new SFVec2f(3, 4)).subtract(new SFVec2f(1, 1)).multiply(2).divide(4)",
+         "1.5 2.5"},
+        {"new SFVec2f(0, 0).normalize()", "-1.#QNAN -1.#QNAN"},
+        {"new SFVec2f(1, 2).add(new SFVec3f(1, 2, 3))", "!0x80020005"},
+        {"new SFVec3f(3, 4, 0).length()", "5"},
+        {"new SFVec3f(1, 0, 0).cross(new SFVec3f(0, 1, 0))", "0 0 1"},
+        {"new SFVec3f(1, 2, 3).negate() + ' ' + new SFVec3f(0, 3, 4).normalize()", "-1 -2 -3 0 0.6 0.8"},
+        {"new SFVec3f(1, 0, -1).divide(0)", "1.#INF -1.#QNAN -1.#INF"},
+        {"new SFVec3f(1, 2, 3).dot(new SFVec3f(4, 5, 6))", "32"},
+        {"(function(){ var a = new SFVec3f(1, 2, 3); var s = a.add(a); a.x = 9; return s + ' ' + a; })()",
+         "2 4 6 9 2 3"},
+        {"new SFVec3f(1, 2, 3).add(new SFColor())", "!0x80020005"},
+        {"new SFVec3f(1, 2, 3).z + new SFVec3f(1, 2, 3)[2]", "6"},
+        {"new SFRotation()", "0 1 0 0"},
+        {"new SFRotation(1)", "1 1 0 0"},
+        {"new SFRotation(1, 0, 0, 1.5)", "1 0 0 1.5"},
+        {"new SFRotation(1, 2, 3, 4, 5)", "!0x8002000E"},
+        {"new SFRotation(new SFVec3f(0, 2, 0), 1)", "0 2 0 1"},
+        {"new SFRotation(new SFVec3f(1, 0, 0), new SFVec3f(0, 1, 0))", "0 0 1 1.5708"},
+        {"new SFRotation(new SFVec3f(0, 1, 0), new SFVec3f(1, 0, 0))", "0 0 -1 1.5708"},
+        {"new SFRotation(new SFVec3f(1, 0, 0))", "!0x8002000E"},
+        {"new SFRotation(new SFVec3f(1, 0, 0), 1, 2)", "!0x8002000E"},
+        {"new SFRotation(new SFVec3f(1, 0, 0), 'x')", "!0x80020005"},
+        {"new SFRotation(0, 2, 0, 1).getAxis()", "0 2 0"},
+        {"(function(){ var r = new SFRotation(0, 1, 0, 1); r.setAxis(new SFVec3f(3, 0, 0)); return r; })()",
+         "3 0 0 1"},
+        {"new SFRotation(0, 1, 0, 1).inverse()", "-0 -1 -0 1"},
+        {"new SFRotation(0, 2, 0, 1).inverse()", "-0 -1 -0 1"},
+        {"new SFRotation(0, 1, 0, 0).inverse()", "0 0 0 0"},
+        {"new SFRotation(0, 1, 0, 1).multiply(new SFRotation(0, 1, 0, -1))", "0 0 0 0"},
+        {"new SFRotation(0, 1, 0, 3.14159)", "0 1 0 3.14159"},
+        {"new SFRotation(0, 1, 0, 1).multiply(new SFRotation(0, 1, 0, 0.5))", "0 1 0 1.5"},
+        {"new SFRotation(0, 1, 0, 1).slerp(new SFRotation(0, 1, 0, 2), 0.5)", "0 1 0 1.5"},
+        {"new SFRotation(0, 1, 0, 1).slerp(new SFRotation(0, 1, 0, 2), 0)", "0 1 0 1"},
+        {"new SFRotation(0, 1, 0, 1).multVec(new SFVec3f(1, 2, 3)).toString() != '1 2 3'", "true"},
+        {"new SFRotation(0, 1, 0, 0).multVec(new SFVec3f(1, 2, 3))", "1 2 3"},
+        {"new SFRotation()[4]", "!0x8002000B"},
+        {"new SFRotation(1, 0, 0, 2).angle + new SFRotation(1, 0, 0, 2)[3]", "4"},
+    };
+    std::string strScript = "function initialize() { var r = [];\n";
+    for (const auto& c : aCases)
+        strScript +=
+            std::string("try { r.push(String(") + c.pszExpression + ")); } catch (e) { r.push('!' + e); }\n";
+    strScript += "text = r.join('\\n'); }";
+    Make(strScript);
+    m_pBackEnd->Initialise();
+    std::vector<std::string> astrResults;
+    std::string strAll = ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8();
+    for (size_t i = 0; i <= strAll.size();)
+    {
+        const size_t iEnd = std::min(strAll.find('\n', i), strAll.size());
+        astrResults.push_back(strAll.substr(i, iEnd - i));
+        i = iEnd + 1;
+    }
+    ASSERT_EQ(astrResults.size(), std::size(aCases)) << strAll;
+    for (size_t i = 0; i < std::size(aCases); ++i)
+    {
+        const std::string strExpected = aCases[i].pszExpected;
+        if (strExpected[0] == '!')
+            EXPECT_NE(astrResults[i].find(strExpected.substr(1)), std::string::npos)
+                << aCases[i].pszExpression << " gave " << astrResults[i];
+        else
+            EXPECT_EQ(astrResults[i], strExpected) << aCases[i].pszExpression;
+    }
+}
+
+// Fields and eventOuts of structured types are bound objects: a component written in place is the field's
+// new value, a whole object assigned is copied in, and an eventIn's value arrives as a free object.
+TEST_F(ECMAScriptBackEnd, StructuredFieldsAreBoundAndEventValuesAreCopies)
+{
+    auto* pPos = Add<CvxVRMLField<SvxVRMLSFVec3F>>(m_pTable, u"pos", u"(3)v");
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFRotation>>(m_pTable, u"turn", u"(r)v");
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFColor>>(m_pTable, u"set_tint", u"(c)v");
+    auto* pText = Add<CvxVRMLField<SvxVRMLSFString>>(m_pTable, u"text", u"(s)v");
+    SvxVRMLSFVec3F start(new CvxObjectVector(1.0f, 2.0f, 3.0f));
+    pPos->SetValue(&start, 4, 0.0, m_pWorld, 0, 0);
+    const std::vector<int32_t> aiIndexes =
+        Make("function initialize() { var w = pos.add(pos); pos.y = 7; w.x = 100;\n"
+             "  turn = new SFRotation(pos, 0.5); pos = new SFVec3f(4, 5, 6).add(pos); }\n"
+             "function tint(c) { c.r = 9; text = c + ' ' + (c instanceof Object); }");
+    m_pBackEnd->Initialise();
+    const CvxObjectVector& pos = *ValueOf<SvxVRMLSFVec3F>(pPos).pObject();
+    EXPECT_EQ(CvxVector3D(pos), CvxVector3D(5.0f, 12.0f, 9.0f));
+    const SvxVRMLSFRotationStruct turn = ValueOf<SvxVRMLSFRotation>(pOut).pObject()->Value();
+    EXPECT_EQ(turn.m_y, 7.0f);
+    EXPECT_EQ(turn.m_fAngle, 0.5f);
+    SvxVRMLSFColor tint(new CvxObjectColor(0.25f, 0.5f, 1.0f, 1.0f));
+    pIn->SetValue(&tint, 4, 1.0, m_pWorld, 0, 0);
+    Process(aiIndexes[2], 1.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(), "9 0.5 1 true");
+    EXPECT_EQ(tint.pObject()->RefR(), 0.25f);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0) << ErrorText(0);
+}
+
+// An SFNode field names another node: the object reads the node's outputs and writes its inputs by their
+// names and alternate names, case-sensitively; other names and a NULL node fail with member-not-found, and
+// new SFNode refuses a wrong count and a text that gives no node.
+TEST_F(ECMAScriptBackEnd, NodeObjectsReachTheNodesEventsByName)
+{
+    auto* pOther = new CvxAttrEventInfo(new CvxEntity(m_pWorld->pentRoot()));
+    pOther->SetstrNodeType(CvxString(u"Transform"));
+    auto* pTranslation = Add<CvxVRMLExposedField<SvxVRMLSFVec3F>>(pOther, u"translation", u"(3)v");
+    SvxVRMLSFVec3F start(new CvxObjectVector(4.0f, 5.0f, 6.0f));
+    pTranslation->SetValue(&start, 4, 0.0, m_pWorld, 0, 0);
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"go", u"(f)v");
+    auto* pText = Add<CvxVRMLField<SvxVRMLSFString>>(m_pTable, u"text", u"(s)v");
+    auto* pNode = Add<CvxVRMLField<SvxVRMLSFNode>>(m_pTable, u"node", u"(n)v");
+    Add<CvxVRMLField<SvxVRMLSFNode>>(m_pTable, u"nothing", u"(n)v");
+    SvxVRMLSFNode id = pOther->Entity()->EntityID();
+    pNode->SetValue(&id, 8, 0.0, m_pWorld, 0, 0);
+    const std::vector<int32_t> aiIndexes = Make(
+        "function codeOf(f) { try { return String(f()); } catch (e) { return String(e).slice(-10); } }\n"
+        "function initialize() { var n = node; var t = n.translation; t.x = 9;\n"
+        "  text = [n.toString().indexOf('Transform { } # Internal ID ') == 0, typeof t, t, n.translation,\n"
+        "    codeOf(function () { return n.Translation; }), codeOf(function () { return n.foo; }),\n"
+        "    codeOf(function () { return n.foo; }), codeOf(function () { return n[0]; }),\n"
+        "    codeOf(function () { n.translation_changed = t; }),\n"
+        "    codeOf(function () { return new SFNode(); }), codeOf(function () { return new SFNode(''); }),\n"
+        "    nothing, codeOf(function () { return nothing.translation; }),\n"
+        "    codeOf(function () { n.translation = 5; })].join('|');\n"
+        "  n.translation = new SFVec3f(1, 2, 3); }\n"
+        "function go(v) { text = node.translation + '|' + node.translation_changed; node.set_translation = "
+        "new SFVec3f(7, 8, 9); }\n");
+    m_pBackEnd->Initialise();
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(),
+              "true|object|9 5 6|4 5 6|0x80020003|0x80020003|0x80020003|0x80020003|0x80020003|0x8002000E|"
+              "0x8002000B|NULL|0x80020003|0x80020005");
+    Deliver(aiIndexes[0], pIn, 0.0f, 1.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(), "1 2 3|1 2 3");
+    Deliver(aiIndexes[0], pIn, 0.0f, 2.0);
+    EXPECT_EQ(CvxVector3D(*ValueOf<SvxVRMLSFVec3F>(pTranslation).pObject()), CvxVector3D(7.0f, 8.0f, 9.0f));
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0) << ErrorText(0);
 }
 
 // A failure of the browser behind an object reaches the script with the browser's own message, not as a
