@@ -56,8 +56,7 @@ protected:
 
 TEST_F(RxlDialogFunctions, AlertHandsTheMessageAndTypeOverAndPushesTheAnswer)
 {
-    EXPECT_EQ(Run([](RxlAssembler& a) { a.String("Save first?").Int(5).Op("alert"); }),
-              RxlStatus::kEnded);
+    EXPECT_EQ(Run([](RxlAssembler& a) { a.String("Save first?").Int(5).Op("alert"); }), RxlStatus::kEnded);
     EXPECT_EQ(rxl.Get(0).payload, -1);
     ASSERT_EQ(world.alerts.size(), 1u);
     EXPECT_EQ(world.alerts[0].first, std::optional<std::string>("Save first?"));
@@ -76,8 +75,7 @@ TEST_F(RxlDialogFunctions, DialogPassesTheNameAndDataReferenceAndAnswersItsCode)
     ASSERT_EQ(world.dialogs.size(), 1u);
     EXPECT_EQ(world.dialogs[0].first, "EDIT_THING");
     EXPECT_NE(world.dialogs[0].second, kNullAddr);
-    EXPECT_EQ(Run([](RxlAssembler& a) { a.String("X").Int(0).Op("dialogue"); }),
-              RxlStatus::kTypeMismatch);
+    EXPECT_EQ(Run([](RxlAssembler& a) { a.String("X").Int(0).Op("dialogue"); }), RxlStatus::kTypeMismatch);
     EXPECT_EQ(world.dialogs.size(), 1u); // an integer is no readable reference: nothing opens
 }
 
