@@ -1,6 +1,7 @@
 // The headless engine's wiring and its frame runner.
 #include "Engine/headlessengine.h"
 
+#include "Engine/Maths/angles.h"
 #include "Engine/bytes.h"
 #include "Engine/files.h"
 #include "Engine/frame.h"
@@ -43,6 +44,67 @@ EAddr MouseHomeMarkerSprite(EngineArena& arena)
     return record;
 }
 } // namespace
+
+namespace
+{
+// Moves or turns one window record's view.
+void MoveWindowView(uint8_t* pbWindow, int16_t code, int16_t value)
+{
+    uint8_t* pbOffsets = pbWindow + WindowField::kPositionOffsets;
+    uint8_t* pbAngles = pbWindow + WindowField::kAngleOffsets;
+    if (code >= kTurnLeftCommand && code < kTurnLeftCommand + 6)
+    {
+        // Pairs of opposite turns about y (yaw), x (pitch) and z (roll).
+        static constexpr uint32_t kAxis[3] = {1, 0, 2};
+        const int32_t k = code - kTurnLeftCommand;
+        uint8_t* pb = pbAngles + 2 * kAxis[k / 2];
+        const int32_t d = (k % 2 == 0 ? 1 : -1) * value;
+        StoreU16(pb, static_cast<uint16_t>(LoadU16(pb) + d));
+        return;
+    }
+    if (code < kMoveForwardCommand || code >= kMoveForwardCommand + 6)
+        return;
+    // Forward and sideways follow the view's yaw; up and down stay vertical.
+    const BinaryAngle yaw = LoadU16(pbAngles + 2);
+    const int32_t s = Sine(yaw), c = Cosine(yaw), v = value;
+    int32_t d[3] = {};
+    switch (code - kMoveForwardCommand)
+    {
+    case 0:
+        d[0] = v * s >> 14, d[2] = v * c >> 14;
+        break;
+    case 1:
+        d[0] = -(v * s >> 14), d[2] = -(v * c >> 14);
+        break;
+    case 2:
+        d[0] = -(v * c >> 14), d[2] = v * s >> 14;
+        break;
+    case 3:
+        d[0] = v * c >> 14, d[2] = -(v * s >> 14);
+        break;
+    case 4:
+        d[1] = v;
+        break;
+    default:
+        d[1] = -v;
+        break;
+    }
+    for (int i = 0; i < 3; ++i)
+        StoreI32(pbOffsets + 4 * i, static_cast<int32_t>(static_cast<uint32_t>(LoadI32(pbOffsets + 4 * i)) +
+                                                         static_cast<uint32_t>(d[i])));
+}
+} // namespace
+
+void MoveCurrentView(EngineState& state, int16_t code, int16_t value)
+{
+    // The layout's record keeps the change; the working copy shows it in this frame already.
+    const int16_t iWindow = state.views.iCurrentWindow;
+    if (iWindow >= 0 && static_cast<size_t>(iWindow) < kWindowCount)
+        if (uint8_t* pb = state.arena.Span(state.views.aWindows[size_t(iWindow)], kWindowHeadLength))
+            MoveWindowView(pb, code, value);
+    if (uint8_t* pb = state.arena.Span(state.cells.window, kWindowHeadLength))
+        MoveWindowView(pb, code, value);
+}
 
 HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve, Clock* pClock,
                                ShellServices* pShell)

@@ -22,6 +22,14 @@
 namespace Quillomere
 {
 
+// The view's own movement, for worlds whose viewpoint drives no object: system commands 8 to 13 (forward,
+// back, left, right, up, down by the value) and 16 to 21 (turn left, right, look up, down, roll left, right
+// by the value in binary angles): they move the current window's position offsets along its turned view, and
+// turn its angle offsets.
+inline constexpr int16_t kMoveForwardCommand = 8;
+inline constexpr int16_t kTurnLeftCommand = 16;
+void MoveCurrentView(EngineState& state, int16_t code, int16_t value);
+
 class HeadlessEngine
 {
 public:

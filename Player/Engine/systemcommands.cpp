@@ -4,6 +4,7 @@
 #include "Engine/Maths/angles.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/headlessengine.h"
 #include "Engine/motion.h"
 
 #include <cerrno>
@@ -155,6 +156,10 @@ void SystemCommands::TurnDriven(int16_t code)
 void SystemCommands::DriveRates(int16_t code)
 {
     const int32_t iObject = DrivenObject();
+    // A world whose viewpoint drives no object moves its view with these codes instead.
+    if (iObject < 0 && ((code >= kMoveForwardCommand && code < kMoveForwardCommand + 6) ||
+                        (code >= kTurnLeftCommand && code < kTurnLeftCommand + 6)))
+        return MoveCurrentView(m_state, code, Step());
     uint8_t* pbMotion = SubRecordBytes(m_state, iObject, kSubMotion, 72);
     uint8_t* pbHead = SubRecordBytes(m_state, iObject, kSubHead, ObjectHead::kState + 4);
     if (!pbMotion)
@@ -318,14 +323,11 @@ void SystemCommands::Install()
                                LookAngles(k);
                        });
     c.SetSystemCommand(71, [this](int16_t) { m_iTurnStep = (m_iTurnStep + 1) % kTurnSteps.size(); });
-    // The ring fills in the movement step for driving commands queued without a value.
-    c.SetDefaultStep(MovementStep());
     c.SetSystemCommand(87,
                        [this](int16_t)
                        {
                            m_iMovementStep = (m_iMovementStep + 1) % kMovementSteps.size();
                            m_movementStep = kMovementSteps[m_iMovementStep];
-                           m_commands.SetDefaultStep(MovementStep());
                        });
     for (int16_t code = 32; code <= 41; ++code)
         c.SetSystemCommand(code, [this](int16_t k) { SelectViewpoint((k - 32) * 10); });

@@ -54,13 +54,11 @@ TEST(SystemCommands, TurnStepsFollowTheirTableAndTheHeadingTurnsByTheCurrentStep
     }
     // The movement step starts at 1000 with its index at 5; eight presses come back to index 5.
     EXPECT_EQ(engine.System().MovementStep(), 1000);
-    EXPECT_EQ(engine.Commands().DefaultStep(), 1000);
     const int32_t moves[] = {50000, 100000, 50, 100, 500, 1000, 5000, 10000};
     for (int32_t step : moves)
     {
         c.DispatchCommand(87);
         EXPECT_EQ(engine.System().MovementStep(), step);
-        EXPECT_EQ(c.DefaultStep(), step);
     }
 }
 
@@ -319,6 +317,17 @@ TEST(SystemCommands, AScriptedSessionDrivesTurnsSelectsAViewpointAndQuits)
     EXPECT_EQ(engine.RunFrames(5), kFrameWorldEnded);
     EXPECT_TRUE(engine.System().QuitRequested());
     EXPECT_EQ(engine.Display().PresentCount(), 9u);
+}
+
+TEST(SystemCommands, WithoutADrivenObjectTheMovementCodesMoveAndTurnTheView)
+{
+    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+    EngineCommands& c = engine.Commands();
+    c.QueueCommand(0x46000008, 100);
+    c.QueueCommand(0x46000010, 300);
+    c.DrainCommands(nullptr);
+    EXPECT_EQ(Eye(engine, 2), 100);
+    EXPECT_EQ(Angle(engine, 1), 300);
 }
 
 TEST(SystemCommands, QuitAsksToSaveAndACancelKeepsThePlayerRunning)
