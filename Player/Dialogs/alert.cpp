@@ -120,6 +120,74 @@ int32_t DialogSystem::ShowAlert(const char* pszMessage, int32_t iCaptionType, in
     return iAnswer;
 }
 
+int32_t DialogSystem::ShowProgramAlert(const char* pszMessage, int32_t iType)
+{
+    if (m_bAlertShowing)
+        return -1;
+    if (iType < 0 || iType > 6)
+        iType = 0;
+    // The buttons' codes: 1 the first choice, 2 cancel, 3 the middle choice; slots 1..3 make a row of
+    // three, 4 and 5 a row of two.
+    struct Button
+    {
+        int32_t iSlot;
+        const char* pszLabel;
+        int32_t iCode;
+    };
+    static constexpr Button kSets[7][3] = {
+        {{2, "&OK", 1}},
+        {{2, "&Cancel", 2}},
+        {{4, "&OK", 1}, {5, "&Cancel", 2}},
+        {{4, "&OK", 1}, {5, "&Cancel", 2}},
+        {{1, "&OK", 1}, {2, "Continue", 3}, {3, "&Cancel", 2}},
+        {{1, "&Save", 1}, {2, "&Discard", 3}, {3, "&Cancel", 2}},
+        {{1, "&Remap", 1}, {2, "&Leave", 3}, {3, "&Cancel", 2}},
+    };
+    AlertBox box;
+    box.strCaption = "Quillomere Tembrax";
+    box.strMessage = pszMessage ? pszMessage : Bounded(SystemString(0), 256);
+    for (const Button& b : kSets[iType])
+        if (b.iSlot > 0)
+        {
+            box.astrLabels[size_t(b.iSlot - 1)] = b.pszLabel;
+            box.aiAnswers[size_t(b.iSlot - 1)] = b.iCode;
+        }
+    m_bAlertShowing = true;
+    // No box can be shown: the answer of a box that could not be created.
+    int32_t iCode = 1;
+    for (uint32_t c = 0; pAlerts && c < kMaxCommandsPerAlert; ++c)
+    {
+        int32_t iCommand = pAlerts->NextCommand(box);
+        // Escape and the close box send cancel, which the single-OK box takes as OK.
+        if (iCommand == 2 && iType == 0)
+            iCommand = 1;
+        bool bShown = false;
+        for (int32_t a : box.aiAnswers)
+            bShown = bShown || a == iCommand;
+        if (bShown)
+        {
+            iCode = iCommand;
+            break;
+        }
+    }
+    m_bAlertShowing = false;
+    return iCode == 2 ? 0 : iCode == 3 ? -1 : 1;
+}
+
+int32_t DialogSystem::OpenProgramDialog(const char* pszName, const DataArea* pData)
+{
+    const DataArea saved = currentData;
+    const uint8_t uGroup = SetDialogGroup(1);
+    if (pData && pData->pb)
+        currentData = *pData;
+    int32_t iAnswer = kAnswerCancel;
+    if (pszName && FindDialogByName(pszName))
+        iAnswer = OpenDialogue(pszName);
+    currentData = saved;
+    SetDialogGroup(uGroup);
+    return iAnswer;
+}
+
 void DialogSystem::DiscardInputMessages()
 {
     // The headless engine has no pending window messages; keys held count as released.

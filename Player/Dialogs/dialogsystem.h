@@ -467,6 +467,13 @@ public:
     // The alert box and the engine menu.
     int32_t ShowAlert(const char* pszMessage, int32_t iCaptionType, int32_t iKind);
     bool AlertShowing() const { return m_bAlertShowing; }
+    // A program's alert box with button set iType (0..6; others show one OK): 1 for OK, Save or Remap, 0 for
+    // Cancel, -1 for Continue, Discard or Leave; -1 at once while another alert is up.
+    int32_t ShowProgramAlert(const char* pszMessage, int32_t iType);
+    // A program's resource dialog: opened in owner group 1 over the data given (its bytes stay the
+    // program's; none keeps the current data area), with the previous data area and group restored after.
+    // The answer, or 0x58000002 when no dialog has the name.
+    int32_t OpenProgramDialog(const char* pszName, const DataArea* pData);
     void DiscardInputMessages();
     int32_t RouteDialogToShell(const char* pszName, int32_t* piAnswer);
     void ForgetEngineMenu() { m_strEngineMenu = "UNKNOWN"; }

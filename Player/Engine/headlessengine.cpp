@@ -140,13 +140,7 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve, 
     m_pEnginePointer->SetMarker(0, MouseHomeMarkerSprite(state.arena));
     state.stages.placeMouseHomeMarker = [this] { m_pEnginePointer->PlaceMouseHomeMarker(); };
     state.stages.drawMouseHomeMarker = [this] { m_pEnginePointer->DrawMouseHomeMarker(); };
-    for (int16_t code : {0, 1, 2, 3, 4, 5})
-    {
-        m_pCommands->SetSystemCommand(kMoveForwardCommand + code, [this](int16_t c)
-                                      { MoveCurrentView(*m_pState, c, m_pCommands->CurrentValue()); });
-        m_pCommands->SetSystemCommand(kTurnLeftCommand + code, [this](int16_t c)
-                                      { MoveCurrentView(*m_pState, c, m_pCommands->CurrentValue()); });
-    }
+    m_pSystem = std::make_unique<SystemCommands>(state, *m_pCommands);
     // Fire (48): the current window's viewpoint names the projectile (6), the shooter (8) and its pair (10).
     m_pCommands->SetSystemCommand(
         48,
@@ -171,6 +165,7 @@ HeadlessEngine::~HeadlessEngine()
     m_pState->stages.drawMouseHomeMarker = nullptr;
     m_pEnginePointer.reset();
     m_pMotion.reset();
+    m_pSystem.reset();
     m_pCommands.reset();
     m_pDisplay.reset();
     m_pKeyboard.reset();

@@ -11,6 +11,7 @@
 #include "Engine/motion.h"
 #include "Engine/pointer.h"
 #include "Engine/shellservices.h"
+#include "Engine/systemcommands.h"
 
 #include <cstdint>
 #include <map>
@@ -21,9 +22,10 @@
 namespace Quillomere
 {
 
-// The view's own movement, system commands 8 to 13 (forward, back, left, right, up, down by the value) and 16
-// to 21 (turn left, right, look up, down, roll left, right by the value in binary angles): they move the
-// current window's position offsets along its turned view, and turn its angle offsets.
+// The view's own movement, for worlds whose viewpoint drives no object: system commands 8 to 13 (forward,
+// back, left, right, up, down by the value) and 16 to 21 (turn left, right, look up, down, roll left, right
+// by the value in binary angles): they move the current window's position offsets along its turned view, and
+// turn its angle offsets.
 inline constexpr int16_t kMoveForwardCommand = 8;
 inline constexpr int16_t kTurnLeftCommand = 16;
 void MoveCurrentView(EngineState& state, int16_t code, int16_t value);
@@ -51,6 +53,7 @@ public:
     HeadlessShellServices& Shell() { return m_shell; }
     EngineCommands& Commands() { return *m_pCommands; }
     EngineMotion& Motion() { return *m_pMotion; }
+    SystemCommands& System() { return *m_pSystem; }
     EnginePointer& EngineDrawnPointer() { return *m_pEnginePointer; }
 
     // OpenWorld over the block set; 0 or a negative error (Error() says it).
@@ -81,6 +84,7 @@ private:
     ManualClock m_clock;
     HeadlessShellServices m_shell;
     std::unique_ptr<EngineCommands> m_pCommands;
+    std::unique_ptr<SystemCommands> m_pSystem;
     std::unique_ptr<EngineMotion> m_pMotion;
     std::unique_ptr<EnginePointer> m_pEnginePointer;
     struct KeyEvent

@@ -227,6 +227,12 @@ public:
     virtual bool CollideMove(uint16_t, int32_t, int32_t, int32_t) { return false; }
     // Activates key table n of the configuration.
     virtual void LoadKeyTable(int32_t) {}
+    // The program's alert box (message null: the engine's system message 0) with one of its button sets:
+    // 1 for the first choice, 0 for cancel, -1 for the middle choice; 1 when the engine shows none.
+    virtual int32_t ShowProgramAlert(const char*, int32_t) { return 1; }
+    // Opens the named resource dialog in owner group 1 over the program's data at the address (null: the
+    // current data area) and answers its code; 0x58000002 when there is no such dialog.
+    virtual int32_t OpenProgramDialog(const char*, EAddr) { return 0x58000002; }
 
     // The I/O functions' data root, file slots and shell services; null when the engine gives programs none.
     virtual RxlIoContext* Io() { return nullptr; }

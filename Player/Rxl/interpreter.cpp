@@ -4,6 +4,7 @@
 
 #include "Engine/bytes.h"
 #include "Rxl/ddeclient.h"
+#include "Rxl/dialogfunctions.h"
 #include "Rxl/filefunctions.h"
 #include "Rxl/floatfunctions.h"
 #include "Rxl/lightfunctions.h"
@@ -95,6 +96,7 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlFloatFunctions(*this);
     RegisterRxlShapeFunctions(*this);
     RegisterRxlVersionFunctions(*this);
+    RegisterRxlDialogFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()

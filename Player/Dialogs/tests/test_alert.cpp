@@ -192,5 +192,106 @@ TEST(EngineMenu, SlotsTakeTheFirstEightButtonLabelsCleaned)
     EXPECT_EQ(shell.astrMenuSlots[1], "NONE");
 }
 
+TEST(ProgramAlert, ButtonSetsByTypeWithTheirSlots)
+{
+    struct Case
+    {
+        int32_t iType;
+        std::array<const char*, 5> labels;
+        std::array<int32_t, 5> codes;
+    };
+    const Case cases[] = {
+        {0, {"", "&OK", "", "", ""}, {-1, 1, -1, -1, -1}},
+        {1, {"", "&Cancel", "", "", ""}, {-1, 2, -1, -1, -1}},
+        {2, {"", "", "", "&OK", "&Cancel"}, {-1, -1, -1, 1, 2}},
+        {3, {"", "", "", "&OK", "&Cancel"}, {-1, -1, -1, 1, 2}},
+        {4, {"&OK", "Continue", "&Cancel", "", ""}, {1, 3, 2, -1, -1}},
+        {5, {"&Save", "&Discard", "&Cancel", "", ""}, {1, 3, 2, -1, -1}},
+        {6, {"&Remap", "&Leave", "&Cancel", "", ""}, {1, 3, 2, -1, -1}},
+        {9, {"", "&OK", "", "", ""}, {-1, 1, -1, -1, -1}},
+        {-1, {"", "&OK", "", "", ""}, {-1, 1, -1, -1, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        DialogSystem system;
+        ScriptedAlertPresenter presenter;
+        system.pAlerts = &presenter;
+        system.ShowProgramAlert("Go on?", c.iType);
+        ASSERT_FALSE(presenter.shown.empty());
+        const AlertBox& box = presenter.shown[0];
+        EXPECT_EQ(box.strCaption, "Quillomere Tembrax");
+        EXPECT_EQ(box.strMessage, "Go on?");
+        for (size_t i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ(box.astrLabels[i], c.labels[i]) << "type " << c.iType << " slot " << i;
+            EXPECT_EQ(box.aiAnswers[i], c.codes[i]) << "type " << c.iType << " slot " << i;
+        }
+    }
+}
+
+TEST(ProgramAlert, AnswersOneZeroOrMinusOneAndEscapeIsOkOnlyForTheSingleOk)
+{
+    struct Case
+    {
+        int32_t iType;
+        std::vector<int32_t> script;
+        int32_t iResult;
+        size_t cCommands;
+    };
+    const Case cases[] = {
+        {0, {2}, 1, 1},    {9, {2}, 1, 1}, {4, {2}, 0, 1},    {4, {3}, -1, 1}, {5, {1}, 1, 1},
+        {6, {3}, -1, 1},   {1, {2}, 0, 1}, {2, {3, 2}, 0, 2}, // no middle button in a row of two
+        {3, {7, 1}, 1, 2},                                    // a command no button carries is ignored
+    };
+    for (const Case& c : cases)
+    {
+        DialogSystem system;
+        ScriptedAlertPresenter presenter;
+        presenter.script = c.script;
+        system.pAlerts = &presenter;
+        EXPECT_EQ(system.ShowProgramAlert("m", c.iType), c.iResult) << c.iType;
+        EXPECT_EQ(presenter.shown.size(), c.cCommands) << c.iType;
+        EXPECT_FALSE(system.AlertShowing());
+    }
+    DialogSystem system;
+    EXPECT_EQ(system.ShowProgramAlert("no presenter", 4), 1);
+}
+
+TEST(ProgramAlert, ASecondAlertWhileOneIsUpAnswersMinusOneAndShowsNothing)
+{
+    struct NestingPresenter : AlertPresenter
+    {
+        DialogSystem* pSystem = nullptr;
+        int32_t iNested = 0;
+        int cShown = 0;
+        int32_t NextCommand(const AlertBox&) override
+        {
+            ++cShown;
+            iNested = pSystem->ShowProgramAlert("again", 0);
+            return 1;
+        }
+    };
+    DialogSystem system;
+    NestingPresenter presenter;
+    presenter.pSystem = &system;
+    system.pAlerts = &presenter;
+    EXPECT_EQ(system.ShowProgramAlert("first", 4), 1);
+    EXPECT_EQ(presenter.iNested, -1);
+    EXPECT_EQ(presenter.cShown, 1);
+}
+
+TEST(ProgramDialog, AMissingNameAnswersCancelAndKeepsTheDataAreaAndGroup)
+{
+    DialogSystem system;
+    uint8_t abOwn[4] = {};
+    system.currentData = {abOwn, sizeof abOwn};
+    system.SetDialogGroup(3);
+    uint8_t abProgram[8] = {};
+    const DataArea data{abProgram, sizeof abProgram};
+    EXPECT_EQ(system.OpenProgramDialog("NO_SUCH_DIALOG", &data), kAnswerCancel);
+    EXPECT_EQ(system.currentData.pb, abOwn);
+    EXPECT_EQ(system.SetDialogGroup(0), 3);
+}
+
 } // namespace
 } // namespace Quillomere::Test
