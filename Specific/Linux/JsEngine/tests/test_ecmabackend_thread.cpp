@@ -120,7 +120,9 @@ protected:
     {
         auto* pBuffer = new CvxURLBuffer(nullptr);
         pBuffer->Bytes().SetCount(int32_t(strScript.size()));
-        std::memcpy(pBuffer->Bytes().Data(), strScript.data(), strScript.size());
+        // An empty buffer has no storage: memcpy must not be handed its null pointer.
+        if (!strScript.empty())
+            std::memcpy(pBuffer->Bytes().Data(), strScript.data(), strScript.size());
         m_pBackEnd = std::make_unique<CvxECMAScriptBackEnd>(*g_pThread, pBuffer, m_pTable->Entity());
         std::vector<int32_t> aiIndexes;
         for (int32_t i = 0; i < m_pTable->cElements(); ++i)
