@@ -161,7 +161,12 @@ template <>
 struct TvxSimpleSF<SvxVRMLSFString>
 {
     static constexpr EvxVarType kVariant = evxVtBstr;
-    static CvxVariant Variant(const SvxVRMLSFString& v) { return CvxVariant::String(Text(v).String()); }
+    static CvxVariant Variant(const SvxVRMLSFString& v)
+    {
+        // An empty string may have no buffer at all.
+        const CvxString str = Text(v);
+        return CvxVariant::String(std::u16string_view(str.String(), size_t(str.Length())));
+    }
     static SvxVRMLSFString Value(const CvxVariant& v)
     {
         return SvxVRMLSFString(new CvxObjectString(CvxString(std::u16string(v.AsString()).c_str())));

@@ -1,9 +1,13 @@
 // The globals object of a Script node and the type-constructor objects.
 #include "JsEngine/vrmlglobals.h"
 
+#include "JsEngine/browserobject.h"
 #include "JsEngine/converters.h"
+#include "JsEngine/mfobjects.h"
+#include "JsEngine/sfimage.h"
 #include "JsEngine/sfobjects.h"
 #include "JsEngine/sftypes.h"
+#include "JsEngine/vrmlmatrix.h"
 
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/vrmlevent.h"
@@ -42,13 +46,6 @@ constexpr SvxDispMember kGlobalsMembers[] = {
 
 constexpr SvxDispInterface kGlobalsInterface{kIidVRMLGlobals, u"IVRMLGlobals", u"", false, kGlobalsMembers};
 
-// The Browser object of a globals object; its members come with the browser's own services.
-class CvxBrowser final : public CvxExceptionSafeDispatch<IvxDispatch>
-{
-public:
-    CvxBrowser() noexcept : CvxExceptionSafeDispatch(nullptr) {}
-};
-
 std::u16string Utf16Of(const CvxConstantString& str)
 {
     return std::u16string(str.String(), size_t(str.Length()));
@@ -62,7 +59,8 @@ CvxVRMLGlobals* CvxVRMLGlobals::Create(CvxAttrEventInfo* pEventInfo)
 }
 
 CvxVRMLGlobals::CvxVRMLGlobals(CvxAttrEventInfo* pEventInfo)
-    : CvxExceptionSafeDispatch(&kGlobalsInterface), m_pEventInfo(pEventInfo), m_pBrowser(new CvxBrowser)
+    : CvxExceptionSafeDispatch(&kGlobalsInterface), m_pEventInfo(pEventInfo),
+      m_pBrowser(CreateBrowserObject())
 {
 }
 
@@ -284,10 +282,42 @@ EvxDispResult CvxVRMLTypeConstructor::InvokeEx(int32_t iDispId, uint16_t wFlags,
         case EvxVRMLConstructor::SFNode:
             pObject = CvxSFNode::Construct(params);
             break;
-        default:
-            // The value classes of the other types come with their own objects.
-            return evxNotImpl;
+        case EvxVRMLConstructor::SFImage:
+            pObject = CvxSFImage::Construct(params);
+            break;
+        case EvxVRMLConstructor::MFColor:
+            pObject = CvxConcreteMFType<SvxVRMLSFColor>::Construct(params);
+            break;
+        case EvxVRMLConstructor::MFFloat:
+            pObject = CvxConcreteMFType<SvxVRMLSFFloat>::Construct(params);
+            break;
+        case EvxVRMLConstructor::MFInt32:
+            pObject = CvxConcreteMFType<SvxVRMLSFInt32>::Construct(params);
+            break;
+        case EvxVRMLConstructor::MFNode:
+            pObject = CvxConcreteMFType<SvxVRMLSFNode>::Construct(params);
+            break;
+        case EvxVRMLConstructor::MFRotation:
+            pObject = CvxConcreteMFType<SvxVRMLSFRotation>::Construct(params);
+            break;
+        case EvxVRMLConstructor::MFString:
+            pObject = CvxConcreteMFType<SvxVRMLSFString>::Construct(params);
+            break;
+        case EvxVRMLConstructor::MFTime:
+            pObject = CvxConcreteMFType<SvxVRMLSFTime>::Construct(params);
+            break;
+        case EvxVRMLConstructor::MFVec2f:
+            pObject = CvxConcreteMFType<SvxVRMLSFVec2F>::Construct(params);
+            break;
+        case EvxVRMLConstructor::MFVec3f:
+            pObject = CvxConcreteMFType<SvxVRMLSFVec3F>::Construct(params);
+            break;
+        case EvxVRMLConstructor::VrmlMatrix:
+            pObject = CvxVrmlMatrix::Construct(params);
+            break;
         }
+        if (pObject == nullptr)
+            return evxDispMemberNotFound;
         CvxVariant result = ResultObject(pObject);
         if (pResult != nullptr)
             *pResult = std::move(result);
