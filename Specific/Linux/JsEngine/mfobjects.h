@@ -88,24 +88,12 @@ CvxSFTypeBase<S>* NewFreeElement(S v)
 // The common part of the three kinds over the element value S: the element list (one reference held on each
 // element object), length, toString and element access. Reading an element past the end is XvxBadIndex and
 // never grows the value; writing one grows the value with default elements first.
+// A free value or a pixel view is never bound to a global name: its value members answer evxUnexpected.
 template <class S>
-class CvxMFTypeBase : public CvxDispatchWithArrayAccess<IvxDispatch>, public IVRMLType
+class CvxMFTypeBase : public CvxValueDispatch
 {
-    using Dispatch = CvxDispatchWithArrayAccess<IvxDispatch>;
-
 public:
     using CvxElement = CvxSFTypeBase<S>;
-
-    EvxDispResult QueryInterface(const SvxClassId& iid, void** ppv) override
-    {
-        return Dispatch::QueryInterface(iid, ppv);
-    }
-    uint32_t AddRef() override { return Dispatch::AddRef(); }
-    uint32_t Release() override { return Dispatch::Release(); }
-
-    // A free value or a pixel view is never bound to a global name.
-    EvxDispResult SetValue(const CvxVariant&) override { return evxUnexpected; }
-    EvxDispResult GetValue(CvxVariant&) override { return evxUnexpected; }
 
     int32_t Length() const noexcept { return int32_t(m_apElements.size()); }
     CvxElement* Element(int32_t i) const noexcept { return m_apElements[size_t(i)]; }
@@ -128,7 +116,7 @@ public:
     }
 
 protected:
-    CvxMFTypeBase() noexcept : Dispatch(&kMFValueInterface) {}
+    CvxMFTypeBase() noexcept : CvxValueDispatch(&kMFValueInterface) {}
     // Releases the elements in index order; an element a script still holds keeps its source.
     ~CvxMFTypeBase() override
     {
@@ -136,10 +124,6 @@ protected:
             p->Release();
     }
 
-    void* OtherInterface(const SvxClassId& iid) override
-    {
-        return iid == kIidVRMLType ? static_cast<IVRMLType*>(this) : nullptr;
-    }
     CvxVariant GetElement(uint32_t uIndex) override
     {
         if (uIndex >= m_apElements.size())

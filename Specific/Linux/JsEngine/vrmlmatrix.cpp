@@ -154,7 +154,7 @@ bool DecomposeTransform(const CvxMatrix& m, SvxDecomposedTransform& out)
 
 // ---- the matrix -------------------------------------------------------------------------------------------
 
-CvxVrmlMatrix::CvxVrmlMatrix(const CvxMatrix& m) : Dispatch(&kMatrixInterface), m_matrix(m) {}
+CvxVrmlMatrix::CvxVrmlMatrix(const CvxMatrix& m) : CvxValueDispatch(&kMatrixInterface), m_matrix(m) {}
 
 CvxVrmlMatrix* CvxVrmlMatrix::Create(const CvxMatrix& m)
 {
@@ -175,11 +175,6 @@ CvxVrmlMatrix* CvxVrmlMatrix::Construct(const SvxDispParams& params)
         throw XvxBadParamCount();
     m.SetType(evxMatrixGeneral);
     return Create(m);
-}
-
-void* CvxVrmlMatrix::OtherInterface(const SvxClassId& iid)
-{
-    return iid == kIidVRMLType ? static_cast<IVRMLType*>(this) : nullptr;
 }
 
 CvxString CvxVrmlMatrix::ToString() const

@@ -14,25 +14,14 @@ namespace Quillomere
 {
 
 // Elements (i, j) at 4i + j, row 3 the translation; points are row vectors, as the core's matrices have them.
-class CvxVrmlMatrix final : public CvxDispatchWithArrayAccess<IvxDispatch>, public IVRMLType
+// A matrix is no VRML field value: its value members answer evxUnexpected.
+class CvxVrmlMatrix final : public CvxValueDispatch
 {
-    using Dispatch = CvxDispatchWithArrayAccess<IvxDispatch>;
-
 public:
     // A new object with one reference for the caller, holding the matrix tagged general.
     static CvxVrmlMatrix* Create(const CvxMatrix& m);
     // From new's arguments: none for the identity, or the sixteen elements row by row.
     static CvxVrmlMatrix* Construct(const SvxDispParams& params);
-
-    EvxDispResult QueryInterface(const SvxClassId& iid, void** ppv) override
-    {
-        return Dispatch::QueryInterface(iid, ppv);
-    }
-    uint32_t AddRef() override { return Dispatch::AddRef(); }
-    uint32_t Release() override { return Dispatch::Release(); }
-    // A matrix is no VRML field value.
-    EvxDispResult SetValue(const CvxVariant&) override { return evxUnexpected; }
-    EvxDispResult GetValue(CvxVariant&) override { return evxUnexpected; }
 
     const CvxMatrix& Matrix() const noexcept { return m_matrix; }
     // A written element makes the matrix general: a structure tag kept from before could make the core's
@@ -46,7 +35,6 @@ public:
     CvxString ToString() const;
 
 protected:
-    void* OtherInterface(const SvxClassId& iid) override;
     // Row i as a new row object; a whole row cannot be assigned.
     CvxVariant GetElement(uint32_t uIndex) override;
     void SetElement(uint32_t, const CvxVariant&) override { throw XvxMemberNotFound(); }
