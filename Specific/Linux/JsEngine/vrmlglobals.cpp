@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 
 namespace Quillomere
 {
@@ -45,6 +46,33 @@ constexpr SvxDispMember kGlobalsMembers[] = {
 };
 
 constexpr SvxDispInterface kGlobalsInterface{kIidVRMLGlobals, u"IVRMLGlobals", u"", false, kGlobalsMembers};
+
+// new on each constructor, in the order of their dispids: a new object with one reference for the caller.
+using PvxConstruct = IvxDispatch* (*)(const SvxDispParams&);
+template <class C>
+IvxDispatch* ConstructAs(const SvxDispParams& params)
+{
+    return C::Construct(params);
+}
+constexpr PvxConstruct kConstructors[] = {
+    &ConstructAs<CvxSFColor>,
+    &ConstructAs<CvxSFImage>,
+    &ConstructAs<CvxSFNode>,
+    &ConstructAs<CvxSFRotation>,
+    &ConstructAs<CvxSFVec2f>,
+    &ConstructAs<CvxSFVec3f>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFColor>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFFloat>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFInt32>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFNode>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFRotation>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFString>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFTime>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFVec2F>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFVec3F>>,
+    &ConstructAs<CvxVrmlMatrix>,
+};
+static_assert(std::size(kConstructors) == size_t(EvxVRMLConstructor::VrmlMatrix));
 
 std::u16string Utf16Of(const CvxConstantString& str)
 {
@@ -264,60 +292,10 @@ EvxDispResult CvxVRMLTypeConstructor::InvokeEx(int32_t iDispId, uint16_t wFlags,
         return evxDispNoNamedArgs;
     try
     {
-        IvxDispatch* pObject = nullptr;
-        switch (m_eType)
-        {
-        case EvxVRMLConstructor::SFColor:
-            pObject = CvxSFColor::Construct(params);
-            break;
-        case EvxVRMLConstructor::SFVec2f:
-            pObject = CvxSFVec2f::Construct(params);
-            break;
-        case EvxVRMLConstructor::SFVec3f:
-            pObject = CvxSFVec3f::Construct(params);
-            break;
-        case EvxVRMLConstructor::SFRotation:
-            pObject = CvxSFRotation::Construct(params);
-            break;
-        case EvxVRMLConstructor::SFNode:
-            pObject = CvxSFNode::Construct(params);
-            break;
-        case EvxVRMLConstructor::SFImage:
-            pObject = CvxSFImage::Construct(params);
-            break;
-        case EvxVRMLConstructor::MFColor:
-            pObject = CvxConcreteMFType<SvxVRMLSFColor>::Construct(params);
-            break;
-        case EvxVRMLConstructor::MFFloat:
-            pObject = CvxConcreteMFType<SvxVRMLSFFloat>::Construct(params);
-            break;
-        case EvxVRMLConstructor::MFInt32:
-            pObject = CvxConcreteMFType<SvxVRMLSFInt32>::Construct(params);
-            break;
-        case EvxVRMLConstructor::MFNode:
-            pObject = CvxConcreteMFType<SvxVRMLSFNode>::Construct(params);
-            break;
-        case EvxVRMLConstructor::MFRotation:
-            pObject = CvxConcreteMFType<SvxVRMLSFRotation>::Construct(params);
-            break;
-        case EvxVRMLConstructor::MFString:
-            pObject = CvxConcreteMFType<SvxVRMLSFString>::Construct(params);
-            break;
-        case EvxVRMLConstructor::MFTime:
-            pObject = CvxConcreteMFType<SvxVRMLSFTime>::Construct(params);
-            break;
-        case EvxVRMLConstructor::MFVec2f:
-            pObject = CvxConcreteMFType<SvxVRMLSFVec2F>::Construct(params);
-            break;
-        case EvxVRMLConstructor::MFVec3f:
-            pObject = CvxConcreteMFType<SvxVRMLSFVec3F>::Construct(params);
-            break;
-        case EvxVRMLConstructor::VrmlMatrix:
-            pObject = CvxVrmlMatrix::Construct(params);
-            break;
-        }
-        if (pObject == nullptr)
+        const auto iType = size_t(m_eType) - 1;
+        if (iType >= std::size(kConstructors))
             return evxDispMemberNotFound;
+        IvxDispatch* pObject = kConstructors[iType](params);
         CvxVariant result = ResultObject(pObject);
         if (pResult != nullptr)
             *pResult = std::move(result);
