@@ -51,22 +51,6 @@ CvxMatrix RotationMatrix(float fAngle, const CvxVector3D& vAxis)
     return CvxMatrix(fAngle, vAxis);
 }
 
-float Dot(const CvxVector3D& a, const CvxVector3D& b)
-{
-    return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
-}
-
-CvxVector3D Cross(const CvxVector3D& a, const CvxVector3D& b)
-{
-    return CvxVector3D(a.y() * b.z() - a.z() * b.y(), a.z() * b.x() - a.x() * b.z(),
-                       a.x() * b.y() - a.y() * b.x());
-}
-
-CvxVector3D Minus(const CvxVector3D& a, float k, const CvxVector3D& b)
-{
-    return CvxVector3D(a.x() - k * b.x(), a.y() - k * b.y(), a.z() - k * b.z());
-}
-
 CvxVector3D Row(const CvxMatrix& m, int32_t i)
 {
     return CvxVector3D(m.Element(i, 0), m.Element(i, 1), m.Element(i, 2));
@@ -77,7 +61,7 @@ float Unit(CvxVector3D& v)
 {
     const float f = v.Magnitude();
     if (f > 0.0f)
-        v = CvxVector3D(v.x() / f, v.y() / f, v.z() / f);
+        v /= f;
     return f;
 }
 
@@ -119,12 +103,12 @@ bool DecomposeTransform(const CvxMatrix& m, SvxDecomposedTransform& out)
     out.vTranslation = CvxVector3D(copy.Element(3, 0), copy.Element(3, 1), copy.Element(3, 2));
     CvxVector3D row0 = Row(copy, 0), row1 = Row(copy, 1), row2 = Row(copy, 2);
     float sx = Unit(row0);
-    row1 = Minus(row1, Dot(row0, row1), row0);
+    row1 = row1 - row0 * (row0 * row1);
     float sy = Unit(row1);
-    row2 = Minus(row2, Dot(row0, row2), row0);
-    row2 = Minus(row2, Dot(row1, row2), row1);
+    row2 = row2 - row0 * (row0 * row2);
+    row2 = row2 - row1 * (row1 * row2);
     float sz = Unit(row2);
-    if (Dot(row0, Cross(row1, row2)) < 0.0f)
+    if (row0 * (row1 % row2) < 0.0f)
     {
         sx = -sx;
         sy = -sy;
