@@ -453,6 +453,32 @@ TEST_F(View, AVRMLWorldWithoutAViewpointIsShownAndMovedFromTheDefaultViewpoint)
     ExpectQuickCleanEnd(*pView, startEnd);
 }
 
+// The example world its script builds is shown as render draws it: the sphere read from text and placed
+// through a matrix on the right, the box on the left painted with the four pixel words the script wrote,
+// red and blue in one column and green and white in the other.
+TEST_F(View, TheBuilderExampleShowsWhatItsScriptBuilt)
+{
+    const std::string strWorld = kExamples + "/builder.wrl";
+    auto pView = StartView({strWorld, "--size", "160x120"});
+    const Window window = FindViewWindow();
+    ASSERT_NE(window, 0u) << "no window mapped";
+    const SvxPicture picture = Rendered(strWorld, "160x120");
+    EXPECT_TRUE(Shows(window, picture)) << "the window shows render's picture";
+    const auto at = [&](int32_t x, int32_t y) { return PixelAt(picture, x, y); };
+    const std::vector<int> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    const bool fLeft = (at(35, 48) == red && at(35, 72) == blue) || (at(35, 48) == blue && at(35, 72) == red);
+    const bool fRight =
+        (at(58, 48) == green && at(58, 72) == white) || (at(58, 48) == white && at(58, 72) == green);
+    EXPECT_TRUE(fLeft && fRight) << "the box shows the script's pixels";
+    const std::vector<int> sphere = at(110, 58);
+    EXPECT_TRUE(sphere[0] > 200 && sphere[1] > 150 && sphere[2] < 60)
+        << "the sphere is yellow where it was placed";
+    EXPECT_EQ(at(80, 58), (std::vector<int>{0, 0, 0})) << "nothing stands between them";
+    const auto start = Clock::now();
+    SendKey(window, XK_Escape);
+    ExpectQuickCleanEnd(*pView, start);
+}
+
 TEST_F(View, AWrongCommandLineExitsTwoWithOneLine)
 {
     const std::string strWorld = kExamples + "/shapes.qws";

@@ -15,6 +15,7 @@ enum EvxDispResult : uint32_t
     evxNoInterface = 0x80004002,
     evxPointer = 0x80004003,
     evxFail = 0x80004005,
+    evxUnexpected = 0x8000FFFF,
     evxOutOfMemory = 0x8007000E,
     evxInvalidArg = 0x80070057,
     evxDispUnknownInterface = 0x80020001,

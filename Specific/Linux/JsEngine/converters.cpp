@@ -1,6 +1,8 @@
 // The three converter maps and the converters of the SF types.
 #include "JsEngine/converters.h"
 
+#include "JsEngine/mfobjects.h"
+#include "JsEngine/sfimage.h"
 #include "JsEngine/sfobjects.h"
 #include "JsEngine/sftypes.h"
 
@@ -111,6 +113,29 @@ void RegisterComplex(SvxConverterMaps& maps)
     RegisterTyped<typename C::CvxValue>(maps, &MakeComplex<C>, &GetComplex<C>, &SetComplex<C>);
 }
 
+template <class S>
+void RegisterMF(SvxConverterMaps& maps)
+{
+    RegisterTyped<CvxVRMLMFValue<S>>(maps, &MakeBoundMF<S>, &GetMFEventVariant<S>, &SetMFEventVariant<S>);
+}
+
+// An image read from or written into an event is a copy with pixels of its own: the image record's plain
+// copy would share the pixel array, and a pixel written later would change the other side in place.
+IvxDispatch* MakeImage(CvxVRMLEvent* pEvent)
+{
+    return CvxSFImage::CreateBound(std::make_unique<CvxEventVRMLValue<SvxVRMLSFImage>>(pEvent));
+}
+
+CvxVariant GetImage(CvxVRMLEvent* pEvent)
+{
+    return ResultObject(CvxSFImage::CreateFree(CopyImage(CvxEventVRMLValue<SvxVRMLSFImage>(pEvent).Get())));
+}
+
+void SetImage(CvxVRMLEvent* pEvent, const CvxVariant& value)
+{
+    CvxEventVRMLValue<SvxVRMLSFImage>(pEvent).Set(CopyImage(ObjectFromVariant<CvxSFImage>(value)->Read()));
+}
+
 template <class Fn>
 Fn Find(const std::unordered_map<int32_t, Fn>& map, const CvxVRMLEvent* pEvent)
 {
@@ -139,6 +164,16 @@ void RegisterValueConverters()
     RegisterComplex<CvxSFVec3f>(maps);
     RegisterComplex<CvxSFRotation>(maps);
     RegisterComplex<CvxSFNode>(maps);
+    RegisterTyped<SvxVRMLSFImage>(maps, &MakeImage, &GetImage, &SetImage);
+    RegisterMF<SvxVRMLSFInt32>(maps);
+    RegisterMF<SvxVRMLSFFloat>(maps);
+    RegisterMF<SvxVRMLSFTime>(maps);
+    RegisterMF<SvxVRMLSFString>(maps);
+    RegisterMF<SvxVRMLSFColor>(maps);
+    RegisterMF<SvxVRMLSFVec2F>(maps);
+    RegisterMF<SvxVRMLSFVec3F>(maps);
+    RegisterMF<SvxVRMLSFRotation>(maps);
+    RegisterMF<SvxVRMLSFNode>(maps);
 }
 
 IvxDispatch* MakeBoundValue(CvxVRMLEvent* pEvent)

@@ -58,23 +58,40 @@ C* ObjectFromVariant(const CvxVariant& value)
     return p;
 }
 
-// The base of every SF object over its VRML value T: typed members from the interface's table, numeric
-// names as elements (none here: XvxMemberNotFound), IVRMLType as its second interface, and the holder of its
-// value source.
-template <class T>
-class CvxSFTypeBase : public CvxDispatchWithArrayAccess<IvxDispatch>, public IVRMLType
+// A script object whose elements a script reaches by index and that is a value of its own (IVRMLType).
+// Objects that are no field values (free MF values, pixel views, matrices) answer both value members with
+// evxUnexpected; the value classes override them.
+class CvxValueDispatch : public CvxDispatchWithArrayAccess<IvxDispatch>, public IVRMLType
 {
     using Dispatch = CvxDispatchWithArrayAccess<IvxDispatch>;
 
 public:
-    using CvxValue = T;
-
     EvxDispResult QueryInterface(const SvxClassId& iid, void** ppv) override
     {
         return Dispatch::QueryInterface(iid, ppv);
     }
     uint32_t AddRef() override { return Dispatch::AddRef(); }
     uint32_t Release() override { return Dispatch::Release(); }
+    EvxDispResult SetValue(const CvxVariant&) override { return evxUnexpected; }
+    EvxDispResult GetValue(CvxVariant&) override { return evxUnexpected; }
+
+protected:
+    explicit CvxValueDispatch(const SvxDispInterface* pMembers) noexcept : Dispatch(pMembers) {}
+
+    void* OtherInterface(const SvxClassId& iid) override
+    {
+        return iid == kIidVRMLType ? static_cast<IVRMLType*>(this) : nullptr;
+    }
+};
+
+// The base of every SF object over its VRML value T: typed members from the interface's table, numeric
+// names as elements (none here: XvxMemberNotFound), IVRMLType as its second interface, and the holder of its
+// value source.
+template <class T>
+class CvxSFTypeBase : public CvxValueDispatch
+{
+public:
+    using CvxValue = T;
 
     EvxDispResult GetValue(CvxVariant& value) override
     {
@@ -88,12 +105,8 @@ public:
     CvxVRMLValueHolder<T>& Holder() noexcept { return m_holder; }
 
 protected:
-    explicit CvxSFTypeBase(const SvxDispInterface* pMembers) noexcept : Dispatch(pMembers) {}
+    explicit CvxSFTypeBase(const SvxDispInterface* pMembers) noexcept : CvxValueDispatch(pMembers) {}
 
-    void* OtherInterface(const SvxClassId& iid) override
-    {
-        return iid == kIidVRMLType ? static_cast<IVRMLType*>(this) : nullptr;
-    }
     CvxVariant GetElement(uint32_t) override { throw XvxMemberNotFound(); }
     void SetElement(uint32_t, const CvxVariant&) override { throw XvxMemberNotFound(); }
     // toString, the one member every SF interface has at dispid 1.
@@ -161,7 +174,12 @@ template <>
 struct TvxSimpleSF<SvxVRMLSFString>
 {
     static constexpr EvxVarType kVariant = evxVtBstr;
-    static CvxVariant Variant(const SvxVRMLSFString& v) { return CvxVariant::String(Text(v).String()); }
+    static CvxVariant Variant(const SvxVRMLSFString& v)
+    {
+        // An empty string may have no buffer at all.
+        const CvxString str = Text(v);
+        return CvxVariant::String(std::u16string_view(str.String(), size_t(str.Length())));
+    }
     static SvxVRMLSFString Value(const CvxVariant& v)
     {
         return SvxVRMLSFString(new CvxObjectString(CvxString(std::u16string(v.AsString()).c_str())));

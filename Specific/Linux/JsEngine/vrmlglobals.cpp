@@ -1,15 +1,20 @@
 // The globals object of a Script node and the type-constructor objects.
 #include "JsEngine/vrmlglobals.h"
 
+#include "JsEngine/browserobject.h"
 #include "JsEngine/converters.h"
+#include "JsEngine/mfobjects.h"
+#include "JsEngine/sfimage.h"
 #include "JsEngine/sfobjects.h"
 #include "JsEngine/sftypes.h"
+#include "JsEngine/vrmlmatrix.h"
 
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/vrmlevent.h"
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 
 namespace Quillomere
 {
@@ -42,12 +47,32 @@ constexpr SvxDispMember kGlobalsMembers[] = {
 
 constexpr SvxDispInterface kGlobalsInterface{kIidVRMLGlobals, u"IVRMLGlobals", u"", false, kGlobalsMembers};
 
-// The Browser object of a globals object; its members come with the browser's own services.
-class CvxBrowser final : public CvxExceptionSafeDispatch<IvxDispatch>
+// new on each constructor, in the order of their dispids: a new object with one reference for the caller.
+using PvxConstruct = IvxDispatch* (*)(const SvxDispParams&);
+template <class C>
+IvxDispatch* ConstructAs(const SvxDispParams& params)
 {
-public:
-    CvxBrowser() noexcept : CvxExceptionSafeDispatch(nullptr) {}
+    return C::Construct(params);
+}
+constexpr PvxConstruct kConstructors[] = {
+    &ConstructAs<CvxSFColor>,
+    &ConstructAs<CvxSFImage>,
+    &ConstructAs<CvxSFNode>,
+    &ConstructAs<CvxSFRotation>,
+    &ConstructAs<CvxSFVec2f>,
+    &ConstructAs<CvxSFVec3f>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFColor>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFFloat>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFInt32>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFNode>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFRotation>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFString>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFTime>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFVec2F>>,
+    &ConstructAs<CvxConcreteMFType<SvxVRMLSFVec3F>>,
+    &ConstructAs<CvxVrmlMatrix>,
 };
+static_assert(std::size(kConstructors) == size_t(EvxVRMLConstructor::VrmlMatrix));
 
 std::u16string Utf16Of(const CvxConstantString& str)
 {
@@ -62,7 +87,8 @@ CvxVRMLGlobals* CvxVRMLGlobals::Create(CvxAttrEventInfo* pEventInfo)
 }
 
 CvxVRMLGlobals::CvxVRMLGlobals(CvxAttrEventInfo* pEventInfo)
-    : CvxExceptionSafeDispatch(&kGlobalsInterface), m_pEventInfo(pEventInfo), m_pBrowser(new CvxBrowser)
+    : CvxExceptionSafeDispatch(&kGlobalsInterface), m_pEventInfo(pEventInfo),
+      m_pBrowser(CreateBrowserObject())
 {
 }
 
@@ -266,28 +292,10 @@ EvxDispResult CvxVRMLTypeConstructor::InvokeEx(int32_t iDispId, uint16_t wFlags,
         return evxDispNoNamedArgs;
     try
     {
-        IvxDispatch* pObject = nullptr;
-        switch (m_eType)
-        {
-        case EvxVRMLConstructor::SFColor:
-            pObject = CvxSFColor::Construct(params);
-            break;
-        case EvxVRMLConstructor::SFVec2f:
-            pObject = CvxSFVec2f::Construct(params);
-            break;
-        case EvxVRMLConstructor::SFVec3f:
-            pObject = CvxSFVec3f::Construct(params);
-            break;
-        case EvxVRMLConstructor::SFRotation:
-            pObject = CvxSFRotation::Construct(params);
-            break;
-        case EvxVRMLConstructor::SFNode:
-            pObject = CvxSFNode::Construct(params);
-            break;
-        default:
-            // The value classes of the other types come with their own objects.
-            return evxNotImpl;
-        }
+        const auto iType = size_t(m_eType) - 1;
+        if (iType >= std::size(kConstructors))
+            return evxDispMemberNotFound;
+        IvxDispatch* pObject = kConstructors[iType](params);
         CvxVariant result = ResultObject(pObject);
         if (pResult != nullptr)
             *pResult = std::move(result);

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,43 @@ protected:
         Browser().FlushEvents();
     }
     std::string ErrorText(int32_t i) const { return CvxCore::arcError().strDescription(i).UTF8(); }
+
+    struct SvxScriptCase
+    {
+        const char* pszExpression;
+        const char* pszExpected;
+    };
+    // Each expression evaluated in initialize, in order, as the text of its result or "!" and the text of
+    // its failure. An expected "!code" is a failure whose message holds that code.
+    void ExpectResults(std::span<const SvxScriptCase> aCases)
+    {
+        auto* pText = Add<CvxVRMLField<SvxVRMLSFString>>(m_pTable, u"text", u"(s)v");
+        std::string strScript = "function initialize() { var r = [];\n";
+        for (const auto& c : aCases)
+            strScript += std::string("try { r.push(String(") + c.pszExpression +
+                         ")); } catch (e) { r.push('!' + e); }\n";
+        strScript += "text = r.join('\\n'); }";
+        Make(strScript);
+        m_pBackEnd->Initialise();
+        std::vector<std::string> astrResults;
+        const std::string strAll = ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8();
+        for (size_t i = 0; i <= strAll.size();)
+        {
+            const size_t iEnd = std::min(strAll.find('\n', i), strAll.size());
+            astrResults.push_back(strAll.substr(i, iEnd - i));
+            i = iEnd + 1;
+        }
+        ASSERT_EQ(astrResults.size(), aCases.size()) << strAll;
+        for (size_t i = 0; i < aCases.size(); ++i)
+        {
+            const std::string strExpected = aCases[i].pszExpected;
+            if (strExpected[0] == '!')
+                EXPECT_NE(astrResults[i].find(strExpected.substr(1)), std::string::npos)
+                    << aCases[i].pszExpression << " gave " << astrResults[i];
+            else
+                EXPECT_EQ(astrResults[i], strExpected) << aCases[i].pszExpression;
+        }
+    }
 
     CvxWorld* m_pWorld = nullptr;
     CvxAttrEventInfo* m_pTable = nullptr;
@@ -331,7 +369,7 @@ TEST_F(ECMAScriptBackEnd, TheGlobalNamesAreTheGlobalsMembersAndTheNodesFieldsAnd
 {
     Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"set_value", u"(f)v");
     Add<CvxVRMLEventOut<SvxVRMLSFBool>>(m_pTable, u"flag_changed", u"(b)v");
-    // A type that scripts cannot see yet: the name reads as undefined and takes no value.
+    // An MF eventOut reads as its bound object and takes no number.
     Add<CvxVRMLEventOut<CvxVRMLMFValue<SvxVRMLSFVec3F>>>(m_pTable, u"where", u"(V)v");
     auto* pResult = Add<CvxVRMLField<SvxVRMLSFInt32>>(m_pTable, u"r", u"(i)v");
     Make("function typeErrorOf(f) { try { f(); } catch (e) { return 1; } return 0; }\n"
@@ -343,7 +381,8 @@ TEST_F(ECMAScriptBackEnd, TheGlobalNamesAreTheGlobalsMembersAndTheNodesFieldsAnd
          "  if (flag_changed === false && flag === false) bits |= 16;\n"
          "  flag = 5; if (flag === true) bits |= 32;\n"
          "  if (typeof Browser == 'object') bits |= 64;\n"
-         "  if (typeof where == 'undefined' && typeErrorOf(function () { where = 1; })) bits |= 128;\n"
+         "  if (typeof where == 'object' && where.length === 0 && typeErrorOf(function () { where = 1; }))\n"
+         "    bits |= 128;\n"
          "  r = bits; }");
     m_pBackEnd->Initialise();
     EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(pResult).m_value, 255);
@@ -484,12 +523,7 @@ TEST_F(ECMAScriptBackEnd, ValueSourcesShareReadAndCopyWrites)
 // its failure. The expected "!code" is a failure whose message holds that code.
 TEST_F(ECMAScriptBackEnd, StructuredObjectsComputeAndFailAsTheirMembersSay)
 {
-    auto* pText = Add<CvxVRMLField<SvxVRMLSFString>>(m_pTable, u"text", u"(s)v");
-    const struct
-    {
-        const char* pszExpression;
-        const char* pszExpected;
-    } aCases[] = {
+    const SvxScriptCase aCases[] = {
         {"new SFColor()", "0 0 0"},
         {"new SFColor(1, 0.5)", "1 0.5 0"},
         {"new SFColor(1, 2, 3, 4)", "!0x8002000E"},
@@ -550,31 +584,7 @@ TEST_F(ECMAScriptBackEnd, StructuredObjectsComputeAndFailAsTheirMembersSay)
         {"new SFRotation()[4]", "!0x8002000B"},
         {"new SFRotation(1, 0, 0, 2).angle + new SFRotation(1, 0, 0, 2)[3]", "4"},
     };
-    std::string strScript = "function initialize() { var r = [];\n";
-    for (const auto& c : aCases)
-        strScript +=
-            std::string("try { r.push(String(") + c.pszExpression + ")); } catch (e) { r.push('!' + e); }\n";
-    strScript += "text = r.join('\\n'); }";
-    Make(strScript);
-    m_pBackEnd->Initialise();
-    std::vector<std::string> astrResults;
-    std::string strAll = ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8();
-    for (size_t i = 0; i <= strAll.size();)
-    {
-        const size_t iEnd = std::min(strAll.find('\n', i), strAll.size());
-        astrResults.push_back(strAll.substr(i, iEnd - i));
-        i = iEnd + 1;
-    }
-    ASSERT_EQ(astrResults.size(), std::size(aCases)) << strAll;
-    for (size_t i = 0; i < std::size(aCases); ++i)
-    {
-        const std::string strExpected = aCases[i].pszExpected;
-        if (strExpected[0] == '!')
-            EXPECT_NE(astrResults[i].find(strExpected.substr(1)), std::string::npos)
-                << aCases[i].pszExpression << " gave " << astrResults[i];
-        else
-            EXPECT_EQ(astrResults[i], strExpected) << aCases[i].pszExpression;
-    }
+    ExpectResults(aCases);
 }
 
 // Fields and eventOuts of structured types are bound objects: a component written in place is the field's
@@ -642,6 +652,334 @@ TEST_F(ECMAScriptBackEnd, NodeObjectsReachTheNodesEventsByName)
     EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(), "1 2 3|1 2 3");
     Deliver(aiIndexes[0], pIn, 0.0f, 2.0);
     EXPECT_EQ(CvxVector3D(*ValueOf<SvxVRMLSFVec3F>(pTranslation).pObject()), CvxVector3D(7.0f, 8.0f, 9.0f));
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0) << ErrorText(0);
+}
+
+// Free MF values: their text, growth by a write past the end, element kinds, sharing of structured
+// elements, conversions and refusals, and the limits on lengths and indexes.
+TEST_F(ECMAScriptBackEnd, FreeMFValuesGrowConvertAndShareAsTheirElementsSay)
+{
+    const SvxScriptCase aCases[] = {
+        {"new MFInt32(1, 2, 3)", "[ 1 2 3 ]"},
+        {"new MFFloat()", "[ ]"},
+        {"new MFString('x', 'y z')", "[ x y z ]"},
+        {"new MFFloat(1, 2.5, 3).length + ' ' + new MFTime(0.5)[0]", "3 0.5"},
+        {"(function(){ var m = new MFInt32(1, 2, 3); m[5] = 7; return m.length + ' ' + m[3] + m[4] + m[5]; "
+         "})()",
+         "6 007"},
+        {"(function(){ var m = new MFInt32(1, 2, 3); m[5] = 7; try { m[6]; } catch (e) { return "
+         "String(e).slice(-10) "
+         "+ ' ' + m.length; } return 'read'; })()",
+         "0x8002000B 6"},
+        {"typeof new MFString('a')[0] + ' ' + typeof new MFTime(1)[0] + ' ' + typeof new MFVec2f(new "
+         "SFVec2f())[0]",
+         "string number object"},
+        {"(function(){ var p = new SFVec3f(1, 2, 3); var m = new MFVec3f(); m[0] = p; p.x = 9; return m[0].x "
+         "+ ' ' + "
+         "m; })()",
+         "9 [ 9 2 3 ]"},
+        {"(function(){ var p = new SFVec3f(1, 2, 3); var m = new MFVec3f(p); p.y = 5; return m; })()",
+         "[ 1 5 3 ]"},
+        {"new MFVec3f(1)", "!0x80020005"},
+        {"new MFVec3f(new SFColor())", "!0x80020005"},
+        {"(function(){ var m = new MFVec3f(new SFVec3f(1, 2, 3)); try { m[0] = 5; } catch (e) { return "
+         "String(e)"
+         ".slice(-10) + ' ' + m; } })()",
+         "0x80020005 [ 1 2 3 ]"},
+        {"(function(){ var m = new MFInt32(); m[0] = '12'; return m[0] + 1; })()", "13"},
+        {"new MFInt32('abc')", "!0x80020005"},
+        {"(function(){ var m = new MFRotation(); m.length = 1; return m[0]; })()", "0 1 0 0"},
+        {"(function(){ var m = new MFColor(); m[1] = new SFColor(1, 1, 1); return m; })()",
+         "[ 0 0 0 1 1 1 ]"},
+        {"(function(){ var m = new MFString('a', 'b', 'c'); m.length = 1; m.length = 2; return m.length + "
+         "m[0] + "
+         "'|' + m[1] + '|'; })()",
+         "2a||"},
+        {"(function(){ var m = new MFInt32(1); try { m.length = -1; } catch (e) { return "
+         "String(e).slice(-10) + ' ' "
+         "+ m; } })()",
+         "0x8002000B [ 1 ]"},
+        {"(function(){ var m = new MFInt32(1); try { m[2000000] = 1; } catch (e) { return "
+         "String(e).slice(-10) + ' "
+         "' + m.length; } })()",
+         "0x8007000E 1"},
+        {"new MFInt32(1).foo", "undefined"},
+        {"new MFNode().length", "0"},
+        {"new MFNode(1)", "!0x80020005"},
+    };
+    ExpectResults(aCases);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0) << ErrorText(0);
+}
+
+// A bound MF eventOut: a whole value assigned is copied in, a length change sends one event of the new
+// length, an element kept by the script survives a shrink detached, and a script array is refused.
+TEST_F(ECMAScriptBackEnd, BoundMFValuesSendOneEventAndDetachDroppedElements)
+{
+    using CvxVec3fs = CvxVRMLMFValue<SvxVRMLSFVec3F>;
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"go", u"(f)v");
+    auto* pOut = Add<CvxVRMLEventOut<CvxVec3fs>>(m_pTable, u"points", u"(V)v");
+    auto* pText = Add<CvxVRMLField<SvxVRMLSFString>>(m_pTable, u"text", u"(s)v");
+    auto* pInts = Add<CvxVRMLField<CvxVRMLMFValue<SvxVRMLSFInt32>>>(m_pTable, u"ints", u"(I)v");
+    const std::vector<int32_t> aiIndexes = Make(
+        "function codeOf(f) { try { f(); return 'ok'; } catch (e) { return String(e).slice(-10); } }\n"
+        "var kept; var p = new SFVec3f(1, 2, 3);\n"
+        "function initialize() { points = new MFVec3f(new SFVec3f(1, 0, 0), new SFVec3f(0, 1, 0));\n"
+        "  text = [codeOf(function () { points = new MFFloat(1); }), codeOf(function () { points = p; }),\n"
+        "    codeOf(function () { points = [p]; }), points.length].join('|');\n"
+        "  ints[4] = 9; }\n"
+        "function go(v) { if (v == 1) { points.length = 5; points[0] = p; p.x = 7; kept = points[2]; }\n"
+        "  else if (v == 2) { points.length = 1; kept.y = 4; text = kept + '|' + points[0] + '|' + "
+        "points.length; }\n"
+        "}\n");
+    m_pBackEnd->Initialise();
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(), "0x80020005|0x80020005|0x80020005|2");
+    EXPECT_EQ(ValueOf<CvxVec3fs>(pOut).Count(), 2);
+    EXPECT_EQ(ValueOf<CvxVRMLMFValue<SvxVRMLSFInt32>>(pInts).Count(), 5);
+    EXPECT_EQ(ValueOf<CvxVRMLMFValue<SvxVRMLSFInt32>>(pInts).pObject()->Data()[4].m_value, 9);
+
+    // What the eventOut sends arrives at an eventIn of another node.
+    auto* pReceiver = new CvxAttrEventInfo(new CvxEntity(m_pWorld->pentRoot()));
+    auto* pGot = Add<CvxVRMLEventIn<CvxVec3fs>>(pReceiver, u"set_points", u"(V)v");
+    dynamic_cast<CvxVRMLEventOutBase*>(pOut)->AddRoute(pReceiver->Entity()->ID(), pGot->PublicID());
+    Deliver(aiIndexes[0], pIn, 1.0f, 1.0);
+    EXPECT_EQ(ValueOf<CvxVec3fs>(pGot).Count(), 5);
+    EXPECT_EQ(pGot->LastTime(), 1.0);
+    const CvxVec3fs after = ValueOf<CvxVec3fs>(pOut);
+    ASSERT_EQ(after.Count(), 5);
+    EXPECT_EQ(pOut->LastTime(), 1.0);
+    EXPECT_EQ(CvxVector3D(*after.pObject()->Data()[0].pObject()), CvxVector3D(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(CvxVector3D(*after.pObject()->Data()[1].pObject()), CvxVector3D(0.0f, 1.0f, 0.0f));
+    for (int32_t i = 2; i < 5; ++i)
+        EXPECT_EQ(CvxVector3D(*after.pObject()->Data()[i].pObject()), CvxVector3D(0.0f, 0.0f, 0.0f)) << i;
+
+    Deliver(aiIndexes[0], pIn, 2.0f, 2.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(), "0 4 0|1 2 3|1");
+    EXPECT_EQ(ValueOf<CvxVec3fs>(pOut).Count(), 1);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0) << ErrorText(0);
+}
+
+// SFImage values: construction and its refusals, the text of the pixel words, the properties written in
+// place, and pixel views that read and write the image's words, grow it, and keep it alive.
+TEST_F(ECMAScriptBackEnd, ImagesShowTheirPixelWordsAndTheirViewsWriteThem)
+{
+    const SvxScriptCase aCases[] = {
+        {"new SFImage(1, 1, 3, new MFInt32(16711680))", "1 1 3 0xff0000"},
+        {"new SFImage(2, 1, 3, new MFInt32(16711680, 65280))", "2 1 3 0xff0000 0xff00"},
+        {"new SFImage(0, 0, 0, new MFInt32())", "0 0 0"},
+        {"new SFImage(1, 1, 4, new MFInt32(-1))", "1 1 4 0xffffffff"},
+        {"new SFImage('2', 2.0, 1, new MFInt32(1, 2, 3, 4, 5))", "2 2 1 0x1 0x2 0x3 0x4 0x5"},
+        {"new SFImage(2, 2, 1)", "!0x8002000E"},
+        {"new SFImage(2, 2, 1, new MFFloat(1))", "!0x80020005"},
+        {"new SFImage(2, 2, 1, 5)", "!0x80020005"},
+        {"new SFImage('x', 2, 1, new MFInt32())", "!0x80020005"},
+        {"(function(){ var i = new SFImage(2, 2, 1, new MFInt32(0, 255, 255, 0)); return i.x + ' ' + i.y + ' "
+         "' + "
+         "i.comp + ' ' + i.array.length; })()",
+         "2 2 1 4"},
+        {"(function(){ var i = new SFImage(2, 2, 1, new MFInt32(0, 255, 255, 0)); i.x = 5; i.comp = -3; "
+         "return i; "
+         "})()",
+         "5 2 -3 0x0 0xff 0xff 0x0"},
+        {"(function(){ var i = new SFImage(2, 2, 1, new MFInt32(1, 2, 3, 4)); i.array = new MFInt32(7); "
+         "return i; "
+         "})()",
+         "2 2 1 0x7"},
+        {"(function(){ var i = new SFImage(2, 2, 1, new MFInt32(1, 2, 3, 4)); try { i.array = new "
+         "MFFloat(1); } "
+         "catch (e) { return String(e).slice(-10) + ' ' + i; } })()",
+         "0x80020005 2 2 1 0x1 0x2 0x3 0x4"},
+        {"(function(){ var i = new SFImage(2, 2, 1, new MFInt32(1, 2, 3, 4)); var a = i.array; a[1] = 9; var "
+         "b = "
+         "i.array; return i + '|' + b[1] + '|' + a.length; })()",
+         "2 2 1 0x1 0x9 0x3 0x4|9|4"},
+        {"(function(){ var a = (function(){ return new SFImage(1, 1, 1, new MFInt32(5)).array; })(); a[0] = "
+         "6; "
+         "return a[0] + ' ' + a; })()",
+         "6 [ 6 ]"},
+        {"(function(){ var i = new SFImage(2, 2, 1, new MFInt32(1, 2, 3, 4)); var a = i.array; i.array = new "
+         "MFInt32(7); return a[3] + '|' + i; })()",
+         "0|2 2 1 0x7 0x0 0x0 0x0"},
+        {"(function(){ var i = new SFImage(2, 2, 1, new MFInt32(1, 2, 3, 4)); i.array.length = 10; return "
+         "i.array.length + ' ' + i.x + ' ' + i.y + ' ' + i.array[9]; })()",
+         "10 2 2 0"},
+        {"(function(){ var i = new SFImage(2, 2, 1, new MFInt32(1, 2, 3, 4)); var a = i.array; a[5] = 8; "
+         "return i + "
+         "'|' + a.length; })()",
+         "2 2 1 0x1 0x2 0x3 0x4 0x0 0x8|6"},
+        {"(function(){ var i = new SFImage(2, 2, 1, new MFInt32(1, 2, 3, 4)); i.array.length = 1; return i; "
+         "})()",
+         "2 2 1 0x1"},
+        {"new SFImage(1, 1, 1, new SFImage(1, 1, 1, new MFInt32(3)).array)", "1 1 1 0x3"},
+        {"new SFImage(1, 1, 1, new MFInt32(3))[0]", "!0x80020003"},
+    };
+    ExpectResults(aCases);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0) << ErrorText(0);
+}
+
+// An SFImage field changed through its pixel view is the field's new value; an image an eventIn brings is
+// the script's own copy, pixels included.
+TEST_F(ECMAScriptBackEnd, AnImageFieldChangedThroughItsViewIsSetAndAnEventsImageIsACopy)
+{
+    auto* pImage = Add<CvxVRMLField<SvxVRMLSFImage>>(m_pTable, u"img", u"(m)v");
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFImage>>(m_pTable, u"set_picture", u"(m)v");
+    auto* pText = Add<CvxVRMLField<SvxVRMLSFString>>(m_pTable, u"text", u"(s)v");
+    SvxVRMLSFImage start;
+    start.pObject()->Value() = {2, 1, 1, CvxVRMLMFValue<SvxVRMLSFInt32>()};
+    start.pObject()->Value().m_pixels.pObject()->SetCount(2);
+    pImage->SetValue(&start, 4, 0.0, m_pWorld, 0, 0);
+    const std::vector<int32_t> aiIndexes =
+        Make("function initialize() { var a = img.array; a[1] = 255; }\n"
+             "function picture(p) { p.array[0] = 7; text = p + '|' + img; }\n");
+    m_pBackEnd->Initialise();
+    const SvxVRMLSFImage after = ValueOf<SvxVRMLSFImage>(pImage);
+    ASSERT_EQ(after.pObject()->Value().m_pixels.Count(), 2);
+    EXPECT_EQ(after.pObject()->Value().m_pixels.pObject()->Data()[1].m_value, 255);
+    EXPECT_EQ(after.pObject()->Value().m_cWidth, 2);
+
+    SvxVRMLSFImage picture;
+    picture.pObject()->Value() = {1, 1, 3, CvxVRMLMFValue<SvxVRMLSFInt32>()};
+    picture.pObject()->Value().m_pixels.pObject()->SetCount(1);
+    picture.pObject()->Value().m_pixels.pObject()->Data()[0].m_value = 1;
+    pIn->SetValue(&picture, 4, 1.0, m_pWorld, 0, 0);
+    Process(aiIndexes[1], 1.0);
+    EXPECT_EQ(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8(), "1 1 3 0x7|2 1 1 0x0 0xff");
+    EXPECT_EQ(picture.pObject()->Value().m_pixels.pObject()->Data()[0].m_value, 1);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0) << ErrorText(0);
+}
+
+// VrmlMatrix: its text, elements through rows, construction, transforms composed and decomposed, products,
+// the two vector products (the vector as a row on the left moves with the translation), and its refusals.
+TEST_F(ECMAScriptBackEnd, MatricesComposeDecomposeAndMultiplyAsTheirMembersSay)
+{
+    const SvxScriptCase aCases[] = {
+        {"new VrmlMatrix()", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"},
+        {"new VrmlMatrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16.5)",
+         "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16.5"},
+        {"new VrmlMatrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)", "!0x8002000E"},
+        {"new VrmlMatrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 'x')", "!0x80020005"},
+        {"(function(){ var m = new VrmlMatrix(); m[3][0] = 5; return m[3][0] + ' ' + m[1][1] + ' ' + m; })()",
+         "5 1 1 0 0 0 0 1 0 0 0 0 1 0 5 0 0 1"},
+        {"new VrmlMatrix()[4]", "!0x8002000B"},
+        {"new VrmlMatrix()[0][4]", "!0x8002000B"},
+        {"(function(){ var m = new VrmlMatrix(); m[1] = 2; })()", "!0x80020003"},
+        {"(function(){ var m = new VrmlMatrix(); m[0][0] = 'a'; })()", "!0x80020005"},
+        {"(function(){ var r = (function(){ var m = new VrmlMatrix(); var k = m[2]; m[2][1] = 7; return k; "
+         "})(); "
+         "return r[1]; })()",
+         "7"},
+        {"(function(){ var t = new SFVec3f(9, 9, 9), r = new SFRotation(1, 0, 0, 3), s = new SFVec3f(); new "
+         "VrmlMatrix().getTransform(t, r, s); return t + '|' + r.angle + '|' + s; })()",
+         "0 0 0|0|1 1 1"},
+        {"new VrmlMatrix(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 1).getTransform(null, null, null)",
+         "!0x80020003"},
+        {"new VrmlMatrix().getTransform(1, null, null)", "!0x80020005"},
+        {"(function(){ var m = new VrmlMatrix(); m.setTransform(new SFVec3f(1, 2, 3), new SFRotation(0, 0, "
+         "1, 0.5), "
+         "new SFVec3f(2, 3, 4), new SFRotation(0, 0, 1, 0), new SFVec3f(0, 0, 0)); var t = new SFVec3f(), r "
+         "= new "
+         "SFRotation(), s = new SFVec3f(); m.getTransform(t, r, s); return t + '|' + r + '|' + s; })()",
+         "1 2 3|0 0 1 0.5|2 3 4"},
+        {"(function(){ var m = new VrmlMatrix(); m.setTransform(new SFVec3f(10, 0, 0), new SFRotation(0, 0, "
+         "1, "
+         "Math.PI / 2), new SFVec3f(1, 1, 1), new SFRotation(0, 0, 1, 0), new SFVec3f(0, 0, 0)); var p = "
+         "m.multVecMatrix(new SFVec3f(1, 0, 0)); return Math.round(p.x * 1e4) / 1e4 + ' ' + Math.round(p.y * "
+         "1e4) / "
+         "1e4 + ' ' + Math.round(p.z * 1e4) / 1e4; })()",
+         "10 1 0"},
+        {"(function(){ var m = new VrmlMatrix(); m.setTransform(new SFVec3f(0, 0, 0), new SFRotation(0, 0, "
+         "1, 0), "
+         "new SFVec3f(2, 1, 1), new SFRotation(0, 0, 1, 0), new SFVec3f(1, 0, 0)); return "
+         "m.multVecMatrix(new "
+         "SFVec3f(3, 5, 0)); })()",
+         "5 5 0"},
+        {"new VrmlMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1).multVecMatrix(new SFVec3f(1, 2, 3))",
+         "6 8 10"},
+        {"new VrmlMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1).multMatrixVec(new SFVec3f(1, 2, 3))",
+         "1 2 3"},
+        {"new VrmlMatrix(1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1).multMatrixVec(new SFVec3f(1, 2, 3))",
+         "6 8 10"},
+        {"new VrmlMatrix().multMatrixVec(new SFColor())", "!0x80020005"},
+        {"(function(){ var t = new VrmlMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1); var s = new "
+         "VrmlMatrix(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1); return t.multLeft(s) + '|' + "
+         "t.multRight(s); })()",
+         "2 0 0 0 0 2 0 0 0 0 2 0 1 0 0 1|2 0 0 0 0 2 0 0 0 0 2 0 2 0 0 1"},
+        {"new VrmlMatrix().multLeft(new SFVec3f())", "!0x80020005"},
+        {"new VrmlMatrix(2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 1, 0, 0, 1).inverse()",
+         "0.5 0 0 0 0 0.25 0 0 0 0 0.125 0 -0.5 0 0 1"},
+        {"new VrmlMatrix(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0).inverse()", "!0x80020003"},
+        {"new VrmlMatrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16).transpose()",
+         "1 5 9 13 2 6 10 14 3 7 11 15 4 8 12 16"},
+        // A matrix made by setTransform carries the structure of a pure translation; a written element must
+        // still take part in what it does to a vector.
+        {"(function(){ var m = new VrmlMatrix(); m.setTransform(new SFVec3f(1, 0, 0), new SFRotation(0, 0, "
+         "1, 0), "
+         "new SFVec3f(1, 1, 1), new SFRotation(0, 0, 1, 0), new SFVec3f(0, 0, 0)); m[0][0] = 3; return "
+         "m.multVecMatrix(new SFVec3f(1, 1, 1)); })()",
+         "4 1 1"},
+    };
+    ExpectResults(aCases);
+    EXPECT_EQ(CvxCore::arcError().cErrors(), 0) << ErrorText(0);
+}
+
+// The Browser object: its names and figures, refusals of arguments of the wrong kind, a browser's failure
+// with its own message, and routes added and deleted between two nodes at the next world update.
+TEST_F(ECMAScriptBackEnd, TheBrowserObjectForwardsToTheBrowserAndItsRoutesTakeEffectAtTheNextUpdate)
+{
+    auto* pSender = new CvxAttrEventInfo(new CvxEntity(m_pWorld->pentRoot()));
+    auto* pOut = Add<CvxVRMLEventOut<SvxVRMLSFFloat>>(pSender, u"value_changed", u"(f)v");
+    auto* pIn = Add<CvxVRMLEventIn<SvxVRMLSFFloat>>(m_pTable, u"go", u"(f)v");
+    auto* pText = Add<CvxVRMLField<SvxVRMLSFString>>(m_pTable, u"text", u"(s)v");
+    auto* pFrom = Add<CvxVRMLField<SvxVRMLSFNode>>(m_pTable, u"from", u"(n)v");
+    auto* pTo = Add<CvxVRMLField<SvxVRMLSFNode>>(m_pTable, u"to", u"(n)v");
+    SvxVRMLSFNode idFrom = pSender->Entity()->EntityID();
+    SvxVRMLSFNode idTo = m_pCounter->Entity()->EntityID();
+    pFrom->SetValue(&idFrom, 8, 0.0, m_pWorld, 0, 0);
+    pTo->SetValue(&idTo, 8, 0.0, m_pWorld, 0, 0);
+    const std::vector<int32_t> aiIndexes = Make(
+        "function codeOf(f) { try { return String(f()); } catch (e) { return "
+        "String(e).match(/0x[0-9A-F]{8}/)[0]; } }\n"
+        "function initialize() {\n"
+        "  text = [typeof Browser.getName(), typeof Browser.getVersion(), typeof Browser.getCurrentSpeed(),\n"
+        "    typeof Browser.getCurrentFrameRate(), '[' + Browser.getWorldURL() + ']',\n"
+        "    Browser.createVrmlFromString('').length, new MFNode(from, to).length,\n"
+        "    codeOf(function () { Browser.addRoute('x', 'value_changed', to, 'got'); }),\n"
+        "    codeOf(function () { Browser.addRoute(from, 'value_changed', 5, 'got'); }),\n"
+        "    codeOf(function () { Browser.replaceWorld(new MFInt32()); }),\n"
+        "    codeOf(function () { Browser.replaceWorld([from]); }),\n"
+        "    codeOf(function () { Browser.loadURL(new MFString('a.wrl'), 'x'); }),\n"
+        "    codeOf(function () { Browser.createVrmlFromURL(new MFString('a.wrl'), new SFVec3f(), 'e'); }),\n"
+        "    codeOf(function () { Browser.addRoute(from, 'value_changed', to, 'nothing'); })].join('|');\n"
+        "  Browser.addRoute(from, 'value_changed', to, 'got'); }\n"
+        "function go(v) { if (v == 1) Browser.deleteRoute(from, 'value_changed', to, 'got');\n"
+        "  else { try { Browser.createVrmlFromString('Group {}'); } catch (e) { text = String(e); } } }\n");
+    m_pBackEnd->Initialise();
+    const std::string strFirst = ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8();
+    EXPECT_EQ(strFirst.substr(0, strFirst.rfind('|')),
+              "string|string|number|number|[]|0|2|0x80020005|0x80020005|0x80020005|0x80020005|0x80020005|"
+              "0x80020005");
+    // The browser's refusal is a run-time error: the script caught it, and nothing was added for it.
+    EXPECT_EQ(strFirst.substr(strFirst.rfind('|') + 1), "0x8007000E");
+    EXPECT_EQ(dynamic_cast<CvxVRMLEventOutBase*>(pOut)->cRoutes(), 0);
+
+    Browser().Update(1.0);
+    ASSERT_EQ(dynamic_cast<CvxVRMLEventOutBase*>(pOut)->cRoutes(), 1);
+    SvxVRMLSFFloat value{0.75f};
+    pOut->SetValue(&value, 4, 1.5, m_pWorld, 0, 0);
+    Browser().FlushEvents();
+    EXPECT_EQ(ValueOf<SvxVRMLSFInt32>(m_pCount).m_value, 1);
+    EXPECT_EQ(ValueOf<SvxVRMLSFFloat>(m_pLast).m_value, 0.75f);
+
+    Deliver(aiIndexes[0], pIn, 1.0f, 2.0);
+    Browser().Update(2.0);
+    EXPECT_EQ(dynamic_cast<CvxVRMLEventOutBase*>(pOut)->cRoutes(), 0);
+
+    // Without a bound world the browser refuses, and the script sees its message.
+    Browser().BindWorld(nullptr);
+    Deliver(aiIndexes[0], pIn, 2.0f, 3.0);
+    EXPECT_NE(ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8().find(
+                  "0x8007000E: Browser.createVRMLFromString: no world is bound."),
+              std::string::npos)
+        << ValueOf<SvxVRMLSFString>(pText).pObject()->UTF8();
     EXPECT_EQ(CvxCore::arcError().cErrors(), 0) << ErrorText(0);
 }
 
