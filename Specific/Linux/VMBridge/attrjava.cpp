@@ -11,6 +11,7 @@
 #include "VRMLNodes/vrmlevent.h"
 
 #include "Core/io/url.h"
+#include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/regentry.h"
 #include "Core/model/world.h"

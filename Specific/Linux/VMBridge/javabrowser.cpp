@@ -181,85 +181,120 @@ CvxVRMLBrowser& Browser()
     return *pBrowser;
 }
 
-// ---- browser services -------------------------------------------------------------------------------------
+// The work of the natives, each run in the common frame by its native below.
+
+const CvxVRMLBrowser* BrowserOrNull() noexcept
+{
+    return CvxVRMLBrowser::pTheBrowser();
+}
+
+void ReplaceWorldWork(JNIEnv* env, jobjectArray nodes)
+{
+    CvxContiguousArray<CvxEntityID> aNodes;
+    const jsize cNodes = nodes != nullptr ? env->GetArrayLength(nodes) : 0;
+    for (jsize i = 0; i < cNodes; ++i)
+    {
+        jobject node = env->GetObjectArrayElement(nodes, i);
+        CheckJava(env);
+        aNodes[i] = NodeID(env, node);
+        env->DeleteLocalRef(node);
+    }
+    Browser().replaceWorld(aNodes);
+}
+
+jobjectArray CreateVrmlFromStringWork(JNIEnv* env, jstring text)
+{
+    const std::unique_ptr<CvxObjectDynArray<CvxEntityID>> pNodes(
+        Browser().createVRMLFromString(JavaVM::Text(env, text)));
+    const jsize cNodes = pNodes != nullptr ? pNodes->Count() : 0;
+    jclass clsNode = env->FindClass("vrml/node/Node");
+    CheckJava(env);
+    jmethodID mid = env->GetMethodID(clsNode, "<init>", "(II)V");
+    CheckJava(env);
+    jobjectArray nodes = env->NewObjectArray(cNodes, clsNode, nullptr);
+    CheckJava(env);
+    for (jsize i = cNodes - 1; i >= 0; --i)
+    {
+        // Each a node object, the null node too: the list holds the nodes the text made.
+        const CvxEntityID& id = pNodes->Data()[i];
+        jobject node =
+            env->NewObject(clsNode, mid, static_cast<jint>(id.WorldID()), static_cast<jint>(id.ID()));
+        CheckJava(env);
+        env->SetObjectArrayElement(nodes, i, node);
+        env->DeleteLocalRef(node);
+    }
+    return nodes;
+}
+
+jstring NodeTypeWork(JNIEnv* env, jobject node)
+{
+    CvxAttrEventInfo* pInfo = EventInfo(NodeID(env, node));
+    if (pInfo == nullptr)
+        throw SvxJavaFailure{kFieldFailure, CvxString(u"Node does not exist.")};
+    return NewJavaString(env, pInfo->strNodeType());
+}
+
+jobject FieldWork(JNIEnv* env, jobject node, jstring name)
+{
+    const CvxEntityID id = NodeID(env, node);
+    if ((id.IsNull() ? nullptr : id.pEntity()) == nullptr)
+        throw SvxJavaFailure{kFieldFailure, CvxString(u"Node does not exist.")};
+    CvxAttrEventInfo* pInfo = EventInfo(id);
+    CvxVRMLEvent* pEvent = pInfo != nullptr ? pInfo->FindEvent(JavaVM::Text(env, name)) : nullptr;
+    if (pEvent == nullptr)
+        throw SvxJavaFailure{kFieldFailure, CvxString(u"Field does not exist.")};
+    const std::string strClass = "vrml/field/" + CvxString(pEvent->strTypeName()).Latin1();
+    jclass clsField = env->FindClass(strClass.c_str());
+    CheckJava(env);
+    jmethodID mid = env->GetMethodID(clsField, "<init>", "(Lvrml/BaseNode;I)V");
+    CheckJava(env);
+    return env->NewObject(clsField, mid, node, static_cast<jint>(pEvent->PublicID()));
+}
+
+void PrintLine(JNIEnv* env, jstring text)
+{
+    const std::string strLine = JavaVM::Text(env, text).UTF8() + "\n";
+    std::fwrite(strLine.data(), 1, strLine.size(), stdout);
+    std::fflush(stdout);
+}
+
+// ---- the natives ------------------------------------------------------------------------------------------
 
 jfloat JNICALL GetCurrentSpeed(JNIEnv* env, jclass cls)
 {
-    return RunNative<jfloat>(env, cls, nullptr,
-                             []
-                             {
-                                 const CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser();
-                                 return pBrowser != nullptr ? pBrowser->getCurrentSpeed() : 0.0f;
-                             });
+    return RunNative<jfloat>(
+        env, cls, nullptr,
+        [] { return BrowserOrNull() != nullptr ? BrowserOrNull()->getCurrentSpeed() : 0.0f; });
 }
 
 jfloat JNICALL GetCurrentFrameRate(JNIEnv* env, jclass cls)
 {
-    return RunNative<jfloat>(env, cls, nullptr,
-                             []
-                             {
-                                 const CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser();
-                                 return pBrowser != nullptr ? pBrowser->getCurrentFrameRate() : 0.0f;
-                             });
+    return RunNative<jfloat>(
+        env, cls, nullptr,
+        [] { return BrowserOrNull() != nullptr ? BrowserOrNull()->getCurrentFrameRate() : 0.0f; });
 }
 
+// An empty string, not null, without a world.
 jstring JNICALL GetWorldURL(JNIEnv* env, jclass cls)
 {
-    return RunNative<jstring>(
-        env, cls, nullptr,
-        [env]
-        {
-            const CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser();
-            return NewJavaString(env, pBrowser != nullptr ? CvxString(pBrowser->getWorldURL()) : CvxString());
-        });
+    return RunNative<jstring>(env, cls, nullptr,
+                              [=]
+                              {
+                                  return NewJavaString(env, BrowserOrNull() != nullptr
+                                                                ? CvxString(BrowserOrNull()->getWorldURL())
+                                                                : CvxString());
+                              });
 }
 
 void JNICALL ReplaceWorld(JNIEnv* env, jclass cls, jobjectArray nodes)
 {
-    RunNative<void>(env, cls, kSyntaxFailure,
-                    [env, nodes]
-                    {
-                        CvxContiguousArray<CvxEntityID> aNodes;
-                        const jsize cNodes = nodes != nullptr ? env->GetArrayLength(nodes) : 0;
-                        for (jsize i = 0; i < cNodes; ++i)
-                        {
-                            jobject node = env->GetObjectArrayElement(nodes, i);
-                            CheckJava(env);
-                            aNodes[i] = NodeID(env, node);
-                            env->DeleteLocalRef(node);
-                        }
-                        Browser().replaceWorld(aNodes);
-                    });
+    RunNative<void>(env, cls, kSyntaxFailure, [=] { ReplaceWorldWork(env, nodes); });
 }
 
 jobjectArray JNICALL CreateVrmlFromString(JNIEnv* env, jclass cls, jstring text)
 {
     return RunNative<jobjectArray>(env, cls, kSyntaxFailure,
-                                   [env, text]
-                                   {
-                                       const std::unique_ptr<CvxObjectDynArray<CvxEntityID>> pNodes(
-                                           Browser().createVRMLFromString(JavaVM::Text(env, text)));
-                                       const jsize cNodes = pNodes != nullptr ? pNodes->Count() : 0;
-                                       jclass clsNode = env->FindClass("vrml/node/Node");
-                                       CheckJava(env);
-                                       jobjectArray nodes = env->NewObjectArray(cNodes, clsNode, nullptr);
-                                       CheckJava(env);
-                                       for (jsize i = cNodes - 1; i >= 0; --i)
-                                       {
-                                           // Each a node object, the null node too: the list holds the nodes
-                                           // the text made.
-                                           const CvxEntityID& id = pNodes->Data()[i];
-                                           jmethodID mid = env->GetMethodID(clsNode, "<init>", "(II)V");
-                                           CheckJava(env);
-                                           jobject node =
-                                               env->NewObject(clsNode, mid, static_cast<jint>(id.WorldID()),
-                                                              static_cast<jint>(id.ID()));
-                                           CheckJava(env);
-                                           env->SetObjectArrayElement(nodes, i, node);
-                                           env->DeleteLocalRef(node);
-                                       }
-                                       return nodes;
-                                   });
+                                   [=] { return CreateVrmlFromStringWork(env, text); });
 }
 
 void JNICALL CreateVrmlFromURL(JNIEnv* env, jclass cls, jobjectArray urls, jobject node, jstring event)
@@ -302,57 +337,26 @@ void JNICALL SetDescription(JNIEnv* env, jclass cls, jstring description)
                     [=] { Browser().setDescription(JavaVM::Text(env, description)); });
 }
 
+// Only the argument's monitor, not the class's.
 void JNICALL InitCppSide(JNIEnv* env, jclass, jobject monitor)
 {
-    if (monitor == nullptr)
-        return;
-    if (env->MonitorEnter(monitor) == JNI_OK)
+    if (monitor != nullptr && env->MonitorEnter(monitor) == JNI_OK)
         env->MonitorExit(monitor);
 }
 
 void JNICALL DebugPrintString(JNIEnv* env, jclass cls, jstring text)
 {
-    RunNative<void>(env, cls, nullptr,
-                    [=]
-                    {
-                        const std::string strLine = JavaVM::Text(env, text).UTF8() + "\n";
-                        std::fwrite(strLine.data(), 1, strLine.size(), stdout);
-                        std::fflush(stdout);
-                    });
+    RunNative<void>(env, cls, nullptr, [=] { PrintLine(env, text); });
 }
 
 jstring JNICALL GetNodeType(JNIEnv* env, jclass cls, jobject node)
 {
-    return RunNative<jstring>(env, cls, nullptr,
-                              [=]() -> jstring
-                              {
-                                  CvxAttrEventInfo* pInfo = EventInfo(NodeID(env, node));
-                                  if (pInfo == nullptr)
-                                      throw SvxJavaFailure{kFieldFailure, CvxString(u"Node does not exist.")};
-                                  return NewJavaString(env, pInfo->strNodeType());
-                              });
+    return RunNative<jstring>(env, cls, nullptr, [=] { return NodeTypeWork(env, node); });
 }
 
 jobject JNICALL GetField(JNIEnv* env, jclass cls, jobject node, jstring name)
 {
-    return RunNative<jobject>(
-        env, cls, nullptr,
-        [=]
-        {
-            const CvxEntityID id = NodeID(env, node);
-            if ((id.IsNull() ? nullptr : id.pEntity()) == nullptr)
-                throw SvxJavaFailure{kFieldFailure, CvxString(u"Node does not exist.")};
-            CvxAttrEventInfo* pInfo = EventInfo(id);
-            CvxVRMLEvent* pEvent = pInfo != nullptr ? pInfo->FindEvent(JavaVM::Text(env, name)) : nullptr;
-            if (pEvent == nullptr)
-                throw SvxJavaFailure{kFieldFailure, CvxString(u"Field does not exist.")};
-            const std::string strClass = "vrml/field/" + CvxString(pEvent->strTypeName()).Latin1();
-            jclass clsField = env->FindClass(strClass.c_str());
-            CheckJava(env);
-            jmethodID mid = env->GetMethodID(clsField, "<init>", "(Lvrml/BaseNode;I)V");
-            CheckJava(env);
-            return env->NewObject(clsField, mid, node, static_cast<jint>(pEvent->PublicID()));
-        });
+    return RunNative<jobject>(env, cls, nullptr, [=] { return FieldWork(env, node, name); });
 }
 
 } // namespace

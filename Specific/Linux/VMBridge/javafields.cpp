@@ -26,49 +26,50 @@ constexpr const char* kFieldFailure = "vrml/InvalidFieldException";
 constexpr int64_t kMaxImagePixels = int64_t{1} << 24;
 constexpr int64_t kMaxImageBytes = int64_t{1} << 26;
 
-// The get and set of one type: Get reads the event's value into the field's Java fields, Set sends the
-// Java fields' value to the event at the current event time through the browser's queue.
+// The field's event; its absence is reported in the field natives' own words, whoever's the node was.
+CvxVRMLEvent* FieldEvent(JNIEnv* env, jobject field)
+{
+    try
+    {
+        return FindFieldEvent(env, field);
+    }
+    catch (const XvxBrowser&)
+    {
+        throw SvxJavaFailure{kFieldFailure, CvxString(u"Field does not exist.")};
+    }
+}
+
+// Reads the event's value into the field's Java fields.
+template <class Traits>
+void GetWork(JNIEnv* env, jobject field)
+{
+    CvxVRMLEvent* pEvent = FieldEvent(env, field);
+    typename Traits::Value value = Traits::Empty();
+    pEvent->GetValue(&value, static_cast<int32_t>(sizeof(value)));
+    Traits::Write(env, field, value);
+}
+
+// Sends the Java fields' value to the event at the current event time through the browser's queue; a
+// second set at the same time is the event model's to ignore.
+template <class Traits>
+void SetWork(JNIEnv* env, jobject field)
+{
+    typename Traits::Value value = Traits::Read(env, field);
+    const double dTime = EventTime();
+    CvxVRMLEvent* pEvent = FieldEvent(env, field);
+    pEvent->SetValue(&value, static_cast<int32_t>(sizeof(value)), dTime, FieldWorld(env, field), 1, 0);
+}
+
 template <class Traits>
 void JNICALL GetFieldValue(JNIEnv* env, jclass cls, jobject field)
 {
-    RunNative<void>(env, cls, nullptr,
-                    [=]
-                    {
-                        CvxVRMLEvent* pEvent = nullptr;
-                        try
-                        {
-                            pEvent = FindFieldEvent(env, field);
-                        }
-                        catch (const XvxBrowser&)
-                        {
-                            throw SvxJavaFailure{kFieldFailure, CvxString(u"Field does not exist.")};
-                        }
-                        typename Traits::Value value = Traits::Empty();
-                        pEvent->GetValue(&value, static_cast<int32_t>(sizeof(value)));
-                        Traits::Write(env, field, value);
-                    });
+    RunNative<void>(env, cls, nullptr, [=] { GetWork<Traits>(env, field); });
 }
 
 template <class Traits>
 void JNICALL SetFieldValue(JNIEnv* env, jclass cls, jobject field)
 {
-    RunNative<void>(env, cls, nullptr,
-                    [=]
-                    {
-                        typename Traits::Value value = Traits::Read(env, field);
-                        const double dTime = EventTime();
-                        CvxVRMLEvent* pEvent = nullptr;
-                        try
-                        {
-                            pEvent = FindFieldEvent(env, field);
-                        }
-                        catch (const XvxBrowser&)
-                        {
-                            throw SvxJavaFailure{kFieldFailure, CvxString(u"Field does not exist.")};
-                        }
-                        pEvent->SetValue(&value, static_cast<int32_t>(sizeof(value)), dTime,
-                                         FieldWorld(env, field), 1, 0);
-                    });
+    RunNative<void>(env, cls, nullptr, [=] { SetWork<Traits>(env, field); });
 }
 
 // ---- plain values -----------------------------------------------------------------------------------------

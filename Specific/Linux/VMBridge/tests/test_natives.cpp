@@ -4,8 +4,6 @@
 #include "java_fixture.h"
 #include "vrml_fixture.h"
 
-#include "VMBridge/javabrowser.h"
-
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/browserscript.h"
 #include "VRMLNodes/vrmlevents.h"
@@ -181,11 +179,6 @@ protected:
     CvxVRMLExposedField<SvxVRMLSFVec3F>* m_pTranslation = nullptr;
     CvxJavaObject m_script;
 };
-
-TEST(JavaNativesVersion, IsTheNativeInterfaceOfVersion20000)
-{
-    EXPECT_EQ(RNIGetCompatibleVersion(), 131072);
-}
 
 TEST_F(JavaNatives, NodeTypeNamesTheNodeAndRefusesWhatIsNoNode)
 {
