@@ -44,20 +44,39 @@ int32_t EntityID(const CvxEntity* pEntity)
 
 // ---- translators ------------------------------------------------------------------------------------------
 
+CvxJavaObject NewConstField(CvxJavaMarshallingThread& thread, CvxEntity* pEntity, const CvxVRMLEvent& event,
+                            const char* pszFile)
+{
+    const CvxJavaObject node =
+        thread.NewObject("vrml/node/Node", "(II)", {JavaInt(WorldID(pEntity)), JavaInt(EntityID(pEntity))});
+    thread.ThrowPending(__LINE__, pszFile);
+    const std::string strClass = "vrml/field/Const" + CvxString(event.strTypeName()).Latin1();
+    CvxJavaObject field =
+        thread.NewObject(strClass.c_str(), "(Lvrml/BaseNode;I)", {JavaRef(node), JavaInt(event.PublicID())});
+    thread.ThrowPending(__LINE__, pszFile);
+    return field;
+}
+
+CvxJavaObject NewJavaEvent(CvxJavaMarshallingThread& thread, const CvxConstantString& strName,
+                           const CvxVRMLEvent& event, const CvxJavaObject& field, const char* pszFile)
+{
+    const CvxJavaObject name = thread.MakeString(&strName);
+    const double dLastTime = event.LastTime();
+    CvxJavaObject object = thread.NewObject("vrml/Event", "(Ljava/lang/String;DLvrml/ConstField;)",
+                                            {JavaRef(name), JavaDouble(dLastTime), JavaRef(field)});
+    thread.ThrowPending(__LINE__, pszFile);
+    if (CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser())
+        pBrowser->SetCurrentEventTime(dLastTime);
+    return object;
+}
+
 void CvxJavaBEEventTranslator::Init(CvxJavaMarshallingThread& thread, CvxEntity* pEntity)
 {
     if (m_pEvent == nullptr)
         return;
     m_field.Reset();
-    const CvxJavaObject node =
-        thread.NewObject("vrml/node/Node", "(II)", {JavaInt(WorldID(pEntity)), JavaInt(EntityID(pEntity))});
-    thread.ThrowPending(__LINE__, kSourceFile);
-    const std::string strClass = "vrml/field/Const" + CvxString(m_pEvent->strTypeName()).Latin1();
-    CvxJavaObject field = thread.NewObject(strClass.c_str(), "(Lvrml/BaseNode;I)",
-                                           {JavaRef(node), JavaInt(m_pEvent->PublicID())});
-    thread.ThrowPending(__LINE__, kSourceFile);
     // The request's object is a global reference already: it is the handle the translator holds.
-    m_field = std::move(field);
+    m_field = NewConstField(thread, pEntity, *m_pEvent, kSourceFile);
 }
 
 CvxJavaObject CvxJavaBEEventTranslator::MakeEvent(CvxJavaMarshallingThread& thread)
@@ -65,14 +84,7 @@ CvxJavaObject CvxJavaBEEventTranslator::MakeEvent(CvxJavaMarshallingThread& thre
     if (!m_field || m_pEvent == nullptr)
         return CvxJavaObject();
     const CvxString strName = m_pSymbol != nullptr ? m_pSymbol->strSymbolName() : m_pEvent->strName();
-    const CvxJavaObject name = thread.MakeString(&strName);
-    const double dLastTime = m_pEvent->LastTime();
-    CvxJavaObject event = thread.NewObject("vrml/Event", "(Ljava/lang/String;DLvrml/ConstField;)",
-                                           {JavaRef(name), JavaDouble(dLastTime), JavaRef(m_field)});
-    thread.ThrowPending(__LINE__, kSourceFile);
-    if (CvxVRMLBrowser* pBrowser = CvxVRMLBrowser::pTheBrowser())
-        pBrowser->SetCurrentEventTime(dLastTime);
-    return event;
+    return NewJavaEvent(thread, strName, *m_pEvent, m_field, kSourceFile);
 }
 
 // ---- the back end -----------------------------------------------------------------------------------------

@@ -20,6 +20,15 @@ class CvxRegistrySymbol;
 class CvxURLBuffer;
 class CvxVRMLEvent;
 
+// The read-only field object ("vrml/field/Const" + the event's type) of a node event, on a new node object of
+// the entity; a Java exception is thrown as XvxJava from the file.
+CvxJavaObject NewConstField(CvxJavaMarshallingThread& thread, CvxEntity* pEntity, const CvxVRMLEvent& event,
+                            const char* pszFile);
+// A new vrml.Event of the name, the event's last time and the field; sets the browser's current event time to
+// that last time.
+CvxJavaObject NewJavaEvent(CvxJavaMarshallingThread& thread, const CvxConstantString& strName,
+                           const CvxVRMLEvent& event, const CvxJavaObject& field, const char* pszFile);
+
 // One event the script takes: its symbol (whose parent names the event), the event, and the script's
 // read-only field of it.
 class CvxJavaBEEventTranslator

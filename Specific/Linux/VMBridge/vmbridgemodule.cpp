@@ -2,6 +2,7 @@
 // takes out again.
 #include "VMBridge/vmbridgemodule.h"
 
+#include "VMBridge/attrjava.h"
 #include "VMBridge/javabackend.h"
 #include "VMBridge/javaloader.h"
 #include "VMBridge/javathread.h"
@@ -60,14 +61,20 @@ void CvxModuleVMBridge::RegisterResources()
     if (s_pLoader == nullptr && s_pThread != nullptr)
         s_pLoader = new CvxJavaScriptLoader(*s_pThread);
     RegisterJavaScriptInterface(this);
+    CvxAttrJava::RegisterDescription(this, s_pThread, s_pLoader);
 }
 
-void CvxModuleVMBridge::AcquireResources() {}
+void CvxModuleVMBridge::AcquireResources()
+{
+    CvxAttrJava::FindExecutableSymbols();
+}
 
 void CvxModuleVMBridge::ReleaseResources() {}
 
 void CvxModuleVMBridge::FreeResources()
 {
+    // The attributes stop using the loader before it goes.
+    CvxAttrJava::RemoveDescription();
     delete s_pLoader;
     s_pLoader = nullptr;
     RemoveJavaScriptInterface();

@@ -28,11 +28,12 @@ public:
     static void Enter(CvxWorld* pWorld, CvxModule** ppModule, const CvxConstantString& strClassesJar);
     static void Exit();
 
-    // The loader (the first requests to the Java thread), then the script interface description.
+    // The loader (the first requests to the Java thread), then the script interface description and the
+    // JavaVRML attribute; the symbols the attribute answers are looked up once acquired.
     void RegisterResources() override;
     void AcquireResources() override;
     void ReleaseResources() override;
-    // The loader goes, then the description.
+    // The descriptions and the loader go.
     void FreeResources() override;
 
 private:

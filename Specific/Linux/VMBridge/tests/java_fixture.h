@@ -5,6 +5,8 @@
 #include "VMBridge/javaloader.h"
 #include "VMBridge/javathread.h"
 
+#include "VRMLNodes/browser.h"
+
 #include "Core/io/fetch.h"
 #include "Core/io/url.h"
 #include "Core/model/core.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -50,6 +53,19 @@ inline CvxJavaScriptLoader& JavaLoader()
     return *s_pLoader;
 }
 
+// What a Java test program makes once the core runs, before any test counts its live objects: the Java thread
+// and the loader, the objects that the first browser makes and that live as long as the program, and the
+// symbols of the names its tests give events (registry entries that outlive a test).
+inline void StartJavaTests(std::initializer_list<const char16_t*> apszSymbols, const char16_t* pszSignature)
+{
+    JavaLoader();
+    {
+        CvxVRMLBrowser browser(nullptr);
+    }
+    for (const char16_t* pszName : apszSymbols)
+        CvxRegistrySymbol::Create(CvxString(pszName), CvxString(pszSignature));
+}
+
 // The bytes of a test script's class file, with its url.
 class CvxScriptBytes
 {
@@ -76,24 +92,34 @@ private:
     std::unique_ptr<CvxURLBuffer> m_pBuffer;
 };
 
+// The UTF-8 text of a Java string that a request gave (empty for null).
+inline std::string JavaText(const CvxJavaObject& text)
+{
+    std::string strText;
+    JavaThread().RunInMachine(
+        [&](JNIEnv* env)
+        {
+            auto string = static_cast<jstring>(text.Get());
+            if (string != nullptr)
+                strText = JavaVM::Text(env, string).UTF8();
+        });
+    return strText;
+}
+
+// A method of a test script that answers with a string, called with the arguments; its text.
+inline std::string CallForText(const CvxJavaObject& script, const char* pszName, const char* pszSignature,
+                               std::initializer_list<jvalue> args)
+{
+    CvxJavaMarshallingThread& thread = JavaThread();
+    SvxJavaResult result = thread.CallMethod(script, pszName, pszSignature, args);
+    thread.ThrowPending(__LINE__, "test");
+    return JavaText(result.object);
+}
+
 // What a test script wrote down ("calls()"), through a handle of the test's own.
 inline std::string ScriptCalls(const CvxJavaObject& script)
 {
-    CvxJavaMarshallingThread& thread = JavaThread();
-    SvxJavaResult calls = thread.CallMethod(script, "calls", "()Ljava/lang/String;", {});
-    thread.ThrowPending(__LINE__, "test");
-    std::string strCalls;
-    thread.RunInMachine(
-        [&](JNIEnv* env)
-        {
-            auto text = static_cast<jstring>(calls.object.Get());
-            if (text == nullptr)
-                return;
-            const char* psz = env->GetStringUTFChars(text, nullptr);
-            strCalls = psz != nullptr ? psz : "";
-            env->ReleaseStringUTFChars(text, psz);
-        });
-    return strCalls;
+    return CallForText(script, "calls", "()Ljava/lang/String;", {});
 }
 
 } // namespace Quillomere::Test

@@ -22,18 +22,8 @@ namespace
 class CvxJavaEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        JavaLoader();
-        // The first browser makes objects that live as long as the program: not the first test's.
-        {
-            CvxVRMLBrowser browser(nullptr);
-        }
-        // The names of the Script node's own fields, which the fixture's table holds; made once, as their
-        // registry entries outlive a test.
-        for (const char16_t* pszName : {u"url", u"directOutput", u"mustEvaluate"})
-            CvxRegistrySymbol::Create(CvxString(pszName), CvxString(u"(f)v"));
-    }
+    // The names of the Script node's own fields, which the fixture's table holds.
+    void SetUp() override { StartJavaTests({u"url", u"directOutput", u"mustEvaluate"}, u"(f)v"); }
 };
 ::testing::Environment* const g_pJavaEnvironment =
     ::testing::AddGlobalTestEnvironment(new CvxJavaEnvironment);

@@ -2,6 +2,7 @@
 // owns, the script interface description it registers and removes, and its exports.
 #include "Core/io/fetch.h"
 #include "Core/model/core.h"
+#include "Core/model/description.h"
 #include "Core/model/module.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
@@ -98,11 +99,19 @@ TEST(JavaModule, TheLibraryOwnsOneJavaThreadAndRegistersTheBackEndUntilFreed)
         ASSERT_NE(pBackEnd, nullptr);
         EXPECT_EQ(pBackEnd->Initialise(), 0);
         delete pBackEnd;
+        // The JavaVRML attribute and its executable entry are the module's too.
+        const auto* pJavaVRML = dynamic_cast<const CvxAttributeDescription*>(
+            CvxCore::Registry().Find(CvxString(u"Attributes/Executable/Java/VRML")));
+        ASSERT_NE(pJavaVRML, nullptr);
+        EXPECT_EQ(pJavaVRML->pmodOwner(), leaf.pmodModule());
+        EXPECT_NE(CvxCore::Registry().Find(CvxString(u"AttrInterfaces/Executable/Java/VRML")), nullptr);
 
         leaf.AcquireResources();
         leaf.ReleaseResources();
         leaf.FreeResources();
-        EXPECT_EQ(CvxCore::Registry().Find(CvxString(kPath)), nullptr);
+        for (const char16_t* pszPath :
+             {kPath, u"Attributes/Executable/Java/VRML", u"AttrInterfaces/Executable/Java/VRML"})
+            EXPECT_EQ(CvxCore::Registry().Find(CvxString(pszPath)), nullptr) << CvxString(pszPath).Latin1();
     }
     // The world unloaded the library, whose module object stopped its thread.
     EXPECT_EQ(JavaThreads(), 0);

@@ -40,6 +40,8 @@ public class MFNode extends vrml.MField {
     public void set1Value(int index, BaseNode value) {
         if (node != null) Browser.getFieldValueMFNode(this);
         if (values == null || index < 0 || index >= values.length) throw new ArrayIndexOutOfBoundsException(index);
+        // The browser's arrays hold vrml.node.Node: a copy of our own takes any node, the script's own too.
+        values = java.util.Arrays.copyOf(values, values.length, BaseNode[].class);
         values[index] = value;
         if (node != null) Browser.setFieldValueMFNode(this);
     }
@@ -47,7 +49,7 @@ public class MFNode extends vrml.MField {
     public void addValue(BaseNode value) {
         if (node != null) Browser.getFieldValueMFNode(this);
         int n = values == null ? 0 : values.length;
-        values = values == null ? new BaseNode[1] : java.util.Arrays.copyOf(values, n + 1);
+        values = values == null ? new BaseNode[1] : java.util.Arrays.copyOf(values, n + 1, BaseNode[].class);
         values[n] = value;
         if (node != null) Browser.setFieldValueMFNode(this);
     }
