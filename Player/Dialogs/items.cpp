@@ -2,8 +2,10 @@
 #include "Dialogs/drawing.h"
 #include "Dialogs/editfields.h"
 #include "Dialogs/listitems.h"
+#include "Dialogs/menuitems.h"
 #include "Dialogs/objectview.h"
 #include "Dialogs/textarea.h"
+#include "Dialogs/valueitems.h"
 
 #include <algorithm>
 #include <cstring>
@@ -540,6 +542,8 @@ void InstallBasicItemHandlers(DialogSystem& s)
     s.handlers[27] = PageTabItem;
     InstallEditFieldHandlers(s);
     InstallListItemHandlers(s);
+    InstallValueItemHandlers(s);
+    InstallMenuItemHandlers(s);
     InstallTextAreaHandler(s);
     InstallObjectViewHandler(s);
 }
