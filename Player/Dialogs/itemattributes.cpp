@@ -162,7 +162,8 @@ int32_t GetItemAttribute(DialogSystem& s, int32_t iItem, int32_t iCode)
         return 0;
     if (iField < 0)
     {
-        int16_t iLink = iField == kFirstChildLink ? dialog.pBlock->FirstChild(item) : dialog.pBlock->NextSibling(item);
+        int16_t iLink =
+            iField == kFirstChildLink ? dialog.pBlock->FirstChild(item) : dialog.pBlock->NextSibling(item);
         return iLink == -1 ? kNoLink : iLink;
     }
     return s.GetItemField(*dialog.pBlock, item, iField);
@@ -199,7 +200,8 @@ int32_t GetItemAttributeOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem
     return OnDialog(s, dialog, [&] { return GetItemAttribute(s, iItem, iCode); });
 }
 
-int32_t SetItemAttributeOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem, int32_t iCode, int32_t iValue)
+int32_t SetItemAttributeOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem, int32_t iCode,
+                           int32_t iValue)
 {
     return OnDialog(s, dialog, [&] { return SetItemAttribute(s, iItem, iCode, iValue); });
 }

@@ -462,7 +462,8 @@ ItemBox ListOutlineBox(DialogSystem& s, const ItemMessage& m)
     if (InsetItemBox(inner))
     {
         inner.left = static_cast<int16_t>(inner.left - 1), inner.top = static_cast<int16_t>(inner.top - 1);
-        inner.right = static_cast<int16_t>(inner.right + 1), inner.bottom = static_cast<int16_t>(inner.bottom + 1);
+        inner.right = static_cast<int16_t>(inner.right + 1),
+        inner.bottom = static_cast<int16_t>(inner.bottom + 1);
     }
     return inner;
 }
@@ -501,8 +502,8 @@ int32_t ListBoxInitialise(DialogSystem& s, const ItemMessage& m)
         GetSpriteSize(s, -50, aw, ah);
         int16_t x0 = static_cast<int16_t>(box.right - aw + 1);
         s.AddItemRegion({x0, static_cast<int16_t>(box.bottom - ah + 1), box.right, box.bottom, 3, -1, 60});
-        s.AddItemRegion(
-            {x0, static_cast<int16_t>(box.top + ah), box.right, static_cast<int16_t>(box.bottom - ah), 1, -1, 312});
+        s.AddItemRegion({x0, static_cast<int16_t>(box.top + ah), box.right,
+                         static_cast<int16_t>(box.bottom - ah), 1, -1, 312});
         s.AddItemRegion({x0, box.top, box.right, static_cast<int16_t>(box.top + ah - 1), 2, -1, 60});
         s.AddItemRegion({box.left, box.top, static_cast<int16_t>(x0 - 1), box.bottom, 0, -1, 284});
         st.bScrollBar = 1;

@@ -58,10 +58,33 @@ TEST(ItemAttributes, CodesReadTheirFields)
         int32_t iCode;
         int32_t iValue;
     } const cases[] = {
-        {1, 11}, {2, 12}, {3, 13}, {4, 14}, {5, 0x8000}, {6, 3}, {7, 4}, {8, 2}, {9, 5}, {11, 5},
-        {12, 77}, {36, 8}, {48, 6}, {49, 6}, {59, 6}, {50, 7}, {56, 7}, {57, 7}, {58, 7},
+        {1, 11},
+        {2, 12},
+        {3, 13},
+        {4, 14},
+        {5, 0x8000},
+        {6, 3},
+        {7, 4},
+        {8, 2},
+        {9, 5},
+        {11, 5},
+        {12, 77},
+        {36, 8},
+        {48, 6},
+        {49, 6},
+        {59, 6},
+        {50, 7},
+        {56, 7},
+        {57, 7},
+        {58, 7},
         // Codes that stand for nothing.
-        {0, 0}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {19, 0}, {100, 0},
+        {0, 0},
+        {13, 0},
+        {14, 0},
+        {15, 0},
+        {16, 0},
+        {19, 0},
+        {100, 0},
     };
     AttributeBench bench;
     DialogSystem& s = bench.system;
@@ -169,7 +192,10 @@ struct KeyBench : DialogBench
         system.keyCharacters = chars;
     }
     void Bind(int32_t i, uint32_t uCommand) { arena.Write32(map + 4 * static_cast<uint32_t>(i), uCommand); }
-    void Character(int32_t iKey, char c) { arena.Write8(chars + static_cast<uint32_t>(iKey), static_cast<uint8_t>(c)); }
+    void Character(int32_t iKey, char c)
+    {
+        arena.Write8(chars + static_cast<uint32_t>(iKey), static_cast<uint8_t>(c));
+    }
     std::string Text(uint32_t uCommand) { return KeyCodeText(system, static_cast<int32_t>(uCommand)); }
 };
 
@@ -189,13 +215,15 @@ TEST(KeyCodeText, NamesTheKeysWithoutACharacterFromTheSystemMessages)
         int32_t iKey;
         int32_t iMessage;
     } const cases[] = {
-        {KEY_F1, 410},        {KEY_F2, 411},        {KEY_F3, 412},        {KEY_F4, 413},        {KEY_F5, 414},
-        {KEY_F6, 415},        {KEY_F7, 416},        {KEY_F8, 417},        {KEY_F9, 418},        {KEY_F10, 419},
-        {KEY_F11, 420},       {KEY_F12, 421},       {KEY_KP7, 399},       {KEY_KP9, 400},       {KEY_KP5, 401},
-        {KEY_KP1, 402},       {KEY_KP3, 403},       {KEY_KP0, 404},       {KEY_KPDOT, 405},     {KEY_KP8, 406},
-        {KEY_KP2, 407},       {KEY_KP4, 408},       {KEY_KP6, 409},       {KEY_KP7 + 32, 399},  {KEY_KP9 + 32, 400},
-        {KEY_KP5 + 32, 401},  {KEY_KP1 + 32, 402},  {KEY_KP3 + 32, 403},  {KEY_KP0 + 32, 404},  {KEY_KPDOT + 32, 405},
-        {KEY_KP8 + 32, 406},  {KEY_KP2 + 32, 407},  {KEY_KP4 + 32, 408},  {KEY_KP6 + 32, 409},  {KEY_F1 + 128, 410},
+        {KEY_F1, 410},       {KEY_F2, 411},         {KEY_F3, 412},       {KEY_F4, 413},
+        {KEY_F5, 414},       {KEY_F6, 415},         {KEY_F7, 416},       {KEY_F8, 417},
+        {KEY_F9, 418},       {KEY_F10, 419},        {KEY_F11, 420},      {KEY_F12, 421},
+        {KEY_KP7, 399},      {KEY_KP9, 400},        {KEY_KP5, 401},      {KEY_KP1, 402},
+        {KEY_KP3, 403},      {KEY_KP0, 404},        {KEY_KPDOT, 405},    {KEY_KP8, 406},
+        {KEY_KP2, 407},      {KEY_KP4, 408},        {KEY_KP6, 409},      {KEY_KP7 + 32, 399},
+        {KEY_KP9 + 32, 400}, {KEY_KP5 + 32, 401},   {KEY_KP1 + 32, 402}, {KEY_KP3 + 32, 403},
+        {KEY_KP0 + 32, 404}, {KEY_KPDOT + 32, 405}, {KEY_KP8 + 32, 406}, {KEY_KP2 + 32, 407},
+        {KEY_KP4 + 32, 408}, {KEY_KP6 + 32, 409},   {KEY_F1 + 128, 410},
     };
     for (const Case& c : cases)
     {

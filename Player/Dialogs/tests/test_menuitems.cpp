@@ -33,7 +33,7 @@ TEST(MenuEntries, AMenuOpenedByAClickRunsTheCommandClickedAndCloses)
     UserBench bench(kMenus);
     DialogSystem& s = bench.system;
     // The File title lies at (10, 1)-(49, 12); its drop-down opens at (6, 13), its first entry at (8, 15).
-    bench.steps = {{100, 20, 5, 0, 0}, {200, 20, 5, 1, 0}, {300, 20, 5, 0, 0},
+    bench.steps = {{100, 20, 5, 0, 0},  {200, 20, 5, 1, 0},  {300, 20, 5, 0, 0},
                    {400, 30, 20, 0, 0}, {500, 30, 20, 1, 0}, {550, 30, 20, 0, 0}};
     EXPECT_EQ(s.OpenDialogue("MENUBAR"), 0x46000010);
     EXPECT_NE(s.strTrace.find("Opening dialogue FILE\n"), std::string::npos);
@@ -59,7 +59,10 @@ TEST(MenuEntries, CursorKeysWalkTheBarAndItsDropDowns)
         {"Down opens the drop-down too and moves along it", {kD, kD, kEnter}, 0x46000011, {"FILE"}},
         {"Up wraps round to the last entry", {kEnter, kU, kEnter}, 0x46000011, {"FILE"}},
         {"Right in a drop-down opens the next title's", {kEnter, kR, kEnter}, 0x46000020, {"FILE", "EDIT"}},
-        {"Left in a drop-down opens the previous title's", {kEnter, kL, kEnter}, 0x46000030, {"FILE", "VIEW"}},
+        {"Left in a drop-down opens the previous title's",
+         {kEnter, kL, kEnter},
+         0x46000030,
+         {"FILE", "VIEW"}},
         {"without a drop-down Right moves on as TAB does", {kR, kEnter, kEnter}, 0x46000020, {"EDIT"}},
         {"and Left goes back", {kL, kEnter, kEnter}, 0x46000030, {"VIEW"}},
     };
@@ -106,7 +109,10 @@ struct EntryBench : DialogBench
         EXPECT_GT(d, 0);
         system.bKeyTaken = true;
     }
-    int32_t Value(int32_t i) { return system.GetItemField(block, system.Entry(d)->states[static_cast<size_t>(i)].item, 11); }
+    int32_t Value(int32_t i)
+    {
+        return system.GetItemField(block, system.Entry(d)->states[static_cast<size_t>(i)].item, 11);
+    }
     bool Activate(int32_t i, uint16_t uKind = 512)
     {
         DialogEvent e;
@@ -138,7 +144,8 @@ TEST(MenuEntries, ToggleAndOptionEntriesChooseAndEndTheirMenuEachTime)
     key.iCharacter = 'x';
     bench.system.SendInput(bench.d, 5, key);
     bench.system.SendInput(bench.d, 3, key);
-    EXPECT_EQ(bench.system.returnedKeys, (std::vector<int16_t>{'x', 'x'})) << "other keys go to the key routing";
+    EXPECT_EQ(bench.system.returnedKeys, (std::vector<int16_t>{'x', 'x'}))
+        << "other keys go to the key routing";
 }
 
 TEST(MenuEntries, CommandEntriesShowTheKeyOfTheirCommandUnlessTheyOpenADialog)

@@ -30,7 +30,8 @@ struct ValueBench : DialogBench
     uint32_t Item(int32_t i) { return system.Entry(d)->states[static_cast<size_t>(i)].item; }
     int32_t Get(int32_t i, int32_t n) { return system.GetItemField(block, Item(i), n); }
     void Set(int32_t i, int32_t n, int32_t v) { system.SetItemField(block, Item(i), n, v); }
-    int32_t Pointer(int32_t i, uint16_t uKind, int16_t x, int16_t y, int16_t iButtons = 1, int16_t iRegion = 1)
+    int32_t Pointer(int32_t i, uint16_t uKind, int16_t x, int16_t y, int16_t iButtons = 1,
+                    int16_t iRegion = 1)
     {
         DialogEvent e;
         e.uKind = uKind;
@@ -59,14 +60,16 @@ struct ValueBench : DialogBench
     bool Ended() { return system.Entry(d)->uFlags & DialogFlag::kEndedByItem; }
 };
 
-// Palette grid -----------------------------------------------------------------------------------------------
+// Palette grid
+// -----------------------------------------------------------------------------------------------
 
 // 16 x 4 cells of 10 x 10 pixels from (10, 10); ink 200, paper 201.
 std::string GridDialog(int32_t iFirst, int32_t iLast, uint32_t uFlags = 0x8000)
 {
-    return "dialog GRID type=1 x=0 y=0 w=200 h=100\n  item 1 type=11 x=10 y=10 w=160 h=40 ink=200 paper=201 flags=" +
-           std::to_string(uFlags) + " value=" + std::to_string(iFirst) + " on=16 off=4 f14=" + std::to_string(iLast) +
-           "\nend\n";
+    return "dialog GRID type=1 x=0 y=0 w=200 h=100\n  item 1 type=11 x=10 y=10 w=160 h=40 ink=200 paper=201 "
+           "flags=" +
+           std::to_string(uFlags) + " value=" + std::to_string(iFirst) +
+           " on=16 off=4 f14=" + std::to_string(iLast) + "\nend\n";
 }
 
 // The middle of a cell of the grid's input rectangle.
@@ -93,10 +96,7 @@ TEST(PaletteGrid, PressesAndDragsPickASingleColourOrARange)
         int32_t iFirst, iLast;
         std::vector<Step> steps;
     } const cases[] = {
-        {"a press in the third row, second column picks colour 33",
-         0,
-         -1,
-         {{8, 1, 2, 5, 33, -1}}},
+        {"a press in the third row, second column picks colour 33", 0, -1, {{8, 1, 2, 5, 33, -1}}},
         {"a single colour follows a drag",
          0,
          -1,
@@ -160,7 +160,8 @@ TEST(PaletteGrid, DrawsEachCellInItsColourCellZeroCrossedAndTheRangeOutlined)
     EXPECT_EQ(bench.Pointer(1, 8, CellX(1), CellY(1)), 1);
 }
 
-// Sliders ----------------------------------------------------------------------------------------------------
+// Sliders
+// ----------------------------------------------------------------------------------------------------
 
 TEST(Sliders, PressesBesideTheKnobPageAndAnEmptyRangeOrStepTakesNoInput)
 {
@@ -176,10 +177,11 @@ TEST(Sliders, PressesBesideTheKnobPageAndAnEmptyRangeOrStepTakesNoInput)
     };
     for (const Case& c : cases)
     {
-        std::string str = "dialog S type=1 x=0 y=0 w=200 h=100\n  item 1 type=12 x=10 y=10 w=160 h=12 flags=0x8000 "
-                          "value=50 on=" +
-                          std::to_string(c.iLow) + " off=" + std::to_string(c.iHigh) + " f14=" + std::to_string(c.iStep) +
-                          " f15=10 f16=6 f17=10\nend\n";
+        std::string str =
+            "dialog S type=1 x=0 y=0 w=200 h=100\n  item 1 type=12 x=10 y=10 w=160 h=12 flags=0x8000 "
+            "value=50 on=" +
+            std::to_string(c.iLow) + " off=" + std::to_string(c.iHigh) + " f14=" + std::to_string(c.iStep) +
+            " f15=10 f16=6 f17=10\nend\n";
         ValueBench bench(str, "S");
         EXPECT_EQ(bench.Pointer(1, 8, 165, 15), c.iResult) << c.pszWhat;
         EXPECT_EQ(bench.system.GetItemFieldFloat(bench.block, bench.Item(1), 11), c.iValue) << c.pszWhat;
@@ -188,11 +190,12 @@ TEST(Sliders, PressesBesideTheKnobPageAndAnEmptyRangeOrStepTakesNoInput)
 
 TEST(Sliders, LosingTheFocusInADragEndsTheDrag)
 {
-    ValueBench bench("dialog S type=1 x=0 y=0 w=200 h=100\n"
-                     "  item 1 type=13 x=10 y=10 w=12 h=80 flags=0x8000 value=0 on=0 off=100 f14=1 f15=100 f16=6 f17=10\n"
-                     "  item 2 type=6 x=40 y=10 w=40 h=12 flags=0x8000 text=\"B\"\n"
-                     "end\n",
-                     "S");
+    ValueBench bench(
+        "dialog S type=1 x=0 y=0 w=200 h=100\n"
+        "  item 1 type=13 x=10 y=10 w=12 h=80 flags=0x8000 value=0 on=0 off=100 f14=1 f15=100 f16=6 f17=10\n"
+        "  item 2 type=6 x=40 y=10 w=40 h=12 flags=0x8000 text=\"B\"\n"
+        "end\n",
+        "S");
     ASSERT_EQ(bench.system.SetFocus(bench.d, 1), 1);
     // The knob fills the track: a press anywhere on it starts a drag.
     bench.Pointer(1, 8, 15, 50);
@@ -202,14 +205,16 @@ TEST(Sliders, LosingTheFocusInADragEndsTheDrag)
     EXPECT_EQ(bench.system.Entry(bench.d)->states[1].uFlags & 0x10000u, 0u);
 }
 
-// Cycle button -----------------------------------------------------------------------------------------------
+// Cycle button
+// -----------------------------------------------------------------------------------------------
 
 TEST(CycleButton, StepsThroughItsValuesWrappingAtBothEnds)
 {
-    ValueBench bench("dialog C type=1 x=0 y=0 w=200 h=100\n"
-                     "  item 1 type=14 x=10 y=10 w=60 h=12 flags=0x8000 text=\"one\\rtwo\\rthree\" value=1 on=1 "
-                     "off=3 f14=-1\nend\n",
-                     "C");
+    ValueBench bench(
+        "dialog C type=1 x=0 y=0 w=200 h=100\n"
+        "  item 1 type=14 x=10 y=10 w=60 h=12 flags=0x8000 text=\"one\\rtwo\\rthree\" value=1 on=1 "
+        "off=3 f14=-1\nend\n",
+        "C");
     for (int32_t iExpected : {3, 2, 1, 3})
     {
         EXPECT_EQ(bench.Pointer(1, 8, 20, 15), 5);
@@ -229,15 +234,18 @@ TEST(CycleButton, ShowsTheLineOfItsValueHeldInItsRange)
         const char* pszShown; // null: nothing drawn
         int32_t iResult;
     } const cases[] = {
-        {2, "one\\rtwo\\rthree", "two", 0},   {7, "one\\rtwo\\rthree", "three", 0},
-        {-4, "one\\rtwo\\rthree", "one", 0},  {3, "one\\rtwo", nullptr, 0},
+        {2, "one\\rtwo\\rthree", "two", 0},
+        {7, "one\\rtwo\\rthree", "three", 0},
+        {-4, "one\\rtwo\\rthree", "one", 0},
+        {3, "one\\rtwo", nullptr, 0},
         {1, "", nullptr, 1},
     };
     for (const Case& c : cases)
     {
         RecordingSurface rec;
         ValueBench bench("dialog C type=1 x=0 y=0 w=200 h=100\n  item 1 type=14 x=10 y=10 w=60 h=12 text=\"" +
-                             std::string(c.pszText) + "\" value=" + std::to_string(c.iValue) + " on=1 off=3 f14=1\nend\n",
+                             std::string(c.pszText) + "\" value=" + std::to_string(c.iValue) +
+                             " on=1 off=3 f14=1\nend\n",
                          "C", &rec);
         rec.texts.clear();
         EXPECT_EQ(bench.Draw(1), c.iResult) << c.iValue;
@@ -251,7 +259,8 @@ TEST(CycleButton, ShowsTheLineOfItsValueHeldInItsRange)
     }
 }
 
-// Number field -----------------------------------------------------------------------------------------------
+// Number field
+// -----------------------------------------------------------------------------------------------
 
 std::string NumberDialog(uint32_t uFormat, int32_t iValue, int32_t iMin, int32_t iMax)
 {
@@ -359,7 +368,8 @@ TEST(NumberField, EndNumberEditClampsWhenAsked)
     EXPECT_EQ(bench.Get(1, 11), 100);
 }
 
-// List box ---------------------------------------------------------------------------------------------------
+// List box
+// ---------------------------------------------------------------------------------------------------
 
 // Ten lines in a box of four rows, with a scroll bar.
 struct ListBoxBench : ValueBench
@@ -437,7 +447,8 @@ TEST(ListBox, ArrowsScrollALineAndTheTextRowsSelectTheirValues)
     int16_t w, h;
     GetFontMetrics(bench.system, 0, w, h);
     // The third row shows line 3 now.
-    EXPECT_EQ(bench.Pointer(1, 8, text.left + 4, static_cast<int16_t>(text.top + 1 + 2 * h + h / 2), 1, 0), 5);
+    EXPECT_EQ(bench.Pointer(1, 8, text.left + 4, static_cast<int16_t>(text.top + 1 + 2 * h + h / 2), 1, 0),
+              5);
     EXPECT_EQ(bench.Get(1, 11), 3);
     // Below the last row the pointer counts as on it.
     EXPECT_EQ(bench.Pointer(1, 256, text.left + 4, static_cast<int16_t>(text.bottom + 30), 1, 0), 5);
