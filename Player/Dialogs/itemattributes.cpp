@@ -52,54 +52,28 @@ int32_t OnDialog(DialogSystem& s, const ItemRef& dialog, F f)
     return iResult;
 }
 
-// The names of the keys without a character, by key code with the cursor block's 32 taken off.
+// The names of the keys without a character: the system message of each key code, the cursor block's codes
+// being the keypad's with 32 added.
+struct KeyName
+{
+    int32_t iKey, iMessage;
+};
+constexpr KeyName kKeyNames[] = {
+    {87, 420}, {88, 421},                                    // F11, F12
+    {71, 399}, {73, 400}, {76, 401}, {79, 402}, {81, 403},   // Home, Page Up, keypad centre, End, Page Down
+    {82, 404}, {83, 405},                                    // Insert, Delete
+    {72, 406}, {80, 407}, {75, 408}, {77, 409},              // Up, Down, Left, Right
+};
+
 int32_t KeyNameMessage(int32_t iKey)
 {
     iKey &= 0x7F;
     if (iKey >= 59 && iKey <= 68)
         return 410 + iKey - 59; // F1 to F10
-    switch (iKey)
-    {
-    case 87:
-        return 420; // F11
-    case 88:
-        return 421; // F12
-    case 71:
-    case 103:
-        return 399; // Home
-    case 73:
-    case 105:
-        return 400; // Page Up
-    case 76:
-    case 108:
-        return 401; // keypad centre
-    case 79:
-    case 111:
-        return 402; // End
-    case 81:
-    case 113:
-        return 403; // Page Down
-    case 82:
-    case 114:
-        return 404; // Insert
-    case 83:
-    case 115:
-        return 405; // Delete
-    case 72:
-    case 104:
-        return 406; // Up
-    case 80:
-    case 112:
-        return 407; // Down
-    case 75:
-    case 107:
-        return 408; // Left
-    case 77:
-    case 109:
-        return 409; // Right
-    default:
-        return 0;
-    }
+    for (const KeyName& name : kKeyNames)
+        if (iKey == name.iKey || (name.iMessage < 420 && iKey == name.iKey + 32))
+            return name.iMessage;
+    return 0;
 }
 constexpr int32_t kEnterKeyMessage = 425;
 } // namespace

@@ -22,16 +22,6 @@ constexpr uint16_t kEventRelease = 16;
 constexpr uint16_t kEventRepeat = 32;
 constexpr uint16_t kEventKey = 512;
 
-uint32_t FlagsOf(DialogSystem& s, const ItemMessage& m)
-{
-    return static_cast<uint32_t>(s.GetItemField(*m.pBlock, m.item, 5));
-}
-
-ResourceBlock& BlockOf(const ItemMessage& m)
-{
-    return *const_cast<ResourceBlock*>(m.pBlock);
-}
-
 void SwapColours(ItemBox& box)
 {
     std::swap(box.ink, box.paper);

@@ -29,21 +29,6 @@ enum MenuType
     kToggle = 25
 };
 
-uint32_t FlagsOf(DialogSystem& s, const ItemMessage& m)
-{
-    return static_cast<uint32_t>(s.GetItemField(*m.pBlock, m.item, 5));
-}
-
-ResourceBlock& BlockOf(const ItemMessage& m)
-{
-    return *const_cast<ResourceBlock*>(m.pBlock);
-}
-
-int32_t Field(DialogSystem& s, const ItemMessage& m, int32_t n)
-{
-    return s.GetItemField(*m.pBlock, m.item, n);
-}
-
 bool IsLeft(int16_t k)
 {
     return k == kLeft || k == kLeftFromChild;

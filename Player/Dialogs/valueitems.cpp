@@ -19,21 +19,6 @@ constexpr uint16_t kLeft = 4, kPress = 8, kRelease = 16, kRepeat = 32, kMove = 2
 constexpr uint32_t kDragging = 0x10000u, kUpPressed = 0x20000u, kDownPressed = 0x40000u;
 constexpr uint32_t kUntouched = 0x20000u, kCaretHeld = 0x2000000u;
 
-uint32_t FlagsOf(DialogSystem& s, const ItemMessage& m)
-{
-    return static_cast<uint32_t>(s.GetItemField(*m.pBlock, m.item, 5));
-}
-
-ResourceBlock& BlockOf(const ItemMessage& m)
-{
-    return *const_cast<ResourceBlock*>(m.pBlock);
-}
-
-int32_t Field(DialogSystem& s, const ItemMessage& m, int32_t n)
-{
-    return s.GetItemField(*m.pBlock, m.item, n);
-}
-
 void EndOnChange(DialogSystem& s, uint32_t uFlags)
 {
     if ((uFlags & 0x440) == 0x40)
@@ -420,22 +405,6 @@ int32_t NumberFieldInput(DialogSystem& s, const ItemMessage& m)
 
 // List box -------------------------------------------------------------------------------------------------
 
-bool LoadListBox(DialogSystem& s, ListBoxState& st)
-{
-    const uint8_t* pb = s.GetItemPrivate();
-    ItemState* pItem = s.CurrentState();
-    if (!pb || !pItem || pItem->priv.size() < sizeof st)
-        return false;
-    std::memcpy(&st, pb, sizeof st);
-    return true;
-}
-
-void StoreListBox(DialogSystem& s, const ListBoxState& st)
-{
-    if (uint8_t* pb = s.GetItemPrivate(); pb && s.CurrentState()->priv.size() >= sizeof st)
-        std::memcpy(pb, &st, sizeof st);
-}
-
 // The lines of a list box: those of its text, no more than the values from its first to its last value
 // hold; line k stands for the lower of the two plus k.
 struct ListLines
@@ -510,7 +479,7 @@ int32_t ListBoxInitialise(DialogSystem& s, const ItemMessage& m)
     }
     else
         s.AddItemRegion({box.left, box.top, box.right, box.bottom, 0, -1, 284});
-    StoreListBox(s, st);
+    StoreItemPrivate(s, st);
     return 0;
 }
 
@@ -543,7 +512,7 @@ int32_t ListBoxDraw(DialogSystem& s, const ItemMessage& m)
     FillRectCode(s, box.right, box.top, box.right, box.bottom, SystemColour(7));
     const char* psz = s.GetItemString(*m.pBlock, m.item, 9);
     ListBoxState st;
-    bool bState = LoadListBox(s, st);
+    bool bState = LoadItemPrivate(s, st);
     if (!psz || !bState)
         return 1;
     ListLines lines = LinesOf(s, m, psz);
@@ -571,7 +540,7 @@ int32_t ListBoxDraw(DialogSystem& s, const ItemMessage& m)
         PlaceThumb(st, lines.cLines, pTrack->bottom - pTrack->top + 1);
         DrawVerticalTrack(s, track, st.iThumbTop, st.iThumbBottom);
     }
-    StoreListBox(s, st);
+    StoreItemPrivate(s, st);
     int32_t cCols = std::max((box.right - box.left - 3 - cxBar) / w, 0);
     int32_t iSelected = Field(s, m, 11);
     const char* p = psz;
@@ -601,7 +570,7 @@ int32_t ListBoxInput(DialogSystem& s, const ItemMessage& m)
         return 0;
     const char* psz = s.GetItemString(*m.pBlock, m.item, 9);
     ListBoxState st;
-    if (!psz || !LoadListBox(s, st))
+    if (!psz || !LoadItemPrivate(s, st))
         return 1;
     const DialogEvent& e = *m.pEvent;
     ListLines lines = LinesOf(s, m, psz);
@@ -691,12 +660,12 @@ int32_t ListBoxInput(DialogSystem& s, const ItemMessage& m)
     bool bMoved = st.iFirst != old.iFirst, bChosen = iNewSelected != iSelected;
     if (!bMoved && !bChosen && !bArrowReleased)
     {
-        StoreListBox(s, st);
+        StoreItemPrivate(s, st);
         return 0;
     }
     if (bChosen)
         s.SetItemField(BlockOf(m), m.item, 11, iNewSelected);
-    StoreListBox(s, st);
+    StoreItemPrivate(s, st);
     s.RedrawCurrentItem();
     return bMoved || bChosen ? 5 : 0;
 }
