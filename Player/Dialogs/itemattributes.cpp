@@ -59,10 +59,10 @@ struct KeyName
     int32_t iKey, iMessage;
 };
 constexpr KeyName kKeyNames[] = {
-    {87, 420}, {88, 421},                                    // F11, F12
-    {71, 399}, {73, 400}, {76, 401}, {79, 402}, {81, 403},   // Home, Page Up, keypad centre, End, Page Down
-    {82, 404}, {83, 405},                                    // Insert, Delete
-    {72, 406}, {80, 407}, {75, 408}, {77, 409},              // Up, Down, Left, Right
+    {87, 420}, {88, 421},                                  // F11, F12
+    {71, 399}, {73, 400}, {76, 401}, {79, 402}, {81, 403}, // Home, Page Up, keypad centre, End, Page Down
+    {82, 404}, {83, 405},                                  // Insert, Delete
+    {72, 406}, {80, 407}, {75, 408}, {77, 409},            // Up, Down, Left, Right
 };
 
 int32_t KeyNameMessage(int32_t iKey)
@@ -127,13 +127,31 @@ int16_t ItemFieldOfAttribute(int32_t iCode)
     }
 }
 
-int32_t GetItemAttribute(DialogSystem& s, int32_t iItem, int32_t iCode)
+namespace
+{
+// The item and field an attribute of an item of the current dialog stands for.
+struct AttributeTarget
+{
+    const ItemRef* pDialog;
+    uint32_t item;
+    int16_t iField;
+};
+
+AttributeTarget TargetOf(DialogSystem& s, int32_t iItem, int32_t iCode)
 {
     const ItemRef& dialog = CurrentDialog(s);
-    uint32_t item = ItemOf(s, dialog, iItem);
-    int16_t iField = ItemFieldOfAttribute(iCode);
-    if (item == kNoRecord || iField == 0)
+    return {&dialog, ItemOf(s, dialog, iItem), ItemFieldOfAttribute(iCode)};
+}
+} // namespace
+
+int32_t GetItemAttribute(DialogSystem& s, int32_t iItem, int32_t iCode)
+{
+    AttributeTarget t = TargetOf(s, iItem, iCode);
+    if (t.item == kNoRecord || t.iField == 0)
         return 0;
+    const ItemRef& dialog = *t.pDialog;
+    uint32_t item = t.item;
+    int16_t iField = t.iField;
     if (iField < 0)
     {
         int16_t iLink =
@@ -145,11 +163,12 @@ int32_t GetItemAttribute(DialogSystem& s, int32_t iItem, int32_t iCode)
 
 int32_t SetItemAttribute(DialogSystem& s, int32_t iItem, int32_t iCode, int32_t iValue)
 {
-    const ItemRef& dialog = CurrentDialog(s);
-    uint32_t item = ItemOf(s, dialog, iItem);
-    int16_t iField = ItemFieldOfAttribute(iCode);
-    if (item == kNoRecord || iField == 0)
+    AttributeTarget t = TargetOf(s, iItem, iCode);
+    if (t.item == kNoRecord || t.iField == 0)
         return 0;
+    const ItemRef& dialog = *t.pDialog;
+    uint32_t item = t.item;
+    int16_t iField = t.iField;
     if (iField < 0)
     {
         // A link names an item number or none; anything beyond a 16-bit item number is refused.

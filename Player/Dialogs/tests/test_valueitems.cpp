@@ -469,6 +469,23 @@ TEST(ListBox, ThumbDragMovesTheFirstLineWithinTheText)
     EXPECT_FALSE(bench.system.bPointerCapture);
 }
 
+TEST(ListBox, ItsValuesBoundTheLinesItHolds)
+{
+    // Ten lines of text, but the values run from 5 to 5: one line, no scroll bar, and every row picks it.
+    std::string str = ListBoxBench::Sized(0x8000);
+    str.replace(str.find("on=0 off=9"), 10, "on=5 off=5");
+    ValueBench bench(str, "L", nullptr, true);
+    ListBoxState st;
+    std::memcpy(&st, bench.system.Entry(bench.d)->states[1].priv.data(), sizeof st);
+    EXPECT_EQ(st.bScrollBar, 0);
+    int16_t w, h;
+    GetFontMetrics(bench.system, 0, w, h);
+    EXPECT_EQ(bench.Pointer(1, 8, 20, static_cast<int16_t>(12 + h / 2), 1, 0), 5);
+    EXPECT_EQ(bench.Get(1, 11), 5);
+    EXPECT_EQ(bench.Pointer(1, 8, 20, static_cast<int16_t>(12 + 2 * h + h / 2), 1, 0), 0);
+    EXPECT_EQ(bench.Get(1, 11), 5);
+}
+
 TEST(ListBox, WithoutTheFocusFlagItHasNoStateAndTakesNoInput)
 {
     ListBoxBench bench(0);
