@@ -258,8 +258,8 @@ int32_t TitleInput(DialogSystem& s, const ItemMessage& m, DialogEvent& e)
         return 0;
     }
     if ((e.uKind == kPress || (e.uKind == kEntered && (e.iButtons & 1))) &&
-        !s.TestItemStateFlags(kOpenRequested) && !ChildOf(s, m))
-        RequestOpen(s, std::max(m.rect[0] - 4, 0), m.rect[3] + 1);
+        !s.TestItemStateFlags(kOpenRequested))
+        open();
     else if (e.uKind == kRelease)
         s.FocusChildDialog();
     return 0;

@@ -168,7 +168,7 @@ int32_t PaletteGridInput(DialogSystem& s, const ItemMessage& m)
         iNewFirst = u;
         iNewLast = bSingle ? -1 : u;
     }
-    else if (e.uKind == kMove && (e.iButtons & 1))
+    else if (e.uKind == kMove && e.iButtons)
     {
         if (bSingle)
             iNewFirst = u;
