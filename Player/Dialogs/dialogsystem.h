@@ -6,6 +6,7 @@
 #include "Dialogs/dialoginput.h"
 #include "Dialogs/resource.h"
 #include "Dialogs/textcaret.h"
+#include "Engine/arena.h"
 
 #include <array>
 #include <functional>
@@ -209,6 +210,20 @@ public:
     // Sprite blocks: system images are -n, user images n.
     std::vector<SpriteImage> systemSprites;
     std::vector<SpriteImage> userSprites;
+    // The engine's palette-ramp marking switch, which add-ins set, and its ramp table (a signed byte per
+    // colour): palette grids mark the runs of colours with a positive entry.
+    bool bMarkPaletteRamps = false;
+    std::array<int8_t, 256> aiPaletteRamp{};
+    // The engine's key map (1024 u32 command words, modifier x 256 + key code) and the keyboard's 256-byte
+    // table of the character each key types, in the engine heap: menu entries show the key bound to their
+    // command from them. Null addresses: no key is bound.
+    const EngineArena* pArena = nullptr;
+    EAddr keyMap = kNullAddr;
+    EAddr keyCharacters = kNullAddr;
+    // The dialog the item-attribute interface works on (none until one is selected by name), and the text
+    // of the last key name asked for.
+    ItemRef attributeDialog;
+    std::string strKeyCodeText;
     // The key-state array that input polling reads (4: released).
     std::array<uint8_t, 256> abKeyState{};
     // Bit 0: the frame-time dialog is open.
@@ -216,6 +231,9 @@ public:
     uint32_t uNow = 0; // milliseconds, for the double-press filter
     uint32_t uDoubleClickMs = 400;
     int32_t xNextDialog = -1, yNextDialog = -1;
+    // Where the next dialog opened by an item goes (a menu's drop-down below its title, a submenu beside its
+    // entry).
+    void SetNextDialogPosition(int32_t x, int32_t y) { xNextDialog = x, yNextDialog = y; }
     bool bDialogChanged = false;
     bool bPointerCapture = false;
     // Keys items hand back to the system, for the key routing of the dialog chain.

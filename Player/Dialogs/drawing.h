@@ -4,6 +4,8 @@
 
 #include "Dialogs/dialogsystem.h"
 
+#include <cstring>
+
 namespace Quillomere
 {
 
@@ -29,6 +31,40 @@ inline constexpr uint32_t kVertical = 0xC00000u;
 constexpr int32_t SystemColour(int32_t n)
 {
     return 256 + n;
+}
+
+// The message's item: its flags (field 5), a field, and its block to write to (handlers may change their
+// own item's fields).
+inline uint32_t FlagsOf(DialogSystem& system, const ItemMessage& msg)
+{
+    return static_cast<uint32_t>(system.GetItemField(*msg.pBlock, msg.item, 5));
+}
+inline int32_t Field(DialogSystem& system, const ItemMessage& msg, int32_t n)
+{
+    return system.GetItemField(*msg.pBlock, msg.item, n);
+}
+inline ResourceBlock& BlockOf(const ItemMessage& msg)
+{
+    return *const_cast<ResourceBlock*>(msg.pBlock);
+}
+
+// The current item's private state read and written as a record of plain fields; false when it has none of
+// that size.
+template <typename T>
+bool LoadItemPrivate(DialogSystem& system, T& t)
+{
+    const uint8_t* pb = system.GetItemPrivate();
+    ItemState* pItem = system.CurrentState();
+    if (!pb || !pItem || pItem->priv.size() < sizeof t)
+        return false;
+    std::memcpy(&t, pb, sizeof t);
+    return true;
+}
+template <typename T>
+void StoreItemPrivate(DialogSystem& system, const T& t)
+{
+    if (uint8_t* pb = system.GetItemPrivate(); pb && system.CurrentState()->priv.size() >= sizeof t)
+        std::memcpy(pb, &t, sizeof t);
 }
 
 // A box from a message: its rectangle, ink and paper (fields 6 and 7 resolved) and flags (field 5).

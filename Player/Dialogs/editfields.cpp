@@ -41,7 +41,8 @@ void WordBounds(const char* psz, int32_t len, int32_t p, int32_t& iStart, int32_
         ++iEnd;
 }
 
-// Shows what an edit changed: the caret comes off while the item is drawn again.
+} // namespace
+
 void RedrawEdit(DialogSystem& s)
 {
     int16_t iShown = s.HideCaret();
@@ -50,6 +51,8 @@ void RedrawEdit(DialogSystem& s)
         s.ShowCaret();
 }
 
+namespace
+{
 // The edit buffer for a text: the maximum length and its NUL, with some room to spare.
 void StartEditing(LineEditState& st, const char* psz, int32_t cchMax)
 {
@@ -71,6 +74,7 @@ void StartEditing(LineEditState& st, const char* psz, int32_t cchMax)
         st.iCaret = static_cast<int16_t>(len);
     }
 }
+} // namespace
 
 void StopEditing(DialogSystem& s, LineEditState& st)
 {
@@ -87,7 +91,6 @@ void StopEditing(DialogSystem& s, LineEditState& st)
     }
 }
 
-// Draws the caption and the field: the edit buffer while this item owns the caret, else the shown text.
 int32_t DrawLineField(DialogSystem& s, const ItemMessage& m, const char* pszShown)
 {
     ItemBox box = BoxOfMessage(s, m);
@@ -106,7 +109,6 @@ int32_t DrawLineField(DialogSystem& s, const ItemMessage& m, const char* pszShow
         DrawTextLineInBox(s, box, pszShown, font);
     return 0;
 }
-} // namespace
 
 int32_t InitLineField(DialogSystem& s, const ItemMessage& m)
 {

@@ -2,8 +2,10 @@
 #include "Dialogs/drawing.h"
 #include "Dialogs/editfields.h"
 #include "Dialogs/listitems.h"
+#include "Dialogs/menuitems.h"
 #include "Dialogs/objectview.h"
 #include "Dialogs/textarea.h"
+#include "Dialogs/valueitems.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,16 +21,6 @@ constexpr uint16_t kEventPress = 8;
 constexpr uint16_t kEventRelease = 16;
 constexpr uint16_t kEventRepeat = 32;
 constexpr uint16_t kEventKey = 512;
-
-uint32_t FlagsOf(DialogSystem& s, const ItemMessage& m)
-{
-    return static_cast<uint32_t>(s.GetItemField(*m.pBlock, m.item, 5));
-}
-
-ResourceBlock& BlockOf(const ItemMessage& m)
-{
-    return *const_cast<ResourceBlock*>(m.pBlock);
-}
 
 void SwapColours(ItemBox& box)
 {
@@ -540,6 +532,8 @@ void InstallBasicItemHandlers(DialogSystem& s)
     s.handlers[27] = PageTabItem;
     InstallEditFieldHandlers(s);
     InstallListItemHandlers(s);
+    InstallValueItemHandlers(s);
+    InstallMenuItemHandlers(s);
     InstallTextAreaHandler(s);
     InstallObjectViewHandler(s);
 }

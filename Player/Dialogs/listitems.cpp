@@ -13,16 +13,6 @@ namespace
 constexpr uint16_t kEntered = 2, kLeft = 4, kPress = 8, kRelease = 16, kRepeat = 32, kMove = 256, kKey = 512;
 constexpr uint32_t kUpPressed = 0x20000u, kDownPressed = 0x40000u, kDragging = 0x10000u;
 
-uint32_t FlagsOf(DialogSystem& s, const ItemMessage& m)
-{
-    return static_cast<uint32_t>(s.GetItemField(*m.pBlock, m.item, 5));
-}
-
-ResourceBlock& BlockOf(const ItemMessage& m)
-{
-    return *const_cast<ResourceBlock*>(m.pBlock);
-}
-
 // An item that answers as soon as its value changes (0x40 without 0x400) ends the dialog.
 void EndOnChange(DialogSystem& s, uint32_t uFlags)
 {
@@ -40,18 +30,12 @@ struct ListScrollBarState
 
 bool LoadListState(DialogSystem& s, ListScrollBarState& st)
 {
-    const uint8_t* pb = s.GetItemPrivate();
-    ItemState* pItem = s.CurrentState();
-    if (!pb || !pItem || pItem->priv.size() < sizeof st)
-        return false;
-    std::memcpy(&st, pb, sizeof st);
-    return true;
+    return LoadItemPrivate(s, st);
 }
 
 void StoreListState(DialogSystem& s, const ListScrollBarState& st)
 {
-    if (uint8_t* pb = s.GetItemPrivate(); pb && s.CurrentState()->priv.size() >= sizeof st)
-        std::memcpy(pb, &st, sizeof st);
+    StoreItemPrivate(s, st);
 }
 
 // The item box inside its border, grown back by the pixel the sunken and bevelled styles keep.

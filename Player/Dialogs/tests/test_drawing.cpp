@@ -121,30 +121,6 @@ TEST(DialogPicture, FixtureDialogMatchesItsGoldenPictureAndItsRegionsItsLayout)
     EXPECT_EQ(entry.states[10].right, 9 + 20 + 69);
 }
 
-// Records the texts a drawing queues.
-struct RecordingSurface : DialogSurface
-{
-    struct Text
-    {
-        int32_t x, y;
-        std::string str;
-    };
-    std::vector<Text> texts;
-    std::vector<std::array<int32_t, 5>> rects;
-    int32_t Width() const override { return 640; }
-    int32_t Height() const override { return 480; }
-    void FillRect(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t c, int32_t) override
-    {
-        rects.push_back({l, t, r, b, c});
-    }
-    void Text(int32_t x, int32_t y, uint8_t, uint8_t, int16_t, const char* pch, int32_t cch) override
-    {
-        texts.push_back({x, y, std::string(pch, static_cast<size_t>(cch))});
-    }
-    void FontMetrics(int16_t, int32_t& cx, int32_t& cy) override { cx = 0, cy = 0; } // the 6 x 8 fallback
-    void Image(int32_t, int32_t, int32_t, int32_t, const uint8_t*) override {}
-};
-
 TEST(TextLayout, MnemonicsAlignmentAndClipping)
 {
     struct Case

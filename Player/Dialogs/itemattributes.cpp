@@ -1,0 +1,263 @@
+// Items of stored dialogs by attribute code, and the names of the keys bound to engine commands.
+#include "Dialogs/itemattributes.h"
+
+#include "Engine/bytes.h"
+
+namespace Quillomere
+{
+
+namespace
+{
+constexpr int16_t kFirstChildLink = -2, kNextSiblingLink = -1;
+constexpr int32_t kNoLink = 255;
+constexpr uint32_t kLinkOffset[2] = {6, 8}; // first child, next sibling
+
+const ItemRef& CurrentDialog(DialogSystem& s)
+{
+    if (!s.attributeDialog)
+        RaiseFatalInternalError("No dialog selected via ZE2_FindDial\n");
+    return s.attributeDialog;
+}
+
+uint32_t ItemOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem)
+{
+    return s.GetDialogItem(*dialog.pBlock, dialog.item, iItem);
+}
+
+// The link word of an item's head: 0 first child, 1 next sibling.
+uint32_t LinkOffset(int16_t iField)
+{
+    return kLinkOffset[iField == kFirstChildLink ? 0 : 1];
+}
+
+// Runs f with the given dialog as the current one, putting the current one back afterwards.
+template <typename F>
+int32_t OnDialog(DialogSystem& s, const ItemRef& dialog, F f)
+{
+    if (!dialog)
+        return 0;
+    ItemRef saved = s.attributeDialog;
+    s.attributeDialog = dialog;
+    int32_t iResult = 0;
+    try
+    {
+        iResult = f();
+    }
+    catch (...)
+    {
+        s.attributeDialog = saved;
+        throw;
+    }
+    s.attributeDialog = saved;
+    return iResult;
+}
+
+// The names of the keys without a character: the system message of each key code, the cursor block's codes
+// being the keypad's with 32 added.
+struct KeyName
+{
+    int32_t iKey, iMessage;
+};
+constexpr KeyName kKeyNames[] = {
+    {87, 420}, {88, 421},                                  // F11, F12
+    {71, 399}, {73, 400}, {76, 401}, {79, 402}, {81, 403}, // Home, Page Up, keypad centre, End, Page Down
+    {82, 404}, {83, 405},                                  // Insert, Delete
+    {72, 406}, {80, 407}, {75, 408}, {77, 409},            // Up, Down, Left, Right
+};
+
+int32_t KeyNameMessage(int32_t iKey)
+{
+    iKey &= 0x7F;
+    if (iKey >= 59 && iKey <= 68)
+        return 410 + iKey - 59; // F1 to F10
+    for (const KeyName& name : kKeyNames)
+        if (iKey == name.iKey || (name.iMessage < 420 && iKey == name.iKey + 32))
+            return name.iMessage;
+    return 0;
+}
+constexpr int32_t kEnterKeyMessage = 425;
+} // namespace
+
+int32_t OpenDialogByName(DialogSystem& s, const char* pszName)
+{
+    return s.OpenDialogue(pszName);
+}
+
+ItemRef ZE2_FindDial(DialogSystem& s, const char* pszName)
+{
+    s.attributeDialog = pszName ? s.FindDialogByName(pszName) : ItemRef{};
+    return s.attributeDialog;
+}
+
+int16_t ItemFieldOfAttribute(int32_t iCode)
+{
+    if (iCode >= 1 && iCode <= 7)
+        return static_cast<int16_t>(iCode);
+    switch (iCode)
+    {
+    case 8:
+        return 10;
+    case 9:
+    case 11:
+        return 11;
+    case 10:
+    case 68:
+    case 69:
+    case 70:
+        return 9;
+    case 12:
+        return 8;
+    case 17:
+        return kFirstChildLink;
+    case 18:
+        return kNextSiblingLink;
+    case 36:
+        return 14;
+    case 48:
+    case 49:
+    case 59:
+        return 12;
+    case 50:
+    case 56:
+    case 57:
+    case 58:
+        return 13;
+    default:
+        return 0;
+    }
+}
+
+namespace
+{
+// The item and field an attribute of an item of the current dialog stands for.
+struct AttributeTarget
+{
+    const ItemRef* pDialog;
+    uint32_t item;
+    int16_t iField;
+};
+
+AttributeTarget TargetOf(DialogSystem& s, int32_t iItem, int32_t iCode)
+{
+    const ItemRef& dialog = CurrentDialog(s);
+    return {&dialog, ItemOf(s, dialog, iItem), ItemFieldOfAttribute(iCode)};
+}
+} // namespace
+
+int32_t GetItemAttribute(DialogSystem& s, int32_t iItem, int32_t iCode)
+{
+    AttributeTarget t = TargetOf(s, iItem, iCode);
+    if (t.item == kNoRecord || t.iField == 0)
+        return 0;
+    const ItemRef& dialog = *t.pDialog;
+    uint32_t item = t.item;
+    int16_t iField = t.iField;
+    if (iField < 0)
+    {
+        int16_t iLink =
+            iField == kFirstChildLink ? dialog.pBlock->FirstChild(item) : dialog.pBlock->NextSibling(item);
+        return iLink == -1 ? kNoLink : iLink;
+    }
+    return s.GetItemField(*dialog.pBlock, item, iField);
+}
+
+int32_t SetItemAttribute(DialogSystem& s, int32_t iItem, int32_t iCode, int32_t iValue)
+{
+    AttributeTarget t = TargetOf(s, iItem, iCode);
+    if (t.item == kNoRecord || t.iField == 0)
+        return 0;
+    const ItemRef& dialog = *t.pDialog;
+    uint32_t item = t.item;
+    int16_t iField = t.iField;
+    if (iField < 0)
+    {
+        // A link names an item number or none; anything beyond a 16-bit item number is refused.
+        int32_t iLink = iValue == kNoLink ? -1 : iValue;
+        if (iLink < -1 || iLink > INT16_MAX || !dialog.pBlock->RecordFits(item))
+            return 0;
+        StoreI16(dialog.pBlock->At(item + LinkOffset(iField)), static_cast<int16_t>(iLink));
+        return iLink;
+    }
+    return s.SetItemField(*dialog.pBlock, item, iField, iValue);
+}
+
+int32_t GetItemFlags(DialogSystem& s, int32_t iItem)
+{
+    const ItemRef& dialog = CurrentDialog(s);
+    uint32_t item = ItemOf(s, dialog, iItem);
+    return item == kNoRecord ? 0 : s.GetItemField(*dialog.pBlock, item, 5);
+}
+
+int32_t GetItemAttributeOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem, int32_t iCode)
+{
+    return OnDialog(s, dialog, [&] { return GetItemAttribute(s, iItem, iCode); });
+}
+
+int32_t SetItemAttributeOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem, int32_t iCode,
+                           int32_t iValue)
+{
+    return OnDialog(s, dialog, [&] { return SetItemAttribute(s, iItem, iCode, iValue); });
+}
+
+int32_t GetItemFlagsOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem)
+{
+    return OnDialog(s, dialog, [&] { return GetItemFlags(s, iItem); });
+}
+
+namespace
+{
+int32_t ChangeItemFlags(DialogSystem& s, const ItemRef& dialog, int32_t iItem, uint32_t uClear, uint32_t uSet)
+{
+    if (!dialog)
+        return 0;
+    uint32_t item = ItemOf(s, dialog, iItem);
+    if (item == kNoRecord)
+        return 0;
+    uint32_t uFlags = (static_cast<uint32_t>(s.GetItemField(*dialog.pBlock, item, 5)) & ~uClear) | uSet;
+    s.SetItemField(*dialog.pBlock, item, 5, static_cast<int32_t>(uFlags));
+    return static_cast<int32_t>(uFlags);
+}
+} // namespace
+
+int32_t ClearItemFlags(DialogSystem& s, const ItemRef& dialog, int32_t iItem, uint32_t uBits)
+{
+    return ChangeItemFlags(s, dialog, iItem, uBits, 0);
+}
+
+int32_t SetItemFlags(DialogSystem& s, const ItemRef& dialog, int32_t iItem, uint32_t uBits)
+{
+    return ChangeItemFlags(s, dialog, iItem, 0, uBits);
+}
+
+const char* KeyCodeText(DialogSystem& s, int32_t iCommand)
+{
+    std::string& str = s.strKeyCodeText;
+    str.clear();
+    if (iCommand == 0 || !s.pArena || s.keyMap == kNullAddr)
+        return str.c_str();
+    int32_t i = 0;
+    for (uint32_t uWord = 0; i < 1024; ++i)
+        if (s.pArena->Read32(s.keyMap + 4 * static_cast<uint32_t>(i), uWord) &&
+            uWord == static_cast<uint32_t>(iCommand))
+            break;
+    if (i == 1024)
+        return str.c_str();
+    static const char* const kPrefixes[4] = {"", "Shift+", "Ctrl+", "Alt+"};
+    str = kPrefixes[i / 256];
+    int32_t iKey = i % 256;
+    uint8_t ch = 0;
+    if (s.keyCharacters != kNullAddr)
+        s.pArena->Read8(s.keyCharacters + static_cast<uint32_t>(iKey), ch);
+    const char* pszName = nullptr;
+    if (ch == '\r')
+        pszName = SystemString(kEnterKeyMessage);
+    else if (ch != 0)
+        str += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    else if (int32_t iMessage = KeyNameMessage(iKey))
+        pszName = SystemString(iMessage);
+    if (pszName)
+        str += pszName;
+    return str.c_str();
+}
+
+} // namespace Quillomere
