@@ -400,7 +400,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         Store(pStepped, Wrap(Load<uint32_t>(pStepped) + static_cast<uint32_t>(pOp->iStepBy)));               \
         const int32_t x = (xValue);                                                                          \
         const int32_t y = (yValue);                                                                          \
-        VX_DISPATCH_TO((expr) ? pOp->pTarget : pOp->pNext);                                                  \
+        if (expr)                                                                                            \
+            VX_DISPATCH_TO(pOp->pTarget);                                                                    \
+        VX_DISPATCH_TO(pOp->pNext);                                                                          \
     }
 #define VX_STEP_JUMP_FRAME_FRAME(form, name, refuse, expr)                                                   \
     VX_STEP_JUMP_ON(form##name, VX_FRAME_X, VX_FRAME_Y, expr)
@@ -412,7 +414,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_FUSED_STEPS(cRoom);                                                                               \
         const int32_t x = (xValue);                                                                          \
         const int32_t y = (yValue);                                                                          \
-        VX_DISPATCH_TO((expr) ? pOp->pTarget : pOp->pNext);                                                  \
+        if (expr)                                                                                            \
+            VX_DISPATCH_TO(pOp->pTarget);                                                                    \
+        VX_DISPATCH_TO(pOp->pNext);                                                                          \
     }
 // The result into the frame variable at iTarget: stored, added or subtracted, as the form's name says.
 #define VX_BINARY_INTO(label, update, xValue, yValue, refuse, expr)                                          \
@@ -511,7 +515,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         uTop -= 4;                                                                                           \
         const int32_t x = Load<int32_t>(pStack + uTop);                                                      \
         const int32_t y = pOp->b;                                                                            \
-        VX_DISPATCH_TO((expr) ? pOp->pTarget : pOp->pNext);                                                  \
+        if (expr)                                                                                            \
+            VX_DISPATCH_TO(pOp->pTarget);                                                                    \
+        VX_DISPATCH_TO(pOp->pNext);                                                                          \
     }
 
 // Two double frame variables (a and b), the first load's adjustment (c) and a double operator.
