@@ -389,7 +389,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     }
 #define VX_THEN_DISPATCH VX_DISPATCH_TO(pOp->pNext)
 #define VX_THEN_CALL                                                                                         \
-    pOp = aOps + pOp->iNext;                                                                                 \
+    pOp = pOp->pNext;                                                                                        \
     goto CallLocal
 // The step of a loop's variable first, then its test.
 #define VX_STEP_JUMP_ON(label, xValue, yValue, expr)                                                         \
@@ -476,7 +476,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr, VX_THEN_CALL)
 // An operator over the 8 bytes at the top, and the return (the record at iNext) of its result.
 #define VX_THEN_RETURN                                                                                       \
-    pOp = aOps + pOp->iNext;                                                                                 \
+    pOp = pOp->pNext;                                                                                        \
     goto Return
 #define VX_STACK_BINARY_RETURN(form, name, refuse, expr)                                                     \
     VX_TOP_BINARY(form##name, 8, Load<int32_t>(pStack + uTop - 4), refuse, expr, 0, VX_THEN_RETURN)
