@@ -241,6 +241,20 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
         fused.cSteps = step.cSteps + test.cSteps;
         step = fused;
     }
+    LinkRecords();
+}
+
+void CvxFastCode::LinkRecords()
+{
+    const auto cOps = static_cast<int64_t>(m_aOps.size());
+    auto record = [&](int32_t i) -> const SvxFastOp*
+    { return i >= 0 && i < cOps ? &m_aOps[static_cast<size_t>(i)] : nullptr; };
+    for (std::vector<SvxFastOp>* paOps : {&m_aOps, &m_aSingle})
+        for (SvxFastOp& op : *paOps)
+        {
+            op.pNext = record(op.iNext);
+            op.pTarget = record(op.iTarget);
+        }
 }
 
 namespace

@@ -146,6 +146,10 @@ struct SvxFastOp
     int32_t cSteps = 1;
     int32_t iStep = 0;
     int32_t iStepBy = 0;
+    // The records at iNext and at iTarget (null out of the code), so that going on to either takes one
+    // read instead of an index scaled to a record; records of both decodings point into the main one.
+    const SvxFastOp* pNext = nullptr;
+    const SvxFastOp* pTarget = nullptr;
 };
 
 class CvxFastCode
@@ -153,6 +157,9 @@ class CvxFastCode
 public:
     // The program's code decoded against the natives of the active opcode table as they stand.
     explicit CvxFastCode(const CvxHXLProgram& program);
+    // The records point into their own code.
+    CvxFastCode(const CvxFastCode&) = delete;
+    CvxFastCode& operator=(const CvxFastCode&) = delete;
 
     const SvxFastOp* Ops() const noexcept { return m_aOps.data(); }
     // Each instruction as decoded alone, superinstructions undone: what a superinstruction that cannot run
@@ -182,6 +189,8 @@ private:
     void Fuse(int32_t iAt);
     // The double compound assignment of a frame variable that starts at iAt, as one.
     void FuseDoubleInto(int32_t iAt);
+    // Each record's pNext and pTarget, once the decoding is final.
+    void LinkRecords();
 
     // Mutable for the handler addresses only, written once under m_handlersMade before any thread reads them.
     mutable std::vector<SvxFastOp> m_aOps;

@@ -165,13 +165,29 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         goto * pOp->pHandler;                                                                                \
     } while (false)
 
-// The instruction at pc as decoded alone, for a superinstruction that cannot run as one: its steps given
+// The same for a record reached through one of the pointers of the record running: the index is worked out
+// only when the steps run short. From here on pc is stale until the next VX_DISPATCH; whatever needs the
+// running instruction's offset takes it from pOp.
+#define VX_DISPATCH_TO(pTo)                                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        pOp = (pTo);                                                                                         \
+        cStepsLeft -= pOp->cSteps;                                                                           \
+        if (cStepsLeft < 0) [[unlikely]]                                                                     \
+        {                                                                                                    \
+            pc = static_cast<int32_t>(pOp - aOps);                                                           \
+            goto StepsShort;                                                                                 \
+        }                                                                                                    \
+        goto * pOp->pHandler;                                                                                \
+    } while (false)
+
+// The running instruction as decoded alone, for a superinstruction that cannot run as one: its steps given
 // back, the single instruction's taken (never more, as a superinstruction covers the one it starts with).
 #define VX_SINGLE()                                                                                          \
     do                                                                                                       \
     {                                                                                                        \
         cStepsLeft += pOp->cSteps;                                                                           \
-        pOp = aSingle + pc;                                                                                  \
+        pOp = aSingle + (pOp - aOps);                                                                        \
         cStepsLeft -= pOp->cSteps;                                                                           \
         goto* kLabels[pOp->op];                                                                              \
     } while (false)
@@ -208,8 +224,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 
 #define VX_NATIVE_DONE(r)                                                                                    \
     uTop = static_cast<uint32_t>(iResult) + (r);                                                             \
-    pc = pOp->iNext;                                                                                         \
-    VX_DISPATCH()
+    VX_DISPATCH_TO(pOp->pNext)
 
 #define VX_UNARY(label, T, R, expr)                                                                          \
     label:                                                                                                   \
@@ -327,8 +342,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         Store(pVariable, value);                                                                             \
         Store(pResult, value);                                                                               \
         uTop = static_cast<uint32_t>(iResult);                                                               \
-        pc = pOp->iNext;                                                                                     \
-        VX_DISPATCH();                                                                                       \
+        VX_DISPATCH_TO(pOp->pNext);                                                                          \
     }
 
 // A double frame form and the drop of its result, with the drop's adjustment (c).
@@ -347,8 +361,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         Store(pVariable, value);                                                                             \
         Store(pResult, value);                                                                               \
         uTop = static_cast<uint32_t>(iDropped);                                                              \
-        pc = pOp->iNext;                                                                                     \
-        VX_DISPATCH();                                                                                       \
+        VX_DISPATCH_TO(pOp->pNext);                                                                          \
     }
 
 // A superinstruction's operands x and y; refuse is true for those the single instructions report.
@@ -374,11 +387,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         uTop += 4;                                                                                           \
         then;                                                                                                \
     }
-#define VX_THEN_DISPATCH                                                                                     \
-    pc = pOp->iNext;                                                                                         \
-    VX_DISPATCH()
+#define VX_THEN_DISPATCH VX_DISPATCH_TO(pOp->pNext)
 #define VX_THEN_CALL                                                                                         \
-    pOp = aOps + pOp->iNext;                                                                                 \
+    pOp = pOp->pNext;                                                                                        \
     goto CallLocal
 // The step of a loop's variable first, then its test.
 #define VX_STEP_JUMP_ON(label, xValue, yValue, expr)                                                         \
@@ -389,8 +400,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         Store(pStepped, Wrap(Load<uint32_t>(pStepped) + static_cast<uint32_t>(pOp->iStepBy)));               \
         const int32_t x = (xValue);                                                                          \
         const int32_t y = (yValue);                                                                          \
-        pc = (expr) ? pOp->iTarget : pOp->iNext;                                                             \
-        VX_DISPATCH();                                                                                       \
+        if (expr)                                                                                            \
+            VX_DISPATCH_TO(pOp->pTarget);                                                                    \
+        VX_DISPATCH_TO(pOp->pNext);                                                                          \
     }
 #define VX_STEP_JUMP_FRAME_FRAME(form, name, refuse, expr)                                                   \
     VX_STEP_JUMP_ON(form##name, VX_FRAME_X, VX_FRAME_Y, expr)
@@ -402,8 +414,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_FUSED_STEPS(cRoom);                                                                               \
         const int32_t x = (xValue);                                                                          \
         const int32_t y = (yValue);                                                                          \
-        pc = (expr) ? pOp->iTarget : pOp->iNext;                                                             \
-        VX_DISPATCH();                                                                                       \
+        if (expr)                                                                                            \
+            VX_DISPATCH_TO(pOp->pTarget);                                                                    \
+        VX_DISPATCH_TO(pOp->pNext);                                                                          \
     }
 // The result into the frame variable at iTarget: stored, added or subtracted, as the form's name says.
 #define VX_BINARY_INTO(label, update, xValue, yValue, refuse, expr)                                          \
@@ -424,8 +437,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     Store(pInto, Wrap(VX_UPDATE_##update(uOld, uValue)));                                                    \
     if ((cRoom) == 0)                                                                                        \
         uTop -= 12;                                                                                          \
-    pc = pOp->iNext;                                                                                         \
-    VX_DISPATCH();
+    VX_DISPATCH_TO(pOp->pNext);
 // A double into the frame variable at iTarget: stored (c 0), added (1), subtracted (2) or multiplied by (3).
 #define VX_DOUBLE_INTO(label, xValue, yValue, refuse, expr)                                                  \
     label:                                                                                                   \
@@ -438,8 +450,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
                      : pOp->c == 1 ? dOld + dValue                                                           \
                      : pOp->c == 2 ? dOld - dValue                                                           \
                                    : dOld * dValue);                                                         \
-        pc = pOp->iNext;                                                                                     \
-        VX_DISPATCH();                                                                                       \
+        VX_DISPATCH_TO(pOp->pNext);                                                                          \
     }
 #define VX_DOUBLE_FRAME_X Load<double>(pBase + pOp->a)
 #define VX_DOUBLE_FRAME_Y Load<double>(pBase + pOp->b)
@@ -465,7 +476,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     VX_BINARY_PUSH(form##name, VX_FRAME_X, VX_CONSTANT_Y, refuse, expr, VX_THEN_CALL)
 // An operator over the 8 bytes at the top, and the return (the record at iNext) of its result.
 #define VX_THEN_RETURN                                                                                       \
-    pOp = aOps + pOp->iNext;                                                                                 \
+    pOp = pOp->pNext;                                                                                        \
     goto Return
 #define VX_STACK_BINARY_RETURN(form, name, refuse, expr)                                                     \
     VX_TOP_BINARY(form##name, 8, Load<int32_t>(pStack + uTop - 4), refuse, expr, 0, VX_THEN_RETURN)
@@ -504,8 +515,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         uTop -= 4;                                                                                           \
         const int32_t x = Load<int32_t>(pStack + uTop);                                                      \
         const int32_t y = pOp->b;                                                                            \
-        pc = (expr) ? pOp->iTarget : pOp->iNext;                                                             \
-        VX_DISPATCH();                                                                                       \
+        if (expr)                                                                                            \
+            VX_DISPATCH_TO(pOp->pTarget);                                                                    \
+        VX_DISPATCH_TO(pOp->pNext);                                                                          \
     }
 
 // Two double frame variables (a and b), the first load's adjustment (c) and a double operator.
@@ -516,8 +528,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
                           static_cast<int64_t>(pOp->c) + 16);                                                \
         Store<double>(pStack + uTop + pOp->c, (expr));                                                       \
         uTop += static_cast<uint32_t>(pOp->c) + 8;                                                           \
-        pc = pOp->iNext;                                                                                     \
-        VX_DISPATCH();                                                                                       \
+        VX_DISPATCH_TO(pOp->pNext);                                                                          \
     }
 
     try
@@ -529,7 +540,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         // The plain loop counts the instruction's step itself.
         cStepsLeft += pOp->cSteps;
     HandOverTaken:
-        m_iPC = pc;
+        m_iPC = pFast->Position(pOp, pc);
         SetStackTop(uTop);
         // Through copies: what the loop passes by reference would be kept in memory instead of registers.
         if (int64_t cSteps = cStepsLeft; RunPlain(cSteps, true, outcome))
@@ -569,8 +580,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             VX_ADJUSTED_TOP(uTop - static_cast<uint32_t>(pOp->a), 0);
             uTop = uAdjusted;
         }
-        pc = pOp->iNext;
-        VX_DISPATCH();
+        VX_DISPATCH_TO(pOp->pNext);
     Jump:
         pc = pOp->a;
         VX_DISPATCH();
@@ -591,8 +601,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_ADJUSTED_TOP(uTop, 4);
         Store(pStack + uAdjusted, pOp->a);
         uTop = uAdjusted + 4;
-        pc = pOp->iNext;
-        VX_DISPATCH();
+        VX_DISPATCH_TO(pOp->pNext);
     }
     PushDouble:
     {
@@ -600,8 +609,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         Store(pStack + uAdjusted, pOp->a);
         Store(pStack + uAdjusted + 4, pOp->b);
         uTop = uAdjusted + 8;
-        pc = pOp->iNext;
-        VX_DISPATCH();
+        VX_DISPATCH_TO(pOp->pNext);
     }
 
     // References reach to the end of their block, as the plain loop makes them.
@@ -612,16 +620,14 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         uTop = uAdjusted;
         VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a,
                                 static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
-        pc = pOp->iNext;
-        VX_DISPATCH();
+        VX_DISPATCH_TO(pOp->pNext);
     }
     AutoVar:
     {
         VX_ADJUSTED_TOP(uTop, 4);
         uTop = uAdjusted;
         VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a, pFrame->uEvaluation - pFrame->uBase - pOp->a);
-        pc = pOp->iNext;
-        VX_DISPATCH();
+        VX_DISPATCH_TO(pOp->pNext);
     }
     // The reference and the load as one: the value comes straight from the frame, the reference is never
     // made.
@@ -678,8 +684,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             uTop = uEvaluation;
             uFloor = uEvaluation;
             pBase = pStack + uNewBase;
-            pc = pOp->iTarget;
-            VX_DISPATCH();
+            VX_DISPATCH_TO(pOp->pTarget);
         }
         if (uint32_t uCallTop = uTop; true)
         {
@@ -823,8 +828,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_FUSED_STEPS(4);
         unsigned char* const pVariable = pBase + pOp->b;
         Store(pVariable, Wrap(Load<uint32_t>(pVariable) + static_cast<uint32_t>(pOp->a)));
-        pc = pOp->iNext;
-        VX_DISPATCH();
+        VX_DISPATCH_TO(pOp->pNext);
     }
 
         VX_DOUBLE_FRAME_UPDATE_DROP(DoubleStoreFrameDrop, y)
@@ -858,8 +862,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         Store(pStack + uTop, pOp->a);
         Store(pStack + uTop + 4, Load<int32_t>(pBase + pOp->b));
         uTop += 8;
-        pc = pOp->iNext;
-        VX_DISPATCH();
+        VX_DISPATCH_TO(pOp->pNext);
     }
         VX_INT_BINARIES(VX_STACK_BINARY_INTO, Store)
         VX_INT_BINARIES(VX_STACK_BINARY_INTO, Add)
@@ -899,6 +902,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_RELOAD
 #undef VX_PUSH_FRAME_REFERENCE
 #undef VX_DISPATCH
+#undef VX_DISPATCH_TO
 #undef VX_NATIVE_BLOCK
 #undef VX_NATIVE_DONE
 #undef VX_REFERENCE_BLOCK

@@ -180,7 +180,9 @@ void CvxParseScopeDefinition::CheckNewName(const CvxParseDeclaration* pDeclarati
 {
     const CvxTypeSig& sig = pDeclaration->Sig();
     const int32_t iPosition = pDeclaration->pDefinition()->Position();
-    const CvxString strQuoted = CvxString(u"\"") + pDeclaration->strName() + CvxString(u"\"");
+    // Put together only for a message: nearly every name is new.
+    const auto QuotedName = [pDeclaration]
+    { return CvxString(u"\"") + pDeclaration->strName() + CvxString(u"\""); };
     // A clash is reported where the later of the two declarations stands, whichever of them is moved in
     // first: the scope receives its declarations newest first.
     const auto ClashPosition = [iPosition](const CvxParseDeclaration* pExisting)
@@ -191,12 +193,12 @@ void CvxParseScopeDefinition::CheckNewName(const CvxParseDeclaration* pDeclarati
     if (!sig.IsFunction())
     {
         // One message for each declaration of the name; anonymous scopes all share the empty name.
-        if (sig.strText() == CvxString(u"Z"))
+        if (sig.strText() == CvxConstantString(u"Z"))
             return;
         for (const CvxParseDeclaration* pExisting = pFirstNamed(pDeclaration->strName());
              pExisting != nullptr; pExisting = pNextNamed(pExisting))
             BeginMessage(errors, ClashPosition(pExisting), kErrorSameNameAsExisting)
-                << CvxString(u"Variable ") + strQuoted +
+                << CvxString(u"Variable ") + QuotedName() +
                        CvxString(u" has the same name as an existing variable or function.")
                 << CloseList;
         return;
@@ -207,12 +209,12 @@ void CvxParseScopeDefinition::CheckNewName(const CvxParseDeclaration* pDeclarati
         const int32_t iClash = ClashPosition(pExisting);
         if (!pExisting->Sig().IsFunction())
             BeginMessage(errors, iClash, kErrorFunctionNamesVariable)
-                << CvxString(u"Function ") + strQuoted +
+                << CvxString(u"Function ") + QuotedName() +
                        CvxString(u" has the same name as an existing variable.")
                 << CloseList;
         else if (pExisting->Sig().Clashes(sig))
             BeginMessage(errors, iClash, kErrorFunctionTooSimilar)
-                << CvxString(u"Function ") + strQuoted +
+                << CvxString(u"Function ") + QuotedName() +
                        CvxString(u" is too similar to a previous definition.")
                 << CloseList;
     }

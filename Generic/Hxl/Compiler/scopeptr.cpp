@@ -76,7 +76,8 @@ private:
         return *m_pSet;
     }
 
-    CvxString m_strName;
+    // The name the search was given, which outlives it: a look-up copies it only into a set it makes.
+    const CvxConstantString m_strName;
     std::unique_ptr<CvxParseIDResolved> m_pFound;
     std::unique_ptr<CvxParseOverloadedFuncRef> m_pSet;
     int32_t m_cExpected = 0;

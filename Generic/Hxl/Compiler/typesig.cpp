@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace Quillomere
@@ -145,21 +146,41 @@ constexpr SvxNumberScore kNumberScores[] = {
 
 } // namespace
 
-CvxTypeSig::CvxTypeSig() = default;
-
-CvxTypeSig::CvxTypeSig(const CvxConstantString& strText) : m_strText(strText)
+CvxTypeSig::CvxTypeSig(const CvxConstantString& strText) : m_text(nullptr, 0), m_pHeap(nullptr)
 {
+    Assign(strText.String(), strText.Length());
     SetFlags();
 }
 
-CvxTypeSig::CvxTypeSig(CvxString&& strText) : m_strText(std::move(strText))
+CvxTypeSig& CvxTypeSig::operator=(const CvxTypeSig& sig)
 {
-    SetFlags();
+    if (this != &sig)
+    {
+        // Copied first: the text may lie in this signature's own storage no longer once released.
+        CvxTypeSig copy(sig);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void CvxTypeSig::Assign(const char16_t* pText, int32_t cLength)
+{
+    if (pText == nullptr || cLength <= 0)
+        return;
+    char16_t* pStorage = m_achInline;
+    if (cLength > kInlineChars)
+    {
+        m_pHeap = new char16_t[static_cast<size_t>(cLength) + 1];
+        pStorage = m_pHeap;
+    }
+    std::memcpy(pStorage, pText, static_cast<size_t>(cLength) * sizeof(char16_t));
+    pStorage[cLength] = 0;
+    m_text.Set(pStorage, cLength);
 }
 
 void CvxTypeSig::SetFlags()
 {
-    m_fIsEmpty = m_strText.Length() == 0;
+    m_fIsEmpty = m_text.Length() == 0;
     int32_t q = IsReadPrefix(At(0)) ? 1 : 0;
     const char16_t c = At(q);
     m_fIsEntity = c == u'E' || c == u'e';
@@ -194,7 +215,7 @@ void CvxTypeSig::SetFlags()
 
 int32_t CvxTypeSig::SkipTypeSig(int32_t iPos) const
 {
-    const int32_t cLength = m_strText.Length();
+    const int32_t cLength = m_text.Length();
     if (iPos >= cLength)
         return iPos + 1;
     const char16_t c = At(iPos);
@@ -243,9 +264,9 @@ int32_t CvxTypeSig::SkipTypeSig(int32_t iPos) const
 
 CvxTypeSig CvxTypeSig::Tail(int32_t iPos) const
 {
-    if (iPos >= m_strText.Length())
+    if (iPos >= m_text.Length())
         return CvxTypeSig();
-    return CvxTypeSig(CvxString(m_strText, iPos));
+    return CvxTypeSig(CvxConstantString(m_text.String() + iPos, m_text.Length() - iPos));
 }
 
 int32_t CvxTypeSig::ReadNumber(int32_t iPos, int32_t* piEnd) const
@@ -276,7 +297,7 @@ CvxTypeSig CvxTypeSig::ReturnType() &&
 
 CvxTypeSig CvxTypeSig::NextListType(char16_t cClose)
 {
-    const int32_t cLength = m_strText.Length();
+    const int32_t cLength = m_text.Length();
     const int32_t iStart = m_iCursor;
     int32_t i = iStart;
     while (i < cLength && At(i) != u',' && At(i) != cClose)
@@ -289,7 +310,7 @@ CvxTypeSig CvxTypeSig::NextListType(char16_t cClose)
     m_iCursor = i + 1;
     if (i == iStart)
         return CvxTypeSig();
-    return CvxTypeSig(CvxString(m_strText, iStart, i - 1));
+    return CvxTypeSig(CvxConstantString(m_text.String() + iStart, i - iStart));
 }
 
 CvxTypeSig CvxTypeSig::FirstArgType(int32_t iPos)
@@ -324,7 +345,7 @@ CvxString CvxTypeSig::TypeName() const
     CvxString strName;
     if (At(p) != u'o' && At(p) != u'O')
         return strName;
-    for (int32_t i = p + 1; i < m_strText.Length() && At(i) != u'{'; ++i)
+    for (int32_t i = p + 1; i < m_text.Length() && At(i) != u'{'; ++i)
         strName.Append(At(i));
     return strName;
 }
@@ -332,7 +353,7 @@ CvxString CvxTypeSig::TypeName() const
 CvxString CvxTypeSig::DeclStyle() const
 {
     CvxString strText;
-    const int32_t cLength = m_strText.Length();
+    const int32_t cLength = m_text.Length();
     for (int32_t i = 0; i < cLength;)
     {
         const int32_t iNext = SkipTypeSig(i);
@@ -342,7 +363,7 @@ CvxString CvxTypeSig::DeclStyle() const
         {
             strElement = CvxString(u"[");
             if (iNext > i + 1)
-                strElement += CvxString(m_strText, i + 1, iNext - 1);
+                strElement += CvxString(m_text, i + 1, iNext - 1);
             strElement.Append(u']');
         }
         else if (c == u'o' || c == u'O')
@@ -352,7 +373,7 @@ CvxString CvxTypeSig::DeclStyle() const
             int32_t j = i + 1;
             while (j < iNext && At(j) != u'{' && At(j) != u'*')
                 ++j;
-            strElement += j > i + 1 ? CvxString(m_strText, i + 1, j - 1) : CvxString(u"<unnamed object>");
+            strElement += j > i + 1 ? CvxString(m_text, i + 1, j - 1) : CvxString(u"<unnamed object>");
         }
         else if (const SvxBaseLetter* pLetter = FindBaseLetter(c); pLetter != nullptr && pLetter->pszText)
             strElement = CvxString(pLetter->pszText);
@@ -424,8 +445,12 @@ int32_t CvxTypeSig::cElements() const
 void CvxTypeSig::SetCase(char16_t (*pfnCase)(char16_t))
 {
     const int32_t p = IsOneOf(At(0), kCasePrefixes) ? 1 : 0;
-    if (p < m_strText.Length())
-        m_strText[p] = pfnCase(At(p));
+    if (p >= m_text.Length())
+        return;
+    // The storage is this signature's own; the view is made again so that its cached hash goes.
+    char16_t* pText = const_cast<char16_t*>(m_text.String());
+    pText[p] = pfnCase(pText[p]);
+    m_text.Set(pText, m_text.Length());
 }
 
 void CvxTypeSig::MakeConst()
@@ -443,10 +468,22 @@ CvxTypeSig CvxTypeSig::Dereference() const
     const int32_t p = SkipTypeSig(At(0) == u'&' ? 1 : 0);
     if (IsFunction())
         return Tail(p);
-    CvxString strText(u"&");
-    if (p < m_strText.Length())
-        strText += CvxString(m_strText, p);
-    return CvxTypeSig(strText);
+    // "&" and the rest, put together in place: a short one needs no buffer on the way.
+    const int32_t cRest = p < m_text.Length() ? m_text.Length() - p : 0;
+    CvxTypeSig sig;
+    if (cRest < kInlineChars)
+    {
+        sig.m_achInline[0] = u'&';
+        if (cRest > 0)
+            std::memcpy(sig.m_achInline + 1, m_text.String() + p,
+                        static_cast<size_t>(cRest) * sizeof(char16_t));
+        sig.m_achInline[cRest + 1] = 0;
+        sig.m_text.Set(sig.m_achInline, cRest + 1);
+    }
+    else
+        sig.Assign((CvxString(u"&") + CvxConstantString(m_text.String() + p, cRest)).String(), cRest + 1);
+    sig.SetFlags();
+    return sig;
 }
 
 int32_t CvxTypeSig::AcceptScore(const CvxTypeSig& offered) const
@@ -574,8 +611,8 @@ int32_t CvxTypeSig::AcceptScore(const CvxTypeSig& offered) const
             if (a == u'[')
             {
                 A.ReadNumber(j + 1, &jElement);
-                if (fDigits && CvxConstantString(m_strText.String() + i + 1, iElement - i - 1) !=
-                                   CvxConstantString(A.m_strText.String() + j + 1, jElement - j - 1))
+                if (fDigits && CvxConstantString(m_text.String() + i + 1, iElement - i - 1) !=
+                                   CvxConstantString(A.m_text.String() + j + 1, jElement - j - 1))
                     return kRefused;
                 if (p == u'!')
                     s += 100;
@@ -650,10 +687,10 @@ int32_t CvxTypeSig::TailScore(const CvxTypeSig& offered, int32_t i, int32_t j) c
         }
         if (p == u'o' || p == u'O')
         {
-            if (i + 2 == m_strText.Length() && At(i + 1) == u'*')
+            if (i + 2 == m_text.Length() && At(i + 1) == u'*')
                 return 1;
-            const CvxString restP = m_strText.Extract(i + 1);
-            const CvxString restA = A.m_strText.Extract(j + 1);
+            const CvxConstantString restP = m_text.Extract(i + 1);
+            const CvxConstantString restA = A.m_text.Extract(j + 1);
             return restP == restA ? 0 : kRefused;
         }
         ++i;

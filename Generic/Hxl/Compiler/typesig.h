@@ -5,6 +5,7 @@
 #include "Core/base/ustring.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Quillomere
 {
@@ -18,12 +19,25 @@ public:
     // AcceptScore's answer for a value that cannot be taken.
     static constexpr int32_t kRefused = 100000000;
 
-    CvxTypeSig();
+    CvxTypeSig() noexcept : m_text(nullptr, 0), m_pHeap(nullptr) {}
     explicit CvxTypeSig(const CvxConstantString& strText);
-    // A text made for the signature (a part cut out, a concatenation) is taken over, not copied.
-    explicit CvxTypeSig(CvxString&& strText);
+    // Copies and moves are inline: the passes make them of nearly every node.
+    CvxTypeSig(const CvxTypeSig& sig) : m_text(nullptr, 0), m_pHeap(nullptr) { CopyFrom(sig); }
+    CvxTypeSig(CvxTypeSig&& sig) noexcept : m_text(nullptr, 0), m_pHeap(nullptr) { MoveFrom(sig); }
+    CvxTypeSig& operator=(const CvxTypeSig& sig);
+    CvxTypeSig& operator=(CvxTypeSig&& sig) noexcept
+    {
+        if (this != &sig)
+        {
+            Release();
+            MoveFrom(sig);
+        }
+        return *this;
+    }
+    ~CvxTypeSig() { Release(); }
 
-    const CvxString& strText() const noexcept { return m_strText; }
+    // NUL-terminated; valid while the signature lives unchanged.
+    const CvxConstantString& strText() const noexcept { return m_text; }
 
     bool IsEmpty() const noexcept { return m_fIsEmpty != 0; }
     bool IsConstant() const noexcept { return m_fIsConstant != 0; }
@@ -82,7 +96,57 @@ private:
     // The character at i, 0 outside the text: read inline, for the passes ask it of every signature they see.
     char16_t At(int32_t i) const noexcept
     {
-        return i >= 0 && i < m_strText.Length() ? m_strText.String()[i] : char16_t(0);
+        return i >= 0 && i < m_text.Length() ? m_text.String()[i] : char16_t(0);
+    }
+    // The characters, NUL-terminated, into the signature's storage, which holds none yet (no text for none).
+    void Assign(const char16_t* pText, int32_t cLength);
+    void Release() noexcept
+    {
+        if (m_text.String() != nullptr && !IsInline())
+            delete[] m_pHeap;
+        m_pHeap = nullptr;
+        m_text.Set(nullptr, 0);
+    }
+    bool IsInline() const noexcept { return m_text.String() == m_achInline; }
+    void CopyFlags(const CvxTypeSig& sig) noexcept
+    {
+        m_iCursor = sig.m_iCursor;
+        m_fIsAttribute = sig.m_fIsAttribute;
+        m_fIsBasic = sig.m_fIsBasic;
+        m_fIsConstant = sig.m_fIsConstant;
+        m_fIsEmpty = sig.m_fIsEmpty;
+        m_fIsEntity = sig.m_fIsEntity;
+        m_fIsObject = sig.m_fIsObject;
+        m_fIsUser = sig.m_fIsUser;
+    }
+    // Into a signature that holds no text: a copy of another's, or another's taken over (a buffer moves).
+    void CopyFrom(const CvxTypeSig& sig)
+    {
+        CopyFlags(sig);
+        if (sig.IsInline())
+        {
+            std::memcpy(m_achInline, sig.m_achInline, sizeof(m_achInline));
+            m_text.Set(m_achInline, sig.m_text.Length());
+        }
+        else
+            Assign(sig.m_text.String(), sig.m_text.Length());
+    }
+    void MoveFrom(CvxTypeSig& sig) noexcept
+    {
+        CopyFlags(sig);
+        if (sig.IsInline())
+        {
+            std::memcpy(m_achInline, sig.m_achInline, sizeof(m_achInline));
+            m_text.Set(m_achInline, sig.m_text.Length());
+        }
+        else if (sig.m_text.String() != nullptr)
+        {
+            m_pHeap = sig.m_pHeap;
+            m_text.Set(m_pHeap, sig.m_text.Length());
+            sig.m_pHeap = nullptr;
+            sig.m_text.Set(nullptr, 0);
+            sig.m_fIsEmpty = 1;
+        }
     }
     void SetFlags();
     // The letter MakeConst and MakeMutable change, in the case the function gives.
@@ -98,15 +162,38 @@ private:
     int32_t SizeAt(int32_t iStart, int32_t* piAlignment) const;
     int32_t RefSizeAt(int32_t iStart, int32_t* piAlignment) const;
 
-    CvxString m_strText;
+    // The view strText() gives, moved onto the storage the text lies in.
+    class CvxTextView : public CvxConstantString
+    {
+    public:
+        using CvxConstantString::CvxConstantString;
+        void Set(const char16_t* pText, int32_t cLength) noexcept
+        {
+            m_pText = pText;
+            m_cLength = cLength;
+            m_uHash = 0;
+        }
+    };
+
+    // The passes copy signatures all the time (every node's Type() is one) and most texts are a few
+    // characters ("i", "&i", "(i,i)i"): those are held inline, so that a copy allocates nothing; a longer
+    // one has a buffer of its own.
+    static constexpr int32_t kInlineChars = 11;
+
+    CvxTextView m_text;
+    union
+    {
+        char16_t m_achInline[kInlineChars + 1];
+        char16_t* m_pHeap;
+    };
     int32_t m_iCursor = 0;
-    int32_t m_fIsAttribute = 0;
-    int32_t m_fIsBasic = 0;
-    int32_t m_fIsConstant = 0;
-    int32_t m_fIsEmpty = 1;
-    int32_t m_fIsEntity = 0;
-    int32_t m_fIsObject = 0;
-    int32_t m_fIsUser = 0;
+    uint8_t m_fIsAttribute = 0;
+    uint8_t m_fIsBasic = 0;
+    uint8_t m_fIsConstant = 0;
+    uint8_t m_fIsEmpty = 1;
+    uint8_t m_fIsEntity = 0;
+    uint8_t m_fIsObject = 0;
+    uint8_t m_fIsUser = 0;
 };
 
 } // namespace Quillomere

@@ -240,5 +240,46 @@ TEST(TypeSig, ClashesWhenBothSidesTakeTheOtherCheaply)
     }
 }
 
+// Short texts are held inside the signature and longer ones in a buffer of its own: copies, moves and
+// assignments across both kinds keep each text whole, NUL-terminated and independent of the original's.
+TEST(TypeSig, CopiesAndMovesKeepTheirOwnTextShortOrLong)
+{
+    const std::string strLong = "oAVeryLongStructName{&i,&f,&d,[40c}";
+    const std::string astrTexts[] = {
+        "", "i", "(i,i,i,i)i", "(i,i,i,i,i)", "(i,i,i,i,i)i", "(i,i,i,i,i,i)i", strLong, "&[12i"};
+    auto check = [](const CvxTypeSig& sig, const std::string& strText, const char* pszHow)
+    {
+        EXPECT_EQ(sig.strText().UTF8(), strText) << pszHow;
+        EXPECT_EQ(sig.strText().Length(), static_cast<int32_t>(strText.size())) << pszHow;
+        EXPECT_EQ(sig.IsEmpty(), strText.empty()) << pszHow << " " << strText;
+        if (!strText.empty())
+            EXPECT_EQ(sig.strText().String()[strText.size()], u'\0') << pszHow << " " << strText;
+    };
+    for (const std::string& strText : astrTexts)
+        for (const std::string& strOther : astrTexts)
+        {
+            const CvxTypeSig original = Sig(strText.c_str());
+            CvxTypeSig copy(original);
+            check(copy, strText, "copied");
+            CvxTypeSig assigned = Sig(strOther.c_str());
+            assigned = original;
+            check(assigned, strText, "assigned");
+            CvxTypeSig moved = Sig(strOther.c_str());
+            moved = CvxTypeSig(copy);
+            check(moved, strText, "move-assigned");
+            CvxTypeSig taken(std::move(copy));
+            check(taken, strText, "moved");
+            // A change of a copy's text is not the original's.
+            assigned.MakeConst();
+            check(original, strText, "original after its copy changed");
+            const CvxTypeSig& same = assigned;
+            assigned = same;
+            EXPECT_EQ(assigned.strText().Length(), static_cast<int32_t>(strText.size())) << "self-assigned";
+        }
+    // A dereference put together from a long text.
+    EXPECT_EQ(Sig(("[3" + strLong).c_str()).Dereference().strText().UTF8(), "&" + strLong);
+    EXPECT_TRUE(Sig("[3oAStructNameOfSomeLength{&i}").Dereference().IsUser());
+}
+
 } // namespace
 } // namespace Quillomere
