@@ -1,28 +1,17 @@
 // The byte layout of the link add-in's service records, written by the player and read by the add-in.
 #include "LinkHook/linkservice.h"
 
+#include "Engine/bytes.h"
+
 #include <cstring>
 
 namespace Quillomere
 {
 
-namespace
-{
-void Store32(uint8_t* pb, uint32_t u)
-{
-    for (int i = 0; i < 4; ++i)
-        pb[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-uint32_t Load32(const uint8_t* pb)
-{
-    return uint32_t(pb[0]) | uint32_t(pb[1]) << 8 | uint32_t(pb[2]) << 16 | uint32_t(pb[3]) << 24;
-}
-} // namespace
-
 void CvxLinkRecord::Field(uint32_t iField, uint32_t u)
 {
     if (4 * size_t(iField) + 4 <= m_ab.size())
-        Store32(m_ab.data() + 4 * size_t(iField), u);
+        StoreU32(m_ab.data() + 4 * size_t(iField), u);
 }
 
 void CvxLinkRecord::Text(uint32_t iField, std::string_view str)
@@ -49,7 +38,7 @@ CvxLinkRecord CvxLinkRecord::Putc(uint8_t uChar, uint32_t hStream)
     CvxLinkRecord r;
     r.m_ab.resize(5);
     r.m_ab[0] = uChar;
-    Store32(r.m_ab.data() + 1, hStream);
+    StoreU32(r.m_ab.data() + 1, hStream);
     return r;
 }
 
@@ -64,7 +53,7 @@ std::optional<uint32_t> CvxLinkRecordReader::Field(uint32_t iField) const
 {
     if (4 * uint64_t(iField) + 4 > m_cb)
         return std::nullopt;
-    return Load32(m_pb + 4 * size_t(iField));
+    return LoadU32(m_pb + 4 * size_t(iField));
 }
 
 std::optional<std::string> CvxLinkRecordReader::Text(uint32_t iField) const
@@ -91,7 +80,7 @@ std::optional<std::pair<uint8_t, uint32_t>> CvxLinkRecordReader::Putc() const
 {
     if (m_cb < 5)
         return std::nullopt;
-    return std::pair<uint8_t, uint32_t>{m_pb[0], Load32(m_pb + 1)};
+    return std::pair<uint8_t, uint32_t>{m_pb[0], LoadU32(m_pb + 1)};
 }
 
 } // namespace Quillomere

@@ -39,31 +39,34 @@ inline constexpr int32_t kPuts = 12;
 // The end-of-file value of the character services.
 inline constexpr int32_t kLinkEof = -1;
 
-extern "C" {
-// What the player offers the add-in. In plug-in mode the add-in reaches the browser through the adapter
-// window: pfnSendToAdapter sends a window message there and gives the answer; atoms are the player's
-// global atoms. Stand-alone it opens links with the opener program, run with the link as its one argument.
-struct SvxLinkHost
+extern "C"
 {
-    void* pContext;
-    // Non-zero in plug-in mode (asked at each call: the host may learn its mode after loading the add-in).
-    int32_t (*pfnPluginMode)(void* pContext);
-    const char* pszOpener;
-    uint32_t (*pfnSendToAdapter)(void* pContext, uint32_t uMessage, uint32_t wParam, uint32_t lParam);
-    uint16_t (*pfnAddAtom)(void* pContext, const char* pszText);
-    void (*pfnDeleteAtom)(void* pContext, uint16_t uAtom);
-};
+    // What the player offers the add-in. In plug-in mode the add-in reaches the browser through the adapter
+    // window: pfnSendToAdapter sends a window message there and gives the answer; atoms are the player's
+    // global atoms. Stand-alone it opens links with the opener program, run with the link as its one
+    // argument.
+    struct SvxLinkHost
+    {
+        void* pContext;
+        // Non-zero in plug-in mode (asked at each call: the host may learn its mode after loading the
+        // add-in).
+        int32_t (*pfnPluginMode)(void* pContext);
+        const char* pszOpener;
+        uint32_t (*pfnSendToAdapter)(void* pContext, uint32_t uMessage, uint32_t wParam, uint32_t lParam);
+        uint16_t (*pfnAddAtom)(void* pContext, const char* pszText);
+        void (*pfnDeleteAtom)(void* pContext, uint16_t uAtom);
+    };
 
-// The add-in's service record; the service entry is its third entry.
-struct SvxLinkAddIn
-{
-    const char* pszName;
-    void* pInstance;
-    int32_t (*pfnService)(void* pInstance, int32_t iCode, uint8_t* pbRecord, uint32_t cbRecord);
-};
+    // The add-in's service record; the service entry is its third entry.
+    struct SvxLinkAddIn
+    {
+        const char* pszName;
+        void* pInstance;
+        int32_t (*pfnService)(void* pInstance, int32_t iCode, uint8_t* pbRecord, uint32_t cbRecord);
+    };
 
-using PfnLinkAddInStart = int32_t (*)(const SvxLinkHost* pHost, SvxLinkAddIn* pAddIn);
-using PfnLinkAddInStop = void (*)(SvxLinkAddIn* pAddIn);
+    using PfnLinkAddInStart = int32_t (*)(const SvxLinkHost* pHost, SvxLinkAddIn* pAddIn);
+    using PfnLinkAddInStop = void (*)(SvxLinkAddIn* pAddIn);
 }
 
 // Record layouts: a record starts with its 32-bit fields; the texts and buffers its offsets name follow.

@@ -142,8 +142,8 @@ int32_t CvxLinkAddInState::Read(std::span<uint8_t> ab, uint32_t cbItem, uint32_t
     if (!Plugin() || cbItem == 0 || cItems == 0)
         return 0;
     const uint16_t uAtom = Atom(Numbers(cbItem, cItems, hStream));
-    const int32_t n = static_cast<int32_t>(
-        SendWithAtoms(AddInToAdapter::kUrlStreamReadRequest, 0, uAtom, 0, uAtom));
+    const int32_t n =
+        static_cast<int32_t>(SendWithAtoms(AddInToAdapter::kUrlStreamReadRequest, 0, uAtom, 0, uAtom));
     // -1 (nothing yet) and -2 (the stream failed) read no items.
     if (n <= 0)
         return 0;
@@ -166,8 +166,8 @@ int32_t CvxLinkAddInState::Write(std::span<const uint8_t> ab, uint32_t cbItem, u
         return 0;
     std::copy(ab.begin(), ab.end(), mapping.Data());
     const uint16_t uAtom = Atom(Numbers(cbItem, cItems, hStream));
-    const int32_t n = static_cast<int32_t>(
-        SendWithAtoms(AddInToAdapter::kUrlWriteStreamFirst + 2, 0, uAtom, 0, uAtom));
+    const int32_t n =
+        static_cast<int32_t>(SendWithAtoms(AddInToAdapter::kUrlWriteStreamFirst + 2, 0, uAtom, 0, uAtom));
     mapping.Close();
     CvxNamedMapping::Remove(strName);
     return n > 0 ? static_cast<int32_t>(std::min<uint32_t>(uint32_t(n), uint32_t(ab.size())) / cbItem) : 0;
@@ -197,9 +197,9 @@ int32_t CvxLinkAddInState::Service(int32_t iCode, uint8_t* pb, uint32_t cb)
         if (!h || !Plugin())
             return kLinkEof;
         return static_cast<int32_t>(Send(iCode == LinkCode::kCloseReadStream
-                                              ? AddInToAdapter::kUrlStreamCloseRequest
-                                              : AddInToAdapter::kUrlWriteStreamFirst + 1,
-                                          0, *h));
+                                             ? AddInToAdapter::kUrlStreamCloseRequest
+                                             : AddInToAdapter::kUrlWriteStreamFirst + 1,
+                                         0, *h));
     }
     case LinkCode::kRead:
     case LinkCode::kWrite:
@@ -241,15 +241,16 @@ int32_t CvxLinkAddInState::Service(int32_t iCode, uint8_t* pb, uint32_t cb)
 
 int32_t ServiceEntry(void* pInstance, int32_t iCode, uint8_t* pbRecord, uint32_t cbRecord)
 {
-    return pInstance != nullptr ? static_cast<CvxLinkAddInState*>(pInstance)->Service(iCode, pbRecord, cbRecord)
-                                : 0;
+    return pInstance != nullptr
+               ? static_cast<CvxLinkAddInState*>(pInstance)->Service(iCode, pbRecord, cbRecord)
+               : 0;
 }
 
 } // namespace
 } // namespace Quillomere
 
 extern "C" __attribute__((visibility("default"))) int32_t LinkAddInStart(const Quillomere::SvxLinkHost* pHost,
-                                                                        Quillomere::SvxLinkAddIn* pAddIn)
+                                                                         Quillomere::SvxLinkAddIn* pAddIn)
 {
     using namespace Quillomere;
     if (pHost == nullptr || pAddIn == nullptr)

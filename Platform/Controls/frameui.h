@@ -186,7 +186,8 @@ public:
     // The client area's width, which the bars span.
     virtual int32_t ClientWidth() const { return ViewSize().cx; }
     // Shows the pop-up menu at the screen point (TPM_ flags) and answers the chosen item's id, 0 for none.
-    virtual int32_t TrackPopupMenu(const std::vector<SvxMenuItem>& aItems, SvxPoint ptScreen, uint32_t uFlags) = 0;
+    virtual int32_t TrackPopupMenu(const std::vector<SvxMenuItem>& aItems, SvxPoint ptScreen,
+                                   uint32_t uFlags) = 0;
     // The clipboard's text (CF_TEXT).
     virtual void SetClipboardText(const std::string& strText) = 0;
     virtual std::string ClipboardText() const = 0;
@@ -228,7 +229,8 @@ public:
     void SetBarArea(int32_t iBar, int32_t cyHeight) override;
     int32_t BarArea(int32_t iBar) const override;
     void PresentBar(int32_t iBar, const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) override;
-    int32_t TrackPopupMenu(const std::vector<SvxMenuItem>& aItems, SvxPoint ptScreen, uint32_t uFlags) override;
+    int32_t TrackPopupMenu(const std::vector<SvxMenuItem>& aItems, SvxPoint ptScreen,
+                           uint32_t uFlags) override;
     void SetClipboardText(const std::string& strText) override { m_strClipboard = strText; }
     std::string ClipboardText() const override { return m_strClipboard; }
     bool NextEvent(SvxUiEvent& event) override;

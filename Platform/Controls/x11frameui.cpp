@@ -174,7 +174,8 @@ void CvxX11FrameUi::PresentBar(int32_t iBar, const uint8_t* pbRGB, int32_t cWidt
     m_p->pWindow->PresentRGBAt(pbRGB, cWidth, std::min(cHeight, cyBar), 0, m_p->BarTop(iBar, cy));
 }
 
-int32_t CvxX11FrameUi::TrackPopupMenu(const std::vector<SvxMenuItem>& aItems, SvxPoint ptScreen, uint32_t uFlags)
+int32_t CvxX11FrameUi::TrackPopupMenu(const std::vector<SvxMenuItem>& aItems, SvxPoint ptScreen,
+                                      uint32_t uFlags)
 {
     return m_p->kept.TrackPopupMenu(aItems, ptScreen, uFlags);
 }

@@ -45,6 +45,10 @@ std::string WithSeparator(std::string str)
     return str;
 }
 
+// The X key symbols of the modifier keys.
+constexpr uint32_t kKeySymShiftL = 0xFFE1, kKeySymShiftR = 0xFFE2, kKeySymControlL = 0xFFE3,
+                   kKeySymControlR = 0xFFE4;
+
 // X buttons as the view's messages carry them.
 constexpr uint32_t kMkLeft = 0x1, kMkRight = 0x2, kMkMiddle = 0x10;
 
@@ -160,8 +164,8 @@ private:
 
 CWinZEMApp::CWinZEMApp(SvxPlayerEnvironment env) : m_env(std::move(env))
 {
-    m_strLibraryFolder = !m_env.strLibraryFolder.empty() ? m_env.strLibraryFolder
-                                                          : FolderOf(m_env.strProgramPath) + "/../lib";
+    m_strLibraryFolder =
+        !m_env.strLibraryFolder.empty() ? m_env.strLibraryFolder : FolderOf(m_env.strProgramPath) + "/../lib";
     // The engine's add-ins: the link add-in, from the library folder. One that is missing is reported when
     // the engine starts.
     SvxLinkHost host{};
@@ -170,7 +174,8 @@ CWinZEMApp::CWinZEMApp(SvxPlayerEnvironment env) : m_env(std::move(env))
     host.pszOpener = kLinkOpener;
     host.pfnSendToAdapter = [](void* p, uint32_t m, uint32_t w, uint32_t l)
     { return static_cast<CWinZEMApp*>(p)->SendToAdapter(m, w, l); };
-    host.pfnAddAtom = [](void* p, const char* psz) { return static_cast<CWinZEMApp*>(p)->Atoms().AddAtom(psz); };
+    host.pfnAddAtom = [](void* p, const char* psz)
+    { return static_cast<CWinZEMApp*>(p)->Atoms().AddAtom(psz); };
     host.pfnDeleteAtom = [](void* p, uint16_t u) { static_cast<CWinZEMApp*>(p)->Atoms().DeleteAtom(u); };
     auto pLink = std::make_unique<CvxLinkAddInLibrary>();
     std::string strError;
@@ -364,6 +369,14 @@ void CWinZEMApp::TranslateUiEvents()
         {
         case SvxUiEvent::Kind::KeyDown:
         case SvxUiEvent::Kind::KeyUp:
+            // The navigation bar speeds its drags up while Shift or Ctrl is held.
+            if (CZEMMoveBar* pBar = m_pFrame->MoveBar())
+            {
+                if (e.uKeySym == kKeySymShiftL || e.uKeySym == kKeySymShiftR)
+                    pBar->Host().SetKeyDown(EvxModifierKey::Shift, e.eKind == SvxUiEvent::Kind::KeyDown);
+                else if (e.uKeySym == kKeySymControlL || e.uKeySym == kKeySymControlR)
+                    pBar->Host().SetKeyDown(EvxModifierKey::Control, e.eKind == SvxUiEvent::Kind::KeyDown);
+            }
             Bus().Post(hwndView, e.eKind == SvxUiEvent::Kind::KeyDown ? WM_KEYDOWN : WM_KEYUP, e.uKeySym,
                        uint32_t(ScanCodeOfKeySym(e.uKeySym)) << 16);
             break;

@@ -78,7 +78,8 @@ std::optional<uint32_t> ParentOf(const EngineState& state, uint32_t uObject)
     if (pb == nullptr)
         return std::nullopt;
     const EAddr parent = LoadU32(pb + ObjectHead::kParent);
-    const uint8_t* pbParent = parent != kNullAddr ? state.arena.Span(parent, ObjectHead::kMinLength) : nullptr;
+    const uint8_t* pbParent =
+        parent != kNullAddr ? state.arena.Span(parent, ObjectHead::kMinLength) : nullptr;
     if (pbParent == nullptr)
         return std::nullopt;
     return LoadU16(pbParent + ObjectHead::kNumber);
@@ -122,12 +123,14 @@ SvxLinkProperties ParseLinkProperties(std::string_view strText)
 
 std::string MakeLinkUrl(const std::string& strLink, const std::string& strBase)
 {
-    std::string str = !strLink.empty() && (strLink[0] == '\\' || strLink[0] == '/') ? strBase + strLink : strLink;
+    std::string str =
+        !strLink.empty() && (strLink[0] == '\\' || strLink[0] == '/') ? strBase + strLink : strLink;
     str.resize(std::min(str.size(), kLinkTextChars));
     return str;
 }
 
-int32_t ReadObjectLink(const EngineState& state, uint32_t uObject, const std::string& strBase, SvxObjectLink& link)
+int32_t ReadObjectLink(const EngineState& state, uint32_t uObject, const std::string& strBase,
+                       SvxObjectLink& link)
 {
     link = {};
     // The parent chain is the world's: its depth is bounded so that a damaged chain ends.
@@ -326,7 +329,8 @@ void CvxViewLinks::FollowObjectLink(int32_t iObject, bool fLeftDown, SvxPoint pt
     EngineState& state = m_app.Engine().State();
     uint8_t* pbTrigger = TriggerOf(state, uint32_t(iObject));
     uint16_t uTrigger = pbTrigger ? LoadU16(pbTrigger) : 0;
-    auto store = [&] {
+    auto store = [&]
+    {
         if (pbTrigger != nullptr)
             StoreU16(pbTrigger, uTrigger);
     };

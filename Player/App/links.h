@@ -64,7 +64,8 @@ struct SvxObjectLink
 // The object's link, from the object up through its parents while each has property text: descriptions on
 // the way (a higher one replacing a lower one), the first anchor with its target. 1 when an anchor was
 // found, else 0; the outputs start empty in any case.
-int32_t ReadObjectLink(const EngineState& state, uint32_t uObject, const std::string& strBase, SvxObjectLink& link);
+int32_t ReadObjectLink(const EngineState& state, uint32_t uObject, const std::string& strBase,
+                       SvxObjectLink& link);
 
 // The add-in's library as the player holds it: loaded from a folder, started with the host record, stopped
 // and unloaded when it goes.

@@ -58,8 +58,8 @@ std::vector<SvxMovementCommand> MovementCommands(const std::array<int16_t, 6>& a
             continue;
         // X move runs its first word for a positive value; the other axes run their second word.
         const bool fFirst = k == 0 ? v > 0 : v < 0;
-        const uint32_t off = (fFirst ? MoveBarTable::kFirstWords : MoveBarTable::kSecondWords) +
-                             MoveBarTable::kAxisStride * k;
+        const uint32_t off =
+            (fFirst ? MoveBarTable::kFirstWords : MoveBarTable::kSecondWords) + MoveBarTable::kAxisStride * k;
         a.push_back({int32_t(LoadU32(table.data() + off)),
                      ScaleMovement(v < 0 ? -v : v, table[MoveBarTable::kSensitivities + k])});
     }
@@ -108,8 +108,8 @@ void CWayfinder::GetMovement(int16_t& nX, int16_t& nY, int16_t& nZ, int16_t& nPi
     nX = nY = nZ = nPitch = nRoll = nYaw = 0;
     if (!Exists())
         return;
-    const std::array aRefs{CvxVariant::ShortRef(&nX),     CvxVariant::ShortRef(&nY),
-                           CvxVariant::ShortRef(&nZ),     CvxVariant::ShortRef(&nPitch),
+    const std::array aRefs{CvxVariant::ShortRef(&nX),    CvxVariant::ShortRef(&nY),
+                           CvxVariant::ShortRef(&nZ),    CvxVariant::ShortRef(&nPitch),
                            CvxVariant::ShortRef(&nRoll), CvxVariant::ShortRef(&nYaw)};
     m_pControl->Invoke(11, aRefs);
 }
@@ -245,9 +245,8 @@ void CZEMMoveBar::OnButtonPressed(int16_t iButton)
     case MoveBarButton::kReset:
     case MoveBarButton::kLevel:
         if (m_app.HasEngine())
-            m_app.Engine().Commands().QueueCommand(iButton == MoveBarButton::kReset ? kResetWorldWord
-                                                                                  : kLevelViewWord,
-                                                   0);
+            m_app.Engine().Commands().QueueCommand(
+                iButton == MoveBarButton::kReset ? kResetWorldWord : kLevelViewWord, 0);
         break;
     case MoveBarButton::kNextView:
     case MoveBarButton::kPreviousView:

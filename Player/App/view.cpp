@@ -58,13 +58,14 @@ uint32_t RandomSeedOfTime(int32_t iSeconds, int32_t iMinutes, int32_t iHours, in
 }
 
 CWinZEMView::CWinZEMView(CWinZEMApp& app)
-    : m_app(app), m_links(app), m_notifier(SvxAdapterLink{
-                      app.IsPlugin() ? app.AdapterWindow() : 0,
-                      [&app](uint32_t m, uint32_t w, uint32_t l) { return app.SendToAdapter(m, w, l); },
-                      [&app](uint32_t m, uint32_t w, uint32_t l) { return app.PostToAdapter(m, w, l); },
-                      [&app](uint32_t uKind, const uint8_t* pb, uint32_t cb)
-                      { return app.SendCopyToAdapter(uKind, pb, cb, app.Frame().PublishedWindow()); },
-                      [&app](uint32_t) { return app.AdapterExists(); }})
+    : m_app(app), m_links(app),
+      m_notifier(
+          SvxAdapterLink{app.IsPlugin() ? app.AdapterWindow() : 0,
+                         [&app](uint32_t m, uint32_t w, uint32_t l) { return app.SendToAdapter(m, w, l); },
+                         [&app](uint32_t m, uint32_t w, uint32_t l) { return app.PostToAdapter(m, w, l); },
+                         [&app](uint32_t uKind, const uint8_t* pb, uint32_t cb)
+                         { return app.SendCopyToAdapter(uKind, pb, cb, app.Frame().PublishedWindow()); },
+                         [&app](uint32_t) { return app.AdapterExists(); }})
 {
     m_hwnd = app.Bus().CreateWindow([this](const SvxMessage& msg, const SvxCopyData*)
                                     { return OnMessage(msg.message, msg.wParam, msg.lParam); },

@@ -62,8 +62,8 @@ int32_t LoadInputLayout(EngineState& state, int32_t n)
 {
     if (n < 0 || n == state.input.iInputLayout || state.world.config == kNullAddr)
         return n < 0 || n == state.input.iInputLayout ? 0 : -1;
-    const EAddr record =
-        FindNthChunk(state.arena, kConfigInputLayout, static_cast<uint32_t>(n), state.world.config + kBlockHeaderSize);
+    const EAddr record = FindNthChunk(state.arena, kConfigInputLayout, static_cast<uint32_t>(n),
+                                      state.world.config + kBlockHeaderSize);
     const uint8_t* pbHead = record != kNullAddr ? state.arena.Span(record, 4) : nullptr;
     if (pbHead == nullptr)
         return -1;

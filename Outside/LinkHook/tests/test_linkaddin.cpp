@@ -123,7 +123,10 @@ protected:
         m_fStarted = false;
     }
 
-    int32_t Call(int32_t iCode, CvxLinkRecord& r) { return m_addIn.pfnService(m_addIn.pInstance, iCode, r.Data(), r.Size()); }
+    int32_t Call(int32_t iCode, CvxLinkRecord& r)
+    {
+        return m_addIn.pfnService(m_addIn.pInstance, iCode, r.Data(), r.Size());
+    }
 
     uint32_t OnSend(uint32_t m, uint32_t w, uint32_t l)
     {
@@ -329,8 +332,8 @@ TEST_F(LinkAddIn, StandAloneOpensTheLinkAsTheOpenersOneArgument)
 {
     CvxTempFolder temp("linkaddin");
     const std::string strOut = temp.File("args");
-    const std::string strOpener = temp.Write("opener", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >>'" +
-                                                           strOut + "'\n");
+    const std::string strOpener = temp.Write(
+        "opener", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >>'" + strOut + "'\n");
     chmod(strOpener.c_str(), 0700);
     Start(false, strOpener);
     CvxLinkRecord none(0);

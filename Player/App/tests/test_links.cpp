@@ -81,9 +81,10 @@ protected:
     // A world whose group 1 carries the link and the child 2 only a description; object 3 has text without
     // links and no linked parent; object 4 has no text.
     // With plug-in switches (empty: stand-alone) the player is the child of an adapter window of the test's.
-    void StartWorld(const std::string& strPluginSwitches, const std::string& strGroupText = "WWWAnchor /page.html "
-                                                                                       "WWWTarget frame1 "
-                                                                                       "WWWDesc \"The group\"")
+    void StartWorld(const std::string& strPluginSwitches,
+                    const std::string& strGroupText = "WWWAnchor /page.html "
+                                                      "WWWTarget frame1 "
+                                                      "WWWDesc \"The group\"")
     {
         WorldBuilder builder;
         builder.Root().strName = "links";
@@ -117,8 +118,14 @@ protected:
         calls.clear();
     }
     EngineState& State() { return app->Engine().State(); }
-    uint16_t Trigger(uint32_t u) { return LoadU16(State().arena.Host(State().ObjectHead(u)) + ObjectHead::kTrigger); }
-    void SetTrigger(uint32_t u, uint16_t w) { StoreU16(State().arena.Host(State().ObjectHead(u)) + ObjectHead::kTrigger, w); }
+    uint16_t Trigger(uint32_t u)
+    {
+        return LoadU16(State().arena.Host(State().ObjectHead(u)) + ObjectHead::kTrigger);
+    }
+    void SetTrigger(uint32_t u, uint16_t w)
+    {
+        StoreU16(State().arena.Host(State().ObjectHead(u)) + ObjectHead::kTrigger, w);
+    }
 
     std::vector<SvxServiceCall> calls;
     int32_t iAnswer = 1;

@@ -81,7 +81,8 @@ TEST(MovementBarPoll, MapsEachValueToItsAxisWordAndScaledStep)
         EXPECT_EQ(commands[0], (SvxMovementCommand{c.iWord, c.iStep})) << c.iParameter << " " << c.iValue;
     }
     // The axes come in their own order, not the parameters'; zero values are skipped; no table, no commands.
-    const std::vector<SvxMovementCommand> all = MovementCommands({1, 0, 0, 1, 1, 1}, Table({4, 4, 4, 4, 4, 4}));
+    const std::vector<SvxMovementCommand> all =
+        MovementCommands({1, 0, 0, 1, 1, 1}, Table({4, 4, 4, 4, 4, 4}));
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0].iWord, 0x100);
     EXPECT_EQ(all[1].iWord, 0x203);
@@ -102,8 +103,10 @@ TEST(MovementBarAxes, AreInUseWithAFirstWordAndASensitivity)
 
 TEST(MovementBarViews, TheSearchWrapsAndComesBackToNothing)
 {
-    auto slots = [](std::initializer_list<int32_t> a)
-    { return [v = std::vector<int32_t>(a)](int32_t n) { return std::find(v.begin(), v.end(), n) != v.end(); }; };
+    auto slots = [](std::initializer_list<int32_t> a) {
+        return [v = std::vector<int32_t>(a)](int32_t n)
+        { return std::find(v.begin(), v.end(), n) != v.end(); };
+    };
     EXPECT_EQ(NextViewSlot(3, 1, slots({3})), -1);
     EXPECT_EQ(NextViewSlot(3, -1, slots({3})), -1);
     EXPECT_EQ(NextViewSlot(3, 1, slots({1, 3, 7})), 7);
@@ -161,10 +164,10 @@ TEST_F(MovementBar, TakesItsControlsHeightAtTheBottomUnlessHidden)
     ui = CvxHeadlessFrameUi();
     ASSERT_TRUE(WriteProfileString(kPreferencesSection, "Position", "10,10,610,410"));
     Make();
-    ASSERT_TRUE(app->InitInstance("/plugin:" +
-                                  std::to_string(bus.CreateWindow([](const SvxMessage&, const SvxCopyData*)
-                                                                  { return 0u; })) +
-                                  " /HideMovementBar "));
+    ASSERT_TRUE(app->InitInstance(
+        "/plugin:" +
+        std::to_string(bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 0u; })) +
+        " /HideMovementBar "));
     EXPECT_EQ(ui.BarArea(FrameBar::kMovement), 0);
     EXPECT_GT(ui.ViewSize().cy, shown.cy);
 }
@@ -247,13 +250,38 @@ TEST_F(MovementBar, TheControlsCaptureSwitchesTheEnginesMouseOff)
     EXPECT_FALSE(app->Engine().State().input.uInputWord & 0x8000);
 }
 
+TEST_F(MovementBar, ShiftAndCtrlReachTheControlsHost)
+{
+    Start("");
+    struct Case
+    {
+        uint32_t uKeySym;
+        bool fDown;
+        bool fShift, fControl;
+    };
+    const Case cases[] = {
+        {0xFFE1, true, true, false}, {0xFFE4, true, true, true},    {0xFFE1, false, false, true},
+        {'a', true, false, true},    {0xFFE3, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SvxUiEvent e;
+        e.eKind = c.fDown ? SvxUiEvent::Kind::KeyDown : SvxUiEvent::Kind::KeyUp;
+        e.uKeySym = c.uKeySym;
+        ui.PushEvent(e);
+        app->PumpAppMessages();
+        EXPECT_EQ(Bar().Host().IsKeyDown(EvxModifierKey::Shift), c.fShift) << std::hex << c.uKeySym;
+        EXPECT_EQ(Bar().Host().IsKeyDown(EvxModifierKey::Control), c.fControl) << std::hex << c.uKeySym;
+    }
+}
+
 TEST_F(MovementBar, ADragOnTheBarQueuesTheWorldsMovementCommands)
 {
     // The world's walk axes: Z move and Y rotate, unscaled.
-    const std::string strWorld = BuildWorld(temp, "walk",
-                                            ReadFile(TEMBRAX_EXAMPLES "/room.txt") +
-                                                "\ninput-axis 2 4 0x46000008 0x46000009\n"
-                                                "input-axis 4 4 0x46000010 0x46000011\n");
+    const std::string strWorld =
+        BuildWorld(temp, "walk",
+                   ReadFile(TEMBRAX_EXAMPLES "/room.txt") + "\ninput-axis 2 4 0x46000008 0x46000009\n"
+                                                            "input-axis 4 4 0x46000010 0x46000011\n");
     Start(strWorld);
     // Links of the bar's buttons go to a recorder rather than to the desktop.
     app->AddIns() = {{kLinkAddInName, [](int32_t, uint8_t*, uint32_t) { return 1; }}};

@@ -76,7 +76,8 @@ Window FindWindowTitled(::Display* pDisplay, const std::string& strTitle)
 
 // Grabs until the picture satisfies the test or the time is over; the last picture.
 std::vector<uint8_t> GrabUntil(::Display* pDisplay, Window window,
-                               const std::function<bool(const std::vector<uint8_t>&)>& fGood, int cRows = kHeight)
+                               const std::function<bool(const std::vector<uint8_t>&)>& fGood,
+                               int cRows = kHeight)
 {
     std::vector<uint8_t> rgb;
     const auto end = std::chrono::steady_clock::now() + 10s;
@@ -132,8 +133,8 @@ TEST(PlayerWindow, ShowsTheWorldMovesWithTheArrowKeysAndEndsWhenClosed)
     }
     ASSERT_NE(window, 0u) << ReadFile(temp.File("output"));
 
-    const std::vector<uint8_t> shown =
-        GrabUntil(pDisplay, window, [&](const auto& rgb) { return rgb == expected; }, cyView);
+    const std::vector<uint8_t> shown = GrabUntil(
+        pDisplay, window, [&](const auto& rgb) { return rgb == expected; }, cyView);
     ASSERT_EQ(shown.size(), expected.size());
     EXPECT_NE(shown, blank);
     EXPECT_TRUE(shown == expected) << "the window does not show what the headless runner draws";
@@ -145,8 +146,8 @@ TEST(PlayerWindow, ShowsTheWorldMovesWithTheArrowKeysAndEndsWhenClosed)
         SendKeyEvent(pDisplay, window, key, true);
         std::this_thread::sleep_for(200ms);
         SendKeyEvent(pDisplay, window, key, false);
-        const std::vector<uint8_t> moved =
-            GrabUntil(pDisplay, window, [&](const auto& rgb) { return rgb != last; }, cyView);
+        const std::vector<uint8_t> moved = GrabUntil(
+            pDisplay, window, [&](const auto& rgb) { return rgb != last; }, cyView);
         EXPECT_NE(moved, last) << "key " << key;
         last = moved;
     }
@@ -161,7 +162,8 @@ void KeepPicture(const std::vector<uint8_t>& rgb, const std::string& strName)
 {
     std::filesystem::create_directories(TEMBRAX_TEST_OUTPUT);
     const int cRows = int(rgb.size() / (size_t(kWidth) * 3));
-    WritePngRGB((std::string(TEMBRAX_TEST_OUTPUT) + "/" + strName).c_str(), kWidth, cRows, rgb.data(), kWidth * 3);
+    WritePngRGB((std::string(TEMBRAX_TEST_OUTPUT) + "/" + strName).c_str(), kWidth, cRows, rgb.data(),
+                kWidth * 3);
 }
 
 TEST(PlayerWindow, ShowsTheMovementBarAndADragOnItMovesTheView)
@@ -170,10 +172,10 @@ TEST(PlayerWindow, ShowsTheMovementBarAndADragOnItMovesTheView)
     NIVREL_REQUIRE_XVFB(server);
     CvxTempFolder temp("tembrax-window");
     // The room with its walk axes on the bar: Z move forward and back, Y rotate left and right.
-    const std::string strWorld = BuildWorld(temp, "walk",
-                                            ReadFile(TEMBRAX_EXAMPLES "/room.txt") +
-                                                "\ninput-axis 2 4 0x46000008 0x46000009\n"
-                                                "input-axis 4 4 0x46000010 0x46000011\n");
+    const std::string strWorld =
+        BuildWorld(temp, "walk",
+                   ReadFile(TEMBRAX_EXAMPLES "/room.txt") + "\ninput-axis 2 4 0x46000008 0x46000009\n"
+                                                            "input-axis 4 4 0x46000010 0x46000011\n");
     const SvxBarProbe probe = ProbeBar(kWidth);
     ASSERT_GT(probe.cyBar, 0);
     ASSERT_TRUE(probe.ptDrag.has_value());
@@ -214,7 +216,8 @@ TEST(PlayerWindow, ShowsTheMovementBarAndADragOnItMovesTheView)
                                                   [&](const auto& rgb)
                                                   {
                                                       return rgb.size() == size_t(kWidth) * kHeight * 3 &&
-                                                             colours(barRows(rgb)) > 8 && colours(viewRows(rgb)) > 1;
+                                                             colours(barRows(rgb)) > 8 &&
+                                                             colours(viewRows(rgb)) > 1;
                                                   });
     ASSERT_EQ(before.size(), size_t(kWidth) * kHeight * 3);
     KeepPicture(before, "movementbar-before.png");
@@ -228,8 +231,8 @@ TEST(PlayerWindow, ShowsTheMovementBarAndADragOnItMovesTheView)
     SendButton(pDisplay, window, true, Button1, pt.x, pt.y, 0);
     SendMotion(pDisplay, window, pt.x + 12, pt.y + 12, Button1Mask);
     std::this_thread::sleep_for(300ms);
-    const std::vector<uint8_t> during =
-        GrabUntil(pDisplay, window, [&](const auto& rgb) { return rgb != viewBefore; }, cyView);
+    const std::vector<uint8_t> during = GrabUntil(
+        pDisplay, window, [&](const auto& rgb) { return rgb != viewBefore; }, cyView);
     SendButton(pDisplay, window, false, Button1, pt.x + 12, pt.y + 12, Button1Mask);
     EXPECT_NE(during, viewBefore) << "the drag did not move the view";
     const std::vector<uint8_t> after = Grab(pDisplay, window);
