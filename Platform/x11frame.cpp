@@ -133,17 +133,28 @@ void CvxX11FrameWindow::ClientSize(int32_t& cx, int32_t& cy) const
     cy = rc.Height();
 }
 
-void CvxX11FrameWindow::PresentRGB(const uint8_t* pbRGB, int32_t cx, int32_t cy)
+void CvxX11FrameWindow::PresentRGB(const uint8_t* pbRGB, int32_t cx, int32_t cy, int32_t cyArea)
 {
     CvxX11ViewWindow* pWindow = m_p->pWindow.get();
     if (pWindow == nullptr || pbRGB == nullptr)
         return;
-    const SvxRect rcClient = pWindow->ClientRect();
+    SvxRect rcClient = pWindow->ClientRect();
+    if (cyArea >= 0)
+    {
+        rcClient.bottom = std::min(rcClient.bottom, rcClient.top + cyArea);
+        cy = std::min(cy, cyArea);
+    }
     if (rcClient.Width() > cx)
         pWindow->FillBlack({cx, 0, rcClient.right, rcClient.bottom});
     if (rcClient.Height() > cy)
         pWindow->FillBlack({0, cy, std::min(cx, rcClient.right), rcClient.bottom});
     pWindow->PresentRGB(pbRGB, cx, cy, 0, 0);
+}
+
+void CvxX11FrameWindow::PresentRGBAt(const uint8_t* pbRGB, int32_t cx, int32_t cy, int32_t x, int32_t y)
+{
+    if (m_p->pWindow && pbRGB != nullptr)
+        m_p->pWindow->PresentRGB(pbRGB, cx, cy, x, y);
 }
 
 bool CvxX11FrameWindow::PointerInside() const

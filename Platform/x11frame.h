@@ -49,8 +49,11 @@ public:
     void SetMaximised(bool fMaximised);
     void Iconify();
     void ClientSize(int32_t& cx, int32_t& cy) const;
-    // Shows the picture (RGB triples, rows of cx) at the top left, the rest of the client area black.
-    void PresentRGB(const uint8_t* pbRGB, int32_t cx, int32_t cy);
+    // Shows the picture (RGB triples, rows of cx) at the top left, the rest of the client area's top cyArea
+    // rows (all of it when negative) black.
+    void PresentRGB(const uint8_t* pbRGB, int32_t cx, int32_t cy, int32_t cyArea = -1);
+    // Shows the picture at the client point, and nothing else.
+    void PresentRGBAt(const uint8_t* pbRGB, int32_t cx, int32_t cy, int32_t x, int32_t y);
     bool PointerInside() const;
     // The next event without waiting; a window that went under us gives a close.
     bool NextEvent(SvxEvent& event);

@@ -43,7 +43,57 @@ SvxSize CvxHeadlessFrameUi::ViewSize() const
 {
     const bool fDecorated = !(m_uStyle & FrameStyle::kChild) && (m_uStyle & FrameStyle::kCaption);
     const int32_t d = fDecorated ? kDecoration : 0;
-    return {std::max(0, m_rcFrame.Width() - 2 * d), std::max(0, m_rcFrame.Height() - 2 * d)};
+    int32_t cyBars = 0;
+    for (const auto& [iBar, cy] : m_mapBarAreas)
+        cyBars += cy;
+    return {std::max(0, m_rcFrame.Width() - 2 * d), std::max(0, m_rcFrame.Height() - 2 * d - cyBars)};
+}
+
+void CvxHeadlessFrameUi::SetBarArea(int32_t iBar, int32_t cyHeight)
+{
+    if (cyHeight > 0)
+        m_mapBarAreas[iBar] = cyHeight;
+    else
+        m_mapBarAreas.erase(iBar);
+}
+
+int32_t CvxHeadlessFrameUi::BarArea(int32_t iBar) const
+{
+    auto it = m_mapBarAreas.find(iBar);
+    return it != m_mapBarAreas.end() ? it->second : 0;
+}
+
+void CvxHeadlessFrameUi::PresentBar(int32_t iBar, const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight)
+{
+    if (pbRGB == nullptr || cWidth <= 0 || cHeight <= 0)
+        return;
+    SvxBarPicture& p = m_mapBarPictures[iBar];
+    p.ab.assign(pbRGB, pbRGB + size_t(cWidth) * size_t(cHeight) * 3);
+    p.size = {cWidth, cHeight};
+}
+
+const std::vector<uint8_t>& CvxHeadlessFrameUi::BarPicture(int32_t iBar) const
+{
+    static const std::vector<uint8_t> kNone;
+    auto it = m_mapBarPictures.find(iBar);
+    return it != m_mapBarPictures.end() ? it->second.ab : kNone;
+}
+
+SvxSize CvxHeadlessFrameUi::BarPictureSize(int32_t iBar) const
+{
+    auto it = m_mapBarPictures.find(iBar);
+    return it != m_mapBarPictures.end() ? it->second.size : SvxSize{};
+}
+
+int32_t CvxHeadlessFrameUi::TrackPopupMenu(const std::vector<SvxMenuItem>& aItems, SvxPoint ptScreen,
+                                           uint32_t uFlags)
+{
+    m_menus.push_back({aItems, ptScreen, uFlags});
+    if (m_menuChoices.empty())
+        return 0;
+    const int32_t iId = m_menuChoices.front();
+    m_menuChoices.pop_front();
+    return iId;
 }
 
 bool CvxHeadlessFrameUi::IsBarShown(int32_t iBar) const

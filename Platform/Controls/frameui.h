@@ -84,6 +84,7 @@ struct SvxUiEvent
         Resize,    // size: the view's new client size
         Expose,    // the view must be shown again
         FocusLost, // the frame lost the keyboard focus
+        BarMouse,  // as Mouse, over the bar iBar, pt in the bar's own coordinates
     };
     Kind eKind = Kind::Expose;
     uint32_t uKeySym = 0;
@@ -92,7 +93,37 @@ struct SvxUiEvent
     SvxPoint pt;
     uint32_t uButtons = 0; // bit 0 left, bit 1 right, bit 2 middle
     SvxSize size;
+    int32_t iBar = 0;
 };
+
+// An item of a pop-up menu: a separator has id 0 and no text; an item with sub-items opens them.
+struct SvxMenuItem
+{
+    std::string strText;
+    int32_t iId = 0;
+    bool fChecked = false;
+    bool fGrayed = false;
+    std::vector<SvxMenuItem> aSubItems;
+    friend bool operator==(const SvxMenuItem&, const SvxMenuItem&) = default;
+};
+inline SvxMenuItem MenuItem(std::string strText, int32_t iId, bool fChecked = false, bool fGrayed = false)
+{
+    SvxMenuItem item;
+    item.strText = std::move(strText);
+    item.iId = iId;
+    item.fChecked = fChecked;
+    item.fGrayed = fGrayed;
+    return item;
+}
+inline SvxMenuItem MenuPopup(std::string strText, std::vector<SvxMenuItem> aSubItems)
+{
+    SvxMenuItem item = MenuItem(std::move(strText), 0);
+    item.aSubItems = std::move(aSubItems);
+    return item;
+}
+// Where a pop-up menu opens against its point.
+inline constexpr uint32_t TPM_BOTTOMALIGN = 0x0020;
+inline constexpr uint32_t TPM_RIGHTBUTTON = 0x0002;
 
 // A message box as it was asked for.
 struct SvxMessageBoxCall
@@ -145,6 +176,21 @@ public:
     virtual void PresentView(const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) = 0;
     // Whether the pointer is over the view now.
     virtual bool PointerOverView() const = 0;
+
+    // A bar drawn by its own code (a hosted control) takes the strip of that height along the bottom of the
+    // client area, below the view (0: none); its picture is shown there, and the mouse over it arrives as
+    // BarMouse events.
+    virtual void SetBarArea(int32_t iBar, int32_t cyHeight) = 0;
+    virtual int32_t BarArea(int32_t iBar) const = 0;
+    virtual void PresentBar(int32_t iBar, const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) = 0;
+    // The client area's width, which the bars span.
+    virtual int32_t ClientWidth() const { return ViewSize().cx; }
+    // Shows the pop-up menu at the screen point (TPM_ flags) and answers the chosen item's id, 0 for none.
+    virtual int32_t TrackPopupMenu(const std::vector<SvxMenuItem>& aItems, SvxPoint ptScreen,
+                                   uint32_t uFlags) = 0;
+    // The clipboard's text (CF_TEXT).
+    virtual void SetClipboardText(const std::string& strText) = 0;
+    virtual std::string ClipboardText() const = 0;
     // Takes the next input event without waiting; false when none is pending.
     virtual bool NextEvent(SvxUiEvent& event) = 0;
     // Waits at most the time for input (or for the descriptor, when not negative, to become readable).
@@ -180,6 +226,13 @@ public:
     SvxCursor Cursor() const override { return m_cursor; }
     void PresentView(const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) override;
     bool PointerOverView() const override { return m_fPointerOver; }
+    void SetBarArea(int32_t iBar, int32_t cyHeight) override;
+    int32_t BarArea(int32_t iBar) const override;
+    void PresentBar(int32_t iBar, const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) override;
+    int32_t TrackPopupMenu(const std::vector<SvxMenuItem>& aItems, SvxPoint ptScreen,
+                           uint32_t uFlags) override;
+    void SetClipboardText(const std::string& strText) override { m_strClipboard = strText; }
+    std::string ClipboardText() const override { return m_strClipboard; }
     bool NextEvent(SvxUiEvent& event) override;
     void WaitForInput(int32_t iMilliseconds, int iOtherDescriptor) override;
 
@@ -193,6 +246,18 @@ public:
     const std::vector<uint8_t>& Presented() const { return m_abPresented; }
     SvxSize PresentedSize() const { return m_presentedSize; }
     uint32_t Presents() const { return m_cPresents; }
+    // The last picture of a bar (RGB) and its size.
+    const std::vector<uint8_t>& BarPicture(int32_t iBar) const;
+    SvxSize BarPictureSize(int32_t iBar) const;
+    // Pop-up menus as they were shown (items, point, flags); each answers the next queued choice, else 0.
+    struct SvxMenuCall
+    {
+        std::vector<SvxMenuItem> aItems;
+        SvxPoint pt;
+        uint32_t uFlags = 0;
+    };
+    const std::vector<SvxMenuCall>& Menus() const { return m_menus; }
+    void QueueMenuChoice(int32_t iId) { m_menuChoices.push_back(iId); }
     // The client border the frame's decoration takes around the view: the view is the frame rectangle less
     // this on each side (none with a child style or without a caption).
     static constexpr int32_t kDecoration = 4;
@@ -215,6 +280,16 @@ private:
     std::vector<uint8_t> m_abPresented;
     SvxSize m_presentedSize;
     uint32_t m_cPresents = 0;
+    std::map<int32_t, int32_t> m_mapBarAreas;
+    struct SvxBarPicture
+    {
+        std::vector<uint8_t> ab;
+        SvxSize size;
+    };
+    std::map<int32_t, SvxBarPicture> m_mapBarPictures;
+    std::vector<SvxMenuCall> m_menus;
+    std::deque<int32_t> m_menuChoices;
+    std::string m_strClipboard;
 };
 
 } // namespace Quillomere

@@ -3,7 +3,9 @@
 
 #include "Platform/x11frame.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace Quillomere
 {
@@ -14,6 +16,32 @@ struct CvxX11FrameUi::SvxState
     // What the window system keeps no record of for us: bars, panes, menu, cursor, style.
     CvxHeadlessFrameUi kept;
     EvxShowState eShow = EvxShowState::Normal;
+    // The bars that take strips of the client area's bottom, stacked upwards by id, with their heights.
+    std::map<int32_t, int32_t> mapBarAreas;
+    // The pointer's last place in the client area, to tell the view from the bars under it.
+    int32_t yPointer = 0;
+    // The bar a button went down over: it keeps the mouse until the button comes up.
+    int32_t iCapturingBar = -1;
+
+    int32_t BarsHeight() const
+    {
+        int32_t cy = 0;
+        for (const auto& [iBar, cyBar] : mapBarAreas)
+            cy += cyBar;
+        return cy;
+    }
+    // The top of the bar's strip in client coordinates.
+    int32_t BarTop(int32_t iBar, int32_t cyClient) const
+    {
+        int32_t y = cyClient;
+        for (const auto& [i, cyBar] : mapBarAreas)
+        {
+            y -= cyBar;
+            if (i == iBar)
+                break;
+        }
+        return y;
+    }
 };
 
 CvxX11FrameUi::CvxX11FrameUi() : m_p(std::make_unique<SvxState>()) {}
@@ -111,7 +139,55 @@ SvxSize CvxX11FrameUi::ViewSize() const
 {
     SvxSize size;
     m_p->pWindow->ClientSize(size.cx, size.cy);
+    size.cy = std::max(0, size.cy - m_p->BarsHeight());
     return size;
+}
+
+int32_t CvxX11FrameUi::ClientWidth() const
+{
+    int32_t cx = 0, cy = 0;
+    m_p->pWindow->ClientSize(cx, cy);
+    return cx;
+}
+
+void CvxX11FrameUi::SetBarArea(int32_t iBar, int32_t cyHeight)
+{
+    if (cyHeight > 0)
+        m_p->mapBarAreas[iBar] = cyHeight;
+    else
+        m_p->mapBarAreas.erase(iBar);
+}
+
+int32_t CvxX11FrameUi::BarArea(int32_t iBar) const
+{
+    auto it = m_p->mapBarAreas.find(iBar);
+    return it != m_p->mapBarAreas.end() ? it->second : 0;
+}
+
+void CvxX11FrameUi::PresentBar(int32_t iBar, const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight)
+{
+    const int32_t cyBar = BarArea(iBar);
+    if (cyBar <= 0)
+        return;
+    int32_t cx = 0, cy = 0;
+    m_p->pWindow->ClientSize(cx, cy);
+    m_p->pWindow->PresentRGBAt(pbRGB, cWidth, std::min(cHeight, cyBar), 0, m_p->BarTop(iBar, cy));
+}
+
+int32_t CvxX11FrameUi::TrackPopupMenu(const std::vector<SvxMenuItem>& aItems, SvxPoint ptScreen,
+                                      uint32_t uFlags)
+{
+    return m_p->kept.TrackPopupMenu(aItems, ptScreen, uFlags);
+}
+
+void CvxX11FrameUi::SetClipboardText(const std::string& strText)
+{
+    m_p->kept.SetClipboardText(strText);
+}
+
+std::string CvxX11FrameUi::ClipboardText() const
+{
+    return m_p->kept.ClipboardText();
 }
 
 void CvxX11FrameUi::SetMenu(const std::string& strMenu)
@@ -166,12 +242,12 @@ SvxCursor CvxX11FrameUi::Cursor() const
 
 void CvxX11FrameUi::PresentView(const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight)
 {
-    m_p->pWindow->PresentRGB(pbRGB, cWidth, cHeight);
+    m_p->pWindow->PresentRGB(pbRGB, cWidth, cHeight, ViewSize().cy);
 }
 
 bool CvxX11FrameUi::PointerOverView() const
 {
-    return m_p->pWindow->PointerInside();
+    return m_p->pWindow->PointerInside() && m_p->yPointer < ViewSize().cy;
 }
 
 bool CvxX11FrameUi::NextEvent(SvxUiEvent& event)
@@ -190,7 +266,33 @@ bool CvxX11FrameUi::NextEvent(SvxUiEvent& event)
     event.fDown = e.fDown;
     event.pt = {e.x, e.y};
     event.uButtons = e.uButtons;
-    event.size = {e.cx, e.cy};
+    event.size = {e.cx, std::max(0, e.cy - m_p->BarsHeight())};
+    if (event.eKind == SvxUiEvent::Kind::Mouse)
+    {
+        m_p->yPointer = e.y;
+        int32_t cx = 0, cy = 0;
+        m_p->pWindow->ClientSize(cx, cy);
+        // Over a bar's strip the mouse is the bar's, and stays so while a button pressed there is down.
+        const bool fButton = e.iButton >= 1 && e.iButton <= 3;
+        int32_t iBarHit = m_p->iCapturingBar;
+        if (iBarHit < 0)
+            for (const auto& [iBar, cyBar] : m_p->mapBarAreas)
+            {
+                const int32_t yTop = m_p->BarTop(iBar, cy);
+                if (e.y >= yTop && e.y < yTop + cyBar)
+                    iBarHit = iBar;
+            }
+        if (iBarHit >= 0 && m_p->mapBarAreas.count(iBarHit))
+        {
+            event.eKind = SvxUiEvent::Kind::BarMouse;
+            event.iBar = iBarHit;
+            event.pt.y = e.y - m_p->BarTop(iBarHit, cy);
+            if (fButton)
+                m_p->iCapturingBar = e.fDown ? iBarHit : -1;
+        }
+        else
+            m_p->iCapturingBar = -1;
+    }
     return true;
 }
 

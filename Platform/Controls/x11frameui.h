@@ -45,6 +45,15 @@ public:
     SvxCursor Cursor() const override;
     void PresentView(const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) override;
     bool PointerOverView() const override;
+    void SetBarArea(int32_t iBar, int32_t cyHeight) override;
+    int32_t BarArea(int32_t iBar) const override;
+    void PresentBar(int32_t iBar, const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) override;
+    int32_t ClientWidth() const override;
+    // No menu is drawn: nothing is chosen.
+    int32_t TrackPopupMenu(const std::vector<SvxMenuItem>& aItems, SvxPoint ptScreen,
+                           uint32_t uFlags) override;
+    void SetClipboardText(const std::string& strText) override;
+    std::string ClipboardText() const override;
     bool NextEvent(SvxUiEvent& event) override;
     void WaitForInput(int32_t iMilliseconds, int iOtherDescriptor) override;
 

@@ -3,7 +3,9 @@
 
 #include "document.h"
 #include "keycodes.h"
+#include "links.h"
 #include "mainframe.h"
+#include "movebar.h"
 #include "sharedblock.h"
 #include "view.h"
 
@@ -43,6 +45,10 @@ std::string WithSeparator(std::string str)
     return str;
 }
 
+// The X key symbols of the modifier keys.
+constexpr uint32_t kKeySymShiftL = 0xFFE1, kKeySymShiftR = 0xFFE2, kKeySymControlL = 0xFFE3,
+                   kKeySymControlR = 0xFFE4;
+
 // X buttons as the view's messages carry them.
 constexpr uint32_t kMkLeft = 0x1, kMkRight = 0x2, kMkMiddle = 0x10;
 
@@ -56,6 +62,11 @@ uint32_t PointParam32(SvxPoint pt)
     return uint32_t(uint16_t(int16_t(pt.x))) | uint32_t(uint16_t(int16_t(pt.y))) << 16;
 }
 } // namespace
+
+std::string HomeLink()
+{
+    return GetPreference(kHomeLinkSetting, kDefaultHomeLink);
+}
 
 std::string DocumentsFolder()
 {
@@ -112,6 +123,34 @@ public:
         m_app.Frame().SetMenuBarSlotText(iSlot, strText);
         return 1;
     }
+    int32_t UrlStreamOpen(const std::string& strUrl, const std::string& strMode) override
+    {
+        // The engine's streams count a negative handle as none; the add-in answers 0 for a failure.
+        const int32_t h = CvxLinkServices(m_app).UrlStreamOpen(strUrl, strMode);
+        return h == 0 ? -1 : h;
+    }
+    int32_t UrlStreamRead(uint8_t* pb, uint32_t cbItem, uint32_t cItems, int32_t hStream) override
+    {
+        return CvxLinkServices(m_app).UrlStreamRead(pb, cbItem, cItems, uint32_t(hStream));
+    }
+    int32_t UrlStreamGetc(int32_t hStream) override
+    {
+        return CvxLinkServices(m_app).UrlStreamGetc(uint32_t(hStream));
+    }
+    int32_t UrlStreamClose(int32_t hStream) override
+    {
+        return CvxLinkServices(m_app).UrlStreamClose(uint32_t(hStream));
+    }
+    void PollMovementBar() override
+    {
+        if (m_app.m_pFrame)
+            m_app.Frame().PollMovementBar();
+    }
+    void UpdateMovementAxes() override
+    {
+        if (m_app.m_pFrame)
+            m_app.Frame().UpdateMovementAxes();
+    }
     void SendMovementValues() override
     {
         if (m_app.IsPlugin() && m_app.m_pFrame)
@@ -125,8 +164,30 @@ private:
 
 CWinZEMApp::CWinZEMApp(SvxPlayerEnvironment env) : m_env(std::move(env))
 {
-    // The link add-in of ours: its name and a service entry that answers every request it knows.
-    m_addIns.push_back({kLinkAddInName, [](int32_t) { return 1; }});
+    m_strLibraryFolder =
+        !m_env.strLibraryFolder.empty() ? m_env.strLibraryFolder : FolderOf(m_env.strProgramPath) + "/../lib";
+    // The engine's add-ins: the link add-in, from the library folder. One that is missing is reported when
+    // the engine starts.
+    SvxLinkHost host{};
+    host.pContext = this;
+    host.pfnPluginMode = [](void* p) { return static_cast<CWinZEMApp*>(p)->IsPlugin() ? 1 : 0; };
+    host.pszOpener = kLinkOpener;
+    host.pfnSendToAdapter = [](void* p, uint32_t m, uint32_t w, uint32_t l)
+    { return static_cast<CWinZEMApp*>(p)->SendToAdapter(m, w, l); };
+    host.pfnAddAtom = [](void* p, const char* psz)
+    { return static_cast<CWinZEMApp*>(p)->Atoms().AddAtom(psz); };
+    host.pfnDeleteAtom = [](void* p, uint16_t u) { static_cast<CWinZEMApp*>(p)->Atoms().DeleteAtom(u); };
+    auto pLink = std::make_unique<CvxLinkAddInLibrary>();
+    std::string strError;
+    if (pLink->Load(m_strLibraryFolder + "/" + kLinkAddInLibraryName, host, strError))
+    {
+        m_pLinkAddIn = std::move(pLink);
+        CvxLinkAddInLibrary* p = m_pLinkAddIn.get();
+        m_addIns.push_back({kLinkAddInName, [p](int32_t iCode, uint8_t* pb, uint32_t cb)
+                            { return p->Service(iCode, pb, cb); }});
+    }
+    else
+        std::fprintf(stderr, "tembrax: %s\n", strError.c_str());
 }
 
 CWinZEMApp::~CWinZEMApp()
@@ -138,6 +199,8 @@ CWinZEMApp::~CWinZEMApp()
     m_pViewBinding.reset();
     m_pRxl.reset();
     m_pEngine.reset();
+    m_addIns.clear();
+    m_pLinkAddIn.reset();
     if (!m_strTempFolder.empty())
         RemoveFolderTree(m_strTempFolder);
 }
@@ -306,6 +369,14 @@ void CWinZEMApp::TranslateUiEvents()
         {
         case SvxUiEvent::Kind::KeyDown:
         case SvxUiEvent::Kind::KeyUp:
+            // The navigation bar speeds its drags up while Shift or Ctrl is held.
+            if (CZEMMoveBar* pBar = m_pFrame->MoveBar())
+            {
+                if (e.uKeySym == kKeySymShiftL || e.uKeySym == kKeySymShiftR)
+                    pBar->Host().SetKeyDown(EvxModifierKey::Shift, e.eKind == SvxUiEvent::Kind::KeyDown);
+                else if (e.uKeySym == kKeySymControlL || e.uKeySym == kKeySymControlR)
+                    pBar->Host().SetKeyDown(EvxModifierKey::Control, e.eKind == SvxUiEvent::Kind::KeyDown);
+            }
             Bus().Post(hwndView, e.eKind == SvxUiEvent::Kind::KeyDown ? WM_KEYDOWN : WM_KEYUP, e.uKeySym,
                        uint32_t(ScanCodeOfKeySym(e.uKeySym)) << 16);
             break;
@@ -327,11 +398,21 @@ void CWinZEMApp::TranslateUiEvents()
             Bus().Post(m_pFrame->Window(), WM_CLOSE, 0, 0);
             break;
         case SvxUiEvent::Kind::Resize:
-            Bus().Post(hwndView, WM_SIZE, 0,
-                       uint32_t(uint16_t(e.size.cx)) | uint32_t(uint16_t(e.size.cy)) << 16);
+        {
+            // The bars take their room first; the view gets what is left.
+            m_pFrame->RecalcLayout();
+            const SvxSize size = Ui().ViewSize();
+            Bus().Post(hwndView, WM_SIZE, 0, uint32_t(uint16_t(size.cx)) | uint32_t(uint16_t(size.cy)) << 16);
+            break;
+        }
+        case SvxUiEvent::Kind::BarMouse:
+            if (e.iBar == FrameBar::kMovement && m_pFrame->MoveBar())
+                m_pFrame->MoveBar()->OnMouse(e);
             break;
         case SvxUiEvent::Kind::Expose:
             Bus().Post(hwndView, WM_PAINT, 0, 0);
+            if (m_pFrame->MoveBar())
+                m_pFrame->MoveBar()->Present(true);
             break;
         case SvxUiEvent::Kind::FocusLost:
             Bus().Post(hwndView, WM_KILLFOCUS, 0, 0);
@@ -458,6 +539,9 @@ void CWinZEMApp::OnCommand(int32_t iCommand)
     }
     switch (iCommand)
     {
+    case AppCommand::kHomeWorld:
+        CvxLinkServices(*this).LinkFollow(HomeLink(), kTopFrame);
+        break;
     case AppCommand::kHelpFinder:
         m_help.push_back({strFolder + "master.hlp", HELP_KEY, 0});
         break;

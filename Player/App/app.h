@@ -26,6 +26,7 @@ class CWinZEMMainFrame;
 class CWinZEMView;
 class CWinZEMDoc;
 class RxlEngineBinding;
+class CvxLinkAddInLibrary;
 class ViewEngineBinding;
 
 // Window messages of the frame and the view beside the bus's own.
@@ -53,6 +54,8 @@ inline constexpr const char* kErrorLoadingLinkAddIn = "Error Loading NETHOOKW.DL
 inline constexpr const char* kLinkAddInInitError = "NETHOOKW.DLL Initialisation Error";
 inline constexpr const char* kErrorLoadingPluginAddIn = "Error Loading VX3DNP.DLL";
 inline constexpr const char* kLinkAddInName = "NETHOOKW";
+// The program that opens a link stand-alone.
+inline constexpr const char* kLinkOpener = "xdg-open";
 inline constexpr int32_t kRecentFileCount = 4;
 inline constexpr int32_t kRecentFileFirst = 57616;
 inline constexpr int32_t kRecentFileLast = 57631;
@@ -87,7 +90,7 @@ inline constexpr uint32_t HELP_FINDER = 11;
 inline constexpr uint32_t HELP_KEY = 0x101;
 
 // An add-in of the engine as the shell finds it: its registered name and its service entry (code, answer).
-using TvxAddInService = std::function<int32_t(int32_t iCode)>;
+using TvxAddInService = std::function<int32_t(int32_t iCode, uint8_t* pbRecord, uint32_t cbRecord)>;
 struct SvxAddIn
 {
     std::string strName;
@@ -105,6 +108,8 @@ struct SvxPlayerEnvironment
     // between processes).
     IvxAtomTable* pAtoms = nullptr;
     std::string strProgramPath; // the program file, for its folder and the file types' icons
+    // The folder of the add-ins and the control libraries: the program folder's "../lib" unless given.
+    std::string strLibraryFolder;
 };
 
 class CWinZEMApp
@@ -141,6 +146,7 @@ public:
     ShellServices* Shell();
     IvxAtomTable& Atoms() { return m_env.pAtoms ? *m_env.pAtoms : static_cast<IvxAtomTable&>(*m_env.pBus); }
     CWinZEMMainFrame& Frame() { return *m_pFrame; }
+    bool HasFrame() const { return m_pFrame != nullptr; }
     CWinZEMView& View() { return *m_pView; }
     CWinZEMDoc& Document() { return *m_pDoc; }
     const SvxCommandLine& CommandLine() const { return m_cmd; }
@@ -156,6 +162,7 @@ public:
     const std::string& ProgramFolder() const { return m_strProgramFolder; }
     const std::string& ObjectsFolder() const { return m_strObjectsFolder; }
     const std::string& TempFolder() const { return m_strTempFolder; }
+    const std::string& LibraryFolder() const { return m_strLibraryFolder; }
     bool fEngineStarted = true;
     bool fShellReady = false;
     bool fLoading = false;
@@ -189,6 +196,8 @@ private:
     std::string m_strProgramFolder;
     std::string m_strObjectsFolder;
     std::string m_strTempFolder;
+    std::string m_strLibraryFolder;
+    std::unique_ptr<CvxLinkAddInLibrary> m_pLinkAddIn;
     std::deque<std::string> m_recent;
     std::vector<SvxHelpRequest> m_help;
     std::vector<SvxAddIn> m_addIns;
@@ -208,5 +217,7 @@ private:
 // The documents folder: $XDG_DOCUMENTS_DIR, else $HOME, with a trailing separator; empty when neither is
 // set.
 std::string DocumentsFolder();
+// The fixed link of the home command and the movement bar's link button.
+std::string HomeLink();
 
 } // namespace Quillomere

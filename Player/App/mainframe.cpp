@@ -4,6 +4,7 @@
 
 #include "app.h"
 #include "document.h"
+#include "movebar.h"
 #include "view.h"
 
 #include "Engine/blockformats.h"
@@ -237,6 +238,16 @@ bool CWinZEMMainFrame::Create()
     }
     else
         ui.ShowBar(FrameBar::kMovement, !cmd.fHideMovementBar);
+    // The movement bar and its control: without them the frame is not made.
+    m_pMoveBar = std::make_unique<CZEMMoveBar>(m_app);
+    if (!m_pMoveBar->Create(!cmd.fHideMovementBar, FrameBar::kMovement, strProblem))
+    {
+        std::fprintf(stderr, "tembrax: the movement bar cannot be made: %s\n", strProblem.c_str());
+        m_pMoveBar.reset();
+        return false;
+    }
+    m_pMoveBar->SetWindowText(kMovementBarTitle);
+    RecalcLayout();
     // 7: the shared block.
     if (m_app.IsPlugin())
         m_share.OpenPlugin(m_app.CommandLine().uAdapterWindow);
@@ -306,6 +317,34 @@ void CWinZEMMainFrame::ShowMovementBar(bool fShow)
     const uint32_t uStyle = m_app.Ui().Style();
     // The view clips its children only while the bar is hidden.
     m_app.Ui().SetStyle(fShow ? uStyle & ~FrameStyle::kClipChildren : uStyle | FrameStyle::kClipChildren);
+    RecalcLayout();
+}
+
+void CWinZEMMainFrame::PollMovementBar()
+{
+    if (m_pMoveBar)
+        m_pMoveBar->Poll();
+}
+
+void CWinZEMMainFrame::UpdateMovementAxes()
+{
+    if (m_pMoveBar)
+        m_pMoveBar->UpdateMovementAxes();
+}
+
+void CWinZEMMainFrame::RecalcLayout()
+{
+    if (!m_pMoveBar)
+        return;
+    CvxFrameUi& ui = m_app.Ui();
+    m_pMoveBar->Show(ui.IsBarShown(FrameBar::kMovement));
+    const SvxSize view = ui.ViewSize();
+    SvxRect rcLayout{0, 0, ui.ClientWidth(), view.cy + ui.BarArea(FrameBar::kMovement)};
+    SvxSize total{};
+    const int32_t cyBar = m_pMoveBar->OnSizeParent(rcLayout, total);
+    ui.SetBarArea(FrameBar::kMovement, cyBar);
+    if (cyBar > 0)
+        m_pMoveBar->OnSize({rcLayout.Width(), cyBar});
 }
 
 void CWinZEMMainFrame::ToggleFullScreen()
@@ -346,6 +385,7 @@ void CWinZEMMainFrame::ToggleFullScreen()
         ui.SetMenu(m_strSavedMenu);
         RestoreFrameAfterModeChange();
     }
+    RecalcLayout();
 }
 
 void CWinZEMMainFrame::RestoreFrameAfterModeChange()

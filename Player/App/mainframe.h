@@ -18,6 +18,7 @@ namespace Quillomere
 
 class CWinZEMApp;
 class CvxEngineWorld;
+class CZEMMoveBar;
 
 // Bars of the frame by id.
 namespace FrameBar
@@ -84,6 +85,12 @@ public:
     void SetMenuBarSlotText(int32_t n, const std::string& strText);
     const std::string& MenuBarSlotText(int32_t n) const { return m_astrSlots[size_t(n)]; }
     void ShowMovementBar(bool fShow);
+    // The movement bar (null before the frame is made).
+    CZEMMoveBar* MoveBar() { return m_pMoveBar.get(); }
+    void PollMovementBar();
+    void UpdateMovementAxes();
+    // Lays the bars that take room out along the bottom of the client area; the view gets the rest.
+    void RecalcLayout();
     void ToggleFullScreen();
     bool IsFrameless() const { return m_fFrameless; }
     void RestoreFrameAfterModeChange();
@@ -111,6 +118,7 @@ private:
     uint32_t m_hwndPublished = 0;
     std::unique_ptr<CvxEngineWorld> m_pWorld;
     std::unique_ptr<CvxWorldStateHandlers> m_pHandlers;
+    std::unique_ptr<CZEMMoveBar> m_pMoveBar;
     CvxShareBlock m_share;
     std::array<std::string, kMenuBarSlots> m_astrSlots;
     std::array<int32_t, kViewEntries> m_aiAvailable{};

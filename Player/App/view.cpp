@@ -58,13 +58,14 @@ uint32_t RandomSeedOfTime(int32_t iSeconds, int32_t iMinutes, int32_t iHours, in
 }
 
 CWinZEMView::CWinZEMView(CWinZEMApp& app)
-    : m_app(app), m_notifier(SvxAdapterLink{
-                      app.IsPlugin() ? app.AdapterWindow() : 0,
-                      [&app](uint32_t m, uint32_t w, uint32_t l) { return app.SendToAdapter(m, w, l); },
-                      [&app](uint32_t m, uint32_t w, uint32_t l) { return app.PostToAdapter(m, w, l); },
-                      [&app](uint32_t uKind, const uint8_t* pb, uint32_t cb)
-                      { return app.SendCopyToAdapter(uKind, pb, cb, app.Frame().PublishedWindow()); },
-                      [&app](uint32_t) { return app.AdapterExists(); }})
+    : m_app(app), m_links(app),
+      m_notifier(
+          SvxAdapterLink{app.IsPlugin() ? app.AdapterWindow() : 0,
+                         [&app](uint32_t m, uint32_t w, uint32_t l) { return app.SendToAdapter(m, w, l); },
+                         [&app](uint32_t m, uint32_t w, uint32_t l) { return app.PostToAdapter(m, w, l); },
+                         [&app](uint32_t uKind, const uint8_t* pb, uint32_t cb)
+                         { return app.SendCopyToAdapter(uKind, pb, cb, app.Frame().PublishedWindow()); },
+                         [&app](uint32_t) { return app.AdapterExists(); }})
 {
     m_hwnd = app.Bus().CreateWindow([this](const SvxMessage& msg, const SvxCopyData*)
                                     { return OnMessage(msg.message, msg.wParam, msg.lParam); },
@@ -123,7 +124,7 @@ bool CWinZEMView::StartEngine(const std::string& strWorldPath)
         pszProblem = kErrorLoadingLinkAddIn;
     else if (!pLink->service)
         pszProblem = kLinkAddInInitError;
-    else if (app.IsPlugin() && pLink->service(1) == 0)
+    else if (app.IsPlugin() && pLink->service(1, nullptr, 0) == 0)
         pszProblem = kErrorLoadingPluginAddIn;
     if (pszProblem != nullptr)
     {
@@ -198,6 +199,12 @@ void CWinZEMView::PlayerTick(int16_t x, int16_t y)
         Present();
     app.Frame().SyncShareCells(false);
     ReportViewpoint();
+    // The object under the pointer, unless the pointer is elsewhere or picking is off, and its links.
+    if (!(state.input.uInputWord & kInputNoPick))
+    {
+        const PickResult pick = app.Engine().Commands().Pick(x, y);
+        m_links.FollowObjectLink(pick.object, (m_uButtons & kButtonLeft) != 0, {x, y});
+    }
     if (app.Frame().PanesDue())
         app.Frame().PaintStatusPanes();
     if (iResult == kFrameWorldEnded)
@@ -284,6 +291,8 @@ void CWinZEMView::ToggleDisplayOption()
 
 bool CWinZEMView::OnCommand(int32_t iCommand)
 {
+    if (m_links.OnCommand(iCommand))
+        return true;
     for (const SvxKeyBoundCommand& c : kKeyBoundCommands)
         if (c.iCommand == iCommand)
         {

@@ -5,6 +5,7 @@
 
 #include "Controls/frameui.h"
 #include "Protocol/notify.h"
+#include "links.h"
 
 #include <cstdint>
 #include <string>
@@ -106,6 +107,7 @@ public:
     // Whether the key (unshifted scan code) is bound in the world's key map.
     bool KeyBound(int32_t iScanCode) const;
     CvxFrameNotifier& Notifier() { return m_notifier; }
+    CvxViewLinks& Links() { return m_links; }
     uint8_t MouseButtons() const { return m_uButtons; }
     int16_t MouseX() const { return m_mouseX; }
     int16_t MouseY() const { return m_mouseY; }
@@ -121,6 +123,7 @@ private:
 
     CWinZEMApp& m_app;
     uint32_t m_hwnd = 0;
+    CvxViewLinks m_links;
     CvxFrameNotifier m_notifier;
     bool m_fEngineRunning = false;
     bool m_fSized = false;

@@ -136,6 +136,9 @@ inline constexpr uint32_t kSystemMessageLimit = 3100;
 inline constexpr int16_t kConfigWindow = 10;
 inline constexpr int16_t kConfigKeyTable = 11;
 inline constexpr int16_t kConfigDisplay = 12; // u8 background mode at 4, u8 plain background colour at 5
+// Type 15, an input-settings table: from byte 4 the table's data (sensitivities of the six movement axes at
+// 34, the device buttons' words from 128, the axes' words from 256).
+inline constexpr int16_t kConfigInputLayout = 15;
 inline constexpr uint32_t kKeyTableEntry = 6;
 
 // Sound, font and picture blocks: chunks of type 0 {u16 number at 4, the item's bytes from 6}.

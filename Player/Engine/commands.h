@@ -108,6 +108,8 @@ public:
     void SetCommandProgram(uint32_t n, EAddr program);
     // The picker the pointer commands ask (none: nothing is ever under the pointer).
     void SetPicker(std::function<PickResult(int16_t x, int16_t y)> picker) { m_picker = std::move(picker); }
+    // What the picker finds at the window point (nothing without a picker).
+    PickResult Pick(int16_t x, int16_t y) const { return m_picker ? m_picker(x, y) : PickResult{}; }
     // The engine's default movement step.
     void SetDefaultStep(int32_t step) { m_defaultStep = step; }
     int32_t DefaultStep() const { return m_defaultStep; }

@@ -211,6 +211,8 @@ struct InputState
     uint16_t uSteering = 0;
     EAddr controlTable = kNullAddr;
     EAddr inputLayout = kNullAddr;
+    // The input-settings record the table was loaded from (-1 none).
+    int16_t iInputLayout = -1;
     // A multi-user run through the class-8 device: this player's user number, the number of users (1 when
     // alone), and the user whose input the frame is processing.
     int16_t iUserNumber = 0;

@@ -5,6 +5,7 @@
 #include "Engine/block.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/commands.h"
 #include "Engine/frame.h"
 #include "Engine/shapes.h"
 #include "Engine/tables.h"
@@ -373,6 +374,11 @@ void ApplyConfiguration(EngineState& state)
     }
     state.SelectWindowRecord(0);
     LoadKeyTable(state, 0);
+    // A new world starts with its first input-settings table, or none.
+    state.input.iInputLayout = -1;
+    if (uint8_t* pbTable = state.arena.Span(state.input.inputLayout, kInputLayoutLength))
+        std::memset(pbTable, 0, kInputLayoutLength);
+    LoadInputLayout(state, 0);
 }
 
 void Install(EngineState& state, std::vector<LoadedBlock>& set)

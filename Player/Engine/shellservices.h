@@ -29,6 +29,8 @@ public:
     virtual int32_t UrlStreamClose(int32_t hStream) = 0;
     virtual void SendMovementValues() = 0;
     virtual void PollMovementBar() = 0;
+    // An input-settings table was loaded: the movement bar learns which axes are in use.
+    virtual void UpdateMovementAxes() {}
     virtual void RestoreFrameAfterModeChange() = 0;
     virtual void ShowSetupSheet(int32_t iPage) = 0;
     virtual void ToggleDisplayOption() = 0;

@@ -4,7 +4,10 @@
 #include "Engine/block.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/commands.h"
+#include "Engine/shellservices.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Quillomere
@@ -52,6 +55,32 @@ int32_t LoadKeyTable(EngineState& state, int32_t n)
         if (uIndex < kKeyMapEntries)
             std::memcpy(pbMap + 4 * uIndex, pb + 8 + kKeyTableEntry * i, 4);
     }
+    return 0;
+}
+
+int32_t LoadInputLayout(EngineState& state, int32_t n)
+{
+    if (n < 0 || n == state.input.iInputLayout || state.world.config == kNullAddr)
+        return n < 0 || n == state.input.iInputLayout ? 0 : -1;
+    const EAddr record = FindNthChunk(state.arena, kConfigInputLayout, static_cast<uint32_t>(n),
+                                      state.world.config + kBlockHeaderSize);
+    const uint8_t* pbHead = record != kNullAddr ? state.arena.Span(record, 4) : nullptr;
+    if (pbHead == nullptr)
+        return -1;
+    const uint32_t cb = LoadU16(pbHead + 2);
+    const uint8_t* pb = cb >= 4 ? state.arena.Span(record, cb) : nullptr;
+    if (pb == nullptr)
+        return -1;
+    if (state.input.inputLayout == kNullAddr)
+        state.input.inputLayout = EngineAllocFixed(state.arena, kInputLayoutLength);
+    uint8_t* pbTable = state.arena.Span(state.input.inputLayout, kInputLayoutLength);
+    if (pbTable == nullptr)
+        return -1;
+    std::memset(pbTable, 0, kInputLayoutLength);
+    std::memcpy(pbTable, pb + 4, std::min<uint32_t>(cb - 4, kInputLayoutLength));
+    state.input.iInputLayout = static_cast<int16_t>(n);
+    if (state.pShell)
+        state.pShell->UpdateMovementAxes();
     return 0;
 }
 

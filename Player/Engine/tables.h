@@ -17,6 +17,11 @@ int32_t SelectPaletteSet(EngineState& state, int32_t n);
 // first. 0, or -1 when there is no such table (the key map is kept).
 int32_t LoadKeyTable(EngineState& state, int32_t n);
 
+// Makes input-settings record n (the n-th record of type 15 of the configuration) the active input-settings
+// table: its data is copied into the table (the rest of the table zero) and the shell's UpdateMovementAxes
+// is called. Nothing for -1 or the record already loaded; 0, or -1 when there is no such record.
+int32_t LoadInputLayout(EngineState& state, int32_t n);
+
 // Makes one ImageEntry per image of the sprite block (i16 x, y, width, height, x and y offset 0, mode 2,
 // the address of a saved-background buffer at 14 and of the pixels at 18), with a background buffer
 // each. Replaces the entries of an earlier block. The count of entries.

@@ -327,8 +327,23 @@ ByteVector WorldBuilder::ConfigBlock() const
     }
     if (m_iBackground >= 0)
         block.Chunk(kConfigDisplay, {0, static_cast<uint8_t>(m_iBackground)});
+    if (!m_abInputLayout.empty())
+        block.Chunk(kConfigInputLayout, m_abInputLayout);
     block.End();
     return block.Bytes();
+}
+
+void WorldBuilder::InputAxis(uint32_t k, uint8_t uSensitivity, uint32_t uFirst, uint32_t uSecond)
+{
+    if (k >= 6)
+        return;
+    // The table's data: the six sensitivities from 34, axis k's words at 256 + 40 k and 276 + 40 k.
+    constexpr size_t kDataLength = 256 + 40 * 6;
+    if (m_abInputLayout.size() < kDataLength)
+        m_abInputLayout.resize(kDataLength, 0);
+    m_abInputLayout[34 + k] = uSensitivity;
+    StoreU32(m_abInputLayout.data() + 256 + 40 * k, uFirst);
+    StoreU32(m_abInputLayout.data() + 276 + 40 * k, uSecond);
 }
 
 ByteVector WorldBuilder::MessageBlock() const

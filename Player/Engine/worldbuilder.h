@@ -111,6 +111,9 @@ public:
     // An entry of the world's own instrument list (object 0's): the value and style instrument n starts with.
     void InstrumentValue(int16_t n, int32_t value, uint32_t style);
     void Key(uint16_t uIndex, uint32_t uWord) { m_keys.push_back({uIndex, uWord}); }
+    // Movement axis k (0..5) of the world's input-settings table: its sensitivity and its first and second
+    // command words.
+    void InputAxis(uint32_t k, uint8_t uSensitivity, uint32_t uFirst, uint32_t uSecond);
     void Message(uint16_t uId, const std::string& str) { m_messages.push_back({uId, str}); }
     // The plain background colour of the display settings.
     void Background(uint8_t uColour) { m_iBackground = uColour; }
@@ -123,7 +126,10 @@ public:
     ByteVector ConfigBlock() const;
     ByteVector MessageBlock() const;
     bool HasShapes() const { return !m_shapes.empty(); }
-    bool HasConfig() const { return !m_windows.empty() || !m_keys.empty() || m_iBackground >= 0; }
+    bool HasConfig() const
+    {
+        return !m_windows.empty() || !m_keys.empty() || m_iBackground >= 0 || !m_abInputLayout.empty();
+    }
 
     // Writes the block set into the folder (made when missing); false with the reason in strError.
     bool WriteSet(const std::string& strFolder, std::string& strError) const;
@@ -137,6 +143,7 @@ private:
     std::vector<ObjectSpec> m_objects;
     std::vector<ShapeSpec> m_shapes;
     ByteVector m_abPalette = ByteVector(768, 0);
+    ByteVector m_abInputLayout;
     std::vector<SpriteSpec> m_sprites;
     std::vector<WindowSpec> m_windows;
     std::vector<std::pair<uint16_t, uint32_t>> m_keys;

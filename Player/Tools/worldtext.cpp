@@ -350,6 +350,10 @@ bool ParseWorldText(const std::string& strText, WorldBuilder& builder, std::stri
         }
         else if (k == "key" && needs(2) && Number(w[1], 0, 1023, a) && Number(w[2], 0, UINT32_MAX, b))
             builder.Key(static_cast<uint16_t>(a), static_cast<uint32_t>(b));
+        else if (k == "input-axis" && needs(4) && Number(w[1], 0, 5, a) && Number(w[2], 0, 255, b) &&
+                 Number(w[3], 0, UINT32_MAX, c) && Number(w[4], 0, UINT32_MAX, d))
+            builder.InputAxis(static_cast<uint32_t>(a), static_cast<uint8_t>(b), static_cast<uint32_t>(c),
+                              static_cast<uint32_t>(d));
         else if (k == "message" && needs(2) && Number(w[1], 0, 3099, a))
         {
             std::string str;
@@ -375,7 +379,7 @@ bool ParseWorldText(const std::string& strText, WorldBuilder& builder, std::stri
                                     static_cast<uint32_t>(c));
         else
             return fail("expected root, colour, background, shape, object, window, instrument, "
-                        "instrument-value, key or message");
+                        "instrument-value, key, input-axis or message");
     }
     if (in_ != In::Top)
         return fail(in_ == In::Object ? "an object has no end" : "a shape has no end");

@@ -59,6 +59,7 @@ protected:
         env.pUi = &ui;
         env.pBus = &bus;
         env.strProgramPath = temp.File("bin/tembrax");
+        env.strLibraryFolder = NIVREL_LIBRARY_DIR;
         app = std::make_unique<CWinZEMApp>(env);
         return *app;
     }

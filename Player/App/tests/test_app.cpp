@@ -169,7 +169,7 @@ TEST_F(PlayerAppTest, APluginStartAnsweredZeroReportsThePluginAddIn)
 {
     const uint32_t hwndAdapter = bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 0u; });
     Make();
-    app->AddIns() = {{"NETHOOKW", [](int32_t iCode) { return iCode == 1 ? 0 : 1; }}};
+    app->AddIns() = {{"NETHOOKW", [](int32_t iCode, uint8_t*, uint32_t) { return iCode == 1 ? 0 : 1; }}};
     ASSERT_TRUE(app->InitInstance("/plugin:" + std::to_string(hwndAdapter) + " "));
     ASSERT_EQ(ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(ui.MessageBoxes()[0].strText, "Error Loading VX3DNP.DLL");
@@ -427,6 +427,7 @@ TEST_F(PlayerAppTest, TheIdleSwitchLowersThePriorityInAnyCase)
             env.pUi = &threadUi;
             env.pBus = &threadBus;
             env.strProgramPath = temp.File("bin/tembrax");
+            env.strLibraryFolder = NIVREL_LIBRARY_DIR;
             CWinZEMApp idleApp(env);
             idleApp.InitInstance("/IDLE " + strRoom);
             fIdle = idleApp.IdlePriority();

@@ -1,7 +1,9 @@
 // Palette sets, key tables and the sprites' image entries of an opened world.
 #include "worldfixture.h"
 
+#include "Engine/commands.h"
 #include "Engine/files.h"
+#include "Engine/shellservices.h"
 #include "Engine/tables.h"
 
 #include "support/files.h"
@@ -105,6 +107,54 @@ TEST_F(WorldTables, SpriteImagesGetEntriesThatTheDisplayDraws)
     CloseWorld(state);
     EXPECT_EQ(state.views.imageTable, kNullAddr);
     EXPECT_LT(state.arena.BlockCount(), cBlocks - 2);
+}
+
+// A shell that counts the movement bar's updates.
+class CountingShell : public HeadlessShellServices
+{
+public:
+    void UpdateMovementAxes() override { ++cUpdates; }
+    int cUpdates = 0;
+};
+
+TEST_F(WorldTables, TheFirstInputSettingsRecordIsActiveAndTheBarHearsOfEachLoad)
+{
+    CountingShell shell;
+    state.pShell = &shell;
+    WorldBuilder wb;
+    std::string strError;
+    ASSERT_TRUE(wb.WriteSet(temp.Path(), strError)) << strError;
+    BlockWriter config(kTagConfig, kOurBlockVersion);
+    // Record 0 only as long as its sensitivities; record 1 with an axis word too.
+    ByteVector first(40, 0);
+    first[34] = 7;
+    config.Chunk(kConfigInputLayout, first);
+    ByteVector second(300, 0);
+    second[35] = 9;
+    StoreU32(second.data() + 256, 0x46000008);
+    config.Chunk(kConfigInputLayout, second);
+    config.End();
+    ASSERT_TRUE(WriteFile(temp.File(kSetConfig), std::span<const uint8_t>(config.Bytes())));
+    ASSERT_EQ(OpenWorld(state, temp.Path()), kEngineOk) << state.strError;
+    auto table = [&] { return state.arena.Span(state.input.inputLayout, kInputLayoutLength); };
+    ASSERT_NE(table(), nullptr);
+    EXPECT_EQ(state.input.iInputLayout, 0);
+    EXPECT_EQ(table()[34], 7);
+    EXPECT_EQ(shell.cUpdates, 1);
+    // The record already loaded, and -1, change nothing; a missing record keeps the table.
+    EXPECT_EQ(LoadInputLayout(state, 0), 0);
+    EXPECT_EQ(LoadInputLayout(state, -1), 0);
+    EXPECT_EQ(LoadInputLayout(state, 5), -1);
+    EXPECT_EQ(shell.cUpdates, 1);
+    EXPECT_EQ(table()[34], 7);
+    // Record 1 replaces the whole table: what it does not hold is zero.
+    EXPECT_EQ(LoadInputLayout(state, 1), 0);
+    EXPECT_EQ(shell.cUpdates, 2);
+    EXPECT_EQ(table()[34], 0);
+    EXPECT_EQ(table()[35], 9);
+    EXPECT_EQ(LoadU32(table() + 256), 0x46000008u);
+    EXPECT_EQ(LoadU32(table() + 300), 0u);
+    state.pShell = nullptr;
 }
 
 } // namespace
