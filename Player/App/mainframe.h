@@ -18,6 +18,7 @@ namespace Quillomere
 
 class CWinZEMApp;
 class CvxEngineWorld;
+class CvxFrameServices;
 
 // Bars of the frame by id.
 namespace FrameBar
@@ -99,6 +100,8 @@ public:
     bool OnClose();
     bool OnCommand(int32_t iCommand);
     CvxWorldStateHandlers& Handlers() { return *m_pHandlers; }
+    // The entities from the page, the registered-message client and the DDE server.
+    CvxFrameServices& Services() { return *m_pServices; }
     CvxShareBlock& ShareBlock() { return m_share; }
     // The engine's share cells and the block pass their values each frame.
     void SyncShareCells(bool fToEngine);
@@ -111,6 +114,7 @@ private:
     uint32_t m_hwndPublished = 0;
     std::unique_ptr<CvxEngineWorld> m_pWorld;
     std::unique_ptr<CvxWorldStateHandlers> m_pHandlers;
+    std::unique_ptr<CvxFrameServices> m_pServices;
     CvxShareBlock m_share;
     std::array<std::string, kMenuBarSlots> m_astrSlots;
     std::array<int32_t, kViewEntries> m_aiAvailable{};
