@@ -46,7 +46,7 @@ bool Inside(const std::string& strPath, const std::string& strFolder)
 class CvxFrameServices::EngineEntities final : public IvxEntityWorld
 {
 public:
-    explicit EngineEntities(CWinZEMApp& app) : m_app(app) {}
+    EngineEntities(CWinZEMApp& app, IvxPlayerWorld& world) : m_app(app), m_world(world) {}
 
     // The engine has no reader of packed worlds or entity files yet: files are used as delivered, and an
     // entity load fails, which the page learns as completion 1.
@@ -54,10 +54,7 @@ public:
     int32_t LoadEntityFile(const std::string&, uint32_t) override { return 0; }
     void UnloadEntity(int32_t) override {}
 
-    bool ObjectExists(int32_t i) const override
-    {
-        return State() && i >= 1 && uint32_t(i) <= kHighestObjectNumber && State()->ObjectHead(uint32_t(i)) != 0;
-    }
+    bool ObjectExists(int32_t i) const override { return i >= 1 && m_world.ObjectExists(uint32_t(i)); }
     int32_t Parent(int32_t i) const override
     {
         const uint8_t* pb = Head(i);
@@ -75,16 +72,8 @@ public:
         if (uint8_t* pb = Head(i))
             StoreU32(pb + ObjectHead::kState, u);
     }
-    uint16_t TriggerWord(int32_t i) const override
-    {
-        const uint8_t* pb = Head(i);
-        return pb ? LoadU16(pb + ObjectHead::kTrigger) : 0;
-    }
-    void SetTriggerWord(int32_t i, uint16_t u) override
-    {
-        if (uint8_t* pb = Head(i))
-            StoreU16(pb + ObjectHead::kTrigger, u);
-    }
+    uint16_t TriggerWord(int32_t i) const override { return m_world.TriggerWord(uint32_t(i)); }
+    void SetTriggerWord(int32_t i, uint16_t u) override { m_world.SetTriggerWord(uint32_t(i), u); }
     std::array<int32_t, 3> Position(int32_t i) const override
     {
         const uint8_t* pb = Head(i);
@@ -114,7 +103,10 @@ public:
             for (size_t k = 0; k < 3; ++k)
                 StoreU16(pb + kPlacementRotation + 2 * k, a[k]);
     }
-    bool HasEntityRecord(int32_t i) const override { return Record(i, kSubLink, kEntityRecordLength) != nullptr; }
+    bool HasEntityRecord(int32_t i) const override
+    {
+        return Record(i, kSubLink, kEntityRecordLength) != nullptr;
+    }
     uint32_t EntityHandle(int32_t i) const override
     {
         const uint8_t* pb = Record(i, kSubLink, kEntityRecordLength);
@@ -155,6 +147,7 @@ private:
         return at ? State()->arena.Span(at, cb) : nullptr;
     }
     CWinZEMApp& m_app;
+    IvxPlayerWorld& m_world;
 };
 
 class CvxFrameServices::EngineDde final : public IvxDdeWorld
@@ -223,7 +216,7 @@ private:
 };
 
 CvxFrameServices::CvxFrameServices(CWinZEMApp& app, IvxPlayerWorld& world, CvxWorldStateHandlers& handlers)
-    : m_app(app), m_handlers(handlers), m_pEntityWorld(std::make_unique<EngineEntities>(app)),
+    : m_app(app), m_handlers(handlers), m_pEntityWorld(std::make_unique<EngineEntities>(app, world)),
       m_pDdeWorld(std::make_unique<EngineDde>(app, world))
 {
     SvxClientTransport t;
@@ -234,7 +227,8 @@ CvxFrameServices::CvxFrameServices(CWinZEMApp& app, IvxPlayerWorld& world, CvxWo
             return shared->RegisterMessage(s);
         return app.Bus().RegisterMessage(s);
     };
-    t.isWindow = [&app](uint32_t h) { return app.Remote() ? app.Remote()->IsWindow(h) : app.Bus().IsWindow(h); };
+    t.isWindow = [&app](uint32_t h)
+    { return app.Remote() ? app.Remote()->IsWindow(h) : app.Bus().IsWindow(h); };
     t.send = [&app](uint32_t h, uint32_t m, uint32_t w, uint32_t l)
     { return app.Remote() ? app.Remote()->Send(h, m, w, l) : app.Bus().Send(h, m, w, l); };
     t.sendTimeout = [&app](uint32_t h, uint32_t m, uint32_t w, uint32_t l, std::chrono::milliseconds to)
@@ -259,7 +253,8 @@ CvxFrameServices::CvxFrameServices(CWinZEMApp& app, IvxPlayerWorld& world, CvxWo
     { return m_app.SendCopyToAdapter(k, pb, cb, m_hwndPublished); };
     l.clientCreateComplete = [this](uint32_t w, uint32_t p) { m_pClient->CreateEntityComplete(w, p); };
     l.clientActivate = [this](uint32_t w, uint32_t p) { m_pClient->ActivateEntity(w, p); };
-    l.copyToClient = [this](uint32_t k, const uint8_t* pb, uint32_t cb) { m_pClient->CopyToClient(k, pb, cb); };
+    l.copyToClient = [this](uint32_t k, const uint8_t* pb, uint32_t cb)
+    { m_pClient->CopyToClient(k, pb, cb); };
     m_pEntities = std::make_unique<CvxPageEntities>(*m_pEntityWorld, app.Atoms(), std::move(l));
 
     // The exchange stays within this process's bus.

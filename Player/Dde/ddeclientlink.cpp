@@ -5,7 +5,8 @@ namespace Quillomere
 {
 
 CvxDdeClientTransport::CvxDdeClientTransport(CvxMessageBus& bus, IvxAtomTable& atoms, SvxDdeLinks links,
-                                             uint32_t hwndClient, std::function<void(const DdeMessage&)> receive)
+                                             uint32_t hwndClient,
+                                             std::function<void(const DdeMessage&)> receive)
     : m_bus(bus), m_atoms(atoms), m_links(std::move(links)), m_hwnd(hwndClient), m_receive(std::move(receive))
 {
 }

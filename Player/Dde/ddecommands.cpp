@@ -152,20 +152,20 @@ namespace
 
 // The command table: the name (any case), the fixed number of parameters, what it does.
 constexpr CvxDdeCommands::Command kCommands[] = {
-    {"ShowWindow", 1, Op::kShowWindow},     // show the frame with the named show code
-    {"MoveWindow", 4, Op::kMoveWindow},     // x, y, width, height of the frame
+    {"ShowWindow", 1, Op::kShowWindow},           // show the frame with the named show code
+    {"MoveWindow", 4, Op::kMoveWindow},           // x, y, width, height of the frame
     {"HideWindowFrame", 0, Op::kHideWindowFrame}, // post the frameless toggle
-    {"ExitTembrax", 0, Op::kExit},          // post WM_CLOSE to the frame
-    {"SetTrigger", 2, Op::kSetTrigger},     // object, bit: set bit (n modulo 32) of its trigger word
-    {"GetTrigger", 2, Op::kGetTrigger},     // object, bit: "1" or "0"
-    {"SetCounter", 2, Op::kSetCounter},     // index, value
-    {"ModCounter", 2, Op::kModCounter},     // index, amount
-    {"GetCounter", 1, Op::kGetCounter},     // index: the value
-    {"SetMarker", 2, Op::kSetMarker},       // index, value
-    {"ModMarker", 2, Op::kModMarker},       // index, amount
-    {"Getmarker", 1, Op::kGetMarker},       // index: the value
-    {"SetViewpoint", 1, Op::kSetViewpoint}, // n: select view n - 1
-    {"GetViewpoint", 0, Op::kGetViewpoint}, // the current viewpoint's number
+    {"ExitTembrax", 0, Op::kExit},                // post WM_CLOSE to the frame
+    {"SetTrigger", 2, Op::kSetTrigger},           // object, bit: set bit (n modulo 32) of its trigger word
+    {"GetTrigger", 2, Op::kGetTrigger},           // object, bit: "1" or "0"
+    {"SetCounter", 2, Op::kSetCounter},           // index, value
+    {"ModCounter", 2, Op::kModCounter},           // index, amount
+    {"GetCounter", 1, Op::kGetCounter},           // index: the value
+    {"SetMarker", 2, Op::kSetMarker},             // index, value
+    {"ModMarker", 2, Op::kModMarker},             // index, amount
+    {"Getmarker", 1, Op::kGetMarker},             // index: the value
+    {"SetViewpoint", 1, Op::kSetViewpoint},       // n: select view n - 1
+    {"GetViewpoint", 0, Op::kGetViewpoint},       // the current viewpoint's number
 };
 
 struct ShowName
@@ -174,9 +174,9 @@ struct ShowName
     int32_t iCode;
 };
 constexpr ShowName kShowNames[] = {
-    {"hide", 0},          {"maximize", 3},        {"minimize", 6},      {"restore", 9},
-    {"show", 5},          {"showdefault", 10},    {"showmaximized", 3}, {"showminimized", 2},
-    {"showminnoactive", 7}, {"showna", 8},        {"shownoactivate", 4}, {"shownormal", 1},
+    {"hide", 0},           {"maximize", 3},      {"minimize", 6},      {"restore", 9},         {"show", 5},
+    {"showdefault", 10},   {"showmaximized", 3}, {"showminimized", 2}, {"showminnoactive", 7}, {"showna", 8},
+    {"shownoactivate", 4}, {"shownormal", 1},
 };
 
 } // namespace
@@ -286,7 +286,8 @@ bool CvxDdeCommands::Execute(std::string_view strText)
         t = scan.Next();
         if (cArgs != c->cArgs)
         {
-            Append(Format("Args:%s:%d:%d", "Wrong Number", static_cast<int>(c->cArgs), static_cast<int>(cArgs)));
+            Append(
+                Format("Args:%s:%d:%d", "Wrong Number", static_cast<int>(c->cArgs), static_cast<int>(cArgs)));
             return false;
         }
         if (!Run(*c, args, cArgs))
@@ -295,7 +296,8 @@ bool CvxDdeCommands::Execute(std::string_view strText)
     return true;
 }
 
-bool CvxDdeCommands::Run(const Command& c, const std::array<std::string, kDdeParametersMax>& args, size_t cArgs)
+bool CvxDdeCommands::Run(const Command& c, const std::array<std::string, kDdeParametersMax>& args,
+                         size_t cArgs)
 {
     // The numbers of the parameters, each read when first needed; MoveWindow numbers them from the last.
     std::array<int32_t, kDdeParametersMax> v{};
@@ -304,7 +306,8 @@ bool CvxDdeCommands::Run(const Command& c, const std::array<std::string, kDdePar
         const std::optional<int32_t> n = Number(args[i]);
         if (!n)
         {
-            const int iPosition = c.op == Op::kMoveWindow ? static_cast<int>(cArgs - i) : static_cast<int>(i + 1);
+            const int iPosition =
+                c.op == Op::kMoveWindow ? static_cast<int>(cArgs - i) : static_cast<int>(i + 1);
             Append(Format("Args:%s:%d", "Bad Argument", iPosition));
             return false;
         }

@@ -36,7 +36,8 @@ CvxClientConnection::CvxClientConnection(IvxAtomTable& atoms, SvxClientTransport
     : m_atoms(atoms), m_transport(std::move(transport))
 {
     for (size_t i = 0; i < kClientMessageCount; ++i)
-        m_auNumbers[i] = m_transport.registerMessage ? m_transport.registerMessage(kClientMessages[i].pszName) : 0;
+        m_auNumbers[i] =
+            m_transport.registerMessage ? m_transport.registerMessage(kClientMessages[i].pszName) : 0;
 }
 
 std::optional<uint32_t> CvxClientConnection::Handle(uint32_t message, uint32_t wParam, uint32_t lParam,
@@ -115,7 +116,8 @@ uint32_t CvxClientConnection::GetWorld()
     {
         std::string strRecord = m_strWorldName;
         strRecord.push_back('\0');
-        m_transport.sendCopy(m_hwndClient, CopyKind::kWorldName, reinterpret_cast<const uint8_t*>(strRecord.data()),
+        m_transport.sendCopy(m_hwndClient, CopyKind::kWorldName,
+                             reinterpret_cast<const uint8_t*>(strRecord.data()),
                              static_cast<uint32_t>(strRecord.size()));
     }
     return 0;

@@ -148,8 +148,8 @@ uint32_t CvxPageEntities::CreateEntity(uint16_t atomUrl)
     m_byHandle[hEntity] = m_requests.begin();
     Request& r = m_requests.front();
 
-    const auto file = std::find_if(m_files.begin(), m_files.end(),
-                                   [&](const File& f) { return f.strUrl == strUrl; });
+    const auto file =
+        std::find_if(m_files.begin(), m_files.end(), [&](const File& f) { return f.strUrl == strUrl; });
     if (file != m_files.end())
     {
         r.pFile = &*file;
@@ -192,7 +192,8 @@ void CvxPageEntities::EntityFileReady(uint16_t atomFile, uint32_t hEntity)
     Request* r = Find(hEntity);
     // Only the request that asked for the file, while its file is still on its way.
     if (!r || !r->pFile || r->pFile->eState != EvxEntityFileState::kFetching ||
-        (r->eState != EvxRequestState::kFetchRequested && r->eState != EvxRequestState::kDeletedWhileFetching))
+        (r->eState != EvxRequestState::kFetchRequested &&
+         r->eState != EvxRequestState::kDeletedWhileFetching))
         return;
     std::string strPath;
     m_atoms.GetAtomName(atomFile, strPath);
@@ -375,7 +376,8 @@ void CvxPageEntities::ReportEntityActivation(int32_t iObject, uint16_t uReportMa
     uint32_t hEntity = 0;
     bool fFound = false;
     // The walk is bounded by the object limit, so a damaged parent chain cannot loop for ever.
-    for (int32_t o = iObject, n = 0; o >= 0 && n < 32700 && m_world.ObjectExists(o); o = m_world.Parent(o), ++n)
+    for (int32_t o = iObject, n = 0; o >= 0 && n < 32700 && m_world.ObjectExists(o);
+         o = m_world.Parent(o), ++n)
     {
         const uint16_t uWord = m_world.TriggerWord(o);
         uBits |= uWord;

@@ -53,8 +53,8 @@ public:
     void ShowWindow(int32_t c) override { done.push_back("show " + std::to_string(c)); }
     void MoveWindow(int32_t x, int32_t y, int32_t cx, int32_t cy) override
     {
-        done.push_back("move " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(cx) + "," +
-                       std::to_string(cy));
+        done.push_back("move " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(cx) +
+                       "," + std::to_string(cy));
     }
     void PostFrameCommand(int32_t c) override { done.push_back("command " + std::to_string(c)); }
     void PostClose() override { done.push_back("close"); }

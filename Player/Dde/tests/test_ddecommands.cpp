@@ -45,8 +45,8 @@ TEST(DdeCommands, RepliesAndOutcomes)
         {"[ModMarker(3,-129)]", "Range:Increment:-129,-128,127", false},
         {"[SetMarker(3,100)][ModMarker(3,28)]", "OK;ModRange:Marker:100,28,-128,127", false},
         {"[SetMarker(3,-100)][ModMarker(3,-20)][Getmarker(3)]", "OK;OK;-120", true},
-        {"[SetCounter(0,2147483647)][ModCounter(0,1)]", "OK;ModRange:Counter:2147483647,1,-2147483648,2147483647",
-         false},
+        {"[SetCounter(0,2147483647)][ModCounter(0,1)]",
+         "OK;ModRange:Counter:2147483647,1,-2147483648,2147483647", false},
         {"[SetCounter(0,99999999999)][GetCounter(0)]", "OK;2147483647", true},
         {"[SetViewpoint(3)][GetViewpoint]", "OK;3", true},
         {"[SetViewpoint(4)]", "Range:Viewpoint:4,1,3", false},
@@ -86,9 +86,9 @@ TEST(DdeCommands, FrameCommandsReachTheFrame)
 {
     DdeWorld world;
     CvxDdeCommands commands(world);
-    EXPECT_TRUE(commands.Execute("[MoveWindow(1,2,300,0x100)][ShowWindow(hide)][HideWindowFrame][ExitTembrax]"));
-    EXPECT_EQ(world.done,
-              (std::vector<std::string>{"move 1,2,300,256", "show 0", "command 33004", "close"}));
+    EXPECT_TRUE(
+        commands.Execute("[MoveWindow(1,2,300,0x100)][ShowWindow(hide)][HideWindowFrame][ExitTembrax]"));
+    EXPECT_EQ(world.done, (std::vector<std::string>{"move 1,2,300,256", "show 0", "command 33004", "close"}));
     EXPECT_TRUE(commands.Execute("[SetTrigger(lamp,3)]"));
     EXPECT_EQ(world.triggers[9], 1 << 3);
 }
@@ -96,10 +96,20 @@ TEST(DdeCommands, FrameCommandsReachTheFrame)
 TEST(DdeCommands, ShowNames)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"hide", 0},         {"MAXIMIZE", 3},     {"minimize", 6},       {"restore", 9},
-        {"show", 5},         {"showdefault", 10}, {"showmaximized", 3},  {"showminimized", 2},
-        {"showminnoactive", 7}, {"showna", 8},    {"shownoactivate", 4}, {"ShowNormal", 1},
-        {"shows", -1},       {"", -1},
+        {"hide", 0},
+        {"MAXIMIZE", 3},
+        {"minimize", 6},
+        {"restore", 9},
+        {"show", 5},
+        {"showdefault", 10},
+        {"showmaximized", 3},
+        {"showminimized", 2},
+        {"showminnoactive", 7},
+        {"showna", 8},
+        {"shownoactivate", 4},
+        {"ShowNormal", 1},
+        {"shows", -1},
+        {"", -1},
     };
     for (const auto& [name, code] : cases)
         EXPECT_EQ(DdeShowCode(name), code) << name;
@@ -108,8 +118,9 @@ TEST(DdeCommands, ShowNames)
 TEST(DdeCommands, TokenNames)
 {
     const std::pair<EvxDdeToken, const char*> cases[] = {
-        {EvxDdeToken::kEOF, "EOF"},         {EvxDdeToken::kOpen, "["},      {EvxDdeToken::kClose, "]"},
-        {EvxDdeToken::kOpenParen, "("},     {EvxDdeToken::kCloseParen, ")"}, {EvxDdeToken::kComma, ","},
+        {EvxDdeToken::kEOF, "EOF"},         {EvxDdeToken::kOpen, "["},
+        {EvxDdeToken::kClose, "]"},         {EvxDdeToken::kOpenParen, "("},
+        {EvxDdeToken::kCloseParen, ")"},    {EvxDdeToken::kComma, ","},
         {EvxDdeToken::kCommand, "Command"}, {EvxDdeToken::kParameter, "Parameter"},
         {EvxDdeToken::kUnknown, "Unknown"},
     };

@@ -15,6 +15,20 @@ namespace Quillomere
 namespace
 {
 
+// A player's frame window whose procedure offers everything to its server.
+uint32_t ServerWindow(CvxMessageBus& bus, CvxDdeServer& server)
+{
+    const uint32_t hwnd = bus.CreateWindow(
+        [&server](const SvxMessage& m, const SvxCopyData* pCopy)
+        {
+            uint32_t r = 0;
+            server.OnMessage(m, pCopy, &r);
+            return r;
+        });
+    server.Start(hwnd);
+    return hwnd;
+}
+
 struct Seen
 {
     uint32_t message = 0;
@@ -32,17 +46,7 @@ struct DdeServerFixture : ::testing::Test
     uint32_t frame = 0;
     std::vector<Seen> seen;
 
-    void SetUp() override
-    {
-        frame = bus.CreateWindow(
-            [this](const SvxMessage& m, const SvxCopyData* pCopy)
-            {
-                uint32_t r = 0;
-                server.OnMessage(m, pCopy, &r);
-                return r;
-            });
-        server.Start(frame);
-    }
+    void SetUp() override { frame = ServerWindow(bus, server); }
     uint32_t Client()
     {
         return bus.CreateWindow(
@@ -109,8 +113,12 @@ TEST_F(DdeServerFixture, InitiatesOpenOneConversationPerTopicAsked)
         const char* topic;
         std::vector<std::string> topics;
     } cases[] = {
-        {"WQZV", "Commands", {"Commands"}}, {"wqzv", "system", {"System"}}, {"WQZV", "", {"System", "Commands"}},
-        {"", "Commands", {"Commands"}},     {"Other", "System", {}},      {"WQZV", "Nothing", {}},
+        {"WQZV", "Commands", {"Commands"}},
+        {"wqzv", "system", {"System"}},
+        {"WQZV", "", {"System", "Commands"}},
+        {"", "Commands", {"Commands"}},
+        {"Other", "System", {}},
+        {"WQZV", "Nothing", {}},
     };
     size_t open = 0;
     for (const auto& c : cases)
@@ -251,14 +259,7 @@ TEST_F(DdeServerFixture, AnExecuteInsideAnExecuteIsBusy)
     } reentering;
     CvxDdeServer inner(bus, reentering, links);
     // The same client talks to a second server whose command handles messages meanwhile.
-    const uint32_t innerFrame = bus.CreateWindow(
-        [&](const SvxMessage& m, const SvxCopyData* pCopy)
-        {
-            uint32_t r = 0;
-            inner.OnMessage(m, pCopy, &r);
-            return r;
-        });
-    inner.Start(innerFrame);
+    const uint32_t innerFrame = ServerWindow(bus, inner);
     bus.Send(innerFrame, WM_DDE_INITIATE, c, DdeAtomPair(bus.AddAtom("WQZV"), bus.AddAtom("Commands")));
     seen.clear();
     reentering.inside = [&]
@@ -331,20 +332,8 @@ struct TwoPlayers : Test::RxlIoTest
 
     TwoPlayers()
     {
-        const auto frameOf = [this](CvxDdeServer& s)
-        {
-            return bus.CreateWindow(
-                [&s](const SvxMessage& m, const SvxCopyData* pCopy)
-                {
-                    uint32_t r = 0;
-                    s.OnMessage(m, pCopy, &r);
-                    return r;
-                });
-        };
-        ownFrame = frameOf(own);
-        otherFrame = frameOf(other);
-        own.Start(ownFrame);
-        other.Start(otherFrame);
+        ownFrame = ServerWindow(bus, own);
+        otherFrame = ServerWindow(bus, other);
         transport = std::make_unique<CvxDdeClientTransport>(
             bus, bus, links, ownFrame, [this](const DdeMessage& m) { world.io.dde.Receive(arena, m); });
         own.SetClient(transport.get());
@@ -372,15 +361,16 @@ TEST_F(TwoPlayers, AProgramReadsACounterOfAnotherPlayer)
     EXPECT_EQ(own.OpenConversations(), 0u);
     EXPECT_EQ(other.OpenConversations(), 1u);
 
-    EXPECT_EQ(Value([](RxlAssembler& a) { a.Int(0).String("[SetCounter(5,7)][GetCounter(4)]").Op("ddeexec"); }),
-              0);
+    EXPECT_EQ(
+        Value([](RxlAssembler& a) { a.Int(0).String("[SetCounter(5,7)][GetCounter(4)]").Op("ddeexec"); }), 0);
     EXPECT_EQ(otherWorld.counters[5], 7);
     EXPECT_EQ(Value([](RxlAssembler& a) { a.Int(0).String("Result").Op("skycol").Int(8).Op("ddeget"); }), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(pb), 8), std::string("OK;42\0\0\0", 8));
     // A refused command is the negative acknowledgement.
     EXPECT_EQ(Value([](RxlAssembler& a) { a.Int(0).String("[Foo]").Op("ddeexec"); }), -7);
     // No hot links on this server.
-    EXPECT_EQ(Value([](RxlAssembler& a) { a.Int(0).String("Result").Op("skycol").Int(8).Op("ddelink"); }), -7);
+    EXPECT_EQ(Value([](RxlAssembler& a) { a.Int(0).String("Result").Op("skycol").Int(8).Op("ddelink"); }),
+              -7);
 
     // Closing: the server's terminate comes back and frees the conversation on both sides.
     EXPECT_EQ(Value([](RxlAssembler& a) { a.Int(0).Op("ddeclose"); }), 0);
@@ -397,14 +387,7 @@ TEST_F(TwoPlayers, FurtherServersThatAnswerAreLetGo)
     // A third player answers the same initiate: only one conversation is kept.
     DdeWorld thirdWorld;
     CvxDdeServer third{bus, thirdWorld, links};
-    const uint32_t thirdFrame = bus.CreateWindow(
-        [&](const SvxMessage& m, const SvxCopyData* pCopy)
-        {
-            uint32_t r = 0;
-            third.OnMessage(m, pCopy, &r);
-            return r;
-        });
-    third.Start(thirdFrame);
+    ServerWindow(bus, third);
     EXPECT_EQ(Value([](RxlAssembler& a) { a.String("WQZV").String("Commands").Op("ddeopen"); }), 0);
     SvxMessage m;
     while (bus.Peek(m, true))
