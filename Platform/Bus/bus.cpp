@@ -70,6 +70,16 @@ bool CvxMessageBus::DestroyWindow(uint32_t hwnd)
     return true;
 }
 
+std::vector<uint32_t> CvxMessageBus::TopLevelWindows() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<uint32_t> v;
+    for (const auto& [hwnd, w] : m_windows)
+        if (w.bTopLevel)
+            v.push_back(hwnd);
+    return v;
+}
+
 bool CvxMessageBus::IsWindow(uint32_t hwnd) const
 {
     std::lock_guard lock(m_mutex);

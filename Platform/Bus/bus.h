@@ -92,6 +92,8 @@ public:
     // Fails the sends still waiting for it; false when it was no window.
     bool DestroyWindow(uint32_t hwnd);
     bool IsWindow(uint32_t hwnd) const;
+    // Every top-level window, by handle.
+    std::vector<uint32_t> TopLevelWindows() const;
 
     bool Post(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam);
     // Posts WM_QUIT with the exit code to the calling thread's queue.

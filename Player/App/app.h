@@ -142,6 +142,8 @@ public:
     CvxSocketBus* Remote() { return m_env.pRemote; }
     HeadlessEngine& Engine() { return *m_pEngine; }
     bool HasEngine() const { return m_pEngine != nullptr; }
+    // The engine's language, once the engine has started.
+    RxlEngineBinding* Rxl() { return m_pRxl.get(); }
     // What the engine asks of the shell.
     ShellServices* Shell();
     IvxAtomTable& Atoms() { return m_env.pAtoms ? *m_env.pAtoms : static_cast<IvxAtomTable&>(*m_env.pBus); }

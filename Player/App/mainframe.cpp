@@ -5,6 +5,7 @@
 #include "app.h"
 #include "document.h"
 #include "movebar.h"
+#include "pageservices.h"
 #include "view.h"
 
 #include "Engine/blockformats.h"
@@ -178,6 +179,7 @@ CWinZEMMainFrame::CWinZEMMainFrame(CWinZEMApp& app)
     hooks.repostKeyToView = [&app](uint32_t m, uint32_t w, uint32_t l)
     { app.Bus().Post(app.View().Window(), m, w, l); };
     m_pHandlers = std::make_unique<CvxWorldStateHandlers>(*m_pWorld, app.Atoms(), hooks);
+    m_pServices = std::make_unique<CvxFrameServices>(app, *m_pWorld, *m_pHandlers);
 }
 
 CWinZEMMainFrame::~CWinZEMMainFrame()
@@ -220,6 +222,7 @@ bool CWinZEMMainFrame::Create()
     m_hwnd = m_app.Bus().CreateWindow([this](const SvxMessage& msg, const SvxCopyData* pCopy)
                                       { return OnMessage(msg, pCopy); });
     m_hwndPublished = m_app.Remote() ? m_app.Remote()->Publish(m_hwnd) : m_hwnd;
+    m_pServices->Start(m_hwnd, m_hwndPublished);
     if (!m_app.IsPlugin())
     {
         // 5: the bars.
@@ -465,6 +468,9 @@ bool CWinZEMMainFrame::OnClose()
 {
     if (m_fClosed)
         return true;
+    // Open DDE conversations are ended first; the last one's end closes the frame again.
+    if (!m_pServices->Close())
+        return false;
     CvxFrameUi& ui = m_app.Ui();
     // The frame's place for the next start.
     std::string strPosition;
@@ -524,6 +530,8 @@ uint32_t CWinZEMMainFrame::OnMessage(const SvxMessage& msg, const SvxCopyData* p
         m_app.OnCommand(int32_t(msg.wParam & 0xFFFF));
         return 0;
     default:
+        if (const std::optional<uint32_t> r = m_pServices->OnMessage(msg, pCopy))
+            return *r;
         return m_pHandlers->Handle(msg.message, msg.wParam, msg.lParam, pCopy).value_or(0);
     }
 }

@@ -19,6 +19,7 @@ namespace Quillomere
 class CWinZEMApp;
 class CvxEngineWorld;
 class CZEMMoveBar;
+class CvxFrameServices;
 
 // Bars of the frame by id.
 namespace FrameBar
@@ -106,6 +107,8 @@ public:
     bool OnClose();
     bool OnCommand(int32_t iCommand);
     CvxWorldStateHandlers& Handlers() { return *m_pHandlers; }
+    // The entities from the page, the registered-message client and the DDE server.
+    CvxFrameServices& Services() { return *m_pServices; }
     CvxShareBlock& ShareBlock() { return m_share; }
     // The engine's share cells and the block pass their values each frame.
     void SyncShareCells(bool fToEngine);
@@ -119,6 +122,7 @@ private:
     std::unique_ptr<CvxEngineWorld> m_pWorld;
     std::unique_ptr<CvxWorldStateHandlers> m_pHandlers;
     std::unique_ptr<CZEMMoveBar> m_pMoveBar;
+    std::unique_ptr<CvxFrameServices> m_pServices;
     CvxShareBlock m_share;
     std::array<std::string, kMenuBarSlots> m_astrSlots;
     std::array<int32_t, kViewEntries> m_aiAvailable{};

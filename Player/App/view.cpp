@@ -5,6 +5,7 @@
 #include "document.h"
 #include "keycodes.h"
 #include "mainframe.h"
+#include "pageservices.h"
 #include "sharedblock.h"
 
 #include "Engine/bytes.h"
@@ -90,6 +91,8 @@ bool CWinZEMView::StartEngine(const std::string& strWorldPath)
     app.m_pEngine = std::make_unique<HeadlessEngine>(cx, cy, kArenaDefaultReserve, &app.m_clock, app.Shell());
     EngineState& state = app.m_pEngine->State();
     app.m_pRxl = std::make_unique<RxlEngineBinding>(state);
+    if (app.m_pFrame)
+        app.m_pFrame->Services().AttachLanguage(*app.m_pRxl);
     app.m_pViewBinding = std::make_unique<ViewEngineBinding>(state);
     state.strTempFolder = app.m_strTempFolder.empty() ? std::string() : app.m_strTempFolder + "/";
     // EngineStartup: a world that is missing is the shell's to report; one that is there must open.

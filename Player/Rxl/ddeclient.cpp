@@ -177,14 +177,26 @@ int32_t RxlDdeClient::Open(const std::string& application, const std::string& to
     free->application = application;
     free->topic = topic;
     for (const DdeInitiateAck& ack : Transport().Initiate(application, topic))
+    {
+        bool fTaken = false;
         for (Conversation& c : m_conversations)
             if (c.state == kInitiating && SameNoCase(c.application, ack.application) &&
                 SameNoCase(c.topic, ack.topic))
             {
                 c.state = kConnected;
                 c.server = ack.server;
+                fTaken = true;
                 break;
             }
+        // A further server that answered holds a conversation nobody will use: it is ended at once.
+        if (!fTaken)
+        {
+            DdeMessage m;
+            m.kind = DdeMessageKind::kTerminate;
+            m.server = ack.server;
+            Transport().Post(m);
+        }
+    }
     return static_cast<int32_t>(free - m_conversations.begin());
 }
 
