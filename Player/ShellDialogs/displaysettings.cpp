@@ -53,10 +53,10 @@ constexpr size_t kErrorAngle = 1;
 constexpr size_t kErrorDetail = 2;
 constexpr size_t kErrorZoom = 3;
 
-std::string AngleText(int16_t iAngle)
+std::string DegreesText(double dDegrees)
 {
     char sz[32];
-    std::snprintf(sz, sizeof sz, "%5.2f", double(iAngle) * 90.0 / kQuarterTurn);
+    std::snprintf(sz, sizeof sz, "%5.2f", dDegrees);
     return sz;
 }
 
@@ -115,7 +115,7 @@ void CDisplayPage::Load()
 
 void CDisplayPage::ShowAngle()
 {
-    Item(kAngle)->SetText(AngleText(m_iAngularStep));
+    Item(kAngle)->SetText(DegreesText(double(m_iAngularStep) * 90.0 / kQuarterTurn));
 }
 
 void CDisplayPage::OnPaint(CvxDC& dc)
@@ -147,7 +147,8 @@ void CDisplayPage::Scroll(uint16_t wId, EvxScrollCode eCode, int32_t iTrack)
         break;
     case kAngleBar:
         m_iAngularStep = int16_t(iPos * 65536 / 360);
-        ShowAngle();
+        // The field shows the bar's whole degrees, not the truncated units they became.
+        Item(kAngle)->SetText(DegreesText(iPos));
         break;
     case kDetailBar:
         m_iDetailLevel = int16_t(iPos - kDetailRange);
