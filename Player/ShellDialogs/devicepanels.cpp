@@ -16,7 +16,8 @@ using K = EvxControlKind;
 using namespace PanelControl;
 
 constexpr SvxControlTemplate kNoteControls[] = {
-    {K::Static, kNoControlId,
+    {K::Static,
+     kNoControlId,
      "This device is a Windows resource. Use Windows Control Panel to change the settings.",
      {8, 8, 300, 40}},
     {K::Static, SetupControl::kPanelLastStop, "", {0, 0, 0, 0}},
@@ -172,8 +173,14 @@ int32_t MovementIndex(uint32_t uBits)
 struct SvxDataCopy
 {
     std::array<uint8_t, kDeviceDataBytes> ab{};
-    void From(std::span<const uint8_t> abData) { std::copy_n(abData.begin(), std::min(abData.size(), ab.size()), ab.begin()); }
-    void To(std::span<uint8_t> abData) const { std::copy_n(ab.begin(), std::min(abData.size(), ab.size()), abData.begin()); }
+    void From(std::span<const uint8_t> abData)
+    {
+        std::copy_n(abData.begin(), std::min(abData.size(), ab.size()), ab.begin());
+    }
+    void To(std::span<uint8_t> abData) const
+    {
+        std::copy_n(ab.begin(), std::min(abData.size(), ab.size()), abData.begin());
+    }
 };
 
 // Writes the bytes from the first offset into the entries of class Proportional with the number (only the
@@ -255,7 +262,8 @@ protected:
     void Load() override
     {
         const std::vector<uint8_t>& abTable = Engine().abInputSettings;
-        m_abTable.assign(abTable.begin(), abTable.begin() + std::ptrdiff_t(std::min(abTable.size(), kInputSettingsCopied)));
+        m_abTable.assign(abTable.begin(),
+                         abTable.begin() + std::ptrdiff_t(std::min(abTable.size(), kInputSettingsCopied)));
         SvxDataCopy data;
         data.From(Data());
         CvxDialogControl& ports = *Item(kPortList);
@@ -391,8 +399,10 @@ private:
     void LoadControls()
     {
         const uint8_t bMoves = m_data.ab[2];
-        SetRadio(*this, (bMoves & 1) ? kButton1Move : kButton1Select, (bMoves & 1) ? kButton1Select : kButton1Move);
-        SetRadio(*this, (bMoves & 2) ? kButton2Move : kButton2Select, (bMoves & 2) ? kButton2Select : kButton2Move);
+        SetRadio(*this, (bMoves & 1) ? kButton1Move : kButton1Select,
+                 (bMoves & 1) ? kButton1Select : kButton1Move);
+        SetRadio(*this, (bMoves & 2) ? kButton2Move : kButton2Select,
+                 (bMoves & 2) ? kButton2Select : kButton2Move);
         for (size_t s = 0; s < kMappingStates; ++s)
         {
             const uint8_t b = m_data.ab[3 + s];
@@ -479,7 +489,8 @@ protected:
         uint16_t wMode = engine.wPointerMode;
         if (const int32_t i = Item(kModeSelect)->Current(); i >= 0)
             wMode = uint16_t((wMode & ~kPointerModeBits) | kPointerModeValues[i]);
-        wMode = Item(kVisible)->IsChecked() ? uint16_t(wMode | kPointerVisible) : uint16_t(wMode & ~kPointerVisible);
+        wMode = Item(kVisible)->IsChecked() ? uint16_t(wMode | kPointerVisible)
+                                            : uint16_t(wMode & ~kPointerVisible);
         wMode = Item(kFloating)->IsChecked() ? uint16_t(wMode | kPointerFloating)
                                              : uint16_t(wMode & ~kPointerFloating);
         engine.wPointerMode = wMode;
@@ -523,8 +534,9 @@ protected:
         const int32_t iTotal = std::clamp<int32_t>(m_record.iTotalUsers, 1, kMaxUsers);
         total.SetCurrent(iTotal - 1);
         FillUsers(iTotal, m_record.iUserIndex);
-        for (const auto& [wBar, wText, iValue] : {std::tuple{kLongTimeoutBar, kLongTimeoutText, m_record.iLongTimeout},
-                                                  std::tuple{kShortTimeoutBar, kShortTimeoutText, m_record.iShortTimeout}})
+        for (const auto& [wBar, wText, iValue] :
+             {std::tuple{kLongTimeoutBar, kLongTimeoutText, m_record.iLongTimeout},
+              std::tuple{kShortTimeoutBar, kShortTimeoutText, m_record.iShortTimeout}})
         {
             CvxDialogControl& bar = *Item(wBar);
             bar.SetRange(1, kTimeoutBarMax);
@@ -543,7 +555,9 @@ protected:
     }
     void OnScroll(uint16_t wId) override
     {
-        const uint16_t wText = wId == kLongTimeoutBar ? kLongTimeoutText : wId == kShortTimeoutBar ? kShortTimeoutText : 0;
+        const uint16_t wText = wId == kLongTimeoutBar    ? kLongTimeoutText
+                               : wId == kShortTimeoutBar ? kShortTimeoutText
+                                                         : 0;
         if (wText)
             Item(wText)->SetText(std::to_string(Item(wId)->Pos() * kTimeoutStep));
     }
@@ -577,7 +591,8 @@ private:
 class CDisplayDriverDlg : public CDevicePanel
 {
 public:
-    CDisplayDriverDlg(CDevicesPage& page, int16_t iDevice) : CDevicePanel(page, kDisplayDriverTemplate, iDevice)
+    CDisplayDriverDlg(CDevicesPage& page, int16_t iDevice)
+        : CDevicePanel(page, kDisplayDriverTemplate, iDevice)
     {
         m_eKind = EvxDevicePanel::DisplayDriver;
     }
@@ -681,7 +696,8 @@ std::unique_ptr<CDevicePanel> MakeDevicePanel(CDevicesPage& page, EvxDevicePanel
 
 // Mouse buttons and movement.
 
-CMouseButtonsDlg::CMouseButtonsDlg(IvxSetupEngine& engine, CvxWindow* pParent, std::array<uint8_t, 10>& abData)
+CMouseButtonsDlg::CMouseButtonsDlg(IvxSetupEngine& engine, CvxWindow* pParent,
+                                   std::array<uint8_t, 10>& abData)
     : CDialogWithHelp(engine.Host(), kMouseTemplate, pParent), m_engine(engine), m_abData(abData)
 {
 }
@@ -772,7 +788,8 @@ void CMouseButtonsDlg::OnOK()
         ab[2 + s] = b;
     }
     uint16_t wMode = m_engine.wPointerMode;
-    wMode = Item(kLeftMove)->IsChecked() ? uint16_t(wMode | kLeftButtonMoves) : uint16_t(wMode & ~kLeftButtonMoves);
+    wMode = Item(kLeftMove)->IsChecked() ? uint16_t(wMode | kLeftButtonMoves)
+                                         : uint16_t(wMode & ~kLeftButtonMoves);
     wMode = Item(kRightMove)->IsChecked() ? uint16_t(wMode | kRightButtonMoves)
                                           : uint16_t(wMode & ~kRightButtonMoves);
     m_engine.wPointerMode = wMode;

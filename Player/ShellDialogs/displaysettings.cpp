@@ -94,7 +94,8 @@ void CDisplayPage::Load()
     m_iDetailLevel = engine.iDetailLevel;
     m_iZoomRatio = engine.iZoomRatio;
     Item(kMovementStep)->SetText(std::to_string(m_iMovementStep));
-    SetBar(*Item(kMovementBar), 0, kMaxMovementStep / kMovementPerPosition, 10, m_iMovementStep / kMovementPerPosition);
+    SetBar(*Item(kMovementBar), 0, kMaxMovementStep / kMovementPerPosition, 10,
+           m_iMovementStep / kMovementPerPosition);
     ShowAngle();
     SetBar(*Item(kAngleBar), 0, kMaxAngle, 10, m_iAngularStep * kMaxAngle / kQuarterTurn);
     Item(kDetail)->SetText(std::to_string(m_iDetailLevel));
@@ -195,7 +196,8 @@ void CDisplayPage::OnEditChange(uint16_t wId)
             m_afError[kErrorAngle] = true;
         break;
     case kDetail:
-        if (const auto value = FieldWholeNumber(strText); value && *value >= -kDetailRange && *value <= kDetailRange)
+        if (const auto value = FieldWholeNumber(strText);
+            value && *value >= -kDetailRange && *value <= kDetailRange)
         {
             m_iDetailLevel = int16_t(*value);
             Item(kDetailBar)->SetPos(*value + kDetailRange);
@@ -266,8 +268,9 @@ void CDisplayPage::OnOK()
             engine.QueueCommand(kLockCommands[i], 0);
     engine.uDisplayFlags = Item(kCrosshair)->IsChecked() ? engine.uDisplayFlags | kDisplayCrosshairVisible
                                                          : engine.uDisplayFlags & ~kDisplayCrosshairVisible;
-    engine.uDisplayFlags = Item(kPointerCrosshair)->IsChecked() ? engine.uDisplayFlags | kDisplayCrosshairPointer
-                                                                : engine.uDisplayFlags & ~kDisplayCrosshairPointer;
+    engine.uDisplayFlags = Item(kPointerCrosshair)->IsChecked()
+                               ? engine.uDisplayFlags | kDisplayCrosshairPointer
+                               : engine.uDisplayFlags & ~kDisplayCrosshairPointer;
     engine.iMovementStep = m_iMovementStep;
     engine.iAngularStep = m_iAngularStep;
     engine.iDetailLevel = m_iDetailLevel;

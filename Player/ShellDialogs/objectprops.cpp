@@ -40,16 +40,19 @@ constexpr SvxControlTemplate kQuestionControls[] = {
     {K::Button, IDYES, "&Yes", {168, 92, 238, 114}},
     {K::Button, IDNO, "&No", {244, 92, 314, 114}},
 };
-constexpr SvxShellDialogTemplate kQuestionTemplate{551, "Information", {120, 120, 442, 242}, kQuestionControls};
+constexpr SvxShellDialogTemplate kQuestionTemplate{
+    551, "Information", {120, 120, 442, 242}, kQuestionControls};
 
 constexpr SvxControlTemplate kMoreControls[] = {
-    {K::Static, kNoControlId,
+    {K::Static,
+     kNoControlId,
      "Further worlds to explore are published regularly. Look for them at your usual source of worlds, "
      "or ask the people who gave you this one.",
      {8, 8, 312, 80}},
     {K::Button, IDOK, "Close", {244, 88, 314, 110}},
 };
-constexpr SvxShellDialogTemplate kMoreTemplate{258, "More Virtual Worlds", {120, 120, 442, 238}, kMoreControls};
+constexpr SvxShellDialogTemplate kMoreTemplate{
+    258, "More Virtual Worlds", {120, 120, 442, 238}, kMoreControls};
 
 constexpr uint32_t kNoStatusClose = 0x10;
 
@@ -64,8 +67,11 @@ void CvxTextMetrics::SetMetricsFont(const SvxFontMetrics& font)
     m_font = font;
     const int32_t w = font.iAverageWidth;
     const int32_t h = font.iHeight;
-    m_aiMeasures = {w,          h,          w, h * 4 / 8, w * 50 / 4, h * 12 / 8, h * 14 / 8, h, (h * 12 / 8 - h) / 2,
-                    h * 100 / 8, h * 2 / 8, w * 7 / 4, h * 7 / 8};
+    m_aiMeasures = {w,           h,          w,
+                    h * 4 / 8,   w * 50 / 4, h * 12 / 8,
+                    h * 14 / 8,  h,          (h * 12 / 8 - h) / 2,
+                    h * 100 / 8, h * 2 / 8,  w * 7 / 4,
+                    h * 7 / 8};
 }
 
 int32_t CvxTextMetrics::TextWidth(std::string_view str) const noexcept
@@ -167,7 +173,8 @@ bool CPropertyViewerDlg::OnInitDialog()
     int32_t y = metrics.Measure(M::TopMargin);
     for (const SvxRow& row : aRows)
     {
-        const int32_t cyRow = metrics.Measure(M::RowHeight) + (row.fDropDown ? metrics.Measure(M::ListExtra) : 0);
+        const int32_t cyRow =
+            metrics.Measure(M::RowHeight) + (row.fDropDown ? metrics.Measure(M::ListExtra) : 0);
         if (row.pLabel)
         {
             const int32_t yLabel = y + metrics.Measure(M::LabelOffset);
@@ -236,7 +243,8 @@ void ShowObjectProperties(IvxSetupEngine& engine, uint32_t iObject, bool fQuiet)
     CPropertyViewerDlg(engine.Host(), engine.MainFrame(), std::move(aProperties)).DoModal();
 }
 
-int32_t StartFileImport(IvxSetupEngine& engine, const char*, std::span<const uint8_t> abFileInfo, uint32_t uFlags)
+int32_t StartFileImport(IvxSetupEngine& engine, const char*, std::span<const uint8_t> abFileInfo,
+                        uint32_t uFlags)
 {
     const bool fPresent = abFileInfo.size() >= 4 && LoadU32(abFileInfo.data()) != 0;
     if (fPresent && !(uFlags & kNoStatusClose))
@@ -341,7 +349,8 @@ void CDoNotShowAgainDlg::OnCommand(uint16_t wId)
         CvxShellDialog::OnCommand(wId);
 }
 
-CMoreVirtual::CMoreVirtual(CvxControlHost& host, CvxWindow* pParent) : CDialogWithHelp(host, kMoreTemplate, pParent)
+CMoreVirtual::CMoreVirtual(CvxControlHost& host, CvxWindow* pParent)
+    : CDialogWithHelp(host, kMoreTemplate, pParent)
 {
 }
 

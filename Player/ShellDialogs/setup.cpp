@@ -326,8 +326,8 @@ void CDevicesPage::BuildRows()
                 continue;
             if (m_aRows.size() == kMaxDeviceRows)
                 return;
-            m_aRows.push_back({entry.iClass, entry.iDevice, iSlot, slot.wStatus != 0 ? -1 : int32_t(slot.bState),
-                               entry.iState});
+            m_aRows.push_back({entry.iClass, entry.iDevice, iSlot,
+                               slot.wStatus != 0 ? -1 : int32_t(slot.bState), entry.iState});
         }
     }
 }
@@ -567,13 +567,15 @@ void CDevicesPage::Add()
     if (!abFile)
         return;
     const std::string_view strFile(reinterpret_cast<const char*>(abFile->data()), abFile->size());
-    const auto info = ParseDeviceInformation(strFile, engine.SystemMessage(EvxSystemMessage::DeviceSeparators));
+    const auto info =
+        ParseDeviceInformation(strFile, engine.SystemMessage(EvxSystemMessage::DeviceSeparators));
     if (!info)
         return;
     const std::string strFolder = FolderOf(*path);
     // The driver is copied next to the program and later loaded as code, and the resource file must lie
     // beside the information file: names that lead elsewhere are refused.
-    if (!IsPlainFileName(info->strDriver) || (!info->strResource.empty() && !IsPlainFileName(info->strResource)))
+    if (!IsPlainFileName(info->strDriver) ||
+        (!info->strResource.empty() && !IsPlainFileName(info->strResource)))
     {
         engine.ShowAlert(engine.SystemMessage(EvxSystemMessage::InstallFailed), EvxAlertCaption::Error);
         return;
@@ -654,8 +656,9 @@ void CDevicesPage::FillFurtherDeviceBlocks()
         const size_t cb = 2 * n + 1;
         if (iBlock + cb > abRecord.size() || iBlock + cb > abTable.size())
             return;
-        const bool fEmpty = std::all_of(abTable.begin() + std::ptrdiff_t(iBlock),
-                                        abTable.begin() + std::ptrdiff_t(iBlock + cb), [](uint8_t b) { return !b; });
+        const bool fEmpty =
+            std::all_of(abTable.begin() + std::ptrdiff_t(iBlock),
+                        abTable.begin() + std::ptrdiff_t(iBlock + cb), [](uint8_t b) { return !b; });
         if (pSlot->wStatus == 0 && fEmpty && n != 0 && pSlot->iDevice != kPointerDevice)
         {
             for (size_t a = 0; a < n; ++a)
@@ -663,7 +666,8 @@ void CDevicesPage::FillFurtherDeviceBlocks()
                 abRecord[iBlock + a] = a < cFirst ? abRecord[kDeviceBlocksOffset + a] : 0;
                 abRecord[iBlock + n + a] = a < cFirst ? abRecord[kDeviceBlocksOffset + cFirst + a] : 0;
             }
-            abRecord[iBlock + 2 * n] = uint8_t(std::min<size_t>(abRecord[kDeviceBlocksOffset + 2 * cFirst], n));
+            abRecord[iBlock + 2 * n] =
+                uint8_t(std::min<size_t>(abRecord[kDeviceBlocksOffset + 2 * cFirst], n));
         }
         iBlock += cb;
     }

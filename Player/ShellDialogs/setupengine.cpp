@@ -163,7 +163,8 @@ bool IvxSetupEngine::StoreNetworkRecord(const SvxNetworkRecord& record, bool fCo
         return false;
     }
     const size_t iAt = RecordListEnd(block);
-    std::copy_backward(block.ab.begin() + std::ptrdiff_t(iAt), block.ab.begin() + std::ptrdiff_t(block.cbLength),
+    std::copy_backward(block.ab.begin() + std::ptrdiff_t(iAt),
+                       block.ab.begin() + std::ptrdiff_t(block.cbLength),
                        block.ab.begin() + std::ptrdiff_t(block.cbLength + cbRecord));
     uint8_t* pb = &block.ab[iAt];
     StoreI16(pb, SvxNetworkRecord::kType);

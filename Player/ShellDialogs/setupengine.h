@@ -1,7 +1,7 @@
-// What the setup sheet, its panels and the shell's other native dialogs use of the engine: the device list of the preferences, the driver
-// tables of the ten device classes, the input settings, the pointer-mode word, the preferences and
-// configuration blocks with their records (the network record among them), the display values, and the
-// engine operations the pages call.
+// What the setup sheet, its panels and the shell's other native dialogs use of the engine: the device list of
+// the preferences, the driver tables of the ten device classes, the input settings, the pointer-mode word,
+// the preferences and configuration blocks with their records (the network record among them), the display
+// values, and the engine operations the pages call.
 #pragma once
 
 #include "ShellDialogs/shelldialogs.h"
@@ -196,7 +196,8 @@ public:
     virtual void DriverClose(int32_t iClass, int32_t iSlot) = 0;
     virtual void SelectDisplayMode(int32_t iMode) = 0;
     // The open-file dialog; none when cancelled.
-    virtual std::optional<std::string> AskOpenFile(std::string_view strDefaultExt, std::string_view strFilter) = 0;
+    virtual std::optional<std::string> AskOpenFile(std::string_view strDefaultExt,
+                                                   std::string_view strFilter) = 0;
     // Runs an engine dialog at the mouse pointer over the dialog data block given; its answer.
     virtual int32_t OpenDialogAtPointer(const std::string& strName, std::vector<uint8_t>& abBlock) = 0;
     virtual void BringMainFrameToTop() = 0;

@@ -18,18 +18,31 @@ namespace
 using K = EvxControlKind;
 using namespace TimingsControl;
 
-constexpr const char* kLabels[] = {"OS:",   "Move:", "RXL:",  "Proc:",   "Sort:", "Copy:", "Horz:",
-                                   "Draw:", "Inst:", "Total:", "Facets:", "",     "Frames:"};
+constexpr const char* kLabels[] = {"OS:",   "Move:", "RXL:",   "Proc:",   "Sort:", "Copy:",  "Horz:",
+                                   "Draw:", "Inst:", "Total:", "Facets:", "",      "Frames:"};
 
 #define TIMINGS_ROW(i)                                                                                       \
-    {K::Static, kNoControlId, kLabels[i], {8, 8 + 18 * (i), 60, 24 + 18 * (i)}},                              \
+    {K::Static, kNoControlId, kLabels[i], {8, 8 + 18 * (i), 60, 24 + 18 * (i)}},                             \
     {                                                                                                        \
-        K::Static, kFields[i], "", { 64, 8 + 18 * (i), 140, 24 + 18 * (i) }                                  \
+        K::Static, kFields[i], "",                                                                           \
+        {                                                                                                    \
+            64, 8 + 18 * (i), 140, 24 + 18 * (i)                                                             \
+        }                                                                                                    \
     }
 constexpr SvxControlTemplate kTimingsControls[] = {
-    TIMINGS_ROW(0),  TIMINGS_ROW(1), TIMINGS_ROW(2), TIMINGS_ROW(3), TIMINGS_ROW(4),
-    TIMINGS_ROW(5),  TIMINGS_ROW(6), TIMINGS_ROW(7), TIMINGS_ROW(8), TIMINGS_ROW(9),
-    TIMINGS_ROW(10), TIMINGS_ROW(11), TIMINGS_ROW(12),
+    TIMINGS_ROW(0),
+    TIMINGS_ROW(1),
+    TIMINGS_ROW(2),
+    TIMINGS_ROW(3),
+    TIMINGS_ROW(4),
+    TIMINGS_ROW(5),
+    TIMINGS_ROW(6),
+    TIMINGS_ROW(7),
+    TIMINGS_ROW(8),
+    TIMINGS_ROW(9),
+    TIMINGS_ROW(10),
+    TIMINGS_ROW(11),
+    TIMINGS_ROW(12),
     {K::Static, kNoControlId, "Update every", {8, 250, 90, 266}},
     {K::Edit, kUpdateEvery, "", {94, 250, 130, 266}},
     {K::Static, kNoControlId, "frames", {134, 250, 180, 266}},

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cBytes)
             info->cSettings > kDeviceDataBytes || strInput.find(info->strDriver) == std::string_view::npos ||
             strInput.find(info->strResource) == std::string_view::npos)
             std::abort();
-        if (IsPlainFileName(info->strDriver) &&
-            (info->strDriver.find('/') != std::string::npos || info->strDriver.find("..") != std::string::npos))
+        if (IsPlainFileName(info->strDriver) && (info->strDriver.find('/') != std::string::npos ||
+                                                 info->strDriver.find("..") != std::string::npos))
             std::abort();
     }
     const int32_t iNumber = ParseDeviceNumber(strInput);

@@ -219,8 +219,8 @@ protected:
     }
 
     // A driver slot of the class for the device.
-    SvxDriverSlot& Slot(int32_t iClass, int32_t iSlot, int16_t iDevice, std::string strDriver, uint8_t bState = 1,
-                        uint16_t wStatus = 0)
+    SvxDriverSlot& Slot(int32_t iClass, int32_t iSlot, int16_t iDevice, std::string strDriver,
+                        uint8_t bState = 1, uint16_t wStatus = 0)
     {
         SvxDriverSlot& slot = engine.aDrivers[size_t(iClass)][size_t(iSlot)];
         slot.iDevice = iDevice;

@@ -16,11 +16,28 @@ TEST(DeviceInfNumbers, DecimalDollarAndZeroXReadAlikeAndAnythingElseReadsMinusOn
         std::string_view str;
         int32_t iExpected;
     } cases[] = {
-        {"31", 31},         {"$1F", 31},     {"0x1F", 31},       {"0X1f", 31},     {"31\t", 31},
-        {"31;note", 31},    {"31 ", 31},     {"31\r\n", 31},     {"0", 0},         {"$ff", 255},
-        {"31a", -1},        {"$1G", -1},     {"0x", -1},         {"$", -1},        {"", -1},
-        {"-5", -1},         {"3,1", -1},     {"2147483647", 2147483647},           {"2147483648", -1},
-        {"0x7FFFFFFF", 2147483647},          {"0x100000000", -1}, {"99999999999999999999", -1},
+        {"31", 31},
+        {"$1F", 31},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"31\t", 31},
+        {"31;note", 31},
+        {"31 ", 31},
+        {"31\r\n", 31},
+        {"0", 0},
+        {"$ff", 255},
+        {"31a", -1},
+        {"$1G", -1},
+        {"0x", -1},
+        {"$", -1},
+        {"", -1},
+        {"-5", -1},
+        {"3,1", -1},
+        {"2147483647", 2147483647},
+        {"2147483648", -1},
+        {"0x7FFFFFFF", 2147483647},
+        {"0x100000000", -1},
+        {"99999999999999999999", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseDeviceNumber(c.str), c.iExpected) << '"' << c.str << '"';
@@ -28,7 +45,8 @@ TEST(DeviceInfNumbers, DecimalDollarAndZeroXReadAlikeAndAnythingElseReadsMinusOn
 
 TEST(DeviceInfFiles, ReadsDriverResourceClassNumberAndSettings)
 {
-    const auto info = ParseDeviceInformation("bird.drv, comment\nbird.res\n5\n$3\n4 1 0x10 $20 300\n", " \t,");
+    const auto info =
+        ParseDeviceInformation("bird.drv, comment\nbird.res\n5\n$3\n4 1 0x10 $20 300\n", " \t,");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->strDriver, "bird.drv");
     EXPECT_EQ(info->strResource, "bird.res");
@@ -94,9 +112,9 @@ TEST(DeviceInfNames, OnlyPlainNamesStayInTheirFolder)
         std::string_view str;
         bool fPlain;
     } cases[] = {
-        {"bird.drv", true},      {"BIRD_2.DLL", true}, {"", false},           {".", false},
-        {"..", false},           {"../x.drv", false},  {"a/b.drv", false},    {"..\\x.drv", false},
-        {"c:x.drv", false},      {"x..drv", false},    {"/etc/x", false},     {std::string_view("a\0b", 3), false},
+        {"bird.drv", true},   {"BIRD_2.DLL", true}, {"", false},        {".", false},
+        {"..", false},        {"../x.drv", false},  {"a/b.drv", false}, {"..\\x.drv", false},
+        {"c:x.drv", false},   {"x..drv", false},    {"/etc/x", false},  {std::string_view("a\0b", 3), false},
         {"tab\tname", false},
     };
     for (const auto& c : cases)

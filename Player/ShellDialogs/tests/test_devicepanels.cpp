@@ -193,8 +193,9 @@ TEST_F(Panels, ButtonMappingDisablesTheListsOfASelectButtonAndStoresIntoEveryEna
             EXPECT_EQ(panel.Item(kMappingLists[1][1])->Current(), 0);
             EXPECT_EQ(panel.Item(kMappingLists[2][0])->Current(), 3);
             EXPECT_EQ(panel.Item(kMappingLists[2][1])->Current(), 4);
-            EXPECT_EQ(LineTexts(*panel.Item(kMappingLists[0][0])),
-                      (std::vector<std::string>{"Move X", "Move Y", "Move Z", "Rotate X", "Rotate Y", "Rotate Z"}));
+            EXPECT_EQ(
+                LineTexts(*panel.Item(kMappingLists[0][0])),
+                (std::vector<std::string>{"Move X", "Move Y", "Move Z", "Rotate X", "Rotate Y", "Rotate Z"}));
             EXPECT_FALSE(panel.Item(kMappingLists[1][0])->IsEnabled());
             EXPECT_FALSE(panel.Item(kMappingLists[1][1])->IsEnabled());
             EXPECT_TRUE(panel.Item(kMappingLists[2][0])->IsEnabled());
@@ -236,7 +237,8 @@ TEST_F(Panels, PointerModeChoicesAndSensitivities)
     for (const auto& r : reads)
     {
         engine.wPointerMode = r.wMode;
-        WithPanel([&](CDevicePanel& panel) { EXPECT_EQ(panel.Item(kModeSelect)->Current(), r.iShown) << r.wMode; },
+        WithPanel([&](CDevicePanel& panel)
+                  { EXPECT_EQ(panel.Item(kModeSelect)->Current(), r.iShown) << r.wMode; },
                   false);
     }
     const uint16_t awStored[] = {5, 1, 2};
@@ -246,8 +248,9 @@ TEST_F(Panels, PointerModeChoicesAndSensitivities)
         WithPanel(
             [&](CDevicePanel& panel)
             {
-                EXPECT_EQ(LineTexts(*panel.Item(kModeSelect)),
-                          (std::vector<std::string>{"Key or center button", "Keyboard", "Center button (hold)"}));
+                EXPECT_EQ(
+                    LineTexts(*panel.Item(kModeSelect)),
+                    (std::vector<std::string>{"Key or center button", "Keyboard", "Center button (hold)"}));
                 EXPECT_EQ(panel.Item(kMovementSensitivity)->Pos(), 30);
                 EXPECT_EQ(panel.Item(kRotationSensitivity)->Pos(), 90);
                 EXPECT_TRUE(panel.Item(kFloating)->IsChecked());
@@ -278,29 +281,28 @@ TEST_F(Panels, MouseButtonsEditsACopyThatOKHandsBack)
     engine.wPointerMode = 0x0080 | 0x0020 | 5;
     for (const bool fOK : {false, true})
     {
-        const auto buttons =
-            [&, fOK](CvxWindow& window)
-            {
-                auto& dlg = dynamic_cast<CMouseButtonsDlg&>(window);
-                EXPECT_EQ(dlg.Caption(), "Mouse Buttons & Movement");
-                EXPECT_EQ(dlg.Item(kMouseLists[0][0])->Current(), 0);
-                EXPECT_TRUE(dlg.Item(kMouseAbsolute[0][0])->IsChecked());
-                EXPECT_EQ(dlg.Item(kMouseLists[0][1])->Current(), 4);
-                EXPECT_FALSE(dlg.Item(kMouseAbsolute[0][1])->IsChecked());
-                EXPECT_EQ(dlg.Item(kMouseLists[1][1])->Current(), 1);
-                EXPECT_TRUE(dlg.Item(kMouseAbsolute[1][1])->IsChecked());
-                EXPECT_TRUE(dlg.Item(kLeftMove)->IsChecked());
-                // The right button selects: its lists and choices are off.
-                EXPECT_TRUE(dlg.Item(kRightSelect)->IsChecked());
-                EXPECT_FALSE(dlg.Item(kMouseLists[2][0])->IsEnabled());
-                EXPECT_FALSE(dlg.Item(kMouseAbsolute[2][1])->IsEnabled());
-                dlg.Press(kRightMove);
-                EXPECT_TRUE(dlg.Item(kMouseLists[2][0])->IsEnabled());
-                dlg.Item(kMouseLists[2][0])->SetCurrent(5);
-                dlg.Press(kMouseAbsolute[2][0]);
-                dlg.Press(kLeftSelect);
-                dlg.Press(fOK ? IDOK : IDCANCEL);
-            };
+        const auto buttons = [&, fOK](CvxWindow& window)
+        {
+            auto& dlg = dynamic_cast<CMouseButtonsDlg&>(window);
+            EXPECT_EQ(dlg.Caption(), "Mouse Buttons & Movement");
+            EXPECT_EQ(dlg.Item(kMouseLists[0][0])->Current(), 0);
+            EXPECT_TRUE(dlg.Item(kMouseAbsolute[0][0])->IsChecked());
+            EXPECT_EQ(dlg.Item(kMouseLists[0][1])->Current(), 4);
+            EXPECT_FALSE(dlg.Item(kMouseAbsolute[0][1])->IsChecked());
+            EXPECT_EQ(dlg.Item(kMouseLists[1][1])->Current(), 1);
+            EXPECT_TRUE(dlg.Item(kMouseAbsolute[1][1])->IsChecked());
+            EXPECT_TRUE(dlg.Item(kLeftMove)->IsChecked());
+            // The right button selects: its lists and choices are off.
+            EXPECT_TRUE(dlg.Item(kRightSelect)->IsChecked());
+            EXPECT_FALSE(dlg.Item(kMouseLists[2][0])->IsEnabled());
+            EXPECT_FALSE(dlg.Item(kMouseAbsolute[2][1])->IsEnabled());
+            dlg.Press(kRightMove);
+            EXPECT_TRUE(dlg.Item(kMouseLists[2][0])->IsEnabled());
+            dlg.Item(kMouseLists[2][0])->SetCurrent(5);
+            dlg.Press(kMouseAbsolute[2][0]);
+            dlg.Press(kLeftSelect);
+            dlg.Press(fOK ? IDOK : IDCANCEL);
+        };
         WithPanel(
             [&](CDevicePanel& panel)
             {

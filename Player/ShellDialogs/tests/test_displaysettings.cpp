@@ -150,7 +150,8 @@ TEST_F(DisplayPage, ScrollBarsStepByTheirLinesAndPagesWithinTheirRanges)
                 page.Item(c.wBar)->SetPos(c.iFrom);
                 page.Scroll(c.wBar, c.eCode);
                 EXPECT_EQ(page.Item(c.wBar)->Pos(), c.iTo) << c.wBar << " from " << c.iFrom;
-                EXPECT_EQ(page.Item(uint16_t(c.wBar - 1))->Text(), c.pszField) << c.wBar << " from " << c.iFrom;
+                EXPECT_EQ(page.Item(uint16_t(c.wBar - 1))->Text(), c.pszField)
+                    << c.wBar << " from " << c.iFrom;
             }
             EXPECT_TRUE(page.IsModified());
             sheet.PressCancel();
@@ -165,9 +166,15 @@ TEST_F(DisplayPage, OutOfRangeEntriesKeepTheOldValueAndThePageOpen)
         const char* pszBad;
         const char* pszGood;
     } cases[] = {
-        {kMovementStep, "100001", "100000"}, {kMovementStep, "-1", "0"},  {kMovementStep, "12x", "12"},
-        {kAngle, "90.5", "90"},              {kDetail, "11", "-10"},      {kDetail, "-11", "10"},
-        {kZoom, "255", "256"},               {kZoom, "16385", "16384"},   {kAngle, "", "0"},
+        {kMovementStep, "100001", "100000"},
+        {kMovementStep, "-1", "0"},
+        {kMovementStep, "12x", "12"},
+        {kAngle, "90.5", "90"},
+        {kDetail, "11", "-10"},
+        {kDetail, "-11", "10"},
+        {kZoom, "255", "256"},
+        {kZoom, "16385", "16384"},
+        {kAngle, "", "0"},
     };
     for (const auto& c : cases)
     {
@@ -219,8 +226,7 @@ TEST_F(DisplayPage, OKTogglesOnlyTheChangedLocksAndSetsTheDisplayBits)
             // Check boxes reach the engine only through OK.
             EXPECT_TRUE(engine.commands.empty());
         });
-    EXPECT_EQ(engine.commands,
-              (std::vector<std::pair<uint32_t, int32_t>>{{0x46000074, 0}, {0x46000075, 0}}));
+    EXPECT_EQ(engine.commands, (std::vector<std::pair<uint32_t, int32_t>>{{0x46000074, 0}, {0x46000075, 0}}));
     EXPECT_EQ(engine.uDisplayFlags, 0x20u);
     EXPECT_EQ(engine.bBackgroundMode, 3);
     EXPECT_TRUE(engine.preferences.fModified);
@@ -242,7 +248,10 @@ protected:
         int32_t iAnswer = 0;
         ASSERT_EQ(dialogs.FindShellDialog("MENU_V_TIMES", iAnswer), 1);
     }
-    std::string Field(size_t i) const { return dialogs.TimingsWindow()->Item(TimingsControl::kFields[i])->Text(); }
+    std::string Field(size_t i) const
+    {
+        return dialogs.TimingsWindow()->Item(TimingsControl::kFields[i])->Text();
+    }
     std::optional<uint32_t> Stored() const
     {
         return ProfileStore().User().GetNumber(ProfileSectionKey(kPreferencesSection), kTimingsSetting);

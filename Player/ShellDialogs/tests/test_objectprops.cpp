@@ -42,7 +42,8 @@ TEST_F(ObjectDialogs, ObjectsWithoutPropertiesSaySoUnlessQuiet)
     {
         engine.boxes.clear();
         ShowObjectProperties(engine, iObject, false);
-        EXPECT_EQ(engine.boxes, (std::vector<std::pair<std::string, bool>>{{std::string(kNoPropertiesText), false}}))
+        EXPECT_EQ(engine.boxes,
+                  (std::vector<std::pair<std::string, bool>>{{std::string(kNoPropertiesText), false}}))
             << iObject;
         ShowObjectProperties(engine, iObject, true);
         EXPECT_EQ(engine.boxes.size(), 1u) << iObject;
@@ -87,10 +88,10 @@ TEST_F(ObjectDialogs, ViewerBuildsOneRowPerPropertyAndLaysThemOut)
                 EvxControlKind eKind;
                 const char* pszText;
             } rows[] = {
-                {256, EvxControlKind::Static, "Count"},   {257, EvxControlKind::Edit, "-42"},
-                {258, EvxControlKind::Static, "Scale"},   {259, EvxControlKind::Edit, "1.23457e+006"},
-                {260, EvxControlKind::Static, "Label"},   {261, EvxControlKind::Edit, "hello"},
-                {262, EvxControlKind::Static, "Colour"},  {263, EvxControlKind::ComboBox, ""},
+                {256, EvxControlKind::Static, "Count"},     {257, EvxControlKind::Edit, "-42"},
+                {258, EvxControlKind::Static, "Scale"},     {259, EvxControlKind::Edit, "1.23457e+006"},
+                {260, EvxControlKind::Static, "Label"},     {261, EvxControlKind::Edit, "hello"},
+                {262, EvxControlKind::Static, "Colour"},    {263, EvxControlKind::ComboBox, ""},
                 {264, EvxControlKind::CheckBox, "Visible"},
             };
             for (const auto& r : rows)
@@ -138,7 +139,8 @@ TEST_F(ObjectDialogs, ViewerBuildsOneRowPerPropertyAndLaysThemOut)
             dlg.Press(IDOK);
         });
     ShowObjectProperties(engine, 9, false);
-    EXPECT_EQ(help.requests, (std::vector<std::pair<uint32_t, uint32_t>>{{330467, 1}, {kControlHelpBase + 2911, 1}}));
+    EXPECT_EQ(help.requests,
+              (std::vector<std::pair<uint32_t, uint32_t>>{{330467, 1}, {kControlHelpBase + 2911, 1}}));
 }
 
 TEST_F(ObjectDialogs, HelpAboveTheRowIdsUsesTheControlContext)
@@ -184,7 +186,8 @@ TEST_F(ObjectDialogs, AQuestionSilencedOnceReturnsItsAnswerWithoutShowing)
     EXPECT_EQ(CDoNotShowAgainDlg(host, nullptr, "Close the world?", "AskClose", IDYES).DoModal(), IDNO);
     const uint32_t cRuns = runner.Runs();
     for (const int32_t iAnswer : {IDYES, IDNO})
-        EXPECT_EQ(CDoNotShowAgainDlg(host, nullptr, "Close the world?", "AskClose", iAnswer).DoModal(), iAnswer);
+        EXPECT_EQ(CDoNotShowAgainDlg(host, nullptr, "Close the world?", "AskClose", iAnswer).DoModal(),
+                  iAnswer);
     EXPECT_EQ(runner.Runs(), cRuns);
     // Another question is not silenced by it; leaving a question without an answer counts as No.
     EXPECT_EQ(CDoNotShowAgainDlg(host, nullptr, "Other?", "AskOther", IDYES).DoModal(), IDNO);
@@ -221,7 +224,10 @@ TEST_F(ObjectDialogs, FileImportClosesTheStatusDialogOnlyForAPresentRecordWithou
         std::span<const uint8_t> ab;
         uint32_t uFlags;
         bool fCloses;
-    } cases[] = {{abPresent, 0, true}, {abPresent, 0x10, false}, {abPresent, 0xEF, true}, {abAbsent, 0, false},
+    } cases[] = {{abPresent, 0, true},
+                 {abPresent, 0x10, false},
+                 {abPresent, 0xEF, true},
+                 {abAbsent, 0, false},
                  {{}, 0, false}};
     for (const auto& c : cases)
     {

@@ -260,14 +260,14 @@ TEST_F(DevicesPage, EachClassAndNumberGetsItsPanel)
         int32_t iDevice;
         P eExpected;
     } cases[] = {
-        {0, 0, P::WindowsNote},    {0, 1, P::WindowsNote},    {0, 2, P::None},           {1, 1, P::WindowsNote},
-        {4, 0, P::WindowsNote},    {4, 2, P::None},           {3, 3, P::WindowsNote},    {3, 4, P::DisplayDriver},
-        {3, 5, P::None},           {5, 0, P::WindowsNote},    {5, 1, P::SerialPort},     {5, 2, P::ButtonMapping},
-        {5, 3, P::Tracker},        {5, 4, P::Tracker},        {5, 5, P::SerialPort},     {5, 6, P::Pointer},
-        {5, 7, P::WindowsNote},    {5, 8, P::ButtonMapping},  {5, 9, P::WindowsNote},    {5, 10, P::SerialPort},
-        {5, 11, P::EngineDialog},  {5, -1, P::None},          {6, 4, P::WindowsNote},    {6, 5, P::None},
-        {8, 0, P::WindowsNote},    {8, 1, P::Network},        {8, 2, P::None},           {9, 1, P::WindowsNote},
-        {9, 2, P::None},           {2, 0, P::None},           {7, 0, P::None},
+        {0, 0, P::WindowsNote},   {0, 1, P::WindowsNote},   {0, 2, P::None},        {1, 1, P::WindowsNote},
+        {4, 0, P::WindowsNote},   {4, 2, P::None},          {3, 3, P::WindowsNote}, {3, 4, P::DisplayDriver},
+        {3, 5, P::None},          {5, 0, P::WindowsNote},   {5, 1, P::SerialPort},  {5, 2, P::ButtonMapping},
+        {5, 3, P::Tracker},       {5, 4, P::Tracker},       {5, 5, P::SerialPort},  {5, 6, P::Pointer},
+        {5, 7, P::WindowsNote},   {5, 8, P::ButtonMapping}, {5, 9, P::WindowsNote}, {5, 10, P::SerialPort},
+        {5, 11, P::EngineDialog}, {5, -1, P::None},         {6, 4, P::WindowsNote}, {6, 5, P::None},
+        {8, 0, P::WindowsNote},   {8, 1, P::Network},       {8, 2, P::None},        {9, 1, P::WindowsNote},
+        {9, 2, P::None},          {2, 0, P::None},          {7, 0, P::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DevicePanelFor(c.iClass, c.iDevice), c.eExpected) << c.iClass << "/" << c.iDevice;
@@ -295,8 +295,10 @@ TEST_F(DevicesPage, PanelSitsCentredInTheFrameAndHandsTheFocusOn)
             EXPECT_EQ(rcPanel.top, rcFrame.top + 20);
             EXPECT_EQ(rcPanel.right, rcFrame.right - 10);
             EXPECT_EQ(rcPanel.bottom, rcFrame.bottom - 10);
-            EXPECT_NE(pPanel->Item(kNoControlId)->Text().find("This device is a Windows resource. Use Windows "
-                                                                "Control Panel to change the settings."),
+            EXPECT_NE(pPanel->Item(kNoControlId)
+                          ->Text()
+                          .find("This device is a Windows resource. Use Windows "
+                                "Control Panel to change the settings."),
                       std::string::npos);
             // The panel's last stop hands the focus to Save settings.
             pPanel->GiveFocus(kPanelLastStop);
@@ -355,10 +357,12 @@ protected:
 TEST_F(AddDevice, InstallsTheDeviceAndCopiesItsDriverNextToTheProgram)
 {
     m_folder.Write("disk/bird.drv", "driver code");
-    Add("bird.drv\nbird.res\n5\n$3\n50 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 "
+    Add("bird.drv\nbird.res\n5\n$3\n50 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 "
+        "27 28 "
         "29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50\n");
     ASSERT_EQ(engine.fileDialogs.size(), 1u);
-    EXPECT_EQ(engine.fileDialogs[0], (std::pair<std::string, std::string>{"INF", "Device information files|*.inf||"}));
+    EXPECT_EQ(engine.fileDialogs[0],
+              (std::pair<std::string, std::string>{"INF", "Device information files|*.inf||"}));
     ASSERT_EQ(engine.installs.size(), 1u);
     const SvxDeviceInstall& install = engine.installs[0];
     EXPECT_EQ(install.strDriver, "bird.drv");
@@ -369,7 +373,8 @@ TEST_F(AddDevice, InstallsTheDeviceAndCopiesItsDriverNextToTheProgram)
     EXPECT_EQ(install.abSettings[43], 44);
     EXPECT_EQ(FileText(m_folder.File("program/bird.drv")), "driver code");
     ASSERT_EQ(engine.alerts.size(), 1u);
-    EXPECT_EQ(engine.alerts[0], (std::pair<std::string, EvxAlertCaption>{"installed", EvxAlertCaption::Application}));
+    EXPECT_EQ(engine.alerts[0],
+              (std::pair<std::string, EvxAlertCaption>{"installed", EvxAlertCaption::Application}));
     EXPECT_TRUE(engine.fDriverBlockModified);
 }
 
@@ -386,8 +391,8 @@ TEST_F(AddDevice, FailuresAreReportedAndADeviceStaysInstalledWhenOnlyTheCopyFail
     engine.alerts.clear();
     engine.iInstallAnswer = 0;
     Add("gone.drv\n\n5\n3\n0\n");
-    EXPECT_EQ(AlertTexts(), (std::vector<std::string>{"cannot use " + m_folder.File("disk/gone.drv") + ": error " +
-                                                          std::to_string(ENOENT),
+    EXPECT_EQ(AlertTexts(), (std::vector<std::string>{"cannot use " + m_folder.File("disk/gone.drv") +
+                                                          ": error " + std::to_string(ENOENT),
                                                       "installed"}));
     EXPECT_EQ(engine.alerts[0].second, EvxAlertCaption::Error);
     EXPECT_FALSE(engine.fDriverBlockModified);
@@ -406,7 +411,8 @@ TEST_F(AddDevice, NamesLeadingOutOfTheirFolderAreRefused)
     ::mkdir(m_folder.File("disk/sub").c_str(), 0755);
     m_folder.Write("disk/sub/x.drv", "code");
     m_folder.Write("evil.drv", "code");
-    for (const char* pszInf : {"../evil.drv\n\n5\n3\n0\n", "sub/x.drv\n\n5\n3\n0\n", "ok.drv\n../../r.res\n5\n3\n0\n"})
+    for (const char* pszInf :
+         {"../evil.drv\n\n5\n3\n0\n", "sub/x.drv\n\n5\n3\n0\n", "ok.drv\n../../r.res\n5\n3\n0\n"})
     {
         engine.alerts.clear();
         Add(pszInf);
@@ -457,7 +463,8 @@ protected:
 
 TEST_F(EngineDialogDevice, OpensTheDevicesOwnDialogOnItsDataAndKeepsTheEditOnlyOnOK)
 {
-    for (const auto& [iAnswer, bExpected] : {std::pair{ShellAnswer::kCancel, 1}, std::pair{ShellAnswer::kOK, 0x42}})
+    for (const auto& [iAnswer, bExpected] :
+         {std::pair{ShellAnswer::kCancel, 1}, std::pair{ShellAnswer::kOK, 0x42}})
     {
         engine.iEngineDialogAnswer = iAnswer;
         engine.calls.clear();
@@ -478,8 +485,8 @@ TEST_F(EngineDialogDevice, OpensTheDevicesOwnDialogOnItsDataAndKeepsTheEditOnlyO
         EXPECT_EQ(ab[1], 0);
         EXPECT_EQ(ab[2], 1);
         EXPECT_EQ(ab[4], 3);
-        EXPECT_EQ(engine.calls, (std::vector<std::string>{"pump", "frame to top", "engine dialog EDIT_D_GLOVE",
-                                                          "discard"}));
+        EXPECT_EQ(engine.calls, (std::vector<std::string>{"pump", "frame to top",
+                                                          "engine dialog EDIT_D_GLOVE", "discard"}));
         const auto entry = engine.FindDevice(5, 12);
         ASSERT_TRUE(entry);
         EXPECT_EQ(engine.DataOf(*entry)[0], bExpected);
