@@ -1,6 +1,8 @@
 // Reading device information files.
 #include "ShellDialogs/deviceinf.h"
 
+#include "Core/base/numfmt.h"
+
 #include <algorithm>
 
 namespace Quillomere
@@ -14,17 +16,6 @@ constexpr std::string_view kWhiteSpace = " \t\r\n";
 bool EndsNumber(char c) noexcept
 {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ';';
-}
-
-int32_t HexDigit(char c) noexcept
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The file's lines without their line ends, each cut to the line limit.
@@ -72,7 +63,7 @@ int32_t ParseDeviceNumber(std::string_view str) noexcept
     size_t i = 0;
     for (; i < str.size() && !EndsNumber(str[i]); ++i)
     {
-        const int32_t iDigit = HexDigit(str[i]);
+        const int32_t iDigit = HexDigitValue(char32_t(uint8_t(str[i])));
         if (iDigit < 0 || iDigit >= iBase)
             return -1;
         iValue = iValue * iBase + iDigit;

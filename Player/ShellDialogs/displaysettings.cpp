@@ -1,7 +1,9 @@
 // The Display page of the setup sheet.
 #include "ShellDialogs/displaysettings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 
 namespace Quillomere
@@ -170,57 +172,59 @@ void CDisplayPage::OnEditChange(uint16_t wId)
 {
     if (!m_fPainted)
         return;
+    // Each field: its range, its bar and error flag, and how a valid entry is stored and moves the bar.
+    struct SvxField
+    {
+        uint16_t wField;
+        uint16_t wBar;
+        size_t iError;
+        double dMin;
+        double dMax;
+        bool fReal;
+    };
+    static constexpr SvxField kFields[] = {
+        {kMovementStep, kMovementBar, kErrorMovement, 0, kMaxMovementStep, false},
+        {kAngle, kAngleBar, kErrorAngle, 0, kMaxAngle, true},
+        {kDetail, kDetailBar, kErrorDetail, -kDetailRange, kDetailRange, false},
+        {kZoom, kZoomBar, kErrorZoom, kMinZoom, kMaxZoom, false},
+    };
+    const auto it = std::find_if(std::begin(kFields), std::end(kFields),
+                                 [wId](const SvxField& field) { return field.wField == wId; });
+    if (it == std::end(kFields))
+        return;
     const std::string& strText = Item(wId)->Text();
+    std::optional<double> value;
+    if (it->fReal)
+        value = FieldNumber(strText);
+    else if (const auto whole = FieldWholeNumber(strText))
+        value = double(*whole);
+    if (!value || *value < it->dMin || *value > it->dMax)
+    {
+        m_afError[it->iError] = true;
+        return;
+    }
+    const int32_t iWhole = int32_t(*value);
+    int32_t iBar = iWhole;
     switch (wId)
     {
     case kMovementStep:
-        if (const auto value = FieldWholeNumber(strText); value && *value >= 0 && *value <= kMaxMovementStep)
-        {
-            m_iMovementStep = *value;
-            Item(kMovementBar)->SetPos(*value / kMovementPerPosition);
-            m_afError[kErrorMovement] = false;
-            SetModified();
-        }
-        else
-            m_afError[kErrorMovement] = true;
+        m_iMovementStep = iWhole;
+        iBar = iWhole / kMovementPerPosition;
         break;
     case kAngle:
-        if (const auto value = FieldNumber(strText); value && *value >= 0 && *value <= kMaxAngle)
-        {
-            m_iAngularStep = int16_t(*value * kAngleUnitsPerDegree);
-            Item(kAngleBar)->SetPos(int32_t(*value));
-            m_afError[kErrorAngle] = false;
-            SetModified();
-        }
-        else
-            m_afError[kErrorAngle] = true;
+        m_iAngularStep = int16_t(*value * kAngleUnitsPerDegree);
         break;
     case kDetail:
-        if (const auto value = FieldWholeNumber(strText);
-            value && *value >= -kDetailRange && *value <= kDetailRange)
-        {
-            m_iDetailLevel = int16_t(*value);
-            Item(kDetailBar)->SetPos(*value + kDetailRange);
-            m_afError[kErrorDetail] = false;
-            SetModified();
-        }
-        else
-            m_afError[kErrorDetail] = true;
-        break;
-    case kZoom:
-        if (const auto value = FieldWholeNumber(strText); value && *value >= kMinZoom && *value <= kMaxZoom)
-        {
-            m_iZoomRatio = int16_t(*value);
-            Item(kZoomBar)->SetPos(*value);
-            m_afError[kErrorZoom] = false;
-            SetModified();
-        }
-        else
-            m_afError[kErrorZoom] = true;
+        m_iDetailLevel = int16_t(iWhole);
+        iBar = iWhole + kDetailRange;
         break;
     default:
+        m_iZoomRatio = int16_t(iWhole);
         break;
     }
+    Item(it->wBar)->SetPos(iBar);
+    m_afError[it->iError] = false;
+    SetModified();
 }
 
 bool CDisplayPage::OnKillActive()
