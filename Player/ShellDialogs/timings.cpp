@@ -87,6 +87,9 @@ bool CTimingsDlg::OnInitDialog()
     const bool fResult = CDialogWithHelp::OnInitDialog();
     const std::string strName(kTimingsSetting);
     m_iInterval = int32_t(GetSettingNumber(std::string(kPreferencesSection).c_str(), strName.c_str(), 1));
+    // The settings are outside input: an interval that is not positive freezes, as one typed would.
+    if (m_iInterval <= 0)
+        m_iInterval = kTimingsFrozen;
     Item(kUpdateEvery)->SetText(std::to_string(m_iInterval));
     Restart();
     return fResult;

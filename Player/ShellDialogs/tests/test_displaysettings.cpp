@@ -313,6 +313,20 @@ TEST_F(TimingsWindow, ZeroFreezesTheDisplayUntilAPositiveIntervalAndTheFreezePer
     EXPECT_EQ(Field(0), "");
 }
 
+TEST_F(TimingsWindow, AStoredIntervalThatIsNotPositiveFreezes)
+{
+    for (const uint32_t uStored : {0u, uint32_t(-7), 0x80000000u})
+    {
+        ASSERT_EQ(SetSettingNumber("Preferences", "TimingsUpdate", uStored), kProfileWriteDone);
+        Request(10, 5.0f);
+        EXPECT_EQ(dialogs.TimingsWindow()->Interval(), kTimingsFrozen) << uStored;
+        Request(10, 5.0f);
+        EXPECT_EQ(Field(0), "") << uStored;
+        int32_t iAnswer = 0;
+        dialogs.FindShellDialog("~MENU_V_TIMES", iAnswer);
+    }
+}
+
 TEST_F(TimingsWindow, AWindowTheUserClosedEndsWithTheNextRequest)
 {
     Request(10, 5.0f);
