@@ -102,6 +102,11 @@ void SetDialogHelpService(IvxHelpService* pService)
     g_pHelp = pService;
 }
 
+void CallDialogHelp(uint32_t uContext)
+{
+    CallHelp(uContext);
+}
+
 void SetDialogRunner(IvxDialogRunner* pRunner)
 {
     g_pRunner = pRunner;
@@ -240,7 +245,10 @@ bool CvxShellDialog::Build()
     m_fEnded = false;
     m_iResult = 0;
     m_wFocus = 0;
-    Create(nullptr, m_tmpl.rc, true);
+    if (m_fChild)
+        Create(m_pOwner, m_tmpl.rc, false);
+    else
+        Create(nullptr, m_tmpl.rc, true);
     if (Send(DialogMessage::kCreate) == -1)
     {
         Destroy();
@@ -271,6 +279,14 @@ int32_t CvxShellDialog::DoModal()
 bool CvxShellDialog::CreateModeless()
 {
     m_fModal = false;
+    m_fChild = false;
+    return Build();
+}
+
+bool CvxShellDialog::CreateChild()
+{
+    m_fModal = false;
+    m_fChild = m_pOwner != nullptr;
     return Build();
 }
 
@@ -471,7 +487,10 @@ int32_t CPropertySheetBase::DoModal()
         return -1;
     }
     for (CPropertyPageWithHelp* pPage : m_apPages)
+    {
+        pPage->m_fActivated = false;
         pPage->Build(*this, {0, 24, 400, 270});
+    }
     if (!m_apPages.empty())
         SelectPage(m_iStartPage < m_apPages.size() ? m_iStartPage : 0);
     DispatchPostedMessages();
@@ -502,6 +521,7 @@ bool CPropertySheetBase::SelectPage(uint32_t iPage)
         pOld->Show(false);
     }
     m_iActive = int32_t(iPage);
+    m_apPages[iPage]->m_fActivated = true;
     m_apPages[iPage]->Show(true);
     m_apPages[iPage]->OnSetActive();
     return true;
@@ -512,11 +532,17 @@ void CPropertySheetBase::PressOK()
     if (CPropertyPageWithHelp* pPage = ActivePage())
         if (!pPage->OnKillActive())
             return;
+    for (CPropertyPageWithHelp* pPage : m_apPages)
+        if (pPage->m_fActivated)
+            pPage->OnOK();
     EndDialog(IDOK);
 }
 
 void CPropertySheetBase::PressCancel()
 {
+    for (CPropertyPageWithHelp* pPage : m_apPages)
+        if (pPage->m_fActivated)
+            pPage->OnCancel();
     EndDialog(IDCANCEL);
 }
 

@@ -49,6 +49,8 @@ public:
 };
 // The process-wide help service; null sends help nowhere.
 void SetDialogHelpService(IvxHelpService* pService);
+// Asks the help service for the context.
+void CallDialogHelp(uint32_t uContext);
 
 // A help request: from a menu item or from a window (a control, or the dialog).
 struct SvxHelpInfo
@@ -127,6 +129,9 @@ public:
     // The edit field's caret, as a character index.
     void SetCaret(size_t iCaret) noexcept { m_iCaret = iCaret; }
     size_t Caret() const noexcept { return m_iCaret; }
+    // The most characters the user may type into an edit field (0: the control's own limit).
+    void SetLimitText(size_t c) noexcept { m_cLimit = c; }
+    size_t LimitText() const noexcept { return m_cLimit; }
 
     // Lists and combo boxes: a sorted list places the line in text order (after lines of equal text).
     int32_t AddLine(std::string strText, uint32_t uData);
@@ -164,6 +169,7 @@ private:
     bool m_fChecked = false;
     bool m_fFixedPitch = false;
     size_t m_iCaret = 0;
+    size_t m_cLimit = 0;
     std::vector<SvxListLine> m_aLines;
     int32_t m_iMin = 0;
     int32_t m_iMax = 100;
@@ -233,6 +239,8 @@ public:
     int32_t DoModal();
     // Creates and initialises the dialog without running it; false when it could not be made.
     bool CreateModeless();
+    // As CreateModeless, as a hidden child window of the owner (a panel inside a page).
+    bool CreateChild();
     bool IsModal() const noexcept { return m_fModal; }
     void EndDialog(int32_t iResult);
     bool HasEnded() const noexcept { return m_fEnded; }
@@ -273,6 +281,7 @@ private:
     std::string m_strCaption;
     uint32_t m_uExStyle = 0;
     bool m_fModal = false;
+    bool m_fChild = false;
     bool m_fEnded = false;
     int32_t m_iResult = 0;
     uint16_t m_wFocus = 0;
@@ -331,6 +340,10 @@ public:
     virtual void OnInitPage() {}
     virtual bool OnSetActive() { return true; }
     virtual bool OnKillActive() { return true; }
+    // The sheet's OK and Cancel, for every page that has been shown.
+    virtual void OnOK() {}
+    virtual void OnCancel() {}
+    bool WasActivated() const noexcept { return m_fActivated; }
     virtual void OnCommand(uint16_t) {}
     virtual void OnEditChange(uint16_t) {}
     virtual void OnSlide(uint16_t) {}
@@ -346,7 +359,9 @@ private:
     std::string m_strCaption;
     CPropertySheetBase* m_pSheet = nullptr;
     bool m_fHelpButton = true;
+    bool m_fActivated = false;
     std::vector<std::unique_ptr<CvxDialogControl>> m_apControls;
+    friend class CPropertySheetBase;
 };
 
 // A sheet of pages with OK and Cancel (and Apply and Help unless removed).

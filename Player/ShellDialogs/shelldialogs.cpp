@@ -1,6 +1,8 @@
 // The shell's substitutes for engine dialogs and the table that names them.
 #include "ShellDialogs/shelldialogs.h"
 
+#include "ShellDialogs/timings.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -350,16 +352,6 @@ void CvxShellDialogs::ScreenName(const std::string&)
 void CvxShellDialogs::FrameRates(const std::string&)
 {
     CEditFrameRates(m_engine).DoModal();
-}
-
-void CvxShellDialogs::Timings(const std::string&)
-{
-    m_engine.TimingsWindow(false);
-}
-
-void CvxShellDialogs::TimingsClose(const std::string&)
-{
-    m_engine.TimingsWindow(true);
 }
 
 // World information.

@@ -85,8 +85,6 @@ public:
     virtual void RangeMessage(const std::string& strText) = 0;
     // The NUL-terminated text at an engine address (empty when the address is null or not the engine's).
     virtual std::string EngineText(uint32_t uAddress) = 0;
-    // The timings window of the display settings: shown or refreshed, or closed.
-    virtual void TimingsWindow(bool /*fClose*/) {}
 
     // The words shared with the engine's dialog routing.
     int32_t iAnswer = 0;
@@ -114,6 +112,7 @@ std::string WithoutLineFeeds(std::string_view str);
 
 class CRXLPrintDlg;
 class CRXLErrorDlg;
+class CTimingsDlg;
 
 // The shell's substitutes and what they keep between runs: the shared position of the world information
 // dialog and the single picker, and the modeless windows.
@@ -134,6 +133,7 @@ public:
     void SetSharedPosition(std::optional<SvxPoint> pt) noexcept { m_sharedPosition = pt; }
     CRXLPrintDlg* PrintWindow() const noexcept { return m_pPrint.get(); }
     CRXLErrorDlg* ErrorWindow() const noexcept { return m_pError.get(); }
+    CTimingsDlg* TimingsWindow() const noexcept { return m_pTimings.get(); }
 
     void WorldInformation(const std::string& strName);
     void RxlPrint(const std::string& strName);
@@ -150,6 +150,7 @@ private:
     std::optional<SvxPoint> m_sharedPosition;
     std::unique_ptr<CRXLPrintDlg> m_pPrint;
     std::unique_ptr<CRXLErrorDlg> m_pError;
+    std::unique_ptr<CTimingsDlg> m_pTimings;
 };
 
 // The world information editor and viewer.
