@@ -398,10 +398,10 @@ void SystemCommands::Install()
                            if (!RateLimited(300, 250))
                                m_commands.SetFrameResult(0);
                        });
-    for (auto [code, result] :
+    for (const auto& [code, frameResult] :
          {std::pair<int16_t, int32_t>{106, 0x4D000002}, {107, 0x4D000003}, {264, kFrameRestart}})
         c.SetSystemCommand(code,
-                           [this, result](int16_t)
+                           [this, result = frameResult](int16_t)
                            {
                                if (m_state.input.cUsers == 1)
                                    m_commands.SetFrameResult(result);
