@@ -142,7 +142,9 @@ TEST_F(JavaRequests, ARequestFromInsideTheMachineRunsAtOnce)
 // CLASSPATH while a Java thread lives and after it ended, for an earlier value and a "JavaClasspath" macro.
 TEST_F(JavaRequests, ClassPathIsTheMacrosPathAndTheEarlierValueWhileTheThreadLives)
 {
-    JavaThread();
+    // The program's own Java thread sets CLASSPATH when it starts: it must have done so before the cases
+    // change the variable, or it sets it in the middle of one.
+    ASSERT_TRUE(JavaThread().FindClass("java/lang/Object"));
     const char* pszBefore = std::getenv("CLASSPATH");
     const std::optional<std::string> strBefore =
         pszBefore ? std::optional<std::string>(pszBefore) : std::nullopt;
