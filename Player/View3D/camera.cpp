@@ -34,7 +34,9 @@ void ViewPipeline::SetupCamera()
     // An entry of the world's viewpoint list names its object, else the number is the object's.
     const int16_t iViewpoint = LoadI16(pbWindow + WindowField::kViewpoint);
     const int32_t iListed = ViewpointObject(s, iViewpoint);
-    const uint16_t uViewpoint = static_cast<uint16_t>(iListed >= 0 ? iListed : iViewpoint);
+    const uint16_t uViewpoint = static_cast<uint16_t>(m_iViewpointOverride >= 0 ? m_iViewpointOverride
+                                                      : iListed >= 0            ? iListed
+                                                                                : iViewpoint);
     m_eye = {LoadI32(pbWindow + WindowField::kPositionOffsets),
              LoadI32(pbWindow + WindowField::kPositionOffsets + 4),
              LoadI32(pbWindow + WindowField::kPositionOffsets + 8)};
@@ -73,6 +75,48 @@ void ViewPipeline::SetupCamera()
     scale.m[0] = LoadI16(pbWindow + WindowField::kViewScaleX);
     scale.m[4] = LoadI16(pbWindow + WindowField::kViewScaleY);
     MatMul3(scale, both, m_view);
+}
+
+bool ViewPipeline::BeginNestedView(uint16_t uViewpointObject)
+{
+    EngineState& s = m_state;
+    if (m_bNested)
+        return false;
+    const uint32_t cbWanted = 2 * s.views.cbDisplayList;
+    if (m_cbNestedList < cbWanted)
+    {
+        EAddr list = EngineAlloc(s.arena, cbWanted);
+        if (list == kNullAddr)
+            return false;
+        if (m_nestedList)
+            EngineFree(s.arena, m_nestedList);
+        m_nestedList = list;
+        m_cbNestedList = cbWanted;
+    }
+    m_saved.list = s.views.displayList;
+    m_saved.listRoot = m_listRoot;
+    m_saved.write = m_write;
+    m_saved.cPolygons = m_cPolygons;
+    m_saved.eye = m_eye;
+    m_saved.buffers = m_aBuffers;
+    s.views.displayList = m_nestedList;
+    m_iViewpointOverride = uViewpointObject;
+    m_bNested = true;
+    return true;
+}
+
+void ViewPipeline::EndNestedView()
+{
+    if (!m_bNested)
+        return;
+    m_state.views.displayList = m_saved.list;
+    m_listRoot = m_saved.listRoot;
+    m_write = m_saved.write;
+    m_cPolygons = m_saved.cPolygons;
+    m_eye = m_saved.eye;
+    m_aBuffers = m_saved.buffers;
+    m_iViewpointOverride = -1;
+    m_bNested = false;
 }
 
 int64_t ViewPipeline::ApplyDetailBias(int64_t d) const

@@ -112,6 +112,13 @@ public:
     void MergeIntoBoxTree(EAddr list1, EAddr list2);
     // Draws the display list of the last build into the display driver.
     void DrawView();
+    // A view drawn inside another (a dialog's object view) between the frame's view building and its
+    // drawing: Begin points view building at a display list of its own, seen from the given object (not a
+    // viewpoint number), and End gives the window's own list, its write position and the command buffers
+    // back, so that the frame still draws its own view. False when the nested list cannot be had; a Begin
+    // inside a Begin is refused.
+    bool BeginNestedView(uint16_t uViewpointObject);
+    void EndNestedView();
 
     // The display list: its start and the write position the last build reached.
     EAddr ListStart() const { return m_state.views.displayList; }
@@ -455,6 +462,22 @@ private:
     uint32_t m_cNodesLeft = 0;
     EAddr m_backdropRecord = kNullAddr;
     EAddr m_wholeView = kNullAddr;
+    // The nested view's display list (twice the configured size, as the window's), and what its build
+    // borrowed of the window's.
+    struct SavedBuild
+    {
+        EAddr list = kNullAddr;
+        EAddr listRoot = kNullAddr;
+        EAddr write = kNullAddr;
+        int32_t cPolygons = 0;
+        Point3 eye;
+        std::array<CommandBuffer, kCommandBufferCount> buffers{};
+    };
+    EAddr m_nestedList = kNullAddr;
+    uint32_t m_cbNestedList = 0;
+    bool m_bNested = false;
+    SavedBuild m_saved;
+    int32_t m_iViewpointOverride = -1;
     // The texture list of the object being drawn (26-byte entries) and its remap table (i16 entries).
     const uint8_t* m_pTextures = nullptr;
     uint32_t m_cTextures = 0;

@@ -129,7 +129,9 @@ void ViewPipeline::BuildView(EAddr root)
     StoreU16(pb + NodeField::kFirstCommand, kNodeHeadLength);
     StoreU16(pb + kNodeHeadLength, kNodeEndMark);
     m_write = start + kFirstListOffset;
-    m_position = {};
+    // A nested view's tree need not be the world root: it is drawn where it stands, as the camera that
+    // follows its first child sees it.
+    m_position = m_bNested && root ? ObjectWorldPosition(root) : Point3{};
     m_cPolygons = 0;
     m_bBoxesDrawn = false;
 
