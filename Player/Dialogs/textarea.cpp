@@ -12,6 +12,7 @@ namespace
 {
 constexpr uint16_t kIdle = 1, kLeft = 4, kPress = 8, kRelease = 16, kRepeat = 32, kDoubleClick = 128,
                    kMove = 256, kKey = 512;
+constexpr uint32_t kLeftPressed = 0x100000u, kRightPressed = 0x200000u, kColumnThumbDrag = 0x80000u;
 constexpr uint32_t kUpPressed = 0x20000u, kDownPressed = 0x40000u, kThumbDrag = 0x10000u,
                    kSelecting = 0x400000u, kCaretHeld = 0x2000000u;
 
@@ -678,7 +679,18 @@ int32_t TextAreaKey(DialogSystem& s, const ItemMessage& m, TextAreaState& st, bo
             else if (!bUp && IsPageDown(k) && iAbsRow + cStep >= st.cRows)
                 MoveTextCaret(st, len, mods);
             else if ((bUp && caret > 0) || (!bUp && caret < len))
+            {
+                // Control with Up or Down scrolls the view by a row as well, so that the caret keeps its
+                // place on the screen while there is text to scroll to.
+                if ((mods & 4) && cStep == 1)
+                {
+                    if (bUp)
+                        ScrollTextRowsUp(st, 1);
+                    else if (st.iFirstRow < st.cRows)
+                        ScrollTextRowsDown(st, 1);
+                }
                 MoveTextCaretToCell(st, st.iFirstColumn + iColumn, iAbsRow + (bUp ? -cStep : cStep), mods);
+            }
         }
         else
         {
@@ -754,15 +766,26 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
     bool bFirst = (e.uKind == kMove || e.uKind == kIdle) ? (e.iButtons & 1) : (e.iCharacter & 1);
     int16_t w, h;
     GetFontMetrics(s, st.uFont, w, h);
-    if (e.iRegion == 2 || e.iRegion == 3)
+    // The columns beyond the box: the wrap width the field asks for (the area has a horizontal bar only
+    // then).
+    const int32_t iWrapField = s.GetItemField(*m.pBlock, m.item, 14);
+    const int32_t cColumns = st.cVisibleColumns;
+    if (e.iRegion == 2 || e.iRegion == 3 || e.iRegion == 5 || e.iRegion == 6)
     {
-        uint32_t uArrow = e.iRegion == 2 ? kUpPressed : kDownPressed;
+        const uint32_t uArrow = e.iRegion == 2   ? kUpPressed
+                                : e.iRegion == 3 ? kDownPressed
+                                : e.iRegion == 5 ? kLeftPressed
+                                                 : kRightPressed;
         if ((e.uKind == kPress || e.uKind == kRepeat) && bFirst)
         {
             if (e.iRegion == 2 && st.iFirstRow > 0)
                 ScrollTextRowsUp(st, 1);
             else if (e.iRegion == 3 && st.iFirstRow < st.cRows)
                 ScrollTextRowsDown(st, 1);
+            else if (e.iRegion == 5 && st.iFirstColumn > 0)
+                --st.iFirstColumn;
+            else if (e.iRegion == 6 && st.iFirstColumn + cColumns < iWrapField)
+                ++st.iFirstColumn;
             s.SetItemStateFlags(uArrow);
             bRedraw = true;
         }
@@ -770,6 +793,52 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
         {
             s.ClearItemStateFlags(uArrow);
             bRedraw = true;
+        }
+        return 0;
+    }
+    if (e.iRegion == 4)
+    {
+        const ItemRegion* pTrack = s.FindItemRegion(4);
+        if (!pTrack)
+            return 0;
+        const int32_t iLeft = pTrack->left;
+        const bool bDragging = s.TestItemStateFlags(kColumnThumbDrag);
+        if ((e.uKind == kPress || e.uKind == kRepeat) && bFirst && !bDragging)
+        {
+            if (e.x > iLeft + st.aiHorizontalThumb[1])
+            {
+                if (st.iFirstColumn + cColumns < iWrapField)
+                    st.iFirstColumn = static_cast<int16_t>(st.iFirstColumn + std::max(cColumns - 1, 1));
+            }
+            else if (e.x < iLeft + st.aiHorizontalThumb[0])
+            {
+                if (st.iFirstColumn > 0)
+                    st.iFirstColumn =
+                        static_cast<int16_t>(std::max(st.iFirstColumn - std::max(cColumns - 1, 1), 0));
+            }
+            else if (e.uKind == kPress)
+            {
+                s.SetItemStateFlags(kColumnThumbDrag);
+                st.iHorizontalGrab = static_cast<int16_t>(e.x - st.aiHorizontalThumb[0] - iLeft);
+                s.bPointerCapture = true;
+            }
+            bRedraw = true;
+        }
+        else if (e.uKind == kRelease && bDragging)
+        {
+            s.ClearItemStateFlags(kColumnThumbDrag);
+            s.bPointerCapture = false;
+        }
+        else if (e.uKind == kMove && (e.iButtons & 1) && bDragging && cColumns < iWrapField)
+        {
+            const int32_t cSpan = pTrack->right - iLeft - (st.aiHorizontalThumb[1] - st.aiHorizontalThumb[0]);
+            if (cSpan > 0)
+            {
+                st.iFirstColumn = static_cast<int16_t>(
+                    std::clamp((e.x - st.iHorizontalGrab - iLeft) * (iWrapField - cColumns) / cSpan, 0,
+                               iWrapField - cColumns));
+                bRedraw = true;
+            }
         }
         return 0;
     }
@@ -832,6 +901,16 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
             bScrolled = ScrollTextRowsUp(st, 1) > 0;
         else if (iRow >= VisibleRows(st) && st.iFirstRow < st.cRows)
             bScrolled = ScrollTextRowsDown(st, 1) > 0;
+        if (iColumn < 0 && st.iFirstColumn > 0)
+        {
+            --st.iFirstColumn;
+            bScrolled = true;
+        }
+        else if (iColumn >= cColumns && st.iFirstColumn + cColumns < iWrapField)
+        {
+            ++st.iFirstColumn;
+            bScrolled = true;
+        }
         if (bScrolled)
             uKind = kMove;
     }

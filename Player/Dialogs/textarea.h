@@ -43,6 +43,7 @@ struct TextAreaState
     int16_t aiVerticalThumb[2] = {-1, -1};
     int16_t iVerticalGrab = 0;
     int16_t aiHorizontalThumb[2] = {-1, -1};
+    int16_t iHorizontalGrab = 0;
     std::array<TextRowEntry, kTextAreaRows> rows{};
 };
 

@@ -316,3 +316,179 @@ TEST(TextAreaBars, ArrowsAndTheTrackScrollTheRows)
 
 } // namespace
 } // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+const ItemRegion* RegionOf(DialogSystem& s, int32_t d, int16_t iCode)
+{
+    OpenDialog& entry = *s.Entry(d);
+    const ItemState& item = entry.states[1];
+    for (int32_t i = 0; i < item.cRegions; ++i)
+        if (entry.regions[static_cast<size_t>(item.iFirstRegion + i)].iCode == iCode)
+            return &entry.regions[static_cast<size_t>(item.iFirstRegion + i)];
+    return nullptr;
+}
+
+int32_t SendPointer(AreaBench& bench, uint16_t uKind, int16_t iRegion, int16_t x, int16_t y)
+{
+    DialogEvent e;
+    e.uKind = uKind;
+    e.iRegion = iRegion;
+    e.iButtons = 1;
+    e.iCharacter = 1;
+    e.x = x, e.y = y;
+    return bench.system.SendInput(bench.d, 1, e);
+}
+
+void SetField(AreaBench& bench, int32_t n, int32_t v)
+{
+    OpenDialog& entry = *bench.system.Entry(bench.d);
+    bench.system.currentData = entry.data;
+    bench.system.SetItemField(bench.block, entry.states[1].item, n, v);
+}
+
+// A row of 37 characters in an area whose rows are 60 columns wide, more than the box shows: the area has
+// a horizontal bar.
+struct WideArea : AreaBench
+{
+    int32_t cVisible = 0;
+    WideArea() : AreaBench("")
+    {
+        OpenDialog& entry = *system.Entry(d);
+        system.currentData = entry.data;
+        // The width is read when the area is set up: the dialog is opened again with it.
+        system.SetItemField(block, entry.states[1].item, 14, 60);
+        uint32_t dialog = system.FindDialogInBlock(&block, "AREA");
+        std::string str = "0123456789abcdefghijklmnopqrstuvwxyzA";
+        std::copy(str.begin(), str.end(), data.begin());
+        d = system.OpenDialogRecord(block, dialog, DataArea{data.data(), static_cast<uint32_t>(data.size())});
+        EXPECT_EQ(system.SetFocus(d, 1), 1);
+        system.DrawDialog(d);
+        cVisible = system.Entry(d)->states[1].pTextArea->cVisibleColumns;
+    }
+};
+
+TEST(TextAreaBars, LeftAndRightArrowsScrollTheColumnsWithinTheWrapWidth)
+{
+    WideArea bench;
+    ASSERT_EQ(bench.system.Entry(bench.d)->states[1].pTextArea->bHorizontalBar, 1);
+    ASSERT_LT(bench.cVisible, 60);
+    SendPointer(bench, 8, 5, 0, 0);
+    EXPECT_EQ(bench.Field(15), 0) << "nothing left of column 0";
+    SendPointer(bench, 8, 6, 0, 0);
+    EXPECT_TRUE(bench.system.Entry(bench.d)->states[1].uFlags & 0x200000u) << "the arrow shows pressed";
+    SendPointer(bench, 16, 6, 0, 0);
+    EXPECT_FALSE(bench.system.Entry(bench.d)->states[1].uFlags & 0x200000u);
+    EXPECT_EQ(bench.Field(15), 1);
+    // Held down, the right arrow stops where the last columns of the wrap width are in view.
+    for (int32_t i = 0; i < 80; ++i)
+        SendPointer(bench, 32, 6, 0, 0);
+    EXPECT_EQ(bench.Field(15), 60 - bench.cVisible);
+    SendPointer(bench, 8, 5, 0, 0);
+    EXPECT_EQ(bench.Field(15), 59 - bench.cVisible);
+}
+
+TEST(TextAreaBars, TheHorizontalTrackPagesAndItsThumbDragsTheColumns)
+{
+    WideArea bench;
+    DialogSystem& s = bench.system;
+    const ItemRegion* pTrack = RegionOf(s, bench.d, 4);
+    ASSERT_NE(pTrack, nullptr);
+    const int16_t left = pTrack->left, right = pTrack->right, y = pTrack->top;
+    SendPointer(bench, 8, 4, right, y);
+    EXPECT_EQ(bench.Field(15), std::min(bench.cVisible - 1, 60 - bench.cVisible))
+        << "a page of the visible columns less one, within the wrap width";
+    SendPointer(bench, 8, 4, left, y);
+    EXPECT_EQ(bench.Field(15), 0);
+    // A narrower page: ten columns more than the box shows.
+    SetField(bench, 14, bench.cVisible + 10);
+    SendPointer(bench, 8, 4, right, y);
+    EXPECT_EQ(bench.Field(15), 10);
+    SetField(bench, 14, 60);
+    SendPointer(bench, 8, 4, left, y);
+    EXPECT_EQ(bench.Field(15), 0);
+
+    // The thumb is grabbed a pixel in from its left end and dragged: the columns follow in proportion.
+    const TextAreaState& st = *s.Entry(bench.d)->states[1].pTextArea;
+    const int16_t t0 = st.aiHorizontalThumb[0], t1 = st.aiHorizontalThumb[1];
+    ASSERT_GT(t1, t0);
+    SendPointer(bench, 8, 4, static_cast<int16_t>(left + t0 + 1), y);
+    EXPECT_TRUE(s.bPointerCapture);
+    EXPECT_EQ(bench.Field(15), 0) << "a press on the thumb only grabs it";
+    const int32_t cSpan = right - left - (t1 - t0);
+    for (int16_t dx : {10, 25, 400})
+    {
+        SendPointer(bench, 256, 4, static_cast<int16_t>(left + t0 + 1 + dx), y);
+        EXPECT_EQ(bench.Field(15), std::min(dx * (60 - bench.cVisible) / cSpan, 60 - bench.cVisible)) << dx;
+    }
+    SendPointer(bench, 16, 4, left, y);
+    EXPECT_FALSE(s.bPointerCapture);
+    SendPointer(bench, 256, 4, left, y);
+    EXPECT_EQ(bench.Field(15), 60 - bench.cVisible) << "no drag after the release";
+}
+
+TEST(TextAreaBars, ASelectionDraggedPastTheRightEdgeScrollsTheColumns)
+{
+    WideArea bench;
+    DialogSystem& s = bench.system;
+    const ItemRegion* pText = RegionOf(s, bench.d, 0);
+    ASSERT_NE(pText, nullptr);
+    const int16_t y = static_cast<int16_t>(pText->top + 2);
+    SendPointer(bench, 8, 0, static_cast<int16_t>(pText->left + 1), y);
+    SendPointer(bench, 256, 0, static_cast<int16_t>(pText->left + 20), y);
+    EXPECT_EQ(bench.Field(15), 0);
+    const int16_t xBeyond = static_cast<int16_t>(pText->right + 30);
+    for (int32_t i = 1; i <= 3; ++i)
+    {
+        SendPointer(bench, 256, 0, xBeyond, y);
+        EXPECT_GE(bench.Field(15), i) << "each move outside scrolls on";
+    }
+    // The selection runs from the press to past the columns in view; back left of the text it scrolls back.
+    EXPECT_EQ(bench.Field(18), 0);
+    EXPECT_GT(bench.Field(19), bench.cVisible);
+    const int32_t iFirst = bench.Field(15);
+    SendPointer(bench, 256, 0, static_cast<int16_t>(pText->left - 30), y);
+    EXPECT_LT(bench.Field(15), iFirst);
+    SendPointer(bench, 16, 0, static_cast<int16_t>(pText->left - 30), y);
+    EXPECT_FALSE(s.bPointerCapture);
+}
+
+TEST(TextAreaKeys, ControlUpAndDownScrollTheViewWithTheCaret)
+{
+    std::string str;
+    for (int32_t i = 0; i < 30; ++i)
+        str += "r\r";
+    const int16_t kUp = 0x48, kDown = 0x50;
+    struct Case
+    {
+        const char* pszWhat;
+        int32_t iFirst, iCaretRow;
+        int16_t k, m;
+        int32_t iFirstAfter, iCaretRowAfter;
+    };
+    const Case cases[] = {
+        {"down moves the caret only", 0, 5, kDown, 0, 0, 6},
+        {"control-down scrolls as well", 0, 5, kDown, 4, 1, 6},
+        {"control-up scrolls back", 4, 7, kUp, 4, 3, 6},
+        {"up moves the caret only", 4, 7, kUp, 0, 4, 6},
+        {"control-up at the top moves the caret only", 0, 3, kUp, 4, 0, 2},
+        {"control-up with the caret on the first row", 4, 4, kUp, 4, 3, 3},
+    };
+    for (const Case& c : cases)
+    {
+        AreaBench bench("");
+        std::copy(str.begin(), str.end(), bench.data.begin());
+        SetField(bench, 16, c.iFirst);
+        SetField(bench, 17, 2 * c.iCaretRow);
+        bench.system.DrawDialog(bench.d);
+        bench.Key(0, c.k, c.m);
+        EXPECT_EQ(bench.Field(16), c.iFirstAfter) << c.pszWhat;
+        EXPECT_EQ(bench.Field(17), 2 * c.iCaretRowAfter) << c.pszWhat;
+    }
+}
+
+} // namespace
+} // namespace Quillomere::Test
