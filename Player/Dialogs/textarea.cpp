@@ -455,22 +455,34 @@ void ShowTextAreaCaret(DialogSystem& s, TextAreaState& st, const ItemBox& box)
     s.ShowCaret();
 }
 
-void DrawTextRows(DialogSystem& s, TextAreaState& st, const ItemBox& box)
+// The visible cells from (c0, r0) to (c1, r1) in reading order: the first row from c0, the last up to c1.
+void DrawTextRows(DialogSystem& s, TextAreaState& st, const ItemBox& box, int32_t r0, int32_t c0, int32_t r1,
+                  int32_t c1)
 {
     if (!s.pSurface)
         return;
     int16_t w, h;
     GetFontMetrics(s, st.uFont, w, h);
-    int32_t C = st.cVisibleColumns;
+    const int32_t C = st.cVisibleColumns, R = VisibleRows(st);
+    if (c0 >= C)
+        c0 = 0, ++r0;
+    c0 = std::max(c0, 0);
+    if (c1 >= C)
+        c1 = C - 1;
+    else if (c1 < 0)
+        c1 = C - 1, --r1;
+    r0 = std::max(r0, 0);
+    r1 = std::min(r1, R - 1);
+    if (r0 > r1 || r1 < 0 || (r0 == r1 && c0 > c1))
+        return;
     int32_t lo = std::min(st.iSelectionA, st.iSelectionB), hi = std::max(st.iSelectionA, st.iSelectionB);
     if (lo < 0 || lo == hi)
         lo = hi = -1;
-    std::vector<char> cells(static_cast<size_t>(std::max(C, 1)), ' ');
-    for (int32_t r = 0; r < VisibleRows(st); ++r)
+    for (int32_t r = r0; r <= r1; ++r)
     {
         int32_t x0 = box.left + st.text[0], y = box.top + st.text[1] + h * r;
         const TextRowEntry& entry = st.rows[static_cast<size_t>(r)];
-        for (int32_t c = 0; c < C; ++c)
+        for (int32_t c = r == r0 ? c0 : 0; c <= (r == r1 ? c1 : C - 1); ++c)
         {
             int32_t p = entry.iStart < 0 ? -1 : entry.iStart + st.iFirstColumn + c;
             bool bText = entry.iStart >= 0 && st.iFirstColumn + c < entry.cchText;
@@ -484,8 +496,12 @@ void DrawTextRows(DialogSystem& s, TextAreaState& st, const ItemBox& box)
             if (ch != ' ')
                 s.pSurface->Text(x0 + c * w, y, ink, paper, st.uFont, &ch, 1);
         }
-        (void)cells;
     }
+}
+
+void DrawTextRows(DialogSystem& s, TextAreaState& st, const ItemBox& box)
+{
+    DrawTextRows(s, st, box, 0, 0, VisibleRows(st) - 1, st.cVisibleColumns - 1);
 }
 
 // The bars at the box's right edge (and bottom, with a horizontal bar): arrows, tracks and thumbs.
@@ -614,7 +630,14 @@ int32_t InitTextArea(DialogSystem& s, const ItemMessage& m)
     return 0;
 }
 
-int32_t TextAreaKey(DialogSystem& s, const ItemMessage& m, TextAreaState& st, bool& bRedraw)
+// What an input leaves to be drawn: the whole item, or the dirty cells (and the caret in either case).
+struct Repaint
+{
+    bool bWhole = false;
+    bool bCells = false;
+};
+
+int32_t TextAreaKey(DialogSystem& s, const ItemMessage& m, TextAreaState& st, Repaint& repaint)
 {
     using namespace EditKey;
     const DialogEvent& e = *m.pEvent;
@@ -638,6 +661,7 @@ int32_t TextAreaKey(DialogSystem& s, const ItemMessage& m, TextAreaState& st, bo
     std::string strInsert;
     if (op == EditOp::kMove)
     {
+        int16_t iMoved = 0;
         int32_t ps = 0, pe = 0;
         FindParagraphBounds(st.psz, caret, ps, pe);
         int16_t iColumn = 0, iRow = 0;
@@ -646,38 +670,38 @@ int32_t TextAreaKey(DialogSystem& s, const ItemMessage& m, TextAreaState& st, bo
         if (IsHome(k))
         {
             int32_t q = caret == pe && pe > ps ? caret - 1 : caret;
-            MoveTextCaret(st, mods & 4 ? 0 : ps + ((q - ps) / W) * W, mods);
+            iMoved |= MoveTextCaret(st, mods & 4 ? 0 : ps + ((q - ps) / W) * W, mods);
         }
         else if (IsEnd(k))
         {
             if (mods & 4)
-                MoveTextCaret(st, len, mods);
+                iMoved |= MoveTextCaret(st, len, mods);
             else if (caret < pe)
             {
                 int32_t t = std::min(((caret - ps) / W + 1) * W - 1, pe - ps) + ps;
-                MoveTextCaret(st, t == pe - 1 ? t + 1 : t, mods);
+                iMoved |= MoveTextCaret(st, t == pe - 1 ? t + 1 : t, mods);
             }
         }
         else if (IsLeft(k) || k == kWordLeft)
         {
             if (caret > 0)
-                MoveTextCaret(st, (mods & 4) || k == kWordLeft ? PreviousWordStart(st.psz, caret) : caret - 1,
-                              mods);
+                iMoved |= MoveTextCaret(
+                    st, (mods & 4) || k == kWordLeft ? PreviousWordStart(st.psz, caret) : caret - 1, mods);
         }
         else if (IsRight(k) || k == kWordRight)
         {
             if (caret < len)
-                MoveTextCaret(st, (mods & 4) || k == kWordRight ? NextWordStart(st.psz, caret) : caret + 1,
-                              mods);
+                iMoved |= MoveTextCaret(
+                    st, (mods & 4) || k == kWordRight ? NextWordStart(st.psz, caret) : caret + 1, mods);
         }
         else if (IsUp(k) || IsDown(k) || IsPageUp(k) || IsPageDown(k))
         {
             int32_t cStep = IsUp(k) || IsDown(k) ? 1 : VisibleRows(st);
             bool bUp = IsUp(k) || IsPageUp(k);
             if (!bVisible)
-                MoveTextCaret(st, caret, mods);
+                iMoved |= MoveTextCaret(st, caret, mods);
             else if (!bUp && IsPageDown(k) && iAbsRow + cStep >= st.cRows)
-                MoveTextCaret(st, len, mods);
+                iMoved |= MoveTextCaret(st, len, mods);
             else if ((bUp && caret > 0) || (!bUp && caret < len))
             {
                 // Control with Up or Down scrolls the view by a row as well, so that the caret keeps its
@@ -689,7 +713,8 @@ int32_t TextAreaKey(DialogSystem& s, const ItemMessage& m, TextAreaState& st, bo
                     else if (st.iFirstRow < st.cRows)
                         ScrollTextRowsDown(st, 1);
                 }
-                MoveTextCaretToCell(st, st.iFirstColumn + iColumn, iAbsRow + (bUp ? -cStep : cStep), mods);
+                iMoved |= MoveTextCaretToCell(st, st.iFirstColumn + iColumn, iAbsRow + (bUp ? -cStep : cStep),
+                                              mods);
             }
         }
         else
@@ -697,7 +722,7 @@ int32_t TextAreaKey(DialogSystem& s, const ItemMessage& m, TextAreaState& st, bo
             s.ReturnKeyToSystem(e);
             return 0;
         }
-        bRedraw = true;
+        repaint.bCells = iMoved != 0;
         return 0;
     }
     switch (op)
@@ -750,17 +775,40 @@ int32_t TextAreaKey(DialogSystem& s, const ItemMessage& m, TextAreaState& st, bo
     // The text stays shorter than the field's buffer size, and inside the bytes the buffer has.
     if (cchNew >= cchMax || cchNew >= st.cbText)
         return 1;
+    // An edit inside one paragraph that keeps its row count redraws from the edit to the paragraph's last
+    // row; anything else recounts the rows and redraws the whole area. The row count is checked at the
+    // width the rows really wrap at.
+    int32_t ps = 0, pe = 0;
+    const int32_t L = FindParagraphBounds(st.psz, lo, ps, pe);
+    const int32_t cWrap = std::max<int32_t>(st.cWrap, 1);
+    int16_t iColumn = 0, iRow = 0, iEndColumn = 0, iEndRow = 0;
+    bool bSeveral = std::memchr(st.psz + lo, 13, static_cast<size_t>(hi - lo)) != nullptr ||
+                    strInsert.find('\r') != std::string::npos ||
+                    (L - (hi - lo) - 1 + n) / cWrap + 1 != (L - 1) / cWrap + 1 ||
+                    LocateTextPosition(st, lo, iColumn, iRow) != 0;
+    if (!bSeveral)
+    {
+        const int16_t iWhere = LocateTextPosition(st, pe, iEndColumn, iEndRow);
+        st.dirty[0] = static_cast<int16_t>(iColumn - st.iFirstColumn);
+        st.dirty[1] = iRow;
+        st.dirty[2] = static_cast<int16_t>(st.cVisibleColumns - 1);
+        st.dirty[3] = iWhere == 0 ? iEndRow : static_cast<int16_t>(VisibleRows(st) - 1);
+    }
     std::memmove(st.psz + lo + n, st.psz + hi, static_cast<size_t>(len - hi) + 1);
     std::memcpy(st.psz + lo, strInsert.data(), static_cast<size_t>(n));
     st.cchText = static_cast<int32_t>(cchNew);
-    CountTextRows(st);
+    if (bSeveral)
+        CountTextRows(st);
+    else
+        FillVisibleRows(st);
     st.iSelectionA = st.iSelectionB = -1;
-    MoveTextCaret(st, lo + n, 0);
-    bRedraw = true;
+    const int16_t iMoved = MoveTextCaret(st, lo + n, 0);
+    repaint.bWhole = bSeveral || iMoved != 0;
+    repaint.bCells = true;
     return 0;
 }
 
-int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st, bool& bRedraw)
+int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st, Repaint& repaint)
 {
     const DialogEvent& e = *m.pEvent;
     bool bFirst = (e.uKind == kMove || e.uKind == kIdle) ? (e.iButtons & 1) : (e.iCharacter & 1);
@@ -787,12 +835,12 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
             else if (e.iRegion == 6 && st.iFirstColumn + cColumns < iWrapField)
                 ++st.iFirstColumn;
             s.SetItemStateFlags(uArrow);
-            bRedraw = true;
+            repaint.bWhole = true;
         }
         else if ((e.uKind == kLeft || e.uKind == kRelease) && s.TestItemStateFlags(uArrow))
         {
             s.ClearItemStateFlags(uArrow);
-            bRedraw = true;
+            repaint.bWhole = true;
         }
         return 0;
     }
@@ -822,7 +870,7 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
                 st.iHorizontalGrab = static_cast<int16_t>(e.x - st.aiHorizontalThumb[0] - iLeft);
                 s.bPointerCapture = true;
             }
-            bRedraw = true;
+            repaint.bWhole = true;
         }
         else if (e.uKind == kRelease && bDragging)
         {
@@ -837,7 +885,7 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
                 st.iFirstColumn = static_cast<int16_t>(
                     std::clamp((e.x - st.iHorizontalGrab - iLeft) * (iWrapField - cColumns) / cSpan, 0,
                                iWrapField - cColumns));
-                bRedraw = true;
+                repaint.bWhole = true;
             }
         }
         return 0;
@@ -867,7 +915,7 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
                 st.iVerticalGrab = static_cast<int16_t>(e.y - st.aiVerticalThumb[0] - iTop);
                 s.bPointerCapture = true;
             }
-            bRedraw = true;
+            repaint.bWhole = true;
         }
         else if (e.uKind == kRelease && bDragging)
         {
@@ -883,7 +931,7 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
                     std::clamp((e.y - st.iVerticalGrab - iTop) * (st.cRows - VisibleRows(st)) / cSpan, 0,
                                st.cRows - VisibleRows(st));
                 CountTextRows(st);
-                bRedraw = true;
+                repaint.bWhole = true;
             }
         }
         return 0;
@@ -916,8 +964,9 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
     }
     iColumn = std::clamp<int32_t>(iColumn, 0, st.cVisibleColumns);
     iRow = std::clamp<int32_t>(iRow, 0, VisibleRows(st) - 1) + st.iFirstRow;
+    int16_t iMoved = 0;
     if (uKind == kPress && bFirst)
-        MoveTextCaretToCell(st, st.iFirstColumn + iColumn, iRow, e.iModifiers);
+        iMoved |= MoveTextCaretToCell(st, st.iFirstColumn + iColumn, iRow, e.iModifiers);
     else if (uKind == kMove && (e.iButtons & 1))
     {
         if (!s.TestItemStateFlags(kSelecting))
@@ -925,7 +974,7 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
             s.SetItemStateFlags(kSelecting);
             s.bPointerCapture = true;
         }
-        MoveTextCaretToCell(st, st.iFirstColumn + iColumn, iRow, 1);
+        iMoved |= MoveTextCaretToCell(st, st.iFirstColumn + iColumn, iRow, 1);
     }
     else if (uKind == kDoubleClick && bFirst)
     {
@@ -935,8 +984,8 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
             FindParagraphBounds(st.psz, p, iStart, iEnd);
         else
             FindWordBounds(st.psz, p, iStart, iEnd);
-        MoveTextCaret(st, iEnd, -1);
-        SetTextSelection(st, iStart, iEnd);
+        iMoved |= MoveTextCaret(st, iEnd, -1);
+        iMoved |= SetTextSelection(st, iStart, iEnd);
     }
     else if (uKind == kRelease && bFirst)
     {
@@ -945,7 +994,7 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
     }
     else
         return 0;
-    bRedraw = true;
+    repaint.bCells = iMoved != 0;
     return 0;
 }
 } // namespace
@@ -1005,14 +1054,34 @@ int32_t TextAreaItem(DialogSystem& s, ItemMessage& m)
             return 1;
         if (!TakeFields(s, m, *pState))
             return 0;
-        bool bRedraw = false;
-        int32_t iResult = m.pEvent->uKind == kKey ? TextAreaKey(s, m, *pState, bRedraw)
-                                                  : TextAreaPointer(s, m, *pState, bRedraw);
-        PutFields(s, m, *pState);
-        int16_t iShown = s.HideCaret();
-        s.RedrawCurrentItem();
-        if (iShown)
-            s.ShowCaret();
+        TextAreaState& st = *pState;
+        const int16_t iFirstColumn = st.iFirstColumn;
+        const int32_t iFirstRow = st.iFirstRow, iCaret = st.iCaret;
+        Repaint repaint;
+        int32_t iResult =
+            m.pEvent->uKind == kKey ? TextAreaKey(s, m, st, repaint) : TextAreaPointer(s, m, st, repaint);
+        PutFields(s, m, st);
+        if (repaint.bWhole || st.iFirstColumn != iFirstColumn || st.iFirstRow != iFirstRow)
+        {
+            int16_t iShown = s.HideCaret();
+            s.RedrawCurrentItem();
+            if (iShown)
+                s.ShowCaret();
+        }
+        else if (repaint.bCells || st.iCaret != iCaret)
+        {
+            // Only the cells that changed are drawn again, under the caret, which then shows at its place.
+            const ItemBox box = BoxOfMessage(s, m);
+            if (repaint.bCells)
+            {
+                int16_t iShown = s.HideCaret();
+                DrawTextRows(s, st, box, st.dirty[1], st.dirty[0], st.dirty[3], st.dirty[2]);
+                if (iShown)
+                    s.ShowCaret();
+            }
+            if (OwnsCaret(s))
+                ShowTextAreaCaret(s, st, box);
+        }
         return iResult;
     }
     }

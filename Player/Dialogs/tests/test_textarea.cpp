@@ -492,3 +492,84 @@ TEST(TextAreaKeys, ControlUpAndDownScrollTheViewWithTheCaret)
 
 } // namespace
 } // namespace Quillomere::Test
+
+namespace Quillomere::Test
+{
+namespace
+{
+
+// The pixels of the item, with the caret hidden.
+std::vector<uint8_t> AreaPixels(AreaBench& bench)
+{
+    const ItemState& item = bench.system.Entry(bench.d)->states[1];
+    int16_t iShown = bench.system.HideCaret();
+    std::vector<uint8_t> ab;
+    for (int32_t y = item.top; y <= item.bottom; ++y)
+        for (int32_t x = item.left; x <= item.right; ++x)
+            ab.push_back(bench.Pixel(x, y));
+    if (iShown)
+        bench.system.ShowCaret();
+    return ab;
+}
+
+TEST(TextAreaDrawing, AnEditInsideOneRowRedrawsOnlyFromTheEditOnAndMatchesAWholeRedraw)
+{
+    const int16_t kShiftRight = 0x4D, kRight = 0x4D;
+    struct Key
+    {
+        int16_t c, k, m;
+    };
+    struct Case
+    {
+        const char* pszWhat;
+        int32_t iCaret;
+        std::vector<Key> keys;
+        bool bWhole; // the marks at the first cell of row 0 and on row 3 are drawn over
+    };
+    const Case cases[] = {
+        {"a character typed mid-row", 2, {{'x', 0, 0}}, false},
+        {"backspace", 3, {{8, 0x0E, 0}}, false},
+        {"delete", 1, {{0, 0x53, 0}}, false},
+        {"the caret moved", 1, {{0, kRight, 0}}, false},
+        {"a selection made with shift", 1, {{0, kShiftRight, 1}, {0, kShiftRight, 1}}, false},
+        {"a carriage return splits the row", 2, {{13, 0x1C, 0}}, true},
+        {"a row that wraps anew", 0, {{'x', 0, 0}, {'y', 0, 0}, {'z', 0, 0}, {'w', 0, 0}, {'v', 0, 0}}, true},
+    };
+    for (const Case& c : cases)
+    {
+        // Rows of 10 columns: "abcdefg" has room for three more characters before it wraps.
+        AreaBench bench("abcdefg\rrow 1\rrow 2\rrow 3\rrow 4");
+        SetField(bench, 17, c.iCaret);
+        // Ink and paper of their own, so that every cell drawn shows.
+        SetField(bench, 6, 40);
+        SetField(bench, 7, 30);
+        bench.system.DrawDialog(bench.d);
+        const TextAreaState& st = *bench.system.Entry(bench.d)->states[1].pTextArea;
+        const ItemState& item = bench.system.Entry(bench.d)->states[1];
+        int16_t w = 0, h = 0;
+        GetFontMetrics(bench.system, st.uFont, w, h);
+        const int32_t x0 = item.left + st.text[0], y0 = item.top + st.text[1];
+        bench.surface.FillRect(x0, y0, x0, y0, 250, 6);
+        bench.surface.FillRect(x0 + 1, y0 + 3 * h + 1, x0 + 1, y0 + 3 * h + 1, 250, 6);
+        for (const Key& key : c.keys)
+            bench.Key(key.c, key.k, key.m);
+        bench.system.HideCaret();
+        EXPECT_EQ(bench.Pixel(x0, y0) != 250, c.bWhole) << c.pszWhat;
+        EXPECT_EQ(bench.Pixel(x0 + 1, y0 + 3 * h + 1) != 250, c.bWhole) << c.pszWhat;
+        // Put the marks back as a whole redraw would draw them, then the pictures must agree.
+        std::vector<uint8_t> abPartial = AreaPixels(bench);
+        bench.system.DrawDialog(bench.d);
+        std::vector<uint8_t> abWhole = AreaPixels(bench);
+        const int32_t cx = item.right - item.left + 1;
+        for (int32_t mark : {0, 3 * h + 1})
+        {
+            const size_t at =
+                static_cast<size_t>((y0 - item.top + mark) * cx + (x0 - item.left) + (mark ? 1 : 0));
+            abPartial[at] = abWhole[at];
+        }
+        EXPECT_EQ(abPartial, abWhole) << c.pszWhat;
+    }
+}
+
+} // namespace
+} // namespace Quillomere::Test
