@@ -808,6 +808,39 @@ int32_t TextAreaKey(DialogSystem& s, const ItemMessage& m, TextAreaState& st, Re
     return 0;
 }
 
+// One scroll track, along the axis at iPos: a press beside the thumb pages towards the pointer (auto-repeat
+// pages on), a press on the thumb grabs it, a move with the button held drags it (the drag gets the
+// thumb's new start from the track's start), and the release lets go. True when the view may have moved.
+template <typename Page, typename Drag>
+bool TrackInput(DialogSystem& s, const DialogEvent& e, bool bFirst, int32_t iPos, int32_t iStart,
+                const int16_t (&thumb)[2], int16_t& iGrab, uint32_t uDragFlag, Page page, Drag drag)
+{
+    const bool bDragging = s.TestItemStateFlags(uDragFlag);
+    if ((e.uKind == kPress || e.uKind == kRepeat) && bFirst && !bDragging)
+    {
+        if (iPos > iStart + thumb[1])
+            page(true);
+        else if (iPos < iStart + thumb[0])
+            page(false);
+        else if (e.uKind == kPress)
+        {
+            s.SetItemStateFlags(uDragFlag);
+            iGrab = static_cast<int16_t>(iPos - thumb[0] - iStart);
+            s.bPointerCapture = true;
+        }
+        return true;
+    }
+    if (e.uKind == kRelease && bDragging)
+    {
+        s.ClearItemStateFlags(uDragFlag);
+        s.bPointerCapture = false;
+        return false;
+    }
+    if (e.uKind == kMove && (e.iButtons & 1) && bDragging)
+        return drag(iPos - iGrab - iStart);
+    return false;
+}
+
 int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st, Repaint& repaint)
 {
     const DialogEvent& e = *m.pEvent;
@@ -844,95 +877,56 @@ int32_t TextAreaPointer(DialogSystem& s, const ItemMessage& m, TextAreaState& st
         }
         return 0;
     }
-    if (e.iRegion == 4)
+    if (e.iRegion == 1 || e.iRegion == 4)
     {
-        const ItemRegion* pTrack = s.FindItemRegion(4);
+        const ItemRegion* pTrack = s.FindItemRegion(e.iRegion);
         if (!pTrack)
             return 0;
-        const int32_t iLeft = pTrack->left;
-        const bool bDragging = s.TestItemStateFlags(kColumnThumbDrag);
-        if ((e.uKind == kPress || e.uKind == kRepeat) && bFirst && !bDragging)
+        if (e.iRegion == 1)
         {
-            if (e.x > iLeft + st.aiHorizontalThumb[1])
+            const int32_t cVisible = VisibleRows(st);
+            auto page = [&](bool bForward)
             {
-                if (st.iFirstColumn + cColumns < iWrapField)
-                    st.iFirstColumn = static_cast<int16_t>(st.iFirstColumn + std::max(cColumns - 1, 1));
-            }
-            else if (e.x < iLeft + st.aiHorizontalThumb[0])
+                if (bForward && st.iFirstRow < st.cRows)
+                    ScrollTextRowsDown(st, cVisible - 1);
+                else if (!bForward && st.iFirstRow > 0)
+                    ScrollTextRowsUp(st, cVisible - 1);
+            };
+            auto drag = [&](int32_t d)
             {
-                if (st.iFirstColumn > 0)
-                    st.iFirstColumn =
-                        static_cast<int16_t>(std::max(st.iFirstColumn - std::max(cColumns - 1, 1), 0));
-            }
-            else if (e.uKind == kPress)
-            {
-                s.SetItemStateFlags(kColumnThumbDrag);
-                st.iHorizontalGrab = static_cast<int16_t>(e.x - st.aiHorizontalThumb[0] - iLeft);
-                s.bPointerCapture = true;
-            }
-            repaint.bWhole = true;
-        }
-        else if (e.uKind == kRelease && bDragging)
-        {
-            s.ClearItemStateFlags(kColumnThumbDrag);
-            s.bPointerCapture = false;
-        }
-        else if (e.uKind == kMove && (e.iButtons & 1) && bDragging && cColumns < iWrapField)
-        {
-            const int32_t cSpan = pTrack->right - iLeft - (st.aiHorizontalThumb[1] - st.aiHorizontalThumb[0]);
-            if (cSpan > 0)
-            {
-                st.iFirstColumn = static_cast<int16_t>(
-                    std::clamp((e.x - st.iHorizontalGrab - iLeft) * (iWrapField - cColumns) / cSpan, 0,
-                               iWrapField - cColumns));
-                repaint.bWhole = true;
-            }
-        }
-        return 0;
-    }
-    if (e.iRegion == 1)
-    {
-        const ItemRegion* pTrack = s.FindItemRegion(1);
-        if (!pTrack)
-            return 0;
-        int32_t iTop = pTrack->top;
-        bool bDragging = s.TestItemStateFlags(kThumbDrag);
-        if ((e.uKind == kPress || e.uKind == kRepeat) && bFirst && !bDragging)
-        {
-            if (e.y > iTop + st.aiVerticalThumb[1])
-            {
-                if (st.iFirstRow < st.cRows)
-                    ScrollTextRowsDown(st, VisibleRows(st) - 1);
-            }
-            else if (e.y < iTop + st.aiVerticalThumb[0])
-            {
-                if (st.iFirstRow > 0)
-                    ScrollTextRowsUp(st, VisibleRows(st) - 1);
-            }
-            else if (e.uKind == kPress)
-            {
-                s.SetItemStateFlags(kThumbDrag);
-                st.iVerticalGrab = static_cast<int16_t>(e.y - st.aiVerticalThumb[0] - iTop);
-                s.bPointerCapture = true;
-            }
-            repaint.bWhole = true;
-        }
-        else if (e.uKind == kRelease && bDragging)
-        {
-            s.ClearItemStateFlags(kThumbDrag);
-            s.bPointerCapture = false;
-        }
-        else if (e.uKind == kMove && (e.iButtons & 1) && bDragging && VisibleRows(st) < st.cRows)
-        {
-            int32_t cSpan = pTrack->bottom - iTop - (st.aiVerticalThumb[1] - st.aiVerticalThumb[0]) - 1;
-            if (cSpan > 0)
-            {
-                st.iFirstRow =
-                    std::clamp((e.y - st.iVerticalGrab - iTop) * (st.cRows - VisibleRows(st)) / cSpan, 0,
-                               st.cRows - VisibleRows(st));
+                int32_t cSpan =
+                    pTrack->bottom - pTrack->top - (st.aiVerticalThumb[1] - st.aiVerticalThumb[0]) - 1;
+                if (cVisible >= st.cRows || cSpan <= 0)
+                    return false;
+                st.iFirstRow = std::clamp(d * (st.cRows - cVisible) / cSpan, 0, st.cRows - cVisible);
                 CountTextRows(st);
-                repaint.bWhole = true;
-            }
+                return true;
+            };
+            repaint.bWhole = TrackInput(s, e, bFirst, e.y, pTrack->top, st.aiVerticalThumb, st.iVerticalGrab,
+                                        kThumbDrag, page, drag);
+        }
+        else
+        {
+            const int32_t cPage = std::max(cColumns - 1, 1);
+            auto page = [&](bool bForward)
+            {
+                if (bForward && st.iFirstColumn + cColumns < iWrapField)
+                    st.iFirstColumn = static_cast<int16_t>(st.iFirstColumn + cPage);
+                else if (!bForward && st.iFirstColumn > 0)
+                    st.iFirstColumn = static_cast<int16_t>(std::max(st.iFirstColumn - cPage, 0));
+            };
+            auto drag = [&](int32_t d)
+            {
+                const int32_t cSpan =
+                    pTrack->right - pTrack->left - (st.aiHorizontalThumb[1] - st.aiHorizontalThumb[0]);
+                if (cColumns >= iWrapField || cSpan <= 0)
+                    return false;
+                st.iFirstColumn = static_cast<int16_t>(
+                    std::clamp(d * (iWrapField - cColumns) / cSpan, 0, iWrapField - cColumns));
+                return true;
+            };
+            repaint.bWhole = TrackInput(s, e, bFirst, e.x, pTrack->left, st.aiHorizontalThumb,
+                                        st.iHorizontalGrab, kColumnThumbDrag, page, drag);
         }
         return 0;
     }
