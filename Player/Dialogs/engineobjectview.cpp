@@ -7,6 +7,7 @@
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -31,7 +32,10 @@ bool EngineObjectViews::IsObjectHead(uint32_t head)
 Point3 EngineObjectViews::CameraOffsets(const Point3& size, uint16_t b, uint16_t c, double d)
 {
     const double sb = Sine(b), cb = Cosine(b), sc = Sine(c), cc = Cosine(c);
-    auto cut = [](double v) { return static_cast<int64_t>(std::trunc(v)); };
+    // Any distance the field holds gives a camera: beyond the world's range the position wraps as the
+    // engine's own arithmetic does.
+    auto cut = [](double v)
+    { return std::isnan(v) ? int64_t{0} : static_cast<int64_t>(std::clamp(std::trunc(v), -0x1p62, 0x1p62)); };
     auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
     return {wrap(size.x / 2 - cut(cb * sc * d * -std::ldexp(1.0, -28))),
             wrap(size.y / 2 - cut(sb * d * -std::ldexp(1.0, -14))),

@@ -9,6 +9,7 @@
 #include "dialogfixture.h"
 
 #include <filesystem>
+#include <limits>
 #include <map>
 
 namespace Quillomere::Test
@@ -119,6 +120,14 @@ TEST(EngineObjectView, DrawsTheObjectInsideTheItemOnly)
     auto outside = bench.Colours(0, 0, 170, 199);
     EXPECT_EQ(outside.size(), 1u);
     EXPECT_EQ(outside[99], 171 * 200);
+
+    // Distances no camera can stand at still leave everything outside the box alone.
+    for (float rDistance : {1e30f, -1e30f, std::numeric_limits<float>::infinity()})
+    {
+        bench.system.SetItemFieldFloat(bench.block, bench.item, 14, rDistance);
+        bench.Redraw();
+        EXPECT_EQ(bench.Colours(0, 0, 170, 199)[99], 171 * 200) << rDistance;
+    }
 }
 
 TEST(EngineObjectView, CameraFollowsTheObjectAndCirclesIt)
