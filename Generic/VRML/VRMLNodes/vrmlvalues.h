@@ -446,6 +446,45 @@ void WriteNative(const CvxVRMLMFValue<S>& v, CvxAttributeComponent& attribute,
     CvxVRMLMFValue<S>::SetTimedNativeArray(v, attribute, path, dTime);
 }
 
+// An array of ints or vectors handed to the attribute whole (SetIntArray, SetVectorArray) at the count's
+// path; whether it took it. The other kinds, an array with a null element or one longer than any property
+// holds (whose refusals the element writes give) are left to the element writes.
+bool WriteNativeInts(CvxAttributeComponent& attribute, const int32_t* pPath, const int32_t* pai, int32_t c);
+bool WriteNativeVectors(CvxAttributeComponent& attribute, const int32_t* pPath, const CvxVector3D* pavec,
+                        int32_t c);
+template <class S>
+bool WriteNativeBlock(const CvxObjectDynArray<S>& a, CvxAttributeComponent& attribute, const int32_t* pPath)
+{
+    if constexpr (std::is_same_v<S, SvxVRMLSFInt32>)
+    {
+        static_assert(sizeof(SvxVRMLSFInt32) == sizeof(int32_t));
+        return WriteNativeInts(attribute, pPath, reinterpret_cast<const int32_t*>(a.Data()), a.Count());
+    }
+    else if constexpr (std::is_same_v<S, SvxVRMLSFVec3F> || std::is_same_v<S, SvxVRMLSFVec2F>)
+    {
+        using O = typename S::CvxObjectType;
+        static_assert(sizeof(S) == sizeof(CvxObjectHandleBase), "the handles are read as a run");
+        const int32_t c = a.Count();
+        if (c > kMaxElements)
+            return false;
+        CvxContiguousArray<O*> apObjects;
+        apObjects.SetCount(c);
+        S::GetPointers(a.Data(), c, apObjects.Data());
+        CvxContiguousArray<CvxVector3D> avec;
+        avec.SetCount(c);
+        for (int32_t i = 0; i < c; ++i)
+        {
+            const O* p = apObjects.Data()[i];
+            if (p == nullptr)
+                return false;
+            avec.Data()[i] = TvxVRMLType<S>::NativeValue(*p);
+        }
+        return WriteNativeVectors(attribute, pPath, avec.Data(), c);
+    }
+    else
+        return false;
+}
+
 template <class S>
 void CvxVRMLMFValue<S>::SetTimedNativeArray(const CvxVRMLMFValue& value, CvxAttributeComponent& attribute,
                                             CvxContiguousArray<int32_t>& path, double dTime)
@@ -456,6 +495,11 @@ void CvxVRMLMFValue<S>::SetTimedNativeArray(const CvxVRMLMFValue& value, CvxAttr
     const CvxArray* pArray = value.pObject();
     const int32_t cElements = pArray != nullptr ? pArray->Count() : 0;
     padded.SetLast(-1);
+    if (cElements > 0 && WriteNativeBlock(*pArray, attribute, padded.Data()))
+    {
+        path[path.Count() - 1] = 0;
+        return;
+    }
     WriteNativeCount(attribute, padded.Data(), cElements);
     for (int32_t i = 0; i < cElements; ++i)
     {

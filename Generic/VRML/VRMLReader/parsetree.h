@@ -10,6 +10,7 @@
 #include "Core/model/dagnode.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -299,6 +300,30 @@ public:
     }
 };
 
+// What a list of numeric values keeps of each element while it is read: the value itself. Vectors and
+// colours, which an array holds as objects, are kept as plain values until the list closes, since the array's
+// storage makes an object of its own for every element anyway and the values then go into those.
+template <class T>
+struct TvxReadElement
+{
+    using CvxType = T;
+};
+template <>
+struct TvxReadElement<SvxVRMLSFVec3F>
+{
+    using CvxType = CvxVector3D;
+};
+template <>
+struct TvxReadElement<SvxVRMLSFVec2F>
+{
+    using CvxType = CvxVector2D;
+};
+template <>
+struct TvxReadElement<SvxVRMLSFColor>
+{
+    using CvxType = CvxTransparentColor;
+};
+
 // The elements of a bracketed list of numeric values, in reading order. Appending moves no element's object
 // (handles move, their objects stay), and nothing is made for elements not yet read. Closing the list makes
 // the array, sized once.
@@ -306,11 +331,13 @@ template <class T>
 class CvxParseMultiValue : public CvxParseVRMLTreeNode
 {
 public:
+    using CvxElement = typename TvxReadElement<T>::CvxType;
+
     explicit CvxParseMultiValue(int32_t iLine) noexcept : CvxParseVRMLTreeNode(iLine) {}
 
-    void Append(T element) { m_elements.push_back(std::move(element)); }
+    void Append(CvxElement element) { m_elements.push_back(std::move(element)); }
     int32_t Count() const noexcept { return static_cast<int32_t>(m_elements.size()); }
-    const T& At(int32_t i) const { return m_elements.at(static_cast<size_t>(i)); }
+    const CvxElement& At(int32_t i) const { return m_elements.at(static_cast<size_t>(i)); }
 
     // A new array holding the elements in order; the list hands its elements over and is empty afterwards.
     CvxVRMLMFValue<T> MakeArray()
@@ -319,14 +346,25 @@ public:
         CvxVRMLMFValue<T> value(pArray);
         const int32_t c = Count();
         pArray->SetCount(c);
-        for (int32_t i = c - 1; i >= 0; --i)
-            (*pArray)[i] = std::move(m_elements[static_cast<size_t>(i)]);
+        if constexpr (std::is_same_v<CvxElement, T>)
+        {
+            for (int32_t i = c - 1; i >= 0; --i)
+                (*pArray)[i] = std::move(m_elements[static_cast<size_t>(i)]);
+        }
+        else
+        {
+            // Each element's own object, made with the storage, takes its value.
+            std::vector<typename T::CvxObjectType*> apObjects(static_cast<size_t>(c));
+            T::GetPointers(pArray->Data(), c, apObjects.data());
+            for (int32_t i = 0; i < c; ++i)
+                *apObjects[static_cast<size_t>(i)] = m_elements[static_cast<size_t>(i)];
+        }
         m_elements.clear();
         return value;
     }
 
 private:
-    std::vector<T> m_elements;
+    std::vector<CvxElement> m_elements;
 };
 
 // The array of a closed list of strings or nodes: the children of the list that are values of the class V, in

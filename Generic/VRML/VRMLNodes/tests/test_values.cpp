@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Quillomere::Test
@@ -257,6 +258,46 @@ TEST_F(VRMLValues, AnMFValueWritesItsCountThenEachElementAndLeavesThePathEndAtZe
     rotations.Mutable().SetCount(3);
     CvxVRMLMFValue<SvxVRMLSFRotation>::SetTimedNativeArray(rotations, *pProbe, path, 3.0);
     EXPECT_EQ(pProbe->m_astrWrites, Writes{"5,-1: int 3"});
+}
+
+TEST_F(VRMLValues, IntAndVectorArraysGoWholeToAnAttributeThatTakesThemAndElementWiseOtherwise)
+{
+    CvxAttrTestProbe* pProbe = NewProbe(NewNode());
+    pProbe->m_fTakesArrays = true;
+    CvxContiguousArray<int32_t> path;
+    path[0] = 5;
+    path[1] = 7;
+    const auto ArrayWrites = [&](const auto& value)
+    {
+        pProbe->m_astrWrites.clear();
+        std::remove_cvref_t<decltype(value)>::SetTimedNativeArray(value, *pProbe, path, 3.0);
+        EXPECT_EQ(path[1], 0);
+        return pProbe->m_astrWrites;
+    };
+
+    CvxVRMLMFValue<SvxVRMLSFInt32> ints;
+    ints.Mutable()[0].m_value = 4;
+    ints.Mutable()[1].m_value = -1;
+    EXPECT_EQ(ArrayWrites(ints), Writes{"5,-1: ints 4 -1"});
+    CvxVRMLMFValue<SvxVRMLSFVec3F> vectors;
+    vectors.Mutable()[0] = SvxVRMLSFVec3F(new CvxObjectVector(1.0f, 2.0f, 3.0f));
+    vectors.Mutable()[1] = SvxVRMLSFVec3F(new CvxObjectVector(-4.0f, 0.5f, 6.0f));
+    EXPECT_EQ(ArrayWrites(vectors), Writes{"5,-1: vectors 1 2 3; -4 0.5 6"});
+    CvxVRMLMFValue<SvxVRMLSFVec2F> flat;
+    flat.Mutable()[0] = SvxVRMLSFVec2F(new CvxObjectVector2D(4.0f, 5.0f));
+    EXPECT_EQ(ArrayWrites(flat), Writes{"5,-1: vectors 4 5 0"});
+    // An empty array is its count alone; other kinds, and an array with an element that names no value,
+    // go element by element.
+    EXPECT_EQ(ArrayWrites(CvxVRMLMFValue<SvxVRMLSFInt32>()), Writes{"5,-1: int 0"});
+    CvxVRMLMFValue<SvxVRMLSFFloat> floats;
+    floats.Mutable()[0].m_value = 1.5f;
+    EXPECT_EQ(ArrayWrites(floats), (Writes{"5,-1: int 1", "5,0: float 1.5 @3"}));
+    vectors.Mutable()[1] = SvxVRMLSFVec3F(kVRMLNoValue);
+    EXPECT_EQ(ArrayWrites(vectors), (Writes{"5,-1: int 2", "5,0: vector 1 2 3 @3"}));
+
+    // A refused array stops nothing, as a refused element does not.
+    path[0] = CvxAttrTestProbe::kRefused;
+    EXPECT_EQ(ArrayWrites(ints), Writes{});
 }
 
 TEST_F(VRMLValues, AnEmptyPathWritesNothingAndARefusedPropertyStopsNoSend)
