@@ -9,6 +9,7 @@
 #include "Core/base/ustring.h"
 #include "Core/model/dagnode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -301,27 +302,13 @@ public:
 };
 
 // What a list of numeric values keeps of each element while it is read: the value itself. Vectors and
-// colours, which an array holds as objects, are kept as plain values until the list closes, since the array's
-// storage makes an object of its own for every element anyway and the values then go into those.
+// colours stay plain values in the array too, which makes an object for each element only when one is asked
+// for.
 template <class T>
 struct TvxReadElement
 {
-    using CvxType = T;
-};
-template <>
-struct TvxReadElement<SvxVRMLSFVec3F>
-{
-    using CvxType = CvxVector3D;
-};
-template <>
-struct TvxReadElement<SvxVRMLSFVec2F>
-{
-    using CvxType = CvxVector2D;
-};
-template <>
-struct TvxReadElement<SvxVRMLSFColor>
-{
-    using CvxType = CvxTransparentColor;
+    using CvxType =
+        std::conditional_t<CvxVRMLMFValue<T>::kPlain, typename TvxVRMLPlainElement<T>::CvxType, T>;
 };
 
 // The elements of a bracketed list of numeric values, in reading order. Appending moves no element's object
@@ -342,25 +329,25 @@ public:
     // A new array holding the elements in order; the list hands its elements over and is empty afterwards.
     CvxVRMLMFValue<T> MakeArray()
     {
-        auto* pArray = new CvxObjectDynArray<T>();
-        CvxVRMLMFValue<T> value(pArray);
-        const int32_t c = Count();
-        pArray->SetCount(c);
-        if constexpr (std::is_same_v<CvxElement, T>)
+        if constexpr (CvxVRMLMFValue<T>::kPlain)
         {
-            for (int32_t i = c - 1; i >= 0; --i)
-                (*pArray)[i] = std::move(m_elements[static_cast<size_t>(i)]);
+            typename CvxVRMLPlainArray<T>::CvxValues values;
+            values.SetCount(Count());
+            std::copy(m_elements.begin(), m_elements.end(), values.Data());
+            m_elements.clear();
+            return CvxVRMLMFValue<T>::FromPlain(std::move(values));
         }
         else
         {
-            // Each element's own object, made with the storage, takes its value.
-            std::vector<typename T::CvxObjectType*> apObjects(static_cast<size_t>(c));
-            T::GetPointers(pArray->Data(), c, apObjects.data());
-            for (int32_t i = 0; i < c; ++i)
-                *apObjects[static_cast<size_t>(i)] = m_elements[static_cast<size_t>(i)];
+            auto* pArray = new CvxObjectDynArray<T>();
+            CvxVRMLMFValue<T> value(pArray);
+            const int32_t c = Count();
+            pArray->SetCount(c);
+            for (int32_t i = c - 1; i >= 0; --i)
+                (*pArray)[i] = std::move(m_elements[static_cast<size_t>(i)]);
+            m_elements.clear();
+            return value;
         }
-        m_elements.clear();
-        return value;
     }
 
 private:
