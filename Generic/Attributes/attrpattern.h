@@ -49,6 +49,7 @@
 #include "Core/model/propvalue.h"
 #include "Core/model/renumber.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -506,6 +507,17 @@ public:
             *p = value.Vector3D();
         else
             C::BadIndex(pPath[0], pPath[1]);
+    }
+    // The vectors at {2, -1}: the count checked as its write checks it, then every element, under one new
+    // stamp.
+    bool SetVectorArray(const int32_t* pPath, const CvxVector3D* pavec, int32_t c) override
+    {
+        if (pPath[0] != kPropArray)
+            return false;
+        this->Change();
+        m_avec.SetCount(CheckedCount(c, pPath[0], Base::m_Type));
+        std::copy_n(pavec, c, m_avec.Data());
+        return true;
     }
 
 protected:

@@ -158,6 +158,42 @@ TEST_F(Vertices, GrowingASimpleArrayAgainStartsTheNewElementsAtTheOrigin)
               (std::vector<CvxVector3D>{{1, 1, 1}, {0, 0, 0}, {0, 0, 0}}));
 }
 
+TEST_F(Vertices, AWholeSimpleArrayLeavesItAsItsCountAndElementWritesWouldUnderANewStamp)
+{
+    struct Case
+    {
+        std::vector<CvxVector3D> avecBefore, avecWritten;
+    };
+    const Case kCases[] = {
+        {{}, {{1, 2, 3}}},
+        {{{9, 9, 9}, {8, 8, 8}, {7, 7, 7}}, {{1, 1, 1}}},
+        {{{9, 9, 9}}, {{1, 2, 3}, {4, 5, 6}, {-7, 8.5f, 0}}},
+    };
+    for (const Case& c : kCases)
+    {
+        auto* pWhole = new CvxAttrVerticesSimple(m_pEntity, c.avecBefore.data(),
+                                                 static_cast<int32_t>(c.avecBefore.size()));
+        auto* pByElement = new CvxAttrVerticesSimple(m_pEntity, c.avecBefore.data(),
+                                                     static_cast<int32_t>(c.avecBefore.size()));
+        const uint32_t uBefore = pWhole->LastChange();
+        const int32_t aidPath[] = {2, -1};
+        ASSERT_TRUE(pWhole->SetVectorArray(aidPath, c.avecWritten.data(),
+                                           static_cast<int32_t>(c.avecWritten.size())));
+        SetInt(*pByElement, {2, -1}, static_cast<int32_t>(c.avecWritten.size()));
+        for (size_t i = 0; i < c.avecWritten.size(); ++i)
+            SetVector(*pByElement, {2, static_cast<int32_t>(i)}, c.avecWritten[i]);
+        EXPECT_EQ(Vectors(pWhole->Vertices(nullptr)), c.avecWritten);
+        EXPECT_EQ(Vectors(pWhole->Vertices(nullptr)), Vectors(pByElement->Vertices(nullptr)));
+        EXPECT_TRUE(pWhole->ChangedSince(uBefore));
+    }
+    // The count alone at {1} takes no array.
+    auto* pSimple = new CvxAttrVerticesSimple(m_pEntity);
+    const CvxVector3D vec(1, 2, 3);
+    const int32_t aidCount[] = {1, -1};
+    EXPECT_FALSE(pSimple->SetVectorArray(aidCount, &vec, 1));
+    EXPECT_EQ(pSimple->cValues(), 0);
+}
+
 TEST_F(Vertices, CountsBeyondTheLimitAreRefusedRatherThanAllocated)
 {
     auto* pSimple = new CvxAttrVerticesSimple(m_pEntity);

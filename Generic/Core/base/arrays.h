@@ -1,6 +1,7 @@
 // Growable arrays: CvxContiguousArray, its granular variant, CvxStack, and the block array CvxDynArray.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -331,6 +332,17 @@ public:
         return static_cast<uint32_t>(i) < static_cast<uint32_t>(m_cElements)
                    ? &m_ppBlocks[i >> N][i & (kBlockSize - 1)]
                    : nullptr;
+    }
+
+    // The count made n and elements 0 to n - 1 copied from p, a block at a time.
+    void Assign(const T* p, int32_t n)
+    {
+        SetCount(n);
+        for (int32_t b = 0; b < m_cBlocks; ++b)
+        {
+            const int32_t iFirst = b << N;
+            std::copy_n(p + iFirst, std::min(kBlockSize, n - iFirst), m_ppBlocks[b]);
+        }
     }
 
     void Swap(CvxDynArray& o) noexcept

@@ -90,6 +90,19 @@ CvxObject* CvxObjectHandleBase::GetPointer() const
     return pStorage != nullptr ? pStorage->m_pObject : nullptr;
 }
 
+void CvxObjectHandleBase::GetPointers(const CvxObjectHandleBase* pHandles, int32_t cHandles,
+                                      CvxObject** apObjects)
+{
+    SvxHandleTable& table = Table();
+    CvxEnterCriticalSection lock(&table.m_critThreadLock);
+    for (int32_t i = 0; i < cHandles; ++i)
+    {
+        const int32_t iHandle = pHandles[i].m_iHandle;
+        const SvxObjectHandleStorage* pStorage = iHandle != 0 ? table.pSlotInUse(iHandle) : nullptr;
+        apObjects[i] = pStorage != nullptr ? pStorage->m_pObject : nullptr;
+    }
+}
+
 void CvxObjectHandleBase::Reset(int32_t iHandle)
 {
     const int32_t iOld = m_iHandle;

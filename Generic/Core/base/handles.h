@@ -79,6 +79,9 @@ public:
     // caller keeps the object alive by holding the handle; the pointer is read under the lock and returned
     // after it.
     CvxObject* GetPointer() const;
+    // The objects of a run of handles, each as GetPointer gives it, read under one taking of the lock: the
+    // elements of an array are read together, not each at the price of the lock.
+    static void GetPointers(const CvxObjectHandleBase* pHandles, int32_t cHandles, CvxObject** apObjects);
 
     // Drops the old reference, then takes the number without adding one.
     void Reset(int32_t iHandle);
@@ -151,6 +154,19 @@ public:
         if (p != nullptr && &typeid(*p) == &typeid(T))
             return static_cast<T*>(p);
         return dynamic_cast<T*>(p);
+    }
+    // The objects of a run of handles of this class, as GetPointer gives each, under one taking of the lock.
+    static void GetPointers(const CvxObjectHandle* pHandles, int32_t cHandles, T** apObjects)
+    {
+        static_assert(sizeof(CvxObjectHandle) == sizeof(CvxObjectHandleBase));
+        auto** ap = reinterpret_cast<CvxObject**>(apObjects);
+        CvxObjectHandleBase::GetPointers(pHandles, cHandles, ap);
+        for (int32_t i = 0; i < cHandles; ++i)
+        {
+            CvxObject* p = ap[i];
+            apObjects[i] =
+                p != nullptr && &typeid(*p) == &typeid(T) ? static_cast<T*>(p) : dynamic_cast<T*>(p);
+        }
     }
 };
 

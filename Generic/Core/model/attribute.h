@@ -23,6 +23,7 @@ class CvxAttributeProperty;
 class CvxEntity;
 class CvxPropertyValue;
 class CvxRenumber;
+class CvxVector3D;
 class CvxWorld;
 
 // The standard properties that every attribute serves.
@@ -92,6 +93,18 @@ public:
     virtual void Serialize(CvxArchiveOutput& archive);
     // Renumbers the IDs the component holds; the base only looks its type up in the component-type map.
     virtual void Renumber(const CvxRenumber& renumber);
+    // A whole array written in one call at a path whose last ID is -1 (the count's path): as writing the
+    // count c and then elements 0 to c - 1 one by one would leave it, the refusals too. Whether the component
+    // took the array; one that takes none (the base) is then written element by element. Long arrays (index
+    // lists, coordinates) are the reason: a call and a change stamp for each element cost more than the copy.
+    virtual bool SetIntArray(const int32_t* /*pPath*/, const int32_t* /*pai*/, int32_t /*c*/)
+    {
+        return false;
+    }
+    virtual bool SetVectorArray(const int32_t* /*pPath*/, const CvxVector3D* /*pavec*/, int32_t /*c*/)
+    {
+        return false;
+    }
 
     // Property access by a text path ("Material[0].Color") through the component's description. An empty
     // path, or one that names no ID, throws XvxPropertyValueParse like every other bad path.

@@ -61,6 +61,12 @@ void WriteColorList(CvxSiblingAttribute& colors, const CvxVRMLMFValue<SvxVRMLSFC
         return;
     const int32_t c = std::min(value.Count(), kMaxElements);
     colors.SetCount(c);
+    if (const auto* pPlain = value.pPlain())
+    {
+        for (int32_t i = 0; i < c; ++i)
+            WriteColor(colors, i, pPlain->Values().Data()[i]);
+        return;
+    }
     for (int32_t i = 0; i < c; ++i)
         if (const CvxObjectColor* pColor = value.pObject()->Data()[i].pObject())
             WriteColor(colors, i, *pColor);

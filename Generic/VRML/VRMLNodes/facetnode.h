@@ -207,6 +207,19 @@ public:
         if (!C::kTable.index.Set(*this, pPath, value))
             CvxAttribute::SetPropertyValue(pPath, value);
     }
+    // An index list whole, at the path of its count: resized as the count's write resizes it, then copied,
+    // under one new stamp. Only the lists C::IndexListOf names take it.
+    bool SetIntArray(const int32_t* pPath, const int32_t* pai, int32_t c) override
+    {
+        CvxDynArray<int32_t, 5>* pList = static_cast<C*>(this)->IndexListOf(pPath[0]);
+        if (pList == nullptr)
+            return false;
+        Change();
+        pList->Assign(pai, CheckedCount(c, pPath[0], m_Type));
+        return true;
+    }
+    // The index list of a property ID, or null: C hides this with its own when it has lists.
+    CvxDynArray<int32_t, 5>* IndexListOf(int32_t) noexcept { return nullptr; }
     // A copy by C's copy constructor (new ID, same entity, not linked, unbuilt), recorded as old -> new ID.
     CvxAttribute* Duplicate(CvxRenumber& renumber) const override
     {

@@ -59,6 +59,24 @@ public:
 
     using CvxIndexList = CvxDynArray<int32_t, 5>;
 
+    // The list of CoordIndex, ColorIndex, NormalIndex or TexCoordIndex by its property ID; null for others.
+    CvxIndexList* IndexListOf(int32_t id) noexcept
+    {
+        switch (id)
+        {
+        case kPropCoordIndex:
+            return &m_aiCoordIndex;
+        case kPropColorIndex:
+            return &m_aiColorIndex;
+        case kPropNormalIndex:
+            return &m_aiNormalIndex;
+        case kPropTexCoordIndex:
+            return &m_aiTexCoordIndex;
+        default:
+            return nullptr;
+        }
+    }
+
     // ccw, colours and normals per vertex, convex and solid; crease angle 0; empty lists; linked to the
     // entity; nothing built.
     explicit CvxAttrIndexedFaceSet(CvxEntity* pEntity);

@@ -35,6 +35,12 @@ public:
 
     using CvxIndexList = CvxDynArray<int32_t, 5>;
 
+    // The list of CoordIndex or ColorIndex by its property ID; null for others.
+    CvxIndexList* IndexListOf(int32_t id) noexcept
+    {
+        return id == kPropCoordIndex ? &m_aiCoordIndex : id == kPropColorIndex ? &m_aiColorIndex : nullptr;
+    }
+
     // Colours per vertex, empty lists; linked to the entity; nothing built.
     explicit CvxAttrIndexedLineSet(CvxEntity* pEntity);
     // ColorPerVertex and both lists; no facets. A material table the original made stays made for the copy

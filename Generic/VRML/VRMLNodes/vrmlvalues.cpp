@@ -181,6 +181,40 @@ void WriteNativeCount(CvxAttributeComponent& attribute, const int32_t* pPath, in
     WriteNativeProperty(attribute, pPath, CvxPropertyValueInt(cElements));
 }
 
+namespace
+{
+
+// The array handed to the attribute's whole-array writer; a refusal counts as taken, as a refused element
+// write is skipped.
+template <class T>
+bool WriteNativeWhole(CvxAttributeComponent& attribute, const int32_t* pPath, const T* p, int32_t c,
+                      bool (CvxAttributeComponent::*pfnSet)(const int32_t*, const T*, int32_t))
+{
+    if (c > kMaxElements)
+        return false;
+    try
+    {
+        return (attribute.*pfnSet)(pPath, p, c);
+    }
+    catch (const XvxPropertyValue&)
+    {
+        return true;
+    }
+}
+
+} // namespace
+
+bool WriteNativeInts(CvxAttributeComponent& attribute, const int32_t* pPath, const int32_t* pai, int32_t c)
+{
+    return WriteNativeWhole(attribute, pPath, pai, c, &CvxAttributeComponent::SetIntArray);
+}
+
+bool WriteNativeVectors(CvxAttributeComponent& attribute, const int32_t* pPath, const CvxVector3D* pavec,
+                        int32_t c)
+{
+    return WriteNativeWhole(attribute, pPath, pavec, c, &CvxAttributeComponent::SetVectorArray);
+}
+
 // ---- the "Value" property ---------------------------------------------------------------------------------
 
 void DescribeValueProperty(CvxDescription* pDescription, int32_t type, int32_t count)

@@ -10,9 +10,12 @@
 #include "Core/model/description.h"
 #include "Core/model/propvalue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
+#include <typeinfo>
 
 namespace Quillomere
 {
@@ -146,6 +149,78 @@ using SvxVRMLSFVec2F = TvxVRMLShared<CvxObjectVector2D>;
 using SvxVRMLSFVec3F = TvxVRMLShared<CvxObjectVector>;
 using SvxVRMLSFRotation = TvxVRMLShared<CvxObjectStruct<SvxVRMLSFRotationStruct>>;
 
+// The plain value an array of vectors or colours keeps of each element until an element object is asked for;
+// SvxVRMLNoPlain for the other kinds, whose arrays always hold their elements.
+struct SvxVRMLNoPlain
+{
+};
+template <class S>
+struct TvxVRMLPlainElement
+{
+    using CvxType = SvxVRMLNoPlain;
+};
+template <>
+struct TvxVRMLPlainElement<SvxVRMLSFVec3F>
+{
+    using CvxType = CvxVector3D;
+};
+template <>
+struct TvxVRMLPlainElement<SvxVRMLSFVec2F>
+{
+    using CvxType = CvxVector2D;
+};
+template <>
+struct TvxVRMLPlainElement<SvxVRMLSFColor>
+{
+    using CvxType = CvxTransparentColor;
+};
+
+// An array of vectors or colours held as plain values. A coordinate list that is read goes to its geometry as
+// one block and most such lists never have an element read one by one, so the element objects (an object and
+// a handle slot for every point) are made only when something first asks for the elements
+// (CvxVRMLMFValue::pObject); threads asking at once share one making. The values never change; once the
+// elements are made they are the array, and change as any array's do.
+template <class S>
+class CvxVRMLPlainArray final : public CvxObjectDynArray<S>
+{
+public:
+    using CvxPlain = typename TvxVRMLPlainElement<S>::CvxType;
+    using CvxValues = CvxContiguousGranularArray<CvxPlain, 0>;
+
+    explicit CvxVRMLPlainArray(CvxValues&& values) noexcept : m_values(std::move(values)) {}
+    CvxVRMLPlainArray(const CvxVRMLPlainArray&) = delete;
+    CvxVRMLPlainArray& operator=(const CvxVRMLPlainArray&) = delete;
+
+    // Whether the element objects have been made (from then on the elements are the array).
+    bool IsMade() const noexcept { return m_fMade.load(std::memory_order_acquire); }
+    // The values as they were given; they never change.
+    const CvxValues& Values() const noexcept { return m_values; }
+    // Makes the element objects from the values, once.
+    void MakeElements() const
+    {
+        if (IsMade())
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_fMade.load(std::memory_order_relaxed))
+            return;
+        // The elements are this object's own state, which a holder of a const array may ask for.
+        auto& self = const_cast<CvxVRMLPlainArray&>(*this);
+        const int32_t c = m_values.Count();
+        self.SetCount(c);
+        CvxContiguousGranularArray<typename S::CvxObjectType*, 0> apObjects;
+        apObjects.SetCount(c);
+        S::GetPointers(self.Data(), c, apObjects.Data());
+        for (int32_t i = 0; i < c; ++i)
+            *apObjects.Data()[i] = m_values.Data()[i];
+        m_fMade.store(true, std::memory_order_release);
+    }
+
+private:
+    CvxValues m_values;
+    mutable std::mutex m_mutex;
+    mutable std::atomic<bool> m_fMade{false};
+};
+
 // A refusal of a count by the event model's values and lists names no attribute type (CheckedCount's idType).
 inline constexpr int32_t kVRMLNoType = -1;
 
@@ -173,15 +248,76 @@ public:
     CvxVRMLMFValue& operator=(const CvxVRMLMFValue&) = default;
     CvxVRMLMFValue& operator=(CvxVRMLMFValue&&) noexcept = default;
 
+    // Whether the kind's arrays may hold plain values (vectors and colours).
+    static constexpr bool kPlain = !std::is_same_v<typename TvxVRMLPlainElement<S>::CvxType, SvxVRMLNoPlain>;
+    using CvxPlainArray = CvxVRMLPlainArray<S>;
+
+    // A new array holding the values as plain values (vectors and colours only).
+    static CvxVRMLMFValue FromPlain(typename CvxPlainArray::CvxValues&& values)
+    {
+        static_assert(kPlain, "only vectors and colours are held as plain values");
+        return CvxVRMLMFValue(static_cast<CvxArray*>(new CvxPlainArray(std::move(values))));
+    }
+
+    // The array, or null for the null handle. An array of plain values makes its element objects first.
+    CvxArray* pObject() const
+    {
+        CvxObject* p = CvxObjectHandleBase::GetPointer();
+        if (p == nullptr)
+            return nullptr;
+        if (typeid(*p) == typeid(CvxArray))
+            return static_cast<CvxArray*>(p);
+        if constexpr (kPlain)
+        {
+            if (auto* pPlain = dynamic_cast<CvxPlainArray*>(p))
+            {
+                pPlain->MakeElements();
+                return pPlain;
+            }
+        }
+        return dynamic_cast<CvxArray*>(p);
+    }
+    // The array of plain values whose element objects are not made yet, or null (then the elements are read
+    // through pObject).
+    const CvxPlainArray* pPlain() const
+    {
+        if constexpr (kPlain)
+        {
+            CvxObject* p = CvxObjectHandleBase::GetPointer();
+            if (p == nullptr || typeid(*p) == typeid(CvxArray))
+                return nullptr;
+            const auto* pPlain = dynamic_cast<const CvxPlainArray*>(p);
+            return pPlain != nullptr && !pPlain->IsMade() ? pPlain : nullptr;
+        }
+        else
+            return nullptr;
+    }
+    // The array made this value's own (its elements made first), as TvxVRMLShared::Mutable.
+    CvxArray& Mutable()
+    {
+        pObject();
+        return Base::Mutable();
+    }
+
     CvxVRMLMFValue Copy() const
     {
-        const CvxArray* p = this->pObject();
+        if constexpr (kPlain)
+        {
+            if (const CvxPlainArray* pPlainArray = pPlain())
+                return FromPlain(typename CvxPlainArray::CvxValues(pPlainArray->Values()));
+        }
+        const CvxArray* p = pObject();
         return p != nullptr ? CvxVRMLMFValue(*p) : CvxVRMLMFValue(kVRMLNoValue);
     }
     // The number of elements; 0 for the null handle.
     int32_t Count() const
     {
-        const CvxArray* p = this->pObject();
+        if constexpr (kPlain)
+        {
+            if (const CvxPlainArray* pPlainArray = pPlain())
+                return pPlainArray->Values().Count();
+        }
+        const CvxArray* p = pObject();
         return p != nullptr ? p->Count() : 0;
     }
 
@@ -446,6 +582,83 @@ void WriteNative(const CvxVRMLMFValue<S>& v, CvxAttributeComponent& attribute,
     CvxVRMLMFValue<S>::SetTimedNativeArray(v, attribute, path, dTime);
 }
 
+// An array of ints or vectors handed to the attribute whole (SetIntArray, SetVectorArray) at the count's
+// path; whether it took it. The other kinds, an array with a null element or one longer than any property
+// holds (whose refusals the element writes give) are left to the element writes.
+bool WriteNativeInts(CvxAttributeComponent& attribute, const int32_t* pPath, const int32_t* pai, int32_t c);
+bool WriteNativeVectors(CvxAttributeComponent& attribute, const int32_t* pPath, const CvxVector3D* pavec,
+                        int32_t c);
+template <class S>
+bool WriteNativeBlock(const CvxObjectDynArray<S>& a, CvxAttributeComponent& attribute, const int32_t* pPath)
+{
+    if constexpr (std::is_same_v<S, SvxVRMLSFInt32>)
+    {
+        static_assert(sizeof(SvxVRMLSFInt32) == sizeof(int32_t));
+        return WriteNativeInts(attribute, pPath, reinterpret_cast<const int32_t*>(a.Data()), a.Count());
+    }
+    else if constexpr (std::is_same_v<S, SvxVRMLSFVec3F> || std::is_same_v<S, SvxVRMLSFVec2F>)
+    {
+        using O = typename S::CvxObjectType;
+        static_assert(sizeof(S) == sizeof(CvxObjectHandleBase), "the handles are read as a run");
+        const int32_t c = a.Count();
+        if (c > kMaxElements)
+            return false;
+        CvxContiguousArray<O*> apObjects;
+        apObjects.SetCount(c);
+        S::GetPointers(a.Data(), c, apObjects.Data());
+        CvxContiguousArray<CvxVector3D> avec;
+        avec.SetCount(c);
+        for (int32_t i = 0; i < c; ++i)
+        {
+            const O* p = apObjects.Data()[i];
+            if (p == nullptr)
+                return false;
+            avec.Data()[i] = TvxVRMLType<S>::NativeValue(*p);
+        }
+        return WriteNativeVectors(attribute, pPath, avec.Data(), c);
+    }
+    else
+        return false;
+}
+
+// Plain values onto the native array at the path: vectors as one block when the attribute takes it, else (and
+// colours always) the count and then each element with the time, as their element objects would be written.
+template <class S, class P>
+void WriteNativePlain(const CvxContiguousArray<P>& values, CvxAttributeComponent& attribute,
+                      CvxVRMLNativePath& padded, double dTime)
+{
+    const int32_t c = values.Count();
+    padded.SetLast(-1);
+    if constexpr (std::is_same_v<S, SvxVRMLSFVec3F>)
+    {
+        if (c > 0 && WriteNativeVectors(attribute, padded.Data(), values.Data(), c))
+            return;
+    }
+    else if constexpr (std::is_same_v<S, SvxVRMLSFVec2F>)
+    {
+        if (c > 0)
+        {
+            CvxContiguousGranularArray<CvxVector3D, 0> avec;
+            avec.SetCount(c);
+            for (int32_t i = 0; i < c; ++i)
+                avec.Data()[i] = CvxVector3D(values.Data()[i].x(), values.Data()[i].y(), 0.0f);
+            if (WriteNativeVectors(attribute, padded.Data(), avec.Data(), c))
+                return;
+        }
+    }
+    WriteNativeCount(attribute, padded.Data(), c);
+    using CvxTimed = typename TvxVRMLType<S>::CvxTimed;
+    for (int32_t i = 0; i < c; ++i)
+    {
+        padded.SetLast(i);
+        const P& v = values.Data()[i];
+        if constexpr (std::is_same_v<S, SvxVRMLSFVec2F>)
+            WriteNativeProperty(attribute, padded.Data(), CvxTimed(CvxVector3D(v.x(), v.y(), 0.0f), dTime));
+        else
+            WriteNativeProperty(attribute, padded.Data(), CvxTimed(v, dTime));
+    }
+}
+
 template <class S>
 void CvxVRMLMFValue<S>::SetTimedNativeArray(const CvxVRMLMFValue& value, CvxAttributeComponent& attribute,
                                             CvxContiguousArray<int32_t>& path, double dTime)
@@ -453,9 +666,24 @@ void CvxVRMLMFValue<S>::SetTimedNativeArray(const CvxVRMLMFValue& value, CvxAttr
     CvxVRMLNativePath padded(path);
     if (padded.IsEmpty())
         return;
+    if constexpr (kPlain)
+    {
+        if (const CvxPlainArray* pPlainArray = value.pPlain();
+            pPlainArray != nullptr && pPlainArray->Values().Count() <= kMaxElements)
+        {
+            WriteNativePlain<S>(pPlainArray->Values(), attribute, padded, dTime);
+            path[path.Count() - 1] = 0;
+            return;
+        }
+    }
     const CvxArray* pArray = value.pObject();
     const int32_t cElements = pArray != nullptr ? pArray->Count() : 0;
     padded.SetLast(-1);
+    if (cElements > 0 && WriteNativeBlock(*pArray, attribute, padded.Data()))
+    {
+        path[path.Count() - 1] = 0;
+        return;
+    }
     WriteNativeCount(attribute, padded.Data(), cElements);
     for (int32_t i = 0; i < cElements; ++i)
     {

@@ -336,7 +336,18 @@ void ApplyRule(const SvxFieldRule& rule, CvxParseValue* pValue, CvxErrorInterfac
                     WriteCompliance(pErrors, iLine, iEntry);
         return;
     case UnitVectors:
-        if (const auto* pArray = ArrayOf<SvxVRMLSFVec3F>(pValue))
+        if (const auto* pVectors = ValueOf<CvxVRMLMFValue<SvxVRMLSFVec3F>>(pValue);
+            pVectors != nullptr && pVectors->pPlain() != nullptr)
+        {
+            const auto& values = pVectors->pPlain()->Values();
+            for (int32_t i = 0; i < values.Count(); ++i)
+                if (!IsUnitLength(values.Data()[i]))
+                {
+                    WriteCompliance(pErrors, iLine, iEntry);
+                    return;
+                }
+        }
+        else if (const auto* pArray = ArrayOf<SvxVRMLSFVec3F>(pValue))
             for (int32_t i = 0; i < pArray->Count(); ++i)
             {
                 const CvxObjectVector* pVector = (*pArray)[i].pObject();

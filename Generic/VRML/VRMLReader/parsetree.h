@@ -9,7 +9,9 @@
 #include "Core/base/ustring.h"
 #include "Core/model/dagnode.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -299,6 +301,16 @@ public:
     }
 };
 
+// What a list of numeric values keeps of each element while it is read: the value itself. Vectors and
+// colours stay plain values in the array too, which makes an object for each element only when one is asked
+// for.
+template <class T>
+struct TvxReadElement
+{
+    using CvxType =
+        std::conditional_t<CvxVRMLMFValue<T>::kPlain, typename TvxVRMLPlainElement<T>::CvxType, T>;
+};
+
 // The elements of a bracketed list of numeric values, in reading order. Appending moves no element's object
 // (handles move, their objects stay), and nothing is made for elements not yet read. Closing the list makes
 // the array, sized once.
@@ -306,27 +318,40 @@ template <class T>
 class CvxParseMultiValue : public CvxParseVRMLTreeNode
 {
 public:
+    using CvxElement = typename TvxReadElement<T>::CvxType;
+
     explicit CvxParseMultiValue(int32_t iLine) noexcept : CvxParseVRMLTreeNode(iLine) {}
 
-    void Append(T element) { m_elements.push_back(std::move(element)); }
+    void Append(CvxElement element) { m_elements.push_back(std::move(element)); }
     int32_t Count() const noexcept { return static_cast<int32_t>(m_elements.size()); }
-    const T& At(int32_t i) const { return m_elements.at(static_cast<size_t>(i)); }
+    const CvxElement& At(int32_t i) const { return m_elements.at(static_cast<size_t>(i)); }
 
     // A new array holding the elements in order; the list hands its elements over and is empty afterwards.
     CvxVRMLMFValue<T> MakeArray()
     {
-        auto* pArray = new CvxObjectDynArray<T>();
-        CvxVRMLMFValue<T> value(pArray);
-        const int32_t c = Count();
-        pArray->SetCount(c);
-        for (int32_t i = c - 1; i >= 0; --i)
-            (*pArray)[i] = std::move(m_elements[static_cast<size_t>(i)]);
-        m_elements.clear();
-        return value;
+        if constexpr (CvxVRMLMFValue<T>::kPlain)
+        {
+            typename CvxVRMLPlainArray<T>::CvxValues values;
+            values.SetCount(Count());
+            std::copy(m_elements.begin(), m_elements.end(), values.Data());
+            m_elements.clear();
+            return CvxVRMLMFValue<T>::FromPlain(std::move(values));
+        }
+        else
+        {
+            auto* pArray = new CvxObjectDynArray<T>();
+            CvxVRMLMFValue<T> value(pArray);
+            const int32_t c = Count();
+            pArray->SetCount(c);
+            for (int32_t i = c - 1; i >= 0; --i)
+                (*pArray)[i] = std::move(m_elements[static_cast<size_t>(i)]);
+            m_elements.clear();
+            return value;
+        }
     }
 
 private:
-    std::vector<T> m_elements;
+    std::vector<CvxElement> m_elements;
 };
 
 // The array of a closed list of strings or nodes: the children of the list that are values of the class V, in

@@ -129,37 +129,37 @@ float F(const SvxParserLValue& v, int i)
 }
 
 template <class S>
-S Element(const SvxParserLValue& v);
+typename CvxParseMultiValue<S>::CvxElement Element(const SvxParserLValue& v);
 template <>
-SvxVRMLSFColor Element(const SvxParserLValue& v)
+CvxTransparentColor Element<SvxVRMLSFColor>(const SvxParserLValue& v)
 {
-    return SvxVRMLSFColor(new CvxObjectColor(F(v, 0), F(v, 1), F(v, 2), 1.0f));
+    return CvxTransparentColor(F(v, 0), F(v, 1), F(v, 2), 1.0f);
 }
 template <>
-SvxVRMLSFFloat Element(const SvxParserLValue& v)
+SvxVRMLSFFloat Element<SvxVRMLSFFloat>(const SvxParserLValue& v)
 {
     return SvxVRMLSFFloat{F(v, 0)};
 }
 template <>
-SvxVRMLSFInt32 Element(const SvxParserLValue& v)
+SvxVRMLSFInt32 Element<SvxVRMLSFInt32>(const SvxParserLValue& v)
 {
     return SvxVRMLSFInt32{v.aNumbers[0].i};
 }
 template <>
-SvxVRMLSFRotation Element(const SvxParserLValue& v)
+SvxVRMLSFRotation Element<SvxVRMLSFRotation>(const SvxParserLValue& v)
 {
     return SvxVRMLSFRotation(new CvxObjectStruct<SvxVRMLSFRotationStruct>(
         SvxVRMLSFRotationStruct{F(v, 0), F(v, 1), F(v, 2), F(v, 3)}));
 }
 template <>
-SvxVRMLSFVec2F Element(const SvxParserLValue& v)
+CvxVector2D Element<SvxVRMLSFVec2F>(const SvxParserLValue& v)
 {
-    return SvxVRMLSFVec2F(new CvxObjectVector2D(F(v, 0), F(v, 1)));
+    return CvxVector2D(F(v, 0), F(v, 1));
 }
 template <>
-SvxVRMLSFVec3F Element(const SvxParserLValue& v)
+CvxVector3D Element<SvxVRMLSFVec3F>(const SvxParserLValue& v)
 {
-    return SvxVRMLSFVec3F(new CvxObjectVector(F(v, 0), F(v, 1), F(v, 2)));
+    return CvxVector3D(F(v, 0), F(v, 1), F(v, 2));
 }
 
 // Calls f with a value of the element structure of a numeric MF type (or of an SF numeric type's MF form).

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Quillomere::Test
@@ -257,6 +258,125 @@ TEST_F(VRMLValues, AnMFValueWritesItsCountThenEachElementAndLeavesThePathEndAtZe
     rotations.Mutable().SetCount(3);
     CvxVRMLMFValue<SvxVRMLSFRotation>::SetTimedNativeArray(rotations, *pProbe, path, 3.0);
     EXPECT_EQ(pProbe->m_astrWrites, Writes{"5,-1: int 3"});
+}
+
+TEST_F(VRMLValues, IntAndVectorArraysGoWholeToAnAttributeThatTakesThemAndElementWiseOtherwise)
+{
+    CvxAttrTestProbe* pProbe = NewProbe(NewNode());
+    pProbe->m_fTakesArrays = true;
+    CvxContiguousArray<int32_t> path;
+    path[0] = 5;
+    path[1] = 7;
+    const auto ArrayWrites = [&](const auto& value)
+    {
+        pProbe->m_astrWrites.clear();
+        std::remove_cvref_t<decltype(value)>::SetTimedNativeArray(value, *pProbe, path, 3.0);
+        EXPECT_EQ(path[1], 0);
+        return pProbe->m_astrWrites;
+    };
+
+    CvxVRMLMFValue<SvxVRMLSFInt32> ints;
+    ints.Mutable()[0].m_value = 4;
+    ints.Mutable()[1].m_value = -1;
+    EXPECT_EQ(ArrayWrites(ints), Writes{"5,-1: ints 4 -1"});
+    CvxVRMLMFValue<SvxVRMLSFVec3F> vectors;
+    vectors.Mutable()[0] = SvxVRMLSFVec3F(new CvxObjectVector(1.0f, 2.0f, 3.0f));
+    vectors.Mutable()[1] = SvxVRMLSFVec3F(new CvxObjectVector(-4.0f, 0.5f, 6.0f));
+    EXPECT_EQ(ArrayWrites(vectors), Writes{"5,-1: vectors 1 2 3; -4 0.5 6"});
+    CvxVRMLMFValue<SvxVRMLSFVec2F> flat;
+    flat.Mutable()[0] = SvxVRMLSFVec2F(new CvxObjectVector2D(4.0f, 5.0f));
+    EXPECT_EQ(ArrayWrites(flat), Writes{"5,-1: vectors 4 5 0"});
+    // An empty array is its count alone; other kinds, and an array with an element that names no value,
+    // go element by element.
+    EXPECT_EQ(ArrayWrites(CvxVRMLMFValue<SvxVRMLSFInt32>()), Writes{"5,-1: int 0"});
+    CvxVRMLMFValue<SvxVRMLSFFloat> floats;
+    floats.Mutable()[0].m_value = 1.5f;
+    EXPECT_EQ(ArrayWrites(floats), (Writes{"5,-1: int 1", "5,0: float 1.5 @3"}));
+    vectors.Mutable()[1] = SvxVRMLSFVec3F(kVRMLNoValue);
+    EXPECT_EQ(ArrayWrites(vectors), (Writes{"5,-1: int 2", "5,0: vector 1 2 3 @3"}));
+
+    // A refused array stops nothing, as a refused element does not.
+    path[0] = CvxAttrTestProbe::kRefused;
+    EXPECT_EQ(ArrayWrites(ints), Writes{});
+}
+
+// An array of vectors or colours as a file gives it: plain values, no element objects yet.
+template <class S, class P>
+CvxVRMLMFValue<S> PlainArray(std::initializer_list<P> values)
+{
+    typename CvxVRMLPlainArray<S>::CvxValues block;
+    block.SetCount(static_cast<int32_t>(values.size()));
+    std::copy(values.begin(), values.end(), block.Data());
+    return CvxVRMLMFValue<S>::FromPlain(std::move(block));
+}
+
+TEST_F(VRMLValues, PlainArraysWriteAsTheirElementObjectsWouldWithoutMakingThem)
+{
+    CvxAttrTestProbe* pProbe = NewProbe(NewNode());
+    CvxContiguousArray<int32_t> path;
+    path[0] = 5;
+    path[1] = 7;
+    const auto ArrayWrites = [&](const auto& value, bool fTakesArrays)
+    {
+        pProbe->m_fTakesArrays = fTakesArrays;
+        pProbe->m_astrWrites.clear();
+        std::remove_cvref_t<decltype(value)>::SetTimedNativeArray(value, *pProbe, path, 3.0);
+        EXPECT_EQ(path[1], 0);
+        EXPECT_NE(value.pPlain(), nullptr) << "writing made the element objects";
+        return pProbe->m_astrWrites;
+    };
+    const auto vectors =
+        PlainArray<SvxVRMLSFVec3F>({CvxVector3D(1.0f, 2.0f, 3.0f), CvxVector3D(-4.0f, 0.5f, 6.0f)});
+    const auto flat = PlainArray<SvxVRMLSFVec2F>({CvxVector2D(4.0f, 5.0f)});
+    const auto colours = PlainArray<SvxVRMLSFColor>({CvxTransparentColor(0.5f, 0.25f, 1.0f, 1.0f)});
+    EXPECT_EQ(ArrayWrites(vectors, true), Writes{"5,-1: vectors 1 2 3; -4 0.5 6"});
+    EXPECT_EQ(ArrayWrites(vectors, false),
+              (Writes{"5,-1: int 2", "5,0: vector 1 2 3 @3", "5,1: vector -4 0.5 6 @3"}));
+    EXPECT_EQ(ArrayWrites(flat, true), Writes{"5,-1: vectors 4 5 0"});
+    EXPECT_EQ(ArrayWrites(flat, false), (Writes{"5,-1: int 1", "5,0: vector 4 5 0 @3"}));
+    EXPECT_EQ(ArrayWrites(colours, true), (Writes{"5,-1: int 1", "5,0: color 0.5 0.25 1 1 @3"}));
+    EXPECT_EQ(ArrayWrites(PlainArray<SvxVRMLSFVec3F, CvxVector3D>({}), true), Writes{"5,-1: int 0"});
+
+    // The same arrays as element objects write the same.
+    pProbe->m_fTakesArrays = true;
+    pProbe->m_astrWrites.clear();
+    CvxVRMLMFValue<SvxVRMLSFColor> objects;
+    objects.Mutable()[0] = SvxVRMLSFColor(new CvxObjectColor(0.5f, 0.25f, 1.0f, 1.0f));
+    CvxVRMLMFValue<SvxVRMLSFColor>::SetTimedNativeArray(objects, *pProbe, path, 3.0);
+    EXPECT_EQ(pProbe->m_astrWrites, (Writes{"5,-1: int 1", "5,0: color 0.5 0.25 1 1 @3"}));
+}
+
+TEST_F(VRMLValues, APlainArrayMakesItsElementsWhenAskedAndCopiesStayApart)
+{
+    auto points = PlainArray<SvxVRMLSFVec3F>({CvxVector3D(1.0f, 2.0f, 3.0f), CvxVector3D(4.0f, 5.0f, 6.0f)});
+    EXPECT_EQ(points.Count(), 2);
+    const CvxVRMLMFValue<SvxVRMLSFVec3F> copy = points.Copy();
+    EXPECT_NE(copy.Get(), points.Get());
+    EXPECT_NE(copy.pPlain(), nullptr) << "a copy of plain values stays plain";
+    const CvxVRMLMFValue<SvxVRMLSFVec3F> shared = points;
+
+    // Asking for the elements makes an object of its own for each, holding its value.
+    const CvxObjectDynArray<SvxVRMLSFVec3F>* pArray = points.pObject();
+    ASSERT_NE(pArray, nullptr);
+    EXPECT_EQ(points.pPlain(), nullptr);
+    ASSERT_EQ(pArray->Count(), 2);
+    EXPECT_NE(pArray->Data()[0].Get(), pArray->Data()[1].Get());
+    EXPECT_EQ(*pArray->Data()[1].pObject(), CvxVector3D(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(points.pObject(), pArray) << "the elements are made once";
+    EXPECT_EQ(points.pObject()->Data()[0].Get(), pArray->Data()[0].Get());
+
+    // A change through one holder of a shared array leaves the other holder and the copy alone.
+    points.Mutable()[0] = SvxVRMLSFVec3F(new CvxObjectVector(9.0f, 9.0f, 9.0f));
+    EXPECT_EQ(*shared.pObject()->Data()[0].pObject(), CvxVector3D(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(*points.pObject()->Data()[0].pObject(), CvxVector3D(9.0f, 9.0f, 9.0f));
+    EXPECT_EQ(*copy.pObject()->Data()[0].pObject(), CvxVector3D(1.0f, 2.0f, 3.0f));
+
+    // Only holder: the change is made in the array itself, which is still read as its elements.
+    auto own = PlainArray<SvxVRMLSFVec2F>({CvxVector2D(1.0f, 2.0f)});
+    own.Mutable().SetCount(3);
+    EXPECT_EQ(own.Count(), 3);
+    EXPECT_EQ(own.pPlain(), nullptr);
+    EXPECT_EQ(static_cast<const CvxVector2D&>(*own.pObject()->Data()[0].pObject()), CvxVector2D(1.0f, 2.0f));
 }
 
 TEST_F(VRMLValues, AnEmptyPathWritesNothingAndARefusedPropertyStopsNoSend)

@@ -162,6 +162,31 @@ public:
         m_astrWrites.push_back(std::to_string(pPath[0]) + "," + std::to_string(pPath[1]) + ": " +
                                Describe(value));
     }
+    // Whole arrays, when m_fTakesArrays says so: one write each, "ints a b ..." or "vectors x y z; ...".
+    bool SetIntArray(const int32_t* pPath, const int32_t* pai, int32_t c) override
+    {
+        std::string str = "ints";
+        for (int32_t i = 0; i < c; ++i)
+            str += " " + std::to_string(pai[i]);
+        return TakeArray(pPath, str);
+    }
+    bool SetVectorArray(const int32_t* pPath, const CvxVector3D* pavec, int32_t c) override
+    {
+        std::ostringstream text;
+        text << "vectors";
+        for (int32_t i = 0; i < c; ++i)
+            text << (i > 0 ? ";" : "") << " " << pavec[i].x() << " " << pavec[i].y() << " " << pavec[i].z();
+        return TakeArray(pPath, text.str());
+    }
+    bool TakeArray(const int32_t* pPath, const std::string& strArray)
+    {
+        if (!m_fTakesArrays)
+            return false;
+        if (pPath[0] == kRefused)
+            VX_THROW(XvxPropertyValueID, pPath[0], m_Type);
+        m_astrWrites.push_back(std::to_string(pPath[0]) + "," + std::to_string(pPath[1]) + ": " + strArray);
+        return true;
+    }
 
     void Execute(int32_t idPublic, void* pValue, int32_t cSize, double dTime, CvxContextInterface*) override
     {
@@ -180,6 +205,7 @@ public:
     int32_t Exists(int32_t, CvxContextInterface*) override { return 0; }
 
     int32_t m_iTag = 0;
+    bool m_fTakesArrays = false;
     std::vector<std::string> m_astrWrites;
     std::vector<SvxDelivery> m_aDeliveries;
 };

@@ -558,6 +558,75 @@ TEST_F(FaceSet, ListPropertiesReadTheirCountAtMinusOneAndMinusOneOutsideAndGrowW
         XvxPropertyValueIndex);
 }
 
+// The list at a property ID, read element by element.
+std::vector<int32_t> ListOf(CvxAttribute& a, int32_t id)
+{
+    CvxPropertyValueInt value(0);
+    a.GetImmediatePropertyValue(&value, {id, -1});
+    std::vector<int32_t> ai(static_cast<size_t>(value.Int()));
+    for (size_t i = 0; i < ai.size(); ++i)
+    {
+        a.GetImmediatePropertyValue(&value, {id, static_cast<int32_t>(i)});
+        ai[i] = value.Int();
+    }
+    return ai;
+}
+
+TEST_F(FaceSet, AWholeIndexListLeavesTheListAsItsCountAndElementWritesWouldAndMarksTheSetBehind)
+{
+    using Lines = CvxAttrIndexedLineSet;
+    std::vector<int32_t> aiLong(70);
+    std::iota(aiLong.begin(), aiLong.end(), -3);
+    struct Case
+    {
+        bool fLines;
+        int32_t idList;
+        std::vector<int32_t> aiBefore, aiWritten;
+    };
+    // Growing across the 32-element blocks, shrinking inside one, and from empty; every list of both sets.
+    const Case kCases[] = {
+        {false, Set::kPropCoordIndex, {}, aiLong},
+        {false, Set::kPropColorIndex, aiLong, {7}},
+        {false,
+         Set::kPropNormalIndex,
+         {1, 2, 3, 4, 5},
+         std::vector<int32_t>(aiLong.begin(), aiLong.begin() + 33)},
+        {false, Set::kPropTexCoordIndex, std::vector<int32_t>(40, 9), {0, -1, 2}},
+        {true, Lines::kPropCoordIndex, {3, 4}, aiLong},
+        {true, Lines::kPropColorIndex, aiLong, {5, 6}},
+    };
+    for (const Case& c : kCases)
+    {
+        const std::string strWhere =
+            (c.fLines ? "line set list " : "face set list ") + std::to_string(c.idList);
+        CvxAttribute* pWhole =
+            c.fLines ? static_cast<CvxAttribute*>(new Lines(m_pEntity)) : new Set(m_pEntity);
+        CvxAttribute* pByElement =
+            c.fLines ? static_cast<CvxAttribute*>(new Lines(m_pEntity)) : new Set(m_pEntity);
+        SetList(*pWhole, c.idList, c.aiBefore);
+        SetList(*pByElement, c.idList, c.aiBefore);
+        const uint32_t uBefore = pWhole->LastChange();
+        const int32_t aidPath[] = {c.idList, -1};
+        ASSERT_TRUE(
+            pWhole->SetIntArray(aidPath, c.aiWritten.data(), static_cast<int32_t>(c.aiWritten.size())))
+            << strWhere;
+        SetList(*pByElement, c.idList, c.aiWritten);
+        EXPECT_EQ(ListOf(*pWhole, c.idList), c.aiWritten) << strWhere;
+        EXPECT_EQ(ListOf(*pWhole, c.idList), ListOf(*pByElement, c.idList)) << strWhere;
+        EXPECT_TRUE(pWhole->ChangedSince(uBefore)) << strWhere;
+    }
+
+    // What is no index list is left to the element writes, unchanged.
+    Set* pSet = MakeSet({0, 1, 2});
+    const int32_t ai[] = {4, 5};
+    for (const int32_t id : {Set::kPropNumCoordIndices, Set::kPropCcw, Set::kPropCreaseAngle})
+    {
+        const int32_t aidPath[] = {id, -1};
+        EXPECT_FALSE(pSet->SetIntArray(aidPath, ai, 2)) << id;
+    }
+    EXPECT_EQ(ListOf(*pSet, Set::kPropCoordIndex), (std::vector<int32_t>{0, 1, 2}));
+}
+
 TEST_F(FaceSet, TheDescriptionOffersTheFacetInterfaceAndNamesItsEvaluationFunction)
 {
     CvxAttributeDescription* pDescription = Description("Attributes/Geometry/IndexedFaceSet");
