@@ -461,6 +461,8 @@ int32_t CWinZEMApp::PumpAppMessages()
         Bus().Dispatch(msg);
         TranslateUiEvents();
     }
+    // What the native dialogs posted to themselves (placements, focus) is delivered with the messages.
+    DispatchPostedMessages();
     // The framework's idle processing has nothing more to do after one step.
     if (m_iIdleCount >= 0)
         m_iIdleCount = -1;

@@ -224,8 +224,7 @@ CvxPlayerDialogs::CvxPlayerDialogs(CWinZEMApp& app)
 
 CvxPlayerDialogs::~CvxPlayerDialogs()
 {
-    // The modeless windows and the messages posted to them go before the host and the help service.
-    DispatchPostedMessages();
+    // The modeless windows go with the substitutes (their posted messages with them), before the host.
     SetDialogHelpService(nullptr);
 }
 
@@ -236,12 +235,14 @@ void CvxPlayerDialogs::WinHelp(uint32_t uData, uint32_t uCommand)
 
 void CvxPlayerDialogs::HandAnswerToShell()
 {
+    // A picker that asks to be offered again keeps the engine's routing on it for the next call only.
     if (ShellServices* pShell = m_app.Shell())
     {
         pShell->iShellDialogAnswer = m_engine.iAnswer;
         pShell->iShellDialogActive = m_engine.hPendingDialog != 0 ? 1 : 0;
     }
     m_engine.iAnswer = 0;
+    m_engine.hPendingDialog = 0;
 }
 
 int32_t CvxPlayerDialogs::FindShellDialog(const std::string& strName, int32_t& iAnswer)

@@ -11,6 +11,7 @@
 #include "Rxl/enginebinding.h"
 #include "ShellDialogs/displaysettings.h"
 #include "ShellDialogs/pickers.h"
+#include "ShellDialogs/propresponse.h"
 #include "ShellDialogs/setup.h"
 
 #include <cstring>
@@ -46,6 +47,48 @@ protected:
         EXPECT_TRUE(State().arena.Find(addr, block));
         const uint8_t* pb = State().arena.Span(addr, block.addr + block.cb - addr);
         return reinterpret_cast<const char*>(pb);
+    }
+
+    struct SvxPickItem
+    {
+        const char* pszText;
+        uint8_t bFlags;
+    };
+    // A pick list in the engine's heap, made the dialog data block: the title's address and 4 spare bytes
+    // before the pointer, the header entry, the items and the end entry, with the texts in a block of
+    // their own.
+    EAddr PickList(uint8_t bHeader, const char* pszTitle, std::initializer_list<SvxPickItem> items)
+    {
+        std::string strTexts = std::string(pszTitle) + '\0';
+        for (const SvxPickItem& item : items)
+            strTexts += std::string(item.pszText) + '\0';
+        const EAddr texts = Block(uint32_t(strTexts.size()), 0, strTexts);
+        std::vector<uint8_t> ab(8 + (items.size() + 2) * kPickEntryBytes, 0);
+        StoreU32(ab.data(), texts);
+        ab[8 + 8] = bHeader;
+        EAddr text = texts + EAddr(std::strlen(pszTitle) + 1);
+        size_t i = 1;
+        for (const SvxPickItem& item : items)
+        {
+            StoreU32(&ab[8 + i * kPickEntryBytes], text);
+            ab[8 + i * kPickEntryBytes + 8] = item.bFlags;
+            text += EAddr(std::strlen(item.pszText) + 1);
+            ++i;
+        }
+        const EAddr block = EngineAlloc(State().arena, uint32_t(ab.size()));
+        std::memcpy(State().arena.Span(block, uint32_t(ab.size())), ab.data(), ab.size());
+        State().dialogs.dataBlock = block + 8;
+        return block + 8;
+    }
+    // The items of a pick list marked chosen, counted from 1.
+    std::vector<size_t> Chosen(EAddr list, size_t cItems)
+    {
+        std::vector<size_t> ai;
+        const uint8_t* pb = State().arena.Span(list, uint32_t((cItems + 1) * kPickEntryBytes));
+        for (size_t i = 1; pb && i <= cItems; ++i)
+            if (pb[i * kPickEntryBytes + 8] & PickFlag::kChosen)
+                ai.push_back(i);
+        return ai;
     }
 
     CvxScriptedDialogRunner runner;
@@ -124,21 +167,8 @@ TEST_F(NativeDialogs, TheEnginesItemFlagsReachTheSubstitutes)
 TEST_F(NativeDialogs, ThePickListThroughTheDialogRoutingMarksTheEnginesEntriesAndAnswersTheEngine)
 {
     Start("");
-    // Texts in the engine's heap, then the list: the title's address and 4 spare bytes before the
-    // pointer, the header entry, three entries and the end entry.
-    const EAddr texts = Block(64, 0, std::string("Fruit\0pear\0fig\0plum\0", 20));
-    const EAddr aTexts[] = {texts + 6, texts + 11, texts + 15};
-    std::vector<uint8_t> ab(8 + 5 * kPickEntryBytes, 0);
-    StoreU32(ab.data(), texts);
-    ab[8 + 8] = PickFlag::kSingle;
-    for (size_t i = 0; i < 3; ++i)
-    {
-        StoreU32(&ab[8 + (i + 1) * kPickEntryBytes], aTexts[i]);
-        ab[8 + (i + 1) * kPickEntryBytes + 8] = i == 1 ? PickFlag::kCurrent : 0;
-    }
-    const EAddr block = EngineAlloc(State().arena, uint32_t(ab.size()));
-    std::memcpy(State().arena.Span(block, uint32_t(ab.size())), ab.data(), ab.size());
-    State().dialogs.dataBlock = block + 8;
+    const EAddr list =
+        PickList(PickFlag::kSingle, "Fruit", {{"pear", 0}, {"fig", PickFlag::kCurrent}, {"plum", 0}});
     runner.Then(
         [](CvxWindow& window)
         {
@@ -153,11 +183,52 @@ TEST_F(NativeDialogs, ThePickListThroughTheDialogRoutingMarksTheEnginesEntriesAn
     EXPECT_EQ(app->Dialogs().Programs().RouteDialogToShell("EDIT_PICKLIST", &iAnswer), 1);
     EXPECT_EQ(iAnswer, ShellAnswer::kOK);
     EXPECT_EQ(app->Shell()->iShellDialogAnswer, 0);
-    const uint8_t* pb = State().arena.Span(block, uint32_t(ab.size()));
-    std::vector<uint8_t> abChosen;
-    for (size_t i = 1; i <= 3; ++i)
-        abChosen.push_back(pb[8 + i * kPickEntryBytes + 8] & PickFlag::kChosen);
-    EXPECT_EQ(abChosen, (std::vector<uint8_t>{0, PickFlag::kChosen, 0}));
+    EXPECT_EQ(Chosen(list, 3), (std::vector<size_t>{2}));
+}
+
+TEST_F(NativeDialogs, AdoptChildIsOfferedAgainOnTheEnginesNextCallOnly)
+{
+    Start("");
+    const EAddr list = PickList(PickFlag::kSingle | PickFlag::kFilter, "Adopt Child",
+                                {{"one", 0}, {"two", PickFlag::kCurrent}});
+    runner.Then([](CvxWindow& window) { dynamic_cast<CEditWPickObjDlg&>(window).Press(2539); });
+    runner.Then([](CvxWindow& window) { dynamic_cast<CEditWPickObjDlg&>(window).Press(IDOK); });
+    DialogSystem& routing = app->Dialogs().Programs();
+    int32_t iAnswer = 0;
+    EXPECT_EQ(routing.RouteDialogToShell("EDIT_PICKLIST", &iAnswer), 1);
+    EXPECT_EQ(iAnswer, ShellAnswer::kThird);
+    EXPECT_EQ(app->Shell()->iShellDialogActive, 1);
+    // The engine's call without a name runs the remembered picker again.
+    iAnswer = 0;
+    EXPECT_EQ(routing.RouteDialogToShell(nullptr, &iAnswer), 1);
+    EXPECT_EQ(iAnswer, ShellAnswer::kOK);
+    EXPECT_EQ(runner.Runs(), 2u);
+    EXPECT_EQ(Chosen(list, 2), (std::vector<size_t>{2}));
+    EXPECT_EQ(app->Shell()->iShellDialogActive, 0);
+    EXPECT_EQ(routing.RouteDialogToShell(nullptr, &iAnswer), 0);
+    EXPECT_EQ(runner.Runs(), 2u);
+}
+
+TEST_F(NativeDialogs, TheDeviceResponseSheetOpensOnTheEnginesPageAndRecordsTheOneShown)
+{
+    Start("");
+    // The page bits stand 2 bytes before the pointer: page 2 (the second device) with other bits set.
+    const EAddr data = Block(100, 2, std::string(80, '\0'));
+    *State().arena.Span(data - 2, 1) = 0xF1;
+    State().dialogs.dataBlock = data;
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            auto& sheet = dynamic_cast<CPropertySheetBase&>(window);
+            EXPECT_EQ(sheet.Caption(), "Proportional Control Setup");
+            EXPECT_EQ(sheet.ActiveIndex(), 1);
+            EXPECT_TRUE(sheet.SelectPage(2));
+            sheet.PressCancel();
+        });
+    int32_t iAnswer = 0;
+    EXPECT_EQ(app->Dialogs().Programs().RouteDialogToShell("EDIT_D_SBALL", &iAnswer), 1);
+    EXPECT_EQ(iAnswer, ShellAnswer::kCancel);
+    EXPECT_EQ(*State().arena.Span(data - 2, 1), 0xF2);
 }
 
 TEST_F(NativeDialogs, TheSetupSheetOpensOnThePageAskedOrAbove10OnThePageShownLast)
