@@ -118,7 +118,8 @@ int32_t CvxHeadlessFrameUi::MessageBox(const std::string& strText, const std::st
         m_answers.pop_front();
         return i;
     }
-    return (uType & 0xF) == MB_YESNO ? IDYES : IDOK;
+    const uint32_t uButtons = uType & 0xF;
+    return uButtons == MB_YESNO || uButtons == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 
 void CvxHeadlessFrameUi::PresentView(const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight)

@@ -1,6 +1,7 @@
 // The application: start-up in its 22 steps, the run loop's pump, recent files, help and its commands.
 #include "app.h"
 
+#include "dialogengine.h"
 #include "document.h"
 #include "keycodes.h"
 #include "links.h"
@@ -151,6 +152,26 @@ public:
         if (m_app.m_pFrame)
             m_app.Frame().UpdateMovementAxes();
     }
+    int32_t FindShellDialog(const std::string& strName, int32_t& iAnswer) override
+    {
+        iAnswer = 0;
+        return m_app.m_pDialogs ? m_app.m_pDialogs->FindShellDialog(strName, iAnswer) : 0;
+    }
+    void ShowPickListDialog(const std::string& strName) override
+    {
+        if (m_app.m_pDialogs)
+            m_app.m_pDialogs->ShowPickListDialog(strName);
+    }
+    void ShowDeviceSettingsDialog(const std::string& strName) override
+    {
+        if (m_app.m_pDialogs)
+            m_app.m_pDialogs->ShowDeviceSettingsDialog(strName);
+    }
+    void ShowSetupSheet(int32_t iPage) override
+    {
+        if (m_app.m_pDialogs)
+            m_app.m_pDialogs->ShowSetupSheet(iPage);
+    }
     void SendMovementValues() override
     {
         if (m_app.IsPlugin() && m_app.m_pFrame)
@@ -192,7 +213,9 @@ CWinZEMApp::CWinZEMApp(SvxPlayerEnvironment env) : m_env(std::move(env))
 
 CWinZEMApp::~CWinZEMApp()
 {
-    // The view and frame leave the bus before the engine they show goes.
+    // The native dialogs go first: their windows use the engine's blocks and the frame's window layer. The
+    // view and frame leave the bus before the engine they show goes.
+    m_pDialogs.reset();
     m_pView.reset();
     m_pFrame.reset();
     m_pDoc.reset();
@@ -283,6 +306,7 @@ bool CWinZEMApp::InitInstance(const std::string& strCommandLine)
     m_strProgramFolder = FolderOf(m_env.strProgramPath);
     // 7: the document template's three classes.
     m_pShell = std::make_unique<CvxPlayerShell>(*this);
+    m_pDialogs = std::make_unique<CvxPlayerDialogs>(*this);
     m_pDoc = std::make_unique<CWinZEMDoc>(*this);
     m_pFrame = std::make_unique<CWinZEMMainFrame>(*this);
     // 8: the file types, stand-alone only.
@@ -437,6 +461,8 @@ int32_t CWinZEMApp::PumpAppMessages()
         Bus().Dispatch(msg);
         TranslateUiEvents();
     }
+    // What the native dialogs posted to themselves (placements, focus) is delivered with the messages.
+    DispatchPostedMessages();
     // The framework's idle processing has nothing more to do after one step.
     if (m_iIdleCount >= 0)
         m_iIdleCount = -1;
@@ -483,6 +509,8 @@ int CWinZEMApp::ExitInstance()
 {
     Ui().SetCursor(SvxCursor{});
     WriteProfileString(kPreferencesSection, "Running", "off");
+    // The dialogs' places are kept for the run only.
+    ClearPlacements();
     return m_iExitCode;
 }
 

@@ -27,6 +27,7 @@ class CWinZEMView;
 class CWinZEMDoc;
 class RxlEngineBinding;
 class CvxLinkAddInLibrary;
+class CvxPlayerDialogs;
 class ViewEngineBinding;
 
 // Window messages of the frame and the view beside the bus's own.
@@ -150,6 +151,10 @@ public:
     CWinZEMMainFrame& Frame() { return *m_pFrame; }
     bool HasFrame() const { return m_pFrame != nullptr; }
     CWinZEMView& View() { return *m_pView; }
+    bool HasView() const { return m_pView != nullptr; }
+    // The shell's native dialogs (made with the frame).
+    CvxPlayerDialogs& Dialogs() { return *m_pDialogs; }
+    bool HasDialogs() const { return m_pDialogs != nullptr; }
     CWinZEMDoc& Document() { return *m_pDoc; }
     const SvxCommandLine& CommandLine() const { return m_cmd; }
     bool IsPlugin() const { return m_cmd.fPlugin; }
@@ -208,6 +213,7 @@ private:
     int32_t m_iIdleCount = 0;
     SteadyClock m_clock;
     std::unique_ptr<CvxPlayerShell> m_pShell;
+    std::unique_ptr<CvxPlayerDialogs> m_pDialogs;
     std::unique_ptr<HeadlessEngine> m_pEngine;
     std::unique_ptr<RxlEngineBinding> m_pRxl;
     std::unique_ptr<ViewEngineBinding> m_pViewBinding;

@@ -2,6 +2,7 @@
 #include "view.h"
 
 #include "app.h"
+#include "dialogengine.h"
 #include "document.h"
 #include "keycodes.h"
 #include "mainframe.h"
@@ -91,6 +92,14 @@ bool CWinZEMView::StartEngine(const std::string& strWorldPath)
     app.m_pEngine = std::make_unique<HeadlessEngine>(cx, cy, kArenaDefaultReserve, &app.m_clock, app.Shell());
     EngineState& state = app.m_pEngine->State();
     app.m_pRxl = std::make_unique<RxlEngineBinding>(state);
+    if (app.m_pDialogs)
+    {
+        CvxPlayerDialogs* pDialogs = app.m_pDialogs.get();
+        app.m_pRxl->showProgramAlert = [pDialogs](const char* psz, int32_t iType)
+        { return pDialogs->ShowProgramAlert(psz, iType); };
+        app.m_pRxl->openProgramDialog = [pDialogs](const char* psz, EAddr data)
+        { return pDialogs->OpenProgramDialog(psz, data); };
+    }
     if (app.m_pFrame)
         app.m_pFrame->Services().AttachLanguage(*app.m_pRxl);
     app.m_pViewBinding = std::make_unique<ViewEngineBinding>(state);
@@ -210,6 +219,8 @@ void CWinZEMView::PlayerTick(int16_t x, int16_t y)
     }
     if (app.Frame().PanesDue())
         app.Frame().PaintStatusPanes();
+    // The world ended, or the user's quit command (62) asked the shell to end the program (the frame reports
+    // both as the world's end).
     if (iResult == kFrameWorldEnded)
         app.Bus().Post(app.Frame().Window(), WM_CLOSE, 0, 0);
     m_fTickBusy = false;

@@ -233,6 +233,16 @@ struct DialogState
     bool bInFrame = false;
     bool bFrameStop = false;
     uint8_t uDirectDrawing = 0;
+    // The data block of the dialog being opened (null: none): the shell's substitutes read and write it,
+    // and may move it when they grow it. It may point inside its allocation.
+    EAddr dataBlock = kNullAddr;
+    // The flags of item n of the named dialog, from the dialog system that holds the world's dialogs; 0
+    // while none is joined or the dialog or item does not exist.
+    std::function<uint32_t(const std::string& strDialog, int32_t iItem)> itemFlagsOf;
+    uint32_t GetItemFlagsOf(const std::string& strDialog, int32_t iItem) const
+    {
+        return itemFlagsOf ? itemFlagsOf(strDialog, iItem) : 0;
+    }
 };
 
 // Slots of the engine service table that add-ins and later parts fill; each defaults to nothing.

@@ -9,6 +9,8 @@
 #include "Rxl/iocontext.h"
 #include "Rxl/keywords.h"
 
+#include <functional>
+
 namespace Quillomere
 {
 
@@ -87,6 +89,21 @@ public:
     void ShowMovementBar(bool show) override;
     void ShowObjectProperties(int32_t object) override;
     int16_t TakeActiveFacet() override;
+    int32_t ShowProgramAlert(const char* pszMessage, int32_t iType) override
+    {
+        return showProgramAlert ? showProgramAlert(pszMessage, iType)
+                                : RxlEngineLink::ShowProgramAlert(pszMessage, iType);
+    }
+    int32_t OpenProgramDialog(const char* pszName, EAddr data) override
+    {
+        return openProgramDialog ? openProgramDialog(pszName, data)
+                                 : RxlEngineLink::OpenProgramDialog(pszName, data);
+    }
+
+    // The shell's alert box and resource dialogs; without them programs get the answers of an engine that
+    // shows none.
+    std::function<int32_t(const char* pszMessage, int32_t iType)> showProgramAlert;
+    std::function<int32_t(const char* pszName, EAddr data)> openProgramDialog;
 
 private:
     const uint8_t* Head(uint16_t object) const;

@@ -735,14 +735,18 @@ void CDevicesPage::OnDestroy()
     CSetupPage::OnDestroy();
 }
 
-int32_t RunSetupSheet(IvxSetupEngine& engine, std::string strCaption, uint32_t iStartPage)
+int32_t RunSetupSheet(IvxSetupEngine& engine, std::string strCaption, uint32_t iStartPage,
+                      int32_t* piLastPage)
 {
     CSetup sheet(engine.Host(), std::move(strCaption), engine.MainFrame(), iStartPage);
     CDevicesPage devices(engine);
     CDisplayPage display(engine);
     sheet.AddSetupPage(devices);
     sheet.AddSetupPage(display);
-    return sheet.DoModal();
+    const int32_t iResult = sheet.DoModal();
+    if (piLastPage)
+        *piLastPage = sheet.CurrentPage();
+    return iResult;
 }
 
 } // namespace Quillomere

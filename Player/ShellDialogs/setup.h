@@ -184,6 +184,7 @@ private:
 };
 
 // Runs the setup sheet with its Devices and Display pages over the engine's values; the sheet's end code.
-int32_t RunSetupSheet(IvxSetupEngine& engine, std::string strCaption, uint32_t iStartPage);
+int32_t RunSetupSheet(IvxSetupEngine& engine, std::string strCaption, uint32_t iStartPage,
+                      int32_t* piLastPage = nullptr);
 
 } // namespace Quillomere

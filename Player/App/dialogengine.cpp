@@ -1,0 +1,297 @@
+// The shell's native dialogs joined to the running player.
+#include "dialogengine.h"
+
+#include "app.h"
+#include "mainframe.h"
+#include "view.h"
+
+#include "Engine/arena.h"
+#include "Engine/enginestate.h"
+#include "Engine/shellservices.h"
+#include "ShellDialogs/pickers.h"
+#include "ShellDialogs/setup.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace Quillomere
+{
+
+namespace
+{
+// The most a record block of the preferences or the configuration grows to.
+constexpr size_t kRecordBlockLimit = size_t(1) << 20;
+} // namespace
+
+// The engine's side.
+
+CvxPlayerDialogEngine::CvxPlayerDialogEngine(CWinZEMApp& app, CvxControlHost& host) : m_app(app), m_host(host)
+{
+}
+
+bool CvxPlayerDialogEngine::MainFrameMinimised()
+{
+    return m_app.Ui().ShowState() == EvxShowState::Minimised;
+}
+
+SvxDataBlock CvxPlayerDialogEngine::DataBlock()
+{
+    if (!m_app.HasEngine())
+        return {};
+    EngineState& state = m_app.Engine().State();
+    ArenaBlock block;
+    if (state.dialogs.dataBlock == kNullAddr || !state.arena.Find(state.dialogs.dataBlock, block))
+        return {};
+    uint8_t* pb = state.arena.Span(block.addr, block.cb);
+    if (!pb)
+        return {};
+    return {std::span<uint8_t>(pb, block.cb), size_t(state.dialogs.dataBlock - block.addr)};
+}
+
+bool CvxPlayerDialogEngine::ResizeDataBlock(size_t cb)
+{
+    if (!m_app.HasEngine())
+        return false;
+    EngineState& state = m_app.Engine().State();
+    ArenaBlock block;
+    if (state.dialogs.dataBlock == kNullAddr || !state.arena.Find(state.dialogs.dataBlock, block))
+        return false;
+    const size_t iOrigin = state.dialogs.dataBlock - block.addr;
+    // The allocator rounds up and adds its own room; a size it cannot take leaves the block as it was.
+    if (cb > kEngineAllocMax - iOrigin)
+        return false;
+    const EAddr moved = EngineRealloc(state.arena, block.addr, uint32_t(iOrigin + cb));
+    if (moved == kNullAddr)
+        return false;
+    state.dialogs.dataBlock = moved + EAddr(iOrigin);
+    return true;
+}
+
+uint32_t CvxPlayerDialogEngine::ItemFlagsOf(const std::string& strDialog, int32_t iItem)
+{
+    return m_app.HasEngine() ? m_app.Engine().State().dialogs.GetItemFlagsOf(strDialog, iItem) : 0;
+}
+
+void CvxPlayerDialogEngine::DiscardInputMessages()
+{
+    if (m_app.HasDialogs())
+        m_app.Dialogs().Programs().DiscardInputMessages();
+}
+
+void CvxPlayerDialogEngine::PumpAppMessages()
+{
+    m_app.PumpAppMessages();
+}
+
+std::optional<std::string> CvxPlayerDialogEngine::SelectFileName(const std::string&, uint32_t)
+{
+    // The frame has no file dialog: the user cancelled.
+    return std::nullopt;
+}
+
+void CvxPlayerDialogEngine::RangeMessage(const std::string& strText)
+{
+    m_app.Ui().MessageBox(strText, kApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string CvxPlayerDialogEngine::EngineText(uint32_t uAddress)
+{
+    if (!m_app.HasEngine() || uAddress == kNullAddr)
+        return {};
+    const EngineArena& arena = m_app.Engine().State().arena;
+    ArenaBlock block;
+    if (!arena.Find(uAddress, block))
+        return {};
+    const uint32_t cb = block.addr + block.cb - uAddress;
+    const uint8_t* pb = arena.Span(uAddress, cb);
+    if (!pb)
+        return {};
+    const uint8_t* pbEnd = std::find(pb, pb + cb, uint8_t(0));
+    return std::string(pb, pbEnd);
+}
+
+std::string CvxPlayerDialogEngine::SystemMessage(EvxSystemMessage eMessage)
+{
+    switch (eMessage)
+    {
+    case EvxSystemMessage::InstallSucceeded:
+        return "The device was installed.";
+    case EvxSystemMessage::InstallFailed:
+        return "The device could not be installed.";
+    case EvxSystemMessage::OutOfMemory:
+        return "There is not enough memory.";
+    case EvxSystemMessage::FileError:
+        return "%s: %s";
+    case EvxSystemMessage::DeviceSeparators:
+        return " \t,=";
+    }
+    return {};
+}
+
+void CvxPlayerDialogEngine::ShowAlert(const std::string& strText, EvxAlertCaption eCaption)
+{
+    m_app.Ui().MessageBox(strText, eCaption == EvxAlertCaption::Error ? "Error" : kApplicationTitle,
+                          MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string CvxPlayerDialogEngine::FileErrorText(int iErrno)
+{
+    return std::generic_category().message(iErrno);
+}
+
+void CvxPlayerDialogEngine::MessageBox(const std::string& strText, bool fExclamation)
+{
+    m_app.Ui().MessageBox(strText, kApplicationTitle, fExclamation ? MB_OK | MB_ICONEXCLAMATION : MB_OK);
+}
+
+int32_t CvxPlayerDialogEngine::InstallDevice(const SvxDeviceInstall&)
+{
+    // The engine loads no driver libraries: every device it has is built in.
+    return -1;
+}
+
+void CvxPlayerDialogEngine::QueueCommand(uint32_t uCommand, int32_t iValue)
+{
+    if (m_app.HasEngine())
+        m_app.Engine().Commands().QueueCommand(int32_t(uCommand), int16_t(std::clamp(iValue, -32768, 32767)));
+}
+
+int32_t CvxPlayerDialogEngine::OpenDialogAtPointer(const std::string& strName, std::vector<uint8_t>& abBlock)
+{
+    if (!m_app.HasDialogs())
+        return ShellAnswer::kCancel;
+    DialogSystem& programs = m_app.Dialogs().Programs();
+    if (!programs.FindDialogByName(strName))
+        return ShellAnswer::kCancel;
+    const DataArea saved = programs.currentData;
+    programs.currentData = {abBlock.data(), uint32_t(abBlock.size())};
+    const int32_t iAnswer = programs.OpenDialogue(strName.c_str());
+    programs.currentData = saved;
+    return iAnswer;
+}
+
+bool CvxPlayerDialogEngine::GrowBlock(SvxRecordBlock& block, size_t cbMore)
+{
+    if (cbMore > kRecordBlockLimit || block.ab.size() > kRecordBlockLimit - cbMore)
+        return false;
+    block.ab.resize(block.ab.size() + cbMore);
+    return true;
+}
+
+bool CvxPlayerDialogEngine::HasView(int32_t iSlot)
+{
+    return m_app.HasFrame() && m_app.Frame().ViewAvailable(iSlot);
+}
+
+void CvxPlayerDialogEngine::SelectViewByIndex(int32_t iSlot)
+{
+    if (m_app.HasView())
+        m_app.View().SelectViewByIndex(iSlot);
+}
+
+// The alert boxes.
+
+int32_t CvxFrameAlertPresenter::NextCommand(const AlertBox& box)
+{
+    bool fFirst = false, fCancel = false, fMiddle = false;
+    for (int32_t iAnswer : box.aiAnswers)
+    {
+        fFirst = fFirst || iAnswer == 1;
+        fCancel = fCancel || iAnswer == 2;
+        fMiddle = fMiddle || iAnswer == 3;
+    }
+    if (fFirst && fMiddle)
+    {
+        const int32_t i = m_ui.MessageBox(box.strMessage, box.strCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+        return i == IDYES ? 1 : i == IDNO ? 3 : 2;
+    }
+    if (fFirst && fCancel)
+        return m_ui.MessageBox(box.strMessage, box.strCaption, MB_OKCANCEL) == IDOK ? 1 : 2;
+    m_ui.MessageBox(box.strMessage, box.strCaption, MB_OK);
+    // A box whose one button is Cancel answers cancel whatever closes it.
+    return fFirst ? 1 : 2;
+}
+
+// The player's dialogs.
+
+CvxPlayerDialogs::CvxPlayerDialogs(CWinZEMApp& app)
+    : m_app(app), m_engine(app, m_host), m_alerts(app.Ui()), m_substitutes(m_engine)
+{
+    m_programs.pShell = app.Shell();
+    m_programs.pAlerts = &m_alerts;
+    SetDialogHelpService(this);
+}
+
+CvxPlayerDialogs::~CvxPlayerDialogs()
+{
+    // The modeless windows go with the substitutes (their posted messages with them), before the host.
+    SetDialogHelpService(nullptr);
+}
+
+void CvxPlayerDialogs::WinHelp(uint32_t uData, uint32_t uCommand)
+{
+    m_app.WinHelp(uData, uCommand);
+}
+
+void CvxPlayerDialogs::HandAnswerToShell()
+{
+    // A picker that asks to be offered again keeps the engine's routing on it for the next call only.
+    if (ShellServices* pShell = m_app.Shell())
+    {
+        pShell->iShellDialogAnswer = m_engine.iAnswer;
+        pShell->iShellDialogActive = m_engine.hPendingDialog != 0 ? 1 : 0;
+    }
+    m_engine.iAnswer = 0;
+    m_engine.hPendingDialog = 0;
+}
+
+int32_t CvxPlayerDialogs::FindShellDialog(const std::string& strName, int32_t& iAnswer)
+{
+    return m_substitutes.FindShellDialog(strName, iAnswer);
+}
+
+void CvxPlayerDialogs::ShowPickListDialog(const std::string& strName)
+{
+    m_substitutes.PickListSubstitute(strName);
+    HandAnswerToShell();
+}
+
+void CvxPlayerDialogs::ShowDeviceSettingsDialog(const std::string& strName)
+{
+    m_substitutes.DeviceResponseSubstitute(strName);
+    HandAnswerToShell();
+}
+
+int32_t CvxPlayerDialogs::ShowSetupSheet(int32_t iPage)
+{
+    const uint32_t iStart =
+        iPage > kSetupLastPageAbove || iPage < 0 ? uint32_t(m_iLastSetupPage) : uint32_t(iPage);
+    return RunSetupSheet(m_engine, kSetupSheetCaption, iStart, &m_iLastSetupPage);
+}
+
+int32_t CvxPlayerDialogs::ShowProgramAlert(const char* pszMessage, int32_t iType)
+{
+    return m_programs.ShowProgramAlert(pszMessage, iType);
+}
+
+int32_t CvxPlayerDialogs::OpenProgramDialog(const char* pszName, EAddr data)
+{
+    DataArea area;
+    EAddr savedBlock = kNullAddr;
+    const bool fEngine = m_app.HasEngine();
+    if (fEngine && data != kNullAddr)
+    {
+        EngineState& state = m_app.Engine().State();
+        ArenaBlock block;
+        if (state.arena.Find(data, block))
+            area = {state.arena.Span(data, block.addr + block.cb - data), block.addr + block.cb - data};
+        savedBlock = state.dialogs.dataBlock;
+        state.dialogs.dataBlock = data;
+    }
+    const int32_t iAnswer = m_programs.OpenProgramDialog(pszName, area ? &area : nullptr);
+    if (fEngine && data != kNullAddr)
+        m_app.Engine().State().dialogs.dataBlock = savedBlock;
+    return iAnswer;
+}
+
+} // namespace Quillomere

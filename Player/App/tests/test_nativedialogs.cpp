@@ -1,0 +1,324 @@
+// The shell's native dialogs in the running player: the engine's dialog routing reaching the substitutes
+// over the engine's own blocks, the setup sheet, the programs' alert boxes on the frame, help, and the quit
+// command ending the player.
+#include "playerfixture.h"
+
+#include "dialogengine.h"
+
+#include "Engine/arena.h"
+#include "Engine/bytes.h"
+#include "Engine/commands.h"
+#include "Rxl/enginebinding.h"
+#include "ShellDialogs/displaysettings.h"
+#include "ShellDialogs/pickers.h"
+#include "ShellDialogs/propresponse.h"
+#include "ShellDialogs/setup.h"
+
+#include <cstring>
+
+using namespace Quillomere;
+using namespace Quillomere::Test;
+
+namespace
+{
+
+class NativeDialogs : public PlayerAppTest
+{
+protected:
+    NativeDialogs() { SetDialogRunner(&runner); }
+    ~NativeDialogs() override { SetDialogRunner(nullptr); }
+
+    EngineState& State() { return app->Engine().State(); }
+    // An engine block of cb bytes whose pointer stands iOrigin bytes in, holding the bytes there.
+    EAddr Block(uint32_t cb, uint32_t iOrigin, std::string_view str)
+    {
+        const EAddr block = EngineAlloc(State().arena, cb);
+        EXPECT_NE(block, kNullAddr);
+        uint8_t* pb = State().arena.Span(block, cb);
+        for (uint32_t i = 0; i < iOrigin; ++i)
+            pb[i] = uint8_t(0xA0 + i);
+        std::memcpy(pb + iOrigin, str.data(), str.size());
+        return block + iOrigin;
+    }
+    // The NUL-terminated text at an engine address.
+    std::string TextAt(EAddr addr)
+    {
+        ArenaBlock block;
+        EXPECT_TRUE(State().arena.Find(addr, block));
+        const uint8_t* pb = State().arena.Span(addr, block.addr + block.cb - addr);
+        return reinterpret_cast<const char*>(pb);
+    }
+
+    struct SvxPickItem
+    {
+        const char* pszText;
+        uint8_t bFlags;
+    };
+    // A pick list in the engine's heap, made the dialog data block: the title's address and 4 spare bytes
+    // before the pointer, the header entry, the items and the end entry, with the texts in a block of
+    // their own.
+    EAddr PickList(uint8_t bHeader, const char* pszTitle, std::initializer_list<SvxPickItem> items)
+    {
+        std::string strTexts = std::string(pszTitle) + '\0';
+        for (const SvxPickItem& item : items)
+            strTexts += std::string(item.pszText) + '\0';
+        const EAddr texts = Block(uint32_t(strTexts.size()), 0, strTexts);
+        std::vector<uint8_t> ab(8 + (items.size() + 2) * kPickEntryBytes, 0);
+        StoreU32(ab.data(), texts);
+        ab[8 + 8] = bHeader;
+        EAddr text = texts + EAddr(std::strlen(pszTitle) + 1);
+        size_t i = 1;
+        for (const SvxPickItem& item : items)
+        {
+            StoreU32(&ab[8 + i * kPickEntryBytes], text);
+            ab[8 + i * kPickEntryBytes + 8] = item.bFlags;
+            text += EAddr(std::strlen(item.pszText) + 1);
+            ++i;
+        }
+        const EAddr block = EngineAlloc(State().arena, uint32_t(ab.size()));
+        std::memcpy(State().arena.Span(block, uint32_t(ab.size())), ab.data(), ab.size());
+        State().dialogs.dataBlock = block + 8;
+        return block + 8;
+    }
+    // The items of a pick list marked chosen, counted from 1.
+    std::vector<size_t> Chosen(EAddr list, size_t cItems)
+    {
+        std::vector<size_t> ai;
+        const uint8_t* pb = State().arena.Span(list, uint32_t((cItems + 1) * kPickEntryBytes));
+        for (size_t i = 1; pb && i <= cItems; ++i)
+            if (pb[i * kPickEntryBytes + 8] & PickFlag::kChosen)
+                ai.push_back(i);
+        return ai;
+    }
+
+    CvxScriptedDialogRunner runner;
+};
+
+TEST_F(NativeDialogs, TheWorldTextEditorWritesTheEnginesBlockGrowingItAndKeepingTheBytesBeforeItsPointer)
+{
+    Start("");
+    // A block of 256 bytes with its pointer 8 bytes in; the edited text needs more than the block holds.
+    const EAddr data = Block(200, 8, "one\rtwo");
+    State().dialogs.dataBlock = data;
+    const std::string strLong(600, 'x');
+    runner.Then(
+        [&](CvxWindow& window)
+        {
+            auto& dialog = dynamic_cast<CPersistentDialog&>(window);
+            EXPECT_EQ(dialog.Item(1695)->Text(), "one\r\ntwo");
+            dialog.Item(1695)->SetText("one\r\n" + strLong);
+            dialog.Press(IDOK);
+        });
+    int32_t iAnswer = 0;
+    EXPECT_EQ(app->Shell()->FindShellDialog("EDIT_W_HELP", iAnswer), 1);
+    EXPECT_EQ(iAnswer, ShellAnswer::kOK);
+    EXPECT_EQ(runner.Runs(), 1u);
+    const EAddr moved = State().dialogs.dataBlock;
+    EXPECT_EQ(TextAt(moved), "one\r" + strLong);
+    const uint8_t* pbBefore = State().arena.Span(moved - 8, 8);
+    ASSERT_NE(pbBefore, nullptr);
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(pbBefore[i], 0xA0 + i);
+}
+
+TEST_F(NativeDialogs, WithoutADataBlockTheEditorShowsNothingAndWritesNothing)
+{
+    Start("");
+    State().dialogs.dataBlock = kNullAddr;
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            auto& dialog = dynamic_cast<CPersistentDialog&>(window);
+            EXPECT_EQ(dialog.Item(1695)->Text(), "");
+            dialog.Item(1695)->SetText("lost");
+            dialog.Press(IDOK);
+        });
+    int32_t iAnswer = 0;
+    EXPECT_EQ(app->Shell()->FindShellDialog("EDIT_W_HELP", iAnswer), 1);
+    EXPECT_EQ(State().dialogs.dataBlock, kNullAddr);
+    // A name that is not a substitute's is left to the engine.
+    EXPECT_EQ(app->Shell()->FindShellDialog("edit_w_help", iAnswer), 0);
+}
+
+TEST_F(NativeDialogs, TheEnginesItemFlagsReachTheSubstitutes)
+{
+    Start("");
+    State().dialogs.dataBlock = Block(64, 0, "text");
+    std::vector<std::pair<std::string, int32_t>> asked;
+    State().dialogs.itemFlagsOf = [&](const std::string& strDialog, int32_t iItem)
+    {
+        asked.emplace_back(strDialog, iItem);
+        return iItem == 3 ? kItemDisabledFlag : 0u;
+    };
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            auto& dialog = dynamic_cast<CPersistentDialog&>(window);
+            EXPECT_FALSE(dialog.Item(1897)->IsEnabled());
+            EXPECT_TRUE(dialog.Item(1898)->IsEnabled());
+            dialog.Press(IDCANCEL);
+        });
+    int32_t iAnswer = 0;
+    app->Shell()->FindShellDialog("EDIT_W_HELP", iAnswer);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), std::pair<std::string, int32_t>("EDIT_W_HELP", 3)),
+              asked.end());
+}
+
+TEST_F(NativeDialogs, ThePickListThroughTheDialogRoutingMarksTheEnginesEntriesAndAnswersTheEngine)
+{
+    Start("");
+    const EAddr list =
+        PickList(PickFlag::kSingle, "Fruit", {{"pear", 0}, {"fig", PickFlag::kCurrent}, {"plum", 0}});
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            auto& dialog = dynamic_cast<CEditWPickObjDlg&>(window);
+            EXPECT_EQ(dialog.Caption(), "Fruit");
+            const CvxDialogControl& list = *dialog.Item(1831);
+            ASSERT_EQ(list.Lines().size(), 3u);
+            EXPECT_EQ(list.Lines()[size_t(list.Current())].strText, "fig");
+            dialog.Press(IDOK);
+        });
+    int32_t iAnswer = 0;
+    EXPECT_EQ(app->Dialogs().Programs().RouteDialogToShell("EDIT_PICKLIST", &iAnswer), 1);
+    EXPECT_EQ(iAnswer, ShellAnswer::kOK);
+    EXPECT_EQ(app->Shell()->iShellDialogAnswer, 0);
+    EXPECT_EQ(Chosen(list, 3), (std::vector<size_t>{2}));
+}
+
+TEST_F(NativeDialogs, AdoptChildIsOfferedAgainOnTheEnginesNextCallOnly)
+{
+    Start("");
+    const EAddr list = PickList(PickFlag::kSingle | PickFlag::kFilter, "Adopt Child",
+                                {{"one", 0}, {"two", PickFlag::kCurrent}});
+    runner.Then([](CvxWindow& window) { dynamic_cast<CEditWPickObjDlg&>(window).Press(2539); });
+    runner.Then([](CvxWindow& window) { dynamic_cast<CEditWPickObjDlg&>(window).Press(IDOK); });
+    DialogSystem& routing = app->Dialogs().Programs();
+    int32_t iAnswer = 0;
+    EXPECT_EQ(routing.RouteDialogToShell("EDIT_PICKLIST", &iAnswer), 1);
+    EXPECT_EQ(iAnswer, ShellAnswer::kThird);
+    EXPECT_EQ(app->Shell()->iShellDialogActive, 1);
+    // The engine's call without a name runs the remembered picker again.
+    iAnswer = 0;
+    EXPECT_EQ(routing.RouteDialogToShell(nullptr, &iAnswer), 1);
+    EXPECT_EQ(iAnswer, ShellAnswer::kOK);
+    EXPECT_EQ(runner.Runs(), 2u);
+    EXPECT_EQ(Chosen(list, 2), (std::vector<size_t>{2}));
+    EXPECT_EQ(app->Shell()->iShellDialogActive, 0);
+    EXPECT_EQ(routing.RouteDialogToShell(nullptr, &iAnswer), 0);
+    EXPECT_EQ(runner.Runs(), 2u);
+}
+
+TEST_F(NativeDialogs, TheDeviceResponseSheetOpensOnTheEnginesPageAndRecordsTheOneShown)
+{
+    Start("");
+    // The page bits stand 2 bytes before the pointer: page 2 (the second device) with other bits set.
+    const EAddr data = Block(100, 2, std::string(80, '\0'));
+    *State().arena.Span(data - 2, 1) = 0xF1;
+    State().dialogs.dataBlock = data;
+    runner.Then(
+        [](CvxWindow& window)
+        {
+            auto& sheet = dynamic_cast<CPropertySheetBase&>(window);
+            EXPECT_EQ(sheet.Caption(), "Proportional Control Setup");
+            EXPECT_EQ(sheet.ActiveIndex(), 1);
+            EXPECT_TRUE(sheet.SelectPage(2));
+            sheet.PressCancel();
+        });
+    int32_t iAnswer = 0;
+    EXPECT_EQ(app->Dialogs().Programs().RouteDialogToShell("EDIT_D_SBALL", &iAnswer), 1);
+    EXPECT_EQ(iAnswer, ShellAnswer::kCancel);
+    EXPECT_EQ(*State().arena.Span(data - 2, 1), 0xF2);
+}
+
+TEST_F(NativeDialogs, TheSetupSheetOpensOnThePageAskedOrAbove10OnThePageShownLast)
+{
+    Start("");
+    struct SvxCase
+    {
+        int32_t iPage;
+        bool fDisplay;
+    };
+    // 11 after the Display page reopens it; 0 goes back to Devices, and 20 after that stays there.
+    const SvxCase kCases[] = {{1, true}, {11, true}, {0, false}, {20, false}};
+    for (const SvxCase& c : kCases)
+    {
+        SCOPED_TRACE(c.iPage);
+        runner.Then(
+            [&](CvxWindow& window)
+            {
+                auto& sheet = dynamic_cast<CSetup&>(window);
+                EXPECT_EQ(sheet.Caption(), "Tembrax Setup");
+                EXPECT_EQ(dynamic_cast<CDisplayPage*>(sheet.ActivePage()) != nullptr, c.fDisplay);
+                sheet.PressCancel();
+            });
+        app->Shell()->ShowSetupSheet(c.iPage);
+        EXPECT_EQ(runner.Pending(), 0u);
+        EXPECT_EQ(app->Dialogs().LastSetupPage(), c.fDisplay ? 1 : 0);
+    }
+}
+
+TEST_F(NativeDialogs, TheDialogsHelpGoesToThePlayersHelpService)
+{
+    Start("");
+    CallDialogHelp(0x50000 + 1897);
+    ASSERT_FALSE(app->HelpRequests().empty());
+    EXPECT_EQ(app->HelpRequests().back(),
+              (SvxHelpRequest{temp.File("bin") + "/cxtembra.hlp", HELP_CONTEXTPOPUP, 0x50000 + 1897}));
+}
+
+TEST_F(NativeDialogs, ProgramAlertsAreTheFramesMessageBoxesWithTheirAnswers)
+{
+    Start("");
+    struct SvxCase
+    {
+        int32_t iType;
+        std::optional<int32_t> choice;
+        uint32_t uBox;
+        int32_t iResult;
+    };
+    const SvxCase kCases[] = {
+        {0, std::nullopt, MB_OK, 1},
+        {0, IDCANCEL, MB_OK, 1},
+        {1, IDOK, MB_OK, 0},
+        {2, IDOK, MB_OKCANCEL, 1},
+        {3, IDCANCEL, MB_OKCANCEL, 0},
+        {4, IDYES, MB_YESNOCANCEL | MB_ICONQUESTION, 1},
+        {5, IDNO, MB_YESNOCANCEL | MB_ICONQUESTION, -1},
+        {6, IDCANCEL, MB_YESNOCANCEL | MB_ICONQUESTION, 0},
+        {9, std::nullopt, MB_OK, 1},
+    };
+    for (const SvxCase& c : kCases)
+    {
+        SCOPED_TRACE(c.iType);
+        if (c.choice)
+            ui.QueueAnswer(*c.choice);
+        const size_t cBefore = ui.MessageBoxes().size();
+        EXPECT_EQ(app->Rxl()->ShowProgramAlert("Keep the changes?", c.iType), c.iResult);
+        ASSERT_EQ(ui.MessageBoxes().size(), cBefore + 1);
+        EXPECT_EQ(ui.MessageBoxes().back().strText, "Keep the changes?");
+        EXPECT_EQ(ui.MessageBoxes().back().strCaption, "Quillomere Tembrax");
+        EXPECT_EQ(ui.MessageBoxes().back().uType, c.uBox);
+    }
+}
+
+TEST_F(NativeDialogs, AProgramDialogTheWorldLacksIsCancelledAndLeavesTheDataBlockAsItWas)
+{
+    Start("");
+    const EAddr before = Block(64, 0, "before");
+    State().dialogs.dataBlock = before;
+    const EAddr data = Block(64, 0, "program data");
+    EXPECT_EQ(app->Rxl()->OpenProgramDialog("NO_SUCH_DIALOG", data), ShellAnswer::kCancel);
+    EXPECT_EQ(State().dialogs.dataBlock, before);
+}
+
+TEST_F(NativeDialogs, TheQuitCommandEndsThePlayer)
+{
+    Start("");
+    app->Engine().Commands().QueueCommand(0x4600003E, 0);
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_FALSE(ui.FrameExists());
+    EXPECT_STREQ(GetPreference("Running", ""), "off");
+}
+
+} // namespace
