@@ -16,6 +16,7 @@ namespace Quillomere
 {
 
 class ShellServices;
+class EnginePointer;
 
 // Sizes of the engine cells.
 inline constexpr uint32_t kCounterCount = 64;
@@ -218,6 +219,10 @@ struct InputState
     int16_t iUserNumber = 0;
     int16_t cUsers = 1;
     int16_t iCurrentUser = 0;
+    // Each user's viewpoint word, taken from the window a program makes current.
+    std::array<uint16_t, 16> awUserWindowWord{};
+    // The system's setting that swaps the primary and secondary mouse buttons.
+    bool bButtonsSwapped = false;
 };
 
 // The loaded pictures: a slot is free while its address is null; the current background picture (-1 none).
@@ -243,6 +248,12 @@ struct DialogState
     {
         return itemFlagsOf ? itemFlagsOf(strDialog, iItem) : 0;
     }
+    // A program drew straight onto the display; and what it drew is to stay, so the next frame draws no views
+    // over it.
+    bool bDirectlyDrawn = false;
+    bool bSkipViews = false;
+    // The pointer shape of the background's region, which programs' shape changes also set (-1 none).
+    int16_t iBackgroundPointerShape = -1;
 };
 
 // Slots of the engine service table that add-ins and later parts fill; each defaults to nothing.
@@ -267,6 +278,9 @@ struct EngineServiceTable
     std::function<void(EAddr item, EAddr window)> instrumentHook;
     // Receives every command word that the command ring does not execute itself.
     std::function<void(int32_t word)> eventCallback;
+    // Activates the window layout that starts at a window (0 on success) and shows the engine menu again.
+    std::function<int32_t(int16_t window)> selectWindowLayout;
+    std::function<void()> showEngineMenu;
     // The command ring's entries: queue a word with its value, execute a system command code now.
     std::function<void(int32_t word, int16_t value)> queueCommandValue;
     std::function<void(int16_t code)> dispatchCommand;
@@ -390,6 +404,8 @@ struct EngineState
     // The temporary folder of the settings (empty: $TMPDIR, else /tmp).
     std::string strTempFolder;
     ShellServices* pShell = nullptr;
+    // The pointer layer: visibility, shapes and the engine-drawn pointer (null until the engine makes one).
+    EnginePointer* pEnginePointer = nullptr;
 
     // The preferences block and the bytes of it in use.
     EAddr prefs = kNullAddr;

@@ -5,8 +5,10 @@
 #include "Engine/bytes.h"
 #include "Engine/palettes.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstring>
+#include <utility>
 
 namespace Quillomere
 {
@@ -20,25 +22,19 @@ int32_t FrameResultFromDrain(int32_t iDrain)
     return kFrameWorldEnded;
 }
 
-void DrawPlainBackground(EngineState& state)
+void FillSpanRows(EngineState& state, int32_t top, int32_t bottom, int32_t left, int32_t right,
+                  uint8_t colour)
 {
     if (!state.drivers.pDisplay)
         return;
-    const uint8_t* pbWindow = state.arena.Host(state.cells.window);
-    int32_t left = LoadI16(pbWindow + WindowField::kClipLeft);
-    int32_t right = LoadI16(pbWindow + WindowField::kClipRight);
-    int32_t top = LoadI16(pbWindow + WindowField::kClipTop);
-    int32_t bottom = LoadI16(pbWindow + WindowField::kClipBottom);
-    if (top < 0)
-        top = 0;
-    if (bottom >= static_cast<int32_t>(kSpanRows))
-        bottom = kSpanRows - 1;
+    top = std::max<int32_t>(top, 0);
+    bottom = std::min<int32_t>(bottom, kSpanRows - 1);
     if (right < left || bottom < top)
         return;
     uint8_t* pb = state.arena.Host(state.cells.spanList);
     StoreI16(pb, static_cast<int16_t>(top));
     StoreI16(pb + 2, static_cast<int16_t>(bottom - top + 1));
-    pb[4] = state.views.uBackgroundColour;
+    pb[4] = colour;
     pb[5] = 0xFF;
     StoreU32(pb + 6, 0);
     for (int32_t y = top; y <= bottom; ++y)
@@ -50,6 +46,14 @@ void DrawPlainBackground(EngineState& state)
     }
     state.drivers.pDisplay->SpanFill(state.cells.spanList);
     StoreI16(pb + 2, 0);
+}
+
+void DrawPlainBackground(EngineState& state)
+{
+    const uint8_t* pbWindow = state.arena.Host(state.cells.window);
+    FillSpanRows(state, LoadI16(pbWindow + WindowField::kClipTop),
+                 LoadI16(pbWindow + WindowField::kClipBottom), LoadI16(pbWindow + WindowField::kClipLeft),
+                 LoadI16(pbWindow + WindowField::kClipRight), state.views.uBackgroundColour);
 }
 
 void SetEngineTimer(EngineState& state, int i, uint32_t msPeriod)
@@ -169,6 +173,8 @@ int32_t RunFrame(EngineState& state, int16_t iWindow)
     Hook(state, 5);
     HandPaletteChanges(state);
 
+    // What a program drew straight onto the display stays for one frame: no background or view over it.
+    const bool bSkipViews = std::exchange(state.dialogs.bSkipViews, false);
     // Every window of the layout's chain, in order; the chain is world data, so a window met again ends it.
     int16_t w = iWindow >= 0 ? iWindow : state.views.iFirstWindow;
     std::bitset<kWindowCount> drawn;
@@ -197,12 +203,13 @@ int32_t RunFrame(EngineState& state, int16_t iWindow)
                     s.queueCommand(iAnswer);
             }
             Hook(state, 10);
-            if (s.drawBackground)
+            if (!bSkipViews && s.drawBackground)
                 s.drawBackground();
-            else
+            else if (!bSkipViews)
                 DrawPlainBackground(state);
             Hook(state, 11);
-            Stage(s.drawView);
+            if (!bSkipViews)
+                Stage(s.drawView);
             Hook(state, 12);
             Stage(s.drawWindowOverlays);
             PresentWindow(state);

@@ -39,5 +39,9 @@ void EndDeviceDiskAccess(EngineState& state);
 // The least background: fills the current window's clip rectangle with the plain background colour through
 // the display driver's span fill.
 void DrawPlainBackground(EngineState& state);
+// Fills rows top..bottom, each from left to right, with the colour through the display driver's span fill;
+// the span list holds rows 0 to 1023, so rows outside them are not drawn.
+void FillSpanRows(EngineState& state, int32_t top, int32_t bottom, int32_t left, int32_t right,
+                  uint8_t colour);
 
 } // namespace Quillomere

@@ -128,6 +128,7 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve, 
     m_pCommands = std::make_unique<EngineCommands>(state);
     m_pMotion = std::make_unique<EngineMotion>(state);
     m_pEnginePointer = std::make_unique<EnginePointer>(state);
+    state.pEnginePointer = m_pEnginePointer.get();
     // Steering shows the mouse-home marker at the home position the poll chose.
     m_pCommands->showMarker = [this]
     {
@@ -163,6 +164,7 @@ HeadlessEngine::~HeadlessEngine()
     // The drivers free their records into the state's arena, so they go first.
     m_pState->stages.placeMouseHomeMarker = nullptr;
     m_pState->stages.drawMouseHomeMarker = nullptr;
+    m_pState->pEnginePointer = nullptr;
     m_pEnginePointer.reset();
     m_pMotion.reset();
     m_pSystem.reset();

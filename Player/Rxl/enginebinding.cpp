@@ -10,6 +10,7 @@
 #include "Engine/motion.h"
 #include "Engine/palettes.h"
 #include "Engine/pictures.h"
+#include "Engine/pointer.h"
 #include "Engine/shapes.h"
 #include "Engine/shellservices.h"
 #include "Engine/tables.h"
@@ -33,6 +34,9 @@ constexpr uint32_t kAmbientCell = 10;
 constexpr uint32_t kAmbientInitialCell = 11;
 constexpr uint32_t kEditionCell = 12;
 constexpr uint32_t kCameraCells = 16;
+constexpr uint32_t kPointerShapeCell = kCameraCells + RxlCamera::kLength;
+// A window record with its instrument items, as the current-window copy holds it.
+constexpr uint32_t kWindowRecordCopy = kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems;
 // The ambient level and its initial copy in the world's fog and ambient record.
 constexpr uint32_t kFogAmbientLevel = 76;
 constexpr uint32_t kMediaBytes = 512;
@@ -142,6 +146,8 @@ RxlEngineBinding::~RxlEngineBinding()
     m_state.maths.random = nullptr;
     if (m_cells)
         m_state.arena.FreeBlock(m_cells);
+    if (m_polygon)
+        m_state.arena.FreeBlock(m_polygon);
     if (m_media)
         m_state.arena.FreeBlock(m_media);
     if (m_ownsMessageReset)
@@ -307,6 +313,13 @@ EAddr RxlEngineBinding::Cell(RxlCell cell) const
         return m_cells ? m_cells + kCameraCells : kNullAddr;
     case RxlCell::EditionCode:
         return m_cells ? m_cells + kEditionCell : kNullAddr;
+    case RxlCell::Pointer:
+        return m_state.cells.pointer;
+    case RxlCell::PointerShape:
+        if (!m_cells)
+            return kNullAddr;
+        StoreI16(m_state.arena.Host(m_cells + kPointerShapeCell), PointerShape());
+        return m_cells + kPointerShapeCell;
     case RxlCell::Palette:
         return c.palette;
     case RxlCell::LoadedPalette:
@@ -369,6 +382,158 @@ EAddr RxlEngineBinding::WindowRecord(int n, uint32_t& cb) const
     }
     cb = block.addr + block.cb - record;
     return record;
+}
+
+bool RxlEngineBinding::ReadPointerDevice(int16_t& x, int16_t& y, uint16_t& buttons)
+{
+    PointerDriver* pDevice = m_state.drivers.pPointer;
+    if (!pDevice)
+        return false;
+    pDevice->Poll();
+    const uint8_t* pb = m_state.arena.Span(pDevice->StateRecord(), 6);
+    if (!pb)
+        return false;
+    x = LoadI16(pb);
+    y = LoadI16(pb + 2);
+    buttons = LoadU16(pb + 4);
+    return true;
+}
+
+void RxlEngineBinding::MovePointer(int16_t x, int16_t y)
+{
+    if (m_state.drivers.pPointer)
+        m_state.drivers.pPointer->SetPosition(x, y);
+}
+
+void RxlEngineBinding::SetPointerShape(int16_t shape)
+{
+    if (m_state.pEnginePointer)
+        m_state.pEnginePointer->SelectPointer(shape);
+    m_state.dialogs.iBackgroundPointerShape = PointerShape();
+}
+
+int16_t RxlEngineBinding::PointerShape() const
+{
+    return m_state.pEnginePointer ? m_state.pEnginePointer->Shape() : int16_t{-1};
+}
+
+uint8_t RxlEngineBinding::PointerCount() const
+{
+    return m_state.pEnginePointer ? m_state.pEnginePointer->Count() : uint8_t{255};
+}
+
+void RxlEngineBinding::ShowPointer()
+{
+    if (m_state.pEnginePointer)
+        m_state.pEnginePointer->ShowPointer();
+}
+
+void RxlEngineBinding::HidePointer()
+{
+    if (m_state.pEnginePointer)
+        m_state.pEnginePointer->HidePointer();
+}
+
+bool RxlEngineBinding::MakeWindowCurrent(int16_t n)
+{
+    ViewState& views = m_state.views;
+    if (n < 0 || static_cast<size_t>(n) >= kWindowCount || !views.aWindows[static_cast<size_t>(n)])
+        return false;
+    // The copy goes back into the record it came from before another record is copied in.
+    const EAddr current =
+        views.iCurrentWindow >= 0 && static_cast<size_t>(views.iCurrentWindow) < kWindowCount
+            ? views.aWindows[static_cast<size_t>(views.iCurrentWindow)]
+            : kNullAddr;
+    ArenaBlock block;
+    if (current && m_state.arena.Find(current, block))
+        std::memcpy(m_state.arena.Host(current), m_state.arena.Host(m_state.cells.window),
+                    std::min<uint32_t>(block.addr + block.cb - current, kWindowRecordCopy));
+    if (!m_state.SelectWindowRecord(n))
+        return false;
+    const int16_t user = m_state.input.iCurrentUser;
+    if (user >= 0 && static_cast<size_t>(user) < m_state.input.awUserWindowWord.size())
+        m_state.input.awUserWindowWord[static_cast<size_t>(user)] =
+            LoadU16(m_state.arena.Host(m_state.cells.window) + WindowField::kViewpoint);
+    return true;
+}
+
+void RxlEngineBinding::SetupWindow()
+{
+    ViewState& views = m_state.views;
+    uint8_t* pb = m_state.arena.Host(m_state.cells.window);
+    const int32_t cx = LoadU16(pb + WindowField::kScaleX), cy = LoadU16(pb + WindowField::kScaleY);
+    const int32_t left = LoadI16(pb + WindowField::kCentreX) - cx / 2;
+    const int32_t top = LoadI16(pb + WindowField::kCentreY) - cy / 2;
+    StoreI16(pb + WindowField::kClipLeft, static_cast<int16_t>(left));
+    StoreI16(pb + WindowField::kClipRight, static_cast<int16_t>(left + cx - 1));
+    StoreI16(pb + WindowField::kClipTop, static_cast<int16_t>(top));
+    StoreI16(pb + WindowField::kClipBottom, static_cast<int16_t>(top + cy - 1));
+    StoreWindowCorners(pb);
+    const int16_t n = views.iCurrentWindow;
+    const EAddr record =
+        n >= 0 && static_cast<size_t>(n) < kWindowCount ? views.aWindows[static_cast<size_t>(n)] : kNullAddr;
+    ArenaBlock block;
+    if (record && m_state.arena.Find(record, block))
+        std::memcpy(m_state.arena.Host(record), pb,
+                    std::min<uint32_t>(block.addr + block.cb - record, kWindowRecordCopy));
+}
+
+void RxlEngineBinding::SelectWindowLayout(int16_t n)
+{
+    if (m_state.services.selectWindowLayout)
+        m_state.services.selectWindowLayout(n);
+    if (m_state.services.showEngineMenu)
+        m_state.services.showEngineMenu();
+}
+
+void RxlEngineBinding::FillSpans(int32_t top, int32_t bottom, int32_t left, int32_t right, uint8_t colour)
+{
+    FillSpanRows(m_state, top, bottom, left, right, colour);
+}
+
+void RxlEngineBinding::FillPolygon(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour)
+{
+    DisplayDriver* pDisplay = m_state.drivers.pDisplay;
+    const uint32_t stride = static_cast<uint32_t>(std::clamp<int16_t>(m_state.views.iVertexSize, 4, 20));
+    constexpr uint32_t kHead = 6, kCorners = 4;
+    if (!pDisplay)
+        return;
+    if (!m_polygon)
+        m_polygon = m_state.arena.AllocExact(kHead + 20 * kCorners);
+    if (!m_polygon)
+        return;
+    uint8_t* pb = m_state.arena.Host(m_polygon);
+    std::memset(pb, 0, kHead + stride * kCorners);
+    pb[3] = colour;
+    StoreU16(pb + 4, kCorners);
+    const int32_t corners[kCorners][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    for (uint32_t i = 0; i < kCorners; ++i)
+    {
+        StoreI16(pb + kHead + stride * i, static_cast<int16_t>(corners[i][0]));
+        StoreI16(pb + kHead + stride * i + 2, static_cast<int16_t>(corners[i][1]));
+    }
+    pDisplay->PolygonFill(m_polygon);
+}
+
+void RxlEngineBinding::ClearScreens(uint8_t colour)
+{
+    // The engine keeps one open display: its whole screen in spans.
+    const uint8_t* pbInfo = m_state.arena.Span(m_state.drivers.displayInfo, 4);
+    if (pbInfo)
+        FillSpanRows(m_state, 0, LoadI16(pbInfo + 2) - 1, 0, LoadI16(pbInfo) - 1, colour);
+}
+
+void RxlEngineBinding::DrewDirectly(bool skipViews)
+{
+    m_state.dialogs.bDirectlyDrawn = true;
+    if (skipViews)
+        m_state.dialogs.bSkipViews = true;
+}
+
+void RxlEngineBinding::RestoreFrameAfterModeChange()
+{
+    if (m_state.pShell)
+        m_state.pShell->RestoreFrameAfterModeChange();
 }
 
 void RxlEngineBinding::Sleep(uint32_t ms)

@@ -46,6 +46,28 @@ public:
     std::string_view SystemMessage(int number) const override;
     RxlLanguageState& LanguageState() override { return m_language; }
     EAddr WindowRecord(int n, uint32_t& cb) const override;
+    bool ReadPointerDevice(int16_t& x, int16_t& y, uint16_t& buttons) override;
+    bool ButtonsSwapped() const override { return m_state.input.bButtonsSwapped; }
+    uint16_t InputWord() const override { return m_state.input.uInputWord; }
+    void MovePointer(int16_t x, int16_t y) override;
+    void SetPointerShape(int16_t shape) override;
+    int16_t PointerShape() const override;
+    uint8_t PointerCount() const override;
+    void ShowPointer() override;
+    void HidePointer() override;
+    uint8_t RunMode() const override { return m_state.views.uRunMode; }
+    std::array<int16_t, 3> WindowNumbers() const override
+    {
+        return {m_state.views.iCurrentWindow, m_state.views.iFirstWindow, m_state.views.iHighestWindow};
+    }
+    bool MakeWindowCurrent(int16_t n) override;
+    void SetupWindow() override;
+    void SelectWindowLayout(int16_t n) override;
+    void FillSpans(int32_t top, int32_t bottom, int32_t left, int32_t right, uint8_t colour) override;
+    void FillPolygon(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) override;
+    void ClearScreens(uint8_t colour) override;
+    void DrewDirectly(bool skipViews) override;
+    void RestoreFrameAfterModeChange() override;
     void Sleep(uint32_t ms) override;
     void DispatchCommand(uint32_t word) override;
     void QueueCommand(uint32_t word, int32_t value) override;
@@ -129,6 +151,9 @@ private:
     // The blocks handed to the sound and display drivers: a message block at 0, a control record at 256 and
     // a configuration number at 272.
     EAddr m_media = kNullAddr;
+    // The polygon record of direct fills: {u8 0, u8 0, u8 0, u8 colour, u16 4, four points at the vertex
+    // size}, as the display's polygon slot takes its items.
+    EAddr m_polygon = kNullAddr;
 };
 
 } // namespace Quillomere

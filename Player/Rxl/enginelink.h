@@ -54,6 +54,10 @@ enum class RxlCell
     DisplayInfo,
     ObjectBytes,
     EditionCode, // the player's edition text "NET", read-only
+    // The pointer record the input poll keeps (i16 x, i16 y, u16 buttons), and the current pointer shape
+    // (i16, read-only: a copy the pointer functions refresh).
+    Pointer,
+    PointerShape,
 };
 
 // Offsets of the camera variables in their cell block.
@@ -233,6 +237,46 @@ public:
     // Opens the named resource dialog in owner group 1 over the program's data at the address (null: the
     // current data area) and answers its code; 0x58000002 when there is no such dialog.
     virtual int32_t OpenProgramDialog(const char*, EAddr) { return 0x58000002; }
+
+    // The pointer functions' services.
+    // Reads the pointer device now: its position in the view window's client coordinates and its buttons as
+    // the hardware has them (1 left, 2 right, 4 middle); false when there is no device.
+    virtual bool ReadPointerDevice(int16_t&, int16_t&, uint16_t&) { return false; }
+    // The system's setting that swaps the left and right buttons.
+    virtual bool ButtonsSwapped() const { return false; }
+    // The engine's input word: bit 15 while the shell has disabled the mouse.
+    virtual uint16_t InputWord() const { return 0; }
+    // Moves the pointer through the pointer device.
+    virtual void MovePointer(int16_t, int16_t) {}
+    // The pointer layer: choosing a shape (kept also as the background's saved shape), the current shape,
+    // the visibility count (255 hidden, 0 shown once), and showing and hiding.
+    virtual void SetPointerShape(int16_t) {}
+    virtual int16_t PointerShape() const { return -1; }
+    virtual uint8_t PointerCount() const { return 255; }
+    virtual void ShowPointer() {}
+    virtual void HidePointer() {}
+
+    // The window and screen functions' services.
+    // The current window's run mode: the window and drawing functions act only in 16.
+    virtual uint8_t RunMode() const { return 0; }
+    // The current window's number, the layout's first window and the highest window number.
+    virtual std::array<int16_t, 3> WindowNumbers() const { return {0, 0, -1}; }
+    // Writes the current window's copy back into its record, makes window n current with its record copied
+    // in, and gives its viewpoint word to the current user; false when there is no window n.
+    virtual bool MakeWindowCurrent(int16_t) { return false; }
+    // Sets the current window up again from its centre and size and stores it in its record.
+    virtual void SetupWindow() {}
+    // Activates the window layout that starts at window n and shows the engine menu again.
+    virtual void SelectWindowLayout(int16_t) {}
+    // Fills rows top..bottom from left to right with the colour through the display's span slot, or the
+    // rectangle through its polygon slot; and every open display's whole screen.
+    virtual void FillSpans(int32_t, int32_t, int32_t, int32_t, uint8_t) {}
+    virtual void FillPolygon(int32_t, int32_t, int32_t, int32_t, uint8_t) {}
+    virtual void ClearScreens(uint8_t) {}
+    // A program drew onto the display; with skipViews the next frame leaves the drawing alone.
+    virtual void DrewDirectly(bool) {}
+    // The shell's restoring of its frame window after a display mode change.
+    virtual void RestoreFrameAfterModeChange() {}
 
     // The I/O functions' data root, file slots and shell services; null when the engine gives programs none.
     virtual RxlIoContext* Io() { return nullptr; }

@@ -14,6 +14,7 @@
 #include "Rxl/operators.h"
 #include "Rxl/palettefunctions.h"
 #include "Rxl/placementfunctions.h"
+#include "Rxl/pointerfunctions.h"
 #include "Rxl/shapefunctions.h"
 #include "Rxl/shapetablefunctions.h"
 #include "Rxl/shellexecute.h"
@@ -23,6 +24,7 @@
 #include "Rxl/stringfunctions.h"
 #include "Rxl/versionfunctions.h"
 #include "Rxl/viewfunctions.h"
+#include "Rxl/windowfunctions.h"
 
 #include <algorithm>
 #include <bit>
@@ -97,6 +99,8 @@ RxlInterpreter::RxlInterpreter(EngineArena& arena, RxlEngineLink& link, EAddr st
     RegisterRxlShapeFunctions(*this);
     RegisterRxlVersionFunctions(*this);
     RegisterRxlDialogFunctions(*this);
+    RegisterRxlPointerFunctions(*this);
+    RegisterRxlWindowFunctions(*this);
 }
 
 RxlInterpreter::~RxlInterpreter()
