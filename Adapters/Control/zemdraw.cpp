@@ -39,8 +39,8 @@ uint64_t ZemPercent(uint64_t cbProgress, uint64_t cbMax)
         return 0;
     if (cbProgress >= cbMax)
         return 100;
-    // Below the maximum, progress x 100 fits unless progress is above 2^57; divide first then.
-    return cbProgress <= UINT64_MAX / 100 ? cbProgress * 100 / cbMax : cbProgress / (cbMax / 100);
+    // Below the maximum the quotient is under 100; the product is formed in 128 bits so that it never wraps.
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(cbProgress) * 100 / cbMax);
 }
 
 std::string ZemStatusText(const SvxZemDrawState& state, int32_t cxBounds)

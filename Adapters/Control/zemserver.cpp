@@ -4,6 +4,7 @@
 #include "Control/tembraxlib.h"
 #include "Control/zemctrl.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -118,7 +119,10 @@ int32_t ZemRegisterServer(CvxSettingsStore& store, std::string_view strLibrary)
     for (const char* psz : kFileTypes)
         bOk = bOk && store.SetValue(psz, "@", strProgId) &&
               store.SetValue(psz, "Content Type", std::string(kWorldContentType));
-    const std::string strMime = "MIME\\Database\\Content Type\\" + std::string(kWorldContentType);
+    // The store's key names hold no '/': the content type's two halves are a key and its subkey.
+    std::string strType(kWorldContentType);
+    std::replace(strType.begin(), strType.end(), '/', '\\');
+    const std::string strMime = "MIME\\Database\\Content Type\\" + strType;
     bOk = bOk && store.SetValue(strMime, "Extension", ".KVW") &&
           store.SetValue(strMime, "CLSID", std::string(kTembraxClassId));
     return kSOk;

@@ -469,3 +469,22 @@ TEST(ZemLaunch, StopBeforeReadyEndsTheProcessAtOnce)
     EXPECT_FALSE(c.pCtrl->PlayerStarted());
     EXPECT_FALSE(c.Logged("close"));
 }
+
+TEST(ZemLaunch, AFailedStartIsReportedWithTheCommandAndFolder)
+{
+    ZemTestContainer c;
+    CvxSettingsStore store = CvxSettingsStore::User();
+    const std::string strKey = ProfileSectionKey(kPreferencesSection);
+    const std::string strSaved = store.GetValue(strKey, "Path").value_or("");
+    const std::string strMissing = c.Dir() + "/no-such-folder";
+    store.SetValue(strKey, "Path", strMissing);
+    ASSERT_TRUE(c.pCtrl->OnActivateInPlace());
+    store.SetValue(strKey, "Path", strSaved);
+    ASSERT_EQ(c.aMessageBoxes.size(), 1u);
+    const std::string strExpected = "CreateProcess failed, code (2), path(" + strMissing +
+                                    "/tembrax /plugin:" + std::to_string(c.pCtrl->AdapterWindow()) + " ";
+    EXPECT_EQ(c.aMessageBoxes[0].first.substr(0, strExpected.size()), strExpected);
+    EXPECT_TRUE(c.aMessageBoxes[0].first.ends_with("/idle ), directory(" + strMissing + ")"))
+        << c.aMessageBoxes[0].first;
+    EXPECT_FALSE(c.pCtrl->PlayerStarted());
+}
