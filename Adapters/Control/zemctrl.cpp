@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 namespace Quillomere
@@ -328,6 +329,15 @@ void CZEMCtrl::Start()
         }
         m_pWorld->Reset();
         const std::string strUrl = Utf8(m_strWorld);
+        // A world on this machine that is a block set's folder is the player's to open where it is: there is
+        // no single file to copy.
+        std::string strLocal;
+        std::error_code ec;
+        if (LocalPathOfUrl(strUrl, strLocal) && std::filesystem::is_directory(strLocal, ec))
+        {
+            LaunchPlayer(strLocal);
+            return;
+        }
         if (!m_pWorld->SetUrl(strUrl))
         {
             m_pWorld->Failed();
