@@ -2,20 +2,16 @@
 // server entries over the user's settings store, which name this library by its own file name.
 #include "Control/zemserver.h"
 
-#include <dlfcn.h>
+#include "Controls/factory.h"
 
 #include <string>
 
 namespace
 {
+// This library's file name, as the store names it.
 std::string OwnLibraryName()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&OwnLibraryName), &info) == 0 || !info.dli_fname)
-        return {};
-    const std::string strPath = info.dli_fname;
-    const size_t iSlash = strPath.rfind('/');
-    return iSlash == std::string::npos ? strPath : strPath.substr(iSlash + 1);
+    return Quillomere::LibraryFileNameOf(reinterpret_cast<const void*>(&OwnLibraryName));
 }
 } // namespace
 

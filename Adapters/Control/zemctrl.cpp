@@ -105,33 +105,28 @@ void CvxPropertyBag::Write(std::string_view strName, std::string strValue)
     m_aValues.emplace_back(std::string(strName), std::move(strValue));
 }
 
-bool CWorldSink::SetUrl(const std::string& strUrl)
+bool CFileSink::CreateFile(const std::string& strUrl, const char* pszDefaultExtension)
 {
-    CleanUp();
-    m_pFile = CreateDownloadFile(DownloadExtension(strUrl, "zem"), m_strTempPath);
+    RemoveFile();
+    m_pFile = CreateDownloadFile(DownloadExtension(strUrl, pszDefaultExtension), m_strTempPath);
     return m_pFile != nullptr;
 }
 
-bool CWorldSink::Write(const uint8_t* pb, size_t cb)
+bool CFileSink::Write(const uint8_t* pb, size_t cb)
 {
     return m_pFile != nullptr && std::fwrite(pb, 1, cb, m_pFile) == cb;
 }
 
-void CWorldSink::Done()
+bool CFileSink::CloseFile()
 {
     if (m_pFile == nullptr)
-        return;
+        return false;
     const bool bFlushed = std::fclose(m_pFile) == 0;
     m_pFile = nullptr;
-    if (!bFlushed)
-    {
-        Failed();
-        return;
-    }
-    m_ctrl.LaunchPlayer(m_strTempPath);
+    return bFlushed;
 }
 
-void CWorldSink::CleanUp()
+void CFileSink::RemoveFile()
 {
     if (m_pFile != nullptr)
     {
@@ -143,6 +138,21 @@ void CWorldSink::CleanUp()
         unlink(m_strTempPath.c_str());
         m_strTempPath.clear();
     }
+}
+
+bool CWorldSink::SetUrl(const std::string& strUrl)
+{
+    return CreateFile(strUrl, "zem");
+}
+
+void CWorldSink::Done()
+{
+    if (!CloseFile())
+    {
+        Failed();
+        return;
+    }
+    m_ctrl.LaunchPlayer(TempPath());
 }
 
 void CWorldSink::Failed()
@@ -168,51 +178,30 @@ void CWorldSink::Progress(uint32_t uStatus, uint64_t cbProgress, uint64_t cbMax)
 void CWorldSink::Reset()
 {
     Close();
-    CleanUp();
+    RemoveFile();
     m_uStatus = 0;
     m_cbProgress = m_cbMax = 0;
 }
 
-CEntitySink::~CEntitySink()
-{
-    Close();
-    if (m_bHandedOver)
-    {
-        // The player owns the file now.
-        if (m_pFile != nullptr)
-            std::fclose(m_pFile);
-        return;
-    }
-    CleanUp();
-}
-
 bool CEntitySink::SetUrl(const std::string& strUrl)
 {
-    m_pFile = CreateDownloadFile(DownloadExtension(strUrl, "kpc"), m_strTempPath);
-    return m_pFile != nullptr;
-}
-
-bool CEntitySink::Write(const uint8_t* pb, size_t cb)
-{
-    return m_pFile != nullptr && std::fwrite(pb, 1, cb, m_pFile) == cb;
+    return CreateFile(strUrl, "kpc");
 }
 
 void CEntitySink::Done()
 {
-    if (m_pFile == nullptr)
-        return;
-    const bool bFlushed = std::fclose(m_pFile) == 0;
-    m_pFile = nullptr;
-    if (!bFlushed)
+    if (!CloseFile())
     {
         Failed();
         return;
     }
-    m_bHandedOver = true;
+    // The player owns the file from now on.
+    const std::string strPath = TempPath();
+    ReleaseFile();
     IvxZemSite* pSite = m_ctrl.m_pSite;
     if (pSite == nullptr)
         return;
-    const uint16_t atom = pSite->Atoms().AddAtom(m_strTempPath);
+    const uint16_t atom = pSite->Atoms().AddAtom(strPath);
     if (atom != 0 && pSite->Net().Post(m_hwndFrame, ToPlayer::kEntityFileReady, atom, m_hEntity))
     {
         auto [it, bNew] = m_ctrl.m_aPathAtoms.emplace(m_hEntity, atom);
@@ -222,20 +211,13 @@ void CEntitySink::Done()
             it->second = atom;
         }
     }
-    else if (atom != 0)
-        pSite->Atoms().DeleteAtom(atom);
-}
-
-void CEntitySink::CleanUp()
-{
-    if (m_pFile != nullptr)
+    else
     {
-        std::fclose(m_pFile);
-        m_pFile = nullptr;
+        // Nobody will read it.
+        if (atom != 0)
+            pSite->Atoms().DeleteAtom(atom);
+        unlink(strPath.c_str());
     }
-    if (!m_strTempPath.empty() && !m_bHandedOver)
-        unlink(m_strTempPath.c_str());
-    m_strTempPath.clear();
 }
 
 void CEntitySink::Failed()

@@ -60,58 +60,70 @@ private:
     std::vector<std::pair<std::string, std::string>> m_aValues;
 };
 
-// The world download (Part of the control's own state).
-class CWorldSink : public CDownloadSink
+// A download into a temporary file of its own.
+class CFileSink : public CDownloadSink
+{
+public:
+    ~CFileSink() override { RemoveFile(); }
+    bool Write(const uint8_t* pb, size_t cb) override;
+    const std::string& TempPath() const noexcept { return m_strTempPath; }
+
+protected:
+    // A new temporary file with the URL's extension, or the default one.
+    bool CreateFile(const std::string& strUrl, const char* pszDefaultExtension);
+    // Closes the file; false when what was written did not all reach it.
+    bool CloseFile();
+    // Closes and removes the file, when there is one.
+    void RemoveFile();
+    // The file is no longer this download's to remove.
+    void ReleaseFile() { m_strTempPath.clear(); }
+
+private:
+    FILE* m_pFile = nullptr;
+    std::string m_strTempPath;
+};
+
+// The world download.
+class CWorldSink : public CFileSink
 {
 public:
     explicit CWorldSink(CZEMCtrl& ctrl) noexcept : m_ctrl(ctrl) {}
-    ~CWorldSink() override { CleanUp(); }
     bool SetUrl(const std::string& strUrl) override;
-    bool Write(const uint8_t* pb, size_t cb) override;
     void Done() override;
-    void CleanUp() override;
+    void CleanUp() override { RemoveFile(); }
     void Failed() override;
     void Progress(uint32_t uStatus, uint64_t cbProgress, uint64_t cbMax) override;
     uint32_t Status() const noexcept { return m_uStatus; }
     uint64_t ProgressBytes() const noexcept { return m_cbProgress; }
     uint64_t MaximumBytes() const noexcept { return m_cbMax; }
-    const std::string& TempPath() const noexcept { return m_strTempPath; }
     // Back to the state of a new download (the temporary file removed).
     void Reset();
 
 private:
     CZEMCtrl& m_ctrl;
-    FILE* m_pFile = nullptr;
-    std::string m_strTempPath;
     uint32_t m_uStatus = 0;
     uint64_t m_cbProgress = 0;
     uint64_t m_cbMax = 0;
 };
 
 // An entity file the player asked for.
-class CEntitySink : public CDownloadSink
+class CEntitySink : public CFileSink
 {
 public:
     CEntitySink(CZEMCtrl& ctrl, uint32_t hEntity, uint32_t hwndFrame) noexcept
         : m_ctrl(ctrl), m_hEntity(hEntity), m_hwndFrame(hwndFrame)
     {
     }
-    ~CEntitySink() override;
+    ~CEntitySink() override { Close(); }
     bool SetUrl(const std::string& strUrl) override;
-    bool Write(const uint8_t* pb, size_t cb) override;
     void Done() override;
-    void CleanUp() override;
+    void CleanUp() override { RemoveFile(); }
     void Failed() override;
-    bool HandedOver() const noexcept { return m_bHandedOver; }
-    const std::string& TempPath() const noexcept { return m_strTempPath; }
 
 private:
     CZEMCtrl& m_ctrl;
     uint32_t m_hEntity;
     uint32_t m_hwndFrame;
-    FILE* m_pFile = nullptr;
-    std::string m_strTempPath;
-    bool m_bHandedOver = false;
 };
 
 class CZEMCtrl : public CvxControl
