@@ -152,6 +152,8 @@ void CWorldSink::Done()
         Failed();
         return;
     }
+    // The transfer is over: stopping the player later has no download left to cancel.
+    Close();
     m_ctrl.LaunchPlayer(TempPath());
 }
 

@@ -132,6 +132,10 @@ TEST(ZemLaunch, ReadyStateThenBeforeFirstFrameAndTheWorldNamed)
     EXPECT_EQ(c.EventIds(), (std::vector<int32_t>{evxTxEvReadyStateChange, evxTxEvBeforeFirstFrame,
                                                   evxTxEvReadyStateChange, evxTxEvAfterLastFrame}));
     EXPECT_TRUE(std::filesystem::exists(aArgv[10]));
+    // A download that completed is no failed one.
+    CvxCanvas stopped;
+    stopped.Resize(400, 400);
+    EXPECT_EQ(c.pCtrl->OnDraw(stopped, stopped.Bounds()).strText.rfind("Error", 0), std::string::npos);
     c.pCtrl.reset();
     EXPECT_FALSE(std::filesystem::exists(aArgv[10]));
 }
