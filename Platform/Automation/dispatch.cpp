@@ -81,7 +81,7 @@ EvxDispResult CvxDispatch::Invoke(int32_t iDispId, std::span<const CvxVariant> a
         const EvxDispResult result = aArgs[i].ConvertTo(pMember->aParams[i].eType, aConverted[i]);
         if (result != evxDispOk)
             return result;
-        if ((pMember->aParams[i].eType & evxVtByRef) && !aConverted[i].AsShortRef())
+        if ((pMember->aParams[i].eType & evxVtByRef) && !aConverted[i].HoldsReference())
             return evxDispTypeMismatch;
     }
     const CvxVariant result = OnInvoke(iDispId, aConverted);

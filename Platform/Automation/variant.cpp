@@ -185,6 +185,22 @@ CvxVariant CvxVariant::ShortRef(int16_t* pi)
     return v;
 }
 
+CvxVariant CvxVariant::LongRef(int32_t* pl)
+{
+    CvxVariant v;
+    v.m_eType = evxVtI4Ref;
+    v.m_pl = pl;
+    return v;
+}
+
+CvxVariant CvxVariant::FloatRef(float* pf)
+{
+    CvxVariant v;
+    v.m_eType = evxVtR4Ref;
+    v.m_pf = pf;
+    return v;
+}
+
 EvxDispResult CvxVariant::ConvertTo(EvxVarType eType, CvxVariant& out) const
 {
     const EvxVarType eFrom = Type();
@@ -193,12 +209,16 @@ EvxDispResult CvxVariant::ConvertTo(EvxVarType eType, CvxVariant& out) const
         out = *this;
         return evxDispOk;
     }
-    const bool fNumber = eFrom == evxVtI2 || eFrom == evxVtI4 || eFrom == evxVtR8 || eFrom == evxVtBool;
+    const bool fNumber =
+        eFrom == evxVtI2 || eFrom == evxVtI4 || eFrom == evxVtR4 || eFrom == evxVtR8 || eFrom == evxVtBool;
     if (!fNumber)
         return evxDispTypeMismatch;
     double d = 0;
     switch (eFrom)
     {
+    case evxVtR4:
+        d = AsFloat();
+        break;
     case evxVtI2:
         d = AsShort();
         break;
@@ -220,6 +240,11 @@ EvxDispResult CvxVariant::ConvertTo(EvxVarType eType, CvxVariant& out) const
         return Rounded<int32_t>(d, out, &CvxVariant::Long);
     case evxVtR8:
         out = Double(d);
+        return evxDispOk;
+    case evxVtR4:
+        if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
+            return evxDispOverflow;
+        out = Float(float(d));
         return evxDispOk;
     case evxVtBool:
         out = Bool(d != 0.0);

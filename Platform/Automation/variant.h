@@ -30,6 +30,8 @@ enum EvxVarType : uint16_t
     evxVtArray = 0x2000,
     evxVtByRef = 0x4000,
     evxVtI2Ref = evxVtI2 | evxVtByRef,
+    evxVtI4Ref = evxVtI4 | evxVtByRef,
+    evxVtR4Ref = evxVtR4 | evxVtByRef,
     evxVtR8Array = evxVtR8 | evxVtArray,
 };
 
@@ -53,6 +55,8 @@ public:
     static CvxVariant DoubleArray(std::span<const double> ad);
     // Refers to the caller's integer, which must outlive the variant's use.
     static CvxVariant ShortRef(int16_t* pi);
+    static CvxVariant LongRef(int32_t* pl);
+    static CvxVariant FloatRef(float* pf);
 
     EvxVarType Type() const noexcept { return m_eType; }
 
@@ -73,6 +77,10 @@ public:
         return m_eType == evxVtR8Array ? std::span<const double>(m_ad) : std::span<const double>();
     }
     int16_t* AsShortRef() const noexcept { return m_eType == evxVtI2Ref ? m_pi : nullptr; }
+    int32_t* AsLongRef() const noexcept { return m_eType == evxVtI4Ref ? m_pl : nullptr; }
+    float* AsFloatRef() const noexcept { return m_eType == evxVtR4Ref ? m_pf : nullptr; }
+    // A by-reference variant whose reference is set.
+    bool HoldsReference() const noexcept { return AsShortRef() || AsLongRef() || AsFloatRef(); }
 
     // The strict coercion of a control's declared types: numbers and booleans into one another (true is -1;
     // a double is rounded half to even; a value outside the target's range overflows), a reference only to
@@ -96,6 +104,8 @@ private:
     int32_t m_i = 0;
     double m_d = 0.0;
     int16_t* m_pi = nullptr;
+    int32_t* m_pl = nullptr;
+    float* m_pf = nullptr;
     std::u16string m_str;
     bool m_fNullString = false;
     CvxComPtr<IvxUnknown> m_pObject;

@@ -116,6 +116,16 @@ std::string ClassServerKey(const SvxClassId& clsid)
     return "CLSID\\" + clsid.Text() + "\\InprocServer32";
 }
 
+std::string LibraryFileNameOf(const void* pAddress)
+{
+    Dl_info info{};
+    if (dladdr(pAddress, &info) == 0 || !info.dli_fname)
+        return {};
+    const std::string strPath = info.dli_fname;
+    const size_t iSlash = strPath.rfind('/');
+    return iSlash == std::string::npos ? strPath : strPath.substr(iSlash + 1);
+}
+
 bool IsBareLibraryName(std::string_view strName) noexcept
 {
     if (strName.empty() || strName == "." || strName == "..")

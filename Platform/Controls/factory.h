@@ -124,6 +124,9 @@ std::string ClassServerKey(const SvxClassId& clsid);
 // The name is a bare library file name: not empty, no folder, not "." or "..". Entries naming anything else
 // are refused, so that the store cannot make a host load code from elsewhere.
 bool IsBareLibraryName(std::string_view strName) noexcept;
+// The file name (without its folder) of the loaded shared object that holds the address, as a control
+// library names itself in the store; empty when the loader cannot say.
+std::string LibraryFileNameOf(const void* pAddress);
 
 // A server library a host loaded to create objects of its classes.
 class CvxServerLibrary

@@ -1,9 +1,12 @@
 // A stand-in for the player in plug-in mode, for the adapters' tests: it takes the adapter window from
 // "/plugin:N", reports ready with a frame window of its own, writes its arguments and every message it gets
 // to the log file named by FAKEPLAYER_LOG, and on the test's commands sends the adapter what the player
-// would. FAKEPLAYER_MODE picks a misbehaviour: "ignore-close", "engine-fail" or "exit"; FAKEPLAYER_ATOMS
-// names the atom table.
+// would. It keeps counters as the player does (SetCounter, ModCounter, GetCounter), answers GetColourSet in
+// the adapter's mapping, GetStringProperty with an atom of "object.property", and GetEntityPosition with a
+// data copy of that entity at (1, 2, 3). FAKEPLAYER_MODE picks a misbehaviour: "ignore-close", "engine-fail"
+// or "exit"; FAKEPLAYER_ATOMS names the atom table.
 #include "Bus/bus.h"
+#include "Bus/mapping.h"
 #include "Bus/sharedatoms.h"
 #include "Bus/socketbus.h"
 #include "Protocol/protocol.h"
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -60,6 +64,7 @@ int main(int argc, char** argv)
     if (!net.Start() || !atoms.Usable())
         return 2;
     uint32_t hwndGlobal = 0;
+    std::map<uint32_t, uint32_t> aCounters;
     const auto textOf = [&](uint32_t atom)
     {
         std::string str;
@@ -124,6 +129,58 @@ int main(int argc, char** argv)
             }
             std::snprintf(sz, sizeof(sz), "msg %x %u %u", msg.message, msg.wParam, msg.lParam);
             std::string str = sz;
+            uint32_t uAnswer = 0;
+            switch (msg.message)
+            {
+            case ToPlayer::kSetCounter:
+                aCounters[msg.wParam] = msg.lParam;
+                break;
+            case ToPlayer::kModCounter:
+                aCounters[msg.wParam] += msg.lParam;
+                break;
+            case ToPlayer::kGetCounter:
+                uAnswer = aCounters[msg.wParam];
+                break;
+            case ToPlayer::kGetColourSet:
+            {
+                CvxNamedMapping mapping;
+                if (mapping.Open(ColourSetMappingName(msg.lParam), kColourSetBlockSize))
+                {
+                    uint8_t* pb = mapping.Data();
+                    pb[0] = kColourSetVersion & 0xff;
+                    pb[1] = kColourSetVersion >> 8;
+                    pb[2] = kColourSetCount & 0xff;
+                    pb[3] = kColourSetCount >> 8;
+                    for (uint32_t i = 0; i < kColourSetCount; ++i)
+                    {
+                        pb[4 + 4 * i] = static_cast<uint8_t>(i);
+                        pb[5 + 4 * i] = static_cast<uint8_t>(255 - i);
+                        pb[6 + 4 * i] = 7;
+                        pb[7 + 4 * i] = 0;
+                    }
+                    uAnswer = kColourSetBlockSize;
+                }
+                break;
+            }
+            case ToPlayer::kGetStringProperty:
+                uAnswer = atoms.AddAtom(textOf(msg.wParam & 0xffff) + "." + textOf(msg.wParam >> 16));
+                break;
+            case ToPlayer::kGetEntityPosition:
+            {
+                SvxEntityPositionRecord r;
+                r.hEntity = msg.lParam;
+                r.x = 1;
+                r.y = 2;
+                r.z = 3;
+                r.ry = 90.0f;
+                const auto bytes = EncodeEntityPositionRecord(r);
+                net.SendCopyData(hwndAdapter, hwndGlobal, CopyKind::kEntityPosition, bytes.data(),
+                                 static_cast<uint32_t>(bytes.size()));
+                break;
+            }
+            default:
+                break;
+            }
             if (msg.message == ToPlayer::kSetWorldName || msg.message == ToPlayer::kSetLinkBase)
             {
                 str += " text=" + textOf(msg.lParam);
@@ -132,7 +189,7 @@ int main(int argc, char** argv)
             else if (msg.message == ToPlayer::kEntityFileReady)
                 str += " text=" + textOf(msg.wParam);
             Log(str);
-            return 0;
+            return uAnswer;
         });
     hwndGlobal = net.Publish(hwnd);
     Log("frame " + std::to_string(hwndGlobal));

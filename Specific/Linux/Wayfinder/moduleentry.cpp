@@ -5,24 +5,15 @@
 #include "Controls/factory.h"
 #include "Controls/settings.h"
 
-#include <dlfcn.h>
-
 #include <string>
 
 namespace
 {
-
-// This library's file name, as the store names it; empty when the loader cannot say.
+// This library's file name, as the store names it.
 std::string OwnLibraryName()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&OwnLibraryName), &info) == 0 || !info.dli_fname)
-        return {};
-    const std::string strPath = info.dli_fname;
-    const size_t iSlash = strPath.rfind('/');
-    return iSlash == std::string::npos ? strPath : strPath.substr(iSlash + 1);
+    return Quillomere::LibraryFileNameOf(reinterpret_cast<const void*>(&OwnLibraryName));
 }
-
 } // namespace
 
 #define NIVREL_EXPORT extern "C" __attribute__((visibility("default")))
