@@ -1,5 +1,15 @@
 # The four kinds of target the deliverables build, one function each: modules, GoogleTest programs, libFuzzer
 # programs and Google Benchmark programs. Every deliverable's CMakeLists.txt makes its targets through them.
+
+# The include roots, one per deliverable: every include of our own is written from one of them as
+# "Room/file.h" ("Core/base/ustring.h", "Engine/world.h", "VRMLNodes/tests/vrml_fixture.h"), never from the
+# including file's folder, so that one header has one name everywhere. The project's top is the root of the
+# deliverables whose folders sit there (Host, HostKit, the Platform's own files, bench).
+set(NIVREL_INCLUDE_ROOTS
+    ${PROJECT_SOURCE_DIR}/Generic/VRML ${PROJECT_SOURCE_DIR}/Specific/Linux ${PROJECT_SOURCE_DIR}/Generic
+    ${PROJECT_SOURCE_DIR}/Platform ${PROJECT_SOURCE_DIR}/Player ${PROJECT_SOURCE_DIR}/Outside
+    ${PROJECT_SOURCE_DIR}/Adapters ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR})
+include_directories(${NIVREL_INCLUDE_ROOTS})
 include(GoogleTest)
 
 # The test programs of the threading tests (tests/*thread*.cpp, tests/*stress*.cpp) carry this CTest label and
@@ -17,10 +27,10 @@ file(CONFIGURE OUTPUT ${NIVREL_MODULE_PLACEHOLDER}
 # nivrel_add_module(<name> SOURCES <file>... [ENTRY <file>...] [LIBS <lib>...] [DEFINITIONS <def>...])
 #
 # The module <name>.so in the build's module folder (no "lib" prefix: the loader maps "%LibPath%\<name>.dll"
-# onto it). Its code is the static library <name>_code (SOURCES, linking the core and LIBS, with the module's
-# folder as an include root), which the module holds whole and which its tests, benchmarks and fuzzers link
-# to drive the classes directly. ENTRY files (the library's entry points) go into the module only, so that a
-# test program that loads the module does not hold a second pair of entry points.
+# onto it). Its code is the static library <name>_code (SOURCES, linking the core and LIBS), which the module
+# holds whole and which its tests, benchmarks and fuzzers link to drive the classes directly. ENTRY files (the
+# library's entry points) go into the module only, so that a test program that loads the module does not hold a
+# second pair of entry points.
 #
 # LINKABLE: the module is also a shared library that other deliverables link against (a class library the
 # core loads as a module too). It is then one shared object holding SOURCES and ENTRY, and <name>_code is an
@@ -32,7 +42,6 @@ function(nivrel_add_module name)
   endif()
   if(arg_LINKABLE)
     add_library(${name} SHARED ${arg_SOURCES} ${arg_ENTRY})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC core ${arg_LIBS})
     target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
     set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
@@ -41,7 +50,6 @@ function(nivrel_add_module name)
     return()
   endif()
   add_library(${name}_code STATIC ${arg_SOURCES})
-  target_include_directories(${name}_code PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name}_code PUBLIC core ${arg_LIBS})
   target_compile_definitions(${name}_code PRIVATE ${arg_DEFINITIONS})
 
