@@ -2,7 +2,7 @@
 // decoding itself, not per-pixel overhead around it.
 #include "RasterCodecs/gifdecode.h"
 #include "RasterCodecs/rasterdecoders.h"
-#include "RasterCodecs/tests/imagetestkit.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include <benchmark/benchmark.h>
 

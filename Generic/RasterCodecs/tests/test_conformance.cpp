@@ -4,7 +4,7 @@
 // netpbm's tools give no alpha). The last two skip what is not installed.
 #include "RasterCodecs/gifdecode.h"
 #include "RasterCodecs/rasterdecoders.h"
-#include "RasterCodecs/tests/imagetestkit.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include <gtest/gtest.h>
 

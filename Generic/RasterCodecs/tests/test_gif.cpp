@@ -1,7 +1,7 @@
 // The GIF decoder: file structure and its failures, colour tables and transparency, row order and
 // interlacing, image placement, and LZW streams both sound and damaged.
 #include "RasterCodecs/gifdecode.h"
-#include "RasterCodecs/tests/imagetestkit.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include <gtest/gtest.h>
 

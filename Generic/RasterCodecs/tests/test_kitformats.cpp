@@ -2,7 +2,7 @@
 // palettes, grey levels, transparency and alpha, row order, and the three outcomes for foreign and damaged
 // files (the libraries' own failures must come back as results, never end the process or print).
 #include "RasterCodecs/rasterdecoders.h"
-#include "RasterCodecs/tests/imagetestkit.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include <gtest/gtest.h>
 

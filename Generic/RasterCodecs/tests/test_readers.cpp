@@ -3,7 +3,7 @@
 // failure texts of every format, and the warning every GIF read leaves.
 #include "RasterCodecs/gifdecode.h"
 #include "RasterCodecs/imagereaders.h"
-#include "RasterCodecs/tests/imagetestkit.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include "Core/interfaces/imageinterfaces.h"
 #include "Core/io/url.h"

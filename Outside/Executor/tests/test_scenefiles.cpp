@@ -2,7 +2,7 @@
 // to the numbers of its own run, the forms read back byte for byte, and an edited file's code is refused when
 // it is read (nivrel convert reports it and exits 1).
 #include "Executor/tests/assembler/hxlprograms.h"
-#include "Executor/tests/executorfixture.h"
+#include "Executor/tests/executor_fixture.h"
 
 #include "SceneStore/arcstdbin.h"
 #include "SceneStore/arcstdin.h"

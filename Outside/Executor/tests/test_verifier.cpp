@@ -2,7 +2,7 @@
 // code, the static data, a frame or the stack is refused with its own reason, leaving an object without code
 // and one entry in the core's error list.
 #include "Executor/tests/assembler/hxlprograms.h"
-#include "Executor/tests/executorfixture.h"
+#include "Executor/tests/executor_fixture.h"
 
 namespace Quillomere::Test
 {

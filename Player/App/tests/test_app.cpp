@@ -1,5 +1,5 @@
 // The application's start-up, its frame and view, on the headless window layer.
-#include "App/tests/playerfixture.h"
+#include "App/tests/player_fixture.h"
 
 #include "App/document.h"
 #include "App/mainframe.h"

@@ -1,7 +1,7 @@
 // The frame's services in the running player: an outside client steering it through the registered
 // messages, a DDE client running commands against its world, and the close that waits for the DDE
 // conversations to end.
-#include "App/tests/playerfixture.h"
+#include "App/tests/player_fixture.h"
 
 #include "App/mainframe.h"
 #include "App/pageservices.h"

@@ -1,7 +1,7 @@
 // Links of the player: the link properties of a property text, the base in front of rooted links, the links
 // read up an object's parents, the per-frame handling of a clicked or hovered object with its menu, and the
 // service records that reach the link add-in.
-#include "App/tests/playerfixture.h"
+#include "App/tests/player_fixture.h"
 
 #include "App/links.h"
 #include "App/mainframe.h"

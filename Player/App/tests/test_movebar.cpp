@@ -2,7 +2,7 @@
 // offers, the view search of its buttons, and the bar in the frame hosting the navigation bar control: its
 // layout, its buttons, its two menus and a drag across it.
 #include "App/tests/barprobe.h"
-#include "App/tests/playerfixture.h"
+#include "App/tests/player_fixture.h"
 
 #include "App/mainframe.h"
 #include "App/movebar.h"

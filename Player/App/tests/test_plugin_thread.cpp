@@ -1,5 +1,5 @@
 // tembrax started in plug-in mode by an adapter of the test's, over the bus between processes.
-#include "App/tests/playerfixture.h"
+#include "App/tests/player_fixture.h"
 #include "App/tests/playerprocess.h"
 
 #include "Bus/socketbus.h"

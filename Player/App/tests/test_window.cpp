@@ -1,7 +1,7 @@
 // tembrax in a window of a private X server: the world shown as the headless runner draws it, the arrow
 // keys moving the view, and the window's close ending the program.
 #include "App/tests/barprobe.h"
-#include "App/tests/playerfixture.h"
+#include "App/tests/player_fixture.h"
 #include "App/tests/playerprocess.h"
 
 #include "Engine/headlessengine.h"

@@ -3,7 +3,7 @@
 #include "Dde/ddeclientlink.h"
 #include "Dde/ddeserver.h"
 #include "Dde/tests/ddeworld.h"
-#include "Rxl/tests/iotest.h"
+#include "Rxl/tests/io_fixture.h"
 
 #include <gtest/gtest.h>
 

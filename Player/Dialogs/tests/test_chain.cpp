@@ -1,7 +1,7 @@
 // The dialog chain's own operations: closing by name, all at once or the focus chain, opening the dialog an
 // activated item names, dragging a dialog to a new place, the per-pass redraw of floating dialogs, and the
 // timing and colours read from the configuration's dialog settings.
-#include "Dialogs/tests/dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Engine/clock.h"
 
 namespace Quillomere::Test

@@ -1,6 +1,6 @@
 // The modal dialog loop: opening by name, answering through the items and the root, and waiting on the
 // engine's clock between polls.
-#include "Dialogs/tests/dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Engine/clock.h"
 
 namespace Quillomere::Test

@@ -1,6 +1,6 @@
 // Dialog events from the keyboard and the pointer: the target under the pointer, presses, clicks and double
 // clicks by the timing settings, repeats, leaving and entering regions, keys, capture and owner groups.
-#include "Dialogs/tests/dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Engine/clock.h"
 
 namespace Quillomere::Test

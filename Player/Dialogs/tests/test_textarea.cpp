@@ -1,6 +1,6 @@
 // The text-area engine: wrapped rows and the visible row table, scrolling, caret moves and the selection,
 // and the keys of a text area item editing a buffer in its dialog's data.
-#include "Dialogs/tests/dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Dialogs/textarea.h"
 
 namespace Quillomere::Test

@@ -2,7 +2,7 @@
 // closed when a world starts, and the data root following the world that is open.
 #include "Rxl/tests/engineworld.h"
 
-#include "Rxl/tests/iotest.h"
+#include "Rxl/tests/io_fixture.h"
 
 #include <filesystem>
 

@@ -2,7 +2,7 @@
 // needs, written with the scene store's text writer.
 #pragma once
 
-#include "Hxl/Compiler/tests/compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 
 #include "SceneStore/arcstdout.h"
 #include "SceneStore/scenestore.h"

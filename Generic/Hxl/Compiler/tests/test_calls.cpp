@@ -1,7 +1,7 @@
 // Calls after the choice of their version: the type check that converts the chosen version's arguments, the
 // code of each kind of call, the folding of operators and conversions on constant operands, the jumps of &&
 // and ||, and the conversions that leave no code.
-#include "Hxl/Compiler/tests/compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 #include "Hxl/Compiler/tests/messages.h"
 #include "Hxl/Compiler/tests/textsource.h"
 #include "Hxl/Compiler/tests/wordrecorder.h"

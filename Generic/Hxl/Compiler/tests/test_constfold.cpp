@@ -1,7 +1,7 @@
 // Constant folding: the values of the edge cases, the zero divisor's message, and random constant expressions
 // folded, run by the executor through the native operators, and computed by the -fwrapv reference, which
 // must all agree.
-#include "Hxl/Compiler/tests/compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 #include "Hxl/Compiler/tests/messages.h"
 #include "Hxl/Compiler/tests/oracle/foldoracle.h"
 

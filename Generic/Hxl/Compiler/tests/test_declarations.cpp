@@ -1,6 +1,6 @@
 // Declarations from source to program: the program's layout of statements, scopes and construction code,
 // frames of functions and blocks, struct and static construction functions, and the messages of scopes.
-#include "Hxl/Compiler/tests/compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 #include "Hxl/Compiler/tests/messages.h"
 #include "Hxl/Compiler/tests/textsource.h"
 

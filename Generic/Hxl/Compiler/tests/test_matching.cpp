@@ -1,7 +1,7 @@
 // Calls meet their arguments: an overload set chooses the candidate that fits best and reports what does not
 // fit, and the chosen function takes the native conversions that its arguments need. Also the native scope's
 // built-in declarations, in their order with their node classes.
-#include "Hxl/Compiler/tests/compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 #include "Hxl/Compiler/tests/messages.h"
 #include "Hxl/Compiler/tests/textsource.h"
 

@@ -1,6 +1,6 @@
 // nivrel with the compiler: hxl --check of sources, the registry with the compiler loaded, and a scene file
 // holding an HXL source converted by nivrel.
-#include "Hxl/Compiler/tests/compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 #include "Hxl/Compiler/tests/scenefile.h"
 #include "support/nivrel.h"
 

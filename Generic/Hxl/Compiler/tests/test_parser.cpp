@@ -1,6 +1,6 @@
 // The parser: what it accepts, the syntax messages of its error rules (once per line), how it gives up, the
 // limit of its stacks, and the size of its automaton.
-#include "Hxl/Compiler/tests/compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 #include "Hxl/Compiler/tests/textsource.h"
 
 #include "Core/model/errorlist.h"

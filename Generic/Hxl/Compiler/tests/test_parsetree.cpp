@@ -1,6 +1,6 @@
 // The parse tree the parser's actions build for statements: each construct's node with its parts as children
 // in source order, blocks as statement lists, joined string literals, and what error recovery leaves.
-#include "Hxl/Compiler/tests/compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 #include "Hxl/Compiler/tests/messages.h"
 #include "Hxl/Compiler/tests/textsource.h"
 

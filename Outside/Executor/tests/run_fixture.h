@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Executor/tests/assembler/hxlprograms.h"
-#include "Executor/tests/executorfixture.h"
+#include "Executor/tests/executor_fixture.h"
 
 #include "Executor/hxlprogram.h"
 
