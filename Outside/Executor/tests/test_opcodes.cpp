@@ -2,7 +2,7 @@
 // numbered through "HXL/Executor/Register" and withdrawn through "HXL/Executor/Remove", and what nivrel
 // lists once the module is loaded.
 #include "Executor/tests/executor_fixture.h"
-#include "support/programs.h"
+#include "support/nivrel.h"
 
 #include "Executor/executorpoints.h"
 #include "Executor/instructions.h"
@@ -11,11 +11,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
-
-#ifndef NIVREL_PROGRAM
-#error "NIVREL_PROGRAM names the host program"
-#endif
 
 namespace Quillomere::Test
 {
@@ -169,14 +164,9 @@ TEST_F(Opcodes, FreeingTheModuleTakesEveryEntryItMade)
 
 std::vector<std::string> RegistryOf(const std::string& strArguments, int* piStatus)
 {
-    const Quillomere::Test::SvxRun run = Quillomere::Test::RunCommand(
-        Quillomere::Test::Quote(NIVREL_PROGRAM) + " registry " + strArguments, "/");
+    const SvxRun run = Nivrel("registry " + strArguments, "/");
     *piStatus = run.iStatus;
-    std::vector<std::string> astrLines;
-    std::istringstream in(run.strOut);
-    for (std::string strLine; std::getline(in, strLine);)
-        astrLines.push_back(strLine);
-    return astrLines;
+    return Lines(run.strOut);
 }
 
 TEST(NivrelRegistry, ListsTheOpcodesInOrderAndTheObjectType)

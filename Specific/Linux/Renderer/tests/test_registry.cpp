@@ -7,10 +7,6 @@
 #include <regex>
 #include <string>
 
-#ifndef NIVREL_PROGRAM
-#error "NIVREL_PROGRAM names the host program"
-#endif
-
 namespace Quillomere::Test
 {
 namespace
@@ -41,8 +37,7 @@ TEST(RendererLibraries, TheHostListsTheModuleAndItsDescription)
     for (const SvxLibraryCase& c : kLibraries)
     {
         SCOPED_TRACE(c.pszModule);
-        const std::string strCommand = Quote(NIVREL_PROGRAM) + " registry --module " + c.pszModule;
-        const SvxRun quiet = RunCommand(strCommand);
+        const SvxRun quiet = Nivrel(std::string("registry --module ") + c.pszModule);
         EXPECT_EQ(quiet.iStatus, 0) << quiet.strErr;
         EXPECT_TRUE(HasLine(quiet.strOut, c.pszModuleEntry)) << quiet.strOut;
         EXPECT_TRUE(HasLine(quiet.strOut, c.pszDescription)) << quiet.strOut;

@@ -1,15 +1,11 @@
 // A world with Java Script nodes drawn by nivrel render: the example's script moves its box as the clock
 // runs, and a script whose initialize throws is reported while the world is still drawn.
 #include "support/files.h"
-#include "support/programs.h"
+#include "support/nivrel.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#ifndef NIVREL_PROGRAM
-#error "NIVREL_PROGRAM names the nivrel program"
-#endif
 
 namespace Quillomere::Test
 {
@@ -20,8 +16,8 @@ const std::string kExample = std::string(NIVREL_JAVA_EXAMPLE) + "/mover.wrl";
 
 SvxRun Render(const std::string& strWorld, const char* pszTime, const std::string& strOut)
 {
-    return RunCommand(Quote(NIVREL_PROGRAM) + " render " + Quote(strWorld) +
-                      " --module vmbridge --size 64x48 --time " + pszTime + " -o " + Quote(strOut));
+    return Nivrel("render " + Quote(strWorld) + " --module vmbridge --size 64x48 --time " + pszTime + " -o " +
+                  Quote(strOut));
 }
 
 TEST(JavaExample, TheScriptMovesTheBoxAsTheClockRuns)
