@@ -286,8 +286,7 @@ void CvxBootstrapHost::ShutDown()
     m_fStarted = false;
     if (CvxRegistry* pRegistry = CvxCore::pRegistry())
     {
-        if (auto* pPoint =
-                dynamic_cast<BootStrap::CvxWindowPoint*>(pRegistry->Find(CvxString(BootStrap::kMainDestroy))))
+        if (auto* pPoint = pRegistry->FindAs<BootStrap::CvxWindowPoint>(CvxString(BootStrap::kMainDestroy)))
         {
             void* pWindow = nullptr;
             int32_t iResult = 0;

@@ -220,8 +220,7 @@ void RaiseProgress(int32_t iPercent)
     if (pRegistry == nullptr)
         return;
     // Looked up at each raise: the host may take its points away while a transfer runs.
-    auto* pPoint =
-        dynamic_cast<BootStrap::CvxProgressPoint*>(pRegistry->Find(CvxString(BootStrap::kProgress)));
+    auto* pPoint = pRegistry->FindAs<BootStrap::CvxProgressPoint>(CvxString(BootStrap::kProgress));
     if (pPoint == nullptr)
         return;
     int32_t iResult = 0;

@@ -354,8 +354,8 @@ void CvxAttrNormals::Generate(CvxAttribute* pAttribute, float fAngle)
     CvxEntity* pEntity = pNormals != nullptr ? pNormals->Entity() : nullptr;
     if (pEntity == nullptr)
         return;
-    auto* pFacets = dynamic_cast<CvxAttrFacets*>(pEntity->FindAttributeType(CvxAttrFacets::TypeID()));
-    auto* pVertices = dynamic_cast<CvxAttrVertices*>(pEntity->FindAttributeType(CvxAttrVertices::TypeID()));
+    auto* pFacets = CvxAttrFacets::FindOn(pEntity);
+    auto* pVertices = CvxAttrVertices::FindOn(pEntity);
     if (pFacets == nullptr || pVertices == nullptr)
         return;
     pNormals->Change();
@@ -422,9 +422,8 @@ void CvxAttrNormalsSimple::Generate(CvxAttribute* pAttribute, float fAngle)
     CvxEntity* pEntity = pNormals != nullptr ? pNormals->Entity() : nullptr;
     if (pEntity == nullptr)
         return;
-    auto* pFacets = dynamic_cast<CvxAttrFacets*>(pEntity->FindAttributeType(CvxAttrFacets::TypeID()));
-    auto* pVertices =
-        dynamic_cast<CvxAttrVerticesSimple*>(pEntity->FindAttributeType(CvxAttrVerticesSimple::TypeID()));
+    auto* pFacets = CvxAttrFacets::FindOn(pEntity);
+    auto* pVertices = CvxAttrVerticesSimple::FindOn(pEntity);
     if (pFacets == nullptr || pVertices == nullptr)
         return;
     pNormals->Change();

@@ -40,7 +40,7 @@ CvxAttribute* CreateColourMap(CvxEntity* pEntity, const char16_t* pszPath)
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr)
         return nullptr;
-    auto* pDescription = dynamic_cast<CvxAttributeDescription*>(pRegistry->Find(CvxConstantString(pszPath)));
+    auto* pDescription = pRegistry->FindAs<CvxAttributeDescription>(CvxConstantString(pszPath));
     return pDescription != nullptr ? pDescription->Create(pEntity) : nullptr;
 }
 

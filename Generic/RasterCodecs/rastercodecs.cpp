@@ -57,7 +57,7 @@ void CvxModuleRasterCodecs::FreeResources()
     if (pRegistry == nullptr)
         return;
     for (const SvxImageFormat& format : kImageFormats)
-        delete dynamic_cast<CvxArchiveDescription*>(pRegistry->Find(CvxConstantString(format.pszPath)));
+        delete pRegistry->FindAs<CvxArchiveDescription>(CvxConstantString(format.pszPath));
 }
 
 } // namespace Quillomere

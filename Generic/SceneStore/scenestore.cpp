@@ -123,7 +123,7 @@ void CvxModuleSceneStore::FreeResources()
     {
         // Deleting a description deletes its tokens with it.
         if (CvxArchiveDescription* pDescription =
-                dynamic_cast<CvxArchiveDescription*>(pRegistry->Find(CvxString(pszPath))))
+                pRegistry->FindAs<CvxArchiveDescription>(CvxString(pszPath)))
             delete pDescription;
     }
 }

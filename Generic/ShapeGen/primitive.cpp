@@ -25,7 +25,7 @@ void DeleteEntryAt(const CvxConstantString& strPath)
     if (pRegistry == nullptr)
         return;
     CvxRegistryWriteLock lock(pRegistry);
-    delete dynamic_cast<K*>(pRegistry->Find(strPath));
+    delete pRegistry->FindAs<K>(strPath);
 }
 
 // Adds the properties below the description (pParent null) or below a property, each followed by its own

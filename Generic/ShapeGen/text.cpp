@@ -300,9 +300,7 @@ CvxAttrFontStyle* CvxAttrText::pFontStyle() const
     if (m_idFontStyle == 0 || pWorld == nullptr)
         return nullptr;
     CvxEntity* pEntity = pWorld->FindEntity(m_idFontStyle);
-    return pEntity != nullptr
-               ? dynamic_cast<CvxAttrFontStyle*>(pEntity->FindAttributeType(CvxAttrFontStyle::TypeID()))
-               : nullptr;
+    return CvxAttrFontStyle::FindOn(pEntity);
 }
 
 void CvxAttrText::EvaluateIfChanged()

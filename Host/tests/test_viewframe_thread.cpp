@@ -212,8 +212,7 @@ float EventOutValue(CvxWorld& world, const char16_t* pszNode, const char16_t* ps
 {
     float f = -1.0f;
     if (CvxEntity* pNode = world.FindEntity(CvxString(pszNode)))
-        if (auto* pTable =
-                dynamic_cast<CvxAttrEventInfo*>(pNode->FindAttributeType(CvxAttrEventInfo::TypeID())))
+        if (auto* pTable = CvxAttrEventInfo::FindOn(pNode))
             if (CvxVRMLEvent* pOut = pTable->FindEventOut(CvxString(pszEventOut)))
                 pOut->GetValue(&f, sizeof f);
     return f;

@@ -122,7 +122,7 @@ void CvxModuleSoundFiles::RegisterResources()
 void CvxModuleSoundFiles::FreeResources()
 {
     if (CvxRegistry* pRegistry = CvxCore::pRegistry())
-        delete dynamic_cast<CvxArchiveDescription*>(pRegistry->Find(CvxConstantString(kReaderPath)));
+        delete pRegistry->FindAs<CvxArchiveDescription>(CvxConstantString(kReaderPath));
 }
 
 } // namespace Quillomere

@@ -340,8 +340,7 @@ void CvxURL::GetFileSync()
     else
     {
         if (CvxRegistry* pRegistry = CvxCore::pRegistry())
-            pPoint =
-                dynamic_cast<BootStrap::CvxGetFilePoint*>(pRegistry->Find(CvxString(BootStrap::kGetFile)));
+            pPoint = pRegistry->FindAs<BootStrap::CvxGetFilePoint>(CvxString(BootStrap::kGetFile));
         if (pPoint == nullptr)
         {
             fFailed = true;

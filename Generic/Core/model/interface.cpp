@@ -49,7 +49,7 @@ void RemoveInterfaceDescription(const SvxInterfaceTable& table)
     if (pRegistry == nullptr)
         return;
     CvxRegistryWriteLock lock(pRegistry);
-    if (auto* pDescription = dynamic_cast<CvxInterfaceDescription*>(pRegistry->Find(InterfacePath(table))))
+    if (auto* pDescription = pRegistry->FindAs<CvxInterfaceDescription>(InterfacePath(table)))
         delete pDescription;
 }
 

@@ -28,7 +28,7 @@ void RemoveEntryAt(const char* pszPath)
     if (pRegistry == nullptr)
         return;
     CvxRegistryWriteLock lock(pRegistry);
-    if (auto* pEntry = dynamic_cast<K*>(pRegistry->Find(CvxString(pszPath))))
+    if (auto* pEntry = pRegistry->FindAs<K>(CvxString(pszPath)))
         delete pEntry;
 }
 
@@ -96,7 +96,7 @@ void RemoveImplementorAt(const char* pszPath)
     if (pRegistry == nullptr)
         return;
     CvxRegistryWriteLock lock(pRegistry);
-    auto* pEntry = dynamic_cast<CvxAttributeInterfaceBase*>(pRegistry->Find(CvxString(pszPath)));
+    auto* pEntry = pRegistry->FindAs<CvxAttributeInterfaceBase>(CvxString(pszPath));
     if (pEntry == nullptr)
         return;
     // A description that outlives its entry must not keep pointing at it.

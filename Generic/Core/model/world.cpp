@@ -50,7 +50,7 @@ CvxWorld::CvxPoint* FindSystemPoint(const char16_t* pszPath)
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr)
         return nullptr;
-    return dynamic_cast<CvxWorld::CvxPoint*>(pRegistry->Find(CvxString(pszPath)));
+    return pRegistry->FindAs<CvxWorld::CvxPoint>(CvxString(pszPath));
 }
 
 // Takes an entry and everything below it out of the registry and deletes it.

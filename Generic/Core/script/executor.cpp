@@ -1051,12 +1051,12 @@ void CvxExecutorState::AcquireResources()
     if (pRegistry == nullptr)
         return;
     s_pRegisterFunction.store(
-        dynamic_cast<CvxCompilerPoint*>(pRegistry->Find(CvxConstantString(kExecutorRegisterFunction))),
+        pRegistry->FindAs<CvxCompilerPoint>(CvxConstantString(kExecutorRegisterFunction)),
         std::memory_order_release);
     s_pRegisterStruct.store(
-        dynamic_cast<CvxCompilerStructPoint*>(pRegistry->Find(CvxConstantString(kExecutorRegisterStruct))),
+        pRegistry->FindAs<CvxCompilerStructPoint>(CvxConstantString(kExecutorRegisterStruct)),
         std::memory_order_release);
-    s_pRemove.store(dynamic_cast<CvxCompilerPoint*>(pRegistry->Find(CvxConstantString(kExecutorRemove))),
+    s_pRemove.store(pRegistry->FindAs<CvxCompilerPoint>(CvxConstantString(kExecutorRemove)),
                     std::memory_order_release);
 }
 

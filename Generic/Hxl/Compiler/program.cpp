@@ -209,9 +209,8 @@ int32_t CvxParseProgram::Output(CvxExecutableInterface* pExecutable, CvxErrorInt
         pExecutable->SetSection(3, nullptr);
         // Without a registry (or its "PublicSymbols") the table stays empty.
         const CvxRegistry* pRegistry = CvxCore::pRegistry();
-        auto* pPublicSymbols = pRegistry != nullptr
-                                   ? dynamic_cast<CvxTreeNode*>(pRegistry->Find(CvxString(u"PublicSymbols")))
-                                   : nullptr;
+        auto* pPublicSymbols =
+            pRegistry != nullptr ? pRegistry->FindAs<CvxTreeNode>(CvxString(u"PublicSymbols")) : nullptr;
         if (pPublicSymbols != nullptr && pBodyScope != nullptr)
         {
             pBodyScope->CopyPublics(pPublicSymbols, pExecutable, pErrors);

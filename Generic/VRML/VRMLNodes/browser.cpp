@@ -84,8 +84,7 @@ CvxVRMLBrowser::CvxVRMLBrowser(CvxModule* pModule)
     m_symInitialize.Acquire(pModule);
     if (CvxRegistry* pRegistry = CvxCore::pRegistry())
     {
-        auto* pPoint =
-            dynamic_cast<CvxWorldPointOfInterest*>(pRegistry->Find(CvxString(SystemPoints::kOnWorldDestroy)));
+        auto* pPoint = pRegistry->FindAs<CvxWorldPointOfInterest>(CvxString(SystemPoints::kOnWorldDestroy));
         if (pPoint != nullptr)
             m_pOnSystemWorldDestroy =
                 std::make_unique<CvxWorldHandler>(pPoint, this, &CvxVRMLBrowser::OnSystemWorldDestroy);
@@ -379,7 +378,7 @@ CvxAttrEventInfo* CvxVRMLBrowser::EventTableOf(const CvxEntity* pEntity)
 {
     if (pEntity == nullptr || CvxAttrEventInfo::TypeID() <= 0)
         return nullptr;
-    return dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()));
+    return CvxAttrEventInfo::FindOn(pEntity);
 }
 
 // ---- the world update -------------------------------------------------------------------------------------

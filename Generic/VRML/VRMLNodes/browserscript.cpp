@@ -143,10 +143,9 @@ void CvxVRMLBrowser::loadURL(const CvxContiguousArray<CvxString>& aURLs,
                              const CvxContiguousArray<CvxString>& aParameters)
 {
     CvxRegistry* pRegistry = CvxCore::pRegistry();
-    auto* pPoint =
-        pRegistry != nullptr
-            ? dynamic_cast<BootStrap::CvxLinkToPoint*>(pRegistry->Find(CvxString(BootStrap::kLinkTo)))
-            : nullptr;
+    auto* pPoint = pRegistry != nullptr
+                       ? pRegistry->FindAs<BootStrap::CvxLinkToPoint>(CvxString(BootStrap::kLinkTo))
+                       : nullptr;
     if (pPoint == nullptr)
         VX_THROW_BROWSER(u"Browser.loadURL is not implemented.");
     CvxString strURL = aURLs.Count() > 0 ? aURLs.Data()[0] : CvxString();

@@ -274,9 +274,7 @@ CvxAttrEventInfo* CvxAttrScriptNode::NodeTable() const
 {
     const CvxWorld* pWorld = World();
     const CvxEntity* pNode = pWorld != nullptr ? pWorld->FindEntity(m_idNodeEntity) : nullptr;
-    return pNode != nullptr && CvxAttrEventInfo::TypeID() > 0
-               ? dynamic_cast<CvxAttrEventInfo*>(pNode->FindAttributeType(CvxAttrEventInfo::TypeID()))
-               : nullptr;
+    return pNode != nullptr && CvxAttrEventInfo::TypeID() > 0 ? CvxAttrEventInfo::FindOn(pNode) : nullptr;
 }
 
 void CvxAttrScriptNode::MapEvents(CvxAttrEventInfo& table)

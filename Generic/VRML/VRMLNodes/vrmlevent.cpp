@@ -56,7 +56,7 @@ void RemoveRegistryEntry(const CvxConstantString& strPath)
     if (pRegistry == nullptr)
         return;
     CvxRegistryWriteLock lock(pRegistry);
-    if (auto* pEntry = dynamic_cast<K*>(pRegistry->Find(strPath)))
+    if (auto* pEntry = pRegistry->FindAs<K>(strPath))
         delete pEntry;
 }
 template void RemoveRegistryEntry<CvxAttributeComponentDescription>(const CvxConstantString&);

@@ -33,7 +33,7 @@ CvxAttrEventInfo* EventTable(const CvxEntity* pEntity)
 {
     if (pEntity == nullptr)
         return nullptr;
-    return dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()));
+    return CvxAttrEventInfo::FindOn(pEntity);
 }
 
 // A PROTO instance's table carries the number of its body's first node, so it has that node's kind; a number

@@ -18,7 +18,7 @@ namespace Quillomere
 {
 void AddNamedNodes(const CvxEntity& node, std::vector<CvxEntityID>& aid)
 {
-    auto* pTable = dynamic_cast<CvxAttrEventInfo*>(node.FindAttributeType(CvxAttrEventInfo::TypeID()));
+    auto* pTable = CvxAttrEventInfo::FindOn(&node);
     if (pTable == nullptr)
         return;
     for (int32_t i = 0; i < pTable->cElements(); ++i)

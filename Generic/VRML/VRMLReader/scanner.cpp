@@ -451,8 +451,7 @@ const char16_t kHeader1[] = u"#VRML V1.0";
 CvxVRMLScanner::CvxVRMLScanner(CvxInputStream* pStream) : m_pStream(pStream)
 {
     if (CvxRegistry* pRegistry = CvxCore::pRegistry())
-        m_pProgress =
-            dynamic_cast<BootStrap::CvxProgressPoint*>(pRegistry->Find(CvxString(BootStrap::kProgress)));
+        m_pProgress = pRegistry->FindAs<BootStrap::CvxProgressPoint>(CvxString(BootStrap::kProgress));
     if (m_pStream != nullptr)
         m_cStreamLength = m_pStream->SourceSize();
 }

@@ -132,8 +132,7 @@ void CvxModuleVRMLReader::ReleaseResources()
     CvxExternProtoList::Instance().Shutdown(kExternProtoUnloadLimit);
     if (CvxRegistry* pRegistry = CvxCore::pRegistry())
         for (const char16_t* pszPath : kDescriptionPaths)
-            if (auto* pDescription =
-                    dynamic_cast<CvxArchiveDescription*>(pRegistry->Find(CvxString(pszPath))))
+            if (auto* pDescription = pRegistry->FindAs<CvxArchiveDescription>(CvxString(pszPath)))
                 delete pDescription;
     WithdrawHxlFunctions(kFunctions, this);
 }

@@ -25,7 +25,7 @@ void Log(const char* pszStep)
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr)
         return;
-    if (auto* pLog = dynamic_cast<CvxRegistryString*>(pRegistry->Find(CvxString(u"Test/ModuleLog"))))
+    if (auto* pLog = pRegistry->FindAs<CvxRegistryString>(CvxString(u"Test/ModuleLog")))
         pLog->SetstrString(pLog->strString() + CvxString(pszStep) + CvxString(u":") + CvxString(kName) +
                            CvxString(u";"));
 }

@@ -32,9 +32,7 @@ CvxECMAScriptBackEnd::CvxECMAScriptBackEnd(CvxScriptEngineMarshallingThread& thr
     m_pEngine = std::make_unique<CvxScriptEngine>(thread);
     m_pEngine->Create(0);
     auto* pEventInfo =
-        pEntity != nullptr && CvxAttrEventInfo::TypeID() > 0
-            ? dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()))
-            : nullptr;
+        pEntity != nullptr && CvxAttrEventInfo::TypeID() > 0 ? CvxAttrEventInfo::FindOn(pEntity) : nullptr;
     m_pGlobals = CvxVRMLGlobals::Create(pEventInfo);
 }
 

@@ -538,7 +538,7 @@ CvxAttrEventInfo* CvxSFNode::EventInfo()
     CvxEntity* pEntity = Read().pEntity();
     if (pEntity == nullptr || CvxAttrEventInfo::TypeID() <= 0)
         return nullptr;
-    return dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()));
+    return CvxAttrEventInfo::FindOn(pEntity);
 }
 
 CvxString CvxSFNode::ToString()

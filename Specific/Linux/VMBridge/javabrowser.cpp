@@ -40,7 +40,7 @@ CvxAttrEventInfo* EventInfo(const CvxEntityID& id)
     CvxEntity* pEntity = id.IsNull() ? nullptr : id.pEntity();
     if (pEntity == nullptr || CvxAttrEventInfo::TypeID() <= 0)
         return nullptr;
-    return dynamic_cast<CvxAttrEventInfo*>(pEntity->FindAttributeType(CvxAttrEventInfo::TypeID()));
+    return CvxAttrEventInfo::FindOn(pEntity);
 }
 
 jclass FieldClass(JNIEnv* env)

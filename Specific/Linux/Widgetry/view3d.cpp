@@ -77,7 +77,7 @@ void CvxAttrUIView3D::RemoveDescription()
     if (pRegistry == nullptr)
         return;
     CvxRegistryWriteLock lock(pRegistry);
-    delete dynamic_cast<CvxAttributeDescription*>(pRegistry->Find(kDescriptionPath));
+    delete pRegistry->FindAs<CvxAttributeDescription>(kDescriptionPath);
 }
 
 CvxAttribute* CvxAttrUIView3D::Duplicate(CvxRenumber& renumber) const

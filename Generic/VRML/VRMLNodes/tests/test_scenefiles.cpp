@@ -343,9 +343,7 @@ protected:
     static CvxAttrEventInfo* TableOf(CvxWorld& world)
     {
         CvxEntity* pNode = world.FindEntity(CvxString(u"Node"));
-        return pNode != nullptr
-                   ? dynamic_cast<CvxAttrEventInfo*>(pNode->FindAttributeType(CvxAttrEventInfo::TypeID()))
-                   : nullptr;
+        return CvxAttrEventInfo::FindOn(pNode);
     }
     // Every event's description with the entity IDs of its world turned into names.
     static std::vector<std::string> Events(CvxWorld& world)

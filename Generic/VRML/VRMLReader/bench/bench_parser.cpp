@@ -170,9 +170,7 @@ CvxVRMLEvent* ReadNodeEvent(const std::string& s, const char16_t* pszNode, const
     CvxVRMLScanner scanner(&stream);
     ParseVRMLFile(scanner, nullptr, *pWorld, pProtos, false);
     CvxEntity* pNode = pWorld->FindEntity(CvxString(pszNode));
-    auto* pTable = pNode != nullptr
-                       ? dynamic_cast<CvxAttrEventInfo*>(pNode->FindAttributeType(CvxAttrEventInfo::TypeID()))
-                       : nullptr;
+    auto* pTable = CvxAttrEventInfo::FindOn(pNode);
     return pTable != nullptr ? pTable->FindEvent(CvxString(pszEvent)) : nullptr;
 }
 
