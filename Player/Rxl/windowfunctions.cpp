@@ -89,7 +89,10 @@ void SetWindow(RxlInterpreter& rxl)
 {
     const int32_t n = rxl.PopAs(kInteger);
     RxlEngineLink& link = rxl.Link();
-    const auto [current, first, highest] = link.WindowNumbers();
+    // The first window as a plain variable: the lambdas below capture it, and clang 14 cannot capture a
+    // structured binding.
+    const auto [current, firstWindow, highest] = link.WindowNumbers();
+    const int16_t first = firstWindow;
     if (!Acting(rxl) || n < 0 || n > highest || !Record(rxl, n))
         return;
     const int16_t target = static_cast<int16_t>(n);
