@@ -113,12 +113,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     // dispatch; otherwise the instruction running is told by its record (pOp), so that dispatch stores none.
     int32_t iAtReload = 0;
     int32_t pc = 0;
-    const SvxFrame* pFrame = nullptr;
     const CvxHXLProgram* pProgram = nullptr;
     std::shared_ptr<const CvxFastCode> pFast;
     const SvxFastOp* aOps = nullptr;
     const SvxFastOp* aSingle = nullptr;
     const SvxFastOp* pOp = nullptr;
+    // The running frame's floor; the running frame itself is the last record, read where it is needed (a
+    // copy of its address would be one more value to keep across the loop).
     uint32_t uFloor = 0;
     // The running frame's base (offset 0 of its variables) in the stack.
     unsigned char* pBase = pStack;
@@ -130,7 +131,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         if (pFast != nullptr)                                                                                \
             iAtReload = pFast->Position(pOp, iAtReload);                                                     \
         pOp = nullptr;                                                                                       \
-        pFrame = &m_aFrames.back();                                                                          \
+        const SvxFrame* const pFrame = &m_aFrames.back();                                                    \
         if (pFrame->pProgram != pProgram || pFast == nullptr || !pFast->IsCurrent())                         \
         {                                                                                                    \
             pProgram = pFrame->pProgram;                                                                     \
@@ -618,7 +619,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         VX_ADJUSTED_TOP(uTop, 4);
         uTop = uAdjusted;
-        VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a,
+        VX_PUSH_FRAME_REFERENCE(m_aFrames.back().uBase + pOp->a,
                                 static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
         VX_DISPATCH_TO(pOp->pNext);
     }
@@ -626,7 +627,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         VX_ADJUSTED_TOP(uTop, 4);
         uTop = uAdjusted;
-        VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a, pFrame->uEvaluation - pFrame->uBase - pOp->a);
+        const SvxFrame& frame = m_aFrames.back();
+        VX_PUSH_FRAME_REFERENCE(frame.uBase + pOp->a, frame.uEvaluation - frame.uBase - pOp->a);
         VX_DISPATCH_TO(pOp->pNext);
     }
     // The reference and the load as one: the value comes straight from the frame, the reference is never
@@ -685,7 +687,6 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             frame.fEntered = false;
             frame.fLean = static_cast<uint32_t>(pOp->iAdjust) <= 4u;
             frame.iResult = iResult;
-            pFrame = &frame;
             uTop = uEvaluation;
             uFloor = uEvaluation;
             pBase = pStack + uNewBase;
@@ -699,20 +700,21 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_RELOAD();
         VX_DISPATCH();
     }
-// The rest of a lean frame's return, its result in place: the caller's frame goes on.
+// The rest of a lean frame's return, its result in place: the caller's frame goes on (at a record of the
+// running decoding, as the caller's program is the callee's).
 #define VX_LEAN_RETURN(cResult)                                                                              \
     uTop = static_cast<uint32_t>(pFrame->iResult) + (cResult);                                               \
-    pc = pFrame->iReturn;                                                                                    \
+    pOp = aOps + pFrame->iReturn;                                                                            \
     m_iSweepAt = cReferences() + kSweepGrowth;                                                               \
+    uFloor = pFrame[-1].uEvaluation;                                                                         \
+    pBase = pStack + pFrame[-1].uBase;                                                                       \
     m_aFrames.pop_back();                                                                                    \
-    --pFrame;                                                                                                \
-    uFloor = pFrame->uEvaluation;                                                                            \
-    pBase = pStack + pFrame->uBase;                                                                          \
-    VX_DISPATCH()
+    VX_DISPATCH_TO(pOp)
     Return:
         // The running frame is the last record, and the caller's the one before it. A lean frame is a
         // local call's (never the first, never entered), whose result's place its call checked.
-        if (pFrame->fLean && cReferences() == pFrame->iReferenceMark && StackHandleMarks().IsEmpty())
+        if (const SvxFrame* const pFrame = &m_aFrames.back();
+            pFrame->fLean && cReferences() == pFrame->iReferenceMark && StackHandleMarks().IsEmpty())
         {
             const uint32_t cResult = static_cast<uint32_t>(pOp->a);
             if (uTop - pFrame->uEvaluation >= cResult && cResult <= kLeanResultBytes)
@@ -727,7 +729,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         goto ReturnThroughLeave;
     ReturnWord:
         // The return of an int that a fused operator or load has just pushed above the floor.
-        if (pFrame->fLean && cReferences() == pFrame->iReferenceMark && StackHandleMarks().IsEmpty())
+        if (const SvxFrame* const pFrame = &m_aFrames.back();
+            pFrame->fLean && cReferences() == pFrame->iReferenceMark && StackHandleMarks().IsEmpty())
         {
             Store(pStack + pFrame->iResult, Load<int32_t>(pStack + uTop - 4));
             VX_LEAN_RETURN(4u);
