@@ -113,12 +113,13 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     // dispatch; otherwise the instruction running is told by its record (pOp), so that dispatch stores none.
     int32_t iAtReload = 0;
     int32_t pc = 0;
-    const SvxFrame* pFrame = nullptr;
     const CvxHXLProgram* pProgram = nullptr;
     std::shared_ptr<const CvxFastCode> pFast;
     const SvxFastOp* aOps = nullptr;
     const SvxFastOp* aSingle = nullptr;
     const SvxFastOp* pOp = nullptr;
+    // The running frame's floor; the running frame itself is the last record, read where it is needed (a
+    // copy of its address would be one more value to keep across the loop).
     uint32_t uFloor = 0;
     // The running frame's base (offset 0 of its variables) in the stack.
     unsigned char* pBase = pStack;
@@ -130,7 +131,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         if (pFast != nullptr)                                                                                \
             iAtReload = pFast->Position(pOp, iAtReload);                                                     \
         pOp = nullptr;                                                                                       \
-        pFrame = &m_aFrames.back();                                                                          \
+        const SvxFrame* const pFrame = &m_aFrames.back();                                                    \
         if (pFrame->pProgram != pProgram || pFast == nullptr || !pFast->IsCurrent())                         \
         {                                                                                                    \
             pProgram = pFrame->pProgram;                                                                     \
@@ -477,7 +478,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 // An operator over the 8 bytes at the top, and the return (the record at iNext) of its result.
 #define VX_THEN_RETURN                                                                                       \
     pOp = pOp->pNext;                                                                                        \
-    goto Return
+    goto ReturnWord
 #define VX_STACK_BINARY_RETURN(form, name, refuse, expr)                                                     \
     VX_TOP_BINARY(form##name, 8, Load<int32_t>(pStack + uTop - 4), refuse, expr, 0, VX_THEN_RETURN)
 #define VX_BINARY_FRAME_FRAME(form, name, refuse, expr)                                                      \
@@ -618,7 +619,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         VX_ADJUSTED_TOP(uTop, 4);
         uTop = uAdjusted;
-        VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a,
+        VX_PUSH_FRAME_REFERENCE(m_aFrames.back().uBase + pOp->a,
                                 static_cast<uint32_t>(-HXLLimits::kLinkageBytes - pOp->a));
         VX_DISPATCH_TO(pOp->pNext);
     }
@@ -626,7 +627,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     {
         VX_ADJUSTED_TOP(uTop, 4);
         uTop = uAdjusted;
-        VX_PUSH_FRAME_REFERENCE(pFrame->uBase + pOp->a, pFrame->uEvaluation - pFrame->uBase - pOp->a);
+        const SvxFrame& frame = m_aFrames.back();
+        VX_PUSH_FRAME_REFERENCE(frame.uBase + pOp->a, frame.uEvaluation - frame.uBase - pOp->a);
         VX_DISPATCH_TO(pOp->pNext);
     }
     // The reference and the load as one: the value comes straight from the frame, the reference is never
@@ -669,18 +671,22 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
                 asm("" : "+r"(u));
             }
             Store<uint64_t>(pZero + cZero - 8, 0);
-            // Filled in place: a record built elsewhere and copied in stalls on its narrow stores.
-            SvxFrame& frame = m_aFrames.emplace_back();
+            // Filled in place: a record built elsewhere and copied in stalls on its narrow stores. With an
+            // adjustment of 0 to 4 the result's place needs no check at the return for a result of up to
+            // kLeanResultBytes: it starts at or above the arguments, which are above the caller's floor,
+            // and ends at most at the new base, which with the frame's largest depth fits the stack.
+            const int64_t iResult = iArguments + pOp->iAdjust;
+            static_assert(kLeanResultBytes + 4 <= HXLLimits::kLinkageBytes, "a lean result ends at the base");
+            SvxFrame& frame = m_aFrames.Push();
             frame.pProgram = pProgram;
             frame.iFunction = pOp->a;
             frame.iReturn = pOp->iNext;
-            frame.iCallAdjust = pOp->iAdjust;
-            frame.uArguments = static_cast<uint32_t>(iArguments);
             frame.uBase = static_cast<uint32_t>(uNewBase);
             frame.uEvaluation = uEvaluation;
             frame.iReferenceMark = ReferenceMark();
             frame.fEntered = false;
-            pFrame = &frame;
+            frame.fLean = static_cast<uint32_t>(pOp->iAdjust) <= 4u;
+            frame.iResult = iResult;
             uTop = uEvaluation;
             uFloor = uEvaluation;
             pBase = pStack + uNewBase;
@@ -694,30 +700,42 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_RELOAD();
         VX_DISPATCH();
     }
+// The rest of a lean frame's return, its result in place: the caller's frame goes on (at a record of the
+// running decoding, as the caller's program is the callee's).
+#define VX_LEAN_RETURN(cResult)                                                                              \
+    uTop = static_cast<uint32_t>(pFrame->iResult) + (cResult);                                               \
+    pOp = aOps + pFrame->iReturn;                                                                            \
+    m_iSweepAt = cReferences() + kSweepGrowth;                                                               \
+    uFloor = pFrame[-1].uEvaluation;                                                                         \
+    pBase = pStack + pFrame[-1].uBase;                                                                       \
+    m_aFrames.pop_back();                                                                                    \
+    VX_DISPATCH_TO(pOp)
     Return:
-        // The running frame is the last record, and the caller's the one before it.
-        if (pFrame != m_aFrames.data() && !pFrame->fEntered && cReferences() == pFrame->iReferenceMark &&
-            StackHandleMarks().IsEmpty())
+        // The running frame is the last record, and the caller's the one before it. A lean frame is a
+        // local call's (never the first, never entered), whose result's place its call checked.
+        if (const SvxFrame* const pFrame = &m_aFrames.back();
+            pFrame->fLean && cReferences() == pFrame->iReferenceMark && StackHandleMarks().IsEmpty())
         {
             const uint32_t cResult = static_cast<uint32_t>(pOp->a);
-            const int64_t iResult = static_cast<int64_t>(pFrame->uArguments) + pFrame->iCallAdjust;
-            if (uTop - pFrame->uEvaluation >= cResult && iResult >= pFrame[-1].uEvaluation &&
-                iResult + cResult <= cStack)
+            if (uTop - pFrame->uEvaluation >= cResult && cResult <= kLeanResultBytes)
             {
                 if (cResult == 4)
-                    Store(pStack + iResult, Load<int32_t>(pStack + uTop - 4));
+                    Store(pStack + pFrame->iResult, Load<int32_t>(pStack + uTop - 4));
                 else
-                    std::memmove(pStack + iResult, pStack + uTop - cResult, cResult);
-                uTop = static_cast<uint32_t>(iResult) + cResult;
-                pc = pFrame->iReturn;
-                m_iSweepAt = cReferences() + kSweepGrowth;
-                m_aFrames.pop_back();
-                --pFrame;
-                uFloor = pFrame->uEvaluation;
-                pBase = pStack + pFrame->uBase;
-                VX_DISPATCH();
+                    std::memmove(pStack + pFrame->iResult, pStack + uTop - cResult, cResult);
+                VX_LEAN_RETURN(cResult);
             }
         }
+        goto ReturnThroughLeave;
+    ReturnWord:
+        // The return of an int that a fused operator or load has just pushed above the floor.
+        if (const SvxFrame* const pFrame = &m_aFrames.back();
+            pFrame->fLean && cReferences() == pFrame->iReferenceMark && StackHandleMarks().IsEmpty())
+        {
+            Store(pStack + pFrame->iResult, Load<int32_t>(pStack + uTop - 4));
+            VX_LEAN_RETURN(4u);
+        }
+    ReturnThroughLeave:
         if (uint32_t uReturnTop = uTop; Leave(uReturnTop, static_cast<uint32_t>(pOp->a)))
             uTop = uReturnTop;
         else
@@ -885,7 +903,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         Store(pStack + uTop, Load<int32_t>(pBase + pOp->a));
         uTop += 4;
         pOp = aOps + pOp->b;
-        goto Return;
+        goto ReturnWord;
     }
     catch (const XvxExecutorRunTime& x)
     {
@@ -952,6 +970,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_BINARY_FRAME_CONSTANT_CALL
 #undef VX_STACK_BINARY_RETURN
 #undef VX_THEN_RETURN
+#undef VX_LEAN_RETURN
 #undef VX_TOP_BINARY
 #undef VX_DOUBLE_FRAME_FRAME
 }

@@ -116,7 +116,6 @@ CvxHXLCall::CvxHXLCall(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunctio
     : CvxExecutorState(pProgram->pWorld(), pProgram->pObject()), m_iPC(-1), m_iSweepAt(0),
       m_dUntil(std::numeric_limits<double>::infinity())
 {
-    m_aFrames.reserve(16);
     Begin(std::move(pProgram), iFunction, pArguments, cArguments);
 }
 
@@ -141,9 +140,21 @@ bool CvxHXLCall::Begin(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunctio
     m_iPC = -1;
     m_dUntil = std::numeric_limits<double>::infinity();
     // The entry frame is pushed when the call first runs, so that a failure there is reported like any other.
-    m_aFrames.push_back({pProgram.get(), iFunction, -1, 0, 0, 0, 0, 0, false});
+    m_aFrames.emplace_back(pProgram.get(), iFunction, -1, 0, 0, 0, 0);
     m_apPrograms.push_back(std::move(pProgram));
     return true;
+}
+
+void CvxHXLCall::CvxFrameStack::Grow()
+{
+    const size_t cFrames = size();
+    const size_t cCapacity = cFrames == 0 ? 16 : 2 * cFrames;
+    auto* const pBegin = new SvxFrame[cCapacity];
+    std::copy(m_pBegin, m_pEnd, pBegin);
+    delete[] m_pBegin;
+    m_pBegin = pBegin;
+    m_pEnd = pBegin + cFrames;
+    m_pCapacity = pBegin + cCapacity;
 }
 
 // A call dropped while asleep lets go of what its stack owns.
@@ -195,9 +206,8 @@ void CvxHXLCall::Enter(const CvxHXLProgram& program, int32_t iFunction, uint32_t
     const uint64_t uEvaluation = uBase + static_cast<uint64_t>(function.cAutoSpace);
     std::memset(StackBase() + uTop, 0, static_cast<size_t>(uEvaluation - uTop));
     StackHandleMarks().ClearFrom(uTop);
-    m_aFrames.push_back({&program, iFunction, iReturn, iCallAdjust, static_cast<uint32_t>(iArguments),
-                         static_cast<uint32_t>(uBase), static_cast<uint32_t>(uEvaluation), ReferenceMark(),
-                         false});
+    m_aFrames.emplace_back(&program, iFunction, iReturn, iArguments + iCallAdjust,
+                           static_cast<uint32_t>(uBase), static_cast<uint32_t>(uEvaluation), ReferenceMark());
     uTop = static_cast<uint32_t>(uEvaluation);
     m_iPC = function.iHeader + 3;
 }
@@ -224,7 +234,7 @@ bool CvxHXLCall::Leave(uint32_t& uTop, uint32_t cResult)
         return false;
     }
     const SvxFrame& caller = m_aFrames[m_aFrames.size() - 2];
-    const int64_t iResult = static_cast<int64_t>(frame.uArguments) + frame.iCallAdjust;
+    const int64_t iResult = frame.iResult;
     if (iResult < caller.uEvaluation)
         VX_RUN_FAIL(evxExecArrayBounds);
     if (static_cast<uint64_t>(iResult) + cResult > StackSize())

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Quillomere
@@ -91,18 +92,72 @@ private:
 
     struct SvxFrame
     {
+        // Left unfilled: the fast loop fills a new record in place, field by field.
+        SvxFrame() noexcept {}
+        SvxFrame(const CvxHXLProgram* pProgram, int32_t iFunction, int32_t iReturn, int64_t iResult,
+                 uint32_t uBase, uint32_t uEvaluation, int32_t iReferenceMark) noexcept
+            : pProgram(pProgram), iFunction(iFunction), iReturn(iReturn), uBase(uBase),
+              uEvaluation(uEvaluation), iReferenceMark(iReferenceMark), iResult(iResult)
+        {
+        }
+
         const CvxHXLProgram* pProgram;
         int32_t iFunction;
         // Where the caller goes on, in the caller's code.
         int32_t iReturn;
-        // The call instruction's adjustment: the result lies at the argument block's start plus it.
-        int32_t iCallAdjust;
-        uint32_t uArguments;
         uint32_t uBase;
         uint32_t uEvaluation;
         int32_t iReferenceMark;
         // The frame entered another object's program, which the call holds while it runs.
-        bool fEntered;
+        bool fEntered = false;
+        // The result's place, which the fast loop's call checked against the caller's evaluation stack
+        // and the stack's end for a result of up to kLeanResultBytes: a return of no more, with nothing
+        // to tidy, need not check it again (false for the frames the plain loop makes).
+        bool fLean = false;
+        // Where the result lands: the argument block's start moved by the call instruction's adjustment.
+        int64_t iResult;
+    };
+    static constexpr uint32_t kLeanResultBytes = HXLLimits::kLinkageBytes - 4;
+
+    // The frame records, grown by doubling: a push that fits is a compare and an increment, inline in the
+    // fast loop's call (a vector's emplace is not always inlined there, and zeroes what is filled anyway).
+    class CvxFrameStack
+    {
+    public:
+        CvxFrameStack() = default;
+        CvxFrameStack(const CvxFrameStack&) = delete;
+        CvxFrameStack& operator=(const CvxFrameStack&) = delete;
+        ~CvxFrameStack() { delete[] m_pBegin; }
+
+        bool empty() const noexcept { return m_pEnd == m_pBegin; }
+        size_t size() const noexcept { return static_cast<size_t>(m_pEnd - m_pBegin); }
+        SvxFrame* data() noexcept { return m_pBegin; }
+        SvxFrame& back() noexcept { return m_pEnd[-1]; }
+        const SvxFrame& back() const noexcept { return m_pEnd[-1]; }
+        SvxFrame& operator[](size_t i) noexcept { return m_pBegin[i]; }
+        // A new last record, left unfilled.
+        SvxFrame& Push()
+        {
+            if (m_pEnd == m_pCapacity) [[unlikely]]
+                Grow();
+            return *m_pEnd++;
+        }
+        template <class... Args>
+        SvxFrame& emplace_back(Args&&... args)
+        {
+            SvxFrame& frame = Push();
+            frame = SvxFrame(std::forward<Args>(args)...);
+            return frame;
+        }
+        void pop_back() noexcept { --m_pEnd; }
+        void clear() noexcept { m_pEnd = m_pBegin; }
+
+    private:
+        void Grow();
+
+        SvxFrame* m_pBegin = nullptr;
+        SvxFrame* m_pEnd = nullptr;
+        SvxFrame* m_pCapacity = nullptr;
     };
 
     // Pushes a frame for the function over the argument block that ends at the top rounded up to 4 bytes.
@@ -135,7 +190,7 @@ private:
     // its count less the step being taken when fCountThis). False: the run stops with a user break.
     bool NextSlice(int64_t& cStepsLeft, bool fCountThis);
 
-    std::vector<SvxFrame> m_aFrames;
+    CvxFrameStack m_aFrames;
     // The call's own program first, then those of the public functions it is running.
     std::vector<std::shared_ptr<CvxHXLProgram>> m_apPrograms;
     int32_t m_iPC;

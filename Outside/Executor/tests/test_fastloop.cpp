@@ -451,6 +451,98 @@ TEST_F(BothLoops, CallsAndReturnsMadeStraightFromOperatorsRunAlike)
     EXPECT_NE(ErrorText().find("28005"), std::string::npos) << ErrorText();
 }
 
+// Where a local call's result lands and how much it is: results of 4, 8, 16 and 20 bytes, each placed by call
+// adjustments from below the caller's floor to above the argument block; main records the stack's depth and
+// the result's last word. The fast loop checks a result's place at the call for the adjustments and sizes it
+// returns from without the plain loop's checks, so both sides of that line must run alike.
+std::string ResultPlacement(const std::string& strCallee, int32_t iAdjust)
+{
+    return R"(
+word:   function 8 0
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        return 4 4
+dbl:    function 16 0
+        push_D 2.5
+        return 4 8
+quad:   function 16 0
+        push_I 7
+        push_I 8
+        push_I 9
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        return 4 16
+wide:   function 24 0
+        push_I 1
+        push_I 2
+        push_I 3
+        push_I 4
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        return 4 20
+main:   function 64 0
+        push_I 11
+        push_I 12
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        call_local @)" +
+           strCallee + " adjust=" + std::to_string(iAdjust) + R"(
+        depth@()v
+        record@(i)v
+        return_v 4
+.data   .int 0
+.public main (i)v main)";
+}
+
+// deep(n) = n calls deep, one frame over another, and back, for a stack of frame records that grows.
+constexpr const char* kDeepCalls = R"(
+deep:   function 12 0
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        push_0
+        operator<=@(i,i)i
+        jz @down
+        push_0
+        return 4 4
+down:   argument -24
+        reinterpret_cast<I>@(&I)i
+        push_1
+        operator-@(i,i)i
+        call_local @deep
+        push_1
+        operator+@(i,i)i
+        return 4 4
+main:   function 16 0
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        call_local @deep
+        record@(i)v
+        return_v 4
+.data   .int 0
+.public main (i)v main)";
+
+TEST_F(BothLoops, CallResultsLandWhereThePlainLoopPutsThem)
+{
+    for (const char* pszCallee : {"word", "dbl", "quad", "wide"})
+        for (int32_t iAdjust : {-24, -12, -8, -4, 0, 3, 4, 5, 8, 12})
+        {
+            const std::string strSource = ResultPlacement(pszCallee, iAdjust);
+            const std::string strWhat = std::string(pszCallee) + " adjust=" + std::to_string(iAdjust);
+            ExpectSameInBothLoops(strSource, strWhat, {21}, 0);
+            for (int64_t cSteps = 1; cSteps <= 12; ++cSteps)
+                ExpectSameInBothLoops(strSource, strWhat + ", " + std::to_string(cSteps) + " steps", {21},
+                                      cSteps);
+        }
+    // The frame records of 300 calls deep, and budgets that stop the run on the way down and back.
+    for (int64_t cSteps : {0, 1000, 2500, 3001})
+        ExpectSameInBothLoops(kDeepCalls, std::to_string(cSteps) + " steps", {300}, cSteps);
+    Load(kDeepCalls);
+    EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 1, {300}, 0).aiRecorded, std::vector<int32_t>{300});
+    // A result of a word at the argument's place: the depth is the two words below it and the result.
+    Load(ResultPlacement("word", 0));
+    EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 4, {21}, 0).aiRecorded, (std::vector<int32_t>{12, 21}));
+}
+
 // Each int comparison and the conditional jump on it, over two frame variables and over a frame variable and
 // a constant, with the operands less, equal and greater, and at the ends of the range: the jump goes where
 // the plain loop's goes.
