@@ -70,8 +70,10 @@ uint32_t CvxDdeInstance::OnServiceWindow(const SvxMessage& msg)
 
 void CvxDdeInstance::OnInitiate(uint32_t hwndClient, uint32_t lParam)
 {
-    if (m_pCallback == nullptr || hwndClient == 0 || m_convs.count(hwndClient) != 0)
-        return; // our own initiates are not answered by ourselves through our client windows
+    // An instance does not answer its own initiates.
+    if (m_pCallback == nullptr || hwndClient == 0 || hwndClient == m_hwndInitiating ||
+        m_convs.count(hwndClient) != 0)
+        return;
     std::string strService, strTopic;
     const auto atomService = static_cast<uint16_t>(lParam);
     const auto atomTopic = static_cast<uint16_t>(lParam >> 16);
@@ -180,55 +182,56 @@ bool CvxDdeInstance::Disconnect(uint32_t hConv)
     return true;
 }
 
-std::optional<std::string> CvxDdeInstance::Request(uint32_t hConv, const std::string& strItem,
-                                                   std::chrono::milliseconds timeout)
+bool CvxDdeInstance::Transact(uint32_t hConv, uint32_t message, SvxDdePacket p,
+                              std::chrono::milliseconds timeout, Conv** ppConv)
 {
+    *ppConv = nullptr;
     auto it = m_convs.find(hConv);
-    if (it == m_convs.end() || it->second.fServer || it->second.token != 0 || strItem.empty())
-        return std::nullopt;
+    if (it == m_convs.end() || it->second.fServer || it->second.token != 0 || p.strItem.empty())
+        return false;
     Conv& c = it->second;
     c.token = m_bus.BeginReply();
-    c.strPendingItem = strItem;
+    c.strPendingItem = p.strItem;
     c.answer.reset();
+    c.uAck = 0;
     const uint64_t token = c.token;
-    SvxDdePacket p;
-    p.uFormat = CF_TEXT;
-    p.strItem = strItem;
-    Post(hConv, WM_DDE_REQUEST, p);
+    Post(hConv, message, p);
     const bool fOk = m_bus.WaitReply(token, &timeout, nullptr);
     // The conversation may have ended while we waited.
     it = m_convs.find(hConv);
     if (it == m_convs.end())
-        return std::nullopt;
+        return false;
     it->second.token = 0;
-    std::optional<std::string> answer = std::move(it->second.answer);
-    it->second.answer.reset();
+    *ppConv = &it->second;
+    return fOk;
+}
+
+std::optional<std::string> CvxDdeInstance::Request(uint32_t hConv, const std::string& strItem,
+                                                   std::chrono::milliseconds timeout)
+{
+    SvxDdePacket p;
+    p.uFormat = CF_TEXT;
+    p.strItem = strItem;
+    Conv* pConv = nullptr;
+    const bool fOk = Transact(hConv, WM_DDE_REQUEST, std::move(p), timeout, &pConv);
+    if (pConv == nullptr)
+        return std::nullopt;
+    std::optional<std::string> answer = std::move(pConv->answer);
+    pConv->answer.reset();
     return fOk ? answer : std::nullopt;
 }
 
 uint16_t CvxDdeInstance::Poke(uint32_t hConv, const std::string& strItem, const std::string& strData,
                               std::chrono::milliseconds timeout)
 {
-    auto it = m_convs.find(hConv);
-    if (it == m_convs.end() || it->second.fServer || it->second.token != 0 || strItem.empty())
-        return 0;
-    Conv& c = it->second;
-    c.token = m_bus.BeginReply();
-    c.strPendingItem = strItem;
-    c.uAck = 0;
-    const uint64_t token = c.token;
     SvxDdePacket p;
     p.uWord = kDdeRelease;
     p.uFormat = CF_TEXT;
     p.strItem = strItem;
     p.strData = strData;
-    Post(hConv, WM_DDE_POKE, p);
-    const bool fOk = m_bus.WaitReply(token, &timeout, nullptr);
-    it = m_convs.find(hConv);
-    if (it == m_convs.end())
-        return 0;
-    it->second.token = 0;
-    return fOk ? it->second.uAck : 0;
+    Conv* pConv = nullptr;
+    const bool fOk = Transact(hConv, WM_DDE_POKE, std::move(p), timeout, &pConv);
+    return fOk && pConv != nullptr ? pConv->uAck : 0;
 }
 
 uint32_t CvxDdeInstance::OnConvWindow(uint32_t hConv, const SvxMessage& msg, const SvxCopyData* pCopy)

@@ -90,6 +90,10 @@ private:
     uint32_t OnConvWindow(uint32_t hConv, const SvxMessage& msg, const SvxCopyData* pCopy);
     void OnInitiate(uint32_t hwndClient, uint32_t lParam);
     void Post(uint32_t hConv, uint32_t message, const SvxDdePacket& p);
+    // Posts a client's request or poke and waits for its answer; true when one came. *ppConv is the
+    // conversation afterwards (null when it is none, or ended meanwhile).
+    bool Transact(uint32_t hConv, uint32_t message, SvxDdePacket p, std::chrono::milliseconds timeout,
+                  Conv** ppConv);
     void Forget(uint32_t hConv);
     uint32_t MakeConvWindow();
 

@@ -153,37 +153,33 @@ void CvxPluginDde::EndConversation(CDDEConversation& conv)
     m_instance.Disconnect(hConv);
 }
 
-bool CvxPluginDde::RegisterScheme(CDDEObject& object)
+bool CvxPluginDde::SchemeRequest(CDDEObject& object, size_t iTopic)
 {
     const std::string strItem = BuildArgumentText(
         "QCS,QCS", {SvxDdeArg::Text(object.ServerName()), SvxDdeArg::Text(kPageLinkScheme)});
-    bool fRegistered = false;
-    if (CDDEConversation* pConv = object.ConnectList(kTopicRegisterProtocol))
-    {
-        const uint32_t hConv = pConv->Handle();
-        if (const std::optional<std::string> reply = object.Request(*pConv, strItem))
-            fRegistered = ReadReplyData("BL", *reply)[0].u != 0;
-        // The browser may have ended it meanwhile, which deleted it.
-        if (CDDEConversation* p = Find(hConv))
-            p->End();
-    }
-    return fRegistered;
+    // Registering asks every browser server and takes the first; unregistering asks the first.
+    CDDEConversation* pConv =
+        iTopic == kTopicRegisterProtocol ? object.ConnectList(iTopic) : object.Connect(iTopic);
+    if (pConv == nullptr)
+        return false;
+    bool fDone = false;
+    const uint32_t hConv = pConv->Handle();
+    if (const std::optional<std::string> reply = object.Request(*pConv, strItem))
+        fDone = ReadReplyData("BL", *reply)[0].u != 0;
+    // The browser may have ended it meanwhile, which deleted it.
+    if (CDDEConversation* p = Find(hConv))
+        p->End();
+    return fDone;
+}
+
+bool CvxPluginDde::RegisterScheme(CDDEObject& object)
+{
+    return SchemeRequest(object, kTopicRegisterProtocol);
 }
 
 bool CvxPluginDde::UnregisterScheme(CDDEObject& object)
 {
-    const std::string strItem = BuildArgumentText(
-        "QCS,QCS", {SvxDdeArg::Text(object.ServerName()), SvxDdeArg::Text(kPageLinkScheme)});
-    bool fDone = false;
-    if (CDDEConversation* pConv = object.Connect(kTopicUnRegisterProtocol))
-    {
-        const uint32_t hConv = pConv->Handle();
-        if (const std::optional<std::string> reply = object.Request(*pConv, strItem))
-            fDone = ReadReplyData("BL", *reply)[0].u != 0;
-        if (CDDEConversation* p = Find(hConv))
-            p->End();
-    }
-    return fDone;
+    return SchemeRequest(object, kTopicUnRegisterProtocol);
 }
 
 bool CvxPluginDde::OnConnect(const std::string& strService, const std::string&)

@@ -105,6 +105,8 @@ private:
     CDDEConversation* Find(uint32_t hConv);
     CDDEObject* OwnerOf(const std::string& strService) const;
     std::string ViewerTempName() const;
+    // A registration request of the scheme on the topic: the browser's answer.
+    bool SchemeRequest(CDDEObject& object, size_t iTopic);
 
     CvxDdeInstance m_instance;
     std::function<void(const std::string&)> m_openUrl;

@@ -454,6 +454,7 @@ void FinishEntity(uint32_t id)
     else if (atom != 0)
         pWs->atoms->DeleteAtom(atom);
 }
+
 // DDE with the browser: one server, which registers the page-link scheme when it is the first.
 void StartDde()
 {

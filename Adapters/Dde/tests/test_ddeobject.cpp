@@ -271,3 +271,21 @@ TEST(PluginDde, DeletingAnObjectEndsItsConversations)
     EXPECT_FALSE(client.IsConversation(hConv));
     EXPECT_FALSE(client.Request(hConv, "\"x\",1,0", kWait));
 }
+
+TEST(PluginDde, RegistrationAsksOnlyTheFirstOfSeveralBrowsers)
+{
+    Fixture f;
+    CDDEObject& object = f.dde.CreateObject();
+    Browser first, second;
+    CvxDdeInstance a(f.bus, f.bus, DdeLinksOverBus(f.bus), &first);
+    CvxDdeInstance b(f.bus, f.bus, DdeLinksOverBus(f.bus), &second);
+    a.RegisterService("NETSCAPE");
+    b.RegisterService("netscape");
+    EXPECT_TRUE(f.dde.RegisterScheme(object));
+    Pump(f.bus);
+    EXPECT_EQ(first.aRequests.size() + second.aRequests.size(), 1u);
+    EXPECT_EQ(first.cConfirmed, 1u); // both answered the initiate ...
+    EXPECT_EQ(second.cConfirmed, 1u);
+    EXPECT_EQ(a.Conversations() + b.Conversations(), 0u); // ... and both conversations are ended
+    EXPECT_EQ(f.dde.ConversationCount(), 0u);
+}
