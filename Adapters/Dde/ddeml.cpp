@@ -28,6 +28,8 @@ CvxDdeInstance::CvxDdeInstance(CvxMessageBus& bus, IvxAtomTable& atoms, SvxDdeLi
 
 CvxDdeInstance::~CvxDdeInstance()
 {
+    // The owner of the callback may be going too: the last conversations end without telling it.
+    m_pCallback = nullptr;
     while (!m_convs.empty())
         Disconnect(m_convs.begin()->first);
     m_bus.DestroyWindow(m_hwndService);
