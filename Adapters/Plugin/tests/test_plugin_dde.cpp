@@ -2,7 +2,7 @@
 // registration, a page link through WWW_OpenURL, and the script calls reaching the player.
 #include "Dde/ddeobject.h"
 #include "Plugin/plugin.h"
-#include "testbrowser.h"
+#include "Plugin/tests/testbrowser.h"
 
 #include "Protocol/protocol.h"
 
