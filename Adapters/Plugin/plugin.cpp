@@ -3,6 +3,8 @@
 #include "Plugin/plugin.h"
 
 #include "Bus/socketbus.h"
+#include "Dde/ddeobject.h"
+#include "Dde/pagelinks.h"
 #include "Plugin/progress.h"
 #include "Protocol/protocol.h"
 #include "Shared/watcher.h"
@@ -24,6 +26,10 @@ NPPluginFuncs* g_pPlugin = nullptr;
 int16_t g_iLevel = 4; // the browser's plug-in interface level: 2, 3 or 4
 CvxDownloadTable* g_pDownloads = nullptr;
 std::string* g_pPrivateFolder = nullptr;
+// The library's DDE with the browser, its one DDE server, and the players page links may reach.
+CvxPageLinkRelay* g_pRelay = nullptr;
+CvxPluginDde* g_pDde = nullptr;
+CDDEObject* g_pDdeObject = nullptr;
 
 constexpr const char* kCaption = "Quillomere Tembrax";
 constexpr size_t kNameMax = 259;
@@ -110,6 +116,11 @@ void LaunchPlayer(PluginInstance& inst)
     }
     wnd.SetFrame(hwndFrame);
     wnd.SetPlayerReady();
+    // The frame bears the name it was given on the command line; page links find it by that name.
+    if (g_pRelay != nullptr)
+        g_pRelay->AddFrame(hwndFrame, SanitiseEmbedName(strName));
+    if (inst.pScript)
+        inst.pScript->OnPlayerReady();
     // The player has opened the world: its copy is no longer needed.
     DeleteWorldFile(inst);
 
@@ -126,6 +137,8 @@ void StopInstancePlayer(PluginInstance& inst)
 {
     NPWindowSystem* pWs = WindowSystem();
     const uint32_t hwndFrame = inst.pAdapterWindow ? inst.pAdapterWindow->Frame() : 0;
+    if (g_pRelay != nullptr)
+        g_pRelay->RemoveFrame(hwndFrame);
     StopPlayer(
         inst.process, hwndFrame,
         [&](uint32_t hwnd, uint32_t message)
@@ -254,6 +267,36 @@ bool CPluginWnd::PostToPlayer(uint32_t message, uint32_t wParam, uint32_t lParam
     return m_hwndFrame != 0 && m_ws.net->Post(m_hwndFrame, message, wParam, lParam);
 }
 
+uint32_t CPluginScriptPlayer::Frame() const
+{
+    return m_instance.pAdapterWindow ? m_instance.pAdapterWindow->Frame() : 0;
+}
+
+uint32_t CPluginScriptPlayer::Send(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    const uint32_t hwnd = Frame();
+    return hwnd != 0 ? m_instance.pAdapterWindow->WindowSystem().net->Send(hwnd, message, wParam, lParam) : 0;
+}
+
+bool CPluginScriptPlayer::Post(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    return m_instance.pAdapterWindow && m_instance.pAdapterWindow->PostToPlayer(message, wParam, lParam);
+}
+
+uint32_t CPluginScriptPlayer::SendCopyData(uint32_t uKind, const uint8_t* pb, uint32_t cb)
+{
+    const uint32_t hwnd = Frame();
+    if (hwnd == 0)
+        return 0;
+    CPluginWnd& wnd = *m_instance.pAdapterWindow;
+    return wnd.WindowSystem().net->SendCopyData(hwnd, wnd.Global(), uKind, pb, cb);
+}
+
+SvxEntityPositionRecord& CPluginScriptPlayer::EntityPositionReply()
+{
+    return m_instance.pAdapterWindow ? m_instance.pAdapterWindow->EntityPositionReply() : m_noReply;
+}
+
 uint32_t CPluginWnd::FetchEntity(uint16_t atom, uint32_t hEntity)
 {
     std::string strUrl;
@@ -284,7 +327,14 @@ uint32_t CPluginWnd::Handle(const SvxMessage& msg, const SvxCopyData* pCopy)
         if (pCopy == nullptr)
             return 0;
         if (pCopy->uKind == CopyKind::kViewpointMove)
-            return DecodeViewpointRecord(pCopy->pb, pCopy->cb) ? 1 : 0;
+        {
+            const auto r = DecodeViewpointRecord(pCopy->pb, pCopy->cb);
+            if (!r)
+                return 0;
+            if (m_instance.pScript)
+                m_instance.pScript->OnViewpointMove(*r);
+            return 1;
+        }
         if (pCopy->uKind == CopyKind::kEntityPosition)
         {
             const auto r = DecodeEntityPositionRecord(pCopy->pb, pCopy->cb);
@@ -313,6 +363,8 @@ uint32_t CPluginWnd::Handle(const SvxMessage& msg, const SvxCopyData* pCopy)
         return FetchEntity(static_cast<uint16_t>(msg.wParam), msg.lParam);
     case ToAdapter::kCreateEntityComplete:
     {
+        if (m_instance.pScript)
+            m_instance.pScript->OnPlayerNotification(msg.message, msg.wParam, msg.lParam);
         // The player has read the path by now: its atom can go.
         const auto it = m_aPathAtoms.find(msg.lParam);
         if (it != m_aPathAtoms.end())
@@ -352,16 +404,18 @@ uint32_t CPluginWnd::Handle(const SvxMessage& msg, const SvxCopyData* pCopy)
     case ToAdapter::kGetMovementValues:
     {
         // Without an observer every value is 0.
-        const SvxMovementRecord r{};
+        const SvxMovementRecord r =
+            m_instance.pScript ? m_instance.pScript->MovementValues() : SvxMovementRecord{};
         const auto bytes = EncodeMovementRecord(r);
         if (m_hwndFrame != 0)
             m_ws.net->SendCopyData(m_hwndFrame, m_hwndGlobal, CopyKind::kMovementInput, bytes.data(),
                                    static_cast<uint32_t>(bytes.size()));
         return 0;
     }
-    case ToPlayer::kEntityFileReady: // our own post, on its way to the player (see NPP_DestroyStream)
-        return 0;
     default:
+        // ActivateEntity, RXLEvent, MouseEnter and MouseLeave go to the page's observer.
+        if (m_instance.pScript)
+            m_instance.pScript->OnPlayerNotification(msg.message, msg.wParam, msg.lParam);
         return 0;
     }
 }
@@ -400,6 +454,56 @@ void FinishEntity(uint32_t id)
     else if (atom != 0)
         pWs->atoms->DeleteAtom(atom);
 }
+
+// DDE with the browser: one server, which registers the page-link scheme when it is the first.
+void StartDde()
+{
+    NPWindowSystem* pWs = WindowSystem();
+    if (g_pDde != nullptr || pWs == nullptr || pWs->bus == nullptr || pWs->net == nullptr ||
+        pWs->atoms == nullptr)
+        return;
+    CvxSocketBus* pNet = pWs->net;
+    g_pRelay =
+        new CvxPageLinkRelay(*pWs->atoms, [pNet](uint32_t hwnd, uint32_t message, uint32_t w, uint32_t l)
+                             { return pNet->Post(hwnd, message, w, l); });
+    std::string strTemp = AdapterTempFolder();
+    if (strTemp.empty())
+    {
+        const char* pszTmp = std::getenv("TMPDIR");
+        strTemp = pszTmp != nullptr && *pszTmp ? pszTmp : "/tmp";
+    }
+    // The browser and this library share the browser's bus: DDE names are atoms of that bus.
+    g_pDde = new CvxPluginDde(
+        *pWs->bus, *pWs->bus, DdeLinksOverBus(*pWs->bus),
+        [](const std::string& strUrl)
+        {
+            if (g_pRelay != nullptr)
+                g_pRelay->RunPageCommands(strUrl);
+        },
+        strTemp);
+    g_pDdeObject = &g_pDde->CreateObject();
+    if (g_pDde->Objects().size() == 1)
+        g_pDde->RegisterScheme(*g_pDdeObject);
+}
+
+void EndDde()
+{
+    if (g_pDde != nullptr)
+    {
+        if (g_pDde->Objects().size() == 1)
+            g_pDde->UnregisterScheme(*g_pDdeObject);
+        g_pDde->DeleteObject(*g_pDdeObject);
+        g_pDdeObject = nullptr;
+        // What the conversations' ends left on the bus is served before the exchange goes.
+        SvxMessage msg;
+        if (NPWindowSystem* pWs = WindowSystem(); pWs != nullptr && pWs->bus != nullptr)
+            pWs->bus->Peek(msg, false);
+        delete g_pDde;
+        g_pDde = nullptr;
+    }
+    delete g_pRelay;
+    g_pRelay = nullptr;
+}
 } // namespace
 
 extern "C"
@@ -415,11 +519,13 @@ extern "C"
             g_iLevel = 3;
         else
             g_iLevel = 4;
+        StartDde();
         return NPERR_NO_ERROR;
     }
 
     void NPP_Shutdown()
     {
+        EndDde();
         delete g_pDownloads;
         g_pDownloads = nullptr;
         if (g_pPrivateFolder != nullptr)
@@ -443,6 +549,11 @@ extern "C"
         auto* pInst = new (pv) PluginInstance;
         instance->pdata = pInst;
         pInst->npp = instance;
+        if (NPWindowSystem* pWs = WindowSystem(); pWs != nullptr && pWs->atoms != nullptr)
+        {
+            pInst->pScriptPlayer = std::make_unique<CPluginScriptPlayer>(*pInst, *pWs->atoms);
+            pInst->pScript = std::make_unique<CvxPageScript>(*pInst->pScriptPlayer);
+        }
         pInst->uMode = mode;
         pInst->bar = DefaultBarSettings();
         for (int16_t i = 0; i < argc && argn != nullptr && argv != nullptr; ++i)
@@ -487,6 +598,8 @@ extern "C"
         if (pInst == nullptr)
             return NPERR_NO_ERROR;
         StopInstancePlayer(*pInst);
+        if (pInst->pScript)
+            pInst->pScript->OnDestroyed();
         if (pInst->pWorldStream != nullptr && pInst->pWorldStream->pdata != nullptr)
             static_cast<StreamRecord*>(pInst->pWorldStream->pdata)->pInstance = nullptr;
         Downloads().RemoveInstance(instance);

@@ -5,6 +5,7 @@
 #include "Plugin/npapi.h"
 #include "Protocol/protocol.h"
 #include "Shared/launch.h"
+#include "Shared/pagescript.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,8 +18,11 @@ namespace Quillomere
 
 class CPluginWnd;
 
+class CPluginScriptPlayer;
+
 struct PluginInstance
 {
+
     NPStream* pWorldStream = nullptr;
     FILE* pWorldFile = nullptr;
     NPWindow* pWindow = nullptr;
@@ -33,6 +37,9 @@ struct PluginInstance
     bool fWorldComplete = false;
     SvxBarSettings bar;
     NPP npp = nullptr;
+    // What page scripts call on this instance, through the adapter window to the player.
+    std::unique_ptr<CPluginScriptPlayer> pScriptPlayer;
+    std::unique_ptr<CvxPageScript> pScript;
 };
 
 // What a browser stream feeds.
@@ -84,8 +91,10 @@ public:
     bool PostToPlayer(uint32_t message, uint32_t wParam, uint32_t lParam);
     // The atom of an entity's file posted with EntityFileReady, deleted once the player reports the entity.
     void RememberPathAtom(uint32_t hEntity, uint16_t atom);
-    // The last EntityPosition record the player sent.
+    // The last EntityPosition record the player sent; GetEntityPosition clears it around its send.
     const SvxEntityPositionRecord& EntityPosition() const { return m_entityPosition; }
+    SvxEntityPositionRecord& EntityPositionReply() { return m_entityPosition; }
+    NPWindowSystem& WindowSystem() const { return m_ws; }
 
 private:
     uint32_t Handle(const SvxMessage& msg, const SvxCopyData* pCopy);
@@ -101,6 +110,27 @@ private:
     SvxEntityPositionRecord m_entityPosition;
     // The atoms of temporary paths posted with EntityFileReady, by entity, until the player reports it.
     std::map<uint32_t, uint16_t> m_aPathAtoms;
+};
+
+// How page scripts reach the player of an instance: its adapter window's frame, over the bus between
+// processes. Without an adapter window or a frame there is no player.
+class CPluginScriptPlayer final : public IvxPagePlayer
+{
+public:
+    CPluginScriptPlayer(PluginInstance& instance, IvxAtomTable& atoms) : m_instance(instance), m_atoms(atoms)
+    {
+    }
+    uint32_t Frame() const override;
+    uint32_t Send(uint32_t message, uint32_t wParam, uint32_t lParam) override;
+    bool Post(uint32_t message, uint32_t wParam, uint32_t lParam) override;
+    uint32_t SendCopyData(uint32_t uKind, const uint8_t* pb, uint32_t cb) override;
+    IvxAtomTable& Atoms() override { return m_atoms; }
+    SvxEntityPositionRecord& EntityPositionReply() override;
+
+private:
+    PluginInstance& m_instance;
+    IvxAtomTable& m_atoms;
+    SvxEntityPositionRecord m_noReply; // the record while there is no adapter window
 };
 
 // The entity downloads of the library, by id: the player holds only the id, which is looked up and refused

@@ -224,6 +224,7 @@ public:
         return a;
     }
 
+    CvxMessageBus& Bus() { return m_bus; }
     CvxSocketBus& Net() { return *m_pNet; }
     CvxSharedAtomTable& Atoms() { return *m_pAtoms; }
     const std::string& Dir() const { return m_strDir; }
