@@ -23,15 +23,17 @@ namespace
 
 // EGL and OpenGL are opened when a display is first asked for, so that runs that never draw through OpenGL
 // do not load and bind them.
-#define NIVREL_EGL_ENTRIES(E)                                                                                   \
-    E(eglBindAPI) E(eglChooseConfig) E(eglCreateContext) E(eglCreatePbufferSurface) E(eglDestroyContext)    \
+// clang-format off
+#define NIVREL_EGL_ENTRIES(E)                                                                                \
+    E(eglBindAPI) E(eglChooseConfig) E(eglCreateContext) E(eglCreatePbufferSurface) E(eglDestroyContext) \
     E(eglDestroySurface) E(eglGetDisplay) E(eglGetProcAddress) E(eglInitialize) E(eglMakeCurrent)
-#define NIVREL_GL_ENTRIES(E)                                                                                    \
-    E(glAlphaFunc) E(glBegin) E(glBindTexture) E(glBlendFunc) E(glClear) E(glClearColor) E(glClearDepth)     \
-    E(glColor4ub) E(glDeleteTextures) E(glDepthFunc) E(glDepthMask) E(glDisable) E(glEnable) E(glEnd)        \
-    E(glFogf) E(glFogfv) E(glFogi) E(glGenTextures) E(glGetBooleanv) E(glLoadIdentity) E(glMatrixMode)       \
-    E(glOrtho) E(glPixelStorei) E(glReadPixels) E(glScissor) E(glShadeModel) E(glTexCoord2f) E(glTexEnvi)    \
+#define NIVREL_GL_ENTRIES(E)                                                                                 \
+    E(glAlphaFunc) E(glBegin) E(glBindTexture) E(glBlendFunc) E(glClear) E(glClearColor) E(glClearDepth)  \
+    E(glColor4ub) E(glDeleteTextures) E(glDepthFunc) E(glDepthMask) E(glDisable) E(glEnable) E(glEnd)     \
+    E(glFogf) E(glFogfv) E(glFogi) E(glGenTextures) E(glGetBooleanv) E(glLoadIdentity) E(glMatrixMode)    \
+    E(glOrtho) E(glPixelStorei) E(glReadPixels) E(glScissor) E(glShadeModel) E(glTexCoord2f) E(glTexEnvi) \
     E(glTexImage2D) E(glTexParameteri) E(glVertex4f) E(glViewport)
+// clang-format on
 
 struct SvxMesaEntries
 {
@@ -160,7 +162,8 @@ public:
         EGLConfig config;
         EGLint cConfigs = 0;
         if (m_display == EGL_NO_DISPLAY || Mesa().eglBindAPI(EGL_OPENGL_API) != EGL_TRUE ||
-            Mesa().eglChooseConfig(m_display, kConfigAttributes, &config, 1, &cConfigs) != EGL_TRUE || cConfigs < 1)
+            Mesa().eglChooseConfig(m_display, kConfigAttributes, &config, 1, &cConfigs) != EGL_TRUE ||
+            cConfigs < 1)
             return false;
         const EGLint aiPbuffer[] = {EGL_WIDTH, m_target.Width(), EGL_HEIGHT, m_target.Height(), EGL_NONE};
         m_surface = Mesa().eglCreatePbufferSurface(m_display, config, aiPbuffer);
@@ -262,12 +265,12 @@ public:
         // The rectangle's corners are inclusive, with y downwards.
         Mesa().glEnable(GL_SCISSOR_TEST);
         Mesa().glScissor(rect.left, m_target.Height() - 1 - rect.bottom, rect.right - rect.left + 1,
-                  rect.bottom - rect.top + 1);
+                         rect.bottom - rect.top + 1);
         GLboolean fDepthMask = GL_TRUE;
         Mesa().glGetBooleanv(GL_DEPTH_WRITEMASK, &fDepthMask);
         Mesa().glDepthMask(GL_TRUE);
         Mesa().glClear(((dwFlags & D3DCLEAR_TARGET) != 0 ? GL_COLOR_BUFFER_BIT : 0) |
-                ((dwFlags & D3DCLEAR_ZBUFFER) != 0 ? GL_DEPTH_BUFFER_BIT : 0));
+                       ((dwFlags & D3DCLEAR_ZBUFFER) != 0 ? GL_DEPTH_BUFFER_BIT : 0));
         Mesa().glDepthMask(fDepthMask);
         Mesa().glDisable(GL_SCISSOR_TEST);
     }
@@ -294,7 +297,7 @@ public:
         for (const D3DTLVERTEX& v : primitive.aVertices)
         {
             Mesa().glColor4ub(uint8_t(v.color >> 16), uint8_t(v.color >> 8), uint8_t(v.color),
-                       uint8_t(v.color >> 24));
+                              uint8_t(v.color >> 24));
             if (m_pfnSecondaryColour != nullptr)
                 m_pfnSecondaryColour(uint8_t(v.specular >> 16), uint8_t(v.specular >> 8),
                                      uint8_t(v.specular));
@@ -324,7 +327,7 @@ public:
             // The display's own 8-8-8 layout with red at bit 16 is OpenGL's BGRA: rows are read straight in.
             for (int32_t y = 0; y < h; ++y)
                 Mesa().glReadPixels(0, h - 1 - y, w, 1, GL_BGRA, GL_UNSIGNED_BYTE,
-                             static_cast<uint8_t*>(locked.lpSurface) + int64_t(y) * locked.lPitch);
+                                    static_cast<uint8_t*>(locked.lpSurface) + int64_t(y) * locked.lPitch);
             m_target.Unlock(locked.lpSurface);
             return;
         }
@@ -374,8 +377,8 @@ private:
             for (GLint iLevel = 0; pLevel != nullptr; ++iLevel)
             {
                 const std::vector<uint8_t> ab = ReadTexels(*pLevel);
-                Mesa().glTexImage2D(GL_TEXTURE_2D, iLevel, GL_RGBA, pLevel->Width(), pLevel->Height(), 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, ab.data());
+                Mesa().glTexImage2D(GL_TEXTURE_2D, iLevel, GL_RGBA, pLevel->Width(), pLevel->Height(), 0,
+                                    GL_RGBA, GL_UNSIGNED_BYTE, ab.data());
                 Mesa().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, iLevel);
                 if (pLevel->GetAttachedSurface(DDSCAPS_TEXTURE | DDSCAPS_MIPMAP, &pLevel) != DD_OK)
                     pLevel = nullptr;
@@ -423,8 +426,8 @@ EGLDisplay OpenMesaDisplay()
     if (!LoadMesa())
         return EGL_NO_DISPLAY;
     EGLDisplay display = EGL_NO_DISPLAY;
-    auto pfnPlatform =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(Mesa().eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto pfnPlatform = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        Mesa().eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (pfnPlatform != nullptr)
         display = pfnPlatform(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY)
@@ -438,8 +441,8 @@ EGLDisplay OpenX11Display(void* pXDisplay)
 {
     if (!LoadMesa())
         return EGL_NO_DISPLAY;
-    auto pfnPlatform =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(Mesa().eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto pfnPlatform = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        Mesa().eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (pfnPlatform == nullptr || pXDisplay == nullptr)
         return EGL_NO_DISPLAY;
     EGLDisplay display = pfnPlatform(EGL_PLATFORM_X11_KHR, pXDisplay, nullptr);
@@ -455,7 +458,8 @@ bool MesaTLAvailable()
         return false;
     EGLConfig config;
     EGLint cConfigs = 0;
-    return Mesa().eglChooseConfig(display, kConfigAttributes, &config, 1, &cConfigs) == EGL_TRUE && cConfigs > 0;
+    return Mesa().eglChooseConfig(display, kConfigAttributes, &config, 1, &cConfigs) == EGL_TRUE &&
+           cConfigs > 0;
 }
 
 SvxTLDeviceInfo MesaTLDevice()

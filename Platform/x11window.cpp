@@ -29,14 +29,17 @@ namespace
 
 // Xlib and its shared-memory extension are opened when the first connection is made, so that runs that
 // never show a window do not load and bind them.
-#define NIVREL_XLIB_ENTRIES(E)                                                                                  \
-    E(XChangeProperty) E(XCloseDisplay) E(XCreateGC) E(XCreateImage) E(XCreateWindow) E(XDestroyWindow)      \
-    E(XFillRectangle) E(XFlush) E(XFreeGC) E(XGetGeometry) E(XIconifyWindow) E(XInitThreads) E(XInternAtom)  \
-    E(XLookupKeysym) E(XMapWindow) E(XMoveResizeWindow) E(XNextEvent) E(XOpenDisplay) E(XPeekEvent)          \
-    E(XPending) E(XPutImage) E(XQueryPointer) E(XReparentWindow) E(XSendEvent) E(XSetErrorHandler)           \
-    E(XSetForeground) E(XSetWMProtocols) E(XStoreName) E(XSync) E(XTranslateCoordinates)
-#define NIVREL_XEXT_ENTRIES(E)                                                                                  \
+// clang-format off
+#define NIVREL_XLIB_ENTRIES(E)                                                                               \
+    E(XChangeProperty) E(XCloseDisplay) E(XCreateGC) E(XCreateImage) E(XCreateWindow) E(XDestroyWindow)   \
+    E(XFillRectangle) E(XFlush) E(XFreeGC) E(XGetGeometry) E(XIconifyWindow) E(XInitThreads)              \
+    E(XInternAtom) E(XLookupKeysym) E(XMapWindow) E(XMoveResizeWindow) E(XNextEvent) E(XOpenDisplay)      \
+    E(XPeekEvent) E(XPending) E(XPutImage) E(XQueryPointer) E(XReparentWindow) E(XSendEvent)              \
+    E(XSetErrorHandler) E(XSetForeground) E(XSetWMProtocols) E(XStoreName) E(XSync)                       \
+    E(XTranslateCoordinates)
+#define NIVREL_XEXT_ENTRIES(E)                                                                               \
     E(XShmAttach) E(XShmCreateImage) E(XShmDetach) E(XShmPutImage) E(XShmQueryExtension)
+// clang-format on
 
 struct SvxXlibEntries
 {
@@ -74,13 +77,13 @@ const std::string& PrepareXlib()
         void* hXext = hX11 != nullptr ? OpenSystemLibrary("libXext.so.6", strProblem) : nullptr;
         if (hXext == nullptr)
             return strProblem;
-#define NIVREL_XLIB_FIND(name)                                                                                  \
-    if (strProblem.empty() && !FindSystemEntry(hX11, #name, g_xlib.name))                                     \
+#define NIVREL_XLIB_FIND(name)                                                                               \
+    if (strProblem.empty() && !FindSystemEntry(hX11, #name, g_xlib.name))                                    \
         strProblem = "libX11.so.6 has no " #name;
         NIVREL_XLIB_ENTRIES(NIVREL_XLIB_FIND)
 #undef NIVREL_XLIB_FIND
-#define NIVREL_XEXT_FIND(name)                                                                                  \
-    if (strProblem.empty() && !FindSystemEntry(hXext, #name, g_xlib.name))                                    \
+#define NIVREL_XEXT_FIND(name)                                                                               \
+    if (strProblem.empty() && !FindSystemEntry(hXext, #name, g_xlib.name))                                   \
         strProblem = "libXext.so.6 has no " #name;
         NIVREL_XEXT_ENTRIES(NIVREL_XEXT_FIND)
 #undef NIVREL_XEXT_FIND
@@ -221,9 +224,9 @@ std::unique_ptr<CvxX11ViewWindow> CvxX11ViewWindow::Create(CvxX11Connection& con
     attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     const int32_t cErrorsBefore = connection.cErrors();
-    pWindow->m_uWindow =
-        Xlib().XCreateWindow(pDisplay, RootWindow(pDisplay, iScreen), 0, 0, unsigned(cWidth), unsigned(cHeight), 0,
-                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    pWindow->m_uWindow = Xlib().XCreateWindow(pDisplay, RootWindow(pDisplay, iScreen), 0, 0, unsigned(cWidth),
+                                              unsigned(cHeight), 0, CopyFromParent, InputOutput,
+                                              CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     if (pWindow->m_uWindow == 0)
     {
         strProblem = "the X server made no window";
@@ -265,8 +268,8 @@ SvxRect CvxX11ViewWindow::ClientRect() const
     Window root = 0;
     int x = 0, y = 0;
     unsigned int cWidth = 0, cHeight = 0, cBorder = 0, cDepth = 0;
-    if (m_fGone || Xlib().XGetGeometry(m_connection.m_pState->pDisplay, m_uWindow, &root, &x, &y, &cWidth, &cHeight,
-                                &cBorder, &cDepth) == 0)
+    if (m_fGone || Xlib().XGetGeometry(m_connection.m_pState->pDisplay, m_uWindow, &root, &x, &y, &cWidth,
+                                       &cHeight, &cBorder, &cDepth) == 0)
         return SvxRect{};
     return SvxRect{0, 0, int32_t(cWidth), int32_t(cHeight)};
 }
@@ -277,8 +280,8 @@ SvxPoint CvxX11ViewWindow::ClientToScreen(SvxPoint point) const
     int x = point.x, y = point.y;
     Window child = 0;
     if (!m_fGone)
-        Xlib().XTranslateCoordinates(pDisplay, m_uWindow, DefaultRootWindow(pDisplay), point.x, point.y, &x, &y,
-                              &child);
+        Xlib().XTranslateCoordinates(pDisplay, m_uWindow, DefaultRootWindow(pDisplay), point.x, point.y, &x,
+                                     &y, &child);
     return SvxPoint{int32_t(x), int32_t(y)};
 }
 
@@ -321,8 +324,9 @@ CvxX11ViewWindow::SvxImage* CvxX11ViewWindow::ImageOfSize(int32_t cWidth, int32_
     auto pImage = std::make_unique<SvxImage>();
     if (m_fTryShm)
     {
-        pImage->pImage = Xlib().XShmCreateImage(state.pDisplay, state.pVisual, unsigned(state.iDepth), ZPixmap,
-                                         nullptr, &pImage->shm, unsigned(cWidth), unsigned(cHeight));
+        pImage->pImage =
+            Xlib().XShmCreateImage(state.pDisplay, state.pVisual, unsigned(state.iDepth), ZPixmap, nullptr,
+                                   &pImage->shm, unsigned(cWidth), unsigned(cHeight));
         bool fAttached = false;
         if (pImage->pImage != nullptr)
         {
@@ -360,8 +364,8 @@ CvxX11ViewWindow::SvxImage* CvxX11ViewWindow::ImageOfSize(int32_t cWidth, int32_
         pImage->pImage = nullptr;
         m_fTryShm = false;
     }
-    pImage->pImage = Xlib().XCreateImage(state.pDisplay, state.pVisual, unsigned(state.iDepth), ZPixmap, 0, nullptr,
-                                  unsigned(cWidth), unsigned(cHeight), 32, 0);
+    pImage->pImage = Xlib().XCreateImage(state.pDisplay, state.pVisual, unsigned(state.iDepth), ZPixmap, 0,
+                                         nullptr, unsigned(cWidth), unsigned(cHeight), 32, 0);
     if (pImage->pImage == nullptr)
         return nullptr;
     pImage->pImage->data =
@@ -418,10 +422,10 @@ void CvxX11ViewWindow::PutRows(int32_t xClient, int32_t yClient, int32_t cWidth,
     GC gc = static_cast<GC>(m_pGC);
     if (pImage->fShared)
         Xlib().XShmPutImage(pDisplay, m_uWindow, gc, &image, 0, 0, xClient + xFirst, yClient + yFirst,
-                     unsigned(image.width), unsigned(image.height), False);
+                            unsigned(image.width), unsigned(image.height), False);
     else
         Xlib().XPutImage(pDisplay, m_uWindow, gc, &image, 0, 0, xClient + xFirst, yClient + yFirst,
-                  unsigned(image.width), unsigned(image.height));
+                         unsigned(image.width), unsigned(image.height));
     // The next present writes the same memory: the server must be done with it.
     Xlib().XSync(pDisplay, False);
 }
@@ -467,7 +471,8 @@ void CvxX11ViewWindow::FillBlack(const SvxRect& rc)
     ::Display* pDisplay = m_connection.m_pState->pDisplay;
     GC gc = static_cast<GC>(m_pGC);
     Xlib().XSetForeground(pDisplay, gc, BlackPixel(pDisplay, DefaultScreen(pDisplay)));
-    Xlib().XFillRectangle(pDisplay, m_uWindow, gc, rc.left, rc.top, unsigned(rc.Width()), unsigned(rc.Height()));
+    Xlib().XFillRectangle(pDisplay, m_uWindow, gc, rc.left, rc.top, unsigned(rc.Width()),
+                          unsigned(rc.Height()));
     Xlib().XFlush(pDisplay);
 }
 
@@ -499,7 +504,7 @@ void CvxX11ViewWindow::SetDecorated(bool fDecorated)
     const Atom atomHints = Xlib().XInternAtom(pDisplay, "_MOTIF_WM_HINTS", False);
     long alHints[5] = {2, 0, fDecorated ? 1 : 0, 0, 0};
     Xlib().XChangeProperty(pDisplay, m_uWindow, atomHints, atomHints, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(alHints), 5);
+                           reinterpret_cast<unsigned char*>(alHints), 5);
     Xlib().XFlush(pDisplay);
 }
 
@@ -518,7 +523,7 @@ void CvxX11ViewWindow::SetMaximised(bool fMaximised)
     event.xclient.data.l[2] = long(Xlib().XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
     event.xclient.data.l[3] = 1;
     Xlib().XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+                      SubstructureRedirectMask | SubstructureNotifyMask, &event);
     Xlib().XFlush(pDisplay);
 }
 
@@ -599,7 +604,8 @@ bool CvxX11ViewWindow::PumpEvents(int32_t iMilliseconds, CvxX11WindowEvents& eve
         {
             const uint32_t uKeySym = static_cast<uint32_t>(Xlib().XLookupKeysym(&event.xkey, 0));
             XEvent next;
-            if (Xlib().XPending(pDisplay) > 0 && (Xlib().XPeekEvent(pDisplay, &next), next.type == KeyPress) &&
+            if (Xlib().XPending(pDisplay) > 0 &&
+                (Xlib().XPeekEvent(pDisplay, &next), next.type == KeyPress) &&
                 next.xkey.window == m_uWindow && next.xkey.keycode == event.xkey.keycode &&
                 next.xkey.time == event.xkey.time)
             {
