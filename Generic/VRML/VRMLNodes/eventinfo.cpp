@@ -249,14 +249,16 @@ int32_t CvxAttrEventInfo::FindEventIndex(const CvxConstantString& strName)
     const CvxRegistryEntry* pName = PublicSymbolFolder(*pRegistry, strName);
     if (pName == nullptr)
         return -1;
-    // The registry's own depth-first walk, with one cast per node, and none for a plain symbol (nearly every
-    // node below a symbol name): this runs for every field a file names.
+    // The registry's own depth-first walk, with at most one cast per node and none for a plain entry or
+    // symbol (nearly every node below a symbol name): this runs for every field a file names.
     const CvxWorld* pSystem = CvxCore::pwldSystem();
     IvxDepthFirst walk(pName);
     for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
     {
-        const auto* pSymbol = typeid(*pNode) == typeid(CvxRegistrySymbol)
-                                  ? static_cast<const CvxRegistrySymbol*>(pNode)
+        const std::type_info& type = typeid(*pNode);
+        const auto* pSymbol = type == typeid(CvxRegistrySymbol) ? static_cast<const CvxRegistrySymbol*>(pNode)
+                              : type == typeid(CvxRegistryEntry)
+                                  ? nullptr
                                   : dynamic_cast<const CvxRegistrySymbol*>(pNode);
         // The start is taken as it is; below it, entries of the system world or of none.
         if (pSymbol == nullptr ||
