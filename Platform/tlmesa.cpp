@@ -3,6 +3,8 @@
 // alpha as the fog coordinate, textures read from their surfaces, and the pbuffer copied into the target.
 #include "Platform/tlmesa.h"
 
+#include "Platform/systemlibrary.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
@@ -18,6 +20,58 @@ namespace Quillomere
 
 namespace
 {
+
+// EGL and OpenGL are opened when a display is first asked for, so that runs that never draw through OpenGL
+// do not load and bind them.
+// clang-format off
+#define NIVREL_EGL_ENTRIES(E)                                                                                \
+    E(eglBindAPI) E(eglChooseConfig) E(eglCreateContext) E(eglCreatePbufferSurface) E(eglDestroyContext) \
+    E(eglDestroySurface) E(eglGetDisplay) E(eglGetProcAddress) E(eglInitialize) E(eglMakeCurrent)
+#define NIVREL_GL_ENTRIES(E)                                                                                 \
+    E(glAlphaFunc) E(glBegin) E(glBindTexture) E(glBlendFunc) E(glClear) E(glClearColor) E(glClearDepth)  \
+    E(glColor4ub) E(glDeleteTextures) E(glDepthFunc) E(glDepthMask) E(glDisable) E(glEnable) E(glEnd)     \
+    E(glFogf) E(glFogfv) E(glFogi) E(glGenTextures) E(glGetBooleanv) E(glLoadIdentity) E(glMatrixMode)    \
+    E(glOrtho) E(glPixelStorei) E(glReadPixels) E(glScissor) E(glShadeModel) E(glTexCoord2f) E(glTexEnvi) \
+    E(glTexImage2D) E(glTexParameteri) E(glVertex4f) E(glViewport)
+// clang-format on
+
+struct SvxMesaEntries
+{
+#define NIVREL_MESA_ENTRY(name) decltype(&::name) name = nullptr;
+    NIVREL_EGL_ENTRIES(NIVREL_MESA_ENTRY)
+    NIVREL_GL_ENTRIES(NIVREL_MESA_ENTRY)
+#undef NIVREL_MESA_ENTRY
+};
+
+SvxMesaEntries g_mesa;
+
+// Whether both libraries and every entry could be had; opened once.
+bool LoadMesa()
+{
+    static const bool s_fLoaded = []
+    {
+        std::string strProblem;
+        void* hEgl = OpenSystemLibrary("libEGL.so.1", strProblem);
+        void* hGl = hEgl != nullptr ? OpenSystemLibrary("libOpenGL.so.0", strProblem) : nullptr;
+        if (hGl == nullptr)
+            return false;
+        bool fAll = true;
+#define NIVREL_EGL_FIND(name) fAll = FindSystemEntry(hEgl, #name, g_mesa.name) && fAll;
+        NIVREL_EGL_ENTRIES(NIVREL_EGL_FIND)
+#undef NIVREL_EGL_FIND
+#define NIVREL_GL_FIND(name) fAll = FindSystemEntry(hGl, #name, g_mesa.name) && fAll;
+        NIVREL_GL_ENTRIES(NIVREL_GL_FIND)
+#undef NIVREL_GL_FIND
+        return fAll;
+    }();
+    return s_fLoaded;
+}
+
+// Only called once LoadMesa succeeded: every use follows an opened display.
+const SvxMesaEntries& Mesa() noexcept
+{
+    return g_mesa;
+}
 
 constexpr EGLint kConfigAttributes[] = {EGL_SURFACE_TYPE,
                                         EGL_PBUFFER_BIT,
@@ -94,12 +148,12 @@ public:
             return;
         MakeCurrent();
         for (const auto& [hTexture, uName] : m_textures)
-            glDeleteTextures(1, &uName);
-        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            Mesa().glDeleteTextures(1, &uName);
+        Mesa().eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (m_context != EGL_NO_CONTEXT)
-            eglDestroyContext(m_display, m_context);
+            Mesa().eglDestroyContext(m_display, m_context);
         if (m_surface != EGL_NO_SURFACE)
-            eglDestroySurface(m_display, m_surface);
+            Mesa().eglDestroySurface(m_display, m_surface);
     }
 
     bool Start()
@@ -107,35 +161,36 @@ public:
         m_display = OpenMesaDisplay();
         EGLConfig config;
         EGLint cConfigs = 0;
-        if (m_display == EGL_NO_DISPLAY || eglBindAPI(EGL_OPENGL_API) != EGL_TRUE ||
-            eglChooseConfig(m_display, kConfigAttributes, &config, 1, &cConfigs) != EGL_TRUE || cConfigs < 1)
+        if (m_display == EGL_NO_DISPLAY || Mesa().eglBindAPI(EGL_OPENGL_API) != EGL_TRUE ||
+            Mesa().eglChooseConfig(m_display, kConfigAttributes, &config, 1, &cConfigs) != EGL_TRUE ||
+            cConfigs < 1)
             return false;
         const EGLint aiPbuffer[] = {EGL_WIDTH, m_target.Width(), EGL_HEIGHT, m_target.Height(), EGL_NONE};
-        m_surface = eglCreatePbufferSurface(m_display, config, aiPbuffer);
-        m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, nullptr);
+        m_surface = Mesa().eglCreatePbufferSurface(m_display, config, aiPbuffer);
+        m_context = Mesa().eglCreateContext(m_display, config, EGL_NO_CONTEXT, nullptr);
         if (m_surface == EGL_NO_SURFACE || m_context == EGL_NO_CONTEXT || !MakeCurrent())
             return false;
-        m_pfnFogCoord = reinterpret_cast<PFNGLFOGCOORDFPROC>(eglGetProcAddress("glFogCoordf"));
+        m_pfnFogCoord = reinterpret_cast<PFNGLFOGCOORDFPROC>(Mesa().eglGetProcAddress("glFogCoordf"));
         m_pfnSecondaryColour =
-            reinterpret_cast<PFNGLSECONDARYCOLOR3UBPROC>(eglGetProcAddress("glSecondaryColor3ub"));
-        glViewport(0, 0, m_target.Width(), m_target.Height());
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
+            reinterpret_cast<PFNGLSECONDARYCOLOR3UBPROC>(Mesa().eglGetProcAddress("glSecondaryColor3ub"));
+        Mesa().glViewport(0, 0, m_target.Width(), m_target.Height());
+        Mesa().glMatrixMode(GL_PROJECTION);
+        Mesa().glLoadIdentity();
         // Screen pixels with y downwards; z 0 (near) to 1 (far) onto the depth range.
-        glOrtho(0.0, m_target.Width(), m_target.Height(), 0.0, 0.0, -1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDepthFunc(GL_LEQUAL);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glAlphaFunc(GL_NOTEQUAL, 0.0f);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glFogi(GL_FOG_MODE, GL_LINEAR);
-        glFogf(GL_FOG_START, 0.0f);
-        glFogf(GL_FOG_END, 1.0f);
-        glFogi(GL_FOG_COORDINATE_SOURCE, GL_FOG_COORDINATE);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Mesa().glOrtho(0.0, m_target.Width(), m_target.Height(), 0.0, 0.0, -1.0);
+        Mesa().glMatrixMode(GL_MODELVIEW);
+        Mesa().glLoadIdentity();
+        Mesa().glDepthFunc(GL_LEQUAL);
+        Mesa().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        Mesa().glAlphaFunc(GL_NOTEQUAL, 0.0f);
+        Mesa().glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        Mesa().glFogi(GL_FOG_MODE, GL_LINEAR);
+        Mesa().glFogf(GL_FOG_START, 0.0f);
+        Mesa().glFogf(GL_FOG_END, 1.0f);
+        Mesa().glFogi(GL_FOG_COORDINATE_SOURCE, GL_FOG_COORDINATE);
+        Mesa().glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        Mesa().glClearDepth(1.0);
+        Mesa().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return true;
     }
 
@@ -152,7 +207,7 @@ public:
             Enable(GL_DEPTH_TEST, uValue);
             break;
         case D3DRENDERSTATE_ZWRITEENABLE:
-            glDepthMask(uValue != 0 ? GL_TRUE : GL_FALSE);
+            Mesa().glDepthMask(uValue != 0 ? GL_TRUE : GL_FALSE);
             break;
         case D3DRENDERSTATE_ALPHABLENDENABLE:
             Enable(GL_BLEND, uValue);
@@ -163,7 +218,7 @@ public:
             Enable(GL_ALPHA_TEST, m_afAlphaTest[0] || m_afAlphaTest[1]);
             break;
         case D3DRENDERSTATE_SHADEMODE:
-            glShadeModel(uValue == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+            Mesa().glShadeModel(uValue == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
             break;
         case D3DRENDERSTATE_DITHERENABLE:
             Enable(GL_DITHER, uValue);
@@ -176,7 +231,7 @@ public:
             const GLfloat afColour[4] = {float((uValue >> 16) & 0xFF) / 255.0f,
                                          float((uValue >> 8) & 0xFF) / 255.0f, float(uValue & 0xFF) / 255.0f,
                                          1.0f};
-            glFogfv(GL_FOG_COLOR, afColour);
+            Mesa().glFogfv(GL_FOG_COLOR, afColour);
             break;
         }
         case D3DRENDERSTATE_SPECULARENABLE:
@@ -208,16 +263,16 @@ public:
         if (!MakeCurrent())
             return;
         // The rectangle's corners are inclusive, with y downwards.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(rect.left, m_target.Height() - 1 - rect.bottom, rect.right - rect.left + 1,
-                  rect.bottom - rect.top + 1);
+        Mesa().glEnable(GL_SCISSOR_TEST);
+        Mesa().glScissor(rect.left, m_target.Height() - 1 - rect.bottom, rect.right - rect.left + 1,
+                         rect.bottom - rect.top + 1);
         GLboolean fDepthMask = GL_TRUE;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &fDepthMask);
-        glDepthMask(GL_TRUE);
-        glClear(((dwFlags & D3DCLEAR_TARGET) != 0 ? GL_COLOR_BUFFER_BIT : 0) |
-                ((dwFlags & D3DCLEAR_ZBUFFER) != 0 ? GL_DEPTH_BUFFER_BIT : 0));
-        glDepthMask(fDepthMask);
-        glDisable(GL_SCISSOR_TEST);
+        Mesa().glGetBooleanv(GL_DEPTH_WRITEMASK, &fDepthMask);
+        Mesa().glDepthMask(GL_TRUE);
+        Mesa().glClear(((dwFlags & D3DCLEAR_TARGET) != 0 ? GL_COLOR_BUFFER_BIT : 0) |
+                       ((dwFlags & D3DCLEAR_ZBUFFER) != 0 ? GL_DEPTH_BUFFER_BIT : 0));
+        Mesa().glDepthMask(fDepthMask);
+        Mesa().glDisable(GL_SCISSOR_TEST);
     }
 
     void DrawPrimitive(const SvxTLPrimitive& primitive, const CvxDirect3DDevice& device) override
@@ -238,11 +293,11 @@ public:
         for (const auto& entry : kModes)
             if (entry.type == primitive.type)
                 mode = entry.mode;
-        glBegin(mode);
+        Mesa().glBegin(mode);
         for (const D3DTLVERTEX& v : primitive.aVertices)
         {
-            glColor4ub(uint8_t(v.color >> 16), uint8_t(v.color >> 8), uint8_t(v.color),
-                       uint8_t(v.color >> 24));
+            Mesa().glColor4ub(uint8_t(v.color >> 16), uint8_t(v.color >> 8), uint8_t(v.color),
+                              uint8_t(v.color >> 24));
             if (m_pfnSecondaryColour != nullptr)
                 m_pfnSecondaryColour(uint8_t(v.specular >> 16), uint8_t(v.specular >> 8),
                                      uint8_t(v.specular));
@@ -250,11 +305,11 @@ public:
             if (m_pfnFogCoord != nullptr)
                 m_pfnFogCoord(1.0f - float(v.specular >> 24) / 255.0f);
             if (fTextured)
-                glTexCoord2f(v.tu, v.tv);
+                Mesa().glTexCoord2f(v.tu, v.tv);
             const float w = v.rhw > 0.0f ? 1.0f / v.rhw : 1.0f;
-            glVertex4f(v.sx * w, v.sy * w, v.sz * w, w);
+            Mesa().glVertex4f(v.sx * w, v.sy * w, v.sz * w, w);
         }
-        glEnd();
+        Mesa().glEnd();
     }
 
     void EndScene() override
@@ -266,18 +321,18 @@ public:
         if (m_target.Lock(nullptr, locked, 0) != DD_OK)
             return;
         const SvxPixelFormat& format = locked.ddpfPixelFormat;
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        Mesa().glPixelStorei(GL_PACK_ALIGNMENT, 1);
         if (format == SvxPixelFormat::ForDepth(32))
         {
             // The display's own 8-8-8 layout with red at bit 16 is OpenGL's BGRA: rows are read straight in.
             for (int32_t y = 0; y < h; ++y)
-                glReadPixels(0, h - 1 - y, w, 1, GL_BGRA, GL_UNSIGNED_BYTE,
-                             static_cast<uint8_t*>(locked.lpSurface) + int64_t(y) * locked.lPitch);
+                Mesa().glReadPixels(0, h - 1 - y, w, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                                    static_cast<uint8_t*>(locked.lpSurface) + int64_t(y) * locked.lPitch);
             m_target.Unlock(locked.lpSurface);
             return;
         }
         std::vector<uint8_t> ab(size_t(w) * size_t(h) * 4);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, ab.data());
+        Mesa().glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, ab.data());
         for (int32_t y = 0; y < h; ++y)
         {
             // OpenGL's rows run upwards.
@@ -293,14 +348,14 @@ private:
     bool MakeCurrent()
     {
         return m_display != EGL_NO_DISPLAY &&
-               eglMakeCurrent(m_display, m_surface, m_surface, m_context) == EGL_TRUE;
+               Mesa().eglMakeCurrent(m_display, m_surface, m_surface, m_context) == EGL_TRUE;
     }
     static void Enable(GLenum cap, uint32_t fOn)
     {
         if (fOn != 0)
-            glEnable(cap);
+            Mesa().glEnable(cap);
         else
-            glDisable(cap);
+            Mesa().glDisable(cap);
     }
     // Binds the texture of the handle, uploading its levels the first time; false for none.
     bool BindTexture(uint32_t hTexture, const CvxDirect3DDevice& device)
@@ -308,34 +363,34 @@ private:
         const CvxDirect3DTexture* pTexture = hTexture != 0 ? device.TextureOf(hTexture) : nullptr;
         if (pTexture == nullptr)
         {
-            glDisable(GL_TEXTURE_2D);
+            Mesa().glDisable(GL_TEXTURE_2D);
             return false;
         }
         auto it = m_textures.find(hTexture);
         if (it == m_textures.end())
         {
             GLuint uName = 0;
-            glGenTextures(1, &uName);
-            glBindTexture(GL_TEXTURE_2D, uName);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            Mesa().glGenTextures(1, &uName);
+            Mesa().glBindTexture(GL_TEXTURE_2D, uName);
+            Mesa().glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             CvxDirectDrawSurface* pLevel = &pTexture->Surface();
             for (GLint iLevel = 0; pLevel != nullptr; ++iLevel)
             {
                 const std::vector<uint8_t> ab = ReadTexels(*pLevel);
-                glTexImage2D(GL_TEXTURE_2D, iLevel, GL_RGBA, pLevel->Width(), pLevel->Height(), 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, ab.data());
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, iLevel);
+                Mesa().glTexImage2D(GL_TEXTURE_2D, iLevel, GL_RGBA, pLevel->Width(), pLevel->Height(), 0,
+                                    GL_RGBA, GL_UNSIGNED_BYTE, ab.data());
+                Mesa().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, iLevel);
                 if (pLevel->GetAttachedSurface(DDSCAPS_TEXTURE | DDSCAPS_MIPMAP, &pLevel) != DD_OK)
                     pLevel = nullptr;
             }
             it = m_textures.emplace(hTexture, uName).first;
         }
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, it->second);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_iMag);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_iMin);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, m_iWrapS);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, m_iWrapT);
+        Mesa().glEnable(GL_TEXTURE_2D);
+        Mesa().glBindTexture(GL_TEXTURE_2D, it->second);
+        Mesa().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_iMag);
+        Mesa().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_iMin);
+        Mesa().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, m_iWrapS);
+        Mesa().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, m_iWrapT);
         return true;
     }
 
@@ -368,26 +423,30 @@ std::unique_ptr<CvxTLDrawer> MakeMesaDrawer(CvxDirectDrawSurface& target)
 
 EGLDisplay OpenMesaDisplay()
 {
+    if (!LoadMesa())
+        return EGL_NO_DISPLAY;
     EGLDisplay display = EGL_NO_DISPLAY;
-    auto pfnPlatform =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto pfnPlatform = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        Mesa().eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (pfnPlatform != nullptr)
         display = pfnPlatform(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY)
-        display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
+        display = Mesa().eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (display == EGL_NO_DISPLAY || Mesa().eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
         return EGL_NO_DISPLAY;
     return display;
 }
 
 EGLDisplay OpenX11Display(void* pXDisplay)
 {
-    auto pfnPlatform =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!LoadMesa())
+        return EGL_NO_DISPLAY;
+    auto pfnPlatform = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        Mesa().eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (pfnPlatform == nullptr || pXDisplay == nullptr)
         return EGL_NO_DISPLAY;
     EGLDisplay display = pfnPlatform(EGL_PLATFORM_X11_KHR, pXDisplay, nullptr);
-    if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
+    if (display == EGL_NO_DISPLAY || Mesa().eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
         return EGL_NO_DISPLAY;
     return display;
 }
@@ -399,7 +458,8 @@ bool MesaTLAvailable()
         return false;
     EGLConfig config;
     EGLint cConfigs = 0;
-    return eglChooseConfig(display, kConfigAttributes, &config, 1, &cConfigs) == EGL_TRUE && cConfigs > 0;
+    return Mesa().eglChooseConfig(display, kConfigAttributes, &config, 1, &cConfigs) == EGL_TRUE &&
+           cConfigs > 0;
 }
 
 SvxTLDeviceInfo MesaTLDevice()

@@ -3,6 +3,7 @@
 
 #include "Platform/ddraw.h"
 #include "Platform/display.h"
+#include "Platform/systemlibrary.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -26,6 +27,36 @@ namespace Quillomere
 namespace
 {
 
+// Xlib and its shared-memory extension are opened when the first connection is made, so that runs that
+// never show a window do not load and bind them.
+// clang-format off
+#define NIVREL_XLIB_ENTRIES(E)                                                                               \
+    E(XChangeProperty) E(XCloseDisplay) E(XCreateGC) E(XCreateImage) E(XCreateWindow) E(XDestroyWindow)   \
+    E(XFillRectangle) E(XFlush) E(XFreeGC) E(XGetGeometry) E(XIconifyWindow) E(XInitThreads)              \
+    E(XInternAtom) E(XLookupKeysym) E(XMapWindow) E(XMoveResizeWindow) E(XNextEvent) E(XOpenDisplay)      \
+    E(XPeekEvent) E(XPending) E(XPutImage) E(XQueryPointer) E(XReparentWindow) E(XSendEvent)              \
+    E(XSetErrorHandler) E(XSetForeground) E(XSetWMProtocols) E(XStoreName) E(XSync)                       \
+    E(XTranslateCoordinates)
+#define NIVREL_XEXT_ENTRIES(E)                                                                               \
+    E(XShmAttach) E(XShmCreateImage) E(XShmDetach) E(XShmPutImage) E(XShmQueryExtension)
+// clang-format on
+
+struct SvxXlibEntries
+{
+#define NIVREL_XLIB_ENTRY(name) decltype(&::name) name = nullptr;
+    NIVREL_XLIB_ENTRIES(NIVREL_XLIB_ENTRY)
+    NIVREL_XEXT_ENTRIES(NIVREL_XLIB_ENTRY)
+#undef NIVREL_XLIB_ENTRY
+};
+
+SvxXlibEntries g_xlib;
+
+// Only called once PrepareXlib succeeded, which every connection needs.
+const SvxXlibEntries& Xlib() noexcept
+{
+    return g_xlib;
+}
+
 // Xlib's error handler is one per process: errors are counted, never fatal, so a refused MIT-SHM attach or a
 // window destroyed under a present leaves the process running.
 std::atomic<int32_t> g_cXErrors{0};
@@ -36,15 +67,34 @@ int CountXError(Display*, XErrorEvent*)
     return 0;
 }
 
-void PrepareXlib()
+// Opens the libraries and makes Xlib thread-safe, once; the one-line reason when that cannot be done.
+const std::string& PrepareXlib()
 {
-    static std::once_flag s_once;
-    std::call_once(s_once,
-                   []
-                   {
-                       XInitThreads();
-                       XSetErrorHandler(&CountXError);
-                   });
+    static const std::string s_strProblem = []
+    {
+        std::string strProblem;
+        void* hX11 = OpenSystemLibrary("libX11.so.6", strProblem);
+        void* hXext = hX11 != nullptr ? OpenSystemLibrary("libXext.so.6", strProblem) : nullptr;
+        if (hXext == nullptr)
+            return strProblem;
+#define NIVREL_XLIB_FIND(name)                                                                               \
+    if (strProblem.empty() && !FindSystemEntry(hX11, #name, g_xlib.name))                                    \
+        strProblem = "libX11.so.6 has no " #name;
+        NIVREL_XLIB_ENTRIES(NIVREL_XLIB_FIND)
+#undef NIVREL_XLIB_FIND
+#define NIVREL_XEXT_FIND(name)                                                                               \
+    if (strProblem.empty() && !FindSystemEntry(hXext, #name, g_xlib.name))                                   \
+        strProblem = "libXext.so.6 has no " #name;
+        NIVREL_XEXT_ENTRIES(NIVREL_XEXT_FIND)
+#undef NIVREL_XEXT_FIND
+        if (strProblem.empty())
+        {
+            g_xlib.XInitThreads();
+            g_xlib.XSetErrorHandler(&CountXError);
+        }
+        return strProblem;
+    }();
+    return s_strProblem;
 }
 
 // How one 8-bit channel lands in a pixel of the visual.
@@ -84,7 +134,7 @@ CvxX11Connection::CvxX11Connection() : m_pState(std::make_unique<SvxState>()) {}
 CvxX11Connection::~CvxX11Connection()
 {
     if (m_pState->pDisplay != nullptr)
-        XCloseDisplay(m_pState->pDisplay);
+        Xlib().XCloseDisplay(m_pState->pDisplay);
 }
 
 std::unique_ptr<CvxX11Connection> CvxX11Connection::Open(const char* pszDisplay, std::string& strProblem)
@@ -95,10 +145,14 @@ std::unique_ptr<CvxX11Connection> CvxX11Connection::Open(const char* pszDisplay,
         strProblem = "no X display: DISPLAY is not set";
         return nullptr;
     }
-    PrepareXlib();
+    if (const std::string& strLoad = PrepareXlib(); !strLoad.empty())
+    {
+        strProblem = "no X display: " + strLoad;
+        return nullptr;
+    }
     std::unique_ptr<CvxX11Connection> pConnection(new CvxX11Connection());
     SvxState& state = *pConnection->m_pState;
-    state.pDisplay = XOpenDisplay(pszName);
+    state.pDisplay = Xlib().XOpenDisplay(pszName);
     if (state.pDisplay == nullptr)
     {
         strProblem = std::string("cannot open the X display '") + pszName + "'";
@@ -162,7 +216,7 @@ std::unique_ptr<CvxX11ViewWindow> CvxX11ViewWindow::Create(CvxX11Connection& con
     }
     ::Display* pDisplay = connection.m_pState->pDisplay;
     std::unique_ptr<CvxX11ViewWindow> pWindow(new CvxX11ViewWindow(connection, display, fTryShm));
-    if (fTryShm && XShmQueryExtension(pDisplay) == False)
+    if (fTryShm && Xlib().XShmQueryExtension(pDisplay) == False)
         pWindow->m_fTryShm = false;
     const int iScreen = DefaultScreen(pDisplay);
     XSetWindowAttributes attributes{};
@@ -170,21 +224,21 @@ std::unique_ptr<CvxX11ViewWindow> CvxX11ViewWindow::Create(CvxX11Connection& con
     attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     const int32_t cErrorsBefore = connection.cErrors();
-    pWindow->m_uWindow =
-        XCreateWindow(pDisplay, RootWindow(pDisplay, iScreen), 0, 0, unsigned(cWidth), unsigned(cHeight), 0,
-                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    pWindow->m_uWindow = Xlib().XCreateWindow(pDisplay, RootWindow(pDisplay, iScreen), 0, 0, unsigned(cWidth),
+                                              unsigned(cHeight), 0, CopyFromParent, InputOutput,
+                                              CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     if (pWindow->m_uWindow == 0)
     {
         strProblem = "the X server made no window";
         return nullptr;
     }
-    XStoreName(pDisplay, pWindow->m_uWindow, pszTitle != nullptr ? pszTitle : "");
-    Atom atomDelete = XInternAtom(pDisplay, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(pDisplay, pWindow->m_uWindow, &atomDelete, 1);
+    Xlib().XStoreName(pDisplay, pWindow->m_uWindow, pszTitle != nullptr ? pszTitle : "");
+    Atom atomDelete = Xlib().XInternAtom(pDisplay, "WM_DELETE_WINDOW", False);
+    Xlib().XSetWMProtocols(pDisplay, pWindow->m_uWindow, &atomDelete, 1);
     pWindow->m_atomDelete = atomDelete;
-    pWindow->m_pGC = XCreateGC(pDisplay, pWindow->m_uWindow, 0, nullptr);
-    XMapWindow(pDisplay, pWindow->m_uWindow);
-    XSync(pDisplay, False);
+    pWindow->m_pGC = Xlib().XCreateGC(pDisplay, pWindow->m_uWindow, 0, nullptr);
+    Xlib().XMapWindow(pDisplay, pWindow->m_uWindow);
+    Xlib().XSync(pDisplay, False);
     if (connection.cErrors() != cErrorsBefore || pWindow->m_pGC == nullptr)
     {
         strProblem = "the X server refused the window";
@@ -198,10 +252,10 @@ CvxX11ViewWindow::~CvxX11ViewWindow()
     ::Display* pDisplay = m_connection.m_pState->pDisplay;
     ReleaseImage();
     if (m_pGC != nullptr)
-        XFreeGC(pDisplay, static_cast<GC>(m_pGC));
+        Xlib().XFreeGC(pDisplay, static_cast<GC>(m_pGC));
     if (!m_fGone && m_uWindow != 0)
-        XDestroyWindow(pDisplay, m_uWindow);
-    XSync(pDisplay, False);
+        Xlib().XDestroyWindow(pDisplay, m_uWindow);
+    Xlib().XSync(pDisplay, False);
 }
 
 unsigned long CvxX11ViewWindow::XWindow() const noexcept
@@ -214,8 +268,8 @@ SvxRect CvxX11ViewWindow::ClientRect() const
     Window root = 0;
     int x = 0, y = 0;
     unsigned int cWidth = 0, cHeight = 0, cBorder = 0, cDepth = 0;
-    if (m_fGone || XGetGeometry(m_connection.m_pState->pDisplay, m_uWindow, &root, &x, &y, &cWidth, &cHeight,
-                                &cBorder, &cDepth) == 0)
+    if (m_fGone || Xlib().XGetGeometry(m_connection.m_pState->pDisplay, m_uWindow, &root, &x, &y, &cWidth,
+                                       &cHeight, &cBorder, &cDepth) == 0)
         return SvxRect{};
     return SvxRect{0, 0, int32_t(cWidth), int32_t(cHeight)};
 }
@@ -226,8 +280,8 @@ SvxPoint CvxX11ViewWindow::ClientToScreen(SvxPoint point) const
     int x = point.x, y = point.y;
     Window child = 0;
     if (!m_fGone)
-        XTranslateCoordinates(pDisplay, m_uWindow, DefaultRootWindow(pDisplay), point.x, point.y, &x, &y,
-                              &child);
+        Xlib().XTranslateCoordinates(pDisplay, m_uWindow, DefaultRootWindow(pDisplay), point.x, point.y, &x,
+                                     &y, &child);
     return SvxPoint{int32_t(x), int32_t(y)};
 }
 
@@ -252,8 +306,8 @@ void CvxX11ViewWindow::ReleaseImage()
     ::Display* pDisplay = m_connection.m_pState->pDisplay;
     if (m_pImage->fShared)
     {
-        XShmDetach(pDisplay, &m_pImage->shm);
-        XSync(pDisplay, False);
+        Xlib().XShmDetach(pDisplay, &m_pImage->shm);
+        Xlib().XSync(pDisplay, False);
         shmdt(m_pImage->shm.shmaddr);
         m_pImage->pImage->data = nullptr;
     }
@@ -270,8 +324,9 @@ CvxX11ViewWindow::SvxImage* CvxX11ViewWindow::ImageOfSize(int32_t cWidth, int32_
     auto pImage = std::make_unique<SvxImage>();
     if (m_fTryShm)
     {
-        pImage->pImage = XShmCreateImage(state.pDisplay, state.pVisual, unsigned(state.iDepth), ZPixmap,
-                                         nullptr, &pImage->shm, unsigned(cWidth), unsigned(cHeight));
+        pImage->pImage =
+            Xlib().XShmCreateImage(state.pDisplay, state.pVisual, unsigned(state.iDepth), ZPixmap, nullptr,
+                                   &pImage->shm, unsigned(cWidth), unsigned(cHeight));
         bool fAttached = false;
         if (pImage->pImage != nullptr)
         {
@@ -284,8 +339,8 @@ CvxX11ViewWindow::SvxImage* CvxX11ViewWindow::ImageOfSize(int32_t cWidth, int32_
                 pImage->pImage->data = pImage->shm.shmaddr;
                 pImage->shm.readOnly = False;
                 const int32_t cErrorsBefore = m_connection.cErrors();
-                fAttached = XShmAttach(state.pDisplay, &pImage->shm) != False;
-                XSync(state.pDisplay, False);
+                fAttached = Xlib().XShmAttach(state.pDisplay, &pImage->shm) != False;
+                Xlib().XSync(state.pDisplay, False);
                 fAttached = fAttached && m_connection.cErrors() == cErrorsBefore;
                 if (!fAttached)
                 {
@@ -309,8 +364,8 @@ CvxX11ViewWindow::SvxImage* CvxX11ViewWindow::ImageOfSize(int32_t cWidth, int32_
         pImage->pImage = nullptr;
         m_fTryShm = false;
     }
-    pImage->pImage = XCreateImage(state.pDisplay, state.pVisual, unsigned(state.iDepth), ZPixmap, 0, nullptr,
-                                  unsigned(cWidth), unsigned(cHeight), 32, 0);
+    pImage->pImage = Xlib().XCreateImage(state.pDisplay, state.pVisual, unsigned(state.iDepth), ZPixmap, 0,
+                                         nullptr, unsigned(cWidth), unsigned(cHeight), 32, 0);
     if (pImage->pImage == nullptr)
         return nullptr;
     pImage->pImage->data =
@@ -366,13 +421,13 @@ void CvxX11ViewWindow::PutRows(int32_t xClient, int32_t yClient, int32_t cWidth,
     ::Display* pDisplay = m_connection.m_pState->pDisplay;
     GC gc = static_cast<GC>(m_pGC);
     if (pImage->fShared)
-        XShmPutImage(pDisplay, m_uWindow, gc, &image, 0, 0, xClient + xFirst, yClient + yFirst,
-                     unsigned(image.width), unsigned(image.height), False);
+        Xlib().XShmPutImage(pDisplay, m_uWindow, gc, &image, 0, 0, xClient + xFirst, yClient + yFirst,
+                            unsigned(image.width), unsigned(image.height), False);
     else
-        XPutImage(pDisplay, m_uWindow, gc, &image, 0, 0, xClient + xFirst, yClient + yFirst,
-                  unsigned(image.width), unsigned(image.height));
+        Xlib().XPutImage(pDisplay, m_uWindow, gc, &image, 0, 0, xClient + xFirst, yClient + yFirst,
+                         unsigned(image.width), unsigned(image.height));
     // The next present writes the same memory: the server must be done with it.
-    XSync(pDisplay, False);
+    Xlib().XSync(pDisplay, False);
 }
 
 void CvxX11ViewWindow::Present(const CvxDirectDrawSurface& surface, const SvxRect& rcSource,
@@ -415,9 +470,10 @@ void CvxX11ViewWindow::FillBlack(const SvxRect& rc)
         return;
     ::Display* pDisplay = m_connection.m_pState->pDisplay;
     GC gc = static_cast<GC>(m_pGC);
-    XSetForeground(pDisplay, gc, BlackPixel(pDisplay, DefaultScreen(pDisplay)));
-    XFillRectangle(pDisplay, m_uWindow, gc, rc.left, rc.top, unsigned(rc.Width()), unsigned(rc.Height()));
-    XFlush(pDisplay);
+    Xlib().XSetForeground(pDisplay, gc, BlackPixel(pDisplay, DefaultScreen(pDisplay)));
+    Xlib().XFillRectangle(pDisplay, m_uWindow, gc, rc.left, rc.top, unsigned(rc.Width()),
+                          unsigned(rc.Height()));
+    Xlib().XFlush(pDisplay);
 }
 
 void CvxX11ViewWindow::SetTitle(const char* pszTitle)
@@ -425,8 +481,8 @@ void CvxX11ViewWindow::SetTitle(const char* pszTitle)
     if (m_fGone)
         return;
     ::Display* pDisplay = m_connection.m_pState->pDisplay;
-    XStoreName(pDisplay, m_uWindow, pszTitle != nullptr ? pszTitle : "");
-    XFlush(pDisplay);
+    Xlib().XStoreName(pDisplay, m_uWindow, pszTitle != nullptr ? pszTitle : "");
+    Xlib().XFlush(pDisplay);
 }
 
 void CvxX11ViewWindow::MoveResize(int32_t x, int32_t y, int32_t cWidth, int32_t cHeight)
@@ -434,8 +490,8 @@ void CvxX11ViewWindow::MoveResize(int32_t x, int32_t y, int32_t cWidth, int32_t 
     if (m_fGone || cWidth < 1 || cHeight < 1 || cWidth > 16384 || cHeight > 16384)
         return;
     ::Display* pDisplay = m_connection.m_pState->pDisplay;
-    XMoveResizeWindow(pDisplay, m_uWindow, x, y, unsigned(cWidth), unsigned(cHeight));
-    XFlush(pDisplay);
+    Xlib().XMoveResizeWindow(pDisplay, m_uWindow, x, y, unsigned(cWidth), unsigned(cHeight));
+    Xlib().XFlush(pDisplay);
 }
 
 void CvxX11ViewWindow::SetDecorated(bool fDecorated)
@@ -445,11 +501,11 @@ void CvxX11ViewWindow::SetDecorated(bool fDecorated)
     ::Display* pDisplay = m_connection.m_pState->pDisplay;
     // The window managers' common hint: flags (2: decorations given), functions, decorations, input mode,
     // status.
-    const Atom atomHints = XInternAtom(pDisplay, "_MOTIF_WM_HINTS", False);
+    const Atom atomHints = Xlib().XInternAtom(pDisplay, "_MOTIF_WM_HINTS", False);
     long alHints[5] = {2, 0, fDecorated ? 1 : 0, 0, 0};
-    XChangeProperty(pDisplay, m_uWindow, atomHints, atomHints, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(alHints), 5);
-    XFlush(pDisplay);
+    Xlib().XChangeProperty(pDisplay, m_uWindow, atomHints, atomHints, 32, PropModeReplace,
+                           reinterpret_cast<unsigned char*>(alHints), 5);
+    Xlib().XFlush(pDisplay);
 }
 
 void CvxX11ViewWindow::SetMaximised(bool fMaximised)
@@ -460,15 +516,15 @@ void CvxX11ViewWindow::SetMaximised(bool fMaximised)
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = m_uWindow;
-    event.xclient.message_type = XInternAtom(pDisplay, "_NET_WM_STATE", False);
+    event.xclient.message_type = Xlib().XInternAtom(pDisplay, "_NET_WM_STATE", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = fMaximised ? 1 : 0; // add or remove
-    event.xclient.data.l[1] = long(XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] = long(XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[1] = long(Xlib().XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = long(Xlib().XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
     event.xclient.data.l[3] = 1;
-    XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(pDisplay);
+    Xlib().XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False,
+                      SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    Xlib().XFlush(pDisplay);
 }
 
 void CvxX11ViewWindow::Iconify()
@@ -476,8 +532,8 @@ void CvxX11ViewWindow::Iconify()
     if (m_fGone)
         return;
     ::Display* pDisplay = m_connection.m_pState->pDisplay;
-    XIconifyWindow(pDisplay, m_uWindow, DefaultScreen(pDisplay));
-    XFlush(pDisplay);
+    Xlib().XIconifyWindow(pDisplay, m_uWindow, DefaultScreen(pDisplay));
+    Xlib().XFlush(pDisplay);
 }
 
 void CvxX11ViewWindow::Reparent(unsigned long uParent)
@@ -485,8 +541,8 @@ void CvxX11ViewWindow::Reparent(unsigned long uParent)
     if (m_fGone || uParent == 0)
         return;
     ::Display* pDisplay = m_connection.m_pState->pDisplay;
-    XReparentWindow(pDisplay, m_uWindow, uParent, 0, 0);
-    XSync(pDisplay, False);
+    Xlib().XReparentWindow(pDisplay, m_uWindow, uParent, 0, 0);
+    Xlib().XSync(pDisplay, False);
 }
 
 bool CvxX11ViewWindow::PointerInside() const
@@ -497,7 +553,7 @@ bool CvxX11ViewWindow::PointerInside() const
     Window root = 0, child = 0;
     int xRoot = 0, yRoot = 0, x = 0, y = 0;
     unsigned int uMask = 0;
-    if (XQueryPointer(pDisplay, m_uWindow, &root, &child, &xRoot, &yRoot, &x, &y, &uMask) == False)
+    if (Xlib().XQueryPointer(pDisplay, m_uWindow, &root, &child, &xRoot, &yRoot, &x, &y, &uMask) == False)
         return false;
     const SvxRect rc = ClientRect();
     return x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
@@ -511,7 +567,7 @@ int CvxX11ViewWindow::ConnectionDescriptor() const
 bool CvxX11ViewWindow::PumpEvents(int32_t iMilliseconds, CvxX11WindowEvents& events)
 {
     ::Display* pDisplay = m_connection.m_pState->pDisplay;
-    if (XPending(pDisplay) == 0 && iMilliseconds > 0)
+    if (Xlib().XPending(pDisplay) == 0 && iMilliseconds > 0)
     {
         pollfd wait{ConnectionNumber(pDisplay), POLLIN, 0};
         poll(&wait, 1, iMilliseconds);
@@ -519,10 +575,10 @@ bool CvxX11ViewWindow::PumpEvents(int32_t iMilliseconds, CvxX11WindowEvents& eve
     bool fExpose = false;
     bool fResize = false;
     int32_t cWidth = 0, cHeight = 0;
-    while (!m_fGone && XPending(pDisplay) > 0)
+    while (!m_fGone && Xlib().XPending(pDisplay) > 0)
     {
         XEvent event;
-        XNextEvent(pDisplay, &event);
+        Xlib().XNextEvent(pDisplay, &event);
         if (event.xany.window != m_uWindow)
             continue;
         switch (event.type)
@@ -537,7 +593,7 @@ bool CvxX11ViewWindow::PumpEvents(int32_t iMilliseconds, CvxX11WindowEvents& eve
             break;
         case KeyPress:
         {
-            const uint32_t uKeySym = static_cast<uint32_t>(XLookupKeysym(&event.xkey, 0));
+            const uint32_t uKeySym = static_cast<uint32_t>(Xlib().XLookupKeysym(&event.xkey, 0));
             // A repeat of a key held down: without detectable repeats the server sends a release and a press
             // at the same time for it, which are dropped; with them, a press of a key that is down.
             if (m_setKeysDown.insert(uKeySym).second)
@@ -546,13 +602,14 @@ bool CvxX11ViewWindow::PumpEvents(int32_t iMilliseconds, CvxX11WindowEvents& eve
         }
         case KeyRelease:
         {
-            const uint32_t uKeySym = static_cast<uint32_t>(XLookupKeysym(&event.xkey, 0));
+            const uint32_t uKeySym = static_cast<uint32_t>(Xlib().XLookupKeysym(&event.xkey, 0));
             XEvent next;
-            if (XPending(pDisplay) > 0 && (XPeekEvent(pDisplay, &next), next.type == KeyPress) &&
+            if (Xlib().XPending(pDisplay) > 0 &&
+                (Xlib().XPeekEvent(pDisplay, &next), next.type == KeyPress) &&
                 next.xkey.window == m_uWindow && next.xkey.keycode == event.xkey.keycode &&
                 next.xkey.time == event.xkey.time)
             {
-                XNextEvent(pDisplay, &next);
+                Xlib().XNextEvent(pDisplay, &next);
                 break;
             }
             if (m_setKeysDown.erase(uKeySym) > 0)

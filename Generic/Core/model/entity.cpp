@@ -6,6 +6,7 @@
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
 #include "Core/model/description.h"
+#include "Core/model/entitycast.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
@@ -184,12 +185,12 @@ CvxEntityID CvxEntity::EntityID() const noexcept
 
 CvxEntity* CvxEntity::Parent() const noexcept
 {
-    return dynamic_cast<CvxEntity*>(CvxDAGNode::Parent());
+    return EntityOf(CvxDAGNode::Parent());
 }
 
 CvxEntity* CvxEntity::Child() const noexcept
 {
-    return dynamic_cast<CvxEntity*>(CvxDAGNode::Child());
+    return EntityOf(CvxDAGNode::Child());
 }
 
 // --- attributes ------------------------------------------------------------------------------------------
@@ -545,8 +546,7 @@ CvxEntity* CvxEntity::DuplicateEntity(CvxRenumber& renumber, CvxWorld* pWorld) c
         if (renumber.RenumberAttributeID(pChild->ID(), idCopy) != 0)
         {
             // Met before through another parent: its copy is linked here too.
-            CvxEntity* pShared =
-                pWorld != nullptr ? dynamic_cast<CvxEntity*>(pWorld->FindAttribute(idCopy)) : nullptr;
+            CvxEntity* pShared = pWorld != nullptr ? EntityOf(pWorld->FindAttribute(idCopy)) : nullptr;
             if (pShared != nullptr)
                 pShared->LinkLastChild(top.pCopy);
             continue;
@@ -567,7 +567,7 @@ void CvxEntity::ChangeWorld(CvxWorld* pWorld)
     IvxDepthFirstUnique walk(this);
     for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
     {
-        CvxEntity* pEntity = dynamic_cast<CvxEntity*>(pNode);
+        CvxEntity* pEntity = EntityOf(pNode);
         if (pEntity == nullptr)
             continue;
         CvxWorld* const pFrom = pEntity->m_pWorld;
@@ -580,7 +580,7 @@ void CvxEntity::ChangeWorld(CvxWorld* pWorld)
     walk.Reset(this);
     for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
     {
-        CvxEntity* pEntity = dynamic_cast<CvxEntity*>(pNode);
+        CvxEntity* pEntity = EntityOf(pNode);
         if (pEntity == nullptr)
             continue;
         pEntity->m_pWorld = pWorld;
@@ -605,7 +605,7 @@ void CvxEntity::RenumberAll(const CvxRenumber& renumber)
 {
     IvxDepthFirstUnique walk(this);
     for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
-        if (CvxEntity* pEntity = dynamic_cast<CvxEntity*>(pNode))
+        if (CvxEntity* pEntity = EntityOf(pNode))
             pEntity->Renumber(renumber);
 }
 

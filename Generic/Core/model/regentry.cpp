@@ -346,6 +346,46 @@ CvxRegistryName::CvxRegistryName(CvxTreeNode* pParent, const CvxConstantString& 
 CvxRegistryName::~CvxRegistryName()
 {
     Withdraw();
+    if (m_fFiledByID)
+    {
+        CvxRegistryWriteLock lock(pRegistry());
+        UnfileByID();
+    }
+}
+
+void CvxRegistryName::SetID(int32_t id)
+{
+    if (!m_fFiledByID)
+    {
+        m_id.store(id, std::memory_order_relaxed);
+        return;
+    }
+    CvxRegistryWriteLock lock(pRegistry());
+    UnfileByID();
+    m_id.store(id, std::memory_order_relaxed);
+    FileByID();
+}
+
+void CvxRegistryName::FileByID()
+{
+    if (pRegistry() == nullptr || m_fFiledByID)
+        return;
+    pRegistry()->m_names.emplace(ID(), this);
+    m_fFiledByID = true;
+}
+
+void CvxRegistryName::UnfileByID()
+{
+    if (!m_fFiledByID)
+        return;
+    m_fFiledByID = false;
+    auto [it, end] = pRegistry()->m_names.equal_range(ID());
+    for (; it != end; ++it)
+        if (it->second == this)
+        {
+            pRegistry()->m_names.erase(it);
+            return;
+        }
 }
 
 // --- public symbols ---------------------------------------------------------------------------------------
@@ -361,6 +401,7 @@ CvxRegistrySymbol::CvxRegistrySymbol(const CvxConstantString& strSymbolName, con
                                      int32_t id, CvxModule* pModule, CvxWorld* pWorld)
     : CvxRegistryName(strSymbolName + CvxConstantString(u"/") + strType, id, pModule, pWorld)
 {
+    FileByID();
     Quillomere::CvxRegistryConstruction<CvxRegistrySymbol>::Complete();
 }
 
@@ -368,6 +409,7 @@ CvxRegistrySymbol::CvxRegistrySymbol(const CvxConstantString& strPath, int32_t i
                                      CvxWorld* pWorld)
     : CvxRegistryName(strPath, id, pModule, pWorld)
 {
+    FileByID();
     Quillomere::CvxRegistryConstruction<CvxRegistrySymbol>::Complete();
 }
 
@@ -377,7 +419,18 @@ CvxRegistrySymbol::CvxRegistrySymbol(CvxTreeNode* pParent, const CvxConstantStri
     : CvxRegistryName(CvxRegistryEntry::CreateOrFind(pParent, strSymbolName, nullptr, nullptr), strType, id,
                       pModule, pWorld)
 {
+    FileByID();
     Quillomere::CvxRegistryConstruction<CvxRegistrySymbol>::Complete();
+}
+
+CvxRegistrySymbol::~CvxRegistrySymbol()
+{
+    // Out of the names by ID before the entry stops being a symbol.
+    if (pRegistry() != nullptr)
+    {
+        CvxRegistryWriteLock lock(pRegistry());
+        UnfileByID();
+    }
 }
 
 CvxTreeNode* CvxRegistrySymbol::SymbolRoot(CvxTreeNode* pParent, bool fCreate)
@@ -430,7 +483,24 @@ CvxRegistrySymbol* CvxRegistrySymbol::Find(int32_t id, CvxTreeNode* pParent)
     const CvxTreeNode* pRoot = SymbolRoot(pParent, false);
     if (pRoot == nullptr)
         return nullptr;
-    IvxRegistryLeaves leaves(pRoot, CvxCore::pwldSystem());
+    // The symbols filed under that ID say which ones the walk below would accept; only when several would
+    // does the order of the walk decide.
+    const CvxWorld* pSystem = CvxCore::pwldSystem();
+    CvxRegistrySymbol* pOnly = nullptr;
+    int32_t cAccepted = 0;
+    auto [it, end] = pRegistry->m_names.equal_range(id);
+    for (; it != end && cAccepted < 2; ++it)
+    {
+        auto* pSymbol = dynamic_cast<CvxRegistrySymbol*>(it->second);
+        if (pSymbol == nullptr || pSymbol->Child() != nullptr || pSymbol->pwldOwner() != pSystem ||
+            !pRoot->fIsAncestorOrSelf(pSymbol))
+            continue;
+        pOnly = pSymbol;
+        ++cAccepted;
+    }
+    if (cAccepted < 2)
+        return pOnly;
+    IvxRegistryLeaves leaves(pRoot, pSystem);
     for (CvxRegistryEntry* pEntry = leaves.This(); pEntry != nullptr; pEntry = leaves.Next())
     {
         auto* pSymbol = dynamic_cast<CvxRegistrySymbol*>(pEntry);

@@ -151,10 +151,18 @@ public:
     ~CvxRegistryName() override;
 
     int32_t ID() const noexcept { return m_id.load(std::memory_order_relaxed); }
-    void SetID(int32_t id) noexcept { m_id.store(id, std::memory_order_relaxed); }
+    // Takes the registry's write lock, to file the entry under its new ID.
+    void SetID(int32_t id);
+
+protected:
+    // With the write lock held: enters the entry in its registry's names by ID (symbols do, so that they are
+    // found by ID without a walk), or takes it out; an entry filed keeps its place when its ID changes.
+    void FileByID();
+    void UnfileByID();
 
 private:
     std::atomic<int32_t> m_id;
+    bool m_fFiledByID = false;
 };
 
 // A public symbol: the entry named by its type below the entry named by the symbol name, below
@@ -172,6 +180,7 @@ public:
     CvxRegistrySymbol(CvxTreeNode* pParent, const CvxConstantString& strSymbolName,
                       const CvxConstantString& strType, int32_t id, CvxModule* pModule = nullptr,
                       CvxWorld* pWorld = nullptr);
+    ~CvxRegistrySymbol() override;
 
     // For the three statics a null parent means the entry "PublicSymbols" (made when Create needs it and it
     // is missing). The symbol name and the type are single names: they are never split at "/".

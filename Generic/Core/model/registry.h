@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <unordered_map>
 
 namespace Quillomere
 {
@@ -102,6 +103,8 @@ public:
 
 private:
     friend class CvxRegistryEntry;
+    friend class CvxRegistryName;
+    friend class CvxRegistrySymbol;
     friend class CvxRegistryReadLock;
     friend class CvxRegistryWriteLock;
     friend class CvxRegistryHold;
@@ -134,6 +137,9 @@ private:
     std::atomic<uint64_t> m_uGeneration;
     CvxTree<CvxRegistryEntry> m_root;
     CvxGrowMap<CvxRegistryIndex, SvxRegistrySlot, kIndexBits> m_index;
+    // Every symbol by its ID (changed under the write lock), so that a symbol is found by its ID without
+    // walking every symbol.
+    std::unordered_multimap<int32_t, CvxRegistryName*> m_names;
 };
 
 // Holds the read side of a registry's lock for its lifetime (nothing for a null registry). Entries found

@@ -8,6 +8,7 @@
 #include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
+#include "Core/model/entitycast.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/module.h"
 #include "Core/model/poi.h"
@@ -462,7 +463,7 @@ CvxAttribute* CvxWorld::FindAttribute(int32_t id) const noexcept
 
 CvxEntity* CvxWorld::FindEntity(int32_t id) const
 {
-    return dynamic_cast<CvxEntity*>(FindAttribute(id));
+    return EntityOf(FindAttribute(id));
 }
 
 CvxAttribute* CvxWorld::FindAttribute(int32_t id, int32_t idType) const
@@ -528,7 +529,7 @@ void ForEachEntity(const CvxWorld& world, F f)
         IvxDepthFirstUnique walk(pRoot);
         for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
         {
-            if (CvxEntity* pEntity = dynamic_cast<CvxEntity*>(pNode))
+            if (CvxEntity* pEntity = EntityOf(pNode))
                 f(pEntity);
         }
     }
@@ -556,7 +557,7 @@ void CvxWorld::RebuildIndexInfo()
     for (int32_t id = 0; id < m_apAttributes.Count(); ++id)
     {
         CvxAttribute* pAttribute = m_apAttributes[id];
-        if (CvxEntity* pEntity = dynamic_cast<CvxEntity*>(pAttribute))
+        if (CvxEntity* pEntity = EntityOf(pAttribute))
             apEntities.Push(pEntity);
         else if (pAttribute != nullptr)
             pAttribute->FillIndexInfo();

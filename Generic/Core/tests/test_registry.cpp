@@ -677,6 +677,40 @@ TEST_F(RegistryTest, PublicSymbolsCountFromZeroAndAreFoundByNameTypeAndID)
     EXPECT_EQ(CvxRegistrySymbol::Find(5, pOwn), p5);
 }
 
+TEST_F(RegistryTest, SymbolsFoundByIDAreLeavesBelowTheParentFirstInDepthFirstOrder)
+{
+    // IDs given by hand, far from the counter's.
+    CvxRegistryEntry* pOwn = Make("OwnSymbols");
+    CvxRegistryEntry* pOther = Make("OtherSymbols");
+    auto* pB = new CvxRegistrySymbol(pOwn, Str("B"), Str("T"), 900001);
+    auto* pA = new CvxRegistrySymbol(pOwn, Str("A"), Str("T"), 900001);
+    auto* pElsewhere = new CvxRegistrySymbol(pOther, Str("C"), Str("T"), 900002);
+
+    // Two of one ID: the walk's first (B was linked first), whichever was made last.
+    EXPECT_EQ(CvxRegistrySymbol::Find(900001, pOwn), pB);
+    // Only below the parent asked for.
+    EXPECT_EQ(CvxRegistrySymbol::Find(900002, pOwn), nullptr);
+    EXPECT_EQ(CvxRegistrySymbol::Find(900002, pOther), pElsewhere);
+
+    // A symbol with an entry below it is no leaf: the other one of its ID is found.
+    auto* pBelow = new CvxRegistryEntry(pB, Str("Below"), nullptr, nullptr);
+    EXPECT_EQ(CvxRegistrySymbol::Find(900001, pOwn), pA);
+    pBelow->UnLink();
+    delete pBelow;
+    EXPECT_EQ(CvxRegistrySymbol::Find(900001, pOwn), pB);
+
+    // A new ID moves the symbol: found by the new one only.
+    pB->SetID(900003);
+    EXPECT_EQ(CvxRegistrySymbol::Find(900003, pOwn), pB);
+    EXPECT_EQ(CvxRegistrySymbol::Find(900001, pOwn), pA);
+
+    // A deleted symbol is found no more.
+    pA->UnLink();
+    delete pA;
+    EXPECT_EQ(CvxRegistrySymbol::Find(900001, pOwn), nullptr);
+    EXPECT_EQ(CvxRegistrySymbol::Find(900003, pOwn), pB);
+}
+
 // --- iterators
 // ------------------------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace Quillomere
@@ -248,11 +249,20 @@ int32_t CvxAttrEventInfo::FindEventIndex(const CvxConstantString& strName)
     const CvxRegistryEntry* pName = PublicSymbolFolder(*pRegistry, strName);
     if (pName == nullptr)
         return -1;
-    IvxRegistryDepthFirst walk(pName);
-    for (CvxRegistryEntry* pEntry = walk.This(); pEntry != nullptr; pEntry = walk.Next())
+    // The registry's own depth-first walk, with at most one cast per node and none for a plain entry or
+    // symbol (nearly every node below a symbol name): this runs for every field a file names.
+    const CvxWorld* pSystem = CvxCore::pwldSystem();
+    IvxDepthFirst walk(pName);
+    for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
     {
-        const auto* pSymbol = dynamic_cast<const CvxRegistrySymbol*>(pEntry);
-        if (pSymbol == nullptr)
+        const std::type_info& type = typeid(*pNode);
+        const auto* pSymbol = type == typeid(CvxRegistrySymbol) ? static_cast<const CvxRegistrySymbol*>(pNode)
+                              : type == typeid(CvxRegistryEntry)
+                                  ? nullptr
+                                  : dynamic_cast<const CvxRegistrySymbol*>(pNode);
+        // The start is taken as it is; below it, entries of the system world or of none.
+        if (pSymbol == nullptr ||
+            (pNode != pName && pSymbol->pwldOwner() != pSystem && pSymbol->pwldOwner() != nullptr))
             continue;
         for (int32_t i = 0; i < m_apEvents.Count(); ++i)
         {
