@@ -2,11 +2,9 @@
 // the player started in plug-in mode and ready, its view shown in the plug-in's window, and a clean stop.
 #include "testbrowser.h"
 
-#include "Shared/launch.h"
+#include "Shared/tests/exampleroom.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <strings.h>
 
 using namespace Quillomere;
@@ -14,25 +12,6 @@ using namespace Quillomere::Testing;
 
 namespace
 {
-std::string ReadFile(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// The example room's block set, built by the player's tool into the folder.
-std::string BuildRoom(const std::string& strFolder)
-{
-    const std::string strOut = strFolder + "/room";
-    CvxPlayerProcess build;
-    EXPECT_TRUE(build.Start(TEMBRAX_BUILD, {TEMBRAX_EXAMPLES "/room.txt", "-o", strOut}, strFolder));
-    EXPECT_TRUE(build.WaitEnd(std::chrono::seconds(60)));
-    EXPECT_EQ(build.ExitCode(), 0);
-    return strOut;
-}
-
 // The entries of the folder whose names begin with the prefix.
 std::vector<std::string> Entries(const std::string& strFolder, const std::string& strPrefix)
 {

@@ -17,14 +17,6 @@ namespace
 const std::string kWorldUrl = "http://example.org/w/castle.kvw";
 const std::string kWorldBytes = "KVW world bytes of a test";
 
-std::string ReadFile(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 bool EndsWith(const std::string& str, const std::string& strEnd)
 {
     return str.size() >= strEnd.size() && str.compare(str.size() - strEnd.size(), strEnd.size(), strEnd) == 0;

@@ -30,6 +30,14 @@
 namespace Quillomere::Testing
 {
 
+inline std::string ReadFile(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 class TestBrowser
 {
 public:
