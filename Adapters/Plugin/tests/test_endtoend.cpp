@@ -1,6 +1,6 @@
 // The plug-in in the test browser against the real player: a world of the examples streamed by the page,
 // the player started in plug-in mode and ready, its view shown in the plug-in's window, and a clean stop.
-#include "testbrowser.h"
+#include "Plugin/tests/testbrowser.h"
 
 #include "Shared/tests/exampleroom.h"
 
