@@ -145,14 +145,50 @@ extern "C"
         void* javaClass;
     };
 
+    // The messages of the browser's own windows that reach a hook besides the keys of the bus (WM_KEYDOWN,
+    // WM_KEYUP): WM_SIZE carries the new client width in the low and the height in the high 16 bits of
+    // lParam.
+    enum : uint32_t
+    {
+        NPWM_SIZE = 0x0005,
+        NPWM_PAINT = 0x000F
+    };
+
+    struct NPRect32
+    {
+        int32_t left, top, right, bottom;
+    };
+
+    // A hook on one of the browser's windows sees each message the browser delivers to that window before
+    // the window's own procedure does; it answers the message itself, or hands it on through the previous
+    // procedure it was given.
+    typedef uint32_t (*NPPreviousProc)(void* previous, uint32_t message, uint32_t wParam, uint32_t lParam);
+    typedef uint32_t (*NPHookProc)(void* data, uint32_t message, uint32_t wParam, uint32_t lParam,
+                                   NPPreviousProc previousProc, void* previous);
+
+    // The browser's window tree as the plug-in may see and change it: parents, rectangles (in screen
+    // coordinates), moves inside the parent's client area (without repainting; the window gets NPWM_SIZE),
+    // and hooks, each hook a cookie that removes it again (0 when the window cannot be hooked).
+    struct NPWindowHooks
+    {
+        void* host;
+        uint32_t (*parentOf)(void* host, uint32_t window);
+        NPBool (*windowRect)(void* host, uint32_t window, NPRect32* rect);
+        void (*moveWindow)(void* host, uint32_t window, int32_t x, int32_t y, int32_t cx, int32_t cy);
+        uint32_t (*hook)(void* host, uint32_t window, NPHookProc proc, void* data);
+        void (*unhook)(void* host, uint32_t cookie);
+    };
+
     // What stands for the window system on Linux: the bus the browser's thread pumps, its link to other
-    // processes, the global atoms, and the browser's message box.
+    // processes, the global atoms, the browser's message box, and its window tree (null when the browser
+    // offers none: the plug-in then neither follows its parent nor forwards the parent's keys).
     struct NPWindowSystem
     {
         Quillomere::CvxMessageBus* bus;
         Quillomere::CvxSocketBus* net;
         Quillomere::IvxAtomTable* atoms;
         void (*messageBox)(const char* text, const char* caption);
+        NPWindowHooks* windows;
     };
 
     typedef NPError (*NPN_GetURLProc)(NPP, const char* url, const char* target);

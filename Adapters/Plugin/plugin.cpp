@@ -5,14 +5,17 @@
 #include "Bus/socketbus.h"
 #include "Dde/ddeobject.h"
 #include "Dde/pagelinks.h"
+#include "Controls/canvas.h"
 #include "Plugin/progress.h"
 #include "Protocol/protocol.h"
 #include "Shared/watcher.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
 #include <strings.h>
 #include <unistd.h>
 
@@ -30,6 +33,10 @@ std::string* g_pPrivateFolder = nullptr;
 CvxPageLinkRelay* g_pRelay = nullptr;
 CvxPluginDde* g_pDde = nullptr;
 CDDEObject* g_pDdeObject = nullptr;
+// The browser's windows that a hook of the library holds.
+std::set<uint32_t>* g_pHooked = nullptr;
+// Set while a plug-in window moves itself, so that the size it causes is not answered with another move.
+bool g_fMovingSelf = false;
 
 constexpr const char* kCaption = "Quillomere Tembrax";
 constexpr size_t kNameMax = 259;
@@ -98,7 +105,7 @@ void LaunchPlayer(PluginInstance& inst)
     CPluginWnd& wnd = *inst.pAdapterWindow;
 
     const std::string strFolder = PlayerFolder();
-    NotifyOrStartWatcher(*pWs->net, strFolder, inst.pWindow->window, true);
+    NotifyOrStartWatcher(*pWs->net, strFolder, BrowserTopLevel(pWs->windows, inst.pWindow->window), true);
     inst.strLinkBase = LinkBaseOf(inst.strWorldUrl, true).substr(0, 255);
     const std::string strName = !inst.strName.empty() ? inst.strName : FileTitle(inst.strWorldUrl);
     const auto aArgs = PluginArguments(wnd.Global(), strName, inst.bar, g_iLevel >= 3, inst.strWorldPath);
@@ -236,15 +243,207 @@ void CvxDownloadTable::RemoveInstance(NPP npp)
     }
 }
 
-CPluginWnd::CPluginWnd(PluginInstance& instance, NPWindowSystem& ws) : m_instance(instance), m_ws(ws)
+CSubclassedWnd::CSubclassedWnd(NPWindowHooks* pHooks, uint32_t hwnd) : m_pHooks(pHooks), m_hwnd(hwnd)
+{
+    if (pHooks == nullptr || pHooks->hook == nullptr || hwnd == 0)
+        return;
+    if (g_pHooked == nullptr)
+        g_pHooked = new std::set<uint32_t>;
+    if (!g_pHooked->insert(hwnd).second)
+        return;
+    m_uCookie = pHooks->hook(pHooks->host, hwnd, &CSubclassedWnd::Dispatch, this);
+    if (m_uCookie == 0)
+        g_pHooked->erase(hwnd);
+}
+
+CSubclassedWnd::~CSubclassedWnd()
+{
+    if (m_uCookie == 0)
+        return;
+    if (m_pHooks->unhook != nullptr)
+        m_pHooks->unhook(m_pHooks->host, m_uCookie);
+    g_pHooked->erase(m_hwnd);
+    if (g_pHooked->empty())
+    {
+        delete g_pHooked;
+        g_pHooked = nullptr;
+    }
+}
+
+uint32_t CSubclassedWnd::Dispatch(void* pData, uint32_t message, uint32_t wParam, uint32_t lParam,
+                                  NPPreviousProc previous, void* pPrevious)
+{
+    return static_cast<CSubclassedWnd*>(pData)->WindowProc(message, wParam, lParam, previous, pPrevious);
+}
+
+NPRect32 BrowserWindowRect(NPWindowHooks* pHooks, uint32_t hwnd)
+{
+    NPRect32 rc{0, 0, 0, 0};
+    if (pHooks == nullptr || pHooks->windowRect == nullptr || !pHooks->windowRect(pHooks->host, hwnd, &rc))
+        return {0, 0, 0, 0};
+    return rc;
+}
+
+uint32_t BrowserTopLevel(NPWindowHooks* pHooks, uint32_t hwnd)
+{
+    if (pHooks == nullptr || pHooks->parentOf == nullptr)
+        return hwnd;
+    // A browser's tree is shallow; the bound keeps a parent cycle from holding the thread.
+    for (int i = 0; i < 256; ++i)
+    {
+        const uint32_t hwndParent = pHooks->parentOf(pHooks->host, hwnd);
+        if (hwndParent == 0 || hwndParent == hwnd)
+            break;
+        hwnd = hwndParent;
+    }
+    return hwnd;
+}
+
+namespace
+{
+bool SameRect(const NPRect32& a, const NPRect32& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Moves the window to (1, 1) in its parent, the parent's size less the margins, without repainting.
+void FitIntoParent(NPWindowHooks* pHooks, uint32_t hwnd, const NPRect32& rcParent, int32_t cxLess,
+                   int32_t cyLess)
+{
+    if (pHooks == nullptr || pHooks->moveWindow == nullptr)
+        return;
+    const int32_t cx = std::max(rcParent.right - rcParent.left - cxLess, 0);
+    const int32_t cy = std::max(rcParent.bottom - rcParent.top - cyLess, 0);
+    pHooks->moveWindow(pHooks->host, hwnd, 1, 1, cx, cy);
+}
+} // namespace
+
+CPluginParentWnd::CPluginParentWnd(NPWindowHooks* pHooks, NPWindowSystem& ws, uint32_t hwndParent,
+                                   uint32_t hwndPlugin)
+    : CSubclassedWnd(pHooks, hwndParent), m_ws(ws), m_hwndPlugin(hwndPlugin)
+{
+}
+
+uint32_t CPluginParentWnd::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam,
+                                      NPPreviousProc previous, void* pPrevious)
+{
+    if ((message == WM_KEYDOWN || message == WM_KEYUP) && wParam == kSpaceKey)
+    {
+        // The player's own key: the page does not scroll.
+        if (m_hwndFrame != 0)
+            m_ws.net->Post(m_hwndFrame, message, kSpaceKey, lParam);
+        return 0;
+    }
+    const uint32_t uResult = previous(pPrevious, message, wParam, lParam);
+    if (message == NPWM_SIZE)
+    {
+        const NPRect32 rcParent = BrowserWindowRect(Hooks(), Window());
+        if (!SameRect(rcParent, BrowserWindowRect(Hooks(), m_hwndPlugin)))
+            FitIntoParent(Hooks(), m_hwndPlugin, rcParent, 4, 2);
+    }
+    return uResult;
+}
+
+CPluginWnd::CPluginWnd(PluginInstance& instance, NPWindowSystem& ws, uint32_t hwndPlugin, int16_t iLevel)
+    : CSubclassedWnd(ws.windows, hwndPlugin), m_instance(instance), m_ws(ws), m_iLevel(iLevel)
 {
     m_hwndLocal = ws.bus->CreateWindow(
         [this](const SvxMessage& msg, const SvxCopyData* pCopy) { return Handle(msg, pCopy); }, false);
     m_hwndGlobal = ws.net->Publish(m_hwndLocal);
+    if (ws.windows != nullptr && ws.windows->parentOf != nullptr)
+        if (const uint32_t hwndParent = ws.windows->parentOf(ws.windows->host, hwndPlugin); hwndParent != 0)
+            m_pParent = std::make_unique<CPluginParentWnd>(ws.windows, ws, hwndParent, hwndPlugin);
+}
+
+void CPluginWnd::SetFrame(uint32_t hwnd)
+{
+    m_hwndFrame = hwnd;
+    if (m_pParent)
+        m_pParent->SetFrame(hwnd);
+}
+
+void CPluginWnd::OnSize()
+{
+    if (m_iLevel < 4 && !g_fMovingSelf && m_pParent)
+    {
+        const NPRect32 rcParent = BrowserWindowRect(Hooks(), m_pParent->Window());
+        if (!SameRect(rcParent, BrowserWindowRect(Hooks(), Window())))
+        {
+            g_fMovingSelf = true;
+            FitIntoParent(Hooks(), Window(), rcParent, 4, 2);
+            g_fMovingSelf = false;
+        }
+    }
+    PostToPlayer(ToPlayer::kFollowAdapterWindow, 0, 0);
+}
+
+void CPluginWnd::WindowChanged()
+{
+    NPWindowHooks* pHooks = Hooks();
+    if (m_iLevel >= 4 || pHooks == nullptr || pHooks->parentOf == nullptr)
+    {
+        PostToPlayer(ToPlayer::kFollowAdapterWindow, 0, 0);
+        return;
+    }
+    const uint32_t hwndParent = pHooks->parentOf(pHooks->host, Window());
+    if (hwndParent != 0 && (!m_pParent || hwndParent != m_pParent->Window()))
+    {
+        m_pParent.reset();
+        m_pParent = std::make_unique<CPluginParentWnd>(pHooks, m_ws, hwndParent, Window());
+        m_pParent->SetFrame(m_hwndFrame);
+        PostToPlayer(kPluginParentChanged, 0, hwndParent);
+        FitIntoParent(pHooks, Window(), BrowserWindowRect(pHooks, hwndParent), 2, 2);
+    }
+    OnSize();
+}
+
+uint32_t CPluginWnd::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam, NPPreviousProc previous,
+                                void* pPrevious)
+{
+    switch (message)
+    {
+    case NPWM_PAINT:
+        // The player draws the view; the status text is drawn only by the progress drawing.
+        if (m_hwndFrame != 0)
+        {
+            PostToPlayer(ToPlayer::kRepaintView, 0, 0);
+            ShowPlayerView();
+        }
+        return 0;
+    case NPWM_SIZE:
+        OnSize();
+        return 0;
+    default:
+        return previous(pPrevious, message, wParam, lParam);
+    }
+}
+
+void CPluginWnd::ShowPlayerView()
+{
+    if (!m_viewShare.IsOpen() && !m_viewShare.Open(m_hwndGlobal))
+        return;
+    CvxCanvas* pCanvas = m_instance.pWindow != nullptr ? m_instance.pWindow->canvas : nullptr;
+    if (pCanvas == nullptr || !m_viewShare.Read(m_view, m_view.uSequence))
+        return;
+    // The player's frame is a child at the window's origin; what lies outside the window is cut off.
+    const int32_t cx = std::min(m_view.cWidth, pCanvas->Width());
+    const int32_t cy = std::min(m_view.cHeight, pCanvas->Height());
+    for (int32_t y = 0; y < cy; ++y)
+    {
+        const uint8_t* pb = m_view.abRGB.data() + size_t(y) * size_t(m_view.cWidth) * 3;
+        const std::span<SvxRGBA> row = pCanvas->Row(y);
+        for (int32_t x = 0; x < cx; ++x, pb += 3)
+            row[size_t(x)] = SvxRGBA{pb[0], pb[1], pb[2], 255};
+    }
 }
 
 CPluginWnd::~CPluginWnd()
 {
+    // The name of the shared view goes with the window, also when the player could not remove it.
+    m_viewShare.Remove();
+    if (m_hwndGlobal != 0)
+        CvxNamedMapping::Remove(ViewShareMappingName(m_hwndGlobal));
+    m_pParent.reset();
     for (const auto& [hEntity, atom] : m_aPathAtoms)
         m_ws.atoms->DeleteAtom(atom);
     if (m_hwndGlobal != 0)
@@ -635,12 +834,12 @@ extern "C"
             NPWindowSystem* pWs = WindowSystem();
             if (pWs == nullptr || pWs->bus == nullptr || pWs->net == nullptr || pWs->atoms == nullptr)
                 return NPERR_GENERIC_ERROR;
-            pInst->pAdapterWindow = std::make_unique<CPluginWnd>(*pInst, *pWs);
+            pInst->pAdapterWindow = std::make_unique<CPluginWnd>(*pInst, *pWs, pWindow->window, g_iLevel);
             if (pInst->fWorldComplete && !pInst->process.Started())
                 LaunchPlayer(*pInst);
         }
         else
-            pInst->pAdapterWindow->PostToPlayer(ToPlayer::kFollowAdapterWindow, 0, 0);
+            pInst->pAdapterWindow->WindowChanged();
         return NPERR_NO_ERROR;
     }
 

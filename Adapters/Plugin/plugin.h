@@ -4,6 +4,7 @@
 
 #include "Plugin/npapi.h"
 #include "Protocol/protocol.h"
+#include "Protocol/viewshare.h"
 #include "Shared/launch.h"
 #include "Shared/pagescript.h"
 
@@ -72,20 +73,82 @@ struct EntityDownload
     uint32_t hwndFrame = 0;
 };
 
-// The adapter window of an instance: a window on the browser's bus, published to other processes, whose
-// handle goes to the player on its command line.
-class CPluginWnd
+// Posted to the player's frame when the plug-in window's parent changes, lParam the new parent; the player
+// does not handle it.
+inline constexpr uint32_t kPluginParentChanged = 0x410;
+// The key code of the space bar.
+inline constexpr uint32_t kSpaceKey = 32;
+
+// A hook on one of the browser's windows, removed with the object. A window that a hook of the library
+// already holds is left alone: the first object keeps it.
+class CSubclassedWnd
 {
 public:
-    CPluginWnd(PluginInstance& instance, NPWindowSystem& ws);
-    ~CPluginWnd();
+    CSubclassedWnd(NPWindowHooks* pHooks, uint32_t hwnd);
+    virtual ~CSubclassedWnd();
+    CSubclassedWnd(const CSubclassedWnd&) = delete;
+    CSubclassedWnd& operator=(const CSubclassedWnd&) = delete;
+
+    uint32_t Window() const { return m_hwnd; }
+    bool Subclassed() const { return m_uCookie != 0; }
+
+protected:
+    // The message for the window; previous hands it to the window's own procedure.
+    virtual uint32_t WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam, NPPreviousProc previous,
+                                void* pPrevious) = 0;
+    NPWindowHooks* Hooks() const { return m_pHooks; }
+
+private:
+    static uint32_t Dispatch(void* pData, uint32_t message, uint32_t wParam, uint32_t lParam,
+                             NPPreviousProc previous, void* pPrevious);
+
+    NPWindowHooks* m_pHooks = nullptr;
+    uint32_t m_hwnd = 0;
+    uint32_t m_uCookie = 0;
+};
+
+// The rectangle of a window of the browser; empty when it has none.
+NPRect32 BrowserWindowRect(NPWindowHooks* pHooks, uint32_t hwnd);
+// The top-level window that holds the window: its parent chain followed to its end.
+uint32_t BrowserTopLevel(NPWindowHooks* pHooks, uint32_t hwnd);
+
+// The parent of the plug-in window: the space bar pressed there goes to the player as a key of its own
+// instead of scrolling the page, and when the parent is sized the plug-in window is fitted inside it.
+class CPluginParentWnd : public CSubclassedWnd
+{
+public:
+    CPluginParentWnd(NPWindowHooks* pHooks, NPWindowSystem& ws, uint32_t hwndParent, uint32_t hwndPlugin);
+
+    void SetFrame(uint32_t hwnd) { m_hwndFrame = hwnd; }
+
+protected:
+    uint32_t WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam, NPPreviousProc previous,
+                        void* pPrevious) override;
+
+private:
+    NPWindowSystem& m_ws;
+    uint32_t m_hwndFrame = 0;
+    uint32_t m_hwndPlugin = 0;
+};
+
+// The adapter window of an instance: a window on the browser's bus, published to other processes, whose
+// handle goes to the player on its command line; it also hooks the browser's plug-in window to follow its
+// size and its parent.
+class CPluginWnd : public CSubclassedWnd
+{
+public:
+    CPluginWnd(PluginInstance& instance, NPWindowSystem& ws, uint32_t hwndPlugin, int16_t iLevel);
+    ~CPluginWnd() override;
     CPluginWnd(const CPluginWnd&) = delete;
     CPluginWnd& operator=(const CPluginWnd&) = delete;
 
     uint32_t Local() const { return m_hwndLocal; }
     uint32_t Global() const { return m_hwndGlobal; }
     uint32_t Frame() const { return m_hwndFrame; }
-    void SetFrame(uint32_t hwnd) { m_hwndFrame = hwnd; }
+    void SetFrame(uint32_t hwnd);
+    // A repeated window from the browser: below level 4 a new parent is hooked in place of the old one and
+    // the player told; then the window is sized as for NPWM_SIZE.
+    void WindowChanged();
     bool PlayerReady() const { return m_fPlayerReady; }
     void SetPlayerReady() { m_fPlayerReady = true; }
     bool PostToPlayer(uint32_t message, uint32_t wParam, uint32_t lParam);
@@ -96,12 +159,21 @@ public:
     SvxEntityPositionRecord& EntityPositionReply() { return m_entityPosition; }
     NPWindowSystem& WindowSystem() const { return m_ws; }
 
+protected:
+    uint32_t WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam, NPPreviousProc previous,
+                        void* pPrevious) override;
+
 private:
     uint32_t Handle(const SvxMessage& msg, const SvxCopyData* pCopy);
     uint32_t FetchEntity(uint16_t atom, uint32_t hEntity);
+    void OnSize();
+    // Copies the player's latest view into the window's pixels.
+    void ShowPlayerView();
 
     PluginInstance& m_instance;
     NPWindowSystem& m_ws;
+    int16_t m_iLevel = 4;
+    std::unique_ptr<CPluginParentWnd> m_pParent;
     uint32_t m_hwndLocal = 0;
     uint32_t m_hwndGlobal = 0;
     uint32_t m_hwndFrame = 0;
@@ -110,6 +182,8 @@ private:
     SvxEntityPositionRecord m_entityPosition;
     // The atoms of temporary paths posted with EntityFileReady, by entity, until the player reports it.
     std::map<uint32_t, uint16_t> m_aPathAtoms;
+    CvxViewShare m_viewShare;
+    SvxSharedView m_view;
 };
 
 // How page scripts reach the player of an instance: its adapter window's frame, over the bus between

@@ -11,6 +11,7 @@
 #include "App/view.h"
 
 #include "Protocol/protocol.h"
+#include "Protocol/viewshare.h"
 #include "Rxl/enginebinding.h"
 #include "Shell/buffers.h"
 #include "Shell/enginelinks.h"
@@ -519,6 +520,9 @@ void CWinZEMApp::ExitAtOnce(int iCode)
     // The page's entity files and unpacked worlds live in the process's temporary folder.
     if (!m_strTempFolder.empty())
         RemoveFolderTree(m_strTempFolder);
+    // So is the name of the view shown in the adapter's window, which no destructor removes on this way out.
+    if (IsPlugin())
+        CvxNamedMapping::Remove(ViewShareMappingName(AdapterWindow()));
     std::fflush(nullptr);
     _exit(iCode);
 }

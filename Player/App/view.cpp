@@ -76,6 +76,7 @@ CWinZEMView::CWinZEMView(CWinZEMApp& app)
 
 CWinZEMView::~CWinZEMView()
 {
+    m_viewShare.Remove();
     m_app.Bus().DestroyWindow(m_hwnd);
 }
 
@@ -161,6 +162,16 @@ void CWinZEMView::Present()
     MemoryDisplayDriver& display = m_app.Engine().Display();
     const std::vector<uint8_t> rgb = display.PresentedRGB();
     m_app.Ui().PresentView(rgb.data(), display.Width(), display.Height());
+    if (m_app.IsPlugin())
+    {
+        // One try: a mapping that cannot be had leaves the adapter's window to its own drawing.
+        if (!m_fViewShareTried)
+        {
+            m_fViewShareTried = true;
+            m_viewShare.Create(m_app.AdapterWindow());
+        }
+        m_viewShare.Write(rgb.data(), display.Width(), display.Height());
+    }
 }
 
 void CWinZEMView::PlayerTick(int16_t x, int16_t y)

@@ -6,6 +6,7 @@
 #include "App/links.h"
 #include "Controls/frameui.h"
 #include "Protocol/notify.h"
+#include "Protocol/viewshare.h"
 
 #include <cstdint>
 #include <string>
@@ -142,6 +143,9 @@ private:
     int32_t m_iHighestIdle = 0;
     bool m_fCustomCursor = false;
     std::string m_strEntityText;
+    // Plug-in mode: the views shown in the adapter's window.
+    CvxViewShare m_viewShare;
+    bool m_fViewShareTried = false;
 };
 
 } // namespace Quillomere

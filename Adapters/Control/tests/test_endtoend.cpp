@@ -2,22 +2,10 @@
 // and a counter that a method call changes and the control reads back.
 #include "Control/tests/testcontainer.h"
 
+#include "Shared/tests/exampleroom.h"
+
 using namespace Quillomere;
 using namespace Quillomere::Testing;
-
-namespace
-{
-// The example room's block set, built by the player's tool into the folder.
-std::string BuildRoom(const std::string& strFolder)
-{
-    const std::string strOut = strFolder + "/room";
-    CvxPlayerProcess build;
-    EXPECT_TRUE(build.Start(TEMBRAX_BUILD, {TEMBRAX_EXAMPLES "/room.txt", "-o", strOut}, strFolder));
-    EXPECT_TRUE(build.WaitEnd(std::chrono::seconds(60)));
-    EXPECT_EQ(build.ExitCode(), 0);
-    return strOut;
-}
-} // namespace
 
 TEST(ZemEndToEnd, TheRealPlayerRunsTheWorldAndKeepsItsCounters)
 {

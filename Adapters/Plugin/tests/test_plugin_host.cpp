@@ -17,14 +17,6 @@ namespace
 const std::string kWorldUrl = "http://example.org/w/castle.kvw";
 const std::string kWorldBytes = "KVW world bytes of a test";
 
-std::string ReadFile(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 bool EndsWith(const std::string& str, const std::string& strEnd)
 {
     return str.size() >= strEnd.size() && str.compare(str.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
@@ -326,4 +318,111 @@ TEST(PluginWindow, ProgressIsDrawnIntoTheWindow)
     b.Stream(kWorldUrl, "x-world/x-kvw", kWorldBytes, 0, NPRES_DONE, false);
     EXPECT_EQ(b.canvas.At(0, 0), (SvxRGBA{191, 191, 191, 255}));
     EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
+}
+
+namespace
+{
+size_t CountLogged(const TestBrowser& b, const std::string& strLine)
+{
+    size_t c = 0;
+    for (const auto& str : b.Log())
+        c += str == strLine;
+    return c;
+}
+bool OwnGot(TestBrowser& b, uint32_t hwnd, uint32_t message, uint32_t wParam)
+{
+    for (const auto& d : b.aWindows[hwnd].aOwn)
+        if (d.message == message && d.wParam == wParam)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST(PluginParentWindow, SpaceBarGoesToThePlayerAndOtherKeysToThePage)
+{
+    TestBrowser b;
+    b.Start();
+    ASSERT_EQ(b.New({}), NPERR_NO_ERROR);
+    ASSERT_EQ(b.SetWindow(), NPERR_NO_ERROR);
+    EXPECT_EQ(b.HookCount(TestBrowser::kPaneWindow), 1u);
+    // No player yet: the space bar goes nowhere, and still does not scroll the page.
+    b.Key(TestBrowser::kPaneWindow, true, 32, 1);
+    EXPECT_FALSE(OwnGot(b, TestBrowser::kPaneWindow, WM_KEYDOWN, 32));
+
+    b.Stream(kWorldUrl, "x-world/x-kvw", kWorldBytes, static_cast<uint32_t>(kWorldBytes.size()));
+    ASSERT_TRUE(b.PumpUntil([&] { return b.Logged("msg 400 0 0"); }));
+    // The same key code and lParam, down and up, reach the player; the page never sees them.
+    const uint32_t lDown = 0x00390001u, lUp = 0xC0390001u;
+    b.Key(TestBrowser::kPaneWindow, true, 32, lDown);
+    b.Key(TestBrowser::kPaneWindow, false, 32, lUp);
+    ASSERT_TRUE(b.PumpUntil([&] { return b.Logged("msg 101 32 " + std::to_string(lUp)); }))
+        << testing::PrintToString(b.Log());
+    EXPECT_TRUE(b.Logged("msg 100 32 " + std::to_string(lDown)));
+    EXPECT_FALSE(OwnGot(b, TestBrowser::kPaneWindow, WM_KEYDOWN, 32));
+    // Every other key keeps its browser meaning.
+    b.Key(TestBrowser::kPaneWindow, true, 'A', 1);
+    b.Key(TestBrowser::kPaneWindow, true, 40, 1); // the arrow down, which scrolls the page
+    EXPECT_TRUE(OwnGot(b, TestBrowser::kPaneWindow, WM_KEYDOWN, 'A'));
+    EXPECT_TRUE(OwnGot(b, TestBrowser::kPaneWindow, WM_KEYDOWN, 40));
+
+    // A paint of the plug-in window asks the player to draw its view again.
+    b.Deliver(TestBrowser::kPluginWindow, NPWM_PAINT, 0, 0);
+    ASSERT_TRUE(b.PumpUntil([&] { return CountLogged(b, "msg 400 0 0") == 2; }));
+
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
+    EXPECT_EQ(b.HookCount(TestBrowser::kPaneWindow), 0u);
+    EXPECT_EQ(b.HookCount(TestBrowser::kPluginWindow), 0u);
+    // The hooks are gone: the space bar is the page's again.
+    b.Key(TestBrowser::kPaneWindow, true, 32, 1);
+    EXPECT_TRUE(OwnGot(b, TestBrowser::kPaneWindow, WM_KEYDOWN, 32));
+}
+
+TEST(PluginParentWindow, ResizedParentFitsThePluginWindowAndThePlayerFollows)
+{
+    TestBrowser b;
+    LaunchCastle(b);
+    b.Move(TestBrowser::kPaneWindow, 10, 20, 500, 300);
+    // The parent's own procedure saw its size first; then the plug-in window went to (1, 1), 4 pixels
+    // narrower and 2 lower than its parent.
+    EXPECT_TRUE(OwnGot(b, TestBrowser::kPaneWindow, NPWM_SIZE, 0));
+    ASSERT_FALSE(b.aMoves.empty());
+    EXPECT_EQ(b.aMoves.front(), (TestBrowser::MoveRecord{TestBrowser::kPluginWindow, 1, 1, 496, 298}));
+    const NPRect32 rc = b.Rect(TestBrowser::kPluginWindow);
+    EXPECT_EQ(rc.left, 11);
+    EXPECT_EQ(rc.top, 21);
+    ASSERT_TRUE(b.PumpUntil([&] { return b.Logged("msg 401 0 0"); })) << "the player did not follow";
+    // A parent already of the plug-in window's rectangle leaves it where it is.
+    b.aMoves.clear();
+    b.aWindows[TestBrowser::kPluginWindow] = {TestBrowser::kPaneWindow, 0, 0, 500, 300, {}};
+    b.Move(TestBrowser::kPaneWindow, 10, 20, 500, 300);
+    EXPECT_TRUE(b.aMoves.empty());
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
+}
+
+TEST(PluginParentWindow, NewParentBelowLevelFourIsHookedAndThePlayerTold)
+{
+    TestBrowser b;
+    LaunchCastle(b, 9); // level 3
+    const uint32_t hwndNewPane = 0x300;
+    b.aWindows[hwndNewPane] = {TestBrowser::kTopWindow, 50, 60, 300, 200, {}};
+    b.aWindows[TestBrowser::kPluginWindow].hwndParent = hwndNewPane;
+    ASSERT_EQ(b.SetWindow(), NPERR_NO_ERROR);
+    EXPECT_EQ(b.HookCount(hwndNewPane), 1u);
+    EXPECT_EQ(b.HookCount(TestBrowser::kPaneWindow), 0u);
+    ASSERT_TRUE(b.PumpUntil([&] { return b.Logged("msg 410 0 768"); }));
+    // First the new parent's size less 2 each way, then the window fits itself in as for a size, and the
+    // moves it makes itself do not feed on each other.
+    ASSERT_FALSE(b.aMoves.empty());
+    EXPECT_EQ(b.aMoves.front(), (TestBrowser::MoveRecord{TestBrowser::kPluginWindow, 1, 1, 298, 198}));
+    EXPECT_EQ(b.aMoves.back(), (TestBrowser::MoveRecord{TestBrowser::kPluginWindow, 1, 1, 296, 198}));
+    EXPECT_LE(b.aMoves.size(), 3u);
+    ASSERT_TRUE(b.PumpUntil([&] { return b.Logged("msg 401 0 0"); }));
+    // The space bar now comes from the new parent; the old one is the page's alone.
+    b.Key(hwndNewPane, true, 32, 7);
+    b.Key(TestBrowser::kPaneWindow, true, 32, 8);
+    ASSERT_TRUE(b.PumpUntil([&] { return b.Logged("msg 100 32 7"); }));
+    EXPECT_TRUE(OwnGot(b, TestBrowser::kPaneWindow, WM_KEYDOWN, 32));
+    EXPECT_FALSE(b.Logged("msg 100 32 8"));
+    EXPECT_EQ(b.Destroy(), NPERR_NO_ERROR);
+    EXPECT_EQ(b.HookCount(hwndNewPane), 0u);
 }

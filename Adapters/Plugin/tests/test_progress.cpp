@@ -57,10 +57,25 @@ TEST(ProgressText, LayoutCentresTextAndPlacesLogoAbove)
 TEST(ProgressText, DrawingFillsGreyAndDrawsTheText)
 {
     CvxCanvas canvas(200, 40, SvxRGBA{1, 2, 3, 255});
-    const SvxProgressLayout layout = DrawProgress(canvas, 50, "w.kvw");
+    const SvxProgressLayout layout = DrawProgress(canvas, kProgressLaunching, {});
+    ASSERT_EQ(layout.strText, "Launching Tembrax.");
     EXPECT_EQ(canvas.At(0, 0), kProgressGrey);
     EXPECT_EQ(canvas.At(199, 39), kProgressGrey);
-    // The first character's cell is inked.
-    EXPECT_EQ(canvas.At(layout.rcText.left + 3, layout.rcText.top + kProgressTextHeight / 2),
-              (SvxRGBA{0, 0, 0, 255}));
+    const SvxRGBA black{0, 0, 0, 255};
+    // The 'L' of the first cell as the font shapes it: its stem the whole glyph high, its foot five pixels
+    // wide, and grey beside the stem above the foot.
+    const int32_t x = layout.rcText.left + kProgressGlyphLeft;
+    const int32_t yTop = layout.rcText.top + kProgressGlyphTop;
+    const int32_t yFoot = yTop + 6 * kProgressGlyphScale;
+    for (int32_t y = yTop; y < yFoot + kProgressGlyphScale; ++y)
+        EXPECT_EQ(canvas.At(x, y), black) << y;
+    for (int32_t dx = 0; dx < 5; ++dx)
+        EXPECT_EQ(canvas.At(x + dx, yFoot), black) << dx;
+    EXPECT_EQ(canvas.At(x + 2, yTop + 4), kProgressGrey);
+    // The cell's margins and the blank between the words stay grey.
+    EXPECT_EQ(canvas.At(layout.rcText.left, yTop + 4), kProgressGrey);
+    const int32_t xBlank = layout.rcText.left + 9 * kProgressCharWidth;
+    for (int32_t dx = 0; dx < kProgressCharWidth; ++dx)
+        for (int32_t y = layout.rcText.top; y < layout.rcText.bottom; ++y)
+            ASSERT_EQ(canvas.At(xBlank + dx, y), kProgressGrey) << dx << " " << y;
 }

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,6 +30,14 @@
 namespace Quillomere::Testing
 {
 
+inline std::string ReadFile(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 class TestBrowser
 {
 public:
@@ -38,24 +47,35 @@ public:
         NPReason reason;
     };
 
-    explicit TestBrowser(const std::string& strMode = {})
+    // bRealPlayer: the player folder holds the real player, which keeps its atoms in the user's one table;
+    // otherwise the fake player, with atoms of the test's own.
+    explicit TestBrowser(const std::string& strMode = {}, bool bRealPlayer = false)
     {
         // The settings and the bus stay one per process: the plug-in reads its settings store once.
-        static const std::string s_strShared = MakeSharedFolder();
+        static const std::string s_strShared = MakeSharedFolder(bRealPlayer);
         char szDir[] = "/tmp/npvx3d32-test-XXXXXX";
         EXPECT_NE(mkdtemp(szDir), nullptr);
         m_strDir = szDir;
         std::filesystem::create_directories(m_strDir + "/tmp");
         setenv("TMPDIR", (m_strDir + "/tmp").c_str(), 1);
         setenv("FAKEPLAYER_LOG", LogPath().c_str(), 1);
-        m_strAtoms = "atoms-test-" + std::to_string(getpid());
+        m_strAtoms = bRealPlayer ? "atoms" : "atoms-test-" + std::to_string(getpid());
         setenv("FAKEPLAYER_ATOMS", m_strAtoms.c_str(), 1);
         setenv("FAKEPLAYER_MODE", strMode.c_str(), 1);
 
         m_pNet = std::make_unique<CvxSocketBus>(m_bus);
         EXPECT_TRUE(m_pNet->Start());
         m_pAtoms = std::make_unique<CvxSharedAtomTable>(m_strAtoms);
-        m_ws = {&m_bus, m_pNet.get(), m_pAtoms.get(), &TestBrowser::MessageBox};
+        m_hooks = {this,
+                   &TestBrowser::ParentOf,
+                   &TestBrowser::WindowRect,
+                   &TestBrowser::MoveWindowHook,
+                   &TestBrowser::Hook,
+                   &TestBrowser::Unhook};
+        m_ws = {&m_bus, m_pNet.get(), m_pAtoms.get(), &TestBrowser::MessageBox, &m_hooks};
+        // The browser's frame, the page pane in it, and the plug-in window in the pane.
+        aWindows[kTopWindow] = {0, 0, 0, 800, 600, {}};
+        aWindows[kPaneWindow] = {kTopWindow, 10, 20, 600, 400, {}};
         s_pCurrent = this;
 
         m_hLib = dlopen(NPVX3D32_LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -90,7 +110,8 @@ public:
             dlclose(m_hLib);
         s_pCurrent = nullptr;
         m_pAtoms.reset();
-        CvxNamedMapping::Remove(m_strAtoms);
+        if (m_strAtoms != "atoms")
+            CvxNamedMapping::Remove(m_strAtoms);
         std::error_code ec;
         std::filesystem::remove_all(m_strDir, ec);
     }
@@ -120,14 +141,74 @@ public:
     NPError SetWindow(uint32_t cx = 400, uint32_t cy = 300)
     {
         canvas.Resize(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
-        window = {0x777, 0, 0, cx, cy, &canvas};
+        HostWindow& w = aWindows[kPluginWindow];
+        w.hwndParent = w.hwndParent != 0 ? w.hwndParent : kPaneWindow;
+        w.cx = static_cast<int32_t>(cx);
+        w.cy = static_cast<int32_t>(cy);
+        window = {kPluginWindow, 0, 0, cx, cy, &canvas};
         return plugin.setwindow(&npp, &window);
+    }
+
+    // The browser's window tree: each window's parent and its place in the parent's client area; the
+    // messages that reached a window's own procedure; the hooks on it, the last one first in line.
+    static constexpr uint32_t kTopWindow = 0x100;
+    static constexpr uint32_t kPaneWindow = 0x200;
+    static constexpr uint32_t kPluginWindow = 0x777;
+    struct Delivered
+    {
+        uint32_t message, wParam, lParam;
+        bool operator==(const Delivered&) const = default;
+    };
+    struct HostWindow
+    {
+        uint32_t hwndParent = 0;
+        int32_t x = 0, y = 0, cx = 0, cy = 0;
+        std::vector<Delivered> aOwn;
+    };
+    std::map<uint32_t, HostWindow> aWindows;
+
+    // What the browser delivers to one of its windows: through the hooks, last first, to its own procedure.
+    uint32_t Deliver(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam)
+    {
+        std::vector<HookRecord> aChain;
+        for (const HookRecord& h : m_aHooks)
+            if (h.hwnd == hwnd)
+                aChain.push_back(h);
+        Previous first{this, hwnd, std::move(aChain)};
+        return CallChain(&first, message, wParam, lParam);
+    }
+    void Key(uint32_t hwnd, bool bDown, uint32_t uKey, uint32_t lParam)
+    {
+        Deliver(hwnd, bDown ? WM_KEYDOWN : WM_KEYUP, uKey, lParam);
+    }
+    // Moves a window as the browser's layout does, which tells the window its new size.
+    void Move(uint32_t hwnd, int32_t x, int32_t y, int32_t cx, int32_t cy)
+    {
+        HostWindow& w = aWindows[hwnd];
+        w.x = x;
+        w.y = y;
+        w.cx = cx;
+        w.cy = cy;
+        Deliver(hwnd, NPWM_SIZE, 0, static_cast<uint32_t>(cx & 0xffff) | static_cast<uint32_t>(cy) << 16);
+    }
+    NPRect32 Rect(uint32_t hwnd) const
+    {
+        NPRect32 rc{};
+        WindowRect(const_cast<TestBrowser*>(this), hwnd, &rc);
+        return rc;
+    }
+    size_t HookCount(uint32_t hwnd) const
+    {
+        size_t c = 0;
+        for (const HookRecord& h : m_aHooks)
+            c += h.hwnd == hwnd;
+        return c;
     }
 
     // A whole stream: NewStream, the bytes in pieces, DestroyStream. The stream record stays alive for the
     // test's inspection.
     NPStream& Stream(const std::string& strUrl, const std::string& strType, const std::string& strBytes,
-                     uint32_t uEnd, NPReason reason = NPRES_DONE, bool bEnd = true)
+                     uint32_t uEnd, NPReason reason = NPRES_DONE, bool bEnd = true, size_t cbPiece = 3)
     {
         auto& rec = m_aStreams.emplace_back(std::make_unique<StreamHolder>());
         rec->strUrl = strUrl;
@@ -138,9 +219,9 @@ public:
                   NPERR_NO_ERROR);
         if (rec->stream.pdata == nullptr)
             return rec->stream;
-        for (size_t i = 0; i < strBytes.size(); i += 3)
+        for (size_t i = 0; i < strBytes.size(); i += cbPiece)
         {
-            std::string strPiece = strBytes.substr(i, 3);
+            std::string strPiece = strBytes.substr(i, cbPiece);
             EXPECT_EQ(plugin.write(&npp, &rec->stream, static_cast<int32_t>(i),
                                    static_cast<int32_t>(strPiece.size()), strPiece.data()),
                       static_cast<int32_t>(strPiece.size()));
@@ -225,6 +306,12 @@ public:
     }
 
     CvxMessageBus& Bus() { return m_bus; }
+    // A value of the player's "Preferences" settings, which the plug-in reads as it needs them.
+    static void SetPreference(const std::string& strName, const std::string& strValue)
+    {
+        CvxSettingsStore::User().SetValue(ProfileSectionKey(kPreferencesSection), strName, strValue);
+    }
+
     CvxSocketBus& Net() { return *m_pNet; }
     CvxSharedAtomTable& Atoms() { return *m_pAtoms; }
     const std::string& Dir() const { return m_strDir; }
@@ -246,7 +333,7 @@ public:
     NPError errGetUrl = NPERR_NO_ERROR;
 
 private:
-    static std::string MakeSharedFolder()
+    static std::string MakeSharedFolder(bool bRealPlayer)
     {
         char szDir[] = "/tmp/npvx3d32-shared-XXXXXX";
         EXPECT_NE(mkdtemp(szDir), nullptr);
@@ -257,7 +344,12 @@ private:
                                      std::filesystem::perm_options::replace);
         setenv("XDG_RUNTIME_DIR", (strDir + "/run").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (strDir + "/config").c_str(), 1);
-        std::filesystem::create_symlink(ADAPTER_FAKE_PLAYER, strDir + "/bin/TEMBRAX.EXE");
+#ifdef TEMBRAX_PLAYER
+        if (bRealPlayer)
+            std::filesystem::create_symlink(TEMBRAX_PLAYER, strDir + "/bin/tembrax");
+        else
+#endif
+            std::filesystem::create_symlink(ADAPTER_FAKE_PLAYER, strDir + "/bin/TEMBRAX.EXE");
         CvxSettingsStore::User().SetValue(ProfileSectionKey(kPreferencesSection), "Path", strDir + "/bin");
         // Removed when the test program ends.
         static const struct Remover
@@ -287,13 +379,100 @@ private:
         s_pCurrent->aMessageBoxes.emplace_back(pszText, pszCaption);
     }
 
+    struct HookRecord
+    {
+        uint32_t uCookie;
+        uint32_t hwnd;
+        NPHookProc proc;
+        void* pData;
+    };
+    // The rest of a window's chain: its hooks still to be called (the last first), then its own procedure.
+    struct Previous
+    {
+        TestBrowser* pBrowser;
+        uint32_t hwnd;
+        std::vector<HookRecord> aChain;
+    };
+    static uint32_t CallChain(void* pv, uint32_t message, uint32_t wParam, uint32_t lParam)
+    {
+        auto* pRest = static_cast<Previous*>(pv);
+        if (pRest->aChain.empty())
+        {
+            pRest->pBrowser->aWindows[pRest->hwnd].aOwn.push_back({message, wParam, lParam});
+            return 0;
+        }
+        const HookRecord h = pRest->aChain.back();
+        Previous next{pRest->pBrowser, pRest->hwnd, pRest->aChain};
+        next.aChain.pop_back();
+        return h.proc(h.pData, message, wParam, lParam, &TestBrowser::CallChain, &next);
+    }
+    static uint32_t ParentOf(void* pv, uint32_t hwnd)
+    {
+        auto& a = static_cast<TestBrowser*>(pv)->aWindows;
+        const auto it = a.find(hwnd);
+        return it == a.end() ? 0 : it->second.hwndParent;
+    }
+    static NPBool WindowRect(void* pv, uint32_t hwnd, NPRect32* pRect)
+    {
+        auto& a = static_cast<TestBrowser*>(pv)->aWindows;
+        auto it = a.find(hwnd);
+        if (it == a.end())
+            return 0;
+        const HostWindow& w = it->second;
+        int32_t x = w.x, y = w.y;
+        for (uint32_t h = w.hwndParent; h != 0;)
+        {
+            it = a.find(h);
+            if (it == a.end())
+                break;
+            x += it->second.x;
+            y += it->second.y;
+            h = it->second.hwndParent;
+        }
+        *pRect = {x, y, x + w.cx, y + w.cy};
+        return 1;
+    }
+    static void MoveWindowHook(void* pv, uint32_t hwnd, int32_t x, int32_t y, int32_t cx, int32_t cy)
+    {
+        auto* p = static_cast<TestBrowser*>(pv);
+        p->aMoves.push_back({hwnd, x, y, cx, cy});
+        p->Move(hwnd, x, y, cx, cy);
+    }
+    static uint32_t Hook(void* pv, uint32_t hwnd, NPHookProc proc, void* pData)
+    {
+        auto* p = static_cast<TestBrowser*>(pv);
+        if (p->aWindows.count(hwnd) == 0)
+            return 0;
+        p->m_aHooks.push_back({++p->m_uCookieLast, hwnd, proc, pData});
+        return p->m_uCookieLast;
+    }
+    static void Unhook(void* pv, uint32_t uCookie)
+    {
+        auto& a = static_cast<TestBrowser*>(pv)->m_aHooks;
+        std::erase_if(a, [&](const HookRecord& h) { return h.uCookie == uCookie; });
+    }
+
+public:
+    struct MoveRecord
+    {
+        uint32_t hwnd;
+        int32_t x, y, cx, cy;
+        bool operator==(const MoveRecord&) const = default;
+    };
+    // The moves the plug-in asked for.
+    std::vector<MoveRecord> aMoves;
+
+private:
     inline static TestBrowser* s_pCurrent = nullptr;
     std::string m_strDir;
     std::string m_strAtoms;
     CvxMessageBus m_bus;
     std::unique_ptr<CvxSocketBus> m_pNet;
     std::unique_ptr<CvxSharedAtomTable> m_pAtoms;
+    NPWindowHooks m_hooks{};
     NPWindowSystem m_ws{};
+    std::vector<HookRecord> m_aHooks;
+    uint32_t m_uCookieLast = 0;
     void* m_hLib = nullptr;
     bool m_fInitialized = false;
     std::vector<std::unique_ptr<StreamHolder>> m_aStreams;

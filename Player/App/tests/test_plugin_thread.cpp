@@ -4,6 +4,7 @@
 
 #include "Bus/socketbus.h"
 #include "Protocol/protocol.h"
+#include "Protocol/viewshare.h"
 
 #include <fcntl.h>
 
@@ -166,10 +167,15 @@ TEST_F(PluginAdapter, AVanishedAdapterWindowEndsThePlayerWithItsTemporaryFilesGo
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     // A file the player unpacked there.
     ASSERT_TRUE(WriteFile(strTempFolder + "/unpacked.kvw", "x"));
+    // The view the player shows in the adapter's window.
+    CvxViewShare view;
+    ASSERT_TRUE(PumpUntil([&] { return view.Open(hwndGlobal); }));
+    view = CvxViewShare();
     remote->Withdraw(hwndGlobal);
     bus.DestroyWindow(hwnd);
     EXPECT_EQ(player->Wait(20s, [&] { Pump(); }), std::optional<int>(1)) << ReadFile(temp.File("output"));
     EXPECT_NE(stat(strTempFolder.c_str(), &st), 0);
+    EXPECT_FALSE(view.Open(hwndGlobal)) << "the shared view's name was left behind";
 }
 
 } // namespace
