@@ -10,7 +10,9 @@
 #include "Bus/sharedatoms.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/entityfiles.h"
 #include "Engine/motion.h"
+#include "Engine/packedworld.h"
 #include "Rxl/enginebinding.h"
 
 #include <filesystem>
@@ -22,11 +24,6 @@ namespace Quillomere
 namespace
 {
 
-// The entity record (sub-record 30): the handle at 4, the name at 8 (64 bytes), the gesture at 72.
-constexpr uint32_t kEntityHandle = 4;
-constexpr uint32_t kEntityName = 8;
-constexpr uint32_t kEntityGesture = 72;
-constexpr uint32_t kEntityRecordLength = 76;
 // The placement record (sub-record 3): the rotation's three binary angles from 4.
 constexpr uint32_t kPlacementRotation = 4;
 
@@ -48,11 +45,22 @@ class CvxFrameServices::EngineEntities final : public IvxEntityWorld
 public:
     EngineEntities(CWinZEMApp& app, IvxPlayerWorld& world) : m_app(app), m_world(world) {}
 
-    // The engine has no reader of packed worlds or entity files yet: files are used as delivered, and an
-    // entity load fails, which the page learns as completion 1.
-    int32_t UnpackWorld(std::string&) override { return kNotPacked; }
-    int32_t LoadEntityFile(const std::string&, uint32_t) override { return 0; }
-    void UnloadEntity(int32_t) override {}
+    int32_t UnpackWorld(std::string& strPath) override
+    {
+        static_assert(kUnpacked == kWorldUnpacked && kNotPacked == kWorldNotPacked &&
+                      kPackedCorrupt == kWorldPackedCorrupt);
+        std::string strPacked;
+        return State() ? Quillomere::UnpackWorld(*State(), strPath, strPacked) : kNotPacked;
+    }
+    int32_t LoadEntityFile(const std::string& strPath, uint32_t hEntity) override
+    {
+        return State() ? Quillomere::LoadEntityFile(*State(), strPath, hEntity) : 0;
+    }
+    void UnloadEntity(int32_t iObject) override
+    {
+        if (State())
+            Quillomere::UnloadEntity(*State(), iObject);
+    }
 
     bool ObjectExists(int32_t i) const override { return i >= 1 && m_world.ObjectExists(uint32_t(i)); }
     int32_t Parent(int32_t i) const override
@@ -110,21 +118,21 @@ public:
     uint32_t EntityHandle(int32_t i) const override
     {
         const uint8_t* pb = Record(i, kSubLink, kEntityRecordLength);
-        return pb ? LoadU32(pb + kEntityHandle) : 0;
+        return pb ? LoadU32(pb + kEntityRecordHandle) : 0;
     }
     void SetEntityName(int32_t i, const std::string& s) override
     {
         if (uint8_t* pb = Record(i, kSubLink, kEntityRecordLength))
         {
-            std::fill(pb + kEntityName, pb + kEntityName + kEntityNameBytes, uint8_t(0));
+            std::fill(pb + kEntityRecordName, pb + kEntityRecordName + kEntityNameBytes, uint8_t(0));
             std::copy(s.begin(), s.begin() + std::ptrdiff_t(std::min<size_t>(s.size(), kEntityNameBytes - 1)),
-                      pb + kEntityName);
+                      pb + kEntityRecordName);
         }
     }
     void SetGesture(int32_t i, int32_t g) override
     {
         if (uint8_t* pb = Record(i, kSubLink, kEntityRecordLength))
-            StoreI32(pb + kEntityGesture, g);
+            StoreI32(pb + kEntityRecordGesture, g);
     }
     bool IsPlayerFile(const std::string& s) const override
     {
