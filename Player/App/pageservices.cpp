@@ -265,8 +265,14 @@ CvxFrameServices::CvxFrameServices(CWinZEMApp& app, IvxPlayerWorld& world, CvxWo
     { m_pClient->CopyToClient(k, pb, cb); };
     m_pEntities = std::make_unique<CvxPageEntities>(*m_pEntityWorld, app.Atoms(), std::move(l));
 
-    // The exchange stays within this process's bus.
-    m_pDde = std::make_unique<CvxDdeServer>(app.Bus(), *m_pDdeWorld, DdeLinksOverBus(app.Bus()));
+    // With the bus between processes the exchange reaches the user's other programs; the atoms of an
+    // initiate then come from the shared table.
+    m_pDde = std::make_unique<CvxDdeServer>(app.Atoms(), *m_pDdeWorld, DdeLinks());
+}
+
+SvxDdeLinks CvxFrameServices::DdeLinks() const
+{
+    return m_app.Remote() ? DdeLinksOverNet(*m_app.Remote()) : DdeLinksOverBus(m_app.Bus());
 }
 
 CvxFrameServices::~CvxFrameServices()
@@ -279,9 +285,10 @@ void CvxFrameServices::Start(uint32_t hwndFrame, uint32_t hwndPublished)
 {
     m_hwnd = hwndFrame;
     m_hwndPublished = hwndPublished;
-    m_pDde->Start(hwndFrame);
+    // Conversations name the frame by the handle other processes know it by.
+    m_pDde->Start(hwndPublished);
     m_pDdeClient = std::make_unique<CvxDdeClientTransport>(
-        m_app.Bus(), m_app.Bus(), DdeLinksOverBus(m_app.Bus()), hwndFrame,
+        m_app.Bus(), m_app.Atoms(), DdeLinks(), hwndPublished,
         [this](const DdeMessage& m)
         {
             if (m_app.Rxl() && m_app.HasEngine())
