@@ -54,7 +54,11 @@ public:
     }
     int32_t LoadEntityFile(const std::string& strPath, uint32_t hEntity) override
     {
-        return State() ? Quillomere::LoadEntityFile(*State(), strPath, hEntity) : 0;
+        // Inside a frame (a request served while the frame waits) the world may not move under it: the
+        // load fails and the page may ask again.
+        if (!State() || State()->dialogs.bInFrame)
+            return 0;
+        return Quillomere::LoadEntityFile(*State(), strPath, hEntity);
     }
     void UnloadEntity(int32_t iObject) override
     {
@@ -312,6 +316,15 @@ std::optional<uint32_t> CvxFrameServices::OnMessage(const SvxMessage& msg, const
     if (const auto r = m_pClient->Handle(msg.message, msg.wParam, msg.lParam, &uAdapter))
         return r;
     const uint32_t message = uAdapter ? uAdapter : msg.message;
+    // A message served while the frame waits inside a send must not change the world under the frame:
+    // the arrival and the deletion of an entity wait for the frame's end (they answer 0 either way).
+    if ((message == ToPlayer::kEntityFileReady || message == ToPlayer::kDeleteEntity ||
+         message == ToPlayer::kEntityFetchFailed) &&
+        m_app.HasEngine() && m_app.Engine().State().dialogs.bInFrame)
+    {
+        m_app.Bus().Post(m_hwnd, msg.message, msg.wParam, msg.lParam);
+        return 0;
+    }
     if (const auto r = m_pEntities->Handle(message, msg.wParam, msg.lParam, pCopy))
         return r;
     if (uAdapter)

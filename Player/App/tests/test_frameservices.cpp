@@ -129,6 +129,37 @@ TEST_F(FrameServicesTest, AnEntityFromThePageJoinsTheWorldAndLeavesIt)
     Passes(1);
 }
 
+TEST_F(FrameServicesTest, AnEntityArrivingDuringAFrameWaitsForTheFramesEnd)
+{
+    Start(BuildRoom(temp));
+    const uint32_t frame = app->Frame().Window();
+    const uint32_t client = Client();
+    const auto msg = [this](const char* name) { return bus.RegisterMessage(name); };
+    ASSERT_EQ(bus.Send(frame, msg("Tembrax StartConnection"), client, 0), 1u);
+    WorldBuilder wb;
+    const ByteVector abBlock = wb.WorldBlock();
+    const std::string strFile = temp.Write("stool.wld", std::string(abBlock.begin(), abBlock.end()));
+    EngineState& state = app->Engine().State();
+    // As when the frame serves the message while it waits inside a send.
+    state.dialogs.bInFrame = true;
+    const uint32_t h = bus.Send(frame, ToPlayer::kCreateEntity, bus.AddAtom("http://x/stool"), 0);
+    seen.clear();
+    EXPECT_EQ(bus.Send(frame, ToPlayer::kEntityFileReady, bus.AddAtom(strFile), h), 0u);
+    EXPECT_TRUE(seen.empty());
+    state.dialogs.bInFrame = false;
+    Pump();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().message, msg("Tembrax OnCreateEntityComplete"));
+    EXPECT_EQ(seen.back().wParam, 0u);
+    // A second request for the file that comes during a frame cannot load now: it fails, and the world
+    // stays as it is.
+    state.dialogs.bInFrame = true;
+    const uint32_t h2 = bus.Send(frame, ToPlayer::kCreateEntity, bus.AddAtom("http://x/stool"), 0);
+    EXPECT_EQ(seen.back().wParam, 1u);
+    EXPECT_EQ(seen.back().lParam, h2);
+    state.dialogs.bInFrame = false;
+}
+
 TEST_F(FrameServicesTest, ADdeClientRunsCommandsAndTheCloseWaitsForItsEnd)
 {
     Start(BuildRoom(temp));
