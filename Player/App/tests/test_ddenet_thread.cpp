@@ -1,7 +1,7 @@
 // Two tembrax processes, each the child of an adapter window of the test's, talking DDE over the bus
 // between processes: a world's program in one player opens a conversation with the other's server.
-#include "playerfixture.h"
-#include "playerprocess.h"
+#include "App/tests/player_fixture.h"
+#include "App/tests/playerprocess.h"
 
 #include "Bus/socketbus.h"
 #include "Engine/worldbuilder.h"

@@ -1,5 +1,5 @@
 // Entity files added to the running world and removed again, and packed worlds unpacked.
-#include "worldfixture.h"
+#include "Engine/tests/world_fixture.h"
 
 #include "Engine/entityfiles.h"
 #include "Engine/files.h"
