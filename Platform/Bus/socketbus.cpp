@@ -1,6 +1,7 @@
 // The bus between processes over Unix-domain sockets of one user.
 #include "Bus/socketbus.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -32,7 +33,11 @@ enum : uint32_t
     kPacketIsWindow = 4,
     kPacketCopyData = 5,
     kPacketBroadcast = 6,
+    kPacketPostCopy = 7,
+    kPacketWindows = 8,    // asks for the published top-level windows
+    kPacketWindowList = 9, // the answer: u32 handles
 };
+constexpr uint32_t kMaxWindowList = 255;
 constexpr size_t kPacketHeader = 32;
 
 struct Packet
@@ -80,7 +85,8 @@ struct Connection
     const uint32_t peerPid;
     std::mutex mutexWrite;
     std::mutex mutexPending;
-    std::map<uint32_t, uint64_t> pending; // sequence -> the local bus's reply token
+    std::map<uint32_t, uint64_t> pending;            // sequence -> the local bus's reply token
+    std::map<uint32_t, std::vector<uint32_t>> lists; // window lists that came for a pending sequence
     uint32_t nextSeq = 0;
     bool bDead = false;
 
@@ -122,6 +128,27 @@ struct CvxSocketBus::State
     {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = write(fdWake, &one, sizeof(one));
+    }
+
+    // The other processes with a socket in the folder, by the names the bus gives them: a pid in decimal.
+    std::vector<uint32_t> Peers() const
+    {
+        std::vector<uint32_t> pids;
+        if (DIR* pDir = opendir(strFolder.c_str()))
+        {
+            while (const dirent* pEntry = readdir(pDir))
+            {
+                const std::string name = pEntry->d_name;
+                if (name.empty() || name.size() > 10 ||
+                    name.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                const unsigned long pid = std::strtoul(name.c_str(), nullptr, 10);
+                if (pid != 0 && pid < (1u << 24) && pid != pidSelf)
+                    pids.push_back(static_cast<uint32_t>(pid));
+            }
+            closedir(pDir);
+        }
+        return pids;
     }
 
     // The local window of one of our global handles, 0 for none.
@@ -182,7 +209,7 @@ struct CvxSocketBus::State
 
     // A request that waits for its reply; false when it could not be made or failed.
     bool Request(uint32_t hwnd, Packet p, const void* pv, const std::chrono::milliseconds* pTimeout,
-                 uint32_t* pResult)
+                 uint32_t* pResult, std::vector<uint32_t>* pList = nullptr)
     {
         const std::shared_ptr<Connection> conn = ConnectionTo(ProcessOf(hwnd));
         if (!conn)
@@ -205,23 +232,35 @@ struct CvxSocketBus::State
             local.CompleteReply(token, false, 0);
         }
         const bool bOk = local.WaitReply(token, pTimeout, pResult);
+        std::lock_guard lock(conn->mutexPending);
         if (!bOk)
-        {
-            std::lock_guard lock(conn->mutexPending);
             conn->pending.erase(p.seq);
+        if (const auto it = conn->lists.find(p.seq); it != conn->lists.end())
+        {
+            if (bOk && pList)
+                *pList = std::move(it->second);
+            conn->lists.erase(it);
         }
         return bOk;
+    }
+
+    // The published windows of this process that are top-level windows of the local bus.
+    std::vector<uint32_t> OwnTopLevel()
+    {
+        const std::vector<uint32_t> top = local.TopLevelWindows();
+        std::vector<uint32_t> out;
+        std::lock_guard lock(mutex);
+        for (uint32_t slot = 1; slot < slots.size(); ++slot)
+            if (slots[slot] != 0 && std::find(top.begin(), top.end(), slots[slot]) != top.end())
+                out.push_back(pidSelf << 8 | slot);
+        return out;
     }
 
     static void Reply(const std::weak_ptr<Connection>& weak, uint32_t seq, bool bOk, uint32_t uResult)
     {
         if (const std::shared_ptr<Connection> conn = weak.lock())
         {
-            Packet r;
-            r.type = kPacketReply;
-            r.seq = seq;
-            r.wParam = bOk ? 1 : 0;
-            r.lParam = uResult;
+            const Packet r{.type = kPacketReply, .seq = seq, .wParam = bOk ? 1u : 0u, .lParam = uResult};
             conn->Write(r, nullptr);
         }
     }
@@ -256,6 +295,50 @@ struct CvxSocketBus::State
         case kPacketIsWindow:
             Reply(conn, p.seq, hwndLocal != 0 && local.IsWindow(hwndLocal), 0);
             return;
+        case kPacketWindows:
+        {
+            const std::vector<uint32_t> windows = OwnTopLevel();
+            std::vector<uint8_t> ab(4 * windows.size());
+            for (size_t i = 0; i < windows.size(); ++i)
+                Store32(ab.data() + 4 * i, windows[i]);
+            const Packet r{.type = kPacketWindowList, .seq = p.seq, .cb = static_cast<uint32_t>(ab.size())};
+            conn->Write(r, ab.data());
+            return;
+        }
+        case kPacketWindowList:
+        {
+            // Only whole lists of the peer's own windows, for a request still waiting.
+            if (!bSizes || p.cb % 4 != 0 || p.cb / 4 > kMaxWindowList)
+                return;
+            std::vector<uint32_t> windows;
+            for (uint32_t off = 0; off < p.cb; off += 4)
+            {
+                const uint32_t h = Load32(pb + kPacketHeader + off);
+                if (ProcessOf(h) == conn->peerPid && (h & 0xFF) != 0)
+                    windows.push_back(h);
+            }
+            uint64_t token = 0;
+            {
+                std::lock_guard lock(conn->mutexPending);
+                const auto it = conn->pending.find(p.seq);
+                if (it == conn->pending.end())
+                    return;
+                token = it->second;
+                conn->pending.erase(it);
+                conn->lists[p.seq] = std::move(windows);
+            }
+            local.CompleteReply(token, true, 0);
+            return;
+        }
+        case kPacketPostCopy:
+        {
+            // Like a copy, it names a window of the process on the other end; nobody waits for its result.
+            if (!bSizes || !hwndLocal || ProcessOf(p.wParam) != conn->peerPid)
+                return;
+            const SvxCopyData copy{p.kind, p.cb, pb + kPacketHeader};
+            local.SendAsync({hwndLocal, p.message, p.wParam, p.lParam}, &copy, [](bool, uint32_t) {});
+            return;
+        }
         case kPacketPost:
             if (bSizes && p.cb == 0 && hwndLocal)
                 local.Post(hwndLocal, p.message, p.wParam, p.lParam);
@@ -491,26 +574,8 @@ uint32_t CvxSocketBus::Broadcast(uint32_t message, uint32_t wParam, uint32_t lPa
 {
     State& s = *m_state;
     uint32_t c = s.local.Broadcast(message, wParam, lParam);
-    std::vector<uint32_t> pids;
-    if (DIR* pDir = opendir(s.strFolder.c_str()))
-    {
-        while (const dirent* pEntry = readdir(pDir))
-        {
-            // Only the sockets the bus names: a pid in decimal.
-            const std::string name = pEntry->d_name;
-            if (name.empty() || name.size() > 10 || name.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            const unsigned long pid = std::strtoul(name.c_str(), nullptr, 10);
-            if (pid != 0 && pid < (1u << 24) && pid != s.pidSelf)
-                pids.push_back(static_cast<uint32_t>(pid));
-        }
-        closedir(pDir);
-    }
-    Packet p;
-    p.type = kPacketBroadcast;
-    p.message = message;
-    p.wParam = wParam;
-    p.lParam = lParam;
+    const std::vector<uint32_t> pids = s.Peers();
+    const Packet p{.type = kPacketBroadcast, .message = message, .wParam = wParam, .lParam = lParam};
     for (const uint32_t pid : pids)
     {
         // A socket left by a process that has ended refuses the connection and is passed over.
@@ -518,6 +583,46 @@ uint32_t CvxSocketBus::Broadcast(uint32_t message, uint32_t wParam, uint32_t lPa
         c += conn && conn->Write(p, nullptr);
     }
     return c;
+}
+
+bool CvxSocketBus::PostCopyData(uint32_t hwnd, uint32_t message, uint32_t hwndFrom, uint32_t lParam,
+                                uint32_t uKind, const void* pv, uint32_t cb)
+{
+    State& s = *m_state;
+    if (!pv)
+        cb = 0;
+    if (cb > kMaxCopyData)
+        return false;
+    const SvxCopyData copy{uKind, cb, static_cast<const uint8_t*>(pv)};
+    if (ProcessOf(hwnd) == s.pidSelf)
+    {
+        const uint32_t hwndLocal = s.LocalOf(hwnd);
+        return hwndLocal &&
+               s.local.SendAsync({hwndLocal, message, hwndFrom, lParam}, &copy, [](bool, uint32_t) {});
+    }
+    const std::shared_ptr<Connection> conn = s.ConnectionTo(ProcessOf(hwnd));
+    const Packet p{.type = kPacketPostCopy,
+                   .hwnd = hwnd,
+                   .message = message,
+                   .wParam = hwndFrom,
+                   .lParam = lParam,
+                   .kind = uKind,
+                   .cb = cb};
+    return conn && conn->Write(p, pv);
+}
+
+std::vector<uint32_t> CvxSocketBus::TopLevelWindows(std::chrono::milliseconds timeout)
+{
+    State& s = *m_state;
+    std::vector<uint32_t> windows = s.OwnTopLevel();
+    for (const uint32_t pid : s.Peers())
+    {
+        const Packet p{.type = kPacketWindows, .hwnd = pid << 8};
+        std::vector<uint32_t> list;
+        if (s.Request(pid << 8, p, nullptr, &timeout, nullptr, &list))
+            windows.insert(windows.end(), list.begin(), list.end());
+    }
+    return windows;
 }
 
 uint32_t CvxSocketBus::RefusedPeers() const
@@ -534,9 +639,7 @@ bool CvxSocketBus::IsWindow(uint32_t hwnd)
         const uint32_t hwndLocal = s.LocalOf(hwnd);
         return hwndLocal && s.local.IsWindow(hwndLocal);
     }
-    Packet p;
-    p.type = kPacketIsWindow;
-    p.hwnd = hwnd;
+    const Packet p{.type = kPacketIsWindow, .hwnd = hwnd};
     const std::chrono::milliseconds timeout(5000);
     return s.Request(hwnd, p, nullptr, &timeout, nullptr);
 }
@@ -550,12 +653,7 @@ bool CvxSocketBus::Post(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32
         return hwndLocal && s.local.Post(hwndLocal, message, wParam, lParam);
     }
     const std::shared_ptr<Connection> conn = s.ConnectionTo(ProcessOf(hwnd));
-    Packet p;
-    p.type = kPacketPost;
-    p.hwnd = hwnd;
-    p.message = message;
-    p.wParam = wParam;
-    p.lParam = lParam;
+    const Packet p{.type = kPacketPost, .hwnd = hwnd, .message = message, .wParam = wParam, .lParam = lParam};
     return conn && conn->Write(p, nullptr);
 }
 
@@ -568,12 +666,7 @@ bool CvxSocketBus::SendTimeout(uint32_t hwnd, uint32_t message, uint32_t wParam,
         const uint32_t hwndLocal = s.LocalOf(hwnd);
         return hwndLocal && s.local.SendTimeout(hwndLocal, message, wParam, lParam, timeout, pResult);
     }
-    Packet p;
-    p.type = kPacketSend;
-    p.hwnd = hwnd;
-    p.message = message;
-    p.wParam = wParam;
-    p.lParam = lParam;
+    const Packet p{.type = kPacketSend, .hwnd = hwnd, .message = message, .wParam = wParam, .lParam = lParam};
     return s.Request(hwnd, p, nullptr, &timeout, pResult);
 }
 
@@ -585,12 +678,7 @@ uint32_t CvxSocketBus::Send(uint32_t hwnd, uint32_t message, uint32_t wParam, ui
         const uint32_t hwndLocal = s.LocalOf(hwnd);
         return hwndLocal ? s.local.Send(hwndLocal, message, wParam, lParam) : 0;
     }
-    Packet p;
-    p.type = kPacketSend;
-    p.hwnd = hwnd;
-    p.message = message;
-    p.wParam = wParam;
-    p.lParam = lParam;
+    const Packet p{.type = kPacketSend, .hwnd = hwnd, .message = message, .wParam = wParam, .lParam = lParam};
     uint32_t uResult = 0;
     return s.Request(hwnd, p, nullptr, nullptr, &uResult) ? uResult : 0;
 }
@@ -608,13 +696,12 @@ uint32_t CvxSocketBus::SendCopyData(uint32_t hwnd, uint32_t hwndFrom, uint32_t u
     }
     if (cb > kMaxCopyData)
         return 0;
-    Packet p;
-    p.type = kPacketCopyData;
-    p.hwnd = hwnd;
-    p.message = WM_COPYDATA;
-    p.wParam = hwndFrom;
-    p.kind = uKind;
-    p.cb = cb;
+    const Packet p{.type = kPacketCopyData,
+                   .hwnd = hwnd,
+                   .message = WM_COPYDATA,
+                   .wParam = hwndFrom,
+                   .kind = uKind,
+                   .cb = cb};
     uint32_t uResult = 0;
     return s.Request(hwnd, p, pv, nullptr, &uResult) ? uResult : 0;
 }

@@ -12,8 +12,11 @@
 // uid
 //   given for a test) takes part. A WM_COPYDATA names its sender's window in wParam; one whose window is not
 //   of the connected process is refused with 0, as is any packet whose sizes do not agree.
+// - PostCopyData posts a message that carries a payload: it arrives as a send nobody waits for (served in
+//   order, before posted messages), and like a WM_COPYDATA it must name a window of its sender's process in
+//   wParam. TopLevelWindows asks every process in the folder for its published top-level windows.
 // Packets (ours, little-endian): u32 type, u32 sequence, u32 window, u32 message, u32 wParam, u32 lParam, u32
-// copy kind, u32 copy size, then the copy's bytes (at most kMaxCopyData).
+// copy kind, u32 copy size, then the copy's bytes (at most kMaxCopyData); a window list is u32 handles.
 #pragma once
 
 #include "Bus/bus.h"
@@ -23,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Quillomere
 {
@@ -58,6 +62,15 @@ public:
                      std::chrono::milliseconds timeout, uint32_t* pResult);
     // WM_COPYDATA from hwndFrom, one of this process's published windows.
     uint32_t SendCopyData(uint32_t hwnd, uint32_t hwndFrom, uint32_t uKind, const void* pv, uint32_t cb);
+
+    // Posts the message with a payload (at most kMaxCopyData bytes) from hwndFrom, one of this process's
+    // published windows; false when it could not be sent.
+    bool PostCopyData(uint32_t hwnd, uint32_t message, uint32_t hwndFrom, uint32_t lParam, uint32_t uKind,
+                      const void* pv, uint32_t cb);
+    // The published top-level windows of this process, then those of every other process in the folder
+    // that answers within the time-out (each process waited for in turn).
+    std::vector<uint32_t>
+    TopLevelWindows(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
 
     // Posts to every top-level window of this process and of every process in the folder; the number of
     // local windows reached plus the number of other processes it went to.

@@ -220,6 +220,8 @@ CWinZEMApp::~CWinZEMApp()
     m_pView.reset();
     m_pFrame.reset();
     m_pDoc.reset();
+    if (m_pEngine)
+        m_pEngine->Commands().SetPicker(nullptr);
     m_pViewBinding.reset();
     m_pRxl.reset();
     m_pEngine.reset();

@@ -67,19 +67,22 @@ int main(int argc, char** argv)
         pUi = std::make_unique<CvxHeadlessFrameUi>();
     }
 
+    // The bus between processes: the adapter's way in, and how the user's other programs reach the
+    // player's DDE server. A player of its own carries on without it when it cannot be had.
     CvxMessageBus bus;
-    std::unique_ptr<CvxSocketBus> pRemote;
+    std::unique_ptr<CvxSocketBus> pRemote = std::make_unique<CvxSocketBus>(bus);
     std::unique_ptr<CvxSharedAtomTable> pAtoms;
-    if (line.fPlugin)
+    if (!pRemote->Start())
     {
-        pRemote = std::make_unique<CvxSocketBus>(bus);
-        if (!pRemote->Start())
+        if (line.fPlugin)
         {
             std::fprintf(stderr, "tembrax: the adapter cannot be reached: %s\n", std::strerror(errno));
             return 1;
         }
-        pAtoms = std::make_unique<CvxSharedAtomTable>();
+        pRemote.reset();
     }
+    if (pRemote)
+        pAtoms = std::make_unique<CvxSharedAtomTable>();
     SvxPlayerEnvironment env;
     env.pUi = pUi.get();
     env.pBus = &bus;

@@ -10,7 +10,9 @@
 #include "Bus/sharedatoms.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/entityfiles.h"
 #include "Engine/motion.h"
+#include "Engine/packedworld.h"
 #include "Rxl/enginebinding.h"
 
 #include <filesystem>
@@ -22,11 +24,6 @@ namespace Quillomere
 namespace
 {
 
-// The entity record (sub-record 30): the handle at 4, the name at 8 (64 bytes), the gesture at 72.
-constexpr uint32_t kEntityHandle = 4;
-constexpr uint32_t kEntityName = 8;
-constexpr uint32_t kEntityGesture = 72;
-constexpr uint32_t kEntityRecordLength = 76;
 // The placement record (sub-record 3): the rotation's three binary angles from 4.
 constexpr uint32_t kPlacementRotation = 4;
 
@@ -48,11 +45,26 @@ class CvxFrameServices::EngineEntities final : public IvxEntityWorld
 public:
     EngineEntities(CWinZEMApp& app, IvxPlayerWorld& world) : m_app(app), m_world(world) {}
 
-    // The engine has no reader of packed worlds or entity files yet: files are used as delivered, and an
-    // entity load fails, which the page learns as completion 1.
-    int32_t UnpackWorld(std::string&) override { return kNotPacked; }
-    int32_t LoadEntityFile(const std::string&, uint32_t) override { return 0; }
-    void UnloadEntity(int32_t) override {}
+    int32_t UnpackWorld(std::string& strPath) override
+    {
+        static_assert(kUnpacked == kWorldUnpacked && kNotPacked == kWorldNotPacked &&
+                      kPackedCorrupt == kWorldPackedCorrupt);
+        std::string strPacked;
+        return State() ? Quillomere::UnpackWorld(*State(), strPath, strPacked) : kNotPacked;
+    }
+    int32_t LoadEntityFile(const std::string& strPath, uint32_t hEntity) override
+    {
+        // Inside a frame (a request served while the frame waits) the world may not move under it: the
+        // load fails and the page may ask again.
+        if (!State() || State()->dialogs.bInFrame)
+            return 0;
+        return Quillomere::LoadEntityFile(*State(), strPath, hEntity);
+    }
+    void UnloadEntity(int32_t iObject) override
+    {
+        if (State())
+            Quillomere::UnloadEntity(*State(), iObject);
+    }
 
     bool ObjectExists(int32_t i) const override { return i >= 1 && m_world.ObjectExists(uint32_t(i)); }
     int32_t Parent(int32_t i) const override
@@ -110,21 +122,21 @@ public:
     uint32_t EntityHandle(int32_t i) const override
     {
         const uint8_t* pb = Record(i, kSubLink, kEntityRecordLength);
-        return pb ? LoadU32(pb + kEntityHandle) : 0;
+        return pb ? LoadU32(pb + kEntityRecordHandle) : 0;
     }
     void SetEntityName(int32_t i, const std::string& s) override
     {
         if (uint8_t* pb = Record(i, kSubLink, kEntityRecordLength))
         {
-            std::fill(pb + kEntityName, pb + kEntityName + kEntityNameBytes, uint8_t(0));
+            std::fill(pb + kEntityRecordName, pb + kEntityRecordName + kEntityNameBytes, uint8_t(0));
             std::copy(s.begin(), s.begin() + std::ptrdiff_t(std::min<size_t>(s.size(), kEntityNameBytes - 1)),
-                      pb + kEntityName);
+                      pb + kEntityRecordName);
         }
     }
     void SetGesture(int32_t i, int32_t g) override
     {
         if (uint8_t* pb = Record(i, kSubLink, kEntityRecordLength))
-            StoreI32(pb + kEntityGesture, g);
+            StoreI32(pb + kEntityRecordGesture, g);
     }
     bool IsPlayerFile(const std::string& s) const override
     {
@@ -257,8 +269,14 @@ CvxFrameServices::CvxFrameServices(CWinZEMApp& app, IvxPlayerWorld& world, CvxWo
     { m_pClient->CopyToClient(k, pb, cb); };
     m_pEntities = std::make_unique<CvxPageEntities>(*m_pEntityWorld, app.Atoms(), std::move(l));
 
-    // The exchange stays within this process's bus.
-    m_pDde = std::make_unique<CvxDdeServer>(app.Bus(), *m_pDdeWorld, DdeLinksOverBus(app.Bus()));
+    // With the bus between processes the exchange reaches the user's other programs; the atoms of an
+    // initiate then come from the shared table.
+    m_pDde = std::make_unique<CvxDdeServer>(app.Atoms(), *m_pDdeWorld, DdeLinks());
+}
+
+SvxDdeLinks CvxFrameServices::DdeLinks() const
+{
+    return m_app.Remote() ? DdeLinksOverNet(*m_app.Remote()) : DdeLinksOverBus(m_app.Bus());
 }
 
 CvxFrameServices::~CvxFrameServices()
@@ -271,9 +289,10 @@ void CvxFrameServices::Start(uint32_t hwndFrame, uint32_t hwndPublished)
 {
     m_hwnd = hwndFrame;
     m_hwndPublished = hwndPublished;
-    m_pDde->Start(hwndFrame);
+    // Conversations name the frame by the handle other processes know it by.
+    m_pDde->Start(hwndPublished);
     m_pDdeClient = std::make_unique<CvxDdeClientTransport>(
-        m_app.Bus(), m_app.Bus(), DdeLinksOverBus(m_app.Bus()), hwndFrame,
+        m_app.Bus(), m_app.Atoms(), DdeLinks(), hwndPublished,
         [this](const DdeMessage& m)
         {
             if (m_app.Rxl() && m_app.HasEngine())
@@ -297,6 +316,15 @@ std::optional<uint32_t> CvxFrameServices::OnMessage(const SvxMessage& msg, const
     if (const auto r = m_pClient->Handle(msg.message, msg.wParam, msg.lParam, &uAdapter))
         return r;
     const uint32_t message = uAdapter ? uAdapter : msg.message;
+    // A message served while the frame waits inside a send must not change the world under the frame:
+    // the arrival and the deletion of an entity wait for the frame's end (they answer 0 either way).
+    if ((message == ToPlayer::kEntityFileReady || message == ToPlayer::kDeleteEntity ||
+         message == ToPlayer::kEntityFetchFailed) &&
+        m_app.HasEngine() && m_app.Engine().State().dialogs.bInFrame)
+    {
+        m_app.Bus().Post(m_hwnd, msg.message, msg.wParam, msg.lParam);
+        return 0;
+    }
     if (const auto r = m_pEntities->Handle(message, msg.wParam, msg.lParam, pCopy))
         return r;
     if (uAdapter)

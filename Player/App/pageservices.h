@@ -46,6 +46,8 @@ public:
 private:
     class EngineEntities;
     class EngineDde;
+    // The exchange's links: between processes when the player has the bus between them, else its own bus.
+    SvxDdeLinks DdeLinks() const;
 
     CWinZEMApp& m_app;
     CvxWorldStateHandlers& m_handlers;

@@ -104,6 +104,11 @@ bool CWinZEMView::StartEngine(const std::string& strWorldPath)
     if (app.m_pFrame)
         app.m_pFrame->Services().AttachLanguage(*app.m_pRxl);
     app.m_pViewBinding = std::make_unique<ViewEngineBinding>(state);
+    // The object under the pointer is the one the last drawing left on top there.
+    app.m_pEngine->Commands().SetPicker(
+        [&pipeline = app.m_pViewBinding->Pipeline()](int16_t x, int16_t y) {
+            return PickResult{pipeline.PickObject(x, y), -1};
+        });
     state.strTempFolder = app.m_strTempFolder.empty() ? std::string() : app.m_strTempFolder + "/";
     // EngineStartup: a world that is missing is the shell's to report; one that is there must open.
     if (!strWorldPath.empty())
@@ -222,11 +227,13 @@ void CWinZEMView::PlayerTick(int16_t x, int16_t y)
         Present();
     app.Frame().SyncShareCells(false);
     ReportViewpoint();
-    // The object under the pointer, unless the pointer is elsewhere or picking is off, and its links.
+    // The object under the pointer, unless the pointer is elsewhere or picking is off, its links and the
+    // page's entity it belongs to.
     if (!(state.input.uInputWord & kInputNoPick))
     {
         const PickResult pick = app.Engine().Commands().Pick(x, y);
         m_links.FollowObjectLink(pick.object, (m_uButtons & kButtonLeft) != 0, {x, y});
+        app.Frame().Services().ReportEntityActivation(pick.object);
     }
     if (app.Frame().PanesDue())
         app.Frame().PaintStatusPanes();

@@ -6,6 +6,15 @@
 namespace Quillomere
 {
 
+namespace
+{
+// How long an initiate waits for one window (or one process's list of windows): a window that does not
+// serve its queue must not hang it.
+constexpr std::chrono::milliseconds kInitiateWait(2000);
+// Every packet fits one message between processes.
+static_assert(5 + kDdeItemMax + kDdeDataMax <= kMaxCopyData);
+} // namespace
+
 std::vector<uint8_t> EncodeDdePacket(const SvxDdePacket& p)
 {
     const size_t cbItem = std::min(p.strItem.size(), kDdeItemMax);
@@ -56,13 +65,28 @@ SvxDdeLinks DdeLinksOverBus(CvxMessageBus& bus)
     };
     links.send = [&bus](uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam)
     {
-        // A window that does not serve its queue must not hang the initiate.
         uint32_t uResult = 0;
-        return bus.SendTimeout(hwnd, message, wParam, lParam, std::chrono::milliseconds(2000), &uResult)
-                   ? uResult
-                   : 0u;
+        return bus.SendTimeout(hwnd, message, wParam, lParam, kInitiateWait, &uResult) ? uResult : 0u;
     };
     links.topLevelWindows = [&bus] { return bus.TopLevelWindows(); };
+    return links;
+}
+
+SvxDdeLinks DdeLinksOverNet(CvxSocketBus& net)
+{
+    SvxDdeLinks links;
+    links.post = [&net](uint32_t hwnd, uint32_t message, uint32_t hwndFrom, const SvxDdePacket& p)
+    {
+        const std::vector<uint8_t> bytes = EncodeDdePacket(p);
+        return net.PostCopyData(hwnd, message, hwndFrom, 0, kDdePayloadKind, bytes.data(),
+                                static_cast<uint32_t>(bytes.size()));
+    };
+    links.send = [&net](uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam)
+    {
+        uint32_t uResult = 0;
+        return net.SendTimeout(hwnd, message, wParam, lParam, kInitiateWait, &uResult) ? uResult : 0u;
+    };
+    links.topLevelWindows = [&net] { return net.TopLevelWindows(kInitiateWait); };
     return links;
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Bus/bus.h"
+#include "Bus/socketbus.h"
 
 #include <cstdint>
 #include <functional>
@@ -81,5 +82,8 @@ struct SvxDdeLinks
 // The links over one bus: posts go as queued sends that carry their payload (served in order, before
 // posted messages), the initiate's sends wait at most the time given for each window.
 SvxDdeLinks DdeLinksOverBus(CvxMessageBus& bus);
+// The links between processes: every window is a published (global) handle, posts carry their payload over
+// the sockets, and an initiate goes to the published top-level windows of every process of the user.
+SvxDdeLinks DdeLinksOverNet(CvxSocketBus& net);
 
 } // namespace Quillomere

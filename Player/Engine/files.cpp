@@ -129,6 +129,14 @@ TemporaryFile::~TemporaryFile()
     }
 }
 
+std::string TemporaryFile::Release()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    return std::exchange(m_strPath, {});
+}
+
 int32_t LoadBlockFile(EngineState& state, const std::string& strPath, EAddr& block, uint32_t& cb)
 {
     ServiceSoundDevices(state);

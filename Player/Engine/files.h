@@ -36,6 +36,8 @@ public:
     const std::string& Path() const { return m_strPath; }
     // The open descriptor, read and write; the file is the caller's to fill.
     int Descriptor() const { return m_fd; }
+    // Closes the file and keeps it: its path, which the caller now owns (empty when none was made).
+    std::string Release();
 
 private:
     std::string m_strPath;

@@ -330,6 +330,19 @@ void ViewPipeline::DriverState(int16_t kind)
     m_state.drivers.pDisplay->State(m_scratch + kScratchState);
 }
 
+int16_t ViewPipeline::PickObject(int16_t x, int16_t y)
+{
+    const EAddr root = m_listRoot ? m_listRoot : m_state.views.displayList;
+    if (root == kNullAddr || m_bExecuting)
+        return -1;
+    PickState pick{x, y, -1};
+    m_pPick = &pick;
+    m_cNodesLeft = kMaxListNodes;
+    ExecuteNodes(root, 0);
+    m_pPick = nullptr;
+    return pick.iObject;
+}
+
 void ViewPipeline::ExecuteNodes(EAddr node, int depth)
 {
     // One budget of nodes for the whole walk, so that links that come round again end it.
@@ -367,7 +380,7 @@ void ViewPipeline::ExecuteCommands(EAddr node, const uint8_t* pbN, int depth)
         {
             if (cb < 6)
                 break;
-            if (code == kCommandSpecialPolygons)
+            if (code == kCommandSpecialPolygons && !m_pPick)
                 DriverState(1);
             uint32_t cItems = LoadU16(pbC + 4);
             // Items flagged 0x20 lie behind the node's children, the others in front of them.
@@ -382,7 +395,12 @@ void ViewPipeline::ExecuteCommands(EAddr node, const uint8_t* pbN, int depth)
                         break;
                     bool bBehind = (pbC[off + 2] & kItemBehindChildren) != 0;
                     if (bBehind == (pass == 0))
-                        DrawItem(at + off, pbC + off);
+                    {
+                        if (!m_pPick)
+                            DrawItem(at + off, pbC + off);
+                        else if (ItemHolds(pbC + off))
+                            m_pPick->iObject = LoadI16(pbN + NodeField::kObjectNumber);
+                    }
                     off += cbItem;
                 }
                 if (pass == 0 && !bChildrenDone)
@@ -392,52 +410,62 @@ void ViewPipeline::ExecuteCommands(EAddr node, const uint8_t* pbN, int depth)
                         ExecuteNodes(child, depth + 1);
                 }
             }
-            if (code == kCommandSpecialPolygons)
+            if (code == kCommandSpecialPolygons && !m_pPick)
                 DriverState(0);
             break;
         }
-        case kCommandRects:
-        case kCommandSpecialRects:
-        {
-            if (cb < 6)
-                break;
-            if (code == kCommandSpecialRects)
-                DriverState(1);
-            uint32_t cItems = LoadU16(pbC + 4);
-            for (uint32_t r = 0, off = 6; r < cItems && off + kRectItemLength <= cb;
-                 ++r, off += kRectItemLength)
-                FillRect(LoadI16(pbC + off), LoadI16(pbC + off + 2), LoadI16(pbC + off + 4),
-                         LoadI16(pbC + off + 6), pbC[off + 8]);
-            if (code == kCommandSpecialRects)
-                DriverState(0);
-            break;
-        }
-        case kCommandText:
-        {
-            if (cb < 4 + kTextRecordLength || !m_state.drivers.pDisplay)
-                break;
-            // The driver reads the stored copy, no further than the command holds it.
-            const uint8_t* pbR = pbC + 4;
-            int16_t cStored = static_cast<int16_t>(cb - 4 - kTextRecordLength);
-            int16_t cMax = LoadI16(pbR + TextField::kMax);
-            if (cMax < 0 || cMax > cStored)
-                cMax = cStored;
-            DrawString(LoadI16(pbR + TextField::kX), LoadI16(pbR + TextField::kY), pbR[TextField::kColour],
-                       pbR[TextField::kColour2], LoadI16(pbR + TextField::kFont), cMax,
-                       LoadI16(pbR + TextField::kLayout), pbR[TextField::kFlags], at + 4 + kTextRecordLength);
-            break;
-        }
-        case kCommandImage:
-            if (cb >= 4 + kImageEntryLength && m_state.drivers.pDisplay)
-                m_state.drivers.pDisplay->Image(at + 4);
-            break;
         default:
+            if (!m_pPick)
+                ExecuteOther(at, pbC, code, cb);
             break;
         }
         at += cb;
     }
     if (!bChildrenDone && child)
         ExecuteNodes(child, depth + 1);
+}
+
+void ViewPipeline::ExecuteOther(EAddr at, const uint8_t* pbC, uint16_t code, uint16_t cb)
+{
+    switch (code)
+    {
+    case kCommandRects:
+    case kCommandSpecialRects:
+    {
+        if (cb < 6)
+            break;
+        if (code == kCommandSpecialRects)
+            DriverState(1);
+        uint32_t cItems = LoadU16(pbC + 4);
+        for (uint32_t r = 0, off = 6; r < cItems && off + kRectItemLength <= cb; ++r, off += kRectItemLength)
+            FillRect(LoadI16(pbC + off), LoadI16(pbC + off + 2), LoadI16(pbC + off + 4),
+                     LoadI16(pbC + off + 6), pbC[off + 8]);
+        if (code == kCommandSpecialRects)
+            DriverState(0);
+        break;
+    }
+    case kCommandText:
+    {
+        if (cb < 4 + kTextRecordLength || !m_state.drivers.pDisplay)
+            break;
+        // The driver reads the stored copy, no further than the command holds it.
+        const uint8_t* pbR = pbC + 4;
+        int16_t cStored = static_cast<int16_t>(cb - 4 - kTextRecordLength);
+        int16_t cMax = LoadI16(pbR + TextField::kMax);
+        if (cMax < 0 || cMax > cStored)
+            cMax = cStored;
+        DrawString(LoadI16(pbR + TextField::kX), LoadI16(pbR + TextField::kY), pbR[TextField::kColour],
+                   pbR[TextField::kColour2], LoadI16(pbR + TextField::kFont), cMax,
+                   LoadI16(pbR + TextField::kLayout), pbR[TextField::kFlags], at + 4 + kTextRecordLength);
+        break;
+    }
+    case kCommandImage:
+        if (cb >= 4 + kImageEntryLength && m_state.drivers.pDisplay)
+            m_state.drivers.pDisplay->Image(at + 4);
+        break;
+    default:
+        break;
+    }
 }
 
 void ViewPipeline::DrawPolygonItem(EAddr item)

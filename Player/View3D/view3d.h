@@ -204,6 +204,9 @@ public:
     void SetSuppressionCounter(int16_t i) { m_iSuppression = i; }
     // The root of the sorted display list that DrawView executes (the build's own root until set).
     void SetListRoot(EAddr root) { m_listRoot = root; }
+    // The object whose polygon the last drawing put on top at the window point (pick.cpp): the list is
+    // walked in drawing order and the last item that holds the point wins. -1 when none does.
+    int16_t PickObject(int16_t x, int16_t y);
     // Fills the rectangle with corners (x1, y1) and (x2, y2), in either order; colour 0 draws nothing.
     void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
 
@@ -343,6 +346,8 @@ private:
     void PaintTexturedRows(EAddr texture, int32_t first, int32_t last,
                            const std::vector<std::array<int16_t, 4>>& rows);
     void ExecuteCommands(EAddr node, const uint8_t* pbNode, int depth);
+    // The rectangle, text and image commands of a node.
+    void ExecuteOther(EAddr at, const uint8_t* pbC, uint16_t code, uint16_t cb);
     void ExecuteBuffer(int32_t b, EAddr start, EAddr end);
     void HandOverBuffer(int32_t b);
     uint8_t* BufferRoom(CommandBuffer& buffer, uint32_t cb);
@@ -460,6 +465,15 @@ private:
     EAddr m_listRoot = kNullAddr;
     bool m_bExecuting = false;
     uint32_t m_cNodesLeft = 0;
+    // While a pick walks the list: the point, and the object last found there (-1 none).
+    struct PickState
+    {
+        int16_t x = 0, y = 0;
+        int16_t iObject = -1;
+    };
+    PickState* m_pPick = nullptr;
+    // Whether a polygon item (its whole extent checked) covers the pick's point.
+    bool ItemHolds(const uint8_t* pb) const;
     EAddr m_backdropRecord = kNullAddr;
     EAddr m_wholeView = kNullAddr;
     // The nested view's display list (twice the configured size, as the window's), and what its build

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,8 @@ constexpr uint32_t kAskAtom = WM_USER + 0x100;     // wParam: an atom the child 
 constexpr uint32_t kFillMapping = WM_USER + 0x101; // lParam: the mapping id; answers the size written
 constexpr uint32_t kBroadcast = WM_USER + 0x102;   // posted to every top-level window
 constexpr uint32_t kSlow = WM_USER + 0x103;        // answers wParam after 300 ms
+constexpr uint32_t kPayload = WM_USER + 0x104;     // posted with a payload whose first byte counts them
+constexpr uint32_t kPayloads = WM_USER + 0x105;    // answers how many payloads came whole and in order
 
 // A private folder for one test's sockets, removed when the test ends.
 struct TestFolder
@@ -294,6 +298,69 @@ TEST(SocketBusThreads, TwoProcessesPassAtomsNestedCopiesAndAMapping)
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_FALSE(net.IsWindow(child.hwnd));
     EXPECT_EQ(net.Send(child.hwnd, kAskAtom, 0, 0), 0u);
+}
+
+TEST(SocketBusThreads, PostsCarryTheirPayloadsInOrderAndProcessesListTheirWindows)
+{
+    const TestFolder temp;
+    const std::string& folder = temp.path;
+    ASSERT_FALSE(folder.empty());
+    const uint32_t hwndParent = static_cast<uint32_t>(getpid()) << 8 | 1;
+    Child child;
+    child.Start(folder, std::nullopt, true,
+                [hwndParent, cGood = 0u](CvxSocketBus&, CvxMessageBus& bus, const SvxMessage& m,
+                                         const SvxCopyData* c, int& cFailed) mutable -> uint32_t
+                {
+                    switch (m.message)
+                    {
+                    case kPayload:
+                    {
+                        // The n-th payload's bytes are all n.
+                        const bool bWhole =
+                            c && c->uKind == 77 && c->cb > 0 && m.wParam == hwndParent &&
+                            std::all_of(c->pb, c->pb + c->cb, [&](uint8_t b) { return b == cGood; });
+                        cFailed += !bWhole;
+                        cGood += bWhole;
+                        return 0;
+                    }
+                    case kPayloads:
+                        return cGood;
+                    case WM_CLOSE:
+                        bus.PostQuit(0);
+                        return 0;
+                    default:
+                        return 0;
+                    }
+                });
+    ASSERT_GT(child.pid, 0);
+
+    CvxMessageBus bus;
+    CvxSocketBus net(bus, folder);
+    const uint32_t hwndLocal = bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 0u; });
+    bus.CreateWindow([](const SvxMessage&, const SvxCopyData*) { return 0u; }); // top-level, not published
+    ASSERT_TRUE(net.Start());
+    ASSERT_EQ(net.Publish(hwndLocal), hwndParent);
+
+    const uint32_t acb[] = {1u, 1000u, kMaxCopyData};
+    for (uint8_t n = 0; n < 3; ++n)
+    {
+        const std::vector<uint8_t> bytes(acb[n], n);
+        EXPECT_TRUE(net.PostCopyData(child.hwnd, kPayload, hwndParent, 0, 77, bytes.data(), acb[n]))
+            << acb[n];
+    }
+    const std::vector<uint8_t> tooBig(kMaxCopyData + 1, 3);
+    EXPECT_FALSE(net.PostCopyData(child.hwnd, kPayload, hwndParent, 0, 77, tooBig.data(), kMaxCopyData + 1));
+    // A post that names a window of a third process as its sender is dropped where it arrives.
+    const uint8_t one = 3;
+    EXPECT_TRUE(net.PostCopyData(child.hwnd, kPayload, (hwndParent + 0x100) | 1, 0, 77, &one, 1));
+    // The send goes the same way as the posts and is served after them.
+    EXPECT_EQ(net.Send(child.hwnd, kPayloads, 0, 0), 3u);
+
+    // This process's published top-level window first, then the child's; the unpublished one is not known.
+    EXPECT_EQ(net.TopLevelWindows(), (std::vector<uint32_t>{hwndParent, child.hwnd}));
+    EXPECT_TRUE(net.Post(child.hwnd, WM_CLOSE, 0, 0));
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(net.TopLevelWindows(), (std::vector<uint32_t>{hwndParent}));
 }
 
 TEST(SocketBusThreads, AnotherUsersConnectionIsRefused)

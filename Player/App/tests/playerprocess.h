@@ -1,5 +1,8 @@
-// The tembrax program started by a test, with an environment of the test's own.
+// The tembrax program started by a test, with an environment of the test's own, and the pumping of the
+// test's bus while it runs.
 #pragma once
+
+#include "Bus/bus.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -20,6 +23,30 @@ extern char** environ;
 
 namespace Quillomere::Test
 {
+
+// Serves what the bus holds for the calling thread.
+inline void PumpBus(CvxMessageBus& bus)
+{
+    SvxMessage msg;
+    while (bus.Peek(msg, true))
+        bus.Dispatch(msg);
+}
+
+// Pumps until the predicate holds or the time is over.
+inline bool PumpBusUntil(CvxMessageBus& bus, const std::function<bool()>& done,
+                         std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        PumpBus(bus);
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 class CvxPlayerProcess
 {

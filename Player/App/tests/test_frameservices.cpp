@@ -7,6 +7,10 @@
 #include "App/pageservices.h"
 
 #include "Dde/ddewire.h"
+#include "Engine/blockformats.h"
+#include "Engine/bytes.h"
+#include "Engine/packedworld.h"
+#include "Engine/worldbuilder.h"
 #include "Protocol/clientlink.h"
 
 using namespace Quillomere;
@@ -70,6 +74,90 @@ TEST_F(FrameServicesTest, ARegisteredClientSteersThePlayer)
     EXPECT_EQ(seen.back().lParam, h);
     EXPECT_EQ(bus.Send(frame, msg("Tembrax EndConnection"), client, 0), 1u);
     EXPECT_EQ(seen.back().message, msg("Tembrax OnAfterLastFrame"));
+}
+
+TEST_F(FrameServicesTest, AnEntityFromThePageJoinsTheWorldAndLeavesIt)
+{
+    Start(BuildRoom(temp));
+    const uint32_t frame = app->Frame().Window();
+    const uint32_t client = Client();
+    const auto msg = [this](const char* name) { return bus.RegisterMessage(name); };
+    ASSERT_EQ(bus.Send(frame, msg("Tembrax StartConnection"), client, 0), 1u);
+    WorldBuilder wb;
+    wb.Add(1, 0, "leg");
+    const ByteVector abBlock = wb.WorldBlock();
+    const EngineState& state = app->Engine().State();
+    auto objects = [&]
+    {
+        uint32_t c = 0;
+        for (uint32_t n = 0; n < kObjectLimit; ++n)
+            c += state.ObjectHead(n) != kNullAddr;
+        return c;
+    };
+    const uint32_t cBefore = objects();
+    // Delivered as it is and packed: both load.
+    const std::string astrFiles[] = {
+        temp.Write("chair.wld", std::string(abBlock.begin(), abBlock.end())),
+        [&]
+        {
+            const ByteVector ab = PackWorldBytes(abBlock.data(), abBlock.size());
+            return temp.Write("chair.kpc", std::string(ab.begin(), ab.end()));
+        }(),
+    };
+    std::vector<uint32_t> handles;
+    for (const std::string& strFile : astrFiles)
+    {
+        seen.clear();
+        const uint32_t h = bus.Send(frame, ToPlayer::kCreateEntity, bus.AddAtom("http://x/" + strFile), 0);
+        bus.Send(frame, ToPlayer::kEntityFileReady, bus.AddAtom(strFile), h);
+        ASSERT_FALSE(seen.empty()) << strFile;
+        EXPECT_EQ(seen.back().message, msg("Tembrax OnCreateEntityComplete"));
+        EXPECT_EQ(seen.back().wParam, 0u) << strFile;
+        EXPECT_EQ(seen.back().lParam, h);
+        // Hidden until the page shows it.
+        EXPECT_EQ(bus.Send(frame, ToPlayer::kGetEntityShowState, 0, h), 0u);
+        bus.Send(frame, ToPlayer::kSetEntityShowState, 1, h);
+        EXPECT_EQ(bus.Send(frame, ToPlayer::kGetEntityShowState, 0, h), 1u);
+        handles.push_back(h);
+    }
+    EXPECT_EQ(objects(), cBefore + 4);
+    // The frames go on over the grown world.
+    Passes(2);
+    for (uint32_t h : handles)
+        bus.Send(frame, ToPlayer::kDeleteEntity, 0, h);
+    EXPECT_EQ(objects(), cBefore);
+    Passes(1);
+}
+
+TEST_F(FrameServicesTest, AnEntityArrivingDuringAFrameWaitsForTheFramesEnd)
+{
+    Start(BuildRoom(temp));
+    const uint32_t frame = app->Frame().Window();
+    const uint32_t client = Client();
+    const auto msg = [this](const char* name) { return bus.RegisterMessage(name); };
+    ASSERT_EQ(bus.Send(frame, msg("Tembrax StartConnection"), client, 0), 1u);
+    WorldBuilder wb;
+    const ByteVector abBlock = wb.WorldBlock();
+    const std::string strFile = temp.Write("stool.wld", std::string(abBlock.begin(), abBlock.end()));
+    EngineState& state = app->Engine().State();
+    // As when the frame serves the message while it waits inside a send.
+    state.dialogs.bInFrame = true;
+    const uint32_t h = bus.Send(frame, ToPlayer::kCreateEntity, bus.AddAtom("http://x/stool"), 0);
+    seen.clear();
+    EXPECT_EQ(bus.Send(frame, ToPlayer::kEntityFileReady, bus.AddAtom(strFile), h), 0u);
+    EXPECT_TRUE(seen.empty());
+    state.dialogs.bInFrame = false;
+    Pump();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().message, msg("Tembrax OnCreateEntityComplete"));
+    EXPECT_EQ(seen.back().wParam, 0u);
+    // A second request for the file that comes during a frame cannot load now: it fails, and the world
+    // stays as it is.
+    state.dialogs.bInFrame = true;
+    const uint32_t h2 = bus.Send(frame, ToPlayer::kCreateEntity, bus.AddAtom("http://x/stool"), 0);
+    EXPECT_EQ(seen.back().wParam, 1u);
+    EXPECT_EQ(seen.back().lParam, h2);
+    state.dialogs.bInFrame = false;
 }
 
 TEST_F(FrameServicesTest, ADdeClientRunsCommandsAndTheCloseWaitsForItsEnd)

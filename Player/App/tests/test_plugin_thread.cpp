@@ -48,25 +48,10 @@ protected:
             temp.File("output"));
         ASSERT_GT(player->Pid(), 0);
     }
-    void Pump()
-    {
-        SvxMessage msg;
-        while (bus.Peek(msg, true))
-            bus.Dispatch(msg);
-    }
-    // Pumps until the predicate holds or the time is over.
+    void Pump() { PumpBus(bus); }
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s)
     {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        for (;;)
-        {
-            Pump();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(5ms);
-        }
+        return PumpBusUntil(bus, done, timeout);
     }
     void PumpFor(std::chrono::milliseconds time)
     {

@@ -328,6 +328,53 @@ TEST_F(NodeOrder, ContinuedItemsGatherIntoOneSpanFill)
     EXPECT_EQ(LoadI16(call.abRecord.data() + 2), 45);
 }
 
+TEST_F(NodeOrder, PickFindsTheObjectDrawnLastAtThePointAndDrawsNothing)
+{
+    auto numbered = [&](uint16_t uObject)
+    {
+        const EAddr node = Node();
+        StoreU16(s.arena.Host(node) + NodeField::kObjectNumber, uObject);
+        return node;
+    };
+    // Object 3 has a square behind its child 7 and one in front of it; object 9, its sibling, a disc, an
+    // ellipse and a triangle.
+    const EAddr parent = numbered(3);
+    Run(1, {Square(1, 0, 0, 10, kItemBehindChildren), Square(2, 20, 0, 10), Square(2, 40, 0, 10)});
+    End();
+    const EAddr child = numbered(7);
+    Run(1, {Square(9, 0, 0, 10), Square(9, 40, 0, 10, kItemBehindChildren)});
+    End();
+    const EAddr sibling = numbered(9);
+    Run(1, {PolygonItem(4, {{100, 100}, {5, 0}}, kItemEllipse),
+            PolygonItem(4, {{150, 100}, {170, 100}, {0x3FFF, 0}}, kItemEllipse),
+            PolygonItem(4, {{60, 0}, {80, 0}, {60, 20}})});
+    End();
+    StoreU32(s.arena.Host(parent) + NodeField::kChild, child);
+    StoreU32(s.arena.Host(parent) + NodeField::kNext, sibling);
+    pipeline.SetListRoot(parent);
+    const struct
+    {
+        int16_t x, y;
+        int16_t iObject;
+    } kCases[] = {
+        {5, 5, 7},      // the child is drawn over the square behind it
+        {25, 5, 3},     // the parent's own square
+        {45, 5, 3},     // the parent's front square over the child's square behind
+        {15, 5, -1},    // between the squares
+        {103, 103, 9},  // inside the disc
+        {100, 106, -1}, // outside it
+        {150, 108, 9},  // inside the ellipse: half-axes 20 along x and 10 along y
+        {150, 112, -1}, // outside it
+        {61, 1, 9},     // inside the triangle
+        {79, 19, -1},   // beyond its slanted edge
+        {300, 190, -1},
+    };
+    recorder.Clear();
+    for (const auto& c : kCases)
+        EXPECT_EQ(pipeline.PickObject(c.x, c.y), c.iObject) << c.x << "," << c.y;
+    EXPECT_TRUE(recorder.Calls().empty());
+}
+
 TEST_F(NodeOrder, DisplayThatTakesWholeBuffersGetsTheBufferRecordOnly)
 {
     RecordingDisplayDriver whole{s.arena, 320, 200, kDisplayTakesBuffers};
