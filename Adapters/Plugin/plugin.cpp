@@ -3,9 +3,9 @@
 #include "Plugin/plugin.h"
 
 #include "Bus/socketbus.h"
+#include "Controls/canvas.h"
 #include "Dde/ddeobject.h"
 #include "Dde/pagelinks.h"
-#include "Controls/canvas.h"
 #include "Plugin/progress.h"
 #include "Protocol/protocol.h"
 #include "Shared/watcher.h"
