@@ -68,7 +68,7 @@ TEST(PluginLinks, ReadStreamThroughTheBrowser)
     EXPECT_EQ(Ask(b, AddInToAdapter::kUrlStreamReadRequest, 0, atomRequest), 250);
     CvxNamedMapping m;
     ASSERT_TRUE(m.Open(UrlReadMappingName(h), 250));
-    EXPECT_TRUE(std::equal(strBytes.begin(), strBytes.end(), m.Data()));
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(m.Data()), 250) == strBytes);
     m.Close();
     EXPECT_EQ(Ask(b, AddInToAdapter::kUrlStreamReadRequest, 0, atomRequest), 0) << "finished";
     b.Atoms().DeleteAtom(atomRequest);
