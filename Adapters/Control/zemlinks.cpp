@@ -12,21 +12,7 @@ namespace Quillomere
 
 namespace
 {
-constexpr size_t kLinkTextMax = 259;
-constexpr size_t kUrlTextMax = 255;
 constexpr size_t kTargetTextMax = 19;
-
-bool AtomText(IvxAtomTable& atoms, uint16_t atom, size_t cchMax, std::string& str)
-{
-    str.clear();
-    if (atom == 0)
-        return true;
-    if (!atoms.GetAtomName(atom, str))
-        return false;
-    if (str.size() > cchMax)
-        str.resize(cchMax);
-    return true;
-}
 } // namespace
 
 bool CUrlReadSink::SetUrl(const std::string& strUrl)
@@ -95,16 +81,8 @@ std::optional<uint32_t> CvxControlLinkService::Request(uint32_t message, uint32_
 
 uint32_t CvxControlLinkService::Navigate(uint32_t lParam)
 {
-    IvxAtomTable& atoms = m_site.Atoms();
-    const auto atomUrl = static_cast<uint16_t>(lParam & 0xFFFF);
-    const auto atomTarget = static_cast<uint16_t>(lParam >> 16);
     std::string strUrl, strTarget;
-    const bool bRead = atomUrl != 0 && AtomText(atoms, atomUrl, kLinkTextMax, strUrl) &&
-                       AtomText(atoms, atomTarget, kLinkTextMax, strTarget);
-    if (atomUrl != 0)
-        atoms.DeleteAtom(atomUrl);
-    if (atomTarget != 0)
-        atoms.DeleteAtom(atomTarget);
+    const bool bRead = TakeLinkAtoms(m_site.Atoms(), lParam, strUrl, strTarget);
     // World content is outside input: only links a page could hold itself go to the container.
     if (!bRead || !IsNavigableLink(strUrl))
         return 0;
@@ -135,7 +113,7 @@ uint32_t CvxControlLinkService::Open(uint16_t atomUrl, uint16_t atomTarget)
 {
     std::string strUrl, strTarget;
     IvxAtomTable& atoms = m_site.Atoms();
-    if (atomUrl == 0 || !AtomText(atoms, atomUrl, kUrlTextMax, strUrl) || strUrl.empty())
+    if (atomUrl == 0 || !AtomText(atoms, atomUrl, kStreamTextMax, strUrl) || strUrl.empty())
         return 0;
     AtomText(atoms, atomTarget, kTargetTextMax, strTarget); // read and not used
     SvxRead& r = m_aReads.emplace_front();
@@ -156,8 +134,8 @@ uint32_t CvxControlLinkService::Open(uint16_t atomUrl, uint16_t atomTarget)
 
 int32_t CvxControlLinkService::Close(uint32_t hStream)
 {
-    const auto it =
-        std::find_if(m_aReads.begin(), m_aReads.end(), [&](const SvxRead& r) { return r.hStream == hStream; });
+    const auto it = std::find_if(m_aReads.begin(), m_aReads.end(),
+                                 [&](const SvxRead& r) { return r.hStream == hStream; });
     if (it == m_aReads.end())
         return -2;
     const int32_t iState = it->pSink->State();
@@ -196,8 +174,9 @@ int32_t CvxControlLinkService::Read(uint16_t atomRequest)
     // The mapping holds what is copied, not what was asked for: a request for gigabytes maps no more than
     // has arrived.
     uint32_t cbCopied = 0;
-    if (!PutReadTransfer(req.hStream, n, [&](uint8_t* pb, uint32_t cb)
-                         { return static_cast<uint32_t>(p->Take(pb, cb)); }, &cbCopied))
+    if (!PutReadTransfer(
+            req.hStream, n, [&](uint8_t* pb, uint32_t cb) { return static_cast<uint32_t>(p->Take(pb, cb)); },
+            &cbCopied))
         return -2;
     return static_cast<int32_t>(cbCopied);
 }

@@ -14,8 +14,6 @@ namespace Quillomere
 
 namespace
 {
-constexpr size_t kLinkTextMax = 259;
-constexpr size_t kStreamTextMax = 255;
 constexpr size_t kTargetTextMax = 19;
 } // namespace
 
@@ -36,14 +34,7 @@ CvxPluginLinkService::~CvxPluginLinkService()
 
 bool CvxPluginLinkService::AtomText(uint16_t atom, size_t cchMax, std::string& str) const
 {
-    str.clear();
-    if (atom == 0)
-        return true;
-    if (!m_atoms.GetAtomName(atom, str))
-        return false;
-    if (str.size() > cchMax)
-        str.resize(cchMax);
-    return true;
+    return Quillomere::AtomText(m_atoms, atom, cchMax, str);
 }
 
 std::optional<uint32_t> CvxPluginLinkService::Request(uint32_t message, uint32_t wParam, uint32_t lParam,
@@ -78,7 +69,8 @@ std::optional<uint32_t> CvxPluginLinkService::Request(uint32_t message, uint32_t
         if (it == m_aWrites.end())
             return Answer(-1);
         int32_t iResult = -1;
-        if (!TakeWriteTransfer(req.hStream, req.Bytes(), [&](const uint8_t* pb, uint32_t cb)
+        if (!TakeWriteTransfer(req.hStream, req.Bytes(),
+                               [&](const uint8_t* pb, uint32_t cb)
                                { iResult = WriteBytes(req.hStream, pb, static_cast<int32_t>(cb)); }))
             return Answer(-1);
         return Answer(iResult);
@@ -102,16 +94,8 @@ std::optional<uint32_t> CvxPluginLinkService::Request(uint32_t message, uint32_t
 
 uint32_t CvxPluginLinkService::Navigate(uint32_t lParam, const std::string& strLinkBase)
 {
-    const auto atomUrl = static_cast<uint16_t>(lParam & 0xFFFF);
-    const auto atomTarget = static_cast<uint16_t>(lParam >> 16);
     std::string strUrl, strTarget;
-    const bool bRead = atomUrl != 0 && AtomText(atomUrl, kLinkTextMax, strUrl) &&
-                       AtomText(atomTarget, kLinkTextMax, strTarget);
-    // The atoms are the adapter's to delete once the request is read, whatever comes of it.
-    if (atomUrl != 0)
-        m_atoms.DeleteAtom(atomUrl);
-    if (atomTarget != 0)
-        m_atoms.DeleteAtom(atomTarget);
+    const bool bRead = TakeLinkAtoms(m_atoms, lParam, strUrl, strTarget);
     // World content is outside input: only links a page could hold itself go to the browser.
     if (!bRead || !IsNavigableLink(strUrl) || m_pBrowser == nullptr || m_pBrowser->geturl == nullptr)
         return 0;

@@ -38,7 +38,8 @@ class CvxPluginLinkService
 {
 public:
     // The browser's table is read at every call (it may be null); iLevel is the plug-in interface level.
-    CvxPluginLinkService(NPP npp, IvxAtomTable& atoms, NPNetscapeFuncs* const& pBrowser, const int16_t& iLevel);
+    CvxPluginLinkService(NPP npp, IvxAtomTable& atoms, NPNetscapeFuncs* const& pBrowser,
+                         const int16_t& iLevel);
     ~CvxPluginLinkService();
     CvxPluginLinkService(const CvxPluginLinkService&) = delete;
     CvxPluginLinkService& operator=(const CvxPluginLinkService&) = delete;

@@ -297,7 +297,8 @@ uint32_t CPluginWnd::Handle(const SvxMessage& msg, const SvxCopyData* pCopy)
         return 0;
     }
     if (m_instance.pLinks)
-        if (const auto r = m_instance.pLinks->Request(msg.message, msg.wParam, msg.lParam, m_instance.strLinkBase))
+        if (const auto r =
+                m_instance.pLinks->Request(msg.message, msg.wParam, msg.lParam, m_instance.strLinkBase))
             return *r;
     switch (msg.message)
     {
@@ -481,7 +482,8 @@ extern "C"
         }
         pInst->strTempFolder = AdapterTempFolder();
         if (NPWindowSystem* pWs = WindowSystem(); pWs != nullptr && pWs->atoms != nullptr)
-            pInst->pLinks = std::make_unique<CvxPluginLinkService>(instance, *pWs->atoms, g_pBrowser, g_iLevel);
+            pInst->pLinks =
+                std::make_unique<CvxPluginLinkService>(instance, *pWs->atoms, g_pBrowser, g_iLevel);
         return NPERR_NO_ERROR;
     }
 
@@ -689,7 +691,8 @@ extern "C"
         }
         else if (pRec->kind == EvxStreamKind::Entity)
             FinishEntity(pRec->idDownload);
-        else if ((pRec->kind == EvxStreamKind::UrlRead || pRec->hLink != 0) && pInst != nullptr && pInst->pLinks)
+        else if ((pRec->kind == EvxStreamKind::UrlRead || pRec->hLink != 0) && pInst != nullptr &&
+                 pInst->pLinks)
             pInst->pLinks->EndStream(*pRec, reason);
         pStream->pdata = nullptr;
         delete pRec;

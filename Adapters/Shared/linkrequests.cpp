@@ -1,5 +1,6 @@
 #include "Shared/linkrequests.h"
 
+#include "Bus/bus.h"
 #include "Bus/mapping.h"
 #include "Protocol/protocol.h"
 
@@ -64,7 +65,8 @@ void RemoveReadTransfer(uint32_t hStream)
     CvxNamedMapping::Remove(UrlReadMappingName(hStream));
 }
 
-bool TakeWriteTransfer(uint32_t hStream, uint32_t cb, const std::function<void(const uint8_t*, uint32_t)>& use)
+bool TakeWriteTransfer(uint32_t hStream, uint32_t cb,
+                       const std::function<void(const uint8_t*, uint32_t)>& use)
 {
     CvxNamedMapping mapping;
     // Open checks the object's real size against cb before anything is mapped.
@@ -72,6 +74,31 @@ bool TakeWriteTransfer(uint32_t hStream, uint32_t cb, const std::function<void(c
         return false;
     use(mapping.Data(), cb);
     return true;
+}
+
+bool AtomText(const IvxAtomTable& atoms, uint16_t atom, size_t cchMax, std::string& str)
+{
+    str.clear();
+    if (atom == 0)
+        return true;
+    if (!atoms.GetAtomName(atom, str))
+        return false;
+    if (str.size() > cchMax)
+        str.resize(cchMax);
+    return true;
+}
+
+bool TakeLinkAtoms(IvxAtomTable& atoms, uint32_t lParam, std::string& strUrl, std::string& strTarget)
+{
+    const auto atomUrl = static_cast<uint16_t>(lParam & 0xFFFF);
+    const auto atomTarget = static_cast<uint16_t>(lParam >> 16);
+    const bool bRead = atomUrl != 0 && AtomText(atoms, atomUrl, kLinkTextMax, strUrl) &&
+                       AtomText(atoms, atomTarget, kLinkTextMax, strTarget);
+    if (atomUrl != 0)
+        atoms.DeleteAtom(atomUrl);
+    if (atomTarget != 0)
+        atoms.DeleteAtom(atomTarget);
+    return bRead;
 }
 
 bool IsNavigableLink(const std::string& strUrl)

@@ -10,6 +10,12 @@
 namespace Quillomere
 {
 
+class IvxAtomTable;
+
+// The longest link text of NavigateLink, and of the URL, type and text atoms of the stream requests.
+inline constexpr size_t kLinkTextMax = 259;
+inline constexpr size_t kStreamTextMax = 255;
+
 // A read or write request: "size count handle", each number decimal or "0x" hexadecimal; a missing or
 // unreadable number is 0.
 struct SvxTransferRequest
@@ -35,7 +41,15 @@ void RemoveReadTransfer(uint32_t hStream);
 // Opens the add-in's write transfer mapping of the handle ("URLWrite:%lx"), which must really hold cb bytes
 // (the system's size of the object is checked, not the request's word), and hands its bytes to use. false
 // when it does not exist or is shorter.
-bool TakeWriteTransfer(uint32_t hStream, uint32_t cb, const std::function<void(const uint8_t*, uint32_t)>& use);
+bool TakeWriteTransfer(uint32_t hStream, uint32_t cb,
+                       const std::function<void(const uint8_t*, uint32_t)>& use);
+
+// The text of an atom, cut to cchMax characters; atom 0 gives the empty text. false when the atom is not
+// there.
+bool AtomText(const IvxAtomTable& atoms, uint16_t atom, size_t cchMax, std::string& str);
+// The URL (low word) and the target frame (high word) of NavigateLink, each at most kLinkTextMax characters;
+// both atoms are deleted, whatever they held. false when the URL's atom is 0 or either could not be read.
+bool TakeLinkAtoms(IvxAtomTable& atoms, uint32_t lParam, std::string& strUrl, std::string& strTarget);
 
 // Whether a world may have the browser follow the link: http:, https: or a link without a scheme (relative
 // to the page), and no control characters. Any other scheme, "javascript:" first of all, is refused.

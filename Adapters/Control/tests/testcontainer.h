@@ -1,7 +1,7 @@
 // A test container for the control: the client site with its ambient properties, status bar and message
-// boxes, a bus of its own with the shared atoms of the test, local file and http downloads or a scripted bind host,
-// and an event sink that records every event. The player folder holds the fake player as "TEMBRAX.EXE", or
-// the real player as "tembrax"; each test gets a private folder for the temporary files and the log.
+// boxes, a bus of its own with the shared atoms of the test, local file and http downloads or a scripted bind
+// host, and an event sink that records every event. The player folder holds the fake player as "TEMBRAX.EXE",
+// or the real player as "tembrax"; each test gets a private folder for the temporary files and the log.
 #pragma once
 
 #include "Bus/mapping.h"

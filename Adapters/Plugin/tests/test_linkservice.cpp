@@ -96,8 +96,8 @@ struct Fixture
     }
     int32_t Read(uint32_t cbItem, uint32_t cItems, uint32_t h)
     {
-        const uint16_t atom = bus.AddAtom(std::to_string(cbItem) + " " + std::to_string(cItems) + " " +
-                                          std::to_string(h));
+        const uint16_t atom =
+            bus.AddAtom(std::to_string(cbItem) + " " + std::to_string(cItems) + " " + std::to_string(h));
         const int32_t n = Ask(AddInToAdapter::kUrlStreamReadRequest, 0, atom);
         bus.DeleteAtom(atom);
         return n;
@@ -141,7 +141,8 @@ TEST(PluginLinkReads, ReadGivesWhatIsBufferedThenNothingYetThenTheEnd)
     const uint32_t h = f.Open("http://example.org/data.bin");
     ASSERT_NE(h, 0u);
     ASSERT_EQ(f.rec.aGetUrls.size(), 1u);
-    EXPECT_EQ(f.rec.aGetUrls[0], std::make_pair(std::string("http://example.org/data.bin"), std::string("-")));
+    EXPECT_EQ(f.rec.aGetUrls[0],
+              std::make_pair(std::string("http://example.org/data.bin"), std::string("-")));
     EXPECT_EQ(f.Read(100, 4, h), -1) << "no stream yet";
 
     NPStream& s = f.Arrive("HTTP://EXAMPLE.ORG/data.bin", 0);
@@ -339,7 +340,8 @@ TEST(PluginLinkQuery, AnswersPerTableAndLevel)
     {
         Fixture f(c.iLevel, c.uVersion);
         for (uint32_t u = 0; u < 7; ++u)
-            EXPECT_EQ(f.Ask(AddInToAdapter::kBrowserQueryRequest, 0, u), c.aAnswers[u]) << c.iLevel << " " << u;
+            EXPECT_EQ(f.Ask(AddInToAdapter::kBrowserQueryRequest, 0, u), c.aAnswers[u])
+                << c.iLevel << " " << u;
         EXPECT_EQ(f.Ask(AddInToAdapter::kBrowserQueryRequest, 0, 0xFFFFFFFF), 0);
     }
     Fixture f;

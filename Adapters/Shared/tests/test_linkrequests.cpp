@@ -108,7 +108,8 @@ TEST(LinkRequests, WriteTransferMustReallyHoldTheBytes)
     ASSERT_TRUE(m.OpenOrCreate(strName, 5));
     std::memcpy(m.Data(), "12345", 5);
     std::string strSeen;
-    const auto Use = [&](const uint8_t* pb, uint32_t cb) { strSeen.assign(reinterpret_cast<const char*>(pb), cb); };
+    const auto Use = [&](const uint8_t* pb, uint32_t cb)
+    { strSeen.assign(reinterpret_cast<const char*>(pb), cb); };
     EXPECT_TRUE(TakeWriteTransfer(h, 5, Use));
     EXPECT_EQ(strSeen, "12345");
     EXPECT_TRUE(TakeWriteTransfer(h, 3, Use));
