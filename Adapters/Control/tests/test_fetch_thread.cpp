@@ -1,8 +1,8 @@
 // The control's http downloads through the core's fetcher, against a server of the test's own on
 // 127.0.0.1: a world and a link add-in's read arrive whole and in order, failures reach the download, and a
 // transfer nobody waits for any more is given up.
+#include "Control/tests/testcontainer.h"
 #include "support/http_server.h"
-#include "testcontainer.h"
 
 #include "Bus/mapping.h"
 #include "Protocol/protocol.h"

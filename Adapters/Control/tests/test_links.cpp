@@ -1,6 +1,6 @@
 // The control's answers to the link add-in: navigation through the container, URL reads from downloads of
 // the container's bind host, the browser queries, and the write requests it has no streams for.
-#include "testcontainer.h"
+#include "Control/tests/testcontainer.h"
 
 #include "Bus/mapping.h"
 #include "Protocol/protocol.h"

@@ -1,7 +1,7 @@
 // The link add-in's requests reaching the loaded plug-in from the player's process: a read stream bound to
 // the browser's stream of its URL, and links followed in the browser.
+#include "Plugin/tests/testbrowser.h"
 #include "Shared/fakeplayer/fakecommands.h"
-#include "testbrowser.h"
 
 #include "Bus/mapping.h"
 #include "Protocol/protocol.h"
