@@ -1,14 +1,19 @@
-// Local file transfers, the temporary download files and the moniker file that feeds a download object.
+// Local file transfers, http transfers through the core's fetcher, the temporary download files and the
+// moniker file that feeds a download object.
 #include "Control/download.h"
 
+#include "Core/io/url.h"
 #include "Shared/launch.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Quillomere
@@ -234,6 +239,201 @@ std::unique_ptr<IvxUrlTransfer> CvxLocalBindHost::Open(const std::string& strUrl
     return p;
 }
 
+namespace
+{
+// The fetch thread's word to the bus: a transfer has news.
+constexpr uint32_t kHttpNews = WM_USER + 0x7E02;
+// Consumed bytes are dropped from the front of the buffer once this many have gathered.
+constexpr size_t kCompactAfter = 256 * 1024;
+
+// What a transfer and its fetch thread share.
+struct SvxHttpShared
+{
+    std::mutex mutex;
+    std::string strData;
+    size_t iRead = 0;
+    uint64_t cbArrived = 0;
+    bool fEnded = false;
+    bool fFailed = false;
+    bool fPosted = false;
+    CvxMessageBus* pBus = nullptr;
+    uint32_t hwnd = 0;
+    uint32_t id = 0;
+
+    // With the lock held: one message is enough until the bus thread has taken the news.
+    void Notify()
+    {
+        if (!fPosted)
+        {
+            fPosted = true;
+            pBus->Post(hwnd, kHttpNews, 0, id);
+        }
+    }
+};
+
+// The URL the fetcher runs on: every piece that arrives goes into the shared buffer.
+class CvxFetchURL : public CvxURL
+{
+public:
+    CvxFetchURL(const std::string& strUrl, std::shared_ptr<SvxHttpShared> pShared)
+        : CvxURL(CvxString::FromUTF8(strUrl)), m_pShared(std::move(pShared))
+    {
+    }
+    EvxDownload OnDataReady(const void* pData, int32_t cBytes) override
+    {
+        if (pData == nullptr || cBytes <= 0)
+            return evxDownloadNone;
+        std::lock_guard<std::mutex> lock(m_pShared->mutex);
+        m_pShared->strData.append(static_cast<const char*>(pData), static_cast<size_t>(cBytes));
+        m_pShared->cbArrived += static_cast<uint64_t>(cBytes);
+        m_pShared->Notify();
+        return evxDownloadNone;
+    }
+
+private:
+    std::shared_ptr<SvxHttpShared> m_pShared;
+};
+} // namespace
+
+class CvxFetchBindHost::CvxHttpTransfer : public IvxUrlTransfer
+{
+public:
+    CvxHttpTransfer(CvxFetchBindHost& host, uint32_t id, const std::string& strUrl, IvxBindStatus& status)
+        : m_host(host), m_id(id), m_status(status), m_pShared(std::make_shared<SvxHttpShared>())
+    {
+        m_pShared->pBus = &host.m_bus;
+        m_pShared->hwnd = host.m_hwnd;
+        m_pShared->id = id;
+        m_pURL = std::make_unique<CvxFetchURL>(strUrl, m_pShared);
+        m_host.m_aTransfers.emplace(m_id, this);
+        m_thread = std::thread(
+            [pURL = m_pURL.get(), pShared = m_pShared, limits = host.m_limits]
+            {
+                SvxHTTPResult result;
+                try
+                {
+                    result = FetchHTTP(*pURL, limits);
+                }
+                catch (...)
+                {
+                    result.iError = -1;
+                }
+                // The bytes went to the download as they came: the fetcher's copy is not needed.
+                if (!result.strFile.empty())
+                    ::unlink(result.strFile.c_str());
+                std::lock_guard<std::mutex> lock(pShared->mutex);
+                pShared->fEnded = true;
+                pShared->fFailed = result.iError != 0 || result.strFile.empty();
+                pShared->Notify();
+            });
+    }
+    ~CvxHttpTransfer() override
+    {
+        m_host.m_aTransfers.erase(m_id);
+        // The fetcher gives up within about a second of being asked to.
+        m_pURL->CancelFetch();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    size_t Read(uint8_t* pb, size_t cb) override
+    {
+        std::lock_guard<std::mutex> lock(m_pShared->mutex);
+        SvxHttpShared& s = *m_pShared;
+        const size_t n = std::min(cb, s.strData.size() - s.iRead);
+        std::memcpy(pb, s.strData.data() + s.iRead, n);
+        s.iRead += n;
+        if (s.iRead >= kCompactAfter && s.iRead * 2 >= s.strData.size())
+        {
+            s.strData.erase(0, s.iRead);
+            s.iRead = 0;
+        }
+        return n;
+    }
+    // The news since the last call, told to the download; every call may end with this transfer destroyed
+    // by the one it feeds.
+    void Pump()
+    {
+        uint64_t cbArrived = 0;
+        bool fEnded = false, fFailed = false;
+        {
+            std::lock_guard<std::mutex> lock(m_pShared->mutex);
+            m_pShared->fPosted = false;
+            cbArrived = m_pShared->cbArrived;
+            fEnded = m_pShared->fEnded;
+            fFailed = m_pShared->fFailed;
+        }
+        if (m_bStopped)
+            return;
+        CvxFetchBindHost& host = m_host;
+        const uint32_t id = m_id;
+        const auto alive = [&] { return host.m_aTransfers.count(id) != 0; };
+        IvxBindStatus& status = m_status;
+        // The total is known only at the end; until then the maximum is 0 and only bytes so far show.
+        const uint64_t cbMax = fEnded && !fFailed ? cbArrived : 0;
+        const uint32_t uStatus = !m_bBegun ? kBindStatusBeginDownloadData
+                                 : fEnded  ? kBindStatusEndDownloadData
+                                           : kBindStatusDownloadingData;
+        m_bBegun = true;
+        status.OnProgress(cbArrived, cbMax, uStatus);
+        if (!alive())
+            return;
+        if (cbArrived > m_cbTold || (fEnded && !fFailed))
+        {
+            m_cbTold = cbArrived;
+            status.OnDataAvailable(cbArrived, fEnded && !fFailed);
+            if (!alive())
+                return;
+        }
+        if (fEnded)
+        {
+            m_bStopped = true;
+            status.OnStopBinding(fFailed);
+        }
+    }
+
+private:
+    CvxFetchBindHost& m_host;
+    uint32_t m_id;
+    IvxBindStatus& m_status;
+    std::shared_ptr<SvxHttpShared> m_pShared;
+    std::unique_ptr<CvxFetchURL> m_pURL;
+    std::thread m_thread;
+    uint64_t m_cbTold = 0;
+    bool m_bBegun = false;
+    bool m_bStopped = false;
+};
+
+CvxFetchBindHost::CvxFetchBindHost(CvxMessageBus& bus, const SvxHTTPLimits& limits)
+    : m_bus(bus), m_local(bus), m_limits(limits)
+{
+    m_hwnd =
+        m_bus.CreateWindow([this](const SvxMessage& msg, const SvxCopyData*) { return Handle(msg); }, false);
+}
+
+CvxFetchBindHost::~CvxFetchBindHost()
+{
+    m_bus.DestroyWindow(m_hwnd);
+}
+
+uint32_t CvxFetchBindHost::Handle(const SvxMessage& msg)
+{
+    if (msg.message != kHttpNews)
+        return 0;
+    const auto it = m_aTransfers.find(msg.lParam);
+    if (it != m_aTransfers.end())
+        it->second->Pump();
+    return 0;
+}
+
+std::unique_ptr<IvxUrlTransfer> CvxFetchBindHost::Open(const std::string& strUrl, IvxBindStatus& status)
+{
+    if (!IsHTTPURL(strUrl))
+        return m_local.Open(strUrl, status);
+    while (m_idNext == 0 || m_aTransfers.count(m_idNext) != 0)
+        ++m_idNext;
+    return std::make_unique<CvxHttpTransfer>(*this, m_idNext++, strUrl, status);
+}
+
 std::string DownloadExtension(const std::string& strUrl, const std::string& strDefault)
 {
     return "." + SafeExtension(strUrl, strDefault);
@@ -297,6 +497,11 @@ void CSinkMonikerFile::OnDataAvailable(uint64_t cbTotal, bool fLast)
     }
     if (fLast)
         sink.Done(); // may close this object
+}
+
+size_t CSinkMonikerFile::Read(uint8_t* pb, size_t cb)
+{
+    return m_pTransfer && cb != 0 ? m_pTransfer->Read(pb, cb) : 0;
 }
 
 void CSinkMonikerFile::OnProgress(uint64_t cbProgress, uint64_t cbMax, uint32_t uStatus)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Bus/bus.h"
+#include "HostKit/httpfetch.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -81,6 +82,32 @@ private:
     std::map<uint32_t, CvxFileTransfer*> m_aTransfers;
 };
 
+// The bind host a container without URL services of its own gives the control: local paths and file: URLs
+// through CvxLocalBindHost, http and https through the core's fetcher on a thread per transfer, within the
+// limits; every notification comes on the thread that owns the bus. The data waits in memory until the
+// download reads it.
+class CvxFetchBindHost : public IvxBindHost
+{
+public:
+    explicit CvxFetchBindHost(CvxMessageBus& bus, const SvxHTTPLimits& limits = SvxHTTPLimits());
+    ~CvxFetchBindHost() override;
+    CvxFetchBindHost(const CvxFetchBindHost&) = delete;
+    CvxFetchBindHost& operator=(const CvxFetchBindHost&) = delete;
+    std::unique_ptr<IvxUrlTransfer> Open(const std::string& strUrl, IvxBindStatus& status) override;
+
+private:
+    class CvxHttpTransfer;
+    friend class CvxHttpTransfer;
+    uint32_t Handle(const SvxMessage& msg);
+
+    CvxMessageBus& m_bus;
+    CvxLocalBindHost m_local;
+    SvxHTTPLimits m_limits;
+    uint32_t m_hwnd = 0;
+    uint32_t m_idNext = 1;
+    std::map<uint32_t, CvxHttpTransfer*> m_aTransfers;
+};
+
 // A new temporary file "qzv%x" and the extension, the counter from 0 up, in the process's private download
 // folder (mode 0700), created exclusively so that nothing else's file is ever opened. Null when it cannot.
 FILE* CreateDownloadFile(const std::string& strExtension, std::string& strPath);
@@ -100,6 +127,9 @@ public:
     void OnDataAvailable(uint64_t cbTotal, bool fLast) override;
     void OnProgress(uint64_t cbProgress, uint64_t cbMax, uint32_t uStatus) override;
     void OnStopBinding(bool fFailed) override;
+    // Reads from the transfer what has arrived and not been handed over (for a download that takes its
+    // data when it wants it); 0 without a transfer.
+    size_t Read(uint8_t* pb, size_t cb);
 
 private:
     CDownloadSink& m_sink;
@@ -125,6 +155,9 @@ public:
     virtual void Progress(uint32_t, uint64_t, uint64_t) {}
     // Closes and deletes the moniker file: the transfer is cancelled.
     void Close() { m_pFile.reset(); }
+
+protected:
+    size_t ReadTransfer(uint8_t* pb, size_t cb) { return m_pFile ? m_pFile->Read(pb, cb) : 0; }
 
 private:
     std::unique_ptr<CSinkMonikerFile> m_pFile;

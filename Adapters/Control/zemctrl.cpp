@@ -259,6 +259,7 @@ void CZEMCtrl::SetClientSite(IvxZemSite* pSite)
     if (m_pSite != nullptr || pSite == nullptr)
         return; // the site is set once
     m_pSite = pSite;
+    m_pLinks = std::make_unique<CvxControlLinkService>(*pSite);
     m_hwndLocal = pSite->Bus().CreateWindow(
         [this](const SvxMessage& msg, const SvxCopyData* pCopy) { return Handle(msg, pCopy); }, false);
     m_hwndGlobal = pSite->Net().Publish(m_hwndLocal);
@@ -413,6 +414,8 @@ void CZEMCtrl::StopPlayer()
     m_bCannotLaunch = false;
     if (m_pWorld && m_pWorld->Attached())
         m_pWorld->Failed();
+    if (m_pLinks)
+        m_pLinks->RemoveAll();
     m_aEntities.clear();
     FireEvent(evxTxEvAfterLastFrame, {});
 }
@@ -523,6 +526,9 @@ uint32_t CZEMCtrl::Handle(const SvxMessage& msg, const SvxCopyData* pCopy)
         }
         return 0;
     }
+    if (m_pLinks)
+        if (const auto r = m_pLinks->Request(msg.message, msg.wParam, msg.lParam))
+            return *r;
     switch (msg.message)
     {
     case ToAdapter::kStatusText:

@@ -7,6 +7,7 @@
 #include "Bus/socketbus.h"
 #include "Control/download.h"
 #include "Control/zemdraw.h"
+#include "Control/zemlinks.h"
 #include "Controls/control.h"
 #include "Protocol/protocol.h"
 #include "Shared/launch.h"
@@ -45,6 +46,14 @@ public:
     virtual CvxSocketBus& Net() = 0;
     virtual IvxAtomTable& Atoms() = 0;
     virtual IvxBindHost& BindHost() = 0;
+    // The hyperlink service's simple navigation: the URL, the location in it ("#part", or empty) and the
+    // target frame (empty for the control's own). false when the container cannot navigate.
+    virtual bool NavigateToString(const std::string& strUrl, const std::string& strLocation,
+                                  const std::string& strTarget)
+    {
+        (void)strUrl, (void)strLocation, (void)strTarget;
+        return false;
+    }
 };
 
 // The persistent properties as a page's PARAM values or a saved property bag: names (found without regard
@@ -158,6 +167,8 @@ public:
     int32_t PlayerPid() const noexcept { return m_pProcess ? m_pProcess->Pid() : -1; }
     const CWorldSink& WorldDownload() const noexcept { return *m_pWorld; }
     const std::u16string& World() const noexcept { return m_strWorld; }
+    // The answers to the player's link add-in; null before the client site is set.
+    CvxControlLinkService* Links() const noexcept { return m_pLinks.get(); }
     // Redraws the control (invalidates it and tells the container).
     void Redraw();
 
@@ -194,6 +205,7 @@ private:
     std::unique_ptr<CvxPlayerProcess> m_pProcess; // none until started, and again once stopped
     std::unique_ptr<CWorldSink> m_pWorld;
     std::map<uint32_t, std::unique_ptr<CEntitySink>> m_aEntities;
+    std::unique_ptr<CvxControlLinkService> m_pLinks;
     uint32_t m_idNextEntity = 1;
     // The atoms of entity files posted with EntityFileReady, until the player reports the entity.
     std::map<uint32_t, uint16_t> m_aPathAtoms;

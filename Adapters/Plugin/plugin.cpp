@@ -6,6 +6,7 @@
 #include "Controls/canvas.h"
 #include "Dde/ddeobject.h"
 #include "Dde/pagelinks.h"
+#include "Plugin/linkservice.h"
 #include "Plugin/progress.h"
 #include "Protocol/protocol.h"
 #include "Shared/watcher.h"
@@ -544,6 +545,10 @@ uint32_t CPluginWnd::Handle(const SvxMessage& msg, const SvxCopyData* pCopy)
         }
         return 0;
     }
+    if (m_instance.pLinks)
+        if (const auto r =
+                m_instance.pLinks->Request(msg.message, msg.wParam, msg.lParam, m_instance.strLinkBase))
+            return *r;
     switch (msg.message)
     {
     case ToAdapter::kStatusText:
@@ -786,6 +791,9 @@ extern "C"
                 pInst->bar.dBarForegroundVal = std::atof(pszValue);
         }
         pInst->strTempFolder = AdapterTempFolder();
+        if (NPWindowSystem* pWs = WindowSystem(); pWs != nullptr && pWs->atoms != nullptr)
+            pInst->pLinks =
+                std::make_unique<CvxPluginLinkService>(instance, *pWs->atoms, g_pBrowser, g_iLevel);
         return NPERR_NO_ERROR;
     }
 
@@ -803,6 +811,7 @@ extern "C"
             static_cast<StreamRecord*>(pInst->pWorldStream->pdata)->pInstance = nullptr;
         Downloads().RemoveInstance(instance);
         pInst->pAdapterWindow.reset();
+        pInst->pLinks.reset();
         DeleteWorldFile(*pInst);
         pInst->~PluginInstance();
         if (g_pBrowser != nullptr && g_pBrowser->memfree != nullptr)
@@ -877,6 +886,20 @@ extern "C"
                 *pStype = NP_ASFILE;
             return NPERR_NO_ERROR;
         }
+        if (pInst->pLinks)
+        {
+            bool bDestroy = false;
+            if (pInst->pLinks->BindStream(pStream, *pRec, bDestroy))
+            {
+                if (bDestroy)
+                {
+                    delete pRec;
+                    pStream->pdata = nullptr;
+                    DestroyBrowserStream(instance, pStream, NPRES_USER_BREAK);
+                }
+                return NPERR_NO_ERROR;
+            }
+        }
         const uint32_t id = Downloads().FindUnbound(DownloadName(strUrl));
         if (id != 0)
         {
@@ -899,8 +922,12 @@ extern "C"
         return NPERR_NO_ERROR;
     }
 
-    int32_t NPP_WriteReady(NPP, NPStream*)
+    int32_t NPP_WriteReady(NPP instance, NPStream* pStream)
     {
+        PluginInstance* pInst = InstanceOf(instance);
+        const auto* pRec = pStream != nullptr ? static_cast<const StreamRecord*>(pStream->pdata) : nullptr;
+        if (pRec != nullptr && pRec->kind == EvxStreamKind::UrlRead)
+            return pInst != nullptr && pInst->pLinks ? pInst->pLinks->WriteReady(*pRec) : 0;
         return (1 << 28) - 1;
     }
 
@@ -929,6 +956,8 @@ extern "C"
                              strUrl);
             return len;
         }
+        case EvxStreamKind::UrlRead:
+            return pInst->pLinks ? pInst->pLinks->Write(*pRec, len, pBuffer) : 0;
         case EvxStreamKind::Entity:
         {
             EntityDownload* pDl = Downloads().Find(pRec->idDownload);
@@ -974,6 +1003,9 @@ extern "C"
         }
         else if (pRec->kind == EvxStreamKind::Entity)
             FinishEntity(pRec->idDownload);
+        else if ((pRec->kind == EvxStreamKind::UrlRead || pRec->hLink != 0) && pInst != nullptr &&
+                 pInst->pLinks)
+            pInst->pLinks->EndStream(*pRec, reason);
         pStream->pdata = nullptr;
         delete pRec;
         return NPERR_NO_ERROR;

@@ -18,6 +18,7 @@ namespace Quillomere
 {
 
 class CPluginWnd;
+class CvxPluginLinkService;
 
 class CPluginScriptPlayer;
 
@@ -30,6 +31,8 @@ struct PluginInstance
     uint16_t uMode = 0;
     CvxPlayerProcess process;
     std::unique_ptr<CPluginWnd> pAdapterWindow;
+    // What the player's link add-in reads and writes through the browser; made with the instance.
+    std::unique_ptr<CvxPluginLinkService> pLinks;
     std::string strLinkBase;
     std::string strWorldPath;
     std::string strTempFolder;
@@ -58,6 +61,7 @@ struct StreamRecord
     bool fStop = false;
     PluginInstance* pInstance = nullptr;
     uint32_t idDownload = 0; // the entity download, by its id
+    uint32_t hLink = 0;      // the link add-in's read stream, or its write stream, by its handle
 };
 
 struct EntityDownload

@@ -1,7 +1,7 @@
 // A test container for the control: the client site with its ambient properties, status bar and message
-// boxes, a bus of its own with the shared atoms of the test, local file downloads or a scripted bind host,
-// and an event sink that records every event. The player folder holds the fake player as "TEMBRAX.EXE", or
-// the real player as "tembrax"; each test gets a private folder for the temporary files and the log.
+// boxes, a bus of its own with the shared atoms of the test, local file and http downloads or a scripted bind
+// host, and an event sink that records every event. The player folder holds the fake player as "TEMBRAX.EXE",
+// or the real player as "tembrax"; each test gets a private folder for the temporary files and the log.
 #pragma once
 
 #include "Bus/mapping.h"
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -94,7 +95,7 @@ public:
         m_pNet = std::make_unique<CvxSocketBus>(m_bus);
         EXPECT_TRUE(m_pNet->Start());
         m_pAtoms = std::make_unique<CvxSharedAtomTable>(m_strAtoms);
-        m_pLocal = std::make_unique<CvxLocalBindHost>(m_bus);
+        m_pLocal = std::make_unique<CvxFetchBindHost>(m_bus);
         pBindHost = m_pLocal.get();
         pCtrl = std::make_unique<CZEMCtrl>(m_host);
         pCtrl->Events().Advise(*this);
@@ -126,6 +127,12 @@ public:
     CvxSocketBus& Net() override { return *m_pNet; }
     IvxAtomTable& Atoms() override { return *m_pAtoms; }
     IvxBindHost& BindHost() override { return *pBindHost; }
+    bool NavigateToString(const std::string& strUrl, const std::string& strLocation,
+                          const std::string& strTarget) override
+    {
+        aNavigations.push_back({strUrl, strLocation, strTarget});
+        return true;
+    }
 
     // The sink.
     void OnEvent(int32_t iDispId, std::span<const CvxVariant> aArgs) override
@@ -227,6 +234,8 @@ public:
     std::vector<std::string> aStatus;
     std::vector<std::pair<std::string, std::string>> aMessageBoxes;
     std::vector<SvxFiredEvent> aEvents;
+    // Each navigation: URL, location and target frame.
+    std::vector<std::array<std::string, 3>> aNavigations;
     std::function<void(int32_t, std::span<const CvxVariant>)> onEvent;
     IvxBindHost* pBindHost = nullptr;
     std::unique_ptr<CZEMCtrl> pCtrl;
@@ -257,7 +266,7 @@ private:
     CvxMessageBus m_bus;
     std::unique_ptr<CvxSocketBus> m_pNet;
     std::unique_ptr<CvxSharedAtomTable> m_pAtoms;
-    std::unique_ptr<CvxLocalBindHost> m_pLocal;
+    std::unique_ptr<CvxFetchBindHost> m_pLocal;
 };
 
 } // namespace Quillomere::Testing

@@ -124,6 +124,10 @@ int main(int argc, char** argv)
                 net.Post(hwndAdapter, ToAdapter::kCreateEntityComplete, 0, msg.lParam);
                 Log("complete-posted");
                 return 0;
+            case kFakeAddInRequest:
+                Log("addin-answer " + std::to_string(static_cast<int32_t>(net.Send(
+                                          hwndAdapter, msg.wParam & 0xFFFF, msg.wParam >> 16, msg.lParam))));
+                return 0;
             default:
                 break;
             }
