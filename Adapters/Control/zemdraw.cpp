@@ -120,15 +120,9 @@ SvxZemDrawing DrawZem(CvxCanvas& canvas, const SvxZemDrawState& state, const Svx
         dc.FillRect(rc, SvxRGBA{32, 48, 96, 255});
         dc.FillRect({rc.left + 4, rc.top + 4, rc.right - 4, rc.bottom - 4}, SvxRGBA{64, 96, 176, 255});
     }
-    // The status font: each printable character a solid cell in the fore colour.
-    const SvxRGBA fore = ColourOf(state.uForeColour);
-    for (size_t i = 0; i < drawing.strText.size() && drawing.rcText.Height() > 0; ++i)
-    {
-        if (drawing.strText[i] == ' ')
-            continue;
-        const int32_t x = drawing.rcText.left + static_cast<int32_t>(i) * kZemCharWidth;
-        dc.FillRect({x + 1, drawing.rcText.top + 3, x + kZemCharWidth - 1, drawing.rcText.bottom - 3}, fore);
-    }
+    if (drawing.rcText.Height() > 0)
+        DrawStatusText(dc, drawing.rcText.left, drawing.rcText.top, drawing.strText,
+                       ColourOf(state.uForeColour));
     return drawing;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Controls/canvas.h"
 #include "Controls/geometry.h"
+#include "Shared/statustext.h"
 
 #include <cstdint>
 #include <string>
@@ -12,8 +13,8 @@ namespace Quillomere
 {
 
 // The status font's cell: every character this wide, every line this high.
-inline constexpr int32_t kZemCharWidth = 7;
-inline constexpr int32_t kZemTextHeight = 16;
+inline constexpr int32_t kZemCharWidth = kStatusCharWidth;
+inline constexpr int32_t kZemTextHeight = kStatusTextHeight;
 inline constexpr int32_t kZemLogoWidth = 158;
 inline constexpr int32_t kZemLogoHeight = 50;
 

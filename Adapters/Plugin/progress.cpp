@@ -2,7 +2,6 @@
 #include "Plugin/progress.h"
 
 #include "Controls/dc.h"
-#include "Engine/font.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,21 +87,7 @@ SvxProgressLayout DrawProgress(CvxCanvas& canvas, int32_t iPercent, const std::s
         const SvxRect& rc = layout.rcLogo;
         dc.FillRect({rc.left + 4, rc.top + 4, rc.right - 4, rc.bottom - 4}, SvxRGBA{64, 96, 176, 255});
     }
-    // The status font is the player's own bitmap font, each glyph row drawn twice so that the 5 x 7 glyph
-    // fills the taller cell.
-    for (size_t i = 0; i < layout.strText.size(); ++i)
-    {
-        const int32_t xCell = layout.rcText.left + static_cast<int32_t>(i) * kProgressCharWidth;
-        const uint8_t* pbGlyph = FontGlyph(static_cast<uint8_t>(layout.strText[i]));
-        for (int32_t row = 0; row < kFontGlyphHeight; ++row)
-            for (int32_t col = 0; col < kFontGlyphWidth; ++col)
-                if (pbGlyph[row] & (0x10 >> col))
-                {
-                    const int32_t x = xCell + kProgressGlyphLeft + col;
-                    const int32_t y = layout.rcText.top + kProgressGlyphTop + row * kProgressGlyphScale;
-                    dc.FillRect({x, y, x + 1, y + kProgressGlyphScale}, SvxRGBA{0, 0, 0, 255});
-                }
-    }
+    DrawStatusText(dc, layout.rcText.left, layout.rcText.top, layout.strText, SvxRGBA{0, 0, 0, 255});
     return layout;
 }
 

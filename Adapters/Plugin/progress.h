@@ -4,6 +4,7 @@
 
 #include "Controls/canvas.h"
 #include "Controls/geometry.h"
+#include "Shared/statustext.h"
 
 #include <cstdint>
 #include <string>
@@ -15,12 +16,8 @@ namespace Quillomere
 inline constexpr int32_t kProgressLaunching = -1;
 inline constexpr int32_t kProgressCannotLaunch = -2;
 // The status font's cell: every character is this wide, every line this high.
-inline constexpr int32_t kProgressCharWidth = 7;
-inline constexpr int32_t kProgressTextHeight = 16;
-// Where a glyph of the player's font sits in its cell, and how many pixel rows each of its rows takes.
-inline constexpr int32_t kProgressGlyphLeft = 1;
-inline constexpr int32_t kProgressGlyphTop = 1;
-inline constexpr int32_t kProgressGlyphScale = 2;
+inline constexpr int32_t kProgressCharWidth = kStatusCharWidth;
+inline constexpr int32_t kProgressTextHeight = kStatusTextHeight;
 inline constexpr int32_t kLogoWidth = 158;
 inline constexpr int32_t kLogoHeight = 50;
 // The window's background and the text's.

@@ -123,6 +123,15 @@ TEST(ZemDraw, DrawsInTheAmbientColours)
     state.uForeColour = 0x000000FF;
     const SvxZemDrawing d = DrawZem(canvas, state, canvas.Bounds());
     EXPECT_EQ(canvas.At(0, 0), (SvxRGBA{0x33, 0x22, 0x11, 255}));
-    // The first character's cell is in the fore colour.
-    EXPECT_EQ(canvas.At(d.rcText.left + 3, d.rcText.top + 8), (SvxRGBA{0xFF, 0, 0, 255}));
+    // The first character, 'D', in the player's font and the fore colour: its stem the whole glyph high, its
+    // bowl hollow in the back colour.
+    ASSERT_EQ(d.strText.substr(0, 1), "D");
+    const SvxRGBA fore{0xFF, 0, 0, 255};
+    const int32_t x = d.rcText.left + kStatusGlyphLeft;
+    const int32_t yTop = d.rcText.top + kStatusGlyphTop;
+    for (int32_t y = yTop; y < yTop + 7 * kStatusGlyphScale; ++y)
+        EXPECT_EQ(canvas.At(x, y), fore) << y;
+    EXPECT_EQ(canvas.At(x + 4, yTop + 3 * kStatusGlyphScale), fore);
+    EXPECT_EQ(canvas.At(x + 2, yTop + 3 * kStatusGlyphScale), (SvxRGBA{0x33, 0x22, 0x11, 255}));
+    EXPECT_EQ(canvas.At(d.rcText.left, yTop), (SvxRGBA{0x33, 0x22, 0x11, 255}));
 }

@@ -64,10 +64,10 @@ TEST(ProgressText, DrawingFillsGreyAndDrawsTheText)
     const SvxRGBA black{0, 0, 0, 255};
     // The 'L' of the first cell as the font shapes it: its stem the whole glyph high, its foot five pixels
     // wide, and grey beside the stem above the foot.
-    const int32_t x = layout.rcText.left + kProgressGlyphLeft;
-    const int32_t yTop = layout.rcText.top + kProgressGlyphTop;
-    const int32_t yFoot = yTop + 6 * kProgressGlyphScale;
-    for (int32_t y = yTop; y < yFoot + kProgressGlyphScale; ++y)
+    const int32_t x = layout.rcText.left + kStatusGlyphLeft;
+    const int32_t yTop = layout.rcText.top + kStatusGlyphTop;
+    const int32_t yFoot = yTop + 6 * kStatusGlyphScale;
+    for (int32_t y = yTop; y < yFoot + kStatusGlyphScale; ++y)
         EXPECT_EQ(canvas.At(x, y), black) << y;
     for (int32_t dx = 0; dx < 5; ++dx)
         EXPECT_EQ(canvas.At(x + dx, yFoot), black) << dx;
