@@ -663,12 +663,16 @@ void SystemCommands::DetachView()
     m_saved = v;
 }
 
-void SystemCommands::MarkWindowGroups(int16_t iFirst, int& cGroups)
+void SystemCommands::MarkWindowGroups(int16_t iWindow, int& cGroups)
 {
-    // The layout's chain from its first window; the chain is world data, so a window met again ends it.
+    // The layout's chain from its first window; the chain is world data, so a window met again ends it. A
+    // group begins at the first window and at every window marked so; the window's group is shown.
     ViewState& views = m_state.views;
+    std::array<uint8_t*, kWindowCount> apChain{};
+    std::array<int, kWindowCount> aiGroup{};
     std::bitset<kWindowCount> seen;
-    bool bInGroup = false;
+    size_t cChain = 0;
+    int iShown = -1;
     cGroups = 0;
     for (int16_t w = views.iFirstWindow; w >= 0 && size_t(w) < kWindowCount && !seen[size_t(w)];)
     {
@@ -676,19 +680,18 @@ void SystemCommands::MarkWindowGroups(int16_t iFirst, int& cGroups)
         uint8_t* pb = m_state.arena.Span(views.aWindows[size_t(w)], kWindowHeadLength);
         if (!pb)
             break;
-        const bool bBegins = w == views.iFirstWindow || (pb[WindowField::kWindowFlags] & kWindowFirstOfGroup);
-        if (bBegins)
-        {
+        if (w == views.iFirstWindow || (pb[WindowField::kWindowFlags] & kWindowFirstOfGroup))
             ++cGroups;
-            bInGroup = w == iFirst;
-        }
-        else if (w == iFirst)
-            bInGroup = true;
-        if (bInGroup)
-            pb[WindowField::kWindowFlags] = static_cast<uint8_t>(pb[WindowField::kWindowFlags] & ~kWindowHidden);
-        else
-            pb[WindowField::kWindowFlags] = static_cast<uint8_t>(pb[WindowField::kWindowFlags] | kWindowHidden);
+        if (w == iWindow)
+            iShown = cGroups;
+        apChain[cChain] = pb;
+        aiGroup[cChain++] = cGroups;
         w = LoadI16(pb + WindowField::kNextWindow);
+    }
+    for (size_t i = 0; i < cChain; ++i)
+    {
+        uint8_t& flags = apChain[i][WindowField::kWindowFlags];
+        flags = static_cast<uint8_t>(aiGroup[i] == iShown ? flags & ~kWindowHidden : flags | kWindowHidden);
     }
 }
 
