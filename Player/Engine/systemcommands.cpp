@@ -767,11 +767,11 @@ void SystemCommands::NextWindow()
 
 void SystemCommands::StepDisplayMode(int16_t code)
 {
-    uint8_t* pbInfo = m_state.arena.Span(m_state.drivers.displayInfo, 28);
-    if (!pbInfo || LoadI16(pbInfo + 24) < 2 || RateLimited(109, 250))
+    uint8_t* pbInfo = m_state.arena.Span(m_state.drivers.displayInfo, DisplayInfoField::kLength);
+    const int16_t cModes = pbInfo ? LoadI16(pbInfo + DisplayInfoField::kConfigCount) : int16_t{0};
+    if (cModes < 2 || RateLimited(109, 250))
         return;
-    const int16_t cModes = LoadI16(pbInfo + 24);
-    int16_t iMode = LoadI16(pbInfo + 26);
+    int16_t iMode = LoadI16(pbInfo + DisplayInfoField::kConfigCurrent);
     if (code == 109)
         iMode = iMode + 1 >= cModes || iMode < 0 ? int16_t{0} : static_cast<int16_t>(iMode + 1);
     else
@@ -783,9 +783,9 @@ void SystemCommands::StepDisplayMode(int16_t code)
             m_commands.hideMarker();
         f &= static_cast<uint16_t>(~(Steering::kHoldOn | Steering::kToggleOn));
     }
-    StoreI16(pbInfo + 26, iMode);
+    StoreI16(pbInfo + DisplayInfoField::kConfigCurrent, iMode);
     if (m_state.drivers.pDisplay)
-        m_state.drivers.pDisplay->SetConfiguration(m_state.drivers.displayInfo + 26);
+        m_state.drivers.pDisplay->SetConfiguration(m_state.drivers.displayInfo + DisplayInfoField::kConfigCurrent);
     if (m_state.pShell)
         m_state.pShell->RestoreFrameAfterModeChange();
     if (m_state.services.showEngineMenu)
