@@ -204,7 +204,8 @@ int32_t GetItemFlagsOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem)
     return OnDialog(s, dialog, [&] { return GetItemFlags(s, iItem); });
 }
 
-std::optional<std::string> GetItemStringOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem, int32_t iField)
+std::optional<std::string> GetItemStringOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem,
+                                           int32_t iField)
 {
     if (!dialog)
         return std::nullopt;

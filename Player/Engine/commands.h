@@ -122,8 +122,8 @@ public:
         m_current = word;
         m_currentValue = value;
     }
-    // Steering's toggle mode as though a click had just been completed at the pointer record's place: steering
-    // goes on there (showing the mouse-home marker), or off.
+    // Steering's toggle mode as though a click had just been completed at the pointer record's place:
+    // steering goes on there (showing the mouse-home marker), or off.
     void CompleteSteeringToggle();
 
     // Entry i of the pending commands (i below Pending()).

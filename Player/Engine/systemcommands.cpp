@@ -146,11 +146,13 @@ AngleTriple AnglesOfViewMatrix(const Matrix3& m)
         for (int c = 0; c < 3; ++c)
             t.m[3 * r + c] = m(c, r);
     const AngleTriple inv = AnglesFromMatrix(t);
-    return {static_cast<BinaryAngle>(-inv.a), static_cast<BinaryAngle>(-inv.b), static_cast<BinaryAngle>(-inv.c)};
+    return {static_cast<BinaryAngle>(-inv.a), static_cast<BinaryAngle>(-inv.b),
+            static_cast<BinaryAngle>(-inv.c)};
 }
 
-// Window record bytes the next-window command reads.
+// The window flag that begins a group of the layout's windows.
 constexpr uint32_t kWindowFirstOfGroup = 0x20;
+// One line of the statistics file: a word in hex and its count.
 constexpr uint32_t kStatisticsLine = 32;
 } // namespace
 
@@ -434,7 +436,8 @@ void SystemCommands::AxisMove(int16_t code)
     else if (code == 82)
         farther = m_presetAxis == 0 ? -1 : 1;
     const int32_t oldShift = m_presetShift;
-    const int64_t d = static_cast<int64_t>(static_cast<uint64_t>(m_presetDistance + farther * step) << oldShift);
+    const int64_t d =
+        static_cast<int64_t>(static_cast<uint64_t>(m_presetDistance + farther * step) << oldShift);
     if (d <= 0 || Halvings(d) >= 16)
         return;
     Renormalise(d, m_presetDistance, m_presetShift);
@@ -621,9 +624,8 @@ void SystemCommands::AxisView(int16_t code)
         uint32_t axis;
         int32_t sign;
     };
-    static constexpr Placement kPlacements[6] = {{0x4000, 0, 1, 1},      {0, 0x8000, 2, 1}, {0, 0, 2, -1},
-                                                 {0, 0x4000, 0, 1},      {0, 0xC000, 0, -1},
-                                                 {0xC000, 0, 1, -1}};
+    static constexpr Placement kPlacements[6] = {{0x4000, 0, 1, 1}, {0, 0x8000, 2, 1},  {0, 0, 2, -1},
+                                                 {0, 0x4000, 0, 1}, {0, 0xC000, 0, -1}, {0xC000, 0, 1, -1}};
     const Placement& p = kPlacements[axis];
     v.eye[p.axis] = Wrap(int64_t{v.eye[p.axis]} + p.sign * d);
     v.angles = {p.tilt, p.heading, 0};
@@ -652,8 +654,8 @@ void SystemCommands::DetachView()
     // The view turns by the look angles after the object's own rotation, as view building turns it.
     Matrix3 look, turn, both;
     MatFromAngles(v.angles[0], v.angles[1], v.angles[2], look);
-    MatFromAngles(static_cast<BinaryAngle>(a[0]), static_cast<BinaryAngle>(a[1]), static_cast<BinaryAngle>(a[2]),
-                  turn);
+    MatFromAngles(static_cast<BinaryAngle>(a[0]), static_cast<BinaryAngle>(a[1]),
+                  static_cast<BinaryAngle>(a[2]), turn);
     MatMul3(look, turn, both);
     const AngleTriple absolute = AnglesOfViewMatrix(both);
     v.angles = {absolute.a, absolute.b, absolute.c};
@@ -711,9 +713,9 @@ void SystemCommands::NextWindow()
     int16_t iNext = pbCurrent ? LoadI16(pbCurrent + WindowField::kNextWindow) : -1;
     if (iNext == -1)
         iNext = views.iFirstWindow;
-    const uint8_t* pbNext =
-        iNext >= 0 && size_t(iNext) < kWindowCount ? m_state.arena.Span(views.aWindows[size_t(iNext)], kWindowHeadLength)
-                                                 : nullptr;
+    const uint8_t* pbNext = iNext >= 0 && size_t(iNext) < kWindowCount
+                                ? m_state.arena.Span(views.aWindows[size_t(iNext)], kWindowHeadLength)
+                                : nullptr;
     if (!pbNext)
         return;
     if ((pbNext[WindowField::kWindowFlags] & kWindowFirstOfGroup) || iNext == views.iFirstWindow)
@@ -775,7 +777,8 @@ void SystemCommands::StepDisplayMode(int16_t code)
     if (code == 109)
         iMode = iMode + 1 >= cModes || iMode < 0 ? int16_t{0} : static_cast<int16_t>(iMode + 1);
     else
-        iMode = iMode <= 0 || iMode >= cModes ? static_cast<int16_t>(cModes - 1) : static_cast<int16_t>(iMode - 1);
+        iMode = iMode <= 0 || iMode >= cModes ? static_cast<int16_t>(cModes - 1)
+                                              : static_cast<int16_t>(iMode - 1);
     uint16_t& f = m_state.input.uSteering;
     if (f & (Steering::kHoldOn | Steering::kToggleOn))
     {
@@ -785,7 +788,8 @@ void SystemCommands::StepDisplayMode(int16_t code)
     }
     StoreI16(pbInfo + DisplayInfoField::kConfigCurrent, iMode);
     if (m_state.drivers.pDisplay)
-        m_state.drivers.pDisplay->SetConfiguration(m_state.drivers.displayInfo + DisplayInfoField::kConfigCurrent);
+        m_state.drivers.pDisplay->SetConfiguration(m_state.drivers.displayInfo +
+                                                   DisplayInfoField::kConfigCurrent);
     if (m_state.pShell)
         m_state.pShell->RestoreFrameAfterModeChange();
     if (m_state.services.showEngineMenu)
@@ -878,8 +882,8 @@ void SystemCommands::RunMenuItem(int16_t code)
 
 bool SystemCommands::WriteStatistics()
 {
-    const std::string strPath =
-        (m_state.strDataFolder.empty() ? std::string(".") : m_state.strDataFolder) + "/" + kStatisticsFileName;
+    const std::string strPath = (m_state.strDataFolder.empty() ? std::string(".") : m_state.strDataFolder) +
+                                "/" + kStatisticsFileName;
     std::FILE* pf = std::fopen(strPath.c_str(), "w");
     if (!pf)
         return false;
@@ -992,25 +996,26 @@ void SystemCommands::Install()
                        {
                            if (Local())
                                EditWindow(
-                               [](uint8_t* pb)
-                               {
-                                   const int32_t zoom = LoadI16(pb + WindowField::kZoom);
-                                   if (zoom > 255)
-                                       StoreI16(pb + WindowField::kZoom,
-                                                static_cast<int16_t>((zoom * 7) >> 3));
-                               });
+                                   [](uint8_t* pb)
+                                   {
+                                       const int32_t zoom = LoadI16(pb + WindowField::kZoom);
+                                       if (zoom > 255)
+                                           StoreI16(pb + WindowField::kZoom,
+                                                    static_cast<int16_t>((zoom * 7) >> 3));
+                                   });
                        });
     c.SetSystemCommand(119,
                        [this](int16_t)
                        {
                            if (Local())
                                EditWindow(
-                               [](uint8_t* pb)
-                               {
-                                   const int32_t zoom = LoadI16(pb + WindowField::kZoom);
-                                   if (zoom < 0x4000)
-                                       StoreI16(pb + WindowField::kZoom, static_cast<int16_t>(zoom * 8 / 7));
-                               });
+                                   [](uint8_t* pb)
+                                   {
+                                       const int32_t zoom = LoadI16(pb + WindowField::kZoom);
+                                       if (zoom < 0x4000)
+                                           StoreI16(pb + WindowField::kZoom,
+                                                    static_cast<int16_t>(zoom * 8 / 7));
+                                   });
                        });
     c.SetSystemCommand(120,
                        [this](int16_t)
@@ -1114,7 +1119,8 @@ void SystemCommands::Install()
                            if (!Local())
                                return;
                            const int16_t vp = Viewpoint();
-                           m_state.views.iFollowedViewpoint = m_state.views.iFollowedViewpoint == vp ? int16_t{-1} : vp;
+                           m_state.views.iFollowedViewpoint =
+                               m_state.views.iFollowedViewpoint == vp ? int16_t{-1} : vp;
                        });
     c.SetSystemCommand(62,
                        [this](int16_t)

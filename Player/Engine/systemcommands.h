@@ -1,7 +1,8 @@
 // The system command table: the engine's built-in actions behind command codes 0 to 351 (turning and driving
-// the viewer's object, moving, turning and orbiting the eye, the axis views and the detached view, viewpoints,
-// zoom, detail, windows and display modes, the engine menu's items, frame results, reset and quitting),
-// installed into the command ring's table. Codes without an action here keep the ring's empty handler.
+// the viewer's object, moving, turning and orbiting the eye, the axis views and the detached view,
+// viewpoints, zoom, detail, windows and display modes, the engine menu's items, frame results, reset and
+// quitting), installed into the command ring's table. Codes without an action here keep the ring's empty
+// handler.
 #pragma once
 
 #include "Engine/commands.h"
@@ -35,9 +36,9 @@ inline constexpr const char* kStatisticsFileName = "cmdstats.txt";
 // One item of the current engine menu, as RunMenuItem reads it.
 struct EngineMenuItem
 {
-    uint32_t uFlags = 0;     // 0x2: the item opens a submenu
-    std::string strSubmenu;  // the submenu's dialog name (string field 8)
-    int32_t iCommand = 0;    // attribute 12: the command word
+    uint32_t uFlags = 0;    // 0x2: the item opens a submenu
+    std::string strSubmenu; // the submenu's dialog name (string field 8)
+    int32_t iCommand = 0;   // attribute 12: the command word
 };
 inline constexpr uint32_t kMenuItemSubmenu = 0x2;
 

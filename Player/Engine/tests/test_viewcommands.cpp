@@ -77,10 +77,16 @@ void OpenReferenceWorld(CvxTempFolder& temp, HeadlessEngine& engine, const Eye3&
     ASSERT_EQ(engine.Open(temp.Path()), 0) << engine.Error();
 }
 
-TEST(ViewCommands, OrbitingCirclesTheReferenceObjectsCentreAtTheEyesDistance)
+// A test with its own block-set folder and engine.
+class ViewWorld : public testing::Test
 {
-    CvxTempFolder temp("tembrax-orbit");
-    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+protected:
+    CvxTempFolder temp{"tembrax-view"};
+    HeadlessEngine engine{32, 16, 64 * 1024 * 1024};
+};
+
+TEST_F(ViewWorld, OrbitingCirclesTheReferenceObjectsCentreAtTheEyesDistance)
+{
     OpenReferenceWorld(temp, engine);
     if (HasFatalFailure())
         return;
@@ -101,10 +107,8 @@ TEST(ViewCommands, OrbitingCirclesTheReferenceObjectsCentreAtTheEyesDistance)
     EXPECT_EQ(Angles(engine), (Angles3{0, 0x8000, 0}));
 }
 
-TEST(ViewCommands, OrbitingAfterAViewpointChangeStartsFromTheNewEye)
+TEST_F(ViewWorld, OrbitingAfterAViewpointChangeStartsFromTheNewEye)
 {
-    CvxTempFolder temp("tembrax-orbit-new");
-    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
     OpenReferenceWorld(temp, engine);
     if (HasFatalFailure())
         return;
@@ -129,10 +133,8 @@ TEST(ViewCommands, OrbitingAfterAViewpointChangeStartsFromTheNewEye)
     EXPECT_EQ(engine.System().OrbitAzimuth(), 0x8000 + 16);
 }
 
-TEST(ViewCommands, OrbitingFarAwayKeepsItsScaleInTheShift)
+TEST_F(ViewWorld, OrbitingFarAwayKeepsItsScaleInTheShift)
 {
-    CvxTempFolder temp("tembrax-orbit-far");
-    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
     OpenReferenceWorld(temp, engine);
     if (HasFatalFailure())
         return;
@@ -147,10 +149,8 @@ TEST(ViewCommands, OrbitingFarAwayKeepsItsScaleInTheShift)
     EXPECT_EQ(eye[1], 100);
 }
 
-TEST(ViewCommands, OrbitDoesNothingWithoutAReferenceObjectInAnAxisViewOrForAnotherSource)
+TEST_F(ViewWorld, OrbitDoesNothingWithoutAReferenceObjectInAnAxisViewOrForAnotherSource)
 {
-    CvxTempFolder temp("tembrax-orbit-none");
-    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
     OpenReferenceWorld(temp, engine);
     if (HasFatalFailure())
         return;
@@ -184,9 +184,9 @@ TEST(ViewCommands, AxisViewsPlaceTheEyeOnTheirAxisAndLeavingRestoresTheView)
         Angles3 angles;
     };
     // The first entry takes distance 25000 with shift 3: 200000 from the point.
-    const Case cases[] = {{288, {10, 200020, 30}, {0x4000, 0, 0}},     {289, {10, 20, 200030}, {0, 0x8000, 0}},
-                          {290, {10, 20, -199970}, {0, 0, 0}},         {291, {200010, 20, 30}, {0, 0x4000, 0}},
-                          {292, {-199990, 20, 30}, {0, 0xC000, 0}},    {293, {10, -199980, 30}, {0xC000, 0, 0}}};
+    const Case cases[] = {{288, {10, 200020, 30}, {0x4000, 0, 0}},  {289, {10, 20, 200030}, {0, 0x8000, 0}},
+                          {290, {10, 20, -199970}, {0, 0, 0}},      {291, {200010, 20, 30}, {0, 0x4000, 0}},
+                          {292, {-199990, 20, 30}, {0, 0xC000, 0}}, {293, {10, -199980, 30}, {0xC000, 0, 0}}};
     const Eye3 start = {10, 20, 30};
     const Angles3 look = {100, 200, 300};
     for (const Case& k : cases)
@@ -231,10 +231,8 @@ TEST(ViewCommands, AxisViewsSwitchAxesFromTheSavedEyeAndRememberTheirDistance)
     EXPECT_EQ(Eye(engine), (Eye3{10, 25, 200030}));
 }
 
-TEST(ViewCommands, AxisViewsCentreOnTheReferenceObjectsWorldPosition)
+TEST_F(ViewWorld, AxisViewsCentreOnTheReferenceObjectsWorldPosition)
 {
-    CvxTempFolder temp("tembrax-axis-object");
-    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
     OpenReferenceWorld(temp, engine, {1000, -500, 0});
     if (HasFatalFailure())
         return;
@@ -258,7 +256,7 @@ TEST(ViewCommands, DistanceMovesInAnAxisViewChangeThePresetDistance)
         {289, 85, 1000, 24000, {0, 0, 192000}},  // forward is nearer on +z
         {290, 86, 1000, 26000, {0, 0, -208000}}, // back is farther on -z
         {292, 85, 1000, 24000, {-192000, 0, 0}},
-        {289, 85, 30000, 25000, {0, 0, 200000}}, // not positive: nothing but the orbit reset
+        {289, 85, 30000, 25000, {0, 0, 200000}},   // not positive: nothing but the orbit reset
         {289, 81, 1000, 25000, {0, 1000, 200000}}, // beside the point, up and down move plainly
         {288, 85, 1000, 25000, {0, 200000, 1000}},
     };
@@ -314,10 +312,8 @@ TEST(ViewCommands, AxisPansMoveAcrossTheViewOnlyInAnAxisView)
     EXPECT_EQ(Eye(engine), (Eye3{}));
 }
 
-TEST(ViewCommands, DetachingTurnsTheEyeIntoTheWorldsAndKeepsTheDrivenObject)
+TEST_F(ViewWorld, DetachingTurnsTheEyeIntoTheWorldsAndKeepsTheDrivenObject)
 {
-    CvxTempFolder temp("tembrax-detach");
-    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
     WorldBuilder wb;
     wb.Add(1, 0, "car");
     wb.Sub(1, kSubMotion, ByteVector(MotionField::kLength - 4, 0));
@@ -331,8 +327,8 @@ TEST(ViewCommands, DetachingTurnsTheEyeIntoTheWorldsAndKeepsTheDrivenObject)
     ASSERT_EQ(engine.Open(temp.Path()), 0) << engine.Error();
     // The reference object stands at 1000 along x, turned a quarter about y.
     EngineState& s = engine.State();
-    s.maths.objectToWorld = [](int32_t& x, int32_t&, int32_t&, uint16_t uObject, int32_t, int16_t&, int16_t& b,
-                               int16_t&)
+    s.maths.objectToWorld =
+        [](int32_t& x, int32_t&, int32_t&, uint16_t uObject, int32_t, int16_t&, int16_t& b, int16_t&)
     {
         if (uObject == 1)
             x += 1000, b = static_cast<int16_t>(-0x4000);
@@ -400,10 +396,8 @@ bool Hidden(HeadlessEngine& engine, int16_t w)
     return s.arena.Host(s.views.aWindows[size_t(w)])[WindowField::kWindowFlags] & kWindowHidden;
 }
 
-TEST(ViewCommands, NextWindowWalksTheLayoutAndShowsOneGroupAtATime)
+TEST_F(ViewWorld, NextWindowWalksTheLayoutAndShowsOneGroupAtATime)
 {
-    CvxTempFolder temp("tembrax-windows");
-    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
     OpenWindowWorld(temp, engine);
     if (HasFatalFailure())
         return;
@@ -442,10 +436,8 @@ TEST(ViewCommands, NextWindowWalksTheLayoutAndShowsOneGroupAtATime)
     s.services.showEngineMenu = nullptr;
 }
 
-TEST(ViewCommands, AFailedLayoutSwitchKeepsThePreviousWindowAndItsGroup)
+TEST_F(ViewWorld, AFailedLayoutSwitchKeepsThePreviousWindowAndItsGroup)
 {
-    CvxTempFolder temp("tembrax-windows-fail");
-    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
     OpenWindowWorld(temp, engine);
     if (HasFatalFailure())
         return;
@@ -473,10 +465,8 @@ TEST(ViewCommands, AFailedLayoutSwitchKeepsThePreviousWindowAndItsGroup)
     }
 }
 
-TEST(ViewCommands, TheEnginesLayoutSwitchClearsTheDisplayForTheNewGroup)
+TEST_F(ViewWorld, TheEnginesLayoutSwitchClearsTheDisplayForTheNewGroup)
 {
-    CvxTempFolder temp("tembrax-windows-clear");
-    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
     OpenWindowWorld(temp, engine);
     if (HasFatalFailure())
         return;
