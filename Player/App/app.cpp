@@ -10,6 +10,7 @@
 #include "App/sharedblock.h"
 #include "App/view.h"
 
+#include "Dialogs/itemattributes.h"
 #include "Protocol/protocol.h"
 #include "Protocol/viewshare.h"
 #include "Rxl/enginebinding.h"
@@ -215,7 +216,10 @@ CWinZEMApp::CWinZEMApp(SvxPlayerEnvironment env) : m_env(std::move(env))
 CWinZEMApp::~CWinZEMApp()
 {
     // The native dialogs go first: their windows use the engine's blocks and the frame's window layer. The
-    // view and frame leave the bus before the engine they show goes.
+    // view and frame leave the bus before the engine they show goes; the engine's menu commands leave them
+    // first.
+    if (m_pEngine)
+        LeaveEngineMenu(m_pEngine->State(), m_pEngine->System());
     m_pDialogs.reset();
     m_pView.reset();
     m_pFrame.reset();

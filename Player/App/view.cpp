@@ -9,6 +9,7 @@
 #include "App/pageservices.h"
 #include "App/sharedblock.h"
 
+#include "Dialogs/itemattributes.h"
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
 #include "Engine/frame.h"
@@ -100,6 +101,7 @@ bool CWinZEMView::StartEngine(const std::string& strWorldPath)
         { return pDialogs->ShowProgramAlert(psz, iType); };
         app.m_pRxl->openProgramDialog = [pDialogs](const char* psz, EAddr data)
         { return pDialogs->OpenProgramDialog(psz, data); };
+        JoinEngineMenu(pDialogs->Programs(), state, app.m_pEngine->System());
     }
     if (app.m_pFrame)
         app.m_pFrame->Services().AttachLanguage(*app.m_pRxl);

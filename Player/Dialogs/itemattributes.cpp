@@ -204,6 +204,18 @@ int32_t GetItemFlagsOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem)
     return OnDialog(s, dialog, [&] { return GetItemFlags(s, iItem); });
 }
 
+std::optional<std::string> GetItemStringOf(DialogSystem& s, const ItemRef& dialog, int32_t iItem,
+                                           int32_t iField)
+{
+    if (!dialog)
+        return std::nullopt;
+    const uint32_t item = ItemOf(s, dialog, iItem);
+    if (item == kNoRecord)
+        return std::nullopt;
+    const char* psz = s.GetItemString(*dialog.pBlock, item, iField);
+    return std::string(psz ? psz : "");
+}
+
 namespace
 {
 int32_t ChangeItemFlags(DialogSystem& s, const ItemRef& dialog, int32_t iItem, uint32_t uClear, uint32_t uSet)
@@ -258,6 +270,68 @@ const char* KeyCodeText(DialogSystem& s, int32_t iCommand)
     if (pszName)
         str += pszName;
     return str.c_str();
+}
+
+namespace
+{
+// What the menu commands read of a menu's items: the next-sibling link (255 none), the command word, and the
+// string field naming a submenu.
+constexpr int32_t kNextSiblingAttribute = 18;
+constexpr int32_t kCommandAttribute = 12;
+constexpr int32_t kSubmenuNameField = 8;
+} // namespace
+
+void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& commands)
+{
+    DialogSystem* pSystem = &system;
+    EngineMenuAccess& menu = commands.menu;
+    menu.item = [pSystem](int32_t iItem, EngineMenuItem& item)
+    {
+        DialogSystem& s = *pSystem;
+        const ItemRef dialog = s.FindDialogByName(s.EngineMenuName());
+        if (!dialog || iItem < 1)
+            return false;
+        for (int32_t i = 1; i < iItem; ++i)
+            if (GetItemAttributeOf(s, dialog, i, kNextSiblingAttribute) == kNoLink)
+                return false;
+        std::optional<std::string> strSubmenu = GetItemStringOf(s, dialog, iItem, kSubmenuNameField);
+        if (!strSubmenu)
+            return false;
+        item.uFlags = static_cast<uint32_t>(GetItemFlagsOf(s, dialog, iItem));
+        item.strSubmenu = std::move(*strSubmenu);
+        item.iCommand = GetItemAttributeOf(s, dialog, iItem, kCommandAttribute);
+        return true;
+    };
+    menu.highlight = [pSystem](int32_t iItem, bool bOn)
+    {
+        DialogSystem& s = *pSystem;
+        const ItemRef dialog = s.FindDialogByName(s.EngineMenuName());
+        if (bOn)
+            SetItemFlags(s, dialog, iItem, ItemFlag::kPressed);
+        else
+            ClearItemFlags(s, dialog, iItem, ItemFlag::kPressed);
+    };
+    menu.showMenu = [pSystem](const std::string& strMenu) { pSystem->ShowEngineMenu(strMenu); };
+    EngineState* pState = &state;
+    menu.dialogPass = [pSystem, pState]
+    {
+        OpenDialogByName(*pSystem, "");
+        if (pState->stages.drawBanner)
+            pState->stages.drawBanner();
+    };
+    // The current menu shown again fills the menu-bar slots anew.
+    state.services.showEngineMenu = [pSystem]
+    {
+        const std::string strMenu = pSystem->EngineMenuName();
+        pSystem->ForgetEngineMenu();
+        pSystem->ShowEngineMenu(strMenu);
+    };
+}
+
+void LeaveEngineMenu(EngineState& state, SystemCommands& commands)
+{
+    commands.menu = {};
+    state.services.showEngineMenu = nullptr;
 }
 
 } // namespace Quillomere

@@ -4,6 +4,10 @@
 #pragma once
 
 #include "Dialogs/dialogsystem.h"
+#include "Engine/systemcommands.h"
+
+#include <optional>
+#include <string>
 
 namespace Quillomere
 {
@@ -29,9 +33,19 @@ int32_t SetItemAttributeOf(DialogSystem& system, const ItemRef& dialog, int32_t 
                            int32_t iValue);
 int32_t GetItemFlagsOf(DialogSystem& system, const ItemRef& dialog, int32_t iItem);
 
+// String field n of item iItem of a dialog; none when the dialog or the item does not exist.
+std::optional<std::string> GetItemStringOf(DialogSystem& system, const ItemRef& dialog, int32_t iItem,
+                                           int32_t iField);
+
 // The item's flags with the bits taken away or added: the new flags, 0 for an absent item.
 int32_t ClearItemFlags(DialogSystem& system, const ItemRef& dialog, int32_t iItem, uint32_t uBits);
 int32_t SetItemFlags(DialogSystem& system, const ItemRef& dialog, int32_t iItem, uint32_t uBits);
+
+// Gives the system commands the engine menu of this dialog system: its items for the menu commands (the
+// first item whose next-sibling link reads none is the last), their highlight, showing a menu, a pass of the
+// open dialogs, and showing the current menu again; Leave takes them back.
+void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& commands);
+void LeaveEngineMenu(EngineState& state, SystemCommands& commands);
 
 // The key bound first to a command word in the key map, as "Shift+", "Ctrl+" or "Alt+" and the key's
 // character in upper case or its name; empty for 0 or an unbound command. The text lives in the system and

@@ -115,6 +115,16 @@ public:
     int32_t DefaultStep() const { return m_defaultStep; }
     // Click regions are not scanned while the lock is set.
     void SetClickRegionLock(bool bLocked) { m_bClickLock = bLocked; }
+    bool ClickRegionLocked() const { return m_bClickLock; }
+    // Makes a word and value the ones being executed, as a menu item's command is before it is dispatched.
+    void SetCurrent(int32_t word, int16_t value)
+    {
+        m_current = word;
+        m_currentValue = value;
+    }
+    // Steering's toggle mode as though a click had just been completed at the pointer record's place:
+    // steering goes on there (showing the mouse-home marker), or off.
+    void CompleteSteeringToggle();
 
     // Entry i of the pending commands (i below Pending()).
     const EngineCommand& PendingAt(uint32_t i) const { return m_ring[(m_read + i) % kCommandRingLength]; }
@@ -127,6 +137,8 @@ public:
     // How often a word was dispatched (0 when it is not listed).
     int32_t StatisticsCount(int32_t word) const;
     uint32_t StatisticsLength() const { return m_cStatistics; }
+    // Entry i (below StatisticsLength()): the word and its count, in the order the words first came.
+    const std::pair<int32_t, int32_t>& StatisticsAt(uint32_t i) const { return m_statistics[i]; }
     int16_t MouseHomeX() const { return m_homeX; }
     int16_t MouseHomeY() const { return m_homeY; }
     // Called when steering shows or hides the mouse-home marker (the pointer's marker functions).
@@ -136,6 +148,7 @@ public:
 private:
     void Record(int32_t word);
     void PollSteering(int16_t x, int16_t y, uint8_t buttons);
+    void ToggleSteering(int16_t x, int16_t y);
     void PollProportional();
     bool PollKeys();
     void PollClickRegions(int16_t x, int16_t y, uint8_t buttons);

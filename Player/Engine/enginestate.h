@@ -183,6 +183,8 @@ struct ViewState
     int16_t iFacetWindow = 0;
     // The shell's movement bar is hidden.
     bool bBarHidden = false;
+    // The viewpoint whose path the view draws and follows (-1 none).
+    int16_t iFollowedViewpoint = -1;
     // The selected palette set's three chunks in the palette block.
     EAddr selectedPalette = kNullAddr;
     EAddr selectedRamps = kNullAddr;
@@ -419,6 +421,8 @@ struct EngineState
 
     // EngineFlags: 0x100 world initialisation relights the world.
     uint32_t uEngineFlags = 0;
+    // The engine's display flags that commands toggle (0x10 and 0x20 by codes 123 and 124).
+    uint32_t uDisplayFlags = 0;
     int32_t iFrameCount = 0;
     // The text of the last failure: what the shell shows, one line.
     std::string strError;

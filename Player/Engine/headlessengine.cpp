@@ -142,6 +142,17 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve, 
     state.stages.placeMouseHomeMarker = [this] { m_pEnginePointer->PlaceMouseHomeMarker(); };
     state.stages.drawMouseHomeMarker = [this] { m_pEnginePointer->DrawMouseHomeMarker(); };
     m_pSystem = std::make_unique<SystemCommands>(state, *m_pCommands);
+    // One display shows every window of the layout's chain that is not hidden: a switch to the group that
+    // begins at a window clears the display, so that no window of the group left behind stays on it.
+    state.services.selectWindowLayout = [this](int16_t iWindow) -> int32_t
+    {
+        EngineState& s = *m_pState;
+        if (iWindow < 0 || static_cast<size_t>(iWindow) >= kWindowCount ||
+            !s.arena.Span(s.views.aWindows[static_cast<size_t>(iWindow)], kWindowHeadLength))
+            return -1;
+        FillSpanRows(s, 0, m_pDisplay->Height() - 1, 0, m_pDisplay->Width() - 1, s.views.uBackgroundColour);
+        return 0;
+    };
     // Fire (48): the current window's viewpoint names the projectile (6), the shooter (8) and its pair (10).
     m_pCommands->SetSystemCommand(
         48,
@@ -164,6 +175,7 @@ HeadlessEngine::~HeadlessEngine()
     // The drivers free their records into the state's arena, so they go first.
     m_pState->stages.placeMouseHomeMarker = nullptr;
     m_pState->stages.drawMouseHomeMarker = nullptr;
+    m_pState->services.selectWindowLayout = nullptr;
     m_pState->pEnginePointer = nullptr;
     m_pEnginePointer.reset();
     m_pMotion.reset();

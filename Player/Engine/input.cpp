@@ -62,22 +62,34 @@ void EngineCommands::PollSteering(int16_t x, int16_t y, uint8_t buttons)
         else if (f & Steering::kTogglePending)
         {
             f &= static_cast<uint16_t>(~Steering::kTogglePending);
-            if (f & Steering::kToggleOn)
-            {
-                hide();
-                f &= static_cast<uint16_t>(~Steering::kToggleOn);
-            }
-            else
-            {
-                if (f & Steering::kHoldOn)
-                    hide();
-                SetMouseHome(x, y);
-                if (!(f & Steering::kHoldOn))
-                    f |= Steering::kToggleOn;
-                show();
-            }
+            ToggleSteering(x, y);
         }
     }
+}
+
+void EngineCommands::ToggleSteering(int16_t x, int16_t y)
+{
+    uint16_t& f = m_state.input.uSteering;
+    if (f & Steering::kToggleOn)
+    {
+        if (hideMarker)
+            hideMarker();
+        f &= static_cast<uint16_t>(~Steering::kToggleOn);
+        return;
+    }
+    if ((f & Steering::kHoldOn) && hideMarker)
+        hideMarker();
+    SetMouseHome(x, y);
+    if (!(f & Steering::kHoldOn))
+        f |= Steering::kToggleOn;
+    if (showMarker)
+        showMarker();
+}
+
+void EngineCommands::CompleteSteeringToggle()
+{
+    const uint8_t* pb = m_state.arena.Span(m_state.cells.pointer, 4);
+    ToggleSteering(pb ? LoadI16(pb) : int16_t{0}, pb ? LoadI16(pb + 2) : int16_t{0});
 }
 
 void EngineCommands::PollProportional()

@@ -105,6 +105,9 @@ inline constexpr uint32_t kViewKeyLength = 12;
 
 // The address of entry n of the world's viewpoint list, with its length; null when there is none.
 EAddr ViewpointEntry(const EngineState& state, int32_t n, uint32_t& cb);
+// The detached view that system command 111 makes: its eye and angles are the world's, whatever the
+// viewpoint list holds.
+inline constexpr int16_t kDetachedViewpoint = 100;
 // The object viewpoint n is attached to, or -1.
 int32_t ViewpointObject(const EngineState& state, int32_t n);
 

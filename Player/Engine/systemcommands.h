@@ -1,6 +1,8 @@
 // The system command table: the engine's built-in actions behind command codes 0 to 351 (turning and driving
-// the viewer's object, moving and turning the eye, viewpoints, zoom, detail, frame results and quitting),
-// installed into the command ring's table. Codes without an action here keep the ring's empty handler.
+// the viewer's object, moving, turning and orbiting the eye, the axis views and the detached view,
+// viewpoints, zoom, detail, windows and display modes, the engine menu's items, frame results, reset and
+// quitting), installed into the command ring's table. Codes without an action here keep the ring's empty
+// handler.
 #pragma once
 
 #include "Engine/commands.h"
@@ -8,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace Quillomere
 {
@@ -25,6 +29,41 @@ int16_t FileErrorFromErrno(int iErrno);
 // The frame result that asks the shell to end the program after a quit (the shell decides how to exit).
 inline constexpr int32_t kFrameQuitRequest = 0x4D000004;
 
+// The file code 59 writes the command statistics to, in the data folder: one line per word, the word in hex
+// and its count.
+inline constexpr const char* kStatisticsFileName = "cmdstats.txt";
+
+// One item of the current engine menu, as RunMenuItem reads it.
+struct EngineMenuItem
+{
+    uint32_t uFlags = 0;    // 0x2: the item opens a submenu
+    std::string strSubmenu; // the submenu's dialog name (string field 8)
+    int32_t iCommand = 0;   // attribute 12: the command word
+};
+inline constexpr uint32_t kMenuItemSubmenu = 0x2;
+
+// What the menu commands (128-159) use of the dialog system that holds the engine menu; each is empty while
+// none is joined, and the commands then do nothing.
+struct EngineMenuAccess
+{
+    // Item n (from 1) of the current engine menu; false when there is no menu or n is past its last item.
+    std::function<bool(int32_t iItem, EngineMenuItem& item)> item;
+    // Highlights item n or clears its highlight (item flag 0x80).
+    std::function<void(int32_t iItem, bool bOn)> highlight;
+    // Shows the named menu as the engine menu.
+    std::function<void(const std::string& strMenu)> showMenu;
+    // One pass of the open dialogs (no new dialog), then the banner.
+    std::function<void()> dialogPass;
+};
+
+// The saved view of the axis views: eye offset and look angles.
+struct SavedView
+{
+    std::array<int32_t, 3> eye{};
+    std::array<uint16_t, 3> angles{};
+    bool operator==(const SavedView&) const = default;
+};
+
 class SystemCommands
 {
 public:
@@ -40,6 +79,19 @@ public:
     bool QuitRequested() const { return m_bQuit; }
     // Asked by code 62 before it quits: the answer 0x58000002 (cancel) keeps the player running.
     std::function<int32_t()> querySaveChanges;
+    EngineMenuAccess menu;
+
+    // The axis view: its preset axis 0-5 while the preset distance is not 0.
+    bool InAxisView() const { return m_presetDistance != 0; }
+    int32_t PresetAxis() const { return m_presetAxis; }
+    int32_t PresetDistance() const { return m_presetDistance; }
+    int32_t PresetShift() const { return m_presetShift; }
+    // What 113 reads of a layout's view record for the new current window.
+    void SetPreset(int32_t iAxis, int32_t distance, int32_t shift);
+    uint16_t OrbitAzimuth() const { return m_azimuth; }
+    uint16_t OrbitElevation() const { return m_elevation; }
+    // Writes the command statistics to the statistics file; false when it cannot be written.
+    bool WriteStatistics();
 
 private:
     void Install();
@@ -54,6 +106,28 @@ private:
     void DriveRates(int16_t code);
     void MoveEye(int16_t code);
     void LookAngles(int16_t code);
+    void AxisMove(int16_t code);
+    bool ChangePresetDistance(int32_t d);
+    void AxisPan(int16_t code);
+    void Orbit(int16_t code);
+    void AxisView(int16_t code);
+    void LeaveAxisView();
+    void DetachView();
+    void NextWindow();
+    // Shows the windows of the window's group, hides the others, and counts the groups.
+    void MarkWindowGroups(int16_t iWindow, int& cGroups);
+    void StepDisplayMode(int16_t code);
+    void Reset();
+    void RunMenuItem(int16_t code);
+    // The object the current viewpoint places the eye by (its list entry's reference object, else the
+    // viewpoint's own number), or -1 when it does not exist.
+    int32_t ReferenceObject() const;
+    // The eye offset and look angles of the current window.
+    SavedView CurrentView() const;
+    void SetCurrentView(const SavedView& view);
+    // Local commands act only for the player's own command source.
+    bool Local() const;
+    bool RunModeIs(uint8_t a, uint8_t b) const;
     bool RateLimited(uint32_t iFamily, uint32_t ms);
     int32_t Step() const;
     int16_t TurnValue() const;
@@ -65,7 +139,21 @@ private:
     uint32_t m_iMovementStep = 5;
     int32_t m_movementStep = 1000;
     int32_t m_orbitDistance = -1;
+    int32_t m_orbitShift = 0;
+    uint16_t m_azimuth = 0;
+    uint16_t m_elevation = 0;
     bool m_bRecompute = true;
+    int32_t m_presetAxis = 0;
+    int32_t m_presetDistance = 0;
+    int32_t m_presetShift = 0;
+    // The view saved on entering the axis views, and the distance and shift they had when last left.
+    SavedView m_saved;
+    int32_t m_rememberedDistance = 25000;
+    int32_t m_rememberedShift = 3;
+    // The object the detached view keeps driving.
+    int32_t m_detachedDriven = -1;
+    // Code 60's next allowed time.
+    uint32_t m_nextFollowToggle = 0;
     bool m_bQuit = false;
     std::array<uint32_t, kSystemCommandCount> m_aLastRun{};
     std::array<bool, kSystemCommandCount> m_aHasRun{};

@@ -31,9 +31,10 @@ void ViewPipeline::SetupCamera()
 
     // The eye starts at the position offsets, in the viewpoint object's coordinates; a perspective view
     // takes it into the world and turns the camera by the viewpoint's angles, a parallel one stays unturned.
-    // An entry of the world's viewpoint list names its object, else the number is the object's.
+    // An entry of the world's viewpoint list names its object, else the number is the object's; the detached
+    // view's is the world's.
     const int16_t iViewpoint = LoadI16(pbWindow + WindowField::kViewpoint);
-    const int32_t iListed = ViewpointObject(s, iViewpoint);
+    const int32_t iListed = iViewpoint == kDetachedViewpoint ? 0 : ViewpointObject(s, iViewpoint);
     const uint16_t uViewpoint = static_cast<uint16_t>(m_iViewpointOverride >= 0 ? m_iViewpointOverride
                                                       : iListed >= 0            ? iListed
                                                                                 : iViewpoint);

@@ -2,6 +2,9 @@
 #include "Dialogs/itemattributes.h"
 #include "Dialogs/tests/dialog_fixture.h"
 
+#include "Engine/headlessengine.h"
+#include "Engine/shellservices.h"
+
 #include <linux/input-event-codes.h>
 
 namespace Quillomere::Test
@@ -267,6 +270,54 @@ TEST(KeyCodeText, ThePlainBindingComesFirstAndTheModifierRowsGiveTheirPrefix)
     // Without the engine's key map nothing is bound.
     DialogBench bare;
     EXPECT_STREQ(KeyCodeText(bare.system, 0x46000001), "");
+}
+
+TEST(ItemAttributes, TheEngineMenuGivesTheMenuCommandsItsItems)
+{
+    DialogBench bench;
+    ResourceBlock block = BlockOfText("dialog MENU type=1 w=40 h=20\n"
+                                      "  item 1 type=6 w=10 h=10 text=\"Turn\" answer=0x46000041\n"
+                                      "  item 2 type=6 w=10 h=10 flags=0x2 text=\"More\" answer=\"SUB\"\n"
+                                      "  item 3 type=6 w=10 h=10 text=\"Pick\" answer=0x46000032\n"
+                                      "end\n"
+                                      "dialog SUB type=1 w=10 h=10\n  item 1 type=6 text=\"Inner\"\nend\n");
+    HeadlessShellServices shell;
+    bench.system.pShell = &shell;
+    bench.system.pUserBlock = &block;
+    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+    EngineState& state = engine.State();
+    JoinEngineMenu(bench.system, state, engine.System());
+    bench.system.ShowEngineMenu("MENU");
+    const EngineMenuAccess& menu = engine.System().menu;
+    EngineMenuItem item;
+    ASSERT_TRUE(menu.item(1, item));
+    EXPECT_EQ(item.iCommand, 0x46000041);
+    EXPECT_EQ(item.uFlags & kMenuItemSubmenu, 0u);
+    ASSERT_TRUE(menu.item(2, item));
+    EXPECT_NE(item.uFlags & kMenuItemSubmenu, 0u);
+    EXPECT_EQ(item.strSubmenu, "SUB");
+    EXPECT_TRUE(menu.item(3, item));
+    EXPECT_FALSE(menu.item(4, item));
+    EXPECT_FALSE(menu.item(0, item));
+    // The first item runs its command and is not left highlighted.
+    state.views.uRunMode = kRunModeRunning;
+    engine.Commands().DispatchCommand(128);
+    EXPECT_EQ(LoadU16(state.arena.Host(state.cells.window) + WindowField::kAngleOffsets + 2), uint16_t(-911));
+    const ItemRef dialog = bench.system.FindDialogByName("MENU");
+    EXPECT_EQ(GetItemFlagsOf(bench.system, dialog, 1) & ItemFlag::kPressed, 0);
+    // Showing the menu again fills the slots anew; the second item shows its submenu.
+    shell.astrMenuSlots[0] = "touched";
+    state.services.showEngineMenu();
+    EXPECT_EQ(shell.astrMenuSlots[0], "Turn");
+    engine.Commands().DispatchCommand(129);
+    EXPECT_EQ(bench.system.EngineMenuName(), "SUB");
+    EXPECT_EQ(shell.astrMenuSlots[0], "Inner");
+    // Once the menu leaves, the items do nothing.
+    LeaveEngineMenu(state, engine.System());
+    EXPECT_FALSE(engine.System().menu.item);
+    EXPECT_FALSE(state.services.showEngineMenu);
+    engine.Commands().DispatchCommand(128);
+    EXPECT_EQ(LoadU16(state.arena.Host(state.cells.window) + WindowField::kAngleOffsets + 2), uint16_t(-911));
 }
 
 } // namespace

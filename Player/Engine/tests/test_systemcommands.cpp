@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 namespace Quillomere::Test
 {
@@ -345,6 +348,304 @@ TEST(SystemCommands, QuitAsksToSaveAndACancelKeepsThePlayerRunning)
     EXPECT_EQ(c.DrainCommands(nullptr), kFrameQuitRequest);
     EXPECT_TRUE(engine.System().QuitRequested());
     EXPECT_EQ(cAsked, 2);
+}
+
+TEST(SystemCommands, LocalCommandsDoNothingForAnotherCommandSource)
+{
+    // Each changes the view, a step or a setting when the player's own source runs it.
+    const int16_t codes[] = {24, 64 + 2, 71, 87, 77, 112, 119, 120, 269, 115, 123};
+    for (int16_t code : codes)
+    {
+        HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+        EngineState& s = engine.State();
+        s.input.iUserNumber = 1;
+        s.input.iCurrentUser = 2;
+        std::vector<uint8_t> before(Window(engine), Window(engine) + kWindowHeadLength);
+        const std::vector<uint8_t> display(s.arena.Host(s.cells.display),
+                                           s.arena.Host(s.cells.display) + DisplayCell::kLength);
+        engine.Commands().QueueCommand(kEngineCommandFamily | code, 1000);
+        engine.Commands().DrainCommands(nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(Window(engine), Window(engine) + kWindowHeadLength), before) << code;
+        EXPECT_EQ(std::vector<uint8_t>(s.arena.Host(s.cells.display),
+                                       s.arena.Host(s.cells.display) + DisplayCell::kLength),
+                  display)
+            << code;
+        EXPECT_EQ(engine.System().TurnStep(), 911) << code;
+        EXPECT_EQ(engine.System().MovementStep(), 1000) << code;
+        EXPECT_EQ(s.views.uBackgroundMode, 0) << code;
+        EXPECT_EQ(s.uDisplayFlags, 0u) << code;
+        // The same source's own user runs them.
+        s.input.iCurrentUser = 1;
+        engine.Commands().QueueCommand(kEngineCommandFamily | code, 1000);
+        engine.Commands().DrainCommands(nullptr);
+        EXPECT_TRUE(std::vector<uint8_t>(Window(engine), Window(engine) + kWindowHeadLength) != before ||
+                    engine.System().TurnStep() != 911 || engine.System().MovementStep() != 1000 ||
+                    s.views.uBackgroundMode != 0 || s.uDisplayFlags != 0 ||
+                    std::vector<uint8_t>(s.arena.Host(s.cells.display),
+                                         s.arena.Host(s.cells.display) + DisplayCell::kLength) != display)
+            << code;
+    }
+}
+
+TEST(SystemCommands, TogglesOfTheViewLocksAndDisplayFlagsAreRateLimitedByRow)
+{
+    struct Case
+    {
+        int16_t code;
+        uint8_t lock;
+        uint32_t display;
+    };
+    const Case cases[] = {{115, 0x4, 0}, {116, 0x2, 0}, {117, 0x1, 0}, {123, 0, 0x10}, {124, 0, 0x20}};
+    for (const Case& k : cases)
+    {
+        HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+        EngineState& s = engine.State();
+        Window(engine)[WindowField::kLockFlags] = 0x10;
+        s.arena.Host(s.views.aWindows[0])[WindowField::kLockFlags] = 0x10;
+        engine.Commands().DispatchCommand(k.code);
+        EXPECT_EQ(Window(engine)[WindowField::kLockFlags], 0x10 | k.lock) << k.code;
+        EXPECT_EQ(s.uDisplayFlags, k.display) << k.code;
+        // Another code of the row within 250 ms does nothing; after it, the toggle goes back.
+        engine.Commands().DispatchCommand(k.code < 120 ? 117 - (k.code - 115) : 247 - k.code);
+        engine.Commands().DispatchCommand(k.code);
+        EXPECT_EQ(Window(engine)[WindowField::kLockFlags], 0x10 | k.lock) << k.code;
+        engine.ManualTime().Advance(251);
+        engine.Commands().DispatchCommand(k.code);
+        EXPECT_EQ(Window(engine)[WindowField::kLockFlags], 0x10) << k.code;
+        EXPECT_EQ(s.uDisplayFlags, 0u) << k.code;
+        // The layout's record keeps the lock.
+        EXPECT_EQ(s.arena.Host(s.views.aWindows[0])[WindowField::kLockFlags], 0x10) << k.code;
+    }
+}
+
+TEST(SystemCommands, TheFollowedViewpointTogglesBetweenTheCurrentOneAndNone)
+{
+    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+    EngineState& s = engine.State();
+    StoreI16(Window(engine) + WindowField::kViewpoint, 4);
+    engine.Commands().DispatchCommand(60);
+    EXPECT_EQ(s.views.iFollowedViewpoint, 4);
+    engine.ManualTime().Advance(249);
+    engine.Commands().DispatchCommand(60);
+    EXPECT_EQ(s.views.iFollowedViewpoint, 4);
+    engine.ManualTime().Advance(1);
+    engine.Commands().DispatchCommand(60);
+    EXPECT_EQ(s.views.iFollowedViewpoint, -1);
+    // Another viewpoint is followed in place of the one followed.
+    engine.ManualTime().Advance(250);
+    engine.Commands().DispatchCommand(60);
+    StoreI16(Window(engine) + WindowField::kViewpoint, 5);
+    engine.ManualTime().Advance(250);
+    engine.Commands().DispatchCommand(60);
+    EXPECT_EQ(s.views.iFollowedViewpoint, 5);
+    // Another source's press still takes the time: the next local press within 250 ms does nothing.
+    s.input.iCurrentUser = 1;
+    engine.ManualTime().Advance(250);
+    engine.Commands().DispatchCommand(60);
+    s.input.iCurrentUser = 0;
+    engine.ManualTime().Advance(100);
+    engine.Commands().DispatchCommand(60);
+    EXPECT_EQ(s.views.iFollowedViewpoint, 5);
+}
+
+TEST(SystemCommands, SteeringTogglesByCommandOnlyWhenSwitchable)
+{
+    struct Case
+    {
+        uint16_t from;
+        uint16_t to;
+        int cShown, cHidden;
+    };
+    const Case cases[] = {
+        {Steering::kSwitchable, Steering::kSwitchable | Steering::kToggleOn, 1, 0},
+        {Steering::kSwitchable | Steering::kToggleOn, Steering::kSwitchable, 0, 1},
+        {0, 0, 0, 0},
+        {Steering::kSwitchable | Steering::kStateB, Steering::kSwitchable | Steering::kStateB, 0, 0},
+        {Steering::kSwitchable | Steering::kHomeAtPointer,
+         Steering::kSwitchable | Steering::kHomeAtPointer | Steering::kToggleOn, 1, 0},
+    };
+    for (const Case& k : cases)
+    {
+        HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+        EngineState& s = engine.State();
+        int cShown = 0, cHidden = 0;
+        engine.Commands().showMarker = [&] { ++cShown; };
+        engine.Commands().hideMarker = [&] { ++cHidden; };
+        uint8_t* pbPointer = s.arena.Host(s.cells.pointer);
+        StoreI16(pbPointer, 7);
+        StoreI16(pbPointer + 2, 5);
+        s.input.uSteering = k.from;
+        engine.Commands().DispatchCommand(58);
+        EXPECT_EQ(s.input.uSteering, k.to) << std::hex << k.from;
+        EXPECT_EQ(cShown, k.cShown) << std::hex << k.from;
+        EXPECT_EQ(cHidden, k.cHidden) << std::hex << k.from;
+        if (k.cShown)
+        {
+            // Steering starts at the window's centre, or at the pointer when its home is there; a second
+            // press at once is within the rate limit.
+            const bool bAtPointer = k.from & Steering::kHomeAtPointer;
+            EXPECT_EQ(engine.Commands().MouseHomeX(), bAtPointer ? 7 : 16);
+            EXPECT_EQ(engine.Commands().MouseHomeY(), bAtPointer ? 5 : 8);
+            engine.Commands().DispatchCommand(58);
+            EXPECT_EQ(s.input.uSteering, k.to);
+        }
+    }
+}
+
+TEST(SystemCommands, TheStatisticsGoToTheirFileInTheDataFolderInsideTheDiskBracket)
+{
+    CvxTempFolder temp("tembrax-stats");
+    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+    EngineState& s = engine.State();
+    s.strDataFolder = temp.Path();
+    for (int16_t code : {65, 65, 66})
+        engine.Commands().DispatchCommand(code);
+    const uint32_t cBegins = engine.Disk().Begins();
+    engine.Commands().DispatchCommand(59);
+    EXPECT_EQ(engine.Disk().Begins(), cBegins + 1);
+    EXPECT_EQ(engine.Disk().Ends(), engine.Disk().Begins());
+    const std::string strText = ReadFile(temp.Path() + "/" + kStatisticsFileName);
+    EXPECT_EQ(strText, "46000041 2\n46000042 1\n4600003B 1\n");
+    // A folder that cannot take the file leaves nothing behind and does not stop the player.
+    s.strDataFolder = temp.Path() + "/missing";
+    EXPECT_FALSE(engine.System().WriteStatistics());
+    engine.Commands().DispatchCommand(59);
+    EXPECT_EQ(engine.Disk().Ends(), engine.Disk().Begins());
+}
+
+TEST(SystemCommands, DisplayModesStepAndWrapInTheRunningModes)
+{
+    struct Case
+    {
+        int16_t code, count, from, to;
+    };
+    const Case cases[] = {{109, 3, 0, 1}, {109, 3, 2, 0}, {110, 3, 0, 2}, {110, 3, 2, 1},
+                          {110, 3, 7, 2}, {109, 1, 0, 0}, {110, 0, 0, 0}};
+    for (const Case& k : cases)
+    {
+        HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+        EngineState& s = engine.State();
+        s.views.uRunMode = kRunModeRunning;
+        uint8_t* pbInfo = s.arena.Host(s.drivers.displayInfo);
+        StoreI16(pbInfo + DisplayInfoField::kConfigCount, k.count);
+        StoreI16(pbInfo + DisplayInfoField::kConfigCurrent, k.from);
+        int cMenus = 0;
+        s.services.showEngineMenu = [&] { ++cMenus; };
+        engine.Commands().DispatchCommand(k.code);
+        EXPECT_EQ(LoadI16(pbInfo + DisplayInfoField::kConfigCurrent), k.to) << k.code << " " << k.from;
+        const bool bSwitched = k.count >= 2;
+        EXPECT_EQ(cMenus, bSwitched ? 1 : 0);
+        EXPECT_EQ(std::count(engine.Shell().log.begin(), engine.Shell().log.end(), "frame restored"),
+                  bSwitched ? 1 : 0);
+        s.services.showEngineMenu = nullptr;
+    }
+    // Outside the running modes nothing switches; within 250 ms of a switch neither.
+    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+    EngineState& s = engine.State();
+    uint8_t* pbInfo = s.arena.Host(s.drivers.displayInfo);
+    StoreI16(pbInfo + DisplayInfoField::kConfigCount, 3);
+    engine.Commands().DispatchCommand(109);
+    EXPECT_EQ(LoadI16(pbInfo + DisplayInfoField::kConfigCurrent), 0);
+    s.views.uRunMode = 64;
+    engine.Commands().DispatchCommand(109);
+    engine.Commands().DispatchCommand(110);
+    EXPECT_EQ(LoadI16(pbInfo + DisplayInfoField::kConfigCurrent), 1);
+}
+
+TEST(SystemCommands, ResetReindexesTheWorldAndReloadsTheWindowFromItsRecord)
+{
+    CvxTempFolder temp("tembrax-reset");
+    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+    OpenDrivingWorld(temp, engine, true);
+    if (HasFatalFailure())
+        return;
+    EngineState& s = engine.State();
+    s.views.uRunMode = kRunModeRunning;
+    StoreI32(s.arena.Host(s.cells.counters) + 4 * 3, 42);
+    s.input.uSteering = Steering::kToggleMode | Steering::kToggleOn;
+    int cMenus = 0, cHidden = 0;
+    std::vector<int16_t> layouts;
+    s.services.showEngineMenu = [&] { ++cMenus; };
+    s.services.selectWindowLayout = [&](int16_t w) { return layouts.push_back(w), 0; };
+    engine.Commands().hideMarker = [&] { ++cHidden; };
+    // A change made to the working copy alone is dropped.
+    StoreI16(Window(engine) + WindowField::kZoom, 999);
+    engine.Commands().DispatchCommand(63);
+    EXPECT_EQ(s.Counter(3), 0);
+    EXPECT_NE(LoadI16(Window(engine) + WindowField::kZoom), 999);
+    EXPECT_EQ(s.input.uSteering, Steering::kToggleMode);
+    EXPECT_EQ(cHidden, 1);
+    EXPECT_EQ(layouts, std::vector<int16_t>{0});
+    EXPECT_EQ(cMenus, 1);
+    EXPECT_NE(s.ObjectHead(1), kNullAddr);
+    EXPECT_TRUE(engine.System().RecomputeOrbit());
+    s.services.showEngineMenu = nullptr;
+    s.services.selectWindowLayout = nullptr;
+}
+
+// An engine menu of three items: a command, a submenu and a pointer command.
+struct MenuFixture
+{
+    std::vector<EngineMenuItem> items = {
+        {0, "", 0x46000041}, {kMenuItemSubmenu, "SUBMENU", 0}, {0, "", 0x46000032}};
+    std::vector<std::string> log;
+
+    void Join(SystemCommands& system)
+    {
+        system.menu.item = [this](int32_t i, EngineMenuItem& item)
+        {
+            if (i < 1 || size_t(i) > items.size())
+                return false;
+            item = items[size_t(i) - 1];
+            return true;
+        };
+        system.menu.highlight = [this](int32_t i, bool bOn)
+        { log.push_back((bOn ? "on " : "off ") + std::to_string(i)); };
+        system.menu.showMenu = [this](const std::string& str) { log.push_back("menu " + str); };
+        system.menu.dialogPass = [this] { log.push_back("pass"); };
+    }
+};
+
+TEST(SystemCommands, MenuItemsRunTheirCommandsOrOpenTheirSubmenus)
+{
+    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+    EngineState& s = engine.State();
+    MenuFixture menu;
+    menu.Join(engine.System());
+    s.services.showEngineMenu = [&] { menu.log.push_back("again"); };
+    s.views.uRunMode = kRunModeRunning;
+    engine.Commands().DispatchCommand(128);
+    EXPECT_EQ(Angle(engine, 1), uint16_t(-911));
+    EXPECT_EQ(menu.log, (std::vector<std::string>{"on 1", "again", "pass", "off 1", "again", "pass"}));
+    // A submenu opens unless the click regions are locked; past the last item nothing happens.
+    menu.log.clear();
+    engine.Commands().DispatchCommand(129);
+    engine.Commands().SetClickRegionLock(true);
+    engine.Commands().DispatchCommand(129);
+    engine.Commands().DispatchCommand(159);
+    EXPECT_EQ(menu.log, std::vector<std::string>{"menu SUBMENU"});
+    // The pointer commands take the object under the pointer as their value; in run mode 32 the menu is not
+    // shown again.
+    engine.Commands().SetPicker([](int16_t, int16_t) { return PickResult{12, 3}; });
+    int16_t picked = -1;
+    engine.Commands().SetSystemCommand(50, [&](int16_t) { picked = engine.Commands().CurrentValue(); });
+    menu.log.clear();
+    s.views.uRunMode = 32;
+    engine.Commands().DispatchCommand(130);
+    EXPECT_EQ(picked, 12);
+    EXPECT_EQ(engine.Commands().CurrentCommand(), 0x32);
+    EXPECT_TRUE(menu.log.empty());
+    // Outside run modes 16 and 32 the items do nothing.
+    s.views.uRunMode = 0;
+    engine.Commands().DispatchCommand(128);
+    EXPECT_EQ(Angle(engine, 1), uint16_t(-911));
+    // A frame told to stop runs no second dialog pass.
+    s.views.uRunMode = kRunModeRunning;
+    s.dialogs.bFrameStop = true;
+    menu.log.clear();
+    engine.Commands().DispatchCommand(128);
+    EXPECT_EQ(std::count(menu.log.begin(), menu.log.end(), "pass"), 1);
+    s.services.showEngineMenu = nullptr;
 }
 
 } // namespace

@@ -212,12 +212,14 @@ TEST_F(ObjectFunctions, ObeyingTheRestartEndsTheFramesProgramRun)
 {
     WorldBuilder wb;
     wb.Add(1, 0, "restarter");
-    wb.Program(1, Compiled("counter(0) += 1; obey(0x4600003f);"));
+    wb.Program(1, Compiled("marker(5) = 1; obey(0x4600003f);"));
     wb.Add(2, 0, "after");
     wb.Program(2, Compiled("counter(1) += 1;"));
     Open(wb);
     engine.RunFrames(1);
-    EXPECT_EQ(Counter(0), 1);
+    // The restart indexes the world again (clearing the counters, keeping the markers); the program after
+    // the restarter does not run on it in this frame.
+    EXPECT_EQ(engine.State().Marker(5), 1);
     EXPECT_EQ(Counter(1), 0);
 }
 
