@@ -441,6 +441,14 @@ void CWinZEMApp::TranslateUiEvents()
         case SvxUiEvent::Kind::FocusLost:
             Bus().Post(hwndView, WM_KILLFOCUS, 0, 0);
             break;
+        case SvxUiEvent::Kind::PopupKey:
+        case SvxUiEvent::Kind::PopupMouse:
+        case SvxUiEvent::Kind::PopupClose:
+        case SvxUiEvent::Kind::PopupExpose:
+            // The modeless dialogs' input (a modal dialog takes its own while it runs).
+            if (m_pDialogs)
+                m_pDialogs->Popups().HandleEvent(e);
+            break;
         }
     }
 }
@@ -461,8 +469,11 @@ int32_t CWinZEMApp::PumpAppMessages()
         Bus().Dispatch(msg);
         TranslateUiEvents();
     }
-    // What the native dialogs posted to themselves (placements, focus) is delivered with the messages.
+    // What the native dialogs posted to themselves (placements, focus) is delivered with the messages, and
+    // the modeless ones are shown as they are now.
     DispatchPostedMessages();
+    if (m_pDialogs)
+        m_pDialogs->Popups().Refresh();
     // The framework's idle processing has nothing more to do after one step.
     if (m_iIdleCount >= 0)
         m_iIdleCount = -1;

@@ -215,15 +215,23 @@ int32_t CvxFrameAlertPresenter::NextCommand(const AlertBox& box)
 // The player's dialogs.
 
 CvxPlayerDialogs::CvxPlayerDialogs(CWinZEMApp& app)
-    : m_app(app), m_engine(app, m_host), m_alerts(app.Ui()), m_substitutes(m_engine)
+    : m_app(app), m_engine(app, m_host), m_alerts(app.Ui()), m_substitutes(m_engine),
+      m_popups(app.Ui(), m_host)
 {
     m_programs.pShell = app.Shell();
     m_programs.pAlerts = &m_alerts;
     SetDialogHelpService(this);
+    if (!DialogRunner())
+    {
+        SetDialogRunner(&m_popups);
+        m_fRunsDialogs = true;
+    }
 }
 
 CvxPlayerDialogs::~CvxPlayerDialogs()
 {
+    if (m_fRunsDialogs)
+        SetDialogRunner(nullptr);
     // The modeless windows go with the substitutes (their posted messages with them), before the host.
     SetDialogHelpService(nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include "Controls/headlesshost.h"
 #include "Dialogs/dialogsystem.h"
+#include "ShellDialogs/framepopups.h"
 #include "ShellDialogs/setupengine.h"
 #include "ShellDialogs/shelldialogs.h"
 
@@ -103,6 +104,8 @@ public:
     CvxShellDialogs& Substitutes() { return m_substitutes; }
     DialogSystem& Programs() { return m_programs; }
     CvxControlHost& Host() { return m_host; }
+    // The dialogs' windows on the frame.
+    CvxFramePopups& Popups() { return m_popups; }
 
     // The shell's entries the engine's dialog routing calls; each hands the substitute's answer over in the
     // shell's answer word.
@@ -121,12 +124,15 @@ private:
     void HandAnswerToShell();
 
     CWinZEMApp& m_app;
-    // The dialogs have no screen of their own yet: they live on a host without one.
+    // The dialogs' windows live on a host without a screen of its own; the frame shows them as pop-ups.
     CvxHeadlessHost m_host;
     CvxPlayerDialogEngine m_engine;
     CvxFrameAlertPresenter m_alerts;
     DialogSystem m_programs;
     CvxShellDialogs m_substitutes;
+    CvxFramePopups m_popups;
+    // Whether the modal dialogs run on the frame (a runner installed before the player is kept).
+    bool m_fRunsDialogs = false;
     int32_t m_iLastSetupPage = 0;
 };
 

@@ -322,3 +322,46 @@ TEST_F(NativeDialogs, TheQuitCommandEndsThePlayer)
 }
 
 } // namespace
+
+TEST_F(NativeDialogs, OnTheirOwnThePlayersDialogsShowOnTheFrameAndTheFramesInputAnswersThem)
+{
+    // Without a runner of the test's, the player runs its modal dialogs on the frame's pop-ups.
+    SetDialogRunner(nullptr);
+    Start("");
+    State().dialogs.dataBlock = Block(64, 0, "one");
+    auto popupEvent = [](SvxUiEvent::Kind eKind, SvxPoint pt, bool fDown, uint32_t uKeySym)
+    {
+        SvxUiEvent e;
+        e.eKind = eKind;
+        e.iPopup = 1;
+        e.iButton = 1;
+        e.pt = pt;
+        e.fDown = fDown;
+        e.uKeySym = uKeySym;
+        return e;
+    };
+    using K = SvxUiEvent::Kind;
+    // Into the text below its last line, a character typed there, then OK pressed and released.
+    ui.PushEvent(popupEvent(K::PopupMouse, {300, 150}, true, 0));
+    ui.PushEvent(popupEvent(K::PopupMouse, {300, 150}, false, 0));
+    ui.PushEvent(popupEvent(K::PopupKey, {}, false, '!'));
+    ui.PushEvent(popupEvent(K::PopupMouse, {360, 257}, true, 0));
+    ui.PushEvent(popupEvent(K::PopupMouse, {360, 257}, false, 0));
+    int32_t iAnswer = 0;
+    EXPECT_EQ(app->Shell()->FindShellDialog("EDIT_W_HELP", iAnswer), 1);
+    EXPECT_EQ(iAnswer, ShellAnswer::kOK);
+    EXPECT_EQ(TextAt(State().dialogs.dataBlock), "one!");
+    ASSERT_EQ(ui.PopupsOpened(), (std::vector<std::string>{"Edit World Information"}));
+    EXPECT_EQ(ui.Popup(1), nullptr);
+
+    // A modeless window appears with the player's next pass and goes when the program closes it.
+    app->Dialogs().Engine().astrPrintLines[0] = "hello";
+    app->Shell()->FindShellDialog("RXL_PRINT", iAnswer);
+    Passes(1);
+    ASSERT_EQ(ui.PopupsOpened().size(), 2u);
+    EXPECT_EQ(ui.PopupsOpened()[1], "RXL Program Output");
+    EXPECT_NE(ui.Popup(2), nullptr);
+    app->Shell()->FindShellDialog("~RXL_PRINT", iAnswer);
+    Passes(1);
+    EXPECT_EQ(ui.Popup(2), nullptr);
+}
