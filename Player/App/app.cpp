@@ -326,6 +326,8 @@ bool CWinZEMApp::InitInstance(const std::string& strCommandLine)
     }
     m_pView = std::make_unique<CWinZEMView>(*this);
     m_pView->StartEngine(m_strWorldPath);
+    // The world's dialogs join the engine as soon as there is one.
+    m_pDialogs->JoinEngine();
     // 11: a temporary folder, when the engine has none.
     if (m_pEngine && m_pEngine->State().strTempFolder.empty())
     {

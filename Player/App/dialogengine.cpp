@@ -5,6 +5,7 @@
 #include "mainframe.h"
 #include "view.h"
 
+#include "Dialogs/itemattributes.h"
 #include "Engine/arena.h"
 #include "Engine/enginestate.h"
 #include "Engine/shellservices.h"
@@ -160,6 +161,7 @@ int32_t CvxPlayerDialogEngine::OpenDialogAtPointer(const std::string& strName, s
 {
     if (!m_app.HasDialogs())
         return ShellAnswer::kCancel;
+    m_app.Dialogs().JoinEngine();
     DialogSystem& programs = m_app.Dialogs().Programs();
     if (!programs.FindDialogByName(strName))
         return ShellAnswer::kCancel;
@@ -230,6 +232,10 @@ CvxPlayerDialogs::CvxPlayerDialogs(CWinZEMApp& app)
 
 CvxPlayerDialogs::~CvxPlayerDialogs()
 {
+    if (m_pJoined && m_app.HasEngine() && &m_app.Engine().State() == m_pJoined)
+        m_app.Engine().State().dialogs.itemFlagsOf = nullptr;
+    m_programs.pSurface = nullptr;
+    m_programs.pSystemBlock = nullptr;
     if (m_fRunsDialogs)
         SetDialogRunner(nullptr);
     // The modeless windows go with the substitutes (their posted messages with them), before the host.
@@ -253,19 +259,94 @@ void CvxPlayerDialogs::HandAnswerToShell()
     m_engine.hPendingDialog = 0;
 }
 
+void CvxPlayerDialogs::JoinEngine()
+{
+    if (!m_app.HasEngine())
+        return;
+    EngineState& state = m_app.Engine().State();
+    // The player makes its engine once, with its view, and the dialogs go before it.
+    if (!m_pJoined)
+    {
+        m_pJoined = &state;
+        m_pSurface = std::make_unique<DriverSurface>(state.arena, m_app.Engine().Display());
+        m_programs.pSurface = m_pSurface.get();
+        m_programs.pInput = &m_input;
+        m_programs.pClock = state.pClock;
+        m_programs.pumpMessages = [this] { return PumpWorldDialog(); };
+        state.dialogs.itemFlagsOf = [this](const std::string& strDialog, int32_t iItem) -> uint32_t
+        {
+            JoinEngine();
+            const ItemRef dialog = m_programs.FindDialogByName(strDialog);
+            return dialog ? uint32_t(GetItemFlagsOf(m_programs, dialog, iItem)) : 0;
+        };
+    }
+    else if (m_pJoined != &state)
+        return;
+    // The block the dialogs work on is a copy: it is taken again only while none of its dialogs is open,
+    // so that an open dialog never finds its records moved under it.
+    if (!m_programs.open.empty())
+        return;
+    const uint8_t* pb =
+        state.world.cbResources ? state.arena.Span(state.world.resources, state.world.cbResources) : nullptr;
+    const std::span<const uint8_t> source =
+        pb ? std::span<const uint8_t>(pb, state.world.cbResources) : std::span<const uint8_t>();
+    if (m_fWorldSourceTaken &&
+        std::equal(source.begin(), source.end(), m_abWorldSource.begin(), m_abWorldSource.end()))
+        return;
+    m_abWorldSource.assign(source.begin(), source.end());
+    m_fWorldSourceTaken = true;
+    if (ResourceBlock::HeaderIsValid(source))
+    {
+        m_worldResources = ResourceBlock(m_abWorldSource);
+        m_programs.pSystemBlock = &m_worldResources;
+    }
+    else
+        m_programs.pSystemBlock = nullptr;
+}
+
+bool CvxPlayerDialogs::PumpWorldDialog()
+{
+    bool fAny = false;
+    SvxUiEvent e;
+    while (m_app.Ui().NextEvent(e))
+    {
+        fAny = true;
+        if (e.eKind == SvxUiEvent::Kind::Close)
+        {
+            m_input.Clear();
+            m_fWorldDialogLeft = true;
+            // The frame still closes once the dialog has gone.
+            if (m_app.HasFrame())
+                m_app.Bus().Post(m_app.Frame().Window(), WM_CLOSE, 0, 0);
+            return false;
+        }
+        if (!m_input.Take(e))
+            m_popups.HandleEvent(e);
+    }
+    if (m_app.HasView())
+        m_app.View().Present();
+    if (fAny || m_input.KeyWaiting() || m_app.Ui().InputMayFollow())
+        return true;
+    m_fWorldDialogLeft = true;
+    return false;
+}
+
 int32_t CvxPlayerDialogs::FindShellDialog(const std::string& strName, int32_t& iAnswer)
 {
+    JoinEngine();
     return m_substitutes.FindShellDialog(strName, iAnswer);
 }
 
 void CvxPlayerDialogs::ShowPickListDialog(const std::string& strName)
 {
+    JoinEngine();
     m_substitutes.PickListSubstitute(strName);
     HandAnswerToShell();
 }
 
 void CvxPlayerDialogs::ShowDeviceSettingsDialog(const std::string& strName)
 {
+    JoinEngine();
     m_substitutes.DeviceResponseSubstitute(strName);
     HandAnswerToShell();
 }
@@ -284,6 +365,7 @@ int32_t CvxPlayerDialogs::ShowProgramAlert(const char* pszMessage, int32_t iType
 
 int32_t CvxPlayerDialogs::OpenProgramDialog(const char* pszName, EAddr data)
 {
+    JoinEngine();
     DataArea area;
     EAddr savedBlock = kNullAddr;
     const bool fEngine = m_app.HasEngine();
@@ -296,7 +378,13 @@ int32_t CvxPlayerDialogs::OpenProgramDialog(const char* pszName, EAddr data)
         savedBlock = state.dialogs.dataBlock;
         state.dialogs.dataBlock = data;
     }
+    const size_t cOpenBefore = m_programs.open.size();
+    m_fWorldDialogLeft = false;
     const int32_t iAnswer = m_programs.OpenProgramDialog(pszName, area ? &area : nullptr);
+    // A dialog the user left by closing the frame (or that no input can reach) goes with its answer.
+    while (m_fWorldDialogLeft && m_programs.open.size() > cOpenBefore)
+        if (!m_programs.CloseDialogue(int32_t(m_programs.open.size())))
+            break;
     if (fEngine && data != kNullAddr)
         m_app.Engine().State().dialogs.dataBlock = savedBlock;
     return iAnswer;

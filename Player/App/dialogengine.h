@@ -4,8 +4,11 @@
 // ask for, sent to the application's help service.
 #pragma once
 
+#include "programinput.h"
+
 #include "Controls/headlesshost.h"
 #include "Dialogs/dialogsystem.h"
+#include "Dialogs/driversurface.h"
 #include "ShellDialogs/framepopups.h"
 #include "ShellDialogs/setupengine.h"
 #include "ShellDialogs/shelldialogs.h"
@@ -20,6 +23,7 @@ namespace Quillomere
 {
 
 class CWinZEMApp;
+struct EngineState;
 
 // The setup sheet's caption.
 inline constexpr const char* kSetupSheetCaption = "Tembrax Setup";
@@ -120,8 +124,16 @@ public:
     int32_t ShowProgramAlert(const char* pszMessage, int32_t iType);
     int32_t OpenProgramDialog(const char* pszName, EAddr data);
 
+    // Joins the world's dialogs to the running engine: the world's resource block (again when the world
+    // changed and no dialog of it is open), the engine's item flags, the display they draw on, and the
+    // frame's input while one runs.
+    void JoinEngine();
+
 private:
     void HandAnswerToShell();
+    // One turn of a world dialog's loop: the frame's input taken, the display shown; false when the user
+    // closed the frame or no more input can come.
+    bool PumpWorldDialog();
 
     CWinZEMApp& m_app;
     // The dialogs' windows live on a host without a screen of its own; the frame shows them as pop-ups.
@@ -131,6 +143,16 @@ private:
     DialogSystem m_programs;
     CvxShellDialogs m_substitutes;
     CvxFramePopups m_popups;
+    // The world's dialogs as the dialog system works on them, and the bytes of the world's block they were
+    // copied from.
+    ResourceBlock m_worldResources;
+    std::vector<uint8_t> m_abWorldSource;
+    bool m_fWorldSourceTaken = false;
+    const EngineState* m_pJoined = nullptr;
+    std::unique_ptr<DriverSurface> m_pSurface;
+    CvxFrameDialogInput m_input;
+    // The running world dialog's loop was ended from outside (the frame closed, no input to come).
+    bool m_fWorldDialogLeft = false;
     // Whether the modal dialogs run on the frame (a runner installed before the player is kept).
     bool m_fRunsDialogs = false;
     int32_t m_iLastSetupPage = 0;

@@ -5,6 +5,7 @@
 
 #include "dialogengine.h"
 
+#include "Dialogs/resourcetext.h"
 #include "Engine/arena.h"
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
@@ -364,4 +365,55 @@ TEST_F(NativeDialogs, OnTheirOwnThePlayersDialogsShowOnTheFrameAndTheFramesInput
     app->Shell()->FindShellDialog("~RXL_PRINT", iAnswer);
     Passes(1);
     EXPECT_EQ(ui.Popup(2), nullptr);
+}
+
+TEST_F(NativeDialogs, TheWorldsDialogsGiveTheEngineItsItemFlagsAndRunOnTheFramesKeys)
+{
+    SetDialogRunner(nullptr);
+    Start("");
+    // The world's resource block: the engine's own editor dialog with Previous disabled, and a dialog of the
+    // world's programs whose root answers Escape.
+    std::string strError;
+    const std::vector<uint8_t> ab = BuildResourceBlock(R"(
+dialog EDIT_W_HELP type=1 x=-32768 y=-32768 w=200 h=100 flags=0x1000 ink=1 paper=7
+  item 1 type=6 x=8 y=8 w=60 h=16 flags=0x8000 paper=7 ink=1 text="Text"
+  item 2 type=6 x=8 y=30 w=60 h=16 flags=0x8000 paper=7 ink=1 text="Other"
+  item 3 type=6 x=8 y=52 w=60 h=16 flags=0xC000 paper=7 ink=1 text="Previous"
+  item 4 type=6 x=80 y=52 w=60 h=16 flags=0x8000 paper=7 ink=1 text="Next"
+end
+dialog ASK type=1 x=20 y=20 w=120 h=60 flags=0x1000 ink=1 paper=7 options=0x20 answer=0x58000005
+  item 1 type=6 x=10 y=20 w=60 h=16 flags=0x9840 paper=7 ink=1 text="OK" answer=0x58000001
+end
+)",
+                                                       strError);
+    ASSERT_EQ(strError, "");
+    const EAddr resources = EngineAlloc(State().arena, uint32_t(ab.size()));
+    std::memcpy(State().arena.Span(resources, uint32_t(ab.size())), ab.data(), ab.size());
+    State().world.resources = resources;
+    State().world.cbResources = uint32_t(ab.size());
+
+    int32_t iAnswer = 0;
+    app->Shell()->FindShellDialog("ALERT_HELP", iAnswer);
+    const struct
+    {
+        const char* pszDialog;
+        int32_t iItem;
+        uint32_t uFlags;
+    } cases[] = {
+        {"EDIT_W_HELP", 3, 0xC000}, {"EDIT_W_HELP", 4, 0x8000}, {"EDIT_W_HELP", 9, 0}, {"NONE", 3, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(State().dialogs.GetItemFlagsOf(c.pszDialog, c.iItem), c.uFlags)
+            << c.pszDialog << " " << c.iItem;
+
+    // Without input to come, a world dialog is cancelled instead of waiting for ever; with Escape typed on
+    // the frame it answers through its root, drawn into the display the frame was shown.
+    EXPECT_EQ(app->Dialogs().OpenProgramDialog("ASK", kNullAddr), kAnswerCancel);
+    const uint32_t cPresents = ui.Presents();
+    SvxUiEvent escape;
+    escape.eKind = SvxUiEvent::Kind::KeyDown;
+    escape.uKeySym = 0xFF1B;
+    ui.PushEvent(escape);
+    EXPECT_EQ(app->Dialogs().OpenProgramDialog("ASK", kNullAddr), 0x58000005);
+    EXPECT_GT(ui.Presents(), cPresents);
+    EXPECT_TRUE(app->Dialogs().Programs().open.empty());
 }
