@@ -7,8 +7,10 @@
 
 #include "Dialogs/itemattributes.h"
 #include "Engine/arena.h"
+#include "Engine/bytes.h"
 #include "Engine/enginestate.h"
 #include "Engine/shellservices.h"
+#include "Engine/systemcommands.h"
 #include "ShellDialogs/pickers.h"
 #include "ShellDialogs/setup.h"
 
@@ -191,6 +193,139 @@ void CvxPlayerDialogEngine::SelectViewByIndex(int32_t iSlot)
         m_app.View().SelectViewByIndex(iSlot);
 }
 
+namespace
+{
+// A record block from the engine's allocation at the address: its capacity the allocation, cb of it used.
+SvxRecordBlock RecordBlockAt(const EngineArena& arena, EAddr addr, uint32_t cb)
+{
+    SvxRecordBlock block;
+    ArenaBlock found;
+    if (addr == kNullAddr || !arena.Find(addr, found) || found.addr != addr)
+        return block;
+    const uint8_t* pb = arena.Span(addr, found.cb);
+    if (!pb)
+        return block;
+    block.ab.assign(pb, pb + found.cb);
+    block.cbLength = std::min<size_t>(cb, found.cb);
+    return block;
+}
+
+// Writes an edited record block back into its engine allocation, moving it when it grew; false when the
+// engine has no room for it.
+bool StoreRecordBlock(EngineArena& arena, EAddr& addr, uint32_t& cb, const SvxRecordBlock& block)
+{
+    if (block.cbLength > block.ab.size() || block.cbLength > kEngineAllocMax)
+        return false;
+    ArenaBlock found;
+    if (addr == kNullAddr || !arena.Find(addr, found) || found.addr != addr)
+        return false;
+    if (found.cb < block.cbLength)
+    {
+        const EAddr moved = EngineRealloc(arena, addr, uint32_t(block.cbLength));
+        if (moved == kNullAddr)
+            return false;
+        addr = moved;
+    }
+    uint8_t* pb = arena.Span(addr, uint32_t(block.cbLength));
+    if (!pb)
+        return false;
+    std::copy(block.ab.begin(), block.ab.begin() + std::ptrdiff_t(block.cbLength), pb);
+    cb = uint32_t(block.cbLength);
+    return true;
+}
+
+void PutU16(std::vector<uint8_t>& ab, uint16_t u)
+{
+    ab.push_back(uint8_t(u));
+    ab.push_back(uint8_t(u >> 8));
+}
+} // namespace
+
+void CvxPlayerDialogEngine::LoadSetupRecords()
+{
+    if (!m_app.HasEngine())
+        return;
+    HeadlessEngine& engine = m_app.Engine();
+    EngineState& state = engine.State();
+    // The engine's devices are built in: each class it has open holds one enabled device, number 1, with
+    // its driver in the class's first slot.
+    struct SvxOpen
+    {
+        int32_t iClass;
+        bool fOpen;
+        std::string strDriver;
+    };
+    const SvxOpen aOpen[] = {
+        {DeviceClass::kKeyboard, state.drivers.pKeyboard != nullptr, "keyboard"},
+        {DeviceClass::kPointing, state.drivers.pPointer != nullptr, "pointer"},
+        {DeviceClass::kDisplay, state.drivers.pDisplay != nullptr,
+         state.drivers.strDisplayName.empty() ? "display" : state.drivers.strDisplayName},
+        {DeviceClass::kProportional, state.drivers.apProportional[0] != nullptr, "proportional"},
+        {DeviceClass::kSound, state.drivers.apSound[0] != nullptr, "sound"},
+        {DeviceClass::kNetwork, state.drivers.pMultiUser != nullptr, "network"},
+    };
+    abDeviceList.clear();
+    aDrivers = {};
+    aiEnabledProportional.clear();
+    for (const SvxOpen& open : aOpen)
+    {
+        if (!open.fOpen)
+            continue;
+        // {u16 class, u16 record length from the class code, u16 entry count, {i16 number, u8 state, i16 0}}
+        PutU16(abDeviceList, uint16_t(open.iClass));
+        PutU16(abDeviceList, 11);
+        PutU16(abDeviceList, 1);
+        PutU16(abDeviceList, 1);
+        abDeviceList.push_back(kDeviceEnabled);
+        PutU16(abDeviceList, 0);
+        SvxDriverSlot& slot = aDrivers[size_t(open.iClass)][0];
+        slot.iDevice = 1;
+        slot.strDriver = open.strDriver.substr(0, kDriverNameChars);
+        slot.bState = kDeviceEnabled;
+        slot.fRegistered = true;
+        if (open.iClass == DeviceClass::kProportional)
+            aiEnabledProportional.push_back(0);
+    }
+    PutU16(abDeviceList, kDeviceListEnd);
+    if (const uint8_t* pb = state.arena.Span(state.cells.shellMouse, 12))
+    {
+        wPointerMode = LoadU16(pb + 8);
+        wSavedPointerMode = LoadU16(pb + 10);
+    }
+    preferences = RecordBlockAt(state.arena, state.prefs, state.cbPrefs);
+    configuration = RecordBlockAt(state.arena, state.world.config, state.world.cbConfig);
+    fConfigurationLoaded = !configuration.ab.empty();
+    iDisplayDevice = state.drivers.pDisplay ? 1 : 0;
+    // The memory display has the one mode it was made with.
+    astrDisplayModes = {std::to_string(engine.Display().Width()) + " x " +
+                        std::to_string(engine.Display().Height())};
+    iDisplayMode = 0;
+    iMovementStep = engine.System().MovementStep();
+    if (const uint8_t* pb = state.arena.Span(state.cells.display, DisplayCell::kLength))
+        iDetailLevel = LoadI16(pb + DisplayCell::kDetailLevel);
+    bBackgroundMode = state.views.uBackgroundMode;
+}
+
+void CvxPlayerDialogEngine::StoreSetupRecords()
+{
+    if (!m_app.HasEngine())
+        return;
+    EngineState& state = m_app.Engine().State();
+    if (uint8_t* pb = state.arena.Span(state.cells.shellMouse, 12))
+    {
+        StoreU16(pb + 8, wPointerMode);
+        StoreU16(pb + 10, wSavedPointerMode);
+    }
+    if (preferences.fModified && !StoreRecordBlock(state.arena, state.prefs, state.cbPrefs, preferences))
+        ShowAlert(SystemMessage(EvxSystemMessage::OutOfMemory), EvxAlertCaption::Error);
+    if (configuration.fModified &&
+        !StoreRecordBlock(state.arena, state.world.config, state.world.cbConfig, configuration))
+        ShowAlert(SystemMessage(EvxSystemMessage::OutOfMemory), EvxAlertCaption::Error);
+    if (uint8_t* pb = state.arena.Span(state.cells.display, DisplayCell::kLength))
+        StoreI16(pb + DisplayCell::kDetailLevel, int16_t(std::clamp<int32_t>(iDetailLevel, -10, 10)));
+    state.views.uBackgroundMode = uint8_t(std::min<uint32_t>(bBackgroundMode, 3));
+}
+
 // The alert boxes.
 
 int32_t CvxFrameAlertPresenter::NextCommand(const AlertBox& box)
@@ -355,7 +490,11 @@ int32_t CvxPlayerDialogs::ShowSetupSheet(int32_t iPage)
 {
     const uint32_t iStart =
         iPage > kSetupLastPageAbove || iPage < 0 ? uint32_t(m_iLastSetupPage) : uint32_t(iPage);
-    return RunSetupSheet(m_engine, kSetupSheetCaption, iStart, &m_iLastSetupPage);
+    m_engine.LoadSetupRecords();
+    const int32_t iResult = RunSetupSheet(m_engine, kSetupSheetCaption, iStart, &m_iLastSetupPage);
+    if (iResult == IDOK)
+        m_engine.StoreSetupRecords();
+    return iResult;
 }
 
 int32_t CvxPlayerDialogs::ShowProgramAlert(const char* pszMessage, int32_t iType)

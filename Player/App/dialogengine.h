@@ -76,6 +76,12 @@ public:
     void SelectViewByIndex(int32_t iSlot) override;
     void CloseStatusDialog() override {}
 
+    // The records the setup sheet edits, taken from the engine before it opens (the device list and driver
+    // slots of the devices the engine has open, the pointer-mode word, the preferences and configuration
+    // blocks, the display values), and what the sheet changed written back after it.
+    void LoadSetupRecords();
+    void StoreSetupRecords();
+
 private:
     CWinZEMApp& m_app;
     CvxControlHost& m_host;

@@ -417,3 +417,45 @@ end
     EXPECT_GT(ui.Presents(), cPresents);
     EXPECT_TRUE(app->Dialogs().Programs().open.empty());
 }
+
+TEST_F(NativeDialogs, TheSetupSheetShowsTheEnginesDevicesAndValuesAndOkWritesThemBack)
+{
+    Start("");
+    const EAddr display = State().cells.display;
+    StoreI16(State().arena.Span(display, DisplayCell::kLength) + DisplayCell::kDetailLevel, -3);
+    State().views.uBackgroundMode = 1;
+    StoreU16(State().arena.Span(State().cells.shellMouse, 12) + 8, 0x0025);
+    CvxPlayerDialogEngine& setup = app->Dialogs().Engine();
+    for (const int32_t iEnd : {IDCANCEL, IDOK})
+    {
+        runner.Then(
+            [&](CvxWindow& window)
+            {
+                auto& sheet = dynamic_cast<CSetup&>(window);
+                // The devices the engine has open, each enabled in its class's first driver slot.
+                std::vector<int32_t> aiClasses;
+                for (const SvxDeviceEntry& entry : DeviceEntries(setup.abDeviceList))
+                {
+                    aiClasses.push_back(entry.iClass);
+                    EXPECT_EQ(setup.abDeviceList[entry.iState], kDeviceEnabled);
+                    EXPECT_EQ(setup.aDrivers[size_t(entry.iClass)][0].iDevice, entry.iDevice);
+                }
+                EXPECT_NE(std::find(aiClasses.begin(), aiClasses.end(), DeviceClass::kDisplay),
+                          aiClasses.end());
+                EXPECT_EQ(setup.iDetailLevel, -3);
+                EXPECT_EQ(setup.bBackgroundMode, 1);
+                EXPECT_EQ(setup.wPointerMode, 0x0025);
+                // What the pages would store on OK.
+                setup.iDetailLevel = 4;
+                setup.bBackgroundMode = 2;
+                setup.wPointerMode = 0x0021;
+                iEnd == IDOK ? sheet.PressOK() : sheet.PressCancel();
+            });
+        app->Shell()->ShowSetupSheet(0);
+        const bool fStored = iEnd == IDOK;
+        EXPECT_EQ(LoadI16(State().arena.Span(display, DisplayCell::kLength) + DisplayCell::kDetailLevel),
+                  fStored ? 4 : -3);
+        EXPECT_EQ(State().views.uBackgroundMode, fStored ? 2 : 1);
+        EXPECT_EQ(LoadU16(State().arena.Span(State().cells.shellMouse, 12) + 8), fStored ? 0x0021 : 0x0025);
+    }
+}
