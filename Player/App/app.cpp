@@ -46,10 +46,6 @@ std::string WithSeparator(std::string str)
     return str;
 }
 
-// The X key symbols of the modifier keys.
-constexpr uint32_t kKeySymShiftL = 0xFFE1, kKeySymShiftR = 0xFFE2, kKeySymControlL = 0xFFE3,
-                   kKeySymControlR = 0xFFE4;
-
 // X buttons as the view's messages carry them.
 constexpr uint32_t kMkLeft = 0x1, kMkRight = 0x2, kMkMiddle = 0x10;
 
@@ -398,9 +394,9 @@ void CWinZEMApp::TranslateUiEvents()
             // The navigation bar speeds its drags up while Shift or Ctrl is held.
             if (CZEMMoveBar* pBar = m_pFrame->MoveBar())
             {
-                if (e.uKeySym == kKeySymShiftL || e.uKeySym == kKeySymShiftR)
+                if (e.uKeySym == KeySym::kShiftL || e.uKeySym == KeySym::kShiftR)
                     pBar->Host().SetKeyDown(EvxModifierKey::Shift, e.eKind == SvxUiEvent::Kind::KeyDown);
-                else if (e.uKeySym == kKeySymControlL || e.uKeySym == kKeySymControlR)
+                else if (e.uKeySym == KeySym::kControlL || e.uKeySym == KeySym::kControlR)
                     pBar->Host().SetKeyDown(EvxModifierKey::Control, e.eKind == SvxUiEvent::Kind::KeyDown);
             }
             Bus().Post(hwndView, e.eKind == SvxUiEvent::Kind::KeyDown ? WM_KEYDOWN : WM_KEYUP, e.uKeySym,

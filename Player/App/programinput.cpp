@@ -10,12 +10,6 @@ namespace Quillomere
 
 namespace
 {
-constexpr uint32_t kKeySymShiftL = 0xFFE1;
-constexpr uint32_t kKeySymShiftR = 0xFFE2;
-constexpr uint32_t kKeySymControlL = 0xFFE3;
-constexpr uint32_t kKeySymControlR = 0xFFE4;
-constexpr uint32_t kKeySymAltL = 0xFFE9;
-constexpr uint32_t kKeySymAltR = 0xFFEA;
 // The modifier bits of a key: the right and the left shift, control, alternate.
 constexpr int16_t kModShiftRight = 1;
 constexpr int16_t kModShiftLeft = 2;
@@ -26,15 +20,15 @@ int16_t ModifierOfKeySym(uint32_t uKeySym)
 {
     switch (uKeySym)
     {
-    case kKeySymShiftL:
+    case KeySym::kShiftL:
         return kModShiftLeft;
-    case kKeySymShiftR:
+    case KeySym::kShiftR:
         return kModShiftRight;
-    case kKeySymControlL:
-    case kKeySymControlR:
+    case KeySym::kControlL:
+    case KeySym::kControlR:
         return kModControl;
-    case kKeySymAltL:
-    case kKeySymAltR:
+    case KeySym::kAltL:
+    case KeySym::kAltR:
         return kModAlt;
     default:
         return 0;

@@ -147,14 +147,7 @@ CvxWindow* CvxFramePopups::WindowOf(int32_t iPopup) const
 void CvxFramePopups::Present(CvxWindow& window, SvxShown& shown, bool fAlways)
 {
     const CvxCanvas canvas = PaintShellWindow(window, shown.pFocus ? shown.pFocus->Id() : shown.wFocus);
-    std::vector<uint8_t> ab;
-    ab.reserve(size_t(canvas.Width()) * size_t(canvas.Height()) * 3);
-    for (const SvxRGBA& p : canvas.Pixels())
-    {
-        ab.push_back(p.r);
-        ab.push_back(p.g);
-        ab.push_back(p.b);
-    }
+    std::vector<uint8_t> ab = RgbOfCanvas(canvas);
     if (!fAlways && ab == shown.abLast)
         return;
     m_ui.PresentPopup(shown.iPopup, ab.data(), canvas.Width(), canvas.Height());
