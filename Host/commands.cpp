@@ -1,12 +1,12 @@
 // nivrel's subcommands and their help texts.
-#include "commands.h"
+#include "Host/commands.h"
 
+#include "Host/convert.h"
+#include "Host/hxlcheck.h"
+#include "Host/render.h"
+#include "Host/view.h"
 #include "HostKit/bootstrap.h"
 #include "HostKit/diagnostics.h"
-#include "convert.h"
-#include "hxlcheck.h"
-#include "render.h"
-#include "view.h"
 
 #include "Core/base/exception.h"
 #include "Core/model/core.h"

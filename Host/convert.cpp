@@ -1,11 +1,11 @@
 // nivrel convert: read a scene file into a new world and write it in the form its output name asks for.
-#include "convert.h"
+#include "Host/convert.h"
 
+#include "Host/commands.h"
+#include "Host/replacementfile.h"
 #include "HostKit/bootstrap.h"
 #include "HostKit/diagnostics.h"
 #include "HostKit/filefetch.h"
-#include "commands.h"
-#include "replacementfile.h"
 
 #include "Core/base/exception.h"
 #include "Core/base/locks.h"

@@ -1,12 +1,12 @@
 // nivrel hxl: the world of the sources, its compile messages, the listings, the saved copy, and the run of a
 // public function with its arguments read from the command line.
-#include "hxlcheck.h"
+#include "Host/hxlcheck.h"
 
+#include "Host/commands.h"
+#include "Host/convert.h"
 #include "HostKit/bootstrap.h"
 #include "HostKit/diagnostics.h"
 #include "HostKit/filefetch.h"
-#include "commands.h"
-#include "convert.h"
 
 #include "Core/base/handles.h"
 #include "Core/base/numfmt.h"

@@ -1,7 +1,7 @@
 // nivrel: the bootstrap host's command line. Parses the options, then runs one subcommand.
+#include "Host/commands.h"
 #include "HostKit/diagnostics.h"
 #include "HostKit/hostoptions.h"
-#include "commands.h"
 
 #include "Core/model/core.h"
 

@@ -1,5 +1,5 @@
 // Keys and drags into movement values.
-#include "navinput.h"
+#include "Host/navinput.h"
 
 #include <X11/keysym.h>
 

@@ -1,12 +1,12 @@
 // nivrel render: one frame of a world drawn into a headless view window and written as a PNG file.
-#include "render.h"
+#include "Host/render.h"
 
+#include "Host/commands.h"
+#include "Host/convert.h"
+#include "Host/replacementfile.h"
+#include "Host/viewsession.h"
 #include "HostKit/bootstrap.h"
 #include "HostKit/diagnostics.h"
-#include "commands.h"
-#include "convert.h"
-#include "replacementfile.h"
-#include "viewsession.h"
 
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"

@@ -1,6 +1,6 @@
 // A file written whole or not at all: the temporary file beside it, its permissions, the rename over it, and
 // its removal on failure or when a signal ends the process.
-#include "replacementfile.h"
+#include "Host/replacementfile.h"
 
 #include "HostKit/bootstrap.h"
 

@@ -1,13 +1,13 @@
 // nivrel view: the window's events on the main thread, frames on the "WorldUpdate" thread.
-#include "view.h"
+#include "Host/view.h"
 
+#include "Host/commands.h"
+#include "Host/convert.h"
+#include "Host/navinput.h"
+#include "Host/viewsession.h"
+#include "Host/worldupdate.h"
 #include "HostKit/bootstrap.h"
 #include "HostKit/diagnostics.h"
-#include "commands.h"
-#include "convert.h"
-#include "navinput.h"
-#include "viewsession.h"
-#include "worldupdate.h"
 
 #include "Core/base/exception.h"
 #include "Core/interfaces/browserpoint.h"

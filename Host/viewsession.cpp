@@ -1,9 +1,9 @@
 // The view session: the world bound to a 3D view, its renderer and the frame step that render and view share.
-#include "viewsession.h"
+#include "Host/viewsession.h"
 
+#include "Host/convert.h"
 #include "HostKit/bootstrap.h"
 #include "HostKit/hostoptions.h"
-#include "convert.h"
 
 #include "Core/interfaces/browserpoint.h"
 #include "Core/interfaces/renderer.h"

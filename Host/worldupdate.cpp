@@ -1,7 +1,7 @@
 // The "WorldUpdate" thread: frames on a grid of periods, timed waits between them.
-#include "worldupdate.h"
+#include "Host/worldupdate.h"
 
-#include "viewsession.h"
+#include "Host/viewsession.h"
 
 #include "HostKit/bootstrap.h"
 

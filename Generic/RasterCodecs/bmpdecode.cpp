@@ -1,7 +1,7 @@
 // Windows and OS/2 bitmaps: 1, 2, 4 and 8-bit palette pictures (uncompressed or run-length encoded), 16 and
 // 32-bit pictures with default or given channel masks, and 24-bit pictures.
-#include "bytereader.h"
-#include "rasterdecoders.h"
+#include "RasterCodecs/bytereader.h"
+#include "RasterCodecs/rasterdecoders.h"
 
 #include <bit>
 #include <cstring>

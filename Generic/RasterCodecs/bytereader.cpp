@@ -1,5 +1,5 @@
 // Bounded reading of bytes: the reader's checked reads and whole-file reading.
-#include "bytereader.h"
+#include "RasterCodecs/bytereader.h"
 
 #include <cstdio>
 #include <memory>

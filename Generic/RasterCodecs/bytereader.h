@@ -2,7 +2,7 @@
 // big-endian fields, and reading a whole file into memory under a size limit.
 #pragma once
 
-#include "picture.h"
+#include "RasterCodecs/picture.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The GIF decoder: file structure, colour tables, graphic control extensions, and the LZW decoding of an
 // image onto the logical screen.
-#include "gifdecode.h"
+#include "RasterCodecs/gifdecode.h"
 
-#include "bytereader.h"
+#include "RasterCodecs/bytereader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // on the logical screen bottom row first.
 #pragma once
 
-#include "picture.h"
+#include "RasterCodecs/picture.h"
 
 #include <cstdint>
 #include <span>

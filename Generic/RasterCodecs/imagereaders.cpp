@@ -1,9 +1,9 @@
 // The picture readers: the format table, reader construction, the shared Load of the six decoded formats,
 // the GIF reader's Load, and the image entity made from a decoded picture.
-#include "imagereaders.h"
+#include "RasterCodecs/imagereaders.h"
 
-#include "bytereader.h"
-#include "gifdecode.h"
+#include "RasterCodecs/bytereader.h"
+#include "RasterCodecs/gifdecode.h"
 
 #include "Core/base/color.h"
 #include "Core/base/vector.h"

@@ -6,8 +6,8 @@
 #include "Core/io/archive.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/registrypaths.h"
-#include "picture.h"
-#include "rasterdecoders.h"
+#include "RasterCodecs/picture.h"
+#include "RasterCodecs/rasterdecoders.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // JPEG pictures through libjpeg: grey pictures become indexed with a grey ramp, colour (YCbCr, RGB) and CMYK
 // pictures RGBA. libjpeg's fatal errors return here through a jump instead of ending the process, and its
 // messages are kept from standard error.
-#include "rasterdecoders.h"
+#include "RasterCodecs/rasterdecoders.h"
 
 #include <csetjmp>
 #include <cstdio>

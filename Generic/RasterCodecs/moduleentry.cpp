@@ -1,5 +1,5 @@
 // The entry points of the image reader module library: the core calls them when it loads and unloads it.
-#include "rastercodecs.h"
+#include "RasterCodecs/rastercodecs.h"
 
 #include "Core/model/core.h"
 

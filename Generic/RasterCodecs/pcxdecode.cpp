@@ -1,7 +1,7 @@
 // PCX pictures: run-length encoded planes of 1, 2, 4 or 8 bits; monochrome, 4 to 16-colour palettes from the
 // header, 256-colour palettes at the file's end, and 24 and 32-bit colour planes.
-#include "bytereader.h"
-#include "rasterdecoders.h"
+#include "RasterCodecs/bytereader.h"
+#include "RasterCodecs/rasterdecoders.h"
 
 #include <algorithm>
 #include <cstring>

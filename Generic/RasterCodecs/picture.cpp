@@ -1,5 +1,5 @@
 // The decoded picture: allocation within limits, grey palettes.
-#include "picture.h"
+#include "RasterCodecs/picture.h"
 
 #include <algorithm>
 #include <new>

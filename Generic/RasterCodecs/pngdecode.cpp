@@ -1,7 +1,7 @@
 // PNG pictures through libpng: palette pictures with at most one fully transparent entry and grey pictures
 // without alpha become indexed (the transparent entry or grey level kept as the transparent index); all
 // others RGBA with their alpha. libpng's errors return here through its jump; its warnings are not printed.
-#include "rasterdecoders.h"
+#include "RasterCodecs/rasterdecoders.h"
 
 #include <csetjmp>
 #include <cstring>

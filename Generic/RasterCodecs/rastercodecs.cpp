@@ -1,7 +1,7 @@
 // The image reader module object: registration and removal of the seven reader descriptions.
-#include "rastercodecs.h"
+#include "RasterCodecs/rastercodecs.h"
 
-#include "imagereaders.h"
+#include "RasterCodecs/imagereaders.h"
 
 #include "Core/io/archive.h"
 #include "Core/model/core.h"

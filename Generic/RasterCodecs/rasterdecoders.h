@@ -3,7 +3,7 @@
 // file into a picture of 8-bit indices or 32-bit RGBA, bottom row first.
 #pragma once
 
-#include "picture.h"
+#include "RasterCodecs/picture.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
 // Targa pictures: colour-mapped, true-colour and grey pictures, plain or run-length encoded, in any of the
 // four origins, with the alpha the file declares.
-#include "bytereader.h"
-#include "rasterdecoders.h"
+#include "RasterCodecs/bytereader.h"
+#include "RasterCodecs/rasterdecoders.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // 8-bit RGB, RGB with alpha and grey with alpha are read by strips; every other layout (tiles, YCbCr, CMYK,
 // 16-bit samples, other orientations) through libtiff's RGBA reader. Alpha is kept, unpremultiplied; the
 // library's messages are kept from standard error.
-#include "rasterdecoders.h"
+#include "RasterCodecs/rasterdecoders.h"
 
 #include "Platform/systemlibrary.h"
 

@@ -1,8 +1,8 @@
 // The binary scene forms: CvxArchiveStdInBin reads ".QWB" and ".QWR" files; CvxArchiveStdOutBin writes
 // ".QWB" and CvxArchiveStdOutRelease ".QWR" (the binary form without what release files leave out).
-#include "arcstdbin.h"
+#include "SceneStore/arcstdbin.h"
 
-#include "scenebinary.h"
+#include "SceneStore/scenebinary.h"
 
 #include "Core/io/stream.h"
 #include "Core/model/description.h"

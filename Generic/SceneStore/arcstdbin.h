@@ -2,8 +2,8 @@
 // ".QWB" and CvxArchiveStdOutRelease ".QWR" (the binary form without what release files leave out).
 #pragma once
 
-#include "arcstdin.h"
-#include "arcstdout.h"
+#include "SceneStore/arcstdin.h"
+#include "SceneStore/arcstdout.h"
 
 #include <cstdint>
 #include <memory>

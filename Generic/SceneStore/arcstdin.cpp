@@ -1,8 +1,8 @@
 // The scene file reader: CvxArchiveStdIn reads the text form (".QWS") and holds the Load that every scene
 // form shares: modules, registry ID maps, the entity tree with its attributes, renumbering, initialisation.
-#include "arcstdin.h"
+#include "SceneStore/arcstdin.h"
 
-#include "scenestore.h"
+#include "SceneStore/scenestore.h"
 
 #include "Core/io/stream.h"
 #include "Core/model/core.h"

@@ -2,8 +2,8 @@
 // form shares: modules, registry ID maps, the entity tree with its attributes, renumbering, initialisation.
 #pragma once
 
-#include "scenetext.h"
-#include "scenetokens.h"
+#include "SceneStore/scenetext.h"
+#include "SceneStore/scenetokens.h"
 
 #include "Core/io/dumbarchive.h"
 #include "Core/io/stream.h"

@@ -1,8 +1,8 @@
 // The scene file writer: CvxArchiveStdOut writes the text form (".QWS") and holds the Save that every scene
 // form shares: the module tree, the registry entries the data refers to, and the entity tree.
-#include "arcstdout.h"
+#include "SceneStore/arcstdout.h"
 
-#include "scenetext.h"
+#include "SceneStore/scenetext.h"
 
 #include "Core/base/numfmt.h"
 #include "Core/io/stream.h"

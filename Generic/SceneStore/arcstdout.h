@@ -2,7 +2,7 @@
 // form shares: the module tree, the registry entries the data refers to, and the entity tree.
 #pragma once
 
-#include "scenetokens.h"
+#include "SceneStore/scenetokens.h"
 
 #include "Core/io/dumbarchive.h"
 #include "Core/io/stream.h"

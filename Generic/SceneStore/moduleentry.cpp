@@ -1,5 +1,5 @@
 // The entry points of the scene store's module library: the core calls them when it loads and unloads it.
-#include "scenestore.h"
+#include "SceneStore/scenestore.h"
 
 #include "Core/model/core.h"
 

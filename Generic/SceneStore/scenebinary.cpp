@@ -1,5 +1,5 @@
 // Binary scene encoding: prefix-coded integers and raw little-endian floats over the core's byte streams.
-#include "scenebinary.h"
+#include "SceneStore/scenebinary.h"
 
 #include "Core/io/archive.h"
 #include "Core/io/stream.h"

@@ -1,11 +1,11 @@
 // The scene store module: CvxModuleSceneStore, which registers the two readers and three writers of scene
 // files (".QWS", ".QWB", ".QWR") with their token tables.
-#include "scenestore.h"
+#include "SceneStore/scenestore.h"
 
-#include "arcstdbin.h"
-#include "arcstdin.h"
-#include "arcstdout.h"
-#include "scenetokens.h"
+#include "SceneStore/arcstdbin.h"
+#include "SceneStore/arcstdin.h"
+#include "SceneStore/arcstdout.h"
+#include "SceneStore/scenetokens.h"
 
 #include "Core/io/archive.h"
 #include "Core/model/core.h"

@@ -1,6 +1,6 @@
 // Text scene encoding: the scanner that reads names, numbers, strings and characters of the text form (with
 // its white space and "//" comments), and the text forms the writer gives strings and characters.
-#include "scenetext.h"
+#include "SceneStore/scenetext.h"
 
 #include "Core/base/numfmt.h"
 #include "Core/io/archive.h"

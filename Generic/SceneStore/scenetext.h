@@ -2,7 +2,7 @@
 // its white space and "//" comments), and the text forms the writer gives strings and characters.
 #pragma once
 
-#include "scenelimits.h"
+#include "SceneStore/scenelimits.h"
 
 #include "Core/base/ustring.h"
 

@@ -1,6 +1,6 @@
 // The structural tokens of scene files: one table of names and IDs (in the order the token tables are made),
 // the look-up of a name among them, and the token table that a reader or writer holds.
-#include "scenetokens.h"
+#include "SceneStore/scenetokens.h"
 
 #include "Core/model/description.h"
 

@@ -1,7 +1,7 @@
 // Tests of nivrel render with an Inline that brings its world over http from a server of the test's own on
 // 127.0.0.1: the inlined shapes are drawn with their own material and with the texture that world names
 // beside itself, as the same shapes read from a local file are.
-#include "pictures.h"
+#include "Host/tests/pictures.h"
 #include "support/http_server.h"
 #include "support/nivrel.h"
 

@@ -1,5 +1,5 @@
 // Keys and left-button drags as view turns them into the browser's six movement values.
-#include "navinput.h"
+#include "Host/navinput.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>

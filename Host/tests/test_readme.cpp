@@ -5,7 +5,7 @@
 #include "support/files.h"
 #include "support/nivrel.h"
 
-#include "Platform/tests/xvfbserver.h"
+#include "tests/xvfbserver.h"
 
 #include <gtest/gtest.h>
 

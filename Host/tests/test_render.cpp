@@ -1,6 +1,6 @@
 // Tests of nivrel render: the example world drawn at each family of colour depths, the same bytes on every
 // run, an empty world black, and the failures' exit status and single line.
-#include "pictures.h"
+#include "Host/tests/pictures.h"
 #include "support/nivrel.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // default viewpoint, an Inline's shapes with their own materials and textures, Text without a FontStyle in
 // the default style (and one warning when its font file is missing), and a world converted to a scene file
 // drawn again as it was.
-#include "pictures.h"
+#include "Host/tests/pictures.h"
 #include "support/nivrel.h"
 
 #include <gtest/gtest.h>

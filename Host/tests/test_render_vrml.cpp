@@ -3,7 +3,7 @@
 // coloured as VRML97 says (a Material's shininess as the specular exponent over 128, the scope of a
 // DirectionalLight, lines and points unlit, the bound Background in its own colours beyond the far plane)
 // to the same pixels in each.
-#include "pictures.h"
+#include "Host/tests/pictures.h"
 #include "support/nivrel.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 // camera, a resize makes the next frame the new size and a moved window keeps showing its frames, and Escape,
 // the close message, a destroyed window and
 // --frames end it with 0; without a display it exits 2 with one line.
-#include "pictures.h"
+#include "Host/tests/pictures.h"
 #include "support/nivrel.h"
 
-#include "Platform/tests/xvfbserver.h"
+#include "tests/xvfbserver.h"
 
 // GoogleTest before Xlib, whose macros (None, Bool) would otherwise rename its identifiers.
 #include <gtest/gtest.h>
 
-#include "Platform/tests/xevents.h"
+#include "tests/xevents.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

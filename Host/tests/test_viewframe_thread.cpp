@@ -3,9 +3,9 @@
 // world's update points, the renderer's walk with its pre-process hooks, and the present of what was drawn;
 // a VRML world opened at its first Viewpoint, animated between frames and navigated; and the "WorldUpdate"
 // thread that runs the frames, paced by a timed wait and stopped cooperatively.
+#include "Host/viewsession.h"
+#include "Host/worldupdate.h"
 #include "HostKit/bootstrap.h"
-#include "viewsession.h"
-#include "worldupdate.h"
 
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/attribute.h"

@@ -1,5 +1,5 @@
 // The entry points of the sound-file reader module library: the core calls them when it loads and unloads it.
-#include "soundfiles.h"
+#include "SoundFiles/soundfiles.h"
 
 #include "Core/model/core.h"
 

@@ -1,7 +1,7 @@
 // The sound-file reader module: the WAV reader's Load and the module object's registration.
-#include "soundfiles.h"
+#include "SoundFiles/soundfiles.h"
 
-#include "wavdecode.h"
+#include "SoundFiles/wavdecode.h"
 
 #include "Core/base/exception.h"
 #include "Core/interfaces/imageinterfaces.h"

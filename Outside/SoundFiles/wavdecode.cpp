@@ -1,5 +1,5 @@
 // The WAV decoder: the RIFF chunk walk, the format chunk's checks and the samples of the data chunk.
-#include "wavdecode.h"
+#include "SoundFiles/wavdecode.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The prototype world's builder: the node table's entries made into entities with event tables, attributes,
 // settings and native wiring, and the defaults applied last.
-#include "protoworld.h"
+#include "VRMLProtos/protoworld.h"
 
-#include "vrmltext.h"
+#include "VRMLProtos/vrmltext.h"
 
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/vrmladapter.h"

@@ -1,6 +1,6 @@
 // vrmlprotos: writes the VRML prototype world, built from the node table with the modules whose attributes it
 // carries, as a scene file that the VRML reader loads through the "VRMLProtos" macro.
-#include "protoworld.h"
+#include "VRMLProtos/protoworld.h"
 
 #include "HostKit/bootstrap.h"
 #include "HostKit/hostoptions.h"

@@ -1,6 +1,6 @@
 // VRML97 value text: reading a field value written in VRML97 syntax into an event, and writing an event's
 // value back as text.
-#include "vrmltext.h"
+#include "VRMLProtos/vrmltext.h"
 
 #include "VRMLNodes/vrmlevents.h"
 

@@ -2,13 +2,13 @@
 // clipping at the client area, and the events the window hands on: resize, keys, mouse, close, destruction.
 #include "Platform/ddraw.h"
 #include "Platform/display.h"
-#include "Platform/tests/xvfbserver.h"
 #include "Platform/x11window.h"
+#include "tests/xvfbserver.h"
 
 // GoogleTest before Xlib, whose macros (None, Bool) would otherwise rename its identifiers.
 #include <gtest/gtest.h>
 
-#include "Platform/tests/xevents.h"
+#include "tests/xevents.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

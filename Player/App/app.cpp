@@ -1,14 +1,14 @@
 // The application: start-up in its 22 steps, the run loop's pump, recent files, help and its commands.
-#include "app.h"
+#include "App/app.h"
 
-#include "dialogengine.h"
-#include "document.h"
-#include "keycodes.h"
-#include "links.h"
-#include "mainframe.h"
-#include "movebar.h"
-#include "sharedblock.h"
-#include "view.h"
+#include "App/dialogengine.h"
+#include "App/document.h"
+#include "App/keycodes.h"
+#include "App/links.h"
+#include "App/mainframe.h"
+#include "App/movebar.h"
+#include "App/sharedblock.h"
+#include "App/view.h"
 
 #include "Protocol/protocol.h"
 #include "Rxl/enginebinding.h"

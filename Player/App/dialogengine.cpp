@@ -1,9 +1,9 @@
 // The shell's native dialogs joined to the running player.
-#include "dialogengine.h"
+#include "App/dialogengine.h"
 
-#include "app.h"
-#include "mainframe.h"
-#include "view.h"
+#include "App/app.h"
+#include "App/mainframe.h"
+#include "App/view.h"
 
 #include "Dialogs/itemattributes.h"
 #include "Engine/arena.h"

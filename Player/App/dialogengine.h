@@ -4,7 +4,7 @@
 // ask for, sent to the application's help service.
 #pragma once
 
-#include "programinput.h"
+#include "App/programinput.h"
 
 #include "Controls/headlesshost.h"
 #include "Dialogs/dialogsystem.h"

@@ -1,9 +1,9 @@
 // The document: its path and title, and the load of a world into the running engine.
-#include "document.h"
+#include "App/document.h"
 
-#include "app.h"
-#include "mainframe.h"
-#include "view.h"
+#include "App/app.h"
+#include "App/mainframe.h"
+#include "App/view.h"
 
 #include "Engine/files.h"
 #include "Shell/enginelinks.h"

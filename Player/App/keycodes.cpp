@@ -1,5 +1,5 @@
 // The one table from X key symbols to scan codes.
-#include "keycodes.h"
+#include "App/keycodes.h"
 
 #include <algorithm>
 #include <array>

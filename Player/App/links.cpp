@@ -1,8 +1,8 @@
 // Links and URL streams through the link add-in, links read from objects, and the view's link handling.
-#include "links.h"
+#include "App/links.h"
 
-#include "app.h"
-#include "mainframe.h"
+#include "App/app.h"
+#include "App/mainframe.h"
 
 #include "Bus/bus.h"
 #include "Engine/blockformats.h"

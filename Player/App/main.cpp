@@ -1,5 +1,5 @@
 // tembrax: the player in a window of the X display, stand-alone or as the child of a browser adapter.
-#include "app.h"
+#include "App/app.h"
 
 #include "Bus/sharedatoms.h"
 #include "Controls/x11frameui.h"

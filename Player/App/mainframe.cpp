@@ -1,12 +1,12 @@
 // The main frame: creation, bars and panes, the view bar and menu-bar slots, the shared block, frameless
 // display, display modes, its window procedure and its close.
-#include "mainframe.h"
+#include "App/mainframe.h"
 
-#include "app.h"
-#include "document.h"
-#include "movebar.h"
-#include "pageservices.h"
-#include "view.h"
+#include "App/app.h"
+#include "App/document.h"
+#include "App/movebar.h"
+#include "App/pageservices.h"
+#include "App/view.h"
 
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"

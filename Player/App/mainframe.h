@@ -3,9 +3,9 @@
 // display and the display-mode questions, and its window procedure serves the adapter protocol.
 #pragma once
 
+#include "App/sharedblock.h"
 #include "Controls/frameui.h"
 #include "Protocol/handlers.h"
-#include "sharedblock.h"
 
 #include <array>
 #include <chrono>

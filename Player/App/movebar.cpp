@@ -1,10 +1,10 @@
 // The movement bar and the navigation bar control's wrapper.
-#include "movebar.h"
+#include "App/movebar.h"
 
-#include "app.h"
-#include "links.h"
-#include "mainframe.h"
-#include "view.h"
+#include "App/app.h"
+#include "App/links.h"
+#include "App/mainframe.h"
+#include "App/view.h"
 
 #include "Engine/bytes.h"
 #include "Engine/commands.h"

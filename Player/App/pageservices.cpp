@@ -1,11 +1,11 @@
 // The frame's services joined to the engine: entity records, positions and rotations in the object heads,
 // the DDE commands over counters, markers, viewpoints and the frame window.
-#include "pageservices.h"
+#include "App/pageservices.h"
 
-#include "app.h"
-#include "mainframe.h"
-#include "sharedblock.h"
-#include "view.h"
+#include "App/app.h"
+#include "App/mainframe.h"
+#include "App/sharedblock.h"
+#include "App/view.h"
 
 #include "Bus/sharedatoms.h"
 #include "Engine/blockformats.h"

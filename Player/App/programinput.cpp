@@ -1,7 +1,7 @@
 // The frame's input for the world's dialogs.
-#include "programinput.h"
+#include "App/programinput.h"
 
-#include "keycodes.h"
+#include "App/keycodes.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The shared block over a private file or a named mapping, and the player's private folders.
-#include "sharedblock.h"
+#include "App/sharedblock.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,13 +1,13 @@
 // The engine view: engine start, the player tick, drawing, sizing, input and the cursor.
-#include "view.h"
+#include "App/view.h"
 
-#include "app.h"
-#include "dialogengine.h"
-#include "document.h"
-#include "keycodes.h"
-#include "mainframe.h"
-#include "pageservices.h"
-#include "sharedblock.h"
+#include "App/app.h"
+#include "App/dialogengine.h"
+#include "App/document.h"
+#include "App/keycodes.h"
+#include "App/mainframe.h"
+#include "App/pageservices.h"
+#include "App/sharedblock.h"
 
 #include "Engine/bytes.h"
 #include "Engine/commands.h"

@@ -3,9 +3,9 @@
 // against the engine's display sizes and keeps the cursor.
 #pragma once
 
+#include "App/links.h"
 #include "Controls/frameui.h"
 #include "Protocol/notify.h"
-#include "links.h"
 
 #include <cstdint>
 #include <string>

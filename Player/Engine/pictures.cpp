@@ -5,7 +5,7 @@
 #include "Engine/files.h"
 #include "Engine/world.h"
 
-#include "rasterdecoders.h"
+#include "RasterCodecs/rasterdecoders.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // tembrax-build: builds a world's block set from its text description.
-#include "toolinput.h"
-#include "worldtext.h"
+#include "Tools/toolinput.h"
+#include "Tools/worldtext.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 // tembrax-oldres: writes an old resource file ("RSRC") from its text, the fixtures of the resource converter.
 #include "Dialogs/oldresourcetext.h"
-#include "toolinput.h"
+#include "Tools/toolinput.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,5 +1,5 @@
 // The world description's reader.
-#include "worldtext.h"
+#include "Tools/worldtext.h"
 
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"

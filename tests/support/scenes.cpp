@@ -1,9 +1,9 @@
 // Scene fixtures.
 #include "support/scenes.h"
 
-#include "arcstdbin.h"
-#include "arcstdout.h"
-#include "scenestore.h"
+#include "SceneStore/arcstdbin.h"
+#include "SceneStore/arcstdout.h"
+#include "SceneStore/scenestore.h"
 
 #include "Core/io/stream.h"
 #include "Core/io/url.h"

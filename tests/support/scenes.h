@@ -3,7 +3,7 @@
 // library loaded, and scene text compared without its type IDs.
 #pragma once
 
-#include "arcstdin.h"
+#include "SceneStore/arcstdin.h"
 
 #include "Core/model/world.h"
 

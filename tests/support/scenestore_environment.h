@@ -4,7 +4,7 @@
 
 #include "Core/model/core.h"
 #include "Core/model/world.h"
-#include "scenestore.h"
+#include "SceneStore/scenestore.h"
 
 #include <gtest/gtest.h>
 

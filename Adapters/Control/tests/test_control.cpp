@@ -1,7 +1,7 @@
 // The control in the test container against the fake player: its persistence, the launch and the events
 // that follow it, a World change, the methods and what they send, the colour set, the downloads with their
 // texts, and the stop.
-#include "testcontainer.h"
+#include "Control/tests/testcontainer.h"
 
 #include "Protocol/protocol.h"
 #include "Shared/fakeplayer/fakecommands.h"

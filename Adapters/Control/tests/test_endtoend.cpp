@@ -1,6 +1,6 @@
 // The control in the test container against the real player: a world set by the page, the player ready,
 // and a counter that a method call changes and the control reads back.
-#include "testcontainer.h"
+#include "Control/tests/testcontainer.h"
 
 using namespace Quillomere;
 using namespace Quillomere::Testing;

@@ -1,7 +1,7 @@
 // The plug-in loaded by the test browser: entry points, instances, streams, the launch of the fake player,
 // what the adapter window does with the player's messages, and the stop.
+#include "Plugin/tests/testbrowser.h"
 #include "Shared/fakeplayer/fakecommands.h"
-#include "testbrowser.h"
 
 #include "Protocol/protocol.h"
 #include "Shared/launch.h"

@@ -7,9 +7,9 @@
 #include "Attributes/camera.h"
 #include "Attributes/cullhints.h"
 #include "Attributes/lights.h"
+#include "Attributes/tests/geo_fixture.h"
 #include "Attributes/transforms.h"
 #include "Core/model/registry.h"
-#include "geo_fixture.h"
 
 #include <gtest/gtest.h>
 

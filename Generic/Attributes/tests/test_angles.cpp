@@ -2,7 +2,7 @@
 // sample of other floats read back as the very bits written, for every degree property, while the radians
 // the system computes with stay the single-precision product; angles given in radians show them in degrees;
 // and every float property of every description reads back what was written.
-#include "scene_fixture.h"
+#include "Attributes/tests/scene_fixture.h"
 
 #include "Core/model/description.h"
 #include "Core/model/renumber.h"

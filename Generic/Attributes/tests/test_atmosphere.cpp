@@ -1,6 +1,6 @@
 // Tests of the atmosphere attribute: its start values, the interface setters that take no change stamp, the
 // properties that do, and the IDs it ignores.
-#include "scene_fixture.h"
+#include "Attributes/tests/scene_fixture.h"
 
 #include "Core/model/description.h"
 

@@ -1,6 +1,6 @@
 // Tests of the camera attribute: its projection, normalisation and view matrices, the view-volume planes,
 // the angle and direction properties, the initial record, and copies.
-#include "scene_fixture.h"
+#include "Attributes/tests/scene_fixture.h"
 
 #include "Core/model/renumber.h"
 

@@ -1,6 +1,6 @@
 // Tests of the colour components and the colours attribute (opaque evaluation, change tests), and of the
 // standard and simple texture coordinates.
-#include "geo_fixture.h"
+#include "Attributes/tests/geo_fixture.h"
 
 namespace Quillomere::Test
 {

@@ -1,6 +1,6 @@
 // Tests of the cull hint attributes: the sphere and box culling and ray tests, the box that measures itself
 // and keeps its ancestors' boxes current, and the visibility status.
-#include "scene_fixture.h"
+#include "Attributes/tests/scene_fixture.h"
 
 namespace Quillomere::Test
 {

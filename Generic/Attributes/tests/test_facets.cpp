@@ -1,6 +1,6 @@
 // Tests of the facets attribute: its two lists through the facet interface and through property paths, the
 // index lists that are written lazily, reads past the end, refused writes, and copies.
-#include "geo_fixture.h"
+#include "Attributes/tests/geo_fixture.h"
 
 namespace Quillomere::Test
 {

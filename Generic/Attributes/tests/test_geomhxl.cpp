@@ -1,6 +1,6 @@
 // Tests of the geometry interfaces' script functions and of the normal generators' native functions, through
 // an executor stack: the arguments are pushed, the native function called, and the result read back.
-#include "geo_fixture.h"
+#include "Attributes/tests/geo_fixture.h"
 
 #include "Core/base/handles.h"
 #include "Core/script/executor.h"

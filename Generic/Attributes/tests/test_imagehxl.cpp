@@ -1,6 +1,7 @@
 // The script functions of the image, sound and text interfaces: what each takes off the stack and pushes,
 // the colour arrays they fill and read, their errors, and the description methods that name them.
 #include "Attributes/colourmaps.h"
+#include "Attributes/tests/hxl_stack.h"
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
@@ -8,7 +9,6 @@
 #include "Core/model/world.h"
 #include "Core/script/imagehxl.h"
 #include "Core/script/prochxl.h"
-#include "hxl_stack.h"
 
 #include <gtest/gtest.h>
 

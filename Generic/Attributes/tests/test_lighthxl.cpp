@@ -1,8 +1,8 @@
 // Tests of the script functions of the vector field, light, coupler, material, substance and atmosphere
 // interfaces, called through an executor stack on the module's lights and atmosphere and on a test attribute
 // that serves the material, substance and coupler interfaces.
-#include "hxl_stack.h"
-#include "scene_fixture.h"
+#include "Attributes/tests/hxl_stack.h"
+#include "Attributes/tests/scene_fixture.h"
 
 #include "Core/model/description.h"
 #include "Core/model/world.h"

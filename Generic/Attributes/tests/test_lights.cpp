@@ -1,6 +1,6 @@
 // Tests of the light attributes: defaults, the colour, switch, angle and attenuation properties of the three
 // kinds, what their light and vector field interfaces answer, and their two implementor entries.
-#include "scene_fixture.h"
+#include "Attributes/tests/scene_fixture.h"
 
 #include "Core/model/description.h"
 #include "Core/model/interface.h"

@@ -3,13 +3,13 @@
 // script function that names the material entity.
 #include "Attributes/colourmaps.h"
 #include "Attributes/materials.h"
+#include "Attributes/tests/hxl_stack.h"
 #include "Core/model/core.h"
 #include "Core/model/entity.h"
 #include "Core/model/propvalue.h"
 #include "Core/model/registry.h"
 #include "Core/model/world.h"
 #include "Core/script/lighthxl.h"
-#include "hxl_stack.h"
 
 #include <gtest/gtest.h>
 

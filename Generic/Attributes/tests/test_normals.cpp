@@ -1,6 +1,6 @@
 // Tests of the normal components, the standard and simple normals, their caches, and the crease-angle
 // generators: blending across edges, degenerate and faulty facets, and appending to the simple array.
-#include "geo_fixture.h"
+#include "Attributes/tests/geo_fixture.h"
 
 #include <cmath>
 

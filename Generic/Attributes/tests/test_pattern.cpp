@@ -1,7 +1,7 @@
 // Tests of the attribute class pattern through the vertices: the component list's ownership and resizing,
 // change stamps and the evaluated cache, duplication, renumbering, functors, and the registered description;
 // and of the property tables of every class of the module.
-#include "geo_fixture.h"
+#include "Attributes/tests/geo_fixture.h"
 
 #include "Attributes/atmosphere.h"
 #include "Attributes/camera.h"

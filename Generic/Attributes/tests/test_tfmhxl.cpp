@@ -1,7 +1,7 @@
 // Tests of the script functions of the transform, camera and navigation interfaces, called through an
 // executor stack on the module's transform and camera attributes.
-#include "hxl_stack.h"
-#include "scene_fixture.h"
+#include "Attributes/tests/hxl_stack.h"
+#include "Attributes/tests/scene_fixture.h"
 
 #include "Core/model/description.h"
 #include "Core/script/tfmhxl.h"

@@ -1,6 +1,6 @@
 // Tests of the transform attributes: orientation about a centre, position, scale, the 2D texture transform,
 // and the entity transforms they compose into.
-#include "scene_fixture.h"
+#include "Attributes/tests/scene_fixture.h"
 
 #include "Core/model/description.h"
 #include "Core/model/interface.h"

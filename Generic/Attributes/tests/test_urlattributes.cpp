@@ -1,7 +1,7 @@
 // Tests of the two URL-loaded attribute types apart from their loads: their descriptions and implementor
 // entries, the picture's properties (pixels, size, modulation, URL) with their change stamps, the sub-world's
 // URL property, copies, and the URL each one requests (resolved against the file its world came from).
-#include "url_fixture.h"
+#include "Attributes/tests/url_fixture.h"
 
 namespace Quillomere::Test
 {

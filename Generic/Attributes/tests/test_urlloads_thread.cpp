@@ -2,7 +2,7 @@
 // attributes, pixels copied whatever map the reader made, sub-scenes merged below their entities once the
 // sub-world's own loads have ended, every failure reported once and releasing every waiting attribute,
 // cancellation by destruction, cycles and deep nesting refused, and the pending-load count back where it was.
-#include "url_fixture.h"
+#include "Attributes/tests/url_fixture.h"
 
 #include <thread>
 

@@ -1,6 +1,6 @@
 // Tests of the vertex components and the standard and simple vertices: evaluation in list order, the cache
 // and its change stamps, indices that name no earlier vertex, and the simple array's index errors.
-#include "geo_fixture.h"
+#include "Attributes/tests/geo_fixture.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // and a source subtree whose parts refer to each other and to an entity outside it.
 #pragma once
 
-#include "entity_fixture.h"
+#include "Core/tests/entity_fixture.h"
 
 #include "Core/model/renumber.h"
 

@@ -1,6 +1,6 @@
 // The archive framework and token streams: choosing readers and writers by name and MIME type, the work every
 // reader and writer does around a world, XvxArchive, and the manipulators of token streams.
-#include "archive_fixture.h"
+#include "Core/tests/archive_fixture.h"
 
 #include "Core/io/archive.h"
 #include "Core/io/url.h"

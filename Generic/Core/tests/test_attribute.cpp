@@ -1,6 +1,6 @@
 // Attributes: IDs, names made unique, change stamps, standard properties, named and immediate access, moves
 // between worlds, and the references that find attributes and entities.
-#include "entity_fixture.h"
+#include "Core/tests/entity_fixture.h"
 
 #include "Core/model/propvalue.h"
 

@@ -1,7 +1,7 @@
 // The attribute kind: rows that read and write members through their converters, the change stamp of every
 // write, IDs no row binds (the attribute part's, or ignored), duplicates, and the registration of a
 // description with its implementor entries on behalf of the module that owns them.
-#include "entity_fixture.h"
+#include "Core/tests/entity_fixture.h"
 
 #include "Core/base/exception.h"
 #include "Core/interfaces/procinterfaces.h"

@@ -1,6 +1,6 @@
 // The component value codec: what it writes for each property type, that it reads back what it wrote, and
 // how it fails on streams that are malformed, too deep or claim more elements than they hold.
-#include "archive_fixture.h"
+#include "Core/tests/archive_fixture.h"
 
 #include "Core/io/codec.h"
 #include "Core/model/attribute.h"

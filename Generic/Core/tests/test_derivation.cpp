@@ -1,5 +1,5 @@
 // Derivation links between entities and the ID renumbering maps.
-#include "entity_fixture.h"
+#include "Core/tests/entity_fixture.h"
 
 #include <map>
 #include <random>

@@ -1,5 +1,5 @@
 // Descriptions: the ID table, property indexes, description kinds and the property path parser.
-#include "entity_fixture.h"
+#include "Core/tests/entity_fixture.h"
 
 #include "Core/model/propvalue.h"
 

@@ -1,6 +1,6 @@
 // Copies of entities made straight in another world: everything of the copy belongs to the other world from
 // the start, the source's world keeps its IDs and names, and the copy's references follow the copy.
-#include "duplicate_fixture.h"
+#include "Core/tests/duplicate_fixture.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Several threads copy one subtree out of a shared world at once, each into a world of its own, holding only
 // the shared world's read lock: the copies are whole and the shared world does not change. Run it under
 // ThreadSanitizer as well as AddressSanitizer.
-#include "duplicate_fixture.h"
+#include "Core/tests/duplicate_fixture.h"
 
 #include <thread>
 

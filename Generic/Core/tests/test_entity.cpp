@@ -1,6 +1,6 @@
 // Entities: attribute placement, the walks over attributes, properties, the stamping link family, duplicates
 // of subtrees, moves between worlds and deep trees.
-#include "entity_fixture.h"
+#include "Core/tests/entity_fixture.h"
 
 #include "Core/model/propvalue.h"
 

@@ -1,6 +1,6 @@
 // Entity index tables: attribute runs and their gap rule, interface lists in ordering-value order, inherited
 // entries, the transforms and ExecuteAll.
-#include "entity_fixture.h"
+#include "Core/tests/entity_fixture.h"
 
 #include "Core/model/propvalue.h"
 

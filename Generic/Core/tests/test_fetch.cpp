@@ -1,7 +1,7 @@
 // Tests of fetching on the calling thread: the host's point, its failures, progress and the reports to
 // callbacks and functors, compressed and plain files read alike, damaged files, buffers, output files, and
 // URLs deleted by their own callbacks.
-#include "fetch_fixture.h"
+#include "Core/tests/fetch_fixture.h"
 
 #include <ctime>
 #include <string>

@@ -1,7 +1,7 @@
 // Tests of fetching on loader threads: one fetch however often it is asked for, waiting for it, failures that
 // reach the error list, URLs destroyed while the host works on them or by their own callbacks, many fetches
 // at once, and the reaping of finished loader threads.
-#include "fetch_fixture.h"
+#include "Core/tests/fetch_fixture.h"
 
 #include <algorithm>
 #include <chrono>

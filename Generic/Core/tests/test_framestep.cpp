@@ -1,7 +1,7 @@
 // The frame step: every updatable attribute of the world brought to the time once, in ID order, before the
 // world's update point is raised; attributes made or deleted by an update.
 #include "Core/runtime/framestep.h"
-#include "entity_fixture.h"
+#include "Core/tests/entity_fixture.h"
 
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/attribute.h"

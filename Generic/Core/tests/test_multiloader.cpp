@@ -1,7 +1,7 @@
 // The multi-loader: one fetch per URL text for every object waiting for it, the hand-over of the world read
 // from it, failures given to every waiting object, the entries kept while readers of their type exist, and a
 // fetch given up once nobody waits for it.
-#include "archive_fixture.h"
+#include "Core/tests/archive_fixture.h"
 
 #include "Core/io/fetch.h"
 #include "Core/io/multiloader.h"

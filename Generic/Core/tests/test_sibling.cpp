@@ -1,6 +1,6 @@
 // Sibling attributes reached by registry path: what the path and property texts lead to, and that a
 // description removed and registered again is the one reached afterwards.
-#include "entity_fixture.h"
+#include "Core/tests/entity_fixture.h"
 
 #include "Core/model/attrkind.h"
 #include "Core/model/propconverters.h"

@@ -1,5 +1,5 @@
 // Print of scalars, sleep and the clocks.
-#include "Library/execfunc.h"
+#include "Hxl/Library/execfunc.h"
 
 #include "Core/base/numfmt.h"
 #include "Core/model/core.h"

@@ -3,7 +3,7 @@
 // component properties ("%"); print of scalars, sleep and the clocks.
 #pragma once
 
-#include "Library/librarynative.h"
+#include "Hxl/Library/librarynative.h"
 
 #include <climits>
 #include <cmath>

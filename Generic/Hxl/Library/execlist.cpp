@@ -1,5 +1,5 @@
 // The element count of any array or list, and the lists drawn from the scene graph.
-#include "Library/execlist.h"
+#include "Hxl/Library/execlist.h"
 
 #include "Core/model/attribute.h"
 #include "Core/model/dagnode.h"

@@ -2,8 +2,8 @@
 // attributes drawn from the scene graph.
 #pragma once
 
-#include "Library/execobject.h"
-#include "Library/librarynative.h"
+#include "Hxl/Library/execobject.h"
+#include "Hxl/Library/librarynative.h"
 
 #include "Core/base/handles.h"
 

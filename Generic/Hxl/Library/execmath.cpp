@@ -1,5 +1,5 @@
 // The maths handlers of doubles.
-#include "Library/execmath.h"
+#include "Hxl/Library/execmath.h"
 
 #include <cmath>
 

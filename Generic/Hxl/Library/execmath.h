@@ -2,7 +2,7 @@
 // registered per type.
 #pragma once
 
-#include "Library/librarynative.h"
+#include "Hxl/Library/librarynative.h"
 
 #include <cmath>
 #include <type_traits>

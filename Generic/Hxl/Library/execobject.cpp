@@ -1,5 +1,5 @@
 // The handle operations shared by every object type.
-#include "Library/execobject.h"
+#include "Hxl/Library/execobject.h"
 
 namespace Quillomere
 {

@@ -2,7 +2,7 @@
 // block of a program-defined struct, and the constructors of value objects, arrays and lists.
 #pragma once
 
-#include "Library/librarynative.h"
+#include "Hxl/Library/librarynative.h"
 
 #include "Core/base/handles.h"
 

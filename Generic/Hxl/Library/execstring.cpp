@@ -1,7 +1,7 @@
 // The string handlers.
-#include "Library/execstring.h"
+#include "Hxl/Library/execstring.h"
 
-#include "Library/execfunc.h"
+#include "Hxl/Library/execfunc.h"
 
 #include "Core/base/numfmt.h"
 

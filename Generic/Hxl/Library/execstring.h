@@ -2,7 +2,7 @@
 // conversions from numbers and characters, print, and string properties.
 #pragma once
 
-#include "Library/librarynative.h"
+#include "Hxl/Library/librarynative.h"
 
 #include "Core/base/handles.h"
 #include "Core/base/ustring.h"

@@ -1,7 +1,7 @@
 // The struct value types: results, matrix arithmetic, constructors and print.
-#include "Library/execvalue.h"
+#include "Hxl/Library/execvalue.h"
 
-#include "Library/execfunc.h"
+#include "Hxl/Library/execfunc.h"
 
 #include "Core/base/numfmt.h"
 

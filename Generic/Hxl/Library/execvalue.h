@@ -3,7 +3,7 @@
 // value classes' own arithmetic.
 #pragma once
 
-#include "Library/librarynative.h"
+#include "Hxl/Library/librarynative.h"
 
 #include "Core/base/color.h"
 #include "Core/base/handles.h"

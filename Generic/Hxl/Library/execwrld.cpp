@@ -1,8 +1,8 @@
 // The world, entity and attribute handlers.
-#include "Library/execwrld.h"
+#include "Hxl/Library/execwrld.h"
 
-#include "Library/execlist.h"
-#include "Library/execstring.h"
+#include "Hxl/Library/execlist.h"
+#include "Hxl/Library/execstring.h"
 
 #include "Core/io/archive.h"
 #include "Core/io/url.h"

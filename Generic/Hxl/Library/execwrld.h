@@ -2,7 +2,7 @@
 // finding, creating, duplicating, linking and destroying entities and attributes; a world's roots.
 #pragma once
 
-#include "Library/librarynative.h"
+#include "Hxl/Library/librarynative.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
 // The registration table, built from its data file.
-#include "Library/libraryfunctions.h"
+#include "Hxl/Library/libraryfunctions.h"
 
-#include "Library/execfunc.h"
-#include "Library/execlist.h"
-#include "Library/execmath.h"
-#include "Library/execobject.h"
-#include "Library/execstring.h"
-#include "Library/execvalue.h"
-#include "Library/execwrld.h"
+#include "Hxl/Library/execfunc.h"
+#include "Hxl/Library/execlist.h"
+#include "Hxl/Library/execmath.h"
+#include "Hxl/Library/execobject.h"
+#include "Hxl/Library/execstring.h"
+#include "Hxl/Library/execvalue.h"
+#include "Hxl/Library/execwrld.h"
 
 namespace Quillomere
 {
@@ -19,7 +19,7 @@ using namespace HxlLibrary;
 
 #define VX_LIBRARY_FUNCTION(name, signature, handler) {name, signature, handler},
 constexpr SvxLibraryFunction kFunctions[] = {
-#include "Library/libraryfunctions.def"
+#include "Hxl/Library/libraryfunctions.def"
 };
 #undef VX_LIBRARY_FUNCTION
 

@@ -1,7 +1,7 @@
 // CvxModuleHXLLibrary: the module object, its struct types and the registration of the table.
-#include "Library/librarymodule.h"
+#include "Hxl/Library/librarymodule.h"
 
-#include "Library/libraryfunctions.h"
+#include "Hxl/Library/libraryfunctions.h"
 
 #include "Core/model/core.h"
 #include "Core/model/registrypaths.h"

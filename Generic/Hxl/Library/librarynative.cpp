@@ -1,5 +1,5 @@
 // The property operands of the library's handlers.
-#include "Library/librarynative.h"
+#include "Hxl/Library/librarynative.h"
 
 namespace Quillomere
 {

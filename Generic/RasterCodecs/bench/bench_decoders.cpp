@@ -1,8 +1,8 @@
 // Decoding speed of 4-megapixel pictures in each format: the work should be the LZW, run-length or library
 // decoding itself, not per-pixel overhead around it.
-#include "../tests/imagetestkit.h"
-#include "gifdecode.h"
-#include "rasterdecoders.h"
+#include "RasterCodecs/gifdecode.h"
+#include "RasterCodecs/rasterdecoders.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // picture it claims is the picture it holds.
 #pragma once
 
-#include "picture.h"
+#include "RasterCodecs/picture.h"
 
 #include <cstdint>
 #include <cstdlib>

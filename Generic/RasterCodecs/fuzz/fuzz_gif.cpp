@@ -1,6 +1,6 @@
 // Fuzz target of the GIF decoder and its conversion into a picture.
-#include "fuzz_decoder.h"
-#include "gifdecode.h"
+#include "RasterCodecs/fuzz/fuzz_decoder.h"
+#include "RasterCodecs/gifdecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cBytes)
 {

@@ -1,6 +1,6 @@
 // Fuzz target of the Targa decoder.
-#include "fuzz_decoder.h"
-#include "rasterdecoders.h"
+#include "RasterCodecs/fuzz/fuzz_decoder.h"
+#include "RasterCodecs/rasterdecoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cBytes)
 {

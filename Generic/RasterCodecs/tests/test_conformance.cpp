@@ -2,9 +2,9 @@
 // beside them, pictures that Debian packages ship, and every depth and variant of each format as other
 // programs write them, decoded here and by netpbm's converters, compared pixel by pixel (red, green and blue;
 // netpbm's tools give no alpha). The last two skip what is not installed.
-#include "gifdecode.h"
-#include "imagetestkit.h"
-#include "rasterdecoders.h"
+#include "RasterCodecs/gifdecode.h"
+#include "RasterCodecs/rasterdecoders.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include <gtest/gtest.h>
 

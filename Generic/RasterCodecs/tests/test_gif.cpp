@@ -1,7 +1,7 @@
 // The GIF decoder: file structure and its failures, colour tables and transparency, row order and
 // interlacing, image placement, and LZW streams both sound and damaged.
-#include "gifdecode.h"
-#include "imagetestkit.h"
+#include "RasterCodecs/gifdecode.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include <gtest/gtest.h>
 

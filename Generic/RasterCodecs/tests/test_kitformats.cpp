@@ -1,8 +1,8 @@
 // The decoders of JPEG, PNG and TIFF files over their libraries: which pictures become indexed or RGBA,
 // palettes, grey levels, transparency and alpha, row order, and the three outcomes for foreign and damaged
 // files (the libraries' own failures must come back as results, never end the process or print).
-#include "imagetestkit.h"
-#include "rasterdecoders.h"
+#include "RasterCodecs/rasterdecoders.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include <gtest/gtest.h>
 

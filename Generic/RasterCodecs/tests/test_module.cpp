@@ -1,6 +1,6 @@
 // The module library itself, loaded as the core loads modules: its entry points and diagnostics, the seven
 // reader descriptions it registers and removes, and the readers the archive framework picks by file name.
-#include "imagetestkit.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include "Core/io/archive.h"
 #include "Core/io/url.h"

@@ -1,7 +1,7 @@
 // The module's own decoders of Windows bitmaps, PCX and Targa files: every depth each format has, its
 // run-length coding, row orders, palettes and alpha, and what damaged or foreign files give.
-#include "imagetestkit.h"
-#include "rasterdecoders.h"
+#include "RasterCodecs/rasterdecoders.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The picture readers over a started core: the image entity each decoded picture becomes (which colour map,
 // its palette, transparency, modulation and pixels, as written through the write-image interface), the
 // failure texts of every format, and the warning every GIF read leaves.
-#include "gifdecode.h"
-#include "imagereaders.h"
-#include "imagetestkit.h"
+#include "RasterCodecs/gifdecode.h"
+#include "RasterCodecs/imagereaders.h"
+#include "RasterCodecs/tests/image_fixture.h"
 
 #include "Core/interfaces/imageinterfaces.h"
 #include "Core/io/url.h"

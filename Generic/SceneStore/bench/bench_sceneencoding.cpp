@@ -1,7 +1,7 @@
 // The encodings on their own, without a world to build: the text scanner and the binary value readers over
 // a file of typical entity lines (an ID, a name, a 3D vector, an integer array), in bytes per second.
-#include "scenebinary.h"
-#include "scenetext.h"
+#include "SceneStore/scenebinary.h"
+#include "SceneStore/scenetext.h"
 
 #include "Core/base/ustring.h"
 #include "Core/io/stream.h"

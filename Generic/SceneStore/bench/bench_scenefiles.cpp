@@ -2,12 +2,12 @@
 // release forms: entities per second, megabytes per second and, for reading, the heap a read world keeps per
 // entity. A plain world is a tree of bare entities; a named one gives every entity a name, every fourth a
 // note and every tenth a geometry-like attribute.
-#include "arcstdbin.h"
-#include "arcstdin.h"
-#include "arcstdout.h"
-#include "scenestore.h"
+#include "SceneStore/arcstdbin.h"
+#include "SceneStore/arcstdin.h"
+#include "SceneStore/arcstdout.h"
+#include "SceneStore/scenestore.h"
 
-#include "../tests/modules/sceneattrs.h"
+#include "SceneStore/tests/modules/sceneattrs.h"
 #include "support/scenes.h"
 
 #include "Core/io/stream.h"

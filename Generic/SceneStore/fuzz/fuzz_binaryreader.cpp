@@ -1,5 +1,5 @@
 // Fuzz target: the binary scene reader (".QWB" and ".QWR") on arbitrary bytes.
-#include "fuzzworld.h"
+#include "SceneStore/fuzz/fuzzworld.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

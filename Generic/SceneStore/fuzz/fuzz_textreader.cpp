@@ -1,5 +1,5 @@
 // Fuzz target: the text scene reader (".QWS") on arbitrary bytes.
-#include "fuzzworld.h"
+#include "SceneStore/fuzz/fuzzworld.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -4,12 +4,12 @@
 // is written back in every form when it read whole, and everything the input made is taken away again.
 #pragma once
 
-#include "arcstdbin.h"
-#include "arcstdin.h"
-#include "arcstdout.h"
-#include "scenestore.h"
+#include "SceneStore/arcstdbin.h"
+#include "SceneStore/arcstdin.h"
+#include "SceneStore/arcstdout.h"
+#include "SceneStore/scenestore.h"
 
-#include "../tests/modules/sceneattrs.h"
+#include "SceneStore/tests/modules/sceneattrs.h"
 
 #include "Executor/executormodule.h"
 

@@ -1,6 +1,6 @@
 // The binary form's prefix-coded integers and raw floats: the byte tables, the boundaries between lengths,
 // sign extension, and the end of the data in the middle of a value.
-#include "scenebinary.h"
+#include "SceneStore/scenebinary.h"
 
 #include "Core/io/archive.h"
 #include "Core/io/stream.h"

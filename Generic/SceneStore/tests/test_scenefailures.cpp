@@ -1,6 +1,6 @@
 // Scene files that are damaged, cut short, larger than the readers take, or that hold what a form cannot
 // store: each is reported (which file, what went wrong), never passed as success, never an abort.
-#include "scenefixture.h"
+#include "SceneStore/tests/scene_fixture.h"
 
 #include "Core/model/propvalue.h"
 

@@ -1,7 +1,7 @@
 // Scene files written and read through all three forms: the empty world byte for byte, a world with every
 // property type, shared children and derivations that reads back as it was written, the release form's
 // omissions, compressed files, and the structure the reader accepts.
-#include "scenefixture.h"
+#include "SceneStore/tests/scene_fixture.h"
 
 #include "Core/model/propvalue.h"
 

@@ -1,7 +1,7 @@
 // The memory that reading a long string takes: the readers and the value codec hold a string of n characters
 // (2n bytes once it is stored) at most twice over while they read it, never in a chain of needless copies.
 // The program counts every allocation made through operator new, so it is a program of its own.
-#include "scenefixture.h"
+#include "SceneStore/tests/scene_fixture.h"
 
 #include "Core/model/propvalue.h"
 

@@ -1,6 +1,6 @@
 // The text form's lexical layer: names, white space and comments, numbers in the forms the writer gives
 // them, strings with their escapes and continuations, characters, skipping, and the text forms of strings.
-#include "scenetext.h"
+#include "SceneStore/scenetext.h"
 
 #include "Core/base/numfmt.h"
 #include "Core/io/archive.h"

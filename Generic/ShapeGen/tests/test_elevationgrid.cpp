@@ -1,7 +1,7 @@
 // Tests of the elevation grid: its points and triangles, the normals, texture coordinates and colour indices
 // it generates or takes from its entity's sibling attributes, what it does for VRML97's ccw, solid and
 // colorPerVertex, its bounds on what a file may ask for, its properties, copies and how it is evaluated.
-#include "shape_fixture.h"
+#include "ShapeGen/tests/shape_fixture.h"
 
 #include "Core/interfaces/geominterfaces.h"
 #include "Core/model/renumber.h"

@@ -1,7 +1,7 @@
 // Tests of the extrusion: its points, side triangles, normals, texture coordinates and caps, the spine frames
 // and VRML97's order of placing a cross-section, what ccw and solid do, degenerate and oversized input, its
 // properties, copies and when it is evaluated.
-#include "shape_fixture.h"
+#include "ShapeGen/tests/shape_fixture.h"
 
 #include "Core/model/renumber.h"
 #include "Core/script/executor.h"

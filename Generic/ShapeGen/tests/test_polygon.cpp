@@ -1,7 +1,7 @@
 // Tests of the 2D polygon class: orientation, turns, the inside test, containment, hole splicing and the
 // ear-clipping triangulation, on the edge cases the system relies on, on degenerate input, and on random
 // simple polygons against the plain form of the algorithm.
-#include "polygon_shapes.h"
+#include "ShapeGen/tests/polygon_shapes.h"
 
 #include <gtest/gtest.h>
 

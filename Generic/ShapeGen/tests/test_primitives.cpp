@@ -1,7 +1,7 @@
 // Tests of the box, cone, cylinder and sphere: their counts and exact geometry, the invariants every set of
 // unit geometry keeps, sharing between instances, subdivision counts, the facet interface's rows, materials
 // and tags, properties and copies.
-#include "shape_fixture.h"
+#include "ShapeGen/tests/shape_fixture.h"
 
 #include "Core/model/renumber.h"
 #include "ShapeGen/box.h"

@@ -1,10 +1,10 @@
 // The VRML97 input archive: opening the file, reading it through the scanner and the parser, the factories.
-#include "arcvrmlin.h"
+#include "VRMLReader/arcvrmlin.h"
 
-#include "compliance.h"
-#include "scanner.h"
-#include "vrmlparse.h"
-#include "vrmlreader.h"
+#include "VRMLReader/compliance.h"
+#include "VRMLReader/scanner.h"
+#include "VRMLReader/vrmlparse.h"
+#include "VRMLReader/vrmlreader.h"
 
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/vrmlevent.h"

@@ -1,5 +1,5 @@
 // The VRML97 compliance message table and the writing of its entries.
-#include "compliance.h"
+#include "VRMLReader/compliance.h"
 
 #include "Core/model/errorlist.h"
 

@@ -1,7 +1,7 @@
 // The compliance checks of the node parse classes: the walk over a node's fields, the single-value rule
 // table, and the tests that relate several fields of one node.
-#include "compliance.h"
-#include "nodeparse.h"
+#include "VRMLReader/compliance.h"
+#include "VRMLReader/nodeparse.h"
 
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/nodetable.h"

@@ -1,9 +1,9 @@
 // EXTERNPROTO loading: the handlers, their shared fetches, the interface check, binding and rebinding.
-#include "externproto.h"
+#include "VRMLReader/externproto.h"
 
-#include "compliance.h"
-#include "nodecopy.h"
-#include "vrmlparser.h"
+#include "VRMLReader/compliance.h"
+#include "VRMLReader/nodecopy.h"
+#include "VRMLReader/vrmlparser.h"
 
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/vrmlevent.h"

@@ -1,5 +1,5 @@
 // The entry points of the VRML97 reader's module library: the core calls them when it loads and unloads it.
-#include "vrmlreader.h"
+#include "VRMLReader/vrmlreader.h"
 
 #include "Core/model/core.h"
 

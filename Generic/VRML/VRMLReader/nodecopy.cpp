@@ -1,5 +1,5 @@
 // Node copies that take the parentless nodes their fields name with them.
-#include "nodecopy.h"
+#include "VRMLReader/nodecopy.h"
 
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/vrmlevent.h"

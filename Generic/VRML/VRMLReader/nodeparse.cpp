@@ -1,5 +1,5 @@
 // The node parse classes and the node factory table.
-#include "nodeparse.h"
+#include "VRMLReader/nodeparse.h"
 
 #include "Core/model/entity.h"
 #include "Core/model/world.h"

@@ -2,7 +2,7 @@
 // node is copied from and carrying its node type's compliance checks; the base class names existing entities.
 #pragma once
 
-#include "parsetree.h"
+#include "VRMLReader/parsetree.h"
 
 #include "Core/base/ustring.h"
 

@@ -1,5 +1,5 @@
 // The parse tree's declarations and the image value's checks.
-#include "parsetree.h"
+#include "VRMLReader/parsetree.h"
 
 #include "VRMLNodes/nodetable.h"
 

@@ -1,9 +1,9 @@
 // The VRML97 scanner: character classes, the header and normal states, numbers through std::from_chars,
 // strings, comments, line counting, UTF-8 decoding and progress reports.
-#include "scanner.h"
+#include "VRMLReader/scanner.h"
 
-#include "parsetree.h"
-#include "vrmltokens.h"
+#include "VRMLReader/parsetree.h"
+#include "VRMLReader/vrmltokens.h"
 
 #include "Core/io/stream.h"
 #include "Core/model/poi.h"

@@ -2,7 +2,7 @@
 // from the file's UTF-8, and reports how far it has read.
 #pragma once
 
-#include "parservalue.h"
+#include "VRMLReader/parservalue.h"
 
 #include "Core/model/core.h"
 

@@ -1,8 +1,8 @@
 // The VRML value type table, built from the event model's names and signatures and the grammar's token
 // blocks.
-#include "typetable.h"
+#include "VRMLReader/typetable.h"
 
-#include "vrmltokens.h"
+#include "VRMLReader/vrmltokens.h"
 
 #include "VRMLNodes/nodetable.h"
 

@@ -11,14 +11,14 @@
 %expect 4
 
 %code requires {
-#include "parservalue.h"
+#include "VRMLReader/parservalue.h"
 namespace Quillomere { class CvxVRMLParser; }
 // The values are plain records, so the driver may grow its stacks by copying them.
 #define VXSTYPE_IS_TRIVIAL 1
 #define YYSTYPE_IS_TRIVIAL 1
 }
 %code {
-#include "vrmlparser.h"
+#include "VRMLReader/vrmlparser.h"
 
 #include <cstring>
 

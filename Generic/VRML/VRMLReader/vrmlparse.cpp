@@ -1,9 +1,9 @@
 // The reader's hand-over to the parser: one parser per file, fed by the file's scanner.
-#include "vrmlparse.h"
+#include "VRMLReader/vrmlparse.h"
 
-#include "externproto.h"
-#include "scanner.h"
-#include "vrmlparser.h"
+#include "VRMLReader/externproto.h"
+#include "VRMLReader/scanner.h"
+#include "VRMLReader/vrmlparser.h"
 
 namespace Quillomere
 {

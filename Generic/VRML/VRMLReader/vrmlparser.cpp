@@ -1,12 +1,12 @@
 // The parser's rule operations: the identifier look-up, node copies from their prototypes, DEF and USE,
 // ROUTE collection and installation, PROTO and EXTERNPROTO declarations, values and the scene root.
-#include "vrmlparser.h"
+#include "VRMLReader/vrmlparser.h"
 
-#include "nodecopy.h"
-#include "nodeparse.h"
-#include "scanner.h"
-#include "typetable.h"
-#include "vrmltokens.h"
+#include "VRMLReader/nodecopy.h"
+#include "VRMLReader/nodeparse.h"
+#include "VRMLReader/scanner.h"
+#include "VRMLReader/typetable.h"
+#include "VRMLReader/vrmltokens.h"
 
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/eventinfo.h"

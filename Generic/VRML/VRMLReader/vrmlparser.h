@@ -3,8 +3,8 @@
 // their prototypes, DEF and USE, ROUTE, PROTO and EXTERNPROTO declarations and the scene root.
 #pragma once
 
-#include "parservalue.h"
-#include "parsetree.h"
+#include "VRMLReader/parservalue.h"
+#include "VRMLReader/parsetree.h"
 
 #include "Core/base/arrays.h"
 #include "Core/base/ustring.h"

@@ -1,10 +1,10 @@
 // The VRML97 reader module: descriptions, the prototype world and vrmlProtosWorld.
-#include "vrmlreader.h"
+#include "VRMLReader/vrmlreader.h"
 
-#include "arcvrmlin.h"
-#include "compliance.h"
-#include "externproto.h"
-#include "typetable.h"
+#include "VRMLReader/arcvrmlin.h"
+#include "VRMLReader/compliance.h"
+#include "VRMLReader/externproto.h"
+#include "VRMLReader/typetable.h"
 
 #include "Core/base/exception.h"
 #include "Core/io/archive.h"

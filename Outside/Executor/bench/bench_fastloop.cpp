@@ -1,8 +1,8 @@
 // The squares loop of n = 1,000,000 turns in the plain loop, in the fast loop and as the same C++ loop, in
 // one run: the fast loop's distance from compiled code and its gain over the plain loop. Items are turns.
-#include "hxlassembler.h"
-#include "hxlprograms.h"
-#include "realnatives.h"
+#include "Executor/tests/assembler/hxlassembler.h"
+#include "Executor/tests/assembler/hxlprograms.h"
+#include "Executor/tests/assembler/realnatives.h"
 
 #include "Executor/executormodule.h"
 #include "Executor/hxlobject.h"

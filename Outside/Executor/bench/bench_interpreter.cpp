@@ -1,8 +1,8 @@
 // Speed of running code: the dispatch of fixed instructions, native calls, a loop over an automatic variable
 // (references made, loaded through and swept), recursive local calls, and a public call from outside.
-#include "hxlassembler.h"
-#include "hxlnatives.h"
-#include "hxlprograms.h"
+#include "Executor/tests/assembler/hxlassembler.h"
+#include "Executor/tests/assembler/hxlnatives.h"
+#include "Executor/tests/assembler/hxlprograms.h"
 
 #include "Executor/executormodule.h"
 #include "Executor/hxlobject.h"

@@ -1,7 +1,7 @@
 // Speed of what happens to every compiled object: verification (alone and behind the stream a compile
 // writes), the renumbering a scene writer runs, and the disassembly.
-#include "hxlassembler.h"
-#include "hxlprograms.h"
+#include "Executor/tests/assembler/hxlassembler.h"
+#include "Executor/tests/assembler/hxlprograms.h"
 
 #include "Executor/coderenumber.h"
 #include "Executor/disassembler.h"

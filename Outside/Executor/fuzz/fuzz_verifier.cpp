@@ -3,7 +3,7 @@
 // renumbered as a file's code is); both are verified and disassembled, and both must come to the same
 // verdict. Accepted code then runs: each of its first functions, with zero arguments and a step budget, so
 // that a loop ends as a run-time error rather than a hang.
-#include "fuzzsetup.h"
+#include "Executor/fuzz/fuzzsetup.h"
 
 #include "Executor/disassembler.h"
 #include "Executor/hxlobject.h"

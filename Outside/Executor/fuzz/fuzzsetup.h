@@ -3,8 +3,8 @@
 // them the same numbers), and the length-prefixed form of an input.
 #pragma once
 
-#include "hxlnatives.h"
-#include "hxlprograms.h"
+#include "Executor/tests/assembler/hxlnatives.h"
+#include "Executor/tests/assembler/hxlprograms.h"
 
 #include "Executor/executormodule.h"
 #include "Executor/opcodes.h"

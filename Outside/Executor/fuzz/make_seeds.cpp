@@ -2,16 +2,16 @@
 // kind of instruction, and a few refused ones, each as the fuzz target's three length-prefixed sections. Into
 // the second go a text and a binary scene file holding a compiled object of fixed instructions only, seeds
 // for the scene readers' fuzz targets.
-#include "fuzzsetup.h"
+#include "Executor/fuzz/fuzzsetup.h"
 
-#include "hxlassembler.h"
-#include "hxlprograms.h"
+#include "Executor/tests/assembler/hxlassembler.h"
+#include "Executor/tests/assembler/hxlprograms.h"
 
 #include "Executor/hxlobject.h"
 
-#include "arcstdbin.h"
-#include "arcstdout.h"
-#include "scenestore.h"
+#include "SceneStore/arcstdbin.h"
+#include "SceneStore/arcstdout.h"
+#include "SceneStore/scenestore.h"
 
 #include "Core/io/stream.h"
 #include "Core/model/entity.h"

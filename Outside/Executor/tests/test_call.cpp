@@ -1,6 +1,6 @@
 // "HXL/Executor/Call": a host runs a public function of a compiled object and reads its result bytes, or
 // learns why there are none.
-#include "runfixture.h"
+#include "Executor/tests/run_fixture.h"
 
 #include "Executor/executorpoints.h"
 

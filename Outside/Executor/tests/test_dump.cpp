@@ -1,6 +1,6 @@
 // The disassembly of compiled objects: "HXL/Executor/Dump" and the text it gives.
-#include "executorfixture.h"
-#include "hxlprograms.h"
+#include "Executor/tests/assembler/hxlprograms.h"
+#include "Executor/tests/executor_fixture.h"
 
 #include "Executor/executorpoints.h"
 

@@ -1,7 +1,7 @@
 // The fast loop against the plain loop: every assembled program and the cases where inline natives differ
 // easily, run in both, must leave the same outcomes, stacks, run states, errors and recordings.
-#include "realnatives.h"
-#include "runfixture.h"
+#include "Executor/tests/assembler/realnatives.h"
+#include "Executor/tests/run_fixture.h"
 
 #include "Executor/interpreter.h"
 #include "Executor/opcodes.h"

@@ -1,7 +1,7 @@
 // Object handles on the executor's stack, in static data and in struct buffers: a word is a handle only where
 // one was given to it, so a number that code made up cannot release or use an object it never held, in either
 // loop; real handles still pass through calls, variables and results; public look-ups that find no target.
-#include "runfixture.h"
+#include "Executor/tests/run_fixture.h"
 
 #include "Executor/executorpoints.h"
 #include "Executor/interpreter.h"

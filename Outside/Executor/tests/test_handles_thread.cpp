@@ -1,7 +1,7 @@
 // Calls on several threads give handles to words of one shared static block: the block's handle marks stay
 // whole, and every word ends owning the last handle it was given and nothing else. Calls that take copies of
 // a slot's handle while another thread assigns the slot always get a live object.
-#include "executorfixture.h"
+#include "Executor/tests/executor_fixture.h"
 
 #include "Executor/hxlprogram.h"
 

@@ -2,7 +2,7 @@
 // cannot hold), the adjustment every instruction adds before its result, results of calls placed by the
 // call's adjustment, strings from static data, switch tables that the program wrote over, withdrawn natives
 // and natives that reach below their frame.
-#include "runfixture.h"
+#include "Executor/tests/run_fixture.h"
 
 #include <climits>
 #include <cmath>

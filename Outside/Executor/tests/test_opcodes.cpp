@@ -1,7 +1,7 @@
 // The executor's opcodes: the fixed instructions' registry entries and operand words, native functions
 // numbered through "HXL/Executor/Register" and withdrawn through "HXL/Executor/Remove", and what nivrel
 // lists once the module is loaded.
-#include "executorfixture.h"
+#include "Executor/tests/executor_fixture.h"
 #include "support/programs.h"
 
 #include "Executor/executorpoints.h"

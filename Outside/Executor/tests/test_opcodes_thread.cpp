@@ -1,7 +1,7 @@
 // Natives registered and withdrawn on one thread while other threads verify code that calls natives, or look
 // their handlers up as the interpreter does: every verification and every look-up sees whole answers from
 // the opcode table and the registry.
-#include "executorfixture.h"
+#include "Executor/tests/executor_fixture.h"
 
 #include "Executor/opcodes.h"
 #include "Executor/verifier.h"

@@ -2,7 +2,7 @@
 // variable's reference outliving a recompile of its object, references into vectors, matrices and struct
 // values, property-ID paths and their slots, the sweep that keeps a loop's table small, and the selections of
 // attributes, interfaces and components.
-#include "runfixture.h"
+#include "Executor/tests/run_fixture.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Renumbering compiled code: every number is mapped by what its operand holds (opcodes with their
 // adjustment, public symbols, attribute and entity IDs, attribute types, interfaces, component types), a
 // scene writer learns from it what the code uses, and code whose numbers change is verified again.
-#include "executorfixture.h"
+#include "Executor/tests/executor_fixture.h"
 
 #include "Executor/instructions.h"
 

@@ -1,7 +1,7 @@
 // Running compiled code: a recursive function as the compiler writes it, the stack running out, switches and
 // the jumps that keep their value, static data and Reset, sleeping calls, run-time errors with their lines,
 // public calls between objects, the hooks, the step budget, and code outside every function.
-#include "runfixture.h"
+#include "Executor/tests/run_fixture.h"
 
 #include "Core/model/renumber.h"
 

@@ -1,13 +1,13 @@
 // Compiled objects in scene files: the writer lists the opcodes and symbols the code uses, a reader maps them
 // to the numbers of its own run, the forms read back byte for byte, and an edited file's code is refused when
 // it is read (nivrel convert reports it and exits 1).
-#include "executorfixture.h"
-#include "hxlprograms.h"
+#include "Executor/tests/assembler/hxlprograms.h"
+#include "Executor/tests/executor_fixture.h"
 
-#include "arcstdbin.h"
-#include "arcstdin.h"
-#include "arcstdout.h"
-#include "scenestore.h"
+#include "SceneStore/arcstdbin.h"
+#include "SceneStore/arcstdin.h"
+#include "SceneStore/arcstdout.h"
+#include "SceneStore/scenestore.h"
 
 #include "support/files.h"
 #include "support/nivrel.h"

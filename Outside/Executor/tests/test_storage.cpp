@@ -1,7 +1,7 @@
 // How a compiled object takes its content: the stream a compile writes (little-endian values, sections, the
 // faults that spoil it) and the properties a scene file sets ("Code", "Data", "DataSize", "Publics"), which
 // wait for verification; the compiler's presence checks; copies.
-#include "executorfixture.h"
+#include "Executor/tests/executor_fixture.h"
 
 #include "Core/model/description.h"
 #include "Core/model/interface.h"

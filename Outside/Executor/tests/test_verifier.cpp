@@ -1,8 +1,8 @@
 // Verification of compiled code: programs of every instruction kind pass, and each way of reaching past the
 // code, the static data, a frame or the stack is refused with its own reason, leaving an object without code
 // and one entry in the core's error list.
-#include "executorfixture.h"
-#include "hxlprograms.h"
+#include "Executor/tests/assembler/hxlprograms.h"
+#include "Executor/tests/executor_fixture.h"
 
 namespace Quillomere::Test
 {

@@ -1,6 +1,6 @@
 // What a sound costs on its way in: decoding a WAV file's bytes, and the clip's conversion of the samples to
 // 16-bit stereo at 22050 Hz from the common layouts and rates.
-#include "wavdecode.h"
+#include "SoundFiles/wavdecode.h"
 
 #include "VRMLNodes/audioclip.h"
 

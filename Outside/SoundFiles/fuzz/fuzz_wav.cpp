@@ -1,6 +1,6 @@
 // libFuzzer target of the WAV decoder: any bytes decode or are refused with a reason, and what decodes holds
 // exactly the frames its layout and data promise.
-#include "wavdecode.h"
+#include "SoundFiles/wavdecode.h"
 
 #include <cstdint>
 #include <cstdlib>

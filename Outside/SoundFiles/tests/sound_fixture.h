@@ -4,8 +4,8 @@
 // world per test.
 #pragma once
 
-#include "soundfiles.h"
-#include "wavdecode.h"
+#include "SoundFiles/soundfiles.h"
+#include "SoundFiles/wavdecode.h"
 
 #include "VRMLNodes/audioclip.h"
 

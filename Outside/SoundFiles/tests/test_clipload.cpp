@@ -1,7 +1,7 @@
 // Clips that load their sound files through the shared loader and the WAV reader: one fetch per URL, the
 // frames copied from the loaded world, which is then deleted, reloading on a new URL, failures, and a Sound
 // that plays the loaded clip.
-#include "sound_fixture.h"
+#include "SoundFiles/tests/sound_fixture.h"
 
 #include "VRMLNodes/sound.h"
 

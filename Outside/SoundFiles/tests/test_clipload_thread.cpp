@@ -1,6 +1,6 @@
 // A renderer's reads of a clip on its own thread while the clip loads and reloads its file on the loader
 // threads: every read sees one whole buffer (ThreadSanitizer runs this).
-#include "sound_fixture.h"
+#include "SoundFiles/tests/sound_fixture.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
 // The host with the sound modules: the registry entries they add, the reader that comes with the VRML nodes,
 // a WAV file converted on its own, and scene files whose clip names a sound the host cannot have.
-#include "speaker_scene.h"
+#include "SoundFiles/tests/speaker_scene.h"
 #include "support/files.h"
 #include "support/nivrel.h"
 

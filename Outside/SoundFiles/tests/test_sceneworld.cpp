@@ -1,11 +1,11 @@
 // A scene file whose AudioClip names a sound file and whose Sound names the clip: read as a host reads it,
 // the clip loads its file relative to the scene file and the Sound plays it; an ending no reader takes and a
 // missing file each give one entry.
-#include "sound_fixture.h"
+#include "SoundFiles/tests/sound_fixture.h"
 
 #include "VRMLNodes/sound.h"
 
-#include "speaker_scene.h"
+#include "SoundFiles/tests/speaker_scene.h"
 #include "support/scenestore_environment.h"
 
 namespace Quillomere::Test

@@ -1,6 +1,6 @@
 // The WAV reader: what it leaves below "SOUND_ROOT" for files of our own bytes and for files sox makes, the
 // chunk walk (order, padding, skipped chunks, the extensible format), and damaged or unsupported files.
-#include "sound_fixture.h"
+#include "SoundFiles/tests/sound_fixture.h"
 
 #include "Core/io/archive.h"
 #include "Core/model/registry.h"

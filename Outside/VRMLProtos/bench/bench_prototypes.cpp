@@ -1,6 +1,6 @@
 // Benchmarks of the prototype world: building it from the node table, and the copy of one prototype into a
 // scene world that the VRML reader makes for every node of a file (duplicated and renumbered).
-#include "protoworld.h"
+#include "VRMLProtos/protoworld.h"
 
 #include "Attributes/attrmodule.h"
 #include "VRMLNodes/eventinfo.h"

@@ -3,8 +3,8 @@
 // section loads them); prototypes built in the test's process; and views of a prototype's events.
 #pragma once
 
-#include "protoworld.h"
-#include "vrmltext.h"
+#include "VRMLProtos/protoworld.h"
+#include "VRMLProtos/vrmltext.h"
 
 #include "support/scenes.h"
 

@@ -1,7 +1,7 @@
 // The node table checked against what reads it: the reader's node factory order, the compliance checks'
 // node-kind table and the fields they name, the VRML97 standard's field counts, the type table's signatures,
 // and the rules every row keeps (types, defaults, unique names, native targets).
-#include "protos_fixture.h"
+#include "VRMLProtos/tests/protos_fixture.h"
 
 #include <algorithm>
 #include <set>

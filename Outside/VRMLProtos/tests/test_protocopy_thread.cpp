@@ -1,7 +1,7 @@
 // Readers on several threads copy nodes out of one prototype world at once, each into a world of its own, as
 // VRML readers do: every copy is whole and points at itself, and the prototype world does not change. Run it
 // under ThreadSanitizer as well as AddressSanitizer.
-#include "protos_fixture.h"
+#include "VRMLProtos/tests/protos_fixture.h"
 
 #include "Core/model/renumber.h"
 

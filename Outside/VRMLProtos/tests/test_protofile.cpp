@@ -1,7 +1,7 @@
 // VRMLProtos.qwb as the build writes it: read back it is the world the builder makes, event by event; nivrel
 // converts it to text and back to the same bytes; the tool writes the same file again; and the host's
 // "VRMLProtos" macro names it.
-#include "protos_fixture.h"
+#include "VRMLProtos/tests/protos_fixture.h"
 
 #include "HostKit/bootstrap.h"
 #include "HostKit/hostoptions.h"

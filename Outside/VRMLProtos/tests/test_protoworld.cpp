@@ -2,7 +2,7 @@
 // index with its type, kind, symbol and default; the native properties holding what the events hold; the
 // report of what is not registered; the builder's faults; and copies into another world that point at
 // themselves.
-#include "protos_fixture.h"
+#include "VRMLProtos/tests/protos_fixture.h"
 
 #include "Core/model/description.h"
 #include "Core/model/propvalue.h"

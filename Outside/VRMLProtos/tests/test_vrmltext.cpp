@@ -1,6 +1,6 @@
 // VRML97 value text: what each type reads and how it is written back, and the texts that are refused without
 // touching the event.
-#include "protos_fixture.h"
+#include "VRMLProtos/tests/protos_fixture.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // height at a width, and a point of its walk pad from which a drag gives movement along the walk axes.
 #pragma once
 
-#include "movebar.h"
+#include "App/movebar.h"
 
 #include "Wayfinder/wayfinderids.h"
 

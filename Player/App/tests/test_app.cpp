@@ -1,9 +1,9 @@
 // The application's start-up, its frame and view, on the headless window layer.
-#include "playerfixture.h"
+#include "App/tests/player_fixture.h"
 
-#include "document.h"
-#include "mainframe.h"
-#include "view.h"
+#include "App/document.h"
+#include "App/mainframe.h"
+#include "App/view.h"
 
 #include "Engine/bytes.h"
 #include "Engine/commands.h"

@@ -1,10 +1,10 @@
 // The frame's services in the running player: an outside client steering it through the registered
 // messages, a DDE client running commands against its world, and the close that waits for the DDE
 // conversations to end.
-#include "playerfixture.h"
+#include "App/tests/player_fixture.h"
 
-#include "mainframe.h"
-#include "pageservices.h"
+#include "App/mainframe.h"
+#include "App/pageservices.h"
 
 #include "Dde/ddewire.h"
 #include "Protocol/clientlink.h"

@@ -1,14 +1,14 @@
 // Links of the player: the link properties of a property text, the base in front of rooted links, the links
 // read up an object's parents, the per-frame handling of a clicked or hovered object with its menu, and the
 // service records that reach the link add-in.
-#include "playerfixture.h"
+#include "App/tests/player_fixture.h"
 
+#include "App/links.h"
+#include "App/mainframe.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
 #include "Engine/worldbuilder.h"
 #include "LinkHook/linkservice.h"
-#include "links.h"
-#include "mainframe.h"
 
 using namespace Quillomere;
 using namespace Quillomere::Test;

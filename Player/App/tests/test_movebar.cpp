@@ -1,13 +1,13 @@
 // The movement bar: the drag values turned into movement commands by the input-settings table, the axes it
 // offers, the view search of its buttons, and the bar in the frame hosting the navigation bar control: its
 // layout, its buttons, its two menus and a drag across it.
-#include "barprobe.h"
-#include "playerfixture.h"
+#include "App/tests/barprobe.h"
+#include "App/tests/player_fixture.h"
 
+#include "App/mainframe.h"
+#include "App/movebar.h"
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
-#include "mainframe.h"
-#include "movebar.h"
 
 using namespace Quillomere;
 using namespace Quillomere::Test;

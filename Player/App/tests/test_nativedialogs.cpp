@@ -1,9 +1,9 @@
 // The shell's native dialogs in the running player: the engine's dialog routing reaching the substitutes
 // over the engine's own blocks, the setup sheet, the programs' alert boxes on the frame, help, and the quit
 // command ending the player.
-#include "playerfixture.h"
+#include "App/tests/player_fixture.h"
 
-#include "dialogengine.h"
+#include "App/dialogengine.h"
 
 #include "Dialogs/resourcetext.h"
 #include "Engine/arena.h"

@@ -1,6 +1,6 @@
 // tembrax started in plug-in mode by an adapter of the test's, over the bus between processes.
-#include "playerfixture.h"
-#include "playerprocess.h"
+#include "App/tests/player_fixture.h"
+#include "App/tests/playerprocess.h"
 
 #include "Bus/socketbus.h"
 #include "Protocol/protocol.h"

@@ -1,9 +1,9 @@
 // The shell's small parts: the key table, window sizes, the random seed, the status panes, the frame's
 // position text, the menu-bar slots and the private folders of the shared block.
-#include "keycodes.h"
-#include "mainframe.h"
-#include "sharedblock.h"
-#include "view.h"
+#include "App/keycodes.h"
+#include "App/mainframe.h"
+#include "App/sharedblock.h"
+#include "App/view.h"
 
 #include "support/files.h"
 

@@ -1,17 +1,17 @@
 // tembrax in a window of a private X server: the world shown as the headless runner draws it, the arrow
 // keys moving the view, and the window's close ending the program.
-#include "barprobe.h"
-#include "playerfixture.h"
-#include "playerprocess.h"
+#include "App/tests/barprobe.h"
+#include "App/tests/player_fixture.h"
+#include "App/tests/playerprocess.h"
 
 #include "Engine/headlessengine.h"
 #include "Rxl/enginebinding.h"
 #include "View3D/viewbinding.h"
 
-#include "xvfbserver.h"
+#include "tests/xvfbserver.h"
 #include <gtest/gtest.h>
 
-#include "xevents.h"
+#include "tests/xevents.h"
 
 #include <X11/Xutil.h>
 

@@ -1,7 +1,7 @@
 // Fuzz target of the DDE server's command texts: random texts run against the test player. Nothing may
 // crash, hang, read past the text or let the reply grow past its bound.
 #include "Dde/ddecommands.h"
-#include "ddeworld.h"
+#include "Dde/tests/ddeworld.h"
 
 #include <cstdlib>
 

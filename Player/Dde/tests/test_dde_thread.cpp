@@ -2,8 +2,8 @@
 // initiate's nested sends and the posts both ways cross the threads.
 #include "Dde/ddeclientlink.h"
 #include "Dde/ddeserver.h"
-#include "ddeworld.h"
-#include "iotest.h"
+#include "Dde/tests/ddeworld.h"
+#include "Rxl/tests/io_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The command texts of the DDE server: replies and outcomes for a table of texts, the world's changes, the
 // bounds on parameters, tokens and the reply.
 #include "Dde/ddecommands.h"
-#include "ddeworld.h"
+#include "Dde/tests/ddeworld.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // program in one player reading a counter of another player through its server.
 #include "Dde/ddeclientlink.h"
 #include "Dde/ddeserver.h"
-#include "ddeworld.h"
-#include "iotest.h"
+#include "Dde/tests/ddeworld.h"
+#include "Rxl/tests/io_fixture.h"
 
 #include <gtest/gtest.h>
 

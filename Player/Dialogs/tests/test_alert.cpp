@@ -1,5 +1,5 @@
 // The alert box over a scripted presenter, the hand-over of dialog names to the shell, and the engine menu.
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 #include "Engine/shellservices.h"
 

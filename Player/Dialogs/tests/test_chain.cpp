@@ -1,8 +1,8 @@
 // The dialog chain's own operations: closing by name, all at once or the focus chain, opening the dialog an
 // activated item names, dragging a dialog to a new place, the per-pass redraw of floating dialogs, and the
 // timing and colours read from the configuration's dialog settings.
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Engine/clock.h"
-#include "dialogfixture.h"
 
 namespace Quillomere::Test
 {

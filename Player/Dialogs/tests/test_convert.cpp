@@ -1,6 +1,6 @@
 // Conversion of old resource files: the messages, the capacity and its retries, the item kinds, the tree, the
 // TAB ring, modal dialogs, borders, verification, and damaged files.
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 #include "Dialogs/convert.h"
 #include "Dialogs/oldresourcetext.h"

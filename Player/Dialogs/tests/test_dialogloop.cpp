@@ -1,7 +1,7 @@
 // The modal dialog loop: opening by name, answering through the items and the root, and waiting on the
 // engine's clock between polls.
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Engine/clock.h"
-#include "dialogfixture.h"
 
 namespace Quillomere::Test
 {

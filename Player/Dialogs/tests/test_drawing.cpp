@@ -1,6 +1,6 @@
 // Drawing: a fixture dialog drawn into the frame buffer against its golden picture, frames, text layout and
 // scaled images.
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 #include "support/png.h"
 

@@ -2,11 +2,11 @@
 // only, the camera follows the object and turns round it, and the frame's own view and window are left as
 // they were.
 #include "Dialogs/engineobjectview.h"
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Engine/blockformats.h"
 #include "Engine/headlessengine.h"
+#include "View3D/tests/cubeshape.h"
 #include "View3D/viewbinding.h"
-#include "cubeshape.h"
-#include "dialogfixture.h"
 
 #include <filesystem>
 #include <limits>

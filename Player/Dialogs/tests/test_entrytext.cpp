@@ -1,6 +1,6 @@
 // Number entry in dialog fields: typed numbers, the formats a field's number is shown in, and the character
 // classes that limit what a field takes.
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 #include "Dialogs/entrytext.h"
 

@@ -1,5 +1,5 @@
 // Item fields: inline and bound storage, bit fields, the setters' refusals, look-ups and the send protocol.
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 #include "Dialogs/systemtexts.h"
 

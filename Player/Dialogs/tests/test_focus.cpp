@@ -1,6 +1,6 @@
 // The focus: moving it with the consent of the item that loses it, the relations both sides are told, and
 // the TAB stops and default items it may go to.
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 #include <functional>
 

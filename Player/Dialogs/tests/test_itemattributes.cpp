@@ -1,6 +1,6 @@
 // The item-attribute interface on a dialog selected by name, and the names of the keys bound to commands.
 #include "Dialogs/itemattributes.h"
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 #include <linux/input-event-codes.h>
 

@@ -1,5 +1,5 @@
 // The handlers of buttons, toggles, switch panels, page tabs and roots, driven by input events.
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 namespace Quillomere::Test
 {

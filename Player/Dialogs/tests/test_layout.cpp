@@ -1,6 +1,6 @@
 // Item states and layout: positions from fields 1 to 4, the dialogs that are refused, data offsets and
 // regions.
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 namespace Quillomere::Test
 {

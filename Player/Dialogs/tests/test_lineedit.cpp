@@ -1,8 +1,8 @@
 // The one-line editor: replacing ranges, keys with the selection and the clipboard, the scroll of right
 // aligned fields, the word moves, and typing into a text field through the dialog loop.
 #include "Dialogs/editfields.h"
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Engine/clock.h"
-#include "dialogfixture.h"
 
 namespace Quillomere::Test
 {

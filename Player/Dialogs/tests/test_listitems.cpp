@@ -1,7 +1,7 @@
 // The list scroll bar, which hides the rows past the end of the data and moves their data offset, and the
 // option buttons.
 #include "Dialogs/listitems.h"
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 namespace Quillomere::Test
 {

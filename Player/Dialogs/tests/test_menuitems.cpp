@@ -1,7 +1,7 @@
 // Menu entries: a menu bar whose titles open drop-downs, walked by the pointer and by the cursor keys, and
 // the entries that answer with their command, choose an option, toggle and show their key.
 #include "Dialogs/menuitems.h"
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 namespace Quillomere::Test
 {

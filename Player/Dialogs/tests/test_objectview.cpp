@@ -1,7 +1,7 @@
 // The object view: it draws only an object head the world knows, and dragging turns the object or, with
 // shift, changes its distance.
 #include "Dialogs/objectview.h"
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 #include <set>
 

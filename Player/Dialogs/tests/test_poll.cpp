@@ -1,7 +1,7 @@
 // Dialog events from the keyboard and the pointer: the target under the pointer, presses, clicks and double
 // clicks by the timing settings, repeats, leaving and entering regions, keys, capture and owner groups.
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Engine/clock.h"
-#include "dialogfixture.h"
 
 namespace Quillomere::Test
 {

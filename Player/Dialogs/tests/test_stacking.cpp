@@ -1,6 +1,6 @@
 // Stacked dialogs keep what lies under them: closing one, also from under others, puts back exactly the
 // pixels it covered and leaves the dialogs over it as they were.
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 namespace Quillomere::Test
 {

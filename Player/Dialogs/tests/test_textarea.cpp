@@ -1,7 +1,7 @@
 // The text-area engine: wrapped rows and the visible row table, scrolling, caret moves and the selection,
 // and the keys of a text area item editing a buffer in its dialog's data.
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Dialogs/textarea.h"
-#include "dialogfixture.h"
 
 namespace Quillomere::Test
 {

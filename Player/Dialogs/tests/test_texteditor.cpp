@@ -1,9 +1,9 @@
 // The text-editor dialog: its record, and the loop that answers OK or Cancel and hands a block of the text
 // to its hook.
 #include "Dialogs/systemtexts.h"
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Dialogs/texteditor.h"
 #include "Engine/clock.h"
-#include "dialogfixture.h"
 
 #include <deque>
 

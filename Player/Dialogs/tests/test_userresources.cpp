@@ -1,6 +1,6 @@
 // The user resources: growing and shrinking the block, importing with reuse and renaming, exporting, adding
 // and removing dialogs.
-#include "dialogfixture.h"
+#include "Dialogs/tests/dialog_fixture.h"
 
 #include "Dialogs/oldresourcetext.h"
 #include "Dialogs/userresources.h"

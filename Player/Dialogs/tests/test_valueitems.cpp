@@ -1,8 +1,8 @@
 // The items whose value the user picks, steps or types: the palette grid, the sliders, the cycle button,
 // the number field and the list box.
 #include "Dialogs/lineedit.h"
+#include "Dialogs/tests/dialog_fixture.h"
 #include "Dialogs/valueitems.h"
-#include "dialogfixture.h"
 
 namespace Quillomere::Test
 {

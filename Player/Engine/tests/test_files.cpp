@@ -1,5 +1,5 @@
 // Files and worlds: the path resolver, block loading, opening, saving and closing block sets.
-#include "worldfixture.h"
+#include "Engine/tests/world_fixture.h"
 
 #include "Engine/files.h"
 #include "Engine/shapes.h"

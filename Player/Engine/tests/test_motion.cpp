@@ -4,7 +4,7 @@
 #include "Engine/collision.h"
 #include "Engine/motion.h"
 
-#include "worldfixture.h"
+#include "Engine/tests/world_fixture.h"
 
 #include <vector>
 

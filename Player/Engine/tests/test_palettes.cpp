@@ -1,6 +1,6 @@
 // The palette block edited in memory: palette sets stored and deleted, the block grown and the engine's
 // pointers into it carried along; and the working palette's changed range handed to the display once.
-#include "worldfixture.h"
+#include "Engine/tests/world_fixture.h"
 
 #include "Engine/palettes.h"
 

@@ -1,5 +1,5 @@
 // The program reset: resume offsets, defvar variables and init blocks, walked instruction by instruction.
-#include "worldfixture.h"
+#include "Engine/tests/world_fixture.h"
 
 #include "Rxl/bytecode.h"
 

@@ -1,5 +1,5 @@
 // The shape table: shape blocks checked point by point, and the default shape.
-#include "worldfixture.h"
+#include "Engine/tests/world_fixture.h"
 
 #include "Engine/files.h"
 #include "Engine/shapes.h"

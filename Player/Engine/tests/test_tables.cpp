@@ -1,5 +1,5 @@
 // Palette sets, key tables and the sprites' image entries of an opened world.
-#include "worldfixture.h"
+#include "Engine/tests/world_fixture.h"
 
 #include "Engine/commands.h"
 #include "Engine/files.h"

@@ -1,5 +1,5 @@
 // InitWorld and the object index: the tree, the sub-record tables, and every refusal of a damaged world.
-#include "worldfixture.h"
+#include "Engine/tests/world_fixture.h"
 
 namespace Quillomere::Test
 {

@@ -3,7 +3,7 @@
 // read or write outside the tables, hang, or leave the colour-set mappings behind.
 #include "Bus/mapping.h"
 #include "Protocol/handlers.h"
-#include "fixtureworld.h"
+#include "Protocol/tests/world_fixture.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The player's frame window on one thread and a test adapter on another, talking over the bus as the
 // browser adapters do.
 #include "Bus/mapping.h"
-#include "fixtureworld.h"
+#include "Protocol/tests/world_fixture.h"
 
 #include <gtest/gtest.h>
 

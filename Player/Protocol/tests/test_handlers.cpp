@@ -1,6 +1,6 @@
 // The handlers called directly: look-ups over damaged tables, the bounds of property tables, the scaling of
 // movement input and the records' byte forms.
-#include "fixtureworld.h"
+#include "Protocol/tests/world_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The interpreter's speed: a counting loop and an arithmetic loop in byte code, in instructions a second,
 // beside the same loops in C++.
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Rxl/interpreter.h"
 

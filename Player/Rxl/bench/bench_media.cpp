@@ -2,7 +2,7 @@
 #include "Engine/headlessengine.h"
 #include "Engine/worldbuilder.h"
 #include "Rxl/enginebinding.h"
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // end with a status, reading and writing nothing outside its programs and the arena's blocks. The I/O
 // functions get a context whose data root holds no folder, so every path is refused, no program is started
 // and no DDE server answers, while their argument handling and tables still run.
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Rxl/interpreter.h"
 #include "Rxl/iocontext.h"

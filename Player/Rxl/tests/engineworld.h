@@ -9,7 +9,7 @@
 #include "Rxl/compiler.h"
 #include "Rxl/enginebinding.h"
 
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "support/files.h"
 

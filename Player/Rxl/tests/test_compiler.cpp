@@ -1,7 +1,7 @@
 // The compiler: literals, precedence, statements and their jumps, declarations flushed as defvar and init,
 // procedures, the comment and name chunks, the error codes at their positions, the limits, and compiled
 // programs run on the interpreter.
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Engine/bytes.h"
 #include "Rxl/compiler.h"

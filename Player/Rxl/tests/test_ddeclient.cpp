@@ -1,7 +1,7 @@
 // The DDE client functions: conversations that no server answers, the error results through a scripted
 // server, the length-limited copies into program strings, hot links and their new-data marks, and the
 // tables cleared when a world starts.
-#include "iotest.h"
+#include "Rxl/tests/io_fixture.h"
 
 #include "Rxl/ddeclient.h"
 #include "Rxl/interpreter.h"

@@ -1,7 +1,7 @@
 // The decompiler: statements, blocks and braces, parentheses, literals, declarations, names and comments
 // from the chunks, other objects' variables, line breaking, failures and the output bound; and round trips
 // compile -> decompile -> compile over the example programs and over generated ones.
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Engine/bytes.h"
 #include "Rxl/compiler.h"

@@ -1,6 +1,6 @@
 // The alert box and resource dialogs of programs: what reaches the engine, the answers that come back, and
 // the argument checks.
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Rxl/interpreter.h"
 

@@ -1,8 +1,8 @@
 // The I/O functions in the headless engine: files of the world's folder kept from frame to frame, the slots
 // closed when a world starts, and the data root following the world that is open.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
-#include "iotest.h"
+#include "Rxl/tests/io_fixture.h"
 
 #include <filesystem>
 

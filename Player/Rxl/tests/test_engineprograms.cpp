@@ -1,6 +1,6 @@
 // The RXL machine on the engine: a world's programs, written as RXL text and compiled, run every frame of the
 // headless engine, reach the engine's cells and objects, and suspend across frames.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 namespace Quillomere::Test
 {

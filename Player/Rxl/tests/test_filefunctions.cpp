@@ -1,6 +1,6 @@
 // The file functions: the eight slots, files kept from one run to the next, URL streams through the shell,
 // transfers cut to their buffers, and the data root that confines every path a program names.
-#include "iotest.h"
+#include "Rxl/tests/io_fixture.h"
 
 #include "Engine/shellservices.h"
 #include "Rxl/interpreter.h"

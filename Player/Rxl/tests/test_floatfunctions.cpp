@@ -1,6 +1,6 @@
 // RXL's floating-point maths against the C library on the same inputs, degrees converted with the language's
 // own constants; the domain checks that stop a program with -5; integer and fixed arguments taken as floats.
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Rxl/interpreter.h"
 

@@ -1,6 +1,6 @@
 // The interpreter: dispatch and statuses, the stacks' limits, control flow, procedures, suspension, the step
 // budget, the program reset and the frame's run of main, trigger and event programs.
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Engine/bytes.h"
 #include "Rxl/interpreter.h"

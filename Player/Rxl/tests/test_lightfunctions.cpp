@@ -1,7 +1,7 @@
 // RXL's light, fog and ambient functions in the headless engine: light-record references and their null
 // forms, lights switched, colours exchanged in a model, the fog and ambient record with its resets, a world
 // without one, and the relight hook.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // RXL's motion parameters, messages between objects and key tables in the headless engine.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 #include <utility>
 

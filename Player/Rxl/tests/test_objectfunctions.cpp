@@ -1,6 +1,6 @@
 // RXL's object functions in the headless engine: triggers, state bits, layers, transfers of control,
 // distances and directions, tree walks and wait, each checked by the state a compiled program leaves.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 namespace Quillomere::Test
 {

@@ -1,6 +1,6 @@
 // The operators: numeric promotion, address arithmetic, comparisons, bits and logic, the maths functions,
 // references and typed cells, conversions and ports, each against the value or status it must give.
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Engine/bytes.h"
 #include "Rxl/interpreter.h"

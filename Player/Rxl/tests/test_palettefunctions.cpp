@@ -1,6 +1,6 @@
 // RXL's palette functions in the headless engine: entries set, filled, rotated, restored, faded and read,
 // the block palette selected, and the changed range handed to the display once a frame.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 #include "Engine/block.h"
 #include "Engine/frame.h"

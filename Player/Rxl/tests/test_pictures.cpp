@@ -1,6 +1,6 @@
 // Pictures and data files loaded by programs in the headless engine: the picture slots filled from PNG and
 // JPEG files, a picture shown on the whole screen, and the quiet loaders of single data blocks.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 #include "Engine/pictures.h"
 #include "Engine/world.h"

@@ -1,7 +1,7 @@
 // RXL's placement, tree and colour functions in the headless engine: field references and their null forms,
 // assignability decided from the object's state, world conversions, tree edits that reach the saved world,
 // the nearest object and the colour tables.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 #include "Engine/Maths/transform.h"
 #include "Engine/files.h"

@@ -1,7 +1,7 @@
 // RXL's direct pointer functions in the headless engine: the device read at the moment of the call, the
 // buttons with the system's swap and while the shell has the mouse disabled, the shape, the position and the
 // visibility count.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 #include "Engine/pointer.h"
 

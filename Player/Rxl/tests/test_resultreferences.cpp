@@ -1,6 +1,6 @@
 // The media and orientation functions that store their results through references: a value given where a
 // reference belongs stops the program with -8 before anything is stored, wherever it stands.
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Engine/bytes.h"
 #include "Rxl/interpreter.h"

@@ -1,7 +1,7 @@
 // RXL's shape edits, containment and names in the headless engine: box points set per frame and the objects
 // of the shape marked for drawing, facet attribute bytes, inside tests that follow a box's rotation, the
 // names of objects, shapes, sounds and images through their maps, and the edition code.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 #include <string>
 

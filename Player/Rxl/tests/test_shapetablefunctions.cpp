@@ -1,6 +1,6 @@
 // RXL's functions over an object's bends, textures, image map, collision cubes and initial records, in the
 // headless engine.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 // Shell execute: the argument checks, the error values of the shell, the question to the user and the
 // settings that must allow it, and the desktop opener started with an argument array.
-#include "iotest.h"
+#include "Rxl/tests/io_fixture.h"
 
 #include "Rxl/interpreter.h"
 #include "Rxl/shellexecute.h"

@@ -1,9 +1,9 @@
 // RXL's sound functions through the recording sound device: the MIDI blocks of plain and positional starts,
 // pans and loudness from where the object lies, the control records of playing sounds, raw blocks kept to
 // their string, and what happens without a device.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // RXL's spin, cel animation, jump and frame-flag functions in the headless engine.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 // The state, display and text functions: markers, counters and their settings fields, share cells, variables
 // and loop counters, modes, the virtual clock, messages and the print ring.
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Engine/bytes.h"
 #include "Rxl/interpreter.h"

@@ -1,6 +1,6 @@
 // The string functions: agreement with the C library, null strings, copies cut to their destination's
 // storage, and the number conversions with their format texts.
-#include "iotest.h"
+#include "Rxl/tests/io_fixture.h"
 
 #include "Rxl/interpreter.h"
 

@@ -2,7 +2,7 @@
 // display's capabilities and configurations with names cut to their buffers, properties by name and index,
 // the sky and ground settings, automatic sounds, rotations and bearings in degrees, the active facet and the
 // movement bar.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 #include "Engine/frame.h"
 

@@ -1,5 +1,5 @@
 // RXL's viewpoint and clock functions in the headless engine.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 namespace Quillomere::Test
 {

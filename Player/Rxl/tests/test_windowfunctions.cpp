@@ -1,6 +1,6 @@
 // RXL's window and screen functions in the headless engine: switching windows and window groups, the size
 // and scale references, showing and hiding, and filling the screen, the window and rectangles directly.
-#include "engineworld.h"
+#include "Rxl/tests/engineworld.h"
 
 #include <vector>
 

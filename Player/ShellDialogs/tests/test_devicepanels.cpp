@@ -3,7 +3,7 @@
 // network record in its blocks, and the display driver's modes.
 #include "ShellDialogs/devicepanels.h"
 
-#include "setupfixture.h"
+#include "ShellDialogs/tests/setup_fixture.h"
 
 namespace Quillomere
 {

@@ -1,6 +1,6 @@
 // The help-enabled bases: placements kept per class for the run, help contexts of controls and menu items,
 // the help hit test, the question-mark style, sheets reopening where they were, and the focus notification.
-#include "dialogfixture.h"
+#include "ShellDialogs/tests/dialog_fixture.h"
 
 namespace Quillomere
 {

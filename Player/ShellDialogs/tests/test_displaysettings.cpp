@@ -4,7 +4,7 @@
 #include "ShellDialogs/displaysettings.h"
 #include "ShellDialogs/timings.h"
 
-#include "setupfixture.h"
+#include "ShellDialogs/tests/setup_fixture.h"
 
 #include <bit>
 #include <cstring>

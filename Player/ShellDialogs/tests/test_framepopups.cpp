@@ -5,7 +5,7 @@
 #include "ShellDialogs/pickers.h"
 #include "ShellDialogs/propresponse.h"
 
-#include "dialogfixture.h"
+#include "ShellDialogs/tests/dialog_fixture.h"
 
 #include "support/png.h"
 

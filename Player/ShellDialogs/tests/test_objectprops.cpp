@@ -3,7 +3,7 @@
 // text metrics.
 #include "ShellDialogs/objectprops.h"
 
-#include "setupfixture.h"
+#include "ShellDialogs/tests/setup_fixture.h"
 
 namespace Quillomere
 {

@@ -2,7 +2,7 @@
 // answers, and where they reopen.
 #include "ShellDialogs/pickers.h"
 
-#include "dialogfixture.h"
+#include "ShellDialogs/tests/dialog_fixture.h"
 
 namespace Quillomere
 {

@@ -2,7 +2,7 @@
 // values, the slider and field coupling with its range checks, Select, OK and Cancel.
 #include "ShellDialogs/propresponse.h"
 
-#include "dialogfixture.h"
+#include "ShellDialogs/tests/dialog_fixture.h"
 
 namespace Quillomere
 {

@@ -4,7 +4,7 @@
 #include "ShellDialogs/devicepanels.h"
 #include "ShellDialogs/displaysettings.h"
 
-#include "setupfixture.h"
+#include "ShellDialogs/tests/setup_fixture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

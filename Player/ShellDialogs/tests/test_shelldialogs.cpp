@@ -1,6 +1,6 @@
 // The shell's substitutes for engine dialogs: the table and its answers, the world information editor and
 // viewer, the behaviour-language windows, the screen-file name and the frame rates.
-#include "dialogfixture.h"
+#include "ShellDialogs/tests/dialog_fixture.h"
 
 namespace Quillomere
 {

@@ -1,5 +1,5 @@
 // The player's tools end to end: tembrax-build, tembrax-inspect and tembrax-headless.
-#include "worldtext.h"
+#include "Tools/worldtext.h"
 
 #include "Dialogs/convert.h"
 #include "Engine/blockformats.h"

@@ -1,6 +1,6 @@
 // Worlds that move, run headless with their programs and views: keys run commands and command programs,
 // programs obey and queue commands and move objects with collisions, and a camera follows its path.
-#include "worldtext.h"
+#include "Tools/worldtext.h"
 
 #include "Engine/block.h"
 #include "Engine/blockformats.h"

@@ -1,6 +1,6 @@
 // Programs of a world description, written as RXL text, compiled by the description's reader and run by the
 // headless engine: each leaves the counters and markers its text says.
-#include "worldtext.h"
+#include "Tools/worldtext.h"
 
 #include "Engine/bytes.h"
 #include "Engine/headlessengine.h"

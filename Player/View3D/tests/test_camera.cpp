@@ -5,8 +5,8 @@
 #include "Engine/frame.h"
 #include "Engine/headlessengine.h"
 #include "Engine/worldbuilder.h"
+#include "View3D/tests/cubeshape.h"
 #include "View3D/viewbinding.h"
-#include "cubeshape.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // behind the eye and past every side of the window.
 #include "Engine/headlessengine.h"
 #include "View3D/clip.h"
+#include "View3D/tests/listreader.h"
 #include "View3D/viewbinding.h"
-#include "listreader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Depth ordering: sibling nodes put back to front by their boxes, their draw-order lists and their
 // distances, checked on the sorted display list and on the pixels where two boxes overlap on the screen.
 #include "View3D/depthsort.h"
-#include "listreader.h"
+#include "View3D/tests/listreader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The facet walk's flags: depth-sorted groups and their order-record marks, double-sided facets, inherited
 // orientation, light reuse, and the colour-0 facets of the clipping path.
-#include "listreader.h"
+#include "View3D/tests/listreader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Object labels and editing boxes: the label's sprite and text commands at the centre of the drawn
 // polygons and inside the window, and the wire boxes each EngineFlags bit asks for, in their colours.
-#include "listreader.h"
+#include "View3D/tests/listreader.h"
 
 #include "Engine/arena.h"
 

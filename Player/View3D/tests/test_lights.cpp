@@ -1,7 +1,7 @@
 // Lights: lit facets take the shade of their palette ramp that their light level gives, from the ambient
 // level and the point, spot and directional lights collected each frame; relighting bakes the same shades
 // into the colour tables.
-#include "listreader.h"
+#include "View3D/tests/listreader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The whole compile's speed, source text to verified code, in lines per second of a generated source of
 // 10,000 functions; and loops compiled from source in the plain loop, in the fast loop and as the same C++,
 // with their times against C++'s.
-#include "twoloops.h"
+#include "Hxl/Compiler/tests/twoloops/twoloops.h"
 
 #include "Hxl/Compiler/textsource.h"
 

@@ -4,7 +4,7 @@
 // and a program the compiler wrote must never be refused. Each public function the compile published that
 // takes ints, floats or doubles (or nothing) then runs in both of the executor's loops with a step budget,
 // and both runs must show the same.
-#include "twoloops.h"
+#include "Hxl/Compiler/tests/twoloops/twoloops.h"
 
 #include "Hxl/Compiler/compile.h"
 #include "Hxl/Compiler/compilermodule.h"
@@ -12,7 +12,7 @@
 #include "Executor/executormodule.h"
 #include "Executor/hxlobject.h"
 
-#include "Library/librarymodule.h"
+#include "Hxl/Library/librarymodule.h"
 
 #include "Core/model/core.h"
 #include "Core/model/entity.h"

@@ -3,7 +3,7 @@
 // functions with arguments, static variables and constants, and calls of the executor's natives.
 #pragma once
 
-#include "compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scopedefinition.h"

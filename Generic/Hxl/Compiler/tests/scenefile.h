@@ -2,10 +2,10 @@
 // needs, written with the scene store's text writer.
 #pragma once
 
-#include "compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 
-#include "arcstdout.h"
-#include "scenestore.h"
+#include "SceneStore/arcstdout.h"
+#include "SceneStore/scenestore.h"
 
 #include "Core/io/stream.h"
 

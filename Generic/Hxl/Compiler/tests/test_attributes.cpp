@@ -1,5 +1,5 @@
 // The source and debug attributes: reading the text, their properties, the debug look-ups and duplication.
-#include "compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 
 #include "Core/model/propvalue.h"
 #include "Core/model/renumber.h"

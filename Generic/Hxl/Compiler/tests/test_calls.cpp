@@ -1,10 +1,10 @@
 // Calls after the choice of their version: the type check that converts the chosen version's arguments, the
 // code of each kind of call, the folding of operators and conversions on constant operands, the jumps of &&
 // and ||, and the conversions that leave no code.
-#include "compilerfixture.h"
-#include "messages.h"
-#include "textsource.h"
-#include "wordrecorder.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
+#include "Hxl/Compiler/tests/messages.h"
+#include "Hxl/Compiler/tests/textsource.h"
+#include "Hxl/Compiler/tests/wordrecorder.h"
 
 #include "Hxl/Compiler/builtinnodes.h"
 #include "Hxl/Compiler/refnodes.h"

@@ -1,5 +1,5 @@
 // Compiles raised on several threads at once take turns: each gets its own messages and result.
-#include "compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 
 #include "Hxl/Compiler/compile.h"
 

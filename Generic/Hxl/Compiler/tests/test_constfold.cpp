@@ -1,9 +1,9 @@
 // Constant folding: the values of the edge cases, the zero divisor's message, and random constant expressions
 // folded, run by the executor through the native operators, and computed by the -fwrapv reference, which
 // must all agree.
-#include "compilerfixture.h"
-#include "foldoracle.h"
-#include "messages.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
+#include "Hxl/Compiler/tests/messages.h"
+#include "Hxl/Compiler/tests/oracle/foldoracle.h"
 
 #include "Hxl/Compiler/constfold.h"
 #include "Hxl/Compiler/parsenode.h"

@@ -1,8 +1,8 @@
 // Declarations from source to program: the program's layout of statements, scopes and construction code,
 // frames of functions and blocks, struct and static construction functions, and the messages of scopes.
-#include "compilerfixture.h"
-#include "messages.h"
-#include "textsource.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
+#include "Hxl/Compiler/tests/messages.h"
+#include "Hxl/Compiler/tests/textsource.h"
 
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/refnodes.h"

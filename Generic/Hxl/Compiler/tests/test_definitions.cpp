@@ -2,7 +2,7 @@
 // argument block below the frame, statics in the static data, and a prototype taken over by its definition.
 #include "Hxl/Compiler/scopedefinition.h"
 
-#include "messages.h"
+#include "Hxl/Compiler/tests/messages.h"
 
 #include "Core/model/errorlist.h"
 

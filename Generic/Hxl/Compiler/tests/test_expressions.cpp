@@ -1,9 +1,9 @@
 // The parse tree of expressions: operators as calls of the functions they name with the operands as children,
 // unknown names reported at each use, member access looked up in the scope of the object's type, scope
 // qualifiers, and the messages of these actions.
-#include "compilerfixture.h"
-#include "messages.h"
-#include "textsource.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
+#include "Hxl/Compiler/tests/messages.h"
+#include "Hxl/Compiler/tests/textsource.h"
 
 #include "Hxl/Compiler/builtinnodes.h"
 #include "Hxl/Compiler/nativescope.h"

@@ -2,8 +2,8 @@
 // the signature and results printed as print prints them, --dump, -o, main, run-time errors, sleeping calls
 // resumed up to --until, and what the command line gets wrong. The stored object is verified and run as it
 // is, never compiled again from the source beside it.
-#include "programtree.h"
-#include "scenefile.h"
+#include "Hxl/Compiler/tests/programtree.h"
+#include "Hxl/Compiler/tests/scenefile.h"
 #include "support/nivrel.h"
 
 #include "Hxl/Compiler/compile.h"

@@ -1,7 +1,7 @@
 // nivrel hxl from source text to printed results: functions, folded constants, operators, conversions,
 // statics, strings, members, public calls between entities, run-time errors and a saved copy that runs
 // without compiling again.
-#include "compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 #include "support/nivrel.h"
 
 #include "support/files.h"

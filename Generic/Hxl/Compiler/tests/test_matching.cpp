@@ -1,9 +1,9 @@
 // Calls meet their arguments: an overload set chooses the candidate that fits best and reports what does not
 // fit, and the chosen function takes the native conversions that its arguments need. Also the native scope's
 // built-in declarations, in their order with their node classes.
-#include "compilerfixture.h"
-#include "messages.h"
-#include "textsource.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
+#include "Hxl/Compiler/tests/messages.h"
+#include "Hxl/Compiler/tests/textsource.h"
 
 #include "Hxl/Compiler/builtinnodes.h"
 #include "Hxl/Compiler/nativescope.h"

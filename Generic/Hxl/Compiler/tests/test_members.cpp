@@ -2,10 +2,10 @@
 // the built-in value types, property-ID paths in the static data with their index slots and the bounds of a
 // constant index, the selections by type and their 30001, and the signatures the nodes take from their
 // operands.
-#include "programtree.h"
+#include "Hxl/Compiler/tests/programtree.h"
 
-#include "messages.h"
-#include "textsource.h"
+#include "Hxl/Compiler/tests/messages.h"
+#include "Hxl/Compiler/tests/textsource.h"
 
 #include "Hxl/Compiler/executablesink.h"
 #include "Hxl/Compiler/members.h"

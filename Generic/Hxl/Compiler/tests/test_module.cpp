@@ -1,6 +1,6 @@
 // The compiler module: its registry entries, the executor bridge that declares published functions, the
 // compile of a new world's sources and the compile point's failures.
-#include "compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 
 #include "Hxl/Compiler/compile.h"
 #include "Hxl/Compiler/nativescope.h"

@@ -1,7 +1,7 @@
 // The built-in operators the compiler registers with the executor, called through the executor's handler
 // table: int arithmetic at its edges, division by zero, logical not of negative zero, dereferencing and
 // indexing open arrays of objects.
-#include "compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 
 #include "Hxl/Compiler/nativeops.h"
 #include "Hxl/Compiler/nativescope.h"

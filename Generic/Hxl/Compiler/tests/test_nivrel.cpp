@@ -1,7 +1,7 @@
 // nivrel with the compiler: hxl --check of sources, the registry with the compiler loaded, and a scene file
 // holding an HXL source converted by nivrel.
-#include "compilerfixture.h"
-#include "scenefile.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
+#include "Hxl/Compiler/tests/scenefile.h"
 #include "support/nivrel.h"
 
 #include "support/files.h"

@@ -1,10 +1,10 @@
 // Program output: the sections a compile writes into a compiled object, which the executor verifies and runs;
 // the words of the leaves; the static data with its alignment and string constants; the public table; and a
 // writing run that disagrees with its measure, which is reported and never written.
-#include "programtree.h"
+#include "Hxl/Compiler/tests/programtree.h"
 
-#include "messages.h"
-#include "wordrecorder.h"
+#include "Hxl/Compiler/tests/messages.h"
+#include "Hxl/Compiler/tests/wordrecorder.h"
 
 #include "Hxl/Compiler/compile.h"
 #include "Hxl/Compiler/executablesink.h"

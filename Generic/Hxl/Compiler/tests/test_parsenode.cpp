@@ -2,7 +2,7 @@
 // warning, ancestry and the scoring of call arguments against parameters.
 #include "Hxl/Compiler/parsenode.h"
 
-#include "messages.h"
+#include "Hxl/Compiler/tests/messages.h"
 
 #include "Core/model/errorlist.h"
 

@@ -1,7 +1,7 @@
 // The parser: what it accepts, the syntax messages of its error rules (once per line), how it gives up, the
 // limit of its stacks, and the size of its automaton.
-#include "compilerfixture.h"
-#include "textsource.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
+#include "Hxl/Compiler/tests/textsource.h"
 
 #include "Core/model/errorlist.h"
 

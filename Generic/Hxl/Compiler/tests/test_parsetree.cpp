@@ -1,8 +1,8 @@
 // The parse tree the parser's actions build for statements: each construct's node with its parts as children
 // in source order, blocks as statement lists, joined string literals, and what error recovery leaves.
-#include "compilerfixture.h"
-#include "messages.h"
-#include "textsource.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
+#include "Hxl/Compiler/tests/messages.h"
+#include "Hxl/Compiler/tests/textsource.h"
 
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scopedefinition.h"

@@ -1,6 +1,6 @@
 // The scanner: the token rules in their priority, line counting, literal values, the alphabet of other
 // scripts, and the end of the token stream.
-#include "textsource.h"
+#include "Hxl/Compiler/tests/textsource.h"
 
 #include "Hxl/Compiler/parsenode.h"
 

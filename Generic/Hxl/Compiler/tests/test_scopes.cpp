@@ -1,7 +1,7 @@
 // Name look-up: parse scopes before the native scope, overload sets from the native scope and the public
 // symbols, the registry's attribute types and their properties, and the parser's next-name scope.
-#include "compilerfixture.h"
-#include "textsource.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
+#include "Hxl/Compiler/tests/textsource.h"
 
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/refnodes.h"

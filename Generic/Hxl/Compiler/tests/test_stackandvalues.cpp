@@ -1,7 +1,7 @@
 // Programs whose results hang on the evaluation stack's padding and on who owns a value: a double dropped as
 // the only statement of a loop or a branch, string and vector variables appended to lists, and copies of the
 // value types. nivrel hxl runs each call; the differential test runs the same programs in both loops.
-#include "compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 #include "support/nivrel.h"
 
 #include "support/files.h"

@@ -1,7 +1,7 @@
 // Statements from source to words: the jumps of if, the conditional, while, for and do, constant conditions,
 // switch tables in the static data, break and continue with the destruction code of the blocks they leave,
 // returns; and the messages of statements and of the flow check.
-#include "compilerfixture.h"
+#include "Hxl/Compiler/tests/compiler_fixture.h"
 #include "support/nivrel.h"
 
 #include "support/files.h"

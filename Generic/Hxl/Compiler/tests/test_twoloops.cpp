@@ -2,7 +2,7 @@
 // the library's and the host's tests write out as source text, and of a table of programs over the whole
 // language, runs in the fast and in the plain loop with the same results, failures, stack tops, run states,
 // messages, printed text and static data.
-#include "twoloops.h"
+#include "Hxl/Compiler/tests/twoloops/twoloops.h"
 
 #include "Hxl/Compiler/textsource.h"
 

@@ -1,7 +1,7 @@
 // Speed of the library's handlers called as the executor calls them: an int variable's compound assignment,
 // a string concatenation (two objects in, one out), a text built by appends to a string variable, a list
 // append, and a vector sum.
-#include "Library/libraryfunctions.h"
+#include "Hxl/Library/libraryfunctions.h"
 
 #include "Core/base/handles.h"
 #include "Core/model/core.h"

@@ -1,5 +1,5 @@
 // The library's exported entry points.
-#include "Library/librarymodule.h"
+#include "Hxl/Library/librarymodule.h"
 
 extern "C" void ModuleEntryPoint(Quillomere::CvxWorld* pWorld, Quillomere::CvxModule** ppModule)
 {

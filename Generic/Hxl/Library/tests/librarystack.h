@@ -4,7 +4,7 @@
 // an attribute and a component whose properties are plain fields.
 #pragma once
 
-#include "Library/libraryfunctions.h"
+#include "Hxl/Library/libraryfunctions.h"
 
 #include "Core/base/handles.h"
 #include "Core/model/attribute.h"

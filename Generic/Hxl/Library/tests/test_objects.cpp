@@ -1,8 +1,8 @@
 // Object handles, strings and lists through the stack: the handle operations every object type shares, the
 // string functions, and arrays and lists with the scene graph's lists.
-#include "librarystack.h"
+#include "Hxl/Library/tests/librarystack.h"
 
-#include "Library/execobject.h"
+#include "Hxl/Library/execobject.h"
 
 namespace Quillomere::Test
 {

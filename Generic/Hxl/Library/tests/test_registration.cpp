@@ -1,9 +1,9 @@
 // The module object and its registrations: the entry lines, the 549 function records and the four struct
 // types in their order, their withdrawal in reverse, and the executor's opcode entries for the rows when a
 // subscriber forwards them as the compiler does.
-#include "librarystack.h"
+#include "Hxl/Library/tests/librarystack.h"
 
-#include "Library/librarymodule.h"
+#include "Hxl/Library/librarymodule.h"
 
 #include "Executor/executorpoints.h"
 

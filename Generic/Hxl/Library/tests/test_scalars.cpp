@@ -1,6 +1,6 @@
 // The scalar handlers through the stack: conversions, assignment and compound assignment on variables and
 // properties, the argument block's layout, print, the clocks, and the maths functions.
-#include "librarystack.h"
+#include "Hxl/Library/tests/librarystack.h"
 
 #include "Core/model/universe.h"
 

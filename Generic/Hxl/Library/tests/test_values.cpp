@@ -1,6 +1,6 @@
 // The struct value types through the stack: vector and colour arithmetic, matrices with their tags, property
 // access with missing owners, and print.
-#include "librarystack.h"
+#include "Hxl/Library/tests/librarystack.h"
 
 namespace Quillomere::Test
 {

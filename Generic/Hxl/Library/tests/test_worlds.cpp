@@ -1,7 +1,7 @@
 // The world, entity and attribute handlers through the stack: worlds made, found, loaded, saved and
 // destroyed; entities linked and relinked with the cycle check; code that may not free itself; remote code
 // kept from local files.
-#include "librarystack.h"
+#include "Hxl/Library/tests/librarystack.h"
 
 #include "Core/model/poi.h"
 #include "Core/model/registry.h"

@@ -5,7 +5,7 @@
 // out.
 #pragma once
 
-#include "sceneattrids.h"
+#include "SceneStore/tests/modules/sceneattrids.h"
 
 #include "Core/base/color.h"
 #include "Core/base/matrix.h"

@@ -1,6 +1,6 @@
 // A module library for the scene store's tests: it registers the SceneTest attribute and component types,
 // so that scene files can load them through their "Modules" section.
-#include "sceneattrs.h"
+#include "SceneStore/tests/modules/sceneattrs.h"
 
 #include "Core/model/module.h"
 

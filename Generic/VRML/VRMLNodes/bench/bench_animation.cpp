@@ -1,13 +1,13 @@
 // Benchmarks of animation through the frame step, with the module loaded through its entry point: a value
 // passed down a chain of routed exposedFields in one frame, and TimeSensors driving interpolators, one sensor
 // fanned out to all of them or one sensor for each.
+#include "VRMLNodes/bench/vrml_bench.h"
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/interpolators.h"
 #include "VRMLNodes/timesensor.h"
 #include "VRMLNodes/vrmlevents.h"
 #include "VRMLNodes/vrmlmodule.h"
-#include "vrml_bench.h"
 
 #include "Core/model/core.h"
 #include "Core/model/entity.h"

@@ -1,8 +1,8 @@
 // Benchmarks of the event cascade through the browser: records posted and processed in time order, one
 // queued send along N routes delivered by a world update, and a value passed down a chain of N routed
 // exposedFields within one update.
+#include "VRMLNodes/bench/vrml_bench.h"
 #include "VRMLNodes/browser.h"
-#include "vrml_bench.h"
 
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/vrmlevents.h"

@@ -1,6 +1,6 @@
 // Benchmarks of the send path, the hot loop of the event cascade: one eventOut sending one value along N
 // routes to the eventIns of N nodes, delivered at once or through a queue, for a plain and a shared value.
-#include "vrml_bench.h"
+#include "VRMLNodes/bench/vrml_bench.h"
 
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/eventqueue.h"

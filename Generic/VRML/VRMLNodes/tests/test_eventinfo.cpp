@@ -1,6 +1,6 @@
 // The per-node event table: its description and implementor entry, the look-ups by name, kind and public ID,
 // the delivery of values through its executable interface, its properties, copies and renumbering.
-#include "vrml_fixture.h"
+#include "VRMLNodes/tests/vrml_fixture.h"
 
 #include "Core/model/renumber.h"
 

@@ -1,7 +1,7 @@
 // The event objects: registration of the 80 descriptions and their properties, the time test of the four
 // kinds, the send order, re-sending, script-set values, the list operations, names, renumbering, and the
 // records: their own destinations, their own references, and loops of time-0 values that end.
-#include "vrml_fixture.h"
+#include "VRMLNodes/tests/vrml_fixture.h"
 
 #include "Core/model/renumber.h"
 

@@ -1,5 +1,5 @@
 // An array of plain values asked for its elements by several threads at once: one making, seen by all.
-#include "vrml_fixture.h"
+#include "VRMLNodes/tests/vrml_fixture.h"
 
 #include <gtest/gtest.h>
 

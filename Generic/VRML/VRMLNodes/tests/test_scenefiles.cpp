@@ -1,7 +1,7 @@
 // Event tables in scene files: a node with one event of each of the twenty types, each holding a value that
 // is not its default, is written as text and binary scene files, read back with every value, target and ID
 // as it was, and written again to the same bytes; a file written before events kept their values still reads.
-#include "vrml_fixture.h"
+#include "VRMLNodes/tests/vrml_fixture.h"
 
 #include "support/scenestore_environment.h"
 

@@ -1,6 +1,6 @@
 // The VRML value types: codes, names and sizes, the defaults of new event objects, MF arrays (storage,
 // copies, renumbering), the native-property writers of every type, and the rules of the native path.
-#include "vrml_fixture.h"
+#include "VRMLNodes/tests/vrml_fixture.h"
 
 #include "Core/model/renumber.h"
 

@@ -1,10 +1,10 @@
 // The whole reader, bytes to a world of nodes: a generated 13 MB IndexedFaceSet model, and a set of 1,000
 // small models of about 10 kB each (a few shapes with their appearances, transforms and short face sets).
-#include "ifsfile.h"
+#include "VRMLReader/bench/ifsfile.h"
 
-#include "../tests/reader_process.h"
+#include "VRMLReader/tests/reader_process.h"
 
-#include "vrmltext.h"
+#include "VRMLProtos/vrmltext.h"
 
 #include "Core/model/errorlist.h"
 #include "VRMLNodes/vrmladapter.h"

@@ -1,8 +1,8 @@
 // The scanner alone over a generated 50 MB IndexedFaceSet file: every token scanned and every number
 // converted, as the parser would receive them.
-#include "ifsfile.h"
-#include "scanner.h"
-#include "vrmltokens.h"
+#include "VRMLReader/bench/ifsfile.h"
+#include "VRMLReader/scanner.h"
+#include "VRMLReader/vrmltokens.h"
 
 #include "Core/io/stream.h"
 

@@ -4,9 +4,9 @@
 // here and end at once) go with the world, and so do the entries they wrote into the core's error list. An
 // input that left them behind would look like a leak to the fuzzer, which then reads it again and scans the
 // whole heap, stopping every thread with one of its own, after every such input.
-#include "../tests/reader_process.h"
+#include "VRMLReader/tests/reader_process.h"
 
-#include "externproto.h"
+#include "VRMLReader/externproto.h"
 
 #include "Core/model/errorlist.h"
 

@@ -1,8 +1,8 @@
 // Fuzz target: the VRML97 scanner on arbitrary bytes, every token taken to the end of the input, with its
 // string values; a token 0, or anything but 382 after 382, is a failure.
-#include "parsetree.h"
-#include "scanner.h"
-#include "vrmltokens.h"
+#include "VRMLReader/parsetree.h"
+#include "VRMLReader/scanner.h"
+#include "VRMLReader/vrmltokens.h"
 
 #include "Core/io/stream.h"
 

@@ -3,11 +3,11 @@
 // stopping the suite.
 #pragma once
 
-#include "externproto.h"
-#include "vrmlreader.h"
+#include "VRMLReader/externproto.h"
+#include "VRMLReader/vrmlreader.h"
 
-#include "event_values.h"
-#include "reader_environment.h"
+#include "VRMLReader/tests/event_values.h"
+#include "VRMLReader/tests/reader_environment.h"
 
 #include "support/errors.h"
 #include "support/scenes.h"

@@ -2,12 +2,12 @@
 // module, and VRML text read into a new world with the messages it gave.
 #pragma once
 
-#include "event_values.h"
+#include "VRMLReader/tests/event_values.h"
 
-#include "reader_environment.h"
-#include "scanner.h"
-#include "vrmlparser.h"
-#include "vrmlreader.h"
+#include "VRMLReader/scanner.h"
+#include "VRMLReader/tests/reader_environment.h"
+#include "VRMLReader/vrmlparser.h"
+#include "VRMLReader/vrmlreader.h"
 
 #include "support/errors.h"
 

@@ -3,9 +3,9 @@
 // the benchmarks read through it.
 #pragma once
 
-#include "protoworld.h"
-#include "scanner.h"
-#include "vrmlparse.h"
+#include "VRMLProtos/protoworld.h"
+#include "VRMLReader/scanner.h"
+#include "VRMLReader/vrmlparse.h"
 
 #include "Attributes/attrmodule.h"
 #include "VRMLNodes/eventinfo.h"

@@ -2,9 +2,9 @@
 // and text, and what the scanner wrote to the error stream.
 #pragma once
 
-#include "parsetree.h"
-#include "scanner.h"
-#include "vrmltokens.h"
+#include "VRMLReader/parsetree.h"
+#include "VRMLReader/scanner.h"
+#include "VRMLReader/vrmltokens.h"
 
 #include "Core/io/stream.h"
 

@@ -1,8 +1,8 @@
 // The VRML adapter in worlds read from VRML97 text: children linked from the children field, through
 // addChildren and removeChildren from any source, shared nodes with several parents, a Shape's appearance and
 // geometry in their places, and "_node_complete" linking again what the fields say.
-#include "attribute_values.h"
-#include "parser_fixture.h"
+#include "VRMLReader/tests/attribute_values.h"
+#include "VRMLReader/tests/parser_fixture.h"
 
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/nodetable.h"

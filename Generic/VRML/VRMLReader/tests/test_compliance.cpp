@@ -1,7 +1,7 @@
 // Tests of the compliance checks: the message table, the node kinds, and VRML97 text read through the reading
 // step of "nivrel check" with the (entry, code, line) list each snippet gives.
-#include "compliance.h"
-#include "parser_fixture.h"
+#include "VRMLReader/compliance.h"
+#include "VRMLReader/tests/parser_fixture.h"
 
 #include "VRMLNodes/nodetable.h"
 

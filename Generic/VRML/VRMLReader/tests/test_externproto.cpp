@@ -2,8 +2,8 @@
 // that earlier instances get and their wiring (also instances made after the parse), one fetch for
 // declarations of one URL, the interface check, the URLs tried in order, libraries that include themselves,
 // and the diagnostic line of each counted load; a declaration in text that the browser reads into its world.
-#include "attribute_values.h"
-#include "externproto_fixture.h"
+#include "VRMLReader/tests/attribute_values.h"
+#include "VRMLReader/tests/externproto_fixture.h"
 
 #include "VRMLNodes/browser.h"
 

@@ -1,7 +1,7 @@
 // EXTERNPROTO libraries over http from a loopback server: the definition binds, declarations of one URL share
 // one request, a failed request falls back to the next URL, a slow library keeps the world's loads pending
 // until it is bound, and a world fetched over http loads no local libraries.
-#include "externproto_fixture.h"
+#include "VRMLReader/tests/externproto_fixture.h"
 
 #include "support/http_server.h"
 

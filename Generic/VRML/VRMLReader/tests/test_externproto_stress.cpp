@@ -1,6 +1,6 @@
 // EXTERNPROTO loading under load: worlds read on several threads at once that share a few libraries all end
 // with every instance bound and no handler left.
-#include "externproto_fixture.h"
+#include "VRMLReader/tests/externproto_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The reader module going while EXTERNPROTO loads are pending: it waits for them, and withdraws those that do
 // not end in time, so that no fetch calls into its code afterwards.
-#include "externproto_fixture.h"
+#include "VRMLReader/tests/externproto_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The limit on the values of one MF field: a longer list keeps the values up to the limit, gives one error
 // entry at the first value past it and drops the rest unread, nodes of the dropped part included.
-#include "event_values.h"
-#include "parser_fixture.h"
+#include "VRMLReader/tests/event_values.h"
+#include "VRMLReader/tests/parser_fixture.h"
 
 #include "VRMLNodes/vrmlvalues.h"
 

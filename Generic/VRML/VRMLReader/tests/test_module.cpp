@@ -1,11 +1,11 @@
 // The reader module as the core drives it: its entry points, its three descriptions, the archive's files
 // (old extensions, compressed files, missing files), progress reports, and the prototype world with
 // vrmlProtosWorld.
-#include "arcvrmlin.h"
-#include "compliance.h"
-#include "vrmlreader.h"
+#include "VRMLReader/arcvrmlin.h"
+#include "VRMLReader/compliance.h"
+#include "VRMLReader/vrmlreader.h"
 
-#include "reader_environment.h"
+#include "VRMLReader/tests/reader_environment.h"
 
 #include "HostKit/filefetch.h"
 #include "support/errors.h"

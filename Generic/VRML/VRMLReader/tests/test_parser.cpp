@@ -1,9 +1,9 @@
 // The parser over small worlds: the messages of the grammar and its actions with their lines and codes,
 // error recovery, DEF/USE, ROUTE, values, PROTO with IS, EXTERNPROTO declarations and the scene root.
-#include "event_values.h"
-#include "parser_fixture.h"
+#include "VRMLReader/tests/event_values.h"
+#include "VRMLReader/tests/parser_fixture.h"
 
-#include "nodeparse.h"
+#include "VRMLReader/nodeparse.h"
 
 #include "VRMLNodes/eventinfo.h"
 #include "VRMLNodes/nodetable.h"

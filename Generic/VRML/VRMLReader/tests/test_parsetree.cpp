@@ -1,7 +1,7 @@
 // The parse tree and the value type table: values handed to field objects arrive as the file wrote them,
 // handles are counted exactly, trees own what is linked below them, and the table's rows and creators.
-#include "scanner_fixture.h"
-#include "typetable.h"
+#include "VRMLReader/tests/scanner_fixture.h"
+#include "VRMLReader/typetable.h"
 
 #include "VRMLNodes/vrmlevents.h"
 

@@ -1,7 +1,7 @@
 // The scanner: tokens and their values (keywords, identifiers, numbers, strings, one-character tokens),
 // comments and line counting, the header state, the end of the input, UTF-8 text, and text that crosses the
 // buffer's refills.
-#include "scanner_fixture.h"
+#include "VRMLReader/tests/scanner_fixture.h"
 
 #include <gtest/gtest.h>
 

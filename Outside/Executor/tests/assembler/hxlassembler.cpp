@@ -1,7 +1,7 @@
 // A small HXL assembler for the executor's tests, fuzz seeds and benchmarks.
-#include "hxlassembler.h"
+#include "Executor/tests/assembler/hxlassembler.h"
 
-#include "hxlnatives.h"
+#include "Executor/tests/assembler/hxlnatives.h"
 
 #include "Executor/codewalk.h"
 #include "Executor/executorpoints.h"

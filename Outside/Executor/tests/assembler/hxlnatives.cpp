@@ -1,7 +1,7 @@
 // Native functions with real behaviour for the executor's tests, fuzz target and benchmarks.
-#include "hxlnatives.h"
+#include "Executor/tests/assembler/hxlnatives.h"
 
-#include "hxlassembler.h"
+#include "Executor/tests/assembler/hxlassembler.h"
 
 #include <map>
 #include <type_traits>

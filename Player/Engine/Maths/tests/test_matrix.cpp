@@ -2,7 +2,7 @@
 // and the decomposition gives back the angles.
 #include "Engine/Maths/matrix3.h"
 
-#include "quarterturns.h"
+#include "Engine/Maths/tests/quarterturns.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // must agree with the matrix, and the outcodes against the view pyramid.
 #include "Engine/Maths/transform.h"
 
-#include "quarterturns.h"
+#include "Engine/Maths/tests/quarterturns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The tests' byte-code assembler and test world.
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Engine/bytes.h"
 

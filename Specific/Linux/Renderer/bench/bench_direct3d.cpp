@@ -1,7 +1,7 @@
 // Benchmarks of the Direct3D path drawing through the Mesa GL TL device into a 640 x 480 headless view: a
 // frame of small triangles that alternate textured and untextured (so the states change on every polygon),
 // and the scene end alone, which copies the pbuffer into the back buffer.
-#include "benchview.h"
+#include "Renderer/bench/benchview.h"
 
 #include "Platform/tlmesa.h"
 #include "Renderer/materials.h"

@@ -2,7 +2,7 @@
 // turned, bounded by a sphere and holding a box, drawn by blitrender's DirectDraw device into a headless
 // 640 x 480 view, with every entity in view and with half of them culled behind the eye; and the same frame
 // shown (Present, whose headless copy into the window's RGBA8 frame costs the same for every scene).
-#include "benchview.h"
+#include "Renderer/bench/benchview.h"
 
 #include "Attributes/camera.h"
 #include "Attributes/cullhints.h"

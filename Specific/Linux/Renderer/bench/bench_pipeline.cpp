@@ -2,7 +2,7 @@
 // blitrender's deferred lists, for a grid of quadrilaterals with shared vertices and per-vertex normals, lit
 // by the headlight with a material of the scene, or unlit with the default material, wholly in view or spread
 // over the view's edges so that a good part of its facets is clipped.
-#include "benchview.h"
+#include "Renderer/bench/benchview.h"
 
 #include "Attributes/colors.h"
 #include "Attributes/facets.h"

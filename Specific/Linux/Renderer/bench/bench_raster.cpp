@@ -2,7 +2,7 @@
 // Present) of 100,000 small lit triangles through blitrender's software device at 16 and 32 bits, and the
 // same triangles through OpenGL's fixed-function lighting on an EGL surfaceless pbuffer. Each reports its
 // triangles per second (Mtri/s); the software runs also their ratio to llvmpipe's rate in the same run.
-#include "benchview.h"
+#include "Renderer/bench/benchview.h"
 
 #include "Attributes/colors.h"
 #include "Attributes/facets.h"

@@ -1,8 +1,8 @@
 // Fuzz target: a text scene file (".QWS") read into a world with the geometry attributes and drawn through
 // the recording device, lit, per-pixel lit and with filtered mip-mapped textures, with its atmosphere as fog
 // and its first entity as background.
-#include "arcstdin.h"
-#include "scenestore.h"
+#include "SceneStore/arcstdin.h"
+#include "SceneStore/scenestore.h"
 
 #include "Attributes/attrmodule.h"
 #include "Core/interfaces/renderer.h"

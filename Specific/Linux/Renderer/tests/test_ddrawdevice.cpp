@@ -1,7 +1,7 @@
 // Tests of blitrender's DirectDraw device over the memory surfaces: modes, surfaces and their sizes,
 // clearing and presenting, pixel layouts, the 8-bit palette and its remap, the fog table, failures at the
 // start, lost surfaces, display mode changes and the logo.
-#include "fixtures/renderer_world.h"
+#include "Renderer/tests/fixtures/renderer_world.h"
 
 #include "Core/base/exception.h"
 #include "Platform/ddraw.h"

@@ -1,7 +1,7 @@
 // Tests of blitrender's Direct3D path over recording TL devices that play the machine's 3D hardware: the
 // modes the devices give, the fixed set-up, primitives and render states by polygon, fog through the
 // specular alpha, textures within limited memory, palette textures and the size limits of a device.
-#include "fixtures/renderer_world.h"
+#include "Renderer/tests/fixtures/renderer_world.h"
 
 #include "Platform/d3d.h"
 #include "Platform/ddraw.h"

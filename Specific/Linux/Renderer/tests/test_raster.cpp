@@ -1,7 +1,7 @@
 // Tests of the software rasteriser: coverage and the fill convention, colour packing and dithering, the depth
 // encoding and test, texturing, perspective decisions, points, lines and fog, and every span member of both
 // families against the general routine on random polygons.
-#include "fixtures/raster_canvas.h"
+#include "Renderer/tests/fixtures/raster_canvas.h"
 
 #include <cmath>
 #include <random>

@@ -1,6 +1,6 @@
 // Threading test of the software rasteriser: two devices draw on two threads at once, each with its own edge,
 // scan and per-pixel state, and each frame comes out as it does when drawn alone.
-#include "fixtures/raster_canvas.h"
+#include "Renderer/tests/fixtures/raster_canvas.h"
 
 #include <thread>
 

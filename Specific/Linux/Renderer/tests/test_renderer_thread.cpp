@@ -1,7 +1,7 @@
 // Tests of the renderers of one library on several threads: a second renderer returns at once while the first
 // draws and the window's Present waits for that frame, and two renderers drawing on two threads while a third
 // thread sets viewports, roots and flags and presents (run under ThreadSanitizer in CI).
-#include "fixtures/renderer_world.h"
+#include "Renderer/tests/fixtures/renderer_world.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 // Tests of the Direct3D path drawing for real through the Mesa GL TL device: mode 2 is that device, and
 // what it draws reaches the back buffer in the back buffer's pixel format when the scene ends.
-#include "fixtures/renderer_world.h"
+#include "Renderer/tests/fixtures/renderer_world.h"
 
 #include "Platform/ddraw.h"
 #include "Platform/tlmesa.h"

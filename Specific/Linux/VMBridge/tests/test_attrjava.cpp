@@ -1,7 +1,7 @@
 // The JavaVRML attribute: its description, its EventIn entries as properties, the script its URL loads, and
 // the executions that call the script's initialize, processEvents, eventsProcessed and shutdown.
-#include "java_fixture.h"
-#include "vrml_fixture.h"
+#include "VMBridge/tests/java_fixture.h"
+#include "VRMLNodes/tests/vrml_fixture.h"
 
 #include "VMBridge/attrjava.h"
 

@@ -1,7 +1,7 @@
 // The Java back end of Script nodes: the script urls it splits and allows, the events it takes, the calls of
 // the script's initialize, processEvents, eventsProcessed and shutdown, and what a failing script gives.
-#include "java_fixture.h"
-#include "vrml_fixture.h"
+#include "VMBridge/tests/java_fixture.h"
+#include "VRMLNodes/tests/vrml_fixture.h"
 
 #include "VMBridge/javabackend.h"
 

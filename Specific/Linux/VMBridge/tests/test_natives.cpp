@@ -1,8 +1,8 @@
 // The natives of vrml.Browser as a Java script meets them: node types and fields, the values of the twenty
 // VRML types read and written through field objects, sets sent through the queue at the current event time,
 // SFImage bytes, and the browser services' failures as the Java exceptions of their kinds.
-#include "java_fixture.h"
-#include "vrml_fixture.h"
+#include "VMBridge/tests/java_fixture.h"
+#include "VRMLNodes/tests/vrml_fixture.h"
 
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/browserscript.h"

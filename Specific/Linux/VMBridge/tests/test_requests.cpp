@@ -1,7 +1,7 @@
 // The Java thread's requests: results by the signature's return letter, a Java exception handed to the
 // caller whose request raised it (also while other threads make requests), a request made from inside the
 // virtual machine, and CLASSPATH around the thread's life.
-#include "java_fixture.h"
+#include "VMBridge/tests/java_fixture.h"
 
 #include <cstdlib>
 #include <optional>

@@ -2,7 +2,7 @@
 // compiled into the bar (a C++ source) and as .bmp files.
 //
 //   wayfinder_bitmapgen SOURCE BMPFOLDER
-#include "navglyphs.h"
+#include "Wayfinder/generator/navglyphs.h"
 
 #include "Wayfinder/navbitmapcatalogue.h"
 #include "Wayfinder/navbitmapfile.h"

@@ -1,8 +1,8 @@
 // Glyphs for every item and role, in a unit square around the item's centre (x to the right, y down),
 // scaled to the item's size.
-#include "navglyphs.h"
+#include "Wayfinder/generator/navglyphs.h"
 
-#include "sdfshapes.h"
+#include "Wayfinder/generator/sdfshapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Signed distances of the generator's shapes.
-#include "sdfshapes.h"
+#include "Wayfinder/generator/sdfshapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Frame animations on the host's clock: which frames a play draws, when, and for how long it blocks; the
 // limit on frames; counted acquisition; and what an animation without frames or without a visible window
 // does.
-#include "navtestkit.h"
+#include "Wayfinder/tests/nav_fixture.h"
 
 #include "Wayfinder/navanimation.h"
 #include "Wayfinder/navimage.h"

@@ -2,7 +2,7 @@
 // the walk pad row and the right row over the tiled background, coloured as the system's button face makes
 // them. The tile repeats every 26 pixels, nothing is drawn outside the root, and every background pixel is
 // the recoloured colour table entry of its grey.
-#include "navtestkit.h"
+#include "Wayfinder/tests/nav_fixture.h"
 
 #include "Wayfinder/navanimation.h"
 #include "Wayfinder/navbuttons.h"

@@ -1,7 +1,7 @@
 // The bar's bitmap reader: which bitmaps it reads (1- and 8-bit bottom-up bitmaps with the 40-byte header
 // and a full colour table, as resources and as files) and the clear refusal of everything else; and the
 // writer's bitmaps read back pixel for pixel.
-#include "navtestkit.h"
+#include "Wayfinder/tests/nav_fixture.h"
 
 #include <gtest/gtest.h>
 

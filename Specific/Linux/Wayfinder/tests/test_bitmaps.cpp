@@ -3,7 +3,7 @@
 // in the middle and white in the corners; alpha masks with a soft rim; highlighted and pressed frames unlike
 // the normal ones; the pictures of a direction set unlike one another. And the table itself: the counts of
 // objects the trees hold per size set, the rows' widths and the roots.
-#include "navtestkit.h"
+#include "Wayfinder/tests/nav_fixture.h"
 
 #include "Wayfinder/navbitmapcatalogue.h"
 

@@ -1,7 +1,7 @@
 // The bar's colours: recolouring a grey colour table to a hue with two gammas (the cases the bar relies on,
 // the limits of the hue, a gamma of 0), and the conversions from system colours to hue, saturation and
 // value, checked against Python's colorsys on a grid.
-#include "navtestkit.h"
+#include "Wayfinder/tests/nav_fixture.h"
 
 #include "Wayfinder/navcolour.h"
 

@@ -1,6 +1,6 @@
 // Item containers: rows side by side, groups that align their children and hide the overlapping ones by
 // priority, and radio groups that select the button last released on; the limit of eight children.
-#include "navtestkit.h"
+#include "Wayfinder/tests/nav_fixture.h"
 
 #include "Wayfinder/navanimation.h"
 #include "Wayfinder/navbuttons.h"

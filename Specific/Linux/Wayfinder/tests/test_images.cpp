@@ -1,7 +1,7 @@
 // The bar's images: counted loading, tiled and clipped drawing, recolouring that rewrites only the colour
 // table, bitmaps that are not valid and images that hold nothing drawing nothing; and composed images:
 // the blend, when a refresh recomposes, and layered images over composed bases.
-#include "navtestkit.h"
+#include "Wayfinder/tests/nav_fixture.h"
 
 #include "Wayfinder/navcolour.h"
 #include "Wayfinder/navimage.h"

@@ -1,6 +1,6 @@
 // The bar's leaf items: placement, the hit test through the mask, and the buttons and the drag area on the
 // fake clock: what they draw when, the mouse they take and let go, the holds, and the events they fire.
-#include "navtestkit.h"
+#include "Wayfinder/tests/nav_fixture.h"
 
 #include "Wayfinder/navanimation.h"
 #include "Wayfinder/navbuttonids.h"

@@ -1,7 +1,7 @@
 // The bar's 18 layouts as a control builds them: what one size set holds, which children each root has,
 // what the movement areas are, which children show at which widths (each layout written as a PNG file into
 // the test output folder), and how colours reach the images.
-#include "wayfindertestkit.h"
+#include "Wayfinder/tests/wayfinder_fixture.h"
 
 #include "Wayfinder/navbitmapfile.h"
 #include "Wayfinder/navcolour.h"

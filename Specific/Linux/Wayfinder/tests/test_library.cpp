@@ -1,5 +1,5 @@
 // The bar's shared library as hosts load it, and the module's resources: its strings and its bitmaps.
-#include "navtestkit.h"
+#include "Wayfinder/tests/nav_fixture.h"
 
 #include "Controls/factory.h"
 

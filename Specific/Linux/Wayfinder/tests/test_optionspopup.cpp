@@ -1,6 +1,6 @@
 // The options popup of a control: where it opens, how presses, drags and the host's reports open, hold,
 // move and close it, the menu sequence from inside it, its four trees with their settings, and its tool tips.
-#include "wayfindertestkit.h"
+#include "Wayfinder/tests/wayfinder_fixture.h"
 
 #include "Wayfinder/navbuttonids.h"
 #include "Wayfinder/navbuttons.h"

@@ -2,7 +2,7 @@
 // user's store (a folder the test chooses) and unregistration takes them out again; a store that refuses
 // gives the step's error; a host in another process creates the control by its class id alone; the library
 // may not unload while a control lives. And the dialogs the control and its page show.
-#include "navtestkit.h"
+#include "Wayfinder/tests/nav_fixture.h"
 
 #include "Wayfinder/navdialogs.h"
 #include "Wayfinder/navpictures.h"

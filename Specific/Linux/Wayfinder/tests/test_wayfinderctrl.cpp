@@ -1,7 +1,7 @@
 // The control as its hosts see it: the type description and defaults, its size and fixed height, drags that
 // become movement values, the events of presses, menus and cancelled captures, the help after clicks
 // without drags, tool tips, and two controls side by side.
-#include "wayfindertestkit.h"
+#include "Wayfinder/tests/wayfinder_fixture.h"
 
 #include "Wayfinder/navbuttonids.h"
 #include "Wayfinder/navdragarea.h"

@@ -1,5 +1,5 @@
 // FoldOracle: the operators as the language computes them under -fwrapv.
-#include "foldoracle.h"
+#include "Hxl/Compiler/tests/oracle/foldoracle.h"
 
 #ifndef __GNUC__
 #error "the oracle relies on -fwrapv"

@@ -1,5 +1,5 @@
 // A compiled object's public functions run in both loops and compared.
-#include "twoloops.h"
+#include "Hxl/Compiler/tests/twoloops/twoloops.h"
 
 #include "Hxl/Compiler/compile.h"
 #include "Hxl/Compiler/hxldebug.h"

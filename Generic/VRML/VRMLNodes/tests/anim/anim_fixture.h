@@ -4,7 +4,7 @@
 // module's browser whose live-object count must come back to where it started.
 #pragma once
 
-#include "module_entries.h"
+#include "VRMLNodes/tests/anim/module_entries.h"
 
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/eventinfo.h"

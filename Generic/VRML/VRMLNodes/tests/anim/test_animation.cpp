@@ -1,6 +1,6 @@
 // The first animation, end to end: a TimeSensor drives a PositionInterpolator whose value reaches an
 // exposedField with a native property, frame step after frame step.
-#include "anim_fixture.h"
+#include "VRMLNodes/tests/anim/anim_fixture.h"
 
 #include "VRMLNodes/interpolators.h"
 #include "VRMLNodes/timesensor.h"

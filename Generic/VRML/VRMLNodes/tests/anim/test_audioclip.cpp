@@ -1,6 +1,6 @@
 // The AudioClip: conversion of written samples (layouts, rates, limits), reading frames with and without
 // looping, the duration, the active state by time with the events it raises, properties and copies.
-#include "anim_fixture.h"
+#include "VRMLNodes/tests/anim/anim_fixture.h"
 
 #include "VRMLNodes/audioclip.h"
 

@@ -1,6 +1,6 @@
 // The six interpolators: the value each sends for a fraction (key search, the blends, hue wrap, slerp, the
 // arc of normals, vector lists), the time it carries, and how the key lists grow and shrink.
-#include "anim_fixture.h"
+#include "VRMLNodes/tests/anim/anim_fixture.h"
 
 #include "VRMLNodes/interpolators.h"
 

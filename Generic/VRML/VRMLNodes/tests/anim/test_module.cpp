@@ -1,6 +1,6 @@
 // The vrmlnodes module object: its entry and exit points, the browser it owns, the order of its
 // registration, and that nothing of it is left in the registry once it is gone.
-#include "module_entries.h"
+#include "VRMLNodes/tests/anim/module_entries.h"
 
 #include "VRMLNodes/browser.h"
 #include "VRMLNodes/eventinfo.h"

@@ -1,6 +1,6 @@
 // The Script node host: the choice of a back end by MIME type, the events offered and mapped, values and
 // calls passed to the back end, start and stop, URL changes, and the browser's and the core's calls.
-#include "anim_fixture.h"
+#include "VRMLNodes/tests/anim/anim_fixture.h"
 
 #include "VRMLNodes/scriptnode.h"
 

@@ -1,6 +1,6 @@
 // The Sound: the listener's gain between the two ellipsoids, the pan in the listener's view, the sound data
 // of its source, properties, renumbering and copies.
-#include "anim_fixture.h"
+#include "VRMLNodes/tests/anim/anim_fixture.h"
 
 #include "VRMLNodes/audioclip.h"
 #include "VRMLNodes/sound.h"

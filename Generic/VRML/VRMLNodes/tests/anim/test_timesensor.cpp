@@ -1,6 +1,6 @@
 // The TimeSensor: its state machine update by update (start, cycles, loop, stop, disable, interval), the
 // times each event carries, and new and duplicated sensors.
-#include "anim_fixture.h"
+#include "VRMLNodes/tests/anim/anim_fixture.h"
 
 #include "VRMLNodes/timesensor.h"
 

@@ -7,7 +7,7 @@
 #include "VRMLNodes/navigationinfo.h"
 #include "VRMLNodes/vrmlcamera.h"
 
-#include "scenestore.h"
+#include "SceneStore/scenestore.h"
 
 #include "Core/model/core.h"
 #include "Core/model/entity.h"

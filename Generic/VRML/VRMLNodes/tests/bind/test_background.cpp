@@ -1,7 +1,7 @@
 // The Background attribute: the rings, colour table and facets of its sky and ground sphere, the panorama
 // cube and its material references, the angle and colour properties, and the lazy build that every geometry
 // interface triggers only after a property changed.
-#include "bind_fixture.h"
+#include "VRMLNodes/tests/bind/bind_fixture.h"
 
 #include "Core/model/interface.h"
 #include "Core/model/polyfacet.h"

@@ -1,7 +1,7 @@
 // What the browser reads of a bound NavigationInfo: binding it with a Viewpoint whose entity has a standard
 // camera puts half the first avatar size into the camera's near clip and the visibility limit into its far
 // clip; a node without avatar sizes or limit leaves the camera's own planes.
-#include "bind_fixture.h"
+#include "VRMLNodes/tests/bind/bind_fixture.h"
 
 #include "VRMLNodes/bindingstack.h"
 #include "VRMLNodes/browser.h"

@@ -2,7 +2,7 @@
 // holding values that are not its defaults, is written as a text and a binary scene file and read back with
 // every saved property as it was; writing it again gives the same bytes; what is not saved (the counts, the
 // coordinates, Segments) never reaches the file. And the nine registry entries the three nodes register.
-#include "bind_fixture.h"
+#include "VRMLNodes/tests/bind/bind_fixture.h"
 
 #include "Core/model/registry.h"
 #include "support/errors.h"

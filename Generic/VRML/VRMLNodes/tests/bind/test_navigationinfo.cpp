@@ -1,7 +1,7 @@
 // The NavigationInfo attribute: its settings after creation, the avatar-size array addressed by count and
 // element, the headlight stored as a switch, the speed written through the navigation interface without a
 // change stamp, and duplicates that own their avatar sizes.
-#include "bind_fixture.h"
+#include "VRMLNodes/tests/bind/bind_fixture.h"
 
 #include "Core/model/interface.h"
 #include "Core/model/renumber.h"

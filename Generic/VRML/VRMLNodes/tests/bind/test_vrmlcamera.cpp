@@ -1,7 +1,7 @@
 // The VRML camera attribute: degree properties held in radians, the jump flag, the position's coordinates,
 // the view, normalisation and projection matrices, the six clipping planes, the fixed answers, and matrices
 // that stay finite whatever the field of view, aspect and view ratio.
-#include "bind_fixture.h"
+#include "VRMLNodes/tests/bind/bind_fixture.h"
 
 #include "Core/model/interface.h"
 #include "Core/model/renumber.h"

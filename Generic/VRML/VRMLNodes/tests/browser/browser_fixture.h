@@ -4,7 +4,7 @@
 // and per test a browser bound to nothing.
 #pragma once
 
-#include "../vrml_fixture.h"
+#include "VRMLNodes/tests/vrml_fixture.h"
 
 #include "VRMLNodes/bindingstack.h"
 #include "VRMLNodes/browser.h"

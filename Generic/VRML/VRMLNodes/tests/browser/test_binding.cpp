@@ -1,7 +1,7 @@
 // Binding: the four stacks and the events they send, IDs that name no node of the browsing world, and the 3D
 // view: the tops it is handed, the headlight bit, and the clip planes a NavigationInfo gives the camera; and
 // navigation, which moves the camera the view names at the bound NavigationInfo's speed.
-#include "browser_fixture.h"
+#include "VRMLNodes/tests/browser/browser_fixture.h"
 
 #include <cmath>
 #include <string>

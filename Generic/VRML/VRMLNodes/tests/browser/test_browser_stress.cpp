@@ -1,6 +1,6 @@
 // The cascade under threads: two threads post records while a third raises the browsing world's updates;
 // every value reaches its node once and onward along its route, in the order it was posted.
-#include "browser_fixture.h"
+#include "VRMLNodes/tests/browser/browser_fixture.h"
 
 #include <atomic>
 #include <string>

@@ -1,6 +1,6 @@
 // The browser's HXL functions: their table as the executor is given it, loading and binding a world, binding
 // nodes and the view and reading them back, the view speed, and a matrix as a VRML rotation.
-#include "browser_fixture.h"
+#include "VRMLNodes/tests/browser/browser_fixture.h"
 
 #include "VRMLNodes/browserhxl.h"
 

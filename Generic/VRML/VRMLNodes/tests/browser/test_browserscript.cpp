@@ -1,6 +1,6 @@
 // The Browser script interface: names, the world's URL, the checks of addRoute and deleteRoute, reading VRML
 // text and files into the browsing world, replacing the scene, and handing URLs to the host.
-#include "browser_fixture.h"
+#include "VRMLNodes/tests/browser/browser_fixture.h"
 
 #include <filesystem>
 #include <string>

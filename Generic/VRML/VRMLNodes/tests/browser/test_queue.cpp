@@ -1,7 +1,7 @@
 // The browser's event queue: records in time order, stable for equal times; processing up to a time and
 // flushing; a delivery that posts an earlier record; sends through routes queued and delivered in order;
 // loops of time-0 values that end; the script-event list; records of a world that goes; failed deliveries.
-#include "browser_fixture.h"
+#include "VRMLNodes/tests/browser/browser_fixture.h"
 
 #include <string>
 #include <vector>

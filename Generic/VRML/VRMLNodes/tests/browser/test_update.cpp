@@ -1,7 +1,7 @@
 // The world update: the frame rate, the change lists (eventsProcessed once per node, routes from the next
 // update on, scripts and sensors started and stopped in list order, a bounded number of passes), and the
 // browsing world's points: updates, the world's end, the symbols the browser leaves behind.
-#include "browser_fixture.h"
+#include "VRMLNodes/tests/browser/browser_fixture.h"
 
 #include <string>
 #include <vector>

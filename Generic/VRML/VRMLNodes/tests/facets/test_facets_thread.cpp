@@ -1,6 +1,6 @@
 // Facet nodes built on demand by several readers at once: the threads that draw or read one world first
 // ask for the facets together, and each must find the one whole build.
-#include "facets_fixture.h"
+#include "VRMLNodes/tests/facets/facets_fixture.h"
 
 #include <latch>
 #include <thread>

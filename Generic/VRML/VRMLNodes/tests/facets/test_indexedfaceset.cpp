@@ -1,7 +1,7 @@
 // Tests of the IndexedFaceSet attribute: faces to facets (convex and triangulated), the agreement of the
 // index lists, crease-angle normals, the default texture mapping, per-face materials, what a rebuild
 // regenerates, hostile index lists, its properties, copies and how it is built.
-#include "facets_fixture.h"
+#include "VRMLNodes/tests/facets/facets_fixture.h"
 
 #include "Core/model/renumber.h"
 #include "Core/script/executor.h"

@@ -1,6 +1,6 @@
 // Tests of the IndexedLineSet and PointSet attributes: segments and points as facets, their colours and
 // material tables, hostile lists, and how they are built.
-#include "facets_fixture.h"
+#include "VRMLNodes/tests/facets/facets_fixture.h"
 
 #include "Core/model/renumber.h"
 #include "Core/script/executor.h"

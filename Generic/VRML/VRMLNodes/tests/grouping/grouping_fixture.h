@@ -2,7 +2,7 @@
 // a transform attribute of the tests that applies any matrix, and helpers that bind a viewer at a place.
 #pragma once
 
-#include "../browser/browser_fixture.h"
+#include "VRMLNodes/tests/browser/browser_fixture.h"
 
 #include "VRMLNodes/anchor.h"
 #include "VRMLNodes/billboard.h"

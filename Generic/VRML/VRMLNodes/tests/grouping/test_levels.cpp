@@ -1,6 +1,6 @@
 // The nodes that show one of several entities (LOD by the viewer's distance, Switch by its choice) and the
 // Anchor's stored lists.
-#include "grouping_fixture.h"
+#include "VRMLNodes/tests/grouping/grouping_fixture.h"
 
 #include <vector>
 

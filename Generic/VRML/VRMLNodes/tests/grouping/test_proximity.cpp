@@ -1,6 +1,6 @@
 // The ProximitySensor: entering, leaving and passing through its box between two updates, the interpolated
 // times, the viewer's position and orientation inside, and the instances of a sensor used at two places.
-#include "grouping_fixture.h"
+#include "VRMLNodes/tests/grouping/grouping_fixture.h"
 
 #include "support/errors.h"
 

@@ -1,7 +1,7 @@
 // The Switch and the LOD relink their entity's children under the world's write lock, so that a walk of the
 // tree under the read lock on another thread sees either the old child or the new one, never a list in
 // between.
-#include "grouping_fixture.h"
+#include "VRMLNodes/tests/grouping/grouping_fixture.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
 // The two transforms of the grouping nodes: the VRML scale about its scale orientation, and the Billboard's
 // turn toward the viewer, about an axis or aligned with the viewer.
-#include "grouping_fixture.h"
+#include "VRMLNodes/tests/grouping/grouping_fixture.h"
 
 #include <bit>
 #include <cstring>

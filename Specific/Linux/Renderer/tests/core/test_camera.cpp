@@ -1,6 +1,6 @@
 // Tests of the camera set-up, built for each renderer library: the fixed view without a camera, a camera
 // whose far distance is not beyond its near one, the screen mapping of one eye and of two.
-#include "fixtures/renderer_world.h"
+#include "Renderer/tests/fixtures/renderer_world.h"
 
 namespace Quillomere::Test
 {

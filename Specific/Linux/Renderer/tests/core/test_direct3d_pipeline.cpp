@@ -1,6 +1,6 @@
 // Tests of the polygon pipeline's Direct3D output through the recording device: TL vertices packed from the
 // last slot backwards, opaque polygons drawn at once and translucent ones deferred by nearness.
-#include "fixtures/renderer_world.h"
+#include "Renderer/tests/fixtures/renderer_world.h"
 
 #include "Renderer/materials.h"
 

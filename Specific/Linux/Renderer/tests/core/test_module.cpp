@@ -1,7 +1,7 @@
 // Tests of the renderer module and its description, built for each renderer library over the recording
 // device: the entry point's lines, the names, the description's count of processors, renderers that never
 // draw, and the translation of the caller's flags into internal flags and device modes.
-#include "fixtures/renderer_world.h"
+#include "Renderer/tests/fixtures/renderer_world.h"
 
 #include "Core/model/registry.h"
 #include "Renderer/cpuinfo.h"

@@ -2,7 +2,7 @@
 // order, near and side clipping, strides and deferral, the texture flags, lighting by the headlight and by
 // spot and scoped lights, the background and the fog, the material rules of shapes and their geometry, and
 // geometry that names what is not there.
-#include "fixtures/renderer_world.h"
+#include "Renderer/tests/fixtures/renderer_world.h"
 
 #include "Attributes/atmosphere.h"
 #include "Renderer/materials.h"

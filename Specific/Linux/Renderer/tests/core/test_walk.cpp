@@ -1,7 +1,7 @@
 // Tests of the frame, built for each renderer library over the recording device: pre-processing before
 // anything else, culling of whole subtrees, the state stack at depth and the traversal context, the deferred
 // lists at the end of every eye, the background around the eye, and the root and its materials.
-#include "fixtures/renderer_world.h"
+#include "Renderer/tests/fixtures/renderer_world.h"
 
 #include "Renderer/ancestorwalk.h"
 

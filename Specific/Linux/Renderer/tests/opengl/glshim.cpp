@@ -1,5 +1,5 @@
 // The recording table: each entry logs its name and arguments.
-#include "glshim.h"
+#include "Renderer/tests/opengl/glshim.h"
 
 #include <atomic>
 #include <mutex>

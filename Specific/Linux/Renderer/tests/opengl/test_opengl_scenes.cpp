@@ -1,6 +1,6 @@
 // The small scenes drawn through llvmpipe by the OpenGL device against the software device's pictures of the
 // same scenes (drawn by a program of the other library), and the GL 1.0 texture path against texture objects.
-#include "fixtures/small_scenes.h"
+#include "Renderer/tests/fixtures/small_scenes.h"
 
 #include "Platform/tlmesa.h"
 #include "Renderer/glfunctions.h"

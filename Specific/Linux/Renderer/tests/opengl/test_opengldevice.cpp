@@ -1,6 +1,6 @@
 // The OpenGL device against the recording table: its start-up, the calls each operation makes, and when
 // its context is current.
-#include "glshim.h"
+#include "Renderer/tests/opengl/glshim.h"
 
 #include "Platform/display.h"
 #include "Platform/viewwindow.h"

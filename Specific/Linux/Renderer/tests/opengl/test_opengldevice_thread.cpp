@@ -1,6 +1,6 @@
 // The OpenGL device's context between the drawing thread and the window's thread: frames drawn under the
 // frame lock on one, Present and Resize on the other, never with the context current on both.
-#include "glshim.h"
+#include "Renderer/tests/opengl/glshim.h"
 
 #include "Platform/display.h"
 #include "Platform/viewwindow.h"

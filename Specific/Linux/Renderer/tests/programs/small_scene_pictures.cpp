@@ -1,6 +1,6 @@
 // Draws the small scenes with this program's renderer library and writes each picture as FOLDER/NAME.ppm,
 // so that a test of the other library compares its own pictures with them.
-#include "fixtures/small_scenes.h"
+#include "Renderer/tests/fixtures/small_scenes.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // library's.
 #pragma once
 
-#include "picture.h"
+#include "RasterCodecs/picture.h"
 
 #include "support/files.h"
 #include "support/png.h"

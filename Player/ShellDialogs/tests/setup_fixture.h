@@ -7,7 +7,7 @@
 #include "ShellDialogs/setup.h"
 #include "support/files.h"
 
-#include "dialogfixture.h"
+#include "ShellDialogs/tests/dialog_fixture.h"
 
 #include <map>
 #include <string>

@@ -3,8 +3,8 @@
 // and read the core's error list as it prints.
 #pragma once
 
-#include "executorfixture.h"
-#include "hxlprograms.h"
+#include "Executor/tests/assembler/hxlprograms.h"
+#include "Executor/tests/executor_fixture.h"
 
 #include "Executor/hxlprogram.h"
 

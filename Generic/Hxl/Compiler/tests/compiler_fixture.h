@@ -7,8 +7,8 @@
 #include "Hxl/Compiler/hxlsource.h"
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/parsenode.h"
+#include "Hxl/Compiler/tests/textsource.h"
 #include "Hxl/Compiler/textsource.h"
-#include "textsource.h"
 
 #include "Executor/hxlobject.h"
 

@@ -2,9 +2,9 @@
 // folder and worlds of its own.
 #pragma once
 
+#include "App/app.h"
+#include "App/view.h"
 #include "Shell/profile.h"
-#include "app.h"
-#include "view.h"
 
 #include "support/files.h"
 #include "support/programs.h"

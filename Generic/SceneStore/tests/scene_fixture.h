@@ -3,12 +3,12 @@
 // reading damaged bytes (the scene fixtures of tests/support write worlds to memory and read them back).
 #pragma once
 
-#include "arcstdbin.h"
-#include "arcstdin.h"
-#include "arcstdout.h"
-#include "scenestore.h"
+#include "SceneStore/arcstdbin.h"
+#include "SceneStore/arcstdin.h"
+#include "SceneStore/arcstdout.h"
+#include "SceneStore/scenestore.h"
 
-#include "modules/sceneattrids.h"
+#include "SceneStore/tests/modules/sceneattrids.h"
 #include "support/scenes.h"
 
 #include "Core/base/numfmt.h"

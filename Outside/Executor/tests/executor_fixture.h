@@ -3,8 +3,8 @@
 // them and read the core's error list.
 #pragma once
 
-#include "hxlassembler.h"
-#include "hxlnatives.h"
+#include "Executor/tests/assembler/hxlassembler.h"
+#include "Executor/tests/assembler/hxlnatives.h"
 
 #include "Executor/disassembler.h"
 #include "Executor/executormodule.h"

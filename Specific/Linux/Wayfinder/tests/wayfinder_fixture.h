@@ -2,7 +2,7 @@
 // the events it fires, and the mouse fed to it as window messages.
 #pragma once
 
-#include "navtestkit.h"
+#include "Wayfinder/tests/nav_fixture.h"
 
 #include "Wayfinder/navcontainers.h"
 #include "Wayfinder/wayfinderctrl.h"

@@ -2,7 +2,7 @@
 // run at a time on it, and the whole text of a file.
 #pragma once
 
-#include "rxlassembler.h"
+#include "Rxl/tests/assembler/rxlassembler.h"
 
 #include "Rxl/interpreter.h"
 #include "Rxl/iocontext.h"
