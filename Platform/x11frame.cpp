@@ -183,6 +183,16 @@ void CvxX11FrameWindow::Wait(int32_t iMilliseconds, int iOtherDescriptor)
     poll(aWait, iOtherDescriptor >= 0 ? 2 : 1, iMilliseconds);
 }
 
+int CvxX11FrameWindow::Descriptor() const
+{
+    return m_p->pWindow ? m_p->pWindow->ConnectionDescriptor() : -1;
+}
+
+bool CvxX11FrameWindow::HasQueuedEvents() const
+{
+    return !m_p->queued.events.empty();
+}
+
 unsigned long CvxX11FrameWindow::XWindow() const
 {
     return m_p->pWindow ? m_p->pWindow->XWindow() : 0;

@@ -59,6 +59,10 @@ public:
     bool NextEvent(SvxEvent& event);
     // Waits at most the time for the window's input or for the other descriptor (when not negative).
     void Wait(int32_t iMilliseconds, int iOtherDescriptor);
+    // The connection's descriptor (-1 without a window), and whether events are queued already, for a
+    // caller that waits on several windows at once.
+    int Descriptor() const;
+    bool HasQueuedEvents() const;
     unsigned long XWindow() const;
 
 private:

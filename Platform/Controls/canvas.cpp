@@ -23,4 +23,17 @@ void CvxCanvas::Fill(SvxRGBA fill)
     std::fill(m_aPixels.begin(), m_aPixels.end(), fill);
 }
 
+std::vector<uint8_t> RgbOfCanvas(const CvxCanvas& canvas)
+{
+    std::vector<uint8_t> ab;
+    ab.reserve(size_t(canvas.Width()) * size_t(canvas.Height()) * 3);
+    for (const SvxRGBA& p : canvas.Pixels())
+    {
+        ab.push_back(p.r);
+        ab.push_back(p.g);
+        ab.push_back(p.b);
+    }
+    return ab;
+}
+
 } // namespace Quillomere

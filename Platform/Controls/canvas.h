@@ -58,4 +58,7 @@ private:
     std::vector<SvxRGBA> m_aPixels;
 };
 
+// The picture as RGB triples, rows from the top, for the frame layer's presents.
+std::vector<uint8_t> RgbOfCanvas(const CvxCanvas& canvas);
+
 } // namespace Quillomere

@@ -131,6 +131,36 @@ void CvxHeadlessFrameUi::PresentView(const uint8_t* pbRGB, int32_t cWidth, int32
     ++m_cPresents;
 }
 
+bool CvxHeadlessFrameUi::OpenPopup(int32_t iPopup, const SvxRect& rcScreen, const std::string& strTitle)
+{
+    if (rcScreen.IsEmpty())
+        return false;
+    SvxPopup& popup = m_mapPopups[iPopup];
+    popup = SvxPopup{};
+    popup.rc = rcScreen;
+    popup.strTitle = strTitle;
+    m_aPopupsOpened.push_back(strTitle);
+    return true;
+}
+
+void CvxHeadlessFrameUi::PresentPopup(int32_t iPopup, const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight)
+{
+    auto it = m_mapPopups.find(iPopup);
+    if (it == m_mapPopups.end() || pbRGB == nullptr || cWidth <= 0 || cHeight <= 0)
+        return;
+    it->second.abPicture.assign(pbRGB, pbRGB + size_t(cWidth) * size_t(cHeight) * 3);
+    it->second.size = {cWidth, cHeight};
+    ++it->second.cPresents;
+    if (m_onPresent)
+        m_onPresent(iPopup, it->second);
+}
+
+const CvxHeadlessFrameUi::SvxPopup* CvxHeadlessFrameUi::Popup(int32_t iPopup) const
+{
+    auto it = m_mapPopups.find(iPopup);
+    return it != m_mapPopups.end() ? &it->second : nullptr;
+}
+
 bool CvxHeadlessFrameUi::NextEvent(SvxUiEvent& event)
 {
     if (m_events.empty())

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -87,6 +88,12 @@ struct SvxUiEvent
         Expose,    // the view must be shown again
         FocusLost, // the frame lost the keyboard focus
         BarMouse,  // as Mouse, over the bar iBar, pt in the bar's own coordinates
+        // Input to the pop-up window iPopup: a key (uKeySym), the mouse (as Mouse, pt in the pop-up's own
+        // coordinates), the user closing it, or its picture to be shown again.
+        PopupKey,
+        PopupMouse,
+        PopupClose,
+        PopupExpose,
     };
     Kind eKind = Kind::Expose;
     uint32_t uKeySym = 0;
@@ -96,6 +103,7 @@ struct SvxUiEvent
     uint32_t uButtons = 0; // bit 0 left, bit 1 right, bit 2 middle
     SvxSize size;
     int32_t iBar = 0;
+    int32_t iPopup = 0;
 };
 
 // An item of a pop-up menu: a separator has id 0 and no text; an item with sub-items opens them.
@@ -197,6 +205,16 @@ public:
     virtual bool NextEvent(SvxUiEvent& event) = 0;
     // Waits at most the time for input (or for the descriptor, when not negative, to become readable).
     virtual void WaitForInput(int32_t iMilliseconds, int iOtherDescriptor) = 0;
+    // Whether input may still arrive once none is pending (a user is there to give it).
+    virtual bool InputMayFollow() const { return true; }
+
+    // Pop-up windows above the frame (the shell's dialogs), each drawn by its owner's code: opened with a
+    // number of the caller's at the screen rectangle with a title (false when it cannot be made; a number
+    // in use is closed first), shown the picture (RGB triples, rows of cWidth) at its top left, closed.
+    // Their input arrives as the Popup events.
+    virtual bool OpenPopup(int32_t iPopup, const SvxRect& rcScreen, const std::string& strTitle) = 0;
+    virtual void PresentPopup(int32_t iPopup, const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) = 0;
+    virtual void ClosePopup(int32_t iPopup) = 0;
 };
 
 // The frame without a screen: every call is recorded, message boxes answer from a queue the test fills (OK,
@@ -237,6 +255,11 @@ public:
     std::string ClipboardText() const override { return m_strClipboard; }
     bool NextEvent(SvxUiEvent& event) override;
     void WaitForInput(int32_t iMilliseconds, int iOtherDescriptor) override;
+    // Only what the test pushed arrives.
+    bool InputMayFollow() const override { return false; }
+    bool OpenPopup(int32_t iPopup, const SvxRect& rcScreen, const std::string& strTitle) override;
+    void PresentPopup(int32_t iPopup, const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) override;
+    void ClosePopup(int32_t iPopup) override { m_mapPopups.erase(iPopup); }
 
     // The test's side.
     void PushEvent(const SvxUiEvent& event) { m_events.push_back(event); }
@@ -260,6 +283,23 @@ public:
     };
     const std::vector<SvxMenuCall>& Menus() const { return m_menus; }
     void QueueMenuChoice(int32_t iId) { m_menuChoices.push_back(iId); }
+    // A pop-up window open now: where, its title, and the last picture it was shown (RGB) with its size.
+    struct SvxPopup
+    {
+        SvxRect rc;
+        std::string strTitle;
+        std::vector<uint8_t> abPicture;
+        SvxSize size;
+        uint32_t cPresents = 0;
+    };
+    const SvxPopup* Popup(int32_t iPopup) const;
+    // Every pop-up opened so far, in order: its title.
+    const std::vector<std::string>& PopupsOpened() const { return m_aPopupsOpened; }
+    // Calls the function with each pop-up picture just after it is shown (for input that depends on it).
+    void OnPopupPresented(std::function<void(int32_t iPopup, const SvxPopup&)> fn)
+    {
+        m_onPresent = std::move(fn);
+    }
     // The client border the frame's decoration takes around the view: the view is the frame rectangle less
     // this on each side (none with a child style or without a caption).
     static constexpr int32_t kDecoration = 4;
@@ -292,6 +332,9 @@ private:
     std::vector<SvxMenuCall> m_menus;
     std::deque<int32_t> m_menuChoices;
     std::string m_strClipboard;
+    std::map<int32_t, SvxPopup> m_mapPopups;
+    std::vector<std::string> m_aPopupsOpened;
+    std::function<void(int32_t, const SvxPopup&)> m_onPresent;
 };
 
 } // namespace Quillomere

@@ -11,6 +11,7 @@
 #include "Controls/region.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Quillomere
@@ -129,6 +130,8 @@ public:
     // Locks drawing of the window and its children (null unlocks): false when another window holds the lock.
     bool LockWindowUpdate(CvxWindow* pWindow);
     CvxWindow* LockedWindow() const noexcept { return m_pLocked; }
+    // The top-level windows that exist, oldest first.
+    std::span<CvxWindow* const> TopLevelWindows() const noexcept { return m_apTopLevel; }
 
     // Windows tell the host when they are created and destroyed.
     void WindowCreated(CvxWindow& window);

@@ -3,9 +3,12 @@
 
 #include "Platform/x11frame.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace Quillomere
 {
@@ -13,6 +16,9 @@ namespace Quillomere
 struct CvxX11FrameUi::SvxState
 {
     std::unique_ptr<CvxX11FrameWindow> pWindow;
+    // The display the frame was opened on, for the pop-ups' connections.
+    std::string strDisplay;
+    std::map<int32_t, std::unique_ptr<CvxX11FrameWindow>> mapPopups;
     // What the window system keeps no record of for us: bars, panes, menu, cursor, style.
     CvxHeadlessFrameUi kept;
     EvxShowState eShow = EvxShowState::Normal;
@@ -54,6 +60,7 @@ std::unique_ptr<CvxX11FrameUi> CvxX11FrameUi::Open(const char* pszDisplay, std::
         return nullptr;
     std::unique_ptr<CvxX11FrameUi> pUi(new CvxX11FrameUi());
     pUi->m_p->pWindow = std::move(pWindow);
+    pUi->m_p->strDisplay = pszDisplay ? pszDisplay : "";
     return pUi;
 }
 
@@ -250,9 +257,66 @@ bool CvxX11FrameUi::PointerOverView() const
     return m_p->pWindow->PointerInside() && m_p->yPointer < ViewSize().cy;
 }
 
+bool CvxX11FrameUi::OpenPopup(int32_t iPopup, const SvxRect& rcScreen, const std::string& strTitle)
+{
+    ClosePopup(iPopup);
+    if (rcScreen.IsEmpty())
+        return false;
+    std::string strProblem;
+    std::unique_ptr<CvxX11FrameWindow> pPopup = CvxX11FrameWindow::Open(m_p->strDisplay.c_str(), strProblem);
+    if (!pPopup || !pPopup->Create(rcScreen.left, rcScreen.top, rcScreen.Width(), rcScreen.Height(),
+                                   strTitle.c_str(), 0, strProblem))
+        return false;
+    m_p->mapPopups[iPopup] = std::move(pPopup);
+    return true;
+}
+
+void CvxX11FrameUi::PresentPopup(int32_t iPopup, const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight)
+{
+    auto it = m_p->mapPopups.find(iPopup);
+    if (it != m_p->mapPopups.end())
+        it->second->PresentRGB(pbRGB, cWidth, cHeight);
+}
+
+void CvxX11FrameUi::ClosePopup(int32_t iPopup)
+{
+    m_p->mapPopups.erase(iPopup);
+}
+
 bool CvxX11FrameUi::NextEvent(SvxUiEvent& event)
 {
     CvxX11FrameWindow::SvxEvent e;
+    // The pop-ups' input first: while one is open it is what the user works with.
+    for (auto it = m_p->mapPopups.begin(); it != m_p->mapPopups.end(); ++it)
+    {
+        if (!it->second->NextEvent(e))
+            continue;
+        event = SvxUiEvent{};
+        event.iPopup = it->first;
+        event.uKeySym = e.uKeySym;
+        event.iButton = e.iButton;
+        event.fDown = e.fDown;
+        event.pt = {e.x, e.y};
+        event.uButtons = e.uButtons;
+        switch (e.eKind)
+        {
+        case CvxX11FrameWindow::SvxEvent::kKeyDown:
+            event.eKind = SvxUiEvent::Kind::PopupKey;
+            return true;
+        case CvxX11FrameWindow::SvxEvent::kMouse:
+            event.eKind = SvxUiEvent::Kind::PopupMouse;
+            return true;
+        case CvxX11FrameWindow::SvxEvent::kClose:
+            event.eKind = SvxUiEvent::Kind::PopupClose;
+            return true;
+        case CvxX11FrameWindow::SvxEvent::kExpose:
+        case CvxX11FrameWindow::SvxEvent::kResize:
+            event.eKind = SvxUiEvent::Kind::PopupExpose;
+            return true;
+        case CvxX11FrameWindow::SvxEvent::kKeyUp:
+            break;
+        }
+    }
     if (!m_p->pWindow->NextEvent(e))
         return false;
     static constexpr SvxUiEvent::Kind kKinds[] = {SvxUiEvent::Kind::KeyDown, SvxUiEvent::Kind::KeyUp,
@@ -298,7 +362,26 @@ bool CvxX11FrameUi::NextEvent(SvxUiEvent& event)
 
 void CvxX11FrameUi::WaitForInput(int32_t iMilliseconds, int iOtherDescriptor)
 {
-    m_p->pWindow->Wait(iMilliseconds, iOtherDescriptor);
+    if (m_p->mapPopups.empty())
+    {
+        m_p->pWindow->Wait(iMilliseconds, iOtherDescriptor);
+        return;
+    }
+    std::vector<pollfd> aWait;
+    auto add = [&](const CvxX11FrameWindow& window)
+    {
+        if (window.Descriptor() >= 0)
+            aWait.push_back({window.Descriptor(), POLLIN, 0});
+        return window.HasQueuedEvents();
+    };
+    bool fQueued = add(*m_p->pWindow);
+    for (const auto& [iPopup, pPopup] : m_p->mapPopups)
+        fQueued = add(*pPopup) || fQueued;
+    if (iOtherDescriptor >= 0)
+        aWait.push_back({iOtherDescriptor, POLLIN, 0});
+    if (fQueued || iMilliseconds <= 0)
+        return;
+    poll(aWait.data(), aWait.size(), iMilliseconds);
 }
 
 unsigned long CvxX11FrameUi::XWindow() const

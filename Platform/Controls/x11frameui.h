@@ -56,6 +56,10 @@ public:
     std::string ClipboardText() const override;
     bool NextEvent(SvxUiEvent& event) override;
     void WaitForInput(int32_t iMilliseconds, int iOtherDescriptor) override;
+    // Each pop-up is a top-level window of its own, on a connection of its own.
+    bool OpenPopup(int32_t iPopup, const SvxRect& rcScreen, const std::string& strTitle) override;
+    void PresentPopup(int32_t iPopup, const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) override;
+    void ClosePopup(int32_t iPopup) override;
 
     // The X window of the frame (0 before it is made).
     unsigned long XWindow() const;

@@ -48,10 +48,6 @@ std::string WithSeparator(std::string str)
     return str;
 }
 
-// The X key symbols of the modifier keys.
-constexpr uint32_t kKeySymShiftL = 0xFFE1, kKeySymShiftR = 0xFFE2, kKeySymControlL = 0xFFE3,
-                   kKeySymControlR = 0xFFE4;
-
 // X buttons as the view's messages carry them.
 constexpr uint32_t kMkLeft = 0x1, kMkRight = 0x2, kMkMiddle = 0x10;
 
@@ -333,6 +329,8 @@ bool CWinZEMApp::InitInstance(const std::string& strCommandLine)
     }
     m_pView = std::make_unique<CWinZEMView>(*this);
     m_pView->StartEngine(m_strWorldPath);
+    // The world's dialogs join the engine as soon as there is one.
+    m_pDialogs->JoinEngine();
     // 11: a temporary folder, when the engine has none.
     if (m_pEngine && m_pEngine->State().strTempFolder.empty())
     {
@@ -403,9 +401,9 @@ void CWinZEMApp::TranslateUiEvents()
             // The navigation bar speeds its drags up while Shift or Ctrl is held.
             if (CZEMMoveBar* pBar = m_pFrame->MoveBar())
             {
-                if (e.uKeySym == kKeySymShiftL || e.uKeySym == kKeySymShiftR)
+                if (e.uKeySym == KeySym::kShiftL || e.uKeySym == KeySym::kShiftR)
                     pBar->Host().SetKeyDown(EvxModifierKey::Shift, e.eKind == SvxUiEvent::Kind::KeyDown);
-                else if (e.uKeySym == kKeySymControlL || e.uKeySym == kKeySymControlR)
+                else if (e.uKeySym == KeySym::kControlL || e.uKeySym == KeySym::kControlR)
                     pBar->Host().SetKeyDown(EvxModifierKey::Control, e.eKind == SvxUiEvent::Kind::KeyDown);
             }
             Bus().Post(hwndView, e.eKind == SvxUiEvent::Kind::KeyDown ? WM_KEYDOWN : WM_KEYUP, e.uKeySym,
@@ -448,6 +446,14 @@ void CWinZEMApp::TranslateUiEvents()
         case SvxUiEvent::Kind::FocusLost:
             Bus().Post(hwndView, WM_KILLFOCUS, 0, 0);
             break;
+        case SvxUiEvent::Kind::PopupKey:
+        case SvxUiEvent::Kind::PopupMouse:
+        case SvxUiEvent::Kind::PopupClose:
+        case SvxUiEvent::Kind::PopupExpose:
+            // The modeless dialogs' input (a modal dialog takes its own while it runs).
+            if (m_pDialogs)
+                m_pDialogs->Popups().HandleEvent(e);
+            break;
         }
     }
 }
@@ -468,8 +474,11 @@ int32_t CWinZEMApp::PumpAppMessages()
         Bus().Dispatch(msg);
         TranslateUiEvents();
     }
-    // What the native dialogs posted to themselves (placements, focus) is delivered with the messages.
+    // What the native dialogs posted to themselves (placements, focus) is delivered with the messages, and
+    // the modeless ones are shown as they are now.
     DispatchPostedMessages();
+    if (m_pDialogs)
+        m_pDialogs->Popups().Refresh();
     // The framework's idle processing has nothing more to do after one step.
     if (m_iIdleCount >= 0)
         m_iIdleCount = -1;

@@ -5,9 +5,12 @@
 #include "App/mainframe.h"
 #include "App/view.h"
 
+#include "Dialogs/itemattributes.h"
 #include "Engine/arena.h"
+#include "Engine/bytes.h"
 #include "Engine/enginestate.h"
 #include "Engine/shellservices.h"
+#include "Engine/systemcommands.h"
 #include "ShellDialogs/pickers.h"
 #include "ShellDialogs/setup.h"
 
@@ -160,6 +163,7 @@ int32_t CvxPlayerDialogEngine::OpenDialogAtPointer(const std::string& strName, s
 {
     if (!m_app.HasDialogs())
         return ShellAnswer::kCancel;
+    m_app.Dialogs().JoinEngine();
     DialogSystem& programs = m_app.Dialogs().Programs();
     if (!programs.FindDialogByName(strName))
         return ShellAnswer::kCancel;
@@ -189,6 +193,139 @@ void CvxPlayerDialogEngine::SelectViewByIndex(int32_t iSlot)
         m_app.View().SelectViewByIndex(iSlot);
 }
 
+namespace
+{
+// A record block from the engine's allocation at the address: its capacity the allocation, cb of it used.
+SvxRecordBlock RecordBlockAt(const EngineArena& arena, EAddr addr, uint32_t cb)
+{
+    SvxRecordBlock block;
+    ArenaBlock found;
+    if (addr == kNullAddr || !arena.Find(addr, found) || found.addr != addr)
+        return block;
+    const uint8_t* pb = arena.Span(addr, found.cb);
+    if (!pb)
+        return block;
+    block.ab.assign(pb, pb + found.cb);
+    block.cbLength = std::min<size_t>(cb, found.cb);
+    return block;
+}
+
+// Writes an edited record block back into its engine allocation, moving it when it grew; false when the
+// engine has no room for it.
+bool StoreRecordBlock(EngineArena& arena, EAddr& addr, uint32_t& cb, const SvxRecordBlock& block)
+{
+    if (block.cbLength > block.ab.size() || block.cbLength > kEngineAllocMax)
+        return false;
+    ArenaBlock found;
+    if (addr == kNullAddr || !arena.Find(addr, found) || found.addr != addr)
+        return false;
+    if (found.cb < block.cbLength)
+    {
+        const EAddr moved = EngineRealloc(arena, addr, uint32_t(block.cbLength));
+        if (moved == kNullAddr)
+            return false;
+        addr = moved;
+    }
+    uint8_t* pb = arena.Span(addr, uint32_t(block.cbLength));
+    if (!pb)
+        return false;
+    std::copy(block.ab.begin(), block.ab.begin() + std::ptrdiff_t(block.cbLength), pb);
+    cb = uint32_t(block.cbLength);
+    return true;
+}
+
+void PutU16(std::vector<uint8_t>& ab, uint16_t u)
+{
+    ab.push_back(uint8_t(u));
+    ab.push_back(uint8_t(u >> 8));
+}
+} // namespace
+
+void CvxPlayerDialogEngine::LoadSetupRecords()
+{
+    if (!m_app.HasEngine())
+        return;
+    HeadlessEngine& engine = m_app.Engine();
+    EngineState& state = engine.State();
+    // The engine's devices are built in: each class it has open holds one enabled device, number 1, with
+    // its driver in the class's first slot.
+    struct SvxOpen
+    {
+        int32_t iClass;
+        bool fOpen;
+        std::string strDriver;
+    };
+    const SvxOpen aOpen[] = {
+        {DeviceClass::kKeyboard, state.drivers.pKeyboard != nullptr, "keyboard"},
+        {DeviceClass::kPointing, state.drivers.pPointer != nullptr, "pointer"},
+        {DeviceClass::kDisplay, state.drivers.pDisplay != nullptr,
+         state.drivers.strDisplayName.empty() ? "display" : state.drivers.strDisplayName},
+        {DeviceClass::kProportional, state.drivers.apProportional[0] != nullptr, "proportional"},
+        {DeviceClass::kSound, state.drivers.apSound[0] != nullptr, "sound"},
+        {DeviceClass::kNetwork, state.drivers.pMultiUser != nullptr, "network"},
+    };
+    abDeviceList.clear();
+    aDrivers = {};
+    aiEnabledProportional.clear();
+    for (const SvxOpen& open : aOpen)
+    {
+        if (!open.fOpen)
+            continue;
+        // {u16 class, u16 record length from the class code, u16 entry count, {i16 number, u8 state, i16 0}}
+        PutU16(abDeviceList, uint16_t(open.iClass));
+        PutU16(abDeviceList, 11);
+        PutU16(abDeviceList, 1);
+        PutU16(abDeviceList, 1);
+        abDeviceList.push_back(kDeviceEnabled);
+        PutU16(abDeviceList, 0);
+        SvxDriverSlot& slot = aDrivers[size_t(open.iClass)][0];
+        slot.iDevice = 1;
+        slot.strDriver = open.strDriver.substr(0, kDriverNameChars);
+        slot.bState = kDeviceEnabled;
+        slot.fRegistered = true;
+        if (open.iClass == DeviceClass::kProportional)
+            aiEnabledProportional.push_back(0);
+    }
+    PutU16(abDeviceList, kDeviceListEnd);
+    if (const uint8_t* pb = state.arena.Span(state.cells.shellMouse, 12))
+    {
+        wPointerMode = LoadU16(pb + 8);
+        wSavedPointerMode = LoadU16(pb + 10);
+    }
+    preferences = RecordBlockAt(state.arena, state.prefs, state.cbPrefs);
+    configuration = RecordBlockAt(state.arena, state.world.config, state.world.cbConfig);
+    fConfigurationLoaded = !configuration.ab.empty();
+    iDisplayDevice = state.drivers.pDisplay ? 1 : 0;
+    // The memory display has the one mode it was made with.
+    astrDisplayModes = {std::to_string(engine.Display().Width()) + " x " +
+                        std::to_string(engine.Display().Height())};
+    iDisplayMode = 0;
+    iMovementStep = engine.System().MovementStep();
+    if (const uint8_t* pb = state.arena.Span(state.cells.display, DisplayCell::kLength))
+        iDetailLevel = LoadI16(pb + DisplayCell::kDetailLevel);
+    bBackgroundMode = state.views.uBackgroundMode;
+}
+
+void CvxPlayerDialogEngine::StoreSetupRecords()
+{
+    if (!m_app.HasEngine())
+        return;
+    EngineState& state = m_app.Engine().State();
+    if (uint8_t* pb = state.arena.Span(state.cells.shellMouse, 12))
+    {
+        StoreU16(pb + 8, wPointerMode);
+        StoreU16(pb + 10, wSavedPointerMode);
+    }
+    if (preferences.fModified && !StoreRecordBlock(state.arena, state.prefs, state.cbPrefs, preferences))
+        ShowAlert(SystemMessage(EvxSystemMessage::OutOfMemory), EvxAlertCaption::Error);
+    if (configuration.fModified &&
+        !StoreRecordBlock(state.arena, state.world.config, state.world.cbConfig, configuration))
+        ShowAlert(SystemMessage(EvxSystemMessage::OutOfMemory), EvxAlertCaption::Error);
+    if (uint8_t* pb = state.arena.Span(state.cells.display, DisplayCell::kLength))
+        StoreI16(pb + DisplayCell::kDetailLevel, int16_t(std::clamp<int32_t>(iDetailLevel, -10, 10)));
+    state.views.uBackgroundMode = uint8_t(std::min<uint32_t>(bBackgroundMode, 3));
+}
+
 // The alert boxes.
 
 int32_t CvxFrameAlertPresenter::NextCommand(const AlertBox& box)
@@ -215,15 +352,27 @@ int32_t CvxFrameAlertPresenter::NextCommand(const AlertBox& box)
 // The player's dialogs.
 
 CvxPlayerDialogs::CvxPlayerDialogs(CWinZEMApp& app)
-    : m_app(app), m_engine(app, m_host), m_alerts(app.Ui()), m_substitutes(m_engine)
+    : m_app(app), m_engine(app, m_host), m_alerts(app.Ui()), m_substitutes(m_engine),
+      m_popups(app.Ui(), m_host)
 {
     m_programs.pShell = app.Shell();
     m_programs.pAlerts = &m_alerts;
     SetDialogHelpService(this);
+    if (!DialogRunner())
+    {
+        SetDialogRunner(&m_popups);
+        m_fRunsDialogs = true;
+    }
 }
 
 CvxPlayerDialogs::~CvxPlayerDialogs()
 {
+    if (m_pJoined && m_app.HasEngine() && &m_app.Engine().State() == m_pJoined)
+        m_app.Engine().State().dialogs.itemFlagsOf = nullptr;
+    m_programs.pSurface = nullptr;
+    m_programs.pSystemBlock = nullptr;
+    if (m_fRunsDialogs)
+        SetDialogRunner(nullptr);
     // The modeless windows go with the substitutes (their posted messages with them), before the host.
     SetDialogHelpService(nullptr);
 }
@@ -245,19 +394,94 @@ void CvxPlayerDialogs::HandAnswerToShell()
     m_engine.hPendingDialog = 0;
 }
 
+void CvxPlayerDialogs::JoinEngine()
+{
+    if (!m_app.HasEngine())
+        return;
+    EngineState& state = m_app.Engine().State();
+    // The player makes its engine once, with its view, and the dialogs go before it.
+    if (!m_pJoined)
+    {
+        m_pJoined = &state;
+        m_pSurface = std::make_unique<DriverSurface>(state.arena, m_app.Engine().Display());
+        m_programs.pSurface = m_pSurface.get();
+        m_programs.pInput = &m_input;
+        m_programs.pClock = state.pClock;
+        m_programs.pumpMessages = [this] { return PumpWorldDialog(); };
+        state.dialogs.itemFlagsOf = [this](const std::string& strDialog, int32_t iItem) -> uint32_t
+        {
+            JoinEngine();
+            const ItemRef dialog = m_programs.FindDialogByName(strDialog);
+            return dialog ? uint32_t(GetItemFlagsOf(m_programs, dialog, iItem)) : 0;
+        };
+    }
+    else if (m_pJoined != &state)
+        return;
+    // The block the dialogs work on is a copy: it is taken again only while none of its dialogs is open,
+    // so that an open dialog never finds its records moved under it.
+    if (!m_programs.open.empty())
+        return;
+    const uint8_t* pb =
+        state.world.cbResources ? state.arena.Span(state.world.resources, state.world.cbResources) : nullptr;
+    const std::span<const uint8_t> source =
+        pb ? std::span<const uint8_t>(pb, state.world.cbResources) : std::span<const uint8_t>();
+    if (m_fWorldSourceTaken &&
+        std::equal(source.begin(), source.end(), m_abWorldSource.begin(), m_abWorldSource.end()))
+        return;
+    m_abWorldSource.assign(source.begin(), source.end());
+    m_fWorldSourceTaken = true;
+    if (ResourceBlock::HeaderIsValid(source))
+    {
+        m_worldResources = ResourceBlock(m_abWorldSource);
+        m_programs.pSystemBlock = &m_worldResources;
+    }
+    else
+        m_programs.pSystemBlock = nullptr;
+}
+
+bool CvxPlayerDialogs::PumpWorldDialog()
+{
+    bool fAny = false;
+    SvxUiEvent e;
+    while (m_app.Ui().NextEvent(e))
+    {
+        fAny = true;
+        if (e.eKind == SvxUiEvent::Kind::Close)
+        {
+            m_input.Clear();
+            m_fWorldDialogLeft = true;
+            // The frame still closes once the dialog has gone.
+            if (m_app.HasFrame())
+                m_app.Bus().Post(m_app.Frame().Window(), WM_CLOSE, 0, 0);
+            return false;
+        }
+        if (!m_input.Take(e))
+            m_popups.HandleEvent(e);
+    }
+    if (m_app.HasView())
+        m_app.View().Present();
+    if (fAny || m_input.KeyWaiting() || m_app.Ui().InputMayFollow())
+        return true;
+    m_fWorldDialogLeft = true;
+    return false;
+}
+
 int32_t CvxPlayerDialogs::FindShellDialog(const std::string& strName, int32_t& iAnswer)
 {
+    JoinEngine();
     return m_substitutes.FindShellDialog(strName, iAnswer);
 }
 
 void CvxPlayerDialogs::ShowPickListDialog(const std::string& strName)
 {
+    JoinEngine();
     m_substitutes.PickListSubstitute(strName);
     HandAnswerToShell();
 }
 
 void CvxPlayerDialogs::ShowDeviceSettingsDialog(const std::string& strName)
 {
+    JoinEngine();
     m_substitutes.DeviceResponseSubstitute(strName);
     HandAnswerToShell();
 }
@@ -266,7 +490,11 @@ int32_t CvxPlayerDialogs::ShowSetupSheet(int32_t iPage)
 {
     const uint32_t iStart =
         iPage > kSetupLastPageAbove || iPage < 0 ? uint32_t(m_iLastSetupPage) : uint32_t(iPage);
-    return RunSetupSheet(m_engine, kSetupSheetCaption, iStart, &m_iLastSetupPage);
+    m_engine.LoadSetupRecords();
+    const int32_t iResult = RunSetupSheet(m_engine, kSetupSheetCaption, iStart, &m_iLastSetupPage);
+    if (iResult == IDOK)
+        m_engine.StoreSetupRecords();
+    return iResult;
 }
 
 int32_t CvxPlayerDialogs::ShowProgramAlert(const char* pszMessage, int32_t iType)
@@ -276,6 +504,7 @@ int32_t CvxPlayerDialogs::ShowProgramAlert(const char* pszMessage, int32_t iType
 
 int32_t CvxPlayerDialogs::OpenProgramDialog(const char* pszName, EAddr data)
 {
+    JoinEngine();
     DataArea area;
     EAddr savedBlock = kNullAddr;
     const bool fEngine = m_app.HasEngine();
@@ -288,7 +517,13 @@ int32_t CvxPlayerDialogs::OpenProgramDialog(const char* pszName, EAddr data)
         savedBlock = state.dialogs.dataBlock;
         state.dialogs.dataBlock = data;
     }
+    const size_t cOpenBefore = m_programs.open.size();
+    m_fWorldDialogLeft = false;
     const int32_t iAnswer = m_programs.OpenProgramDialog(pszName, area ? &area : nullptr);
+    // A dialog the user left by closing the frame (or that no input can reach) goes with its answer.
+    while (m_fWorldDialogLeft && m_programs.open.size() > cOpenBefore)
+        if (!m_programs.CloseDialogue(int32_t(m_programs.open.size())))
+            break;
     if (fEngine && data != kNullAddr)
         m_app.Engine().State().dialogs.dataBlock = savedBlock;
     return iAnswer;

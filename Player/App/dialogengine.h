@@ -4,8 +4,12 @@
 // ask for, sent to the application's help service.
 #pragma once
 
+#include "App/programinput.h"
+
 #include "Controls/headlesshost.h"
 #include "Dialogs/dialogsystem.h"
+#include "Dialogs/driversurface.h"
+#include "ShellDialogs/framepopups.h"
 #include "ShellDialogs/setupengine.h"
 #include "ShellDialogs/shelldialogs.h"
 
@@ -19,6 +23,7 @@ namespace Quillomere
 {
 
 class CWinZEMApp;
+struct EngineState;
 
 // The setup sheet's caption.
 inline constexpr const char* kSetupSheetCaption = "Tembrax Setup";
@@ -71,6 +76,12 @@ public:
     void SelectViewByIndex(int32_t iSlot) override;
     void CloseStatusDialog() override {}
 
+    // The records the setup sheet edits, taken from the engine before it opens (the device list and driver
+    // slots of the devices the engine has open, the pointer-mode word, the preferences and configuration
+    // blocks, the display values), and what the sheet changed written back after it.
+    void LoadSetupRecords();
+    void StoreSetupRecords();
+
 private:
     CWinZEMApp& m_app;
     CvxControlHost& m_host;
@@ -103,6 +114,8 @@ public:
     CvxShellDialogs& Substitutes() { return m_substitutes; }
     DialogSystem& Programs() { return m_programs; }
     CvxControlHost& Host() { return m_host; }
+    // The dialogs' windows on the frame.
+    CvxFramePopups& Popups() { return m_popups; }
 
     // The shell's entries the engine's dialog routing calls; each hands the substitute's answer over in the
     // shell's answer word.
@@ -117,16 +130,37 @@ public:
     int32_t ShowProgramAlert(const char* pszMessage, int32_t iType);
     int32_t OpenProgramDialog(const char* pszName, EAddr data);
 
+    // Joins the world's dialogs to the running engine: the world's resource block (again when the world
+    // changed and no dialog of it is open), the engine's item flags, the display they draw on, and the
+    // frame's input while one runs.
+    void JoinEngine();
+
 private:
     void HandAnswerToShell();
+    // One turn of a world dialog's loop: the frame's input taken, the display shown; false when the user
+    // closed the frame or no more input can come.
+    bool PumpWorldDialog();
 
     CWinZEMApp& m_app;
-    // The dialogs have no screen of their own yet: they live on a host without one.
+    // The dialogs' windows live on a host without a screen of its own; the frame shows them as pop-ups.
     CvxHeadlessHost m_host;
     CvxPlayerDialogEngine m_engine;
     CvxFrameAlertPresenter m_alerts;
     DialogSystem m_programs;
     CvxShellDialogs m_substitutes;
+    CvxFramePopups m_popups;
+    // The world's dialogs as the dialog system works on them, and the bytes of the world's block they were
+    // copied from.
+    ResourceBlock m_worldResources;
+    std::vector<uint8_t> m_abWorldSource;
+    bool m_fWorldSourceTaken = false;
+    const EngineState* m_pJoined = nullptr;
+    std::unique_ptr<DriverSurface> m_pSurface;
+    CvxFrameDialogInput m_input;
+    // The running world dialog's loop was ended from outside (the frame closed, no input to come).
+    bool m_fWorldDialogLeft = false;
+    // Whether the modal dialogs run on the frame (a runner installed before the player is kept).
+    bool m_fRunsDialogs = false;
     int32_t m_iLastSetupPage = 0;
 };
 

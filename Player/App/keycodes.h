@@ -24,6 +24,17 @@ inline constexpr uint8_t kRight = 0x4D;
 inline constexpr uint8_t kDown = 0x50;
 } // namespace ScanCode
 
+// The X key symbols of the modifier keys.
+namespace KeySym
+{
+inline constexpr uint32_t kShiftL = 0xFFE1;
+inline constexpr uint32_t kShiftR = 0xFFE2;
+inline constexpr uint32_t kControlL = 0xFFE3;
+inline constexpr uint32_t kControlR = 0xFFE4;
+inline constexpr uint32_t kAltL = 0xFFE9;
+inline constexpr uint32_t kAltR = 0xFFEA;
+} // namespace KeySym
+
 // The scan code of the key symbol (letters in either case), 0 for a key the engine does not know.
 uint8_t ScanCodeOfKeySym(uint32_t uKeySym);
 

@@ -389,14 +389,7 @@ void CZEMMoveBar::Present(bool fAlways)
         return;
     m_host.ClearDraws();
     const CvxCanvas& canvas = m_pControl->Canvas();
-    std::vector<uint8_t> rgb;
-    rgb.reserve(size_t(canvas.Width()) * size_t(canvas.Height()) * 3);
-    for (const SvxRGBA& p : canvas.Pixels())
-    {
-        rgb.push_back(p.r);
-        rgb.push_back(p.g);
-        rgb.push_back(p.b);
-    }
+    const std::vector<uint8_t> rgb = RgbOfCanvas(canvas);
     m_app.Ui().PresentBar(m_iId, rgb.data(), canvas.Width(), canvas.Height());
 }
 

@@ -114,12 +114,13 @@ public:
     int16_t MouseY() const { return m_mouseY; }
     // The printed picture: the presented frame written as a PNG; an empty text, else the reason.
     std::string PrintToFile(const std::string& strPath);
+    // Shows the engine's display on the frame.
+    void Present();
 
 private:
     uint32_t OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam);
     void OnMouse(uint32_t message, uint32_t wParam, uint32_t lParam);
     void OnKey(bool fDown, uint32_t lParam);
-    void Present();
     void ReportViewpoint();
 
     CWinZEMApp& m_app;

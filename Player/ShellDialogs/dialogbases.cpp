@@ -112,6 +112,11 @@ void SetDialogRunner(IvxDialogRunner* pRunner)
     g_pRunner = pRunner;
 }
 
+IvxDialogRunner* DialogRunner()
+{
+    return g_pRunner;
+}
+
 void CvxScriptedDialogRunner::RunModal(CvxWindow& dialog)
 {
     ++m_cRuns;

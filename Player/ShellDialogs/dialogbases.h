@@ -206,6 +206,7 @@ public:
 };
 // The process-wide runner; without one a modal dialog is cancelled at once.
 void SetDialogRunner(IvxDialogRunner* pRunner);
+IvxDialogRunner* DialogRunner();
 
 // A runner for tests: each modal run takes the next step from the queue (a run without one does nothing).
 class CvxScriptedDialogRunner : public IvxDialogRunner

@@ -5,6 +5,7 @@
 
 #include "App/dialogengine.h"
 
+#include "Dialogs/resourcetext.h"
 #include "Engine/arena.h"
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
@@ -322,3 +323,139 @@ TEST_F(NativeDialogs, TheQuitCommandEndsThePlayer)
 }
 
 } // namespace
+
+TEST_F(NativeDialogs, OnTheirOwnThePlayersDialogsShowOnTheFrameAndTheFramesInputAnswersThem)
+{
+    // Without a runner of the test's, the player runs its modal dialogs on the frame's pop-ups.
+    SetDialogRunner(nullptr);
+    Start("");
+    State().dialogs.dataBlock = Block(64, 0, "one");
+    auto popupEvent = [](SvxUiEvent::Kind eKind, SvxPoint pt, bool fDown, uint32_t uKeySym)
+    {
+        SvxUiEvent e;
+        e.eKind = eKind;
+        e.iPopup = 1;
+        e.iButton = 1;
+        e.pt = pt;
+        e.fDown = fDown;
+        e.uKeySym = uKeySym;
+        return e;
+    };
+    using K = SvxUiEvent::Kind;
+    // Into the text below its last line, a character typed there, then OK pressed and released.
+    ui.PushEvent(popupEvent(K::PopupMouse, {300, 150}, true, 0));
+    ui.PushEvent(popupEvent(K::PopupMouse, {300, 150}, false, 0));
+    ui.PushEvent(popupEvent(K::PopupKey, {}, false, '!'));
+    ui.PushEvent(popupEvent(K::PopupMouse, {360, 257}, true, 0));
+    ui.PushEvent(popupEvent(K::PopupMouse, {360, 257}, false, 0));
+    int32_t iAnswer = 0;
+    EXPECT_EQ(app->Shell()->FindShellDialog("EDIT_W_HELP", iAnswer), 1);
+    EXPECT_EQ(iAnswer, ShellAnswer::kOK);
+    EXPECT_EQ(TextAt(State().dialogs.dataBlock), "one!");
+    ASSERT_EQ(ui.PopupsOpened(), (std::vector<std::string>{"Edit World Information"}));
+    EXPECT_EQ(ui.Popup(1), nullptr);
+
+    // A modeless window appears with the player's next pass and goes when the program closes it.
+    app->Dialogs().Engine().astrPrintLines[0] = "hello";
+    app->Shell()->FindShellDialog("RXL_PRINT", iAnswer);
+    Passes(1);
+    ASSERT_EQ(ui.PopupsOpened().size(), 2u);
+    EXPECT_EQ(ui.PopupsOpened()[1], "RXL Program Output");
+    EXPECT_NE(ui.Popup(2), nullptr);
+    app->Shell()->FindShellDialog("~RXL_PRINT", iAnswer);
+    Passes(1);
+    EXPECT_EQ(ui.Popup(2), nullptr);
+}
+
+TEST_F(NativeDialogs, TheWorldsDialogsGiveTheEngineItsItemFlagsAndRunOnTheFramesKeys)
+{
+    SetDialogRunner(nullptr);
+    Start("");
+    // The world's resource block: the engine's own editor dialog with Previous disabled, and a dialog of the
+    // world's programs whose root answers Escape.
+    std::string strError;
+    const std::vector<uint8_t> ab = BuildResourceBlock(R"(
+dialog EDIT_W_HELP type=1 x=-32768 y=-32768 w=200 h=100 flags=0x1000 ink=1 paper=7
+  item 1 type=6 x=8 y=8 w=60 h=16 flags=0x8000 paper=7 ink=1 text="Text"
+  item 2 type=6 x=8 y=30 w=60 h=16 flags=0x8000 paper=7 ink=1 text="Other"
+  item 3 type=6 x=8 y=52 w=60 h=16 flags=0xC000 paper=7 ink=1 text="Previous"
+  item 4 type=6 x=80 y=52 w=60 h=16 flags=0x8000 paper=7 ink=1 text="Next"
+end
+dialog ASK type=1 x=20 y=20 w=120 h=60 flags=0x1000 ink=1 paper=7 options=0x20 answer=0x58000005
+  item 1 type=6 x=10 y=20 w=60 h=16 flags=0x9840 paper=7 ink=1 text="OK" answer=0x58000001
+end
+)",
+                                                       strError);
+    ASSERT_EQ(strError, "");
+    const EAddr resources = EngineAlloc(State().arena, uint32_t(ab.size()));
+    std::memcpy(State().arena.Span(resources, uint32_t(ab.size())), ab.data(), ab.size());
+    State().world.resources = resources;
+    State().world.cbResources = uint32_t(ab.size());
+
+    int32_t iAnswer = 0;
+    app->Shell()->FindShellDialog("ALERT_HELP", iAnswer);
+    const struct
+    {
+        const char* pszDialog;
+        int32_t iItem;
+        uint32_t uFlags;
+    } cases[] = {
+        {"EDIT_W_HELP", 3, 0xC000}, {"EDIT_W_HELP", 4, 0x8000}, {"EDIT_W_HELP", 9, 0}, {"NONE", 3, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(State().dialogs.GetItemFlagsOf(c.pszDialog, c.iItem), c.uFlags)
+            << c.pszDialog << " " << c.iItem;
+
+    // Without input to come, a world dialog is cancelled instead of waiting for ever; with Escape typed on
+    // the frame it answers through its root, drawn into the display the frame was shown.
+    EXPECT_EQ(app->Dialogs().OpenProgramDialog("ASK", kNullAddr), kAnswerCancel);
+    const uint32_t cPresents = ui.Presents();
+    SvxUiEvent escape;
+    escape.eKind = SvxUiEvent::Kind::KeyDown;
+    escape.uKeySym = 0xFF1B;
+    ui.PushEvent(escape);
+    EXPECT_EQ(app->Dialogs().OpenProgramDialog("ASK", kNullAddr), 0x58000005);
+    EXPECT_GT(ui.Presents(), cPresents);
+    EXPECT_TRUE(app->Dialogs().Programs().open.empty());
+}
+
+TEST_F(NativeDialogs, TheSetupSheetShowsTheEnginesDevicesAndValuesAndOkWritesThemBack)
+{
+    Start("");
+    const EAddr display = State().cells.display;
+    StoreI16(State().arena.Span(display, DisplayCell::kLength) + DisplayCell::kDetailLevel, -3);
+    State().views.uBackgroundMode = 1;
+    StoreU16(State().arena.Span(State().cells.shellMouse, 12) + 8, 0x0025);
+    CvxPlayerDialogEngine& setup = app->Dialogs().Engine();
+    for (const int32_t iEnd : {IDCANCEL, IDOK})
+    {
+        runner.Then(
+            [&](CvxWindow& window)
+            {
+                auto& sheet = dynamic_cast<CSetup&>(window);
+                // The devices the engine has open, each enabled in its class's first driver slot.
+                std::vector<int32_t> aiClasses;
+                for (const SvxDeviceEntry& entry : DeviceEntries(setup.abDeviceList))
+                {
+                    aiClasses.push_back(entry.iClass);
+                    EXPECT_EQ(setup.abDeviceList[entry.iState], kDeviceEnabled);
+                    EXPECT_EQ(setup.aDrivers[size_t(entry.iClass)][0].iDevice, entry.iDevice);
+                }
+                EXPECT_NE(std::find(aiClasses.begin(), aiClasses.end(), DeviceClass::kDisplay),
+                          aiClasses.end());
+                EXPECT_EQ(setup.iDetailLevel, -3);
+                EXPECT_EQ(setup.bBackgroundMode, 1);
+                EXPECT_EQ(setup.wPointerMode, 0x0025);
+                // What the pages would store on OK.
+                setup.iDetailLevel = 4;
+                setup.bBackgroundMode = 2;
+                setup.wPointerMode = 0x0021;
+                iEnd == IDOK ? sheet.PressOK() : sheet.PressCancel();
+            });
+        app->Shell()->ShowSetupSheet(0);
+        const bool fStored = iEnd == IDOK;
+        EXPECT_EQ(LoadI16(State().arena.Span(display, DisplayCell::kLength) + DisplayCell::kDetailLevel),
+                  fStored ? 4 : -3);
+        EXPECT_EQ(State().views.uBackgroundMode, fStored ? 2 : 1);
+        EXPECT_EQ(LoadU16(State().arena.Span(State().cells.shellMouse, 12) + 8), fStored ? 0x0021 : 0x0025);
+    }
+}
