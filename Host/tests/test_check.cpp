@@ -77,10 +77,14 @@ TEST(NivrelCheck, PrintsTheErrorListWithLinesAndCodes)
         for (const std::string& strLine : c.astrOut)
             astrExpected.push_back("nivrel: " + file.strPath() + strLine.substr(4));
         if (!c.astrOut.empty())
+        {
             EXPECT_EQ(run.astrOutLines, astrExpected);
+        }
         // Warnings are check's result: -q does not hide them.
         if (c.iStatus == 0 && !c.astrOut.empty())
+        {
             EXPECT_EQ(RunNivrel({"-q", "check", file.strPath()}).astrOutLines, astrExpected);
+        }
         if (c.iStatus == 1 && c.astrOut.empty())
         {
             ASSERT_FALSE(run.astrOutLines.empty());

@@ -45,7 +45,9 @@ protected:
     {
         std::vector<uint32_t> a(size_t(pClip->SampleCount(nullptr)));
         if (!a.empty())
+        {
             EXPECT_EQ(pClip->GetSamples(a.data(), 0, int32_t(a.size()), nullptr), int32_t(a.size()));
+        }
         return a;
     }
     static std::vector<int32_t> Lefts(const std::vector<uint32_t>& a)
@@ -251,7 +253,9 @@ TEST_F(AudioClip, UpdateStartsOncePerStartTimeAndEndsAfterTheDurationAndASecond)
         EXPECT_EQ(pClip->IsActive(nullptr), step.iActive) << step.dNow;
         EXPECT_EQ(m_pRecorder->TakeEvents(), step.events) << step.dNow;
         if (step.dNow == 5.0)
+        {
             EXPECT_EQ(pClip->EndTime(), 7.0);
+        }
     }
     // Writing the start time again lets it play again.
     Set(pClip, C::kPropStartTime, CvxPropertyValueDouble(8.0));

@@ -398,7 +398,10 @@ TEST_F(BrowserBinding, TheHostsPointShowsTheWorldInAViewNavigatesAndLetsOnlyTheB
         << "a world that has bound a node keeps its stacks";
 
     CvxAttrCamera* pCamera = CameraAt(CameraOf(pViewpoint), CvxVector3D(1, 2, 3), 0.0f);
-    EXPECT_TRUE(BrowserPoint::Ask({.kind = EvxRequest::evxNavigate, .afMovement = {0, 0, 0.1f, 0, 0, 0}}));
+    EXPECT_TRUE(BrowserPoint::Ask({.kind = EvxRequest::evxNavigate,
+                                   .pWorld = nullptr,
+                                   .idView = {},
+                                   .afMovement = {0, 0, 0.1f, 0, 0, 0}}));
     EXPECT_NEAR(pCamera->Current().vecPosition.z(), 2.9f, 1e-5f);
 
     EXPECT_TRUE(BrowserPoint::Ask({.kind = EvxRequest::evxLeave, .idView = pOtherView->AttributeID()}));
