@@ -349,29 +349,6 @@ int32_t InitWorld(EngineState& state, EAddr world, uint32_t cbData)
     return kEngineOk;
 }
 
-namespace
-{
-constexpr uint32_t StorageSize(uint8_t uType)
-{
-    if (uType & 0x80)
-        return 4;
-    switch (uType & 7)
-    {
-    case 0:
-        return 1;
-    case 1:
-    case 2:
-    case 6:
-        return 2;
-    case 7:
-        return 0;
-    default:
-        return 4;
-    }
-}
-
-} // namespace
-
 int32_t ResetObjectProgram(EngineState& state, EAddr program)
 {
     uint8_t* pbChunk = state.arena.Span(program, kChunkHead);

@@ -119,7 +119,7 @@ TEST(PageScript, EachCallSendsItsMessage)
         std::function<void()> call;
         bool fPost;
         uint32_t message, wParam, lParam;
-        const char *pszW0, *pszW1, *pszL0; // atom names expected while the message was handled
+        const char *pszW0 = nullptr, *pszW1 = nullptr, *pszL0 = nullptr; // atom names expected while handled
     };
     const Case aCases[] = {
         {"SetTrigger", [&] { script.SetTrigger("front door", 3); }, false, ToPlayer::kSetTrigger, 3, ~0u, "",

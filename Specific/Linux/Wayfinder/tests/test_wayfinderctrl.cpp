@@ -18,7 +18,7 @@ namespace
 
 namespace kit = Quillomere::Test;
 
-constexpr int16_t kBarTypeFull = 0, kBarTypeReset = 1;
+constexpr int16_t kBarTypeReset = 1;
 
 class NavCtrl : public testing::Test
 {
