@@ -33,6 +33,9 @@ namespace Quillomere
 
 inline constexpr uint32_t kMaxCopyData = 64 * 1024;
 
+// Its operations are virtual so that a library handed the bus object (a plug-in through the browser's
+// table) runs the code of the bus's own module, not its own copy: connections and the other objects the bus
+// keeps are then made by code that stays loaded when the library is unloaded.
 class CvxSocketBus
 {
 public:
@@ -40,44 +43,45 @@ public:
     // have, the process's own when not given.
     explicit CvxSocketBus(CvxMessageBus& local, std::string strFolder = {},
                           std::optional<uint32_t> uidPeers = std::nullopt);
-    ~CvxSocketBus();
+    virtual ~CvxSocketBus();
     CvxSocketBus(const CvxSocketBus&) = delete;
     CvxSocketBus& operator=(const CvxSocketBus&) = delete;
 
     // Makes (or checks) the folder and starts listening; false (errno set) when the folder is not the user's
     // own with mode 0700 or the socket cannot be made.
-    bool Start();
+    virtual bool Start();
     // "$XDG_RUNTIME_DIR/quillomere-bus", else "$TMPDIR/quillomere-bus-UID" ($TMPDIR defaulting to /tmp).
     static std::string DefaultFolder();
 
     // The handle other processes use for a local window, 0 when all 255 slots are taken.
-    uint32_t Publish(uint32_t hwndLocal);
-    void Withdraw(uint32_t hwndGlobal);
+    virtual uint32_t Publish(uint32_t hwndLocal);
+    virtual void Withdraw(uint32_t hwndGlobal);
     static uint32_t ProcessOf(uint32_t hwndGlobal) { return hwndGlobal >> 8; }
 
-    bool IsWindow(uint32_t hwnd);
-    bool Post(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam);
-    uint32_t Send(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam);
-    bool SendTimeout(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam,
-                     std::chrono::milliseconds timeout, uint32_t* pResult);
+    virtual bool IsWindow(uint32_t hwnd);
+    virtual bool Post(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam);
+    virtual uint32_t Send(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam);
+    virtual bool SendTimeout(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam,
+                             std::chrono::milliseconds timeout, uint32_t* pResult);
     // WM_COPYDATA from hwndFrom, one of this process's published windows.
-    uint32_t SendCopyData(uint32_t hwnd, uint32_t hwndFrom, uint32_t uKind, const void* pv, uint32_t cb);
+    virtual uint32_t SendCopyData(uint32_t hwnd, uint32_t hwndFrom, uint32_t uKind, const void* pv,
+                                  uint32_t cb);
 
     // Posts the message with a payload (at most kMaxCopyData bytes) from hwndFrom, one of this process's
     // published windows; false when it could not be sent.
-    bool PostCopyData(uint32_t hwnd, uint32_t message, uint32_t hwndFrom, uint32_t lParam, uint32_t uKind,
-                      const void* pv, uint32_t cb);
+    virtual bool PostCopyData(uint32_t hwnd, uint32_t message, uint32_t hwndFrom, uint32_t lParam,
+                              uint32_t uKind, const void* pv, uint32_t cb);
     // The published top-level windows of this process, then those of every other process in the folder
     // that answers within the time-out (each process waited for in turn).
-    std::vector<uint32_t>
+    virtual std::vector<uint32_t>
     TopLevelWindows(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
 
     // Posts to every top-level window of this process and of every process in the folder; the number of
     // local windows reached plus the number of other processes it went to.
-    uint32_t Broadcast(uint32_t message, uint32_t wParam, uint32_t lParam);
+    virtual uint32_t Broadcast(uint32_t message, uint32_t wParam, uint32_t lParam);
 
     // Connections refused because the peer was another user.
-    uint32_t RefusedPeers() const;
+    virtual uint32_t RefusedPeers() const;
 
 private:
     struct State;
