@@ -1,7 +1,15 @@
 // Items of stored dialogs by attribute code, and the names of the keys bound to engine commands.
 #include "Dialogs/itemattributes.h"
 
+#include "Dialogs/resource.h"
+#include "Engine/arena.h"
 #include "Engine/bytes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace Quillomere
 {
@@ -319,6 +327,52 @@ void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& co
         if (pState->stages.drawBanner)
             pState->stages.drawBanner();
     };
+    // The help dialog shows one page as its bound data, its previous (3) and next (4) items disabled at the
+    // ends.
+    commands.dialogs.helpPage = [pSystem](const HelpPage& page)
+    {
+        DialogSystem& s = *pSystem;
+        const ItemRef dialog = s.FindDialogByName(kHelpDialog);
+        if (!dialog)
+            return int32_t{0};
+        for (const auto& [iItem, bDisabled] : {std::pair{3, page.bFirst}, std::pair{4, page.bLast}})
+        {
+            if (bDisabled)
+                SetItemFlags(s, dialog, iItem, ItemFlag::kDisabled);
+            else
+                ClearItemFlags(s, dialog, iItem, ItemFlag::kDisabled);
+        }
+        std::vector<uint8_t> text(page.strText.begin(), page.strText.end());
+        text.push_back(0);
+        const DataArea previous = s.currentData;
+        s.currentData = {text.data(), static_cast<uint32_t>(text.size())};
+        const int32_t answer = OpenDialogByName(s, kHelpDialog);
+        s.currentData = previous;
+        return answer;
+    };
+    // The about dialog's data: the engine address of the build text at 0, the version text from 4, and four
+    // zero bytes from 10.
+    commands.dialogs.about = [pSystem, pState](const std::string& strBuild, const std::string& strVersion)
+    {
+        DialogSystem& s = *pSystem;
+        if (!s.FindDialogByName(kAboutDialog))
+            return int32_t{0};
+        const EAddr build = EngineAlloc(pState->arena, static_cast<uint32_t>(strBuild.size() + 1));
+        if (build == kNullAddr)
+            return int32_t{0};
+        std::memcpy(pState->arena.Host(build), strBuild.c_str(), strBuild.size() + 1);
+        std::array<uint8_t, 14> data{};
+        StoreU32(data.data(), build);
+        std::memcpy(data.data() + 4, strVersion.c_str(), std::min<size_t>(strVersion.size(), 5));
+        const DataArea previous = s.currentData;
+        s.currentData = {data.data(), static_cast<uint32_t>(data.size())};
+        const int32_t answer = OpenDialogByName(s, kAboutDialog);
+        s.currentData = previous;
+        EngineFree(pState->arena, build);
+        return answer;
+    };
+    commands.dialogs.alert = [pSystem](const std::string& strText, int32_t iCaptionType, int32_t iKind)
+    { return pSystem->ShowAlert(strText.c_str(), iCaptionType, iKind); };
     // The current menu shown again fills the menu-bar slots anew.
     state.services.showEngineMenu = [pSystem]
     {
@@ -331,6 +385,7 @@ void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& co
 void LeaveEngineMenu(EngineState& state, SystemCommands& commands)
 {
     commands.menu = {};
+    commands.dialogs = {};
     state.services.showEngineMenu = nullptr;
 }
 

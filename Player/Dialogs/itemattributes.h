@@ -43,7 +43,8 @@ int32_t SetItemFlags(DialogSystem& system, const ItemRef& dialog, int32_t iItem,
 
 // Gives the system commands the engine menu of this dialog system: its items for the menu commands (the
 // first item whose next-sibling link reads none is the last), their highlight, showing a menu, a pass of the
-// open dialogs, and showing the current menu again; Leave takes them back.
+// open dialogs, and showing the current menu again; and the help, about and alert dialogs of the system
+// commands. Leave takes them back.
 void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& commands);
 void LeaveEngineMenu(EngineState& state, SystemCommands& commands);
 

@@ -828,6 +828,73 @@ void SystemCommands::Reset()
         SelectViewpoint(Viewpoint());
 }
 
+std::string BuildText()
+{
+    char sz[32];
+    std::snprintf(sz, sizeof sz, "(bld %04d)", kBuildNumber);
+    return sz;
+}
+
+std::string VersionText()
+{
+    char sz[32];
+    std::snprintf(sz, sizeof sz, "%d.%02d", kVersionMajor, kVersionMinor);
+    return sz;
+}
+
+std::vector<std::string> HelpPages(const std::string& strText)
+{
+    std::vector<std::string> pages;
+    size_t start = 0;
+    for (size_t at; (at = strText.find('\f', start)) != std::string::npos; start = at + 1)
+        pages.push_back(strText.substr(start, at - start));
+    pages.push_back(strText.substr(start));
+    return pages;
+}
+
+void SystemCommands::ShowHelp()
+{
+    // The world's help text: object 0's text sub-record, from its 4-byte head up to its NUL.
+    std::string strText;
+    const EAddr addr = m_state.SubRecord(0, kSubText);
+    const uint8_t* pbHead = addr != kNullAddr ? m_state.arena.Span(addr, 4) : nullptr;
+    const uint32_t cb = pbHead ? LoadU16(pbHead + 2) : 0;
+    if (const uint8_t* pb = cb > 4 ? m_state.arena.Span(addr, cb) : nullptr)
+    {
+        strText.assign(reinterpret_cast<const char*>(pb + 4), cb - 4);
+        strText.resize(std::min(strText.size(), strText.find('\0')));
+    }
+    bool bShown = false;
+    if (!strText.empty() && dialogs.helpPage)
+    {
+        const std::vector<std::string> pages = HelpPages(strText);
+        size_t i = 0;
+        // The next and previous answers turn the page; any other answer (the close answers) ends the dialog,
+        // and so does a turn past either end, which the disabled items do not offer.
+        for (;;)
+        {
+            const int32_t answer = dialogs.helpPage({pages[i], i == 0, i + 1 == pages.size()});
+            if (answer == 0 && !bShown)
+                break;
+            bShown = true;
+            if (answer == kAnswerHelpNext && i + 1 < pages.size())
+                ++i;
+            else if (answer == kAnswerHelpPrevious && i > 0)
+                --i;
+            else
+                break;
+        }
+    }
+    if (!bShown && dialogs.alert)
+        dialogs.alert(kNoHelpText, 1, 1);
+}
+
+void SystemCommands::ShowAbout()
+{
+    if (dialogs.about)
+        dialogs.about(BuildText(), VersionText());
+}
+
 void SystemCommands::RunMenuItem(int16_t code)
 {
     if (!RunModeIs(kRunModeRunning, 32) || !menu.item)
@@ -1075,6 +1142,8 @@ void SystemCommands::Install()
                                    StepDisplayMode(k);
                            });
     c.SetSystemCommand(63, [this](int16_t) { Reset(); });
+    c.SetSystemCommand(296, [this](int16_t) { ShowHelp(); });
+    c.SetSystemCommand(299, [this](int16_t) { ShowAbout(); });
     for (int16_t code = 128; code <= 159; ++code)
         c.SetSystemCommand(code, [this](int16_t k) { RunMenuItem(k); });
     // Toggles of the view's rotation locks and of the engine's display flags.

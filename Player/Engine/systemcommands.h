@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Quillomere
 {
@@ -56,6 +57,45 @@ struct EngineMenuAccess
     std::function<void()> dialogPass;
 };
 
+// The help dialog's bound data for one page of the world's help text; its previous and next items are
+// disabled on the first and last pages.
+struct HelpPage
+{
+    std::string strText;
+    bool bFirst = true;
+    bool bLast = true;
+};
+inline constexpr const char* kHelpDialog = "ALERT_HELP";
+inline constexpr const char* kAboutDialog = "ALERT_ABOUT";
+// The alert shown when the world has no help text or the help dialog is missing.
+inline constexpr const char* kNoHelpText = "No information\rfor this world.";
+// The answers of the help dialog's next and previous items; its close items answer OK or cancel.
+inline constexpr int32_t kAnswerHelpNext = 0x54000003;
+inline constexpr int32_t kAnswerHelpPrevious = 0x54000002;
+
+// The player's build and version as the about dialog shows them.
+inline constexpr int32_t kBuildNumber = 4076;
+inline constexpr int32_t kVersionMajor = 5;
+inline constexpr int32_t kVersionMinor = 51;
+// The about dialog's texts: "(bld 4076)" and "5.51".
+std::string BuildText();
+std::string VersionText();
+
+// What the dialog commands (help, about) use of the dialog system that holds the world's dialogs; each is
+// empty while none is joined, and the commands then show nothing.
+struct EngineDialogAccess
+{
+    // Shows the help dialog with the page as its data until it answers; 0 when there is no such dialog.
+    std::function<int32_t(const HelpPage& page)> helpPage;
+    // Shows the about dialog with the build and version texts as its data.
+    std::function<int32_t(const std::string& strBuild, const std::string& strVersion)> about;
+    // Shows an alert (caption type, kind) and gives its answer.
+    std::function<int32_t(const std::string& strText, int32_t iCaptionType, int32_t iKind)> alert;
+};
+
+// The pages of a help text: form feeds (12) split it.
+std::vector<std::string> HelpPages(const std::string& strText);
+
 // The saved view of the axis views: eye offset and look angles.
 struct SavedView
 {
@@ -80,6 +120,7 @@ public:
     // Asked by code 62 before it quits: the answer 0x58000002 (cancel) keeps the player running.
     std::function<int32_t()> querySaveChanges;
     EngineMenuAccess menu;
+    EngineDialogAccess dialogs;
 
     // The axis view: its preset axis 0-5 while the preset distance is not 0.
     bool InAxisView() const { return m_presetDistance != 0; }
@@ -107,7 +148,6 @@ private:
     void MoveEye(int16_t code);
     void LookAngles(int16_t code);
     void AxisMove(int16_t code);
-    bool ChangePresetDistance(int32_t d);
     void AxisPan(int16_t code);
     void Orbit(int16_t code);
     void AxisView(int16_t code);
@@ -119,6 +159,8 @@ private:
     void StepDisplayMode(int16_t code);
     void Reset();
     void RunMenuItem(int16_t code);
+    void ShowHelp();
+    void ShowAbout();
     // The object the current viewpoint places the eye by (its list entry's reference object, else the
     // viewpoint's own number), or -1 when it does not exist.
     int32_t ReferenceObject() const;

@@ -320,5 +320,24 @@ TEST(ItemAttributes, TheEngineMenuGivesTheMenuCommandsItsItems)
     EXPECT_EQ(LoadU16(state.arena.Host(state.cells.window) + WindowField::kAngleOffsets + 2), uint16_t(-911));
 }
 
+TEST(ItemAttributes, WithoutTheHelpDialogTheHelpCommandShowsTheNoInformationAlert)
+{
+    DialogBench bench;
+    ResourceBlock block = BlockOfText("dialog MENU type=1 w=40 h=20\n  item 1 type=6 text=\"Turn\"\nend\n");
+    ScriptedAlertPresenter presenter;
+    bench.system.pUserBlock = &block;
+    bench.system.pAlerts = &presenter;
+    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+    JoinEngineMenu(bench.system, engine.State(), engine.System());
+    engine.Commands().DispatchCommand(296);
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    EXPECT_EQ(presenter.shown[0].strMessage, "No information\rfor this world.");
+    // Without their dialogs the help and about dialogs answer 0.
+    EXPECT_EQ(engine.System().dialogs.about("(bld 4076)", "5.51"), 0);
+    EXPECT_EQ(engine.System().dialogs.helpPage({"page", true, true}), 0);
+    LeaveEngineMenu(engine.State(), engine.System());
+    EXPECT_FALSE(engine.System().dialogs.alert);
+}
+
 } // namespace
 } // namespace Quillomere::Test

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -646,6 +647,83 @@ TEST(SystemCommands, MenuItemsRunTheirCommandsOrOpenTheirSubmenus)
     engine.Commands().DispatchCommand(128);
     EXPECT_EQ(std::count(menu.log.begin(), menu.log.end(), "pass"), 1);
     s.services.showEngineMenu = nullptr;
+}
+
+constexpr int32_t kOk = 0x58000001, kCancel = 0x58000002;
+
+// What the help and about commands showed: one line a dialog or alert.
+struct DialogFixture
+{
+    std::vector<int32_t> answers;
+    size_t next = 0;
+    std::vector<std::string> log;
+
+    void Join(SystemCommands& system, bool bHelpDialog)
+    {
+        if (bHelpDialog)
+            system.dialogs.helpPage = [this](const HelpPage& page)
+            {
+                log.push_back((page.bFirst ? "<" : "") + page.strText + (page.bLast ? ">" : ""));
+                return next < answers.size() ? answers[next++] : kOk;
+            };
+        system.dialogs.about = [this](const std::string& strBuild, const std::string& strVersion)
+        { return log.push_back("about " + strBuild + " " + strVersion), kOk; };
+        system.dialogs.alert = [this](const std::string& strText, int32_t iCaption, int32_t iKind)
+        { return log.push_back("alert " + strText + " " + std::to_string(iCaption * 10 + iKind)), 1; };
+    }
+};
+
+TEST(SystemCommands, HelpPagesTurnByTheirAnswersAndAMissingTextOrDialogGivesTheAlert)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::optional<std::string> text; // object 0's text sub-record, none without one
+        bool bHelpDialog;
+        std::vector<int32_t> answers; // the help dialog's answers, one a showing
+        std::vector<std::string> shown;
+    };
+    const std::string strNoHelp = std::string("alert ") + kNoHelpText + " 11";
+    const Case cases[] = {
+        {"three pages back and forth",
+         std::string("one\ftwo\fthree\0junk", 18),
+         true,
+         {kAnswerHelpNext, kAnswerHelpNext, kAnswerHelpPrevious, kCancel},
+         {"<one", "two", "three>", "two"}},
+        {"a turn past either end closes", "a\fb", true, {kAnswerHelpPrevious}, {"<a"}},
+        {"one page closes with OK", "only", true, {kOk}, {"<only>"}},
+        {"no help text", std::nullopt, true, {}, {strNoHelp}},
+        {"an empty help text", "", true, {}, {strNoHelp}},
+        {"no help dialog", "text", false, {}, {strNoHelp}},
+        {"the dialog does not exist", "text", true, {0}, {"<text>", strNoHelp}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CvxTempFolder temp("tembrax-help");
+        WorldBuilder wb;
+        wb.Add(1, 0, "thing");
+        if (c.text)
+            wb.Sub(0, kSubText, ByteVector(c.text->begin(), c.text->end()));
+        std::string strError;
+        ASSERT_TRUE(wb.WriteSet(temp.Path(), strError)) << strError;
+        HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+        ASSERT_EQ(engine.Open(temp.Path()), 0) << engine.Error();
+        DialogFixture dialogs;
+        dialogs.answers = c.answers;
+        dialogs.Join(engine.System(), c.bHelpDialog);
+        engine.Commands().DispatchCommand(296);
+        EXPECT_EQ(dialogs.log, c.shown);
+    }
+}
+
+TEST(SystemCommands, AboutShowsTheBuildAndVersionTexts)
+{
+    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+    DialogFixture dialogs;
+    dialogs.Join(engine.System(), true);
+    engine.Commands().DispatchCommand(299);
+    EXPECT_EQ(dialogs.log, std::vector<std::string>{"about (bld 4076) 5.51"});
 }
 
 } // namespace
