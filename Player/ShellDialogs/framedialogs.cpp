@@ -120,6 +120,12 @@ std::vector<SvxBoxButton> ButtonsOf(uint32_t uType)
     }
 }
 
+bool HasButton(const std::vector<SvxBoxButton>& aButtons, int32_t iAnswer)
+{
+    return std::any_of(aButtons.begin(), aButtons.end(),
+                       [iAnswer](const SvxBoxButton& b) { return b.iAnswer == iAnswer; });
+}
+
 // The buttons live with the template, made before the dialog that is built from them.
 struct SvxBoxParts : SvxOwnedTemplate
 {
@@ -143,8 +149,7 @@ protected:
     }
     void OnCommand(uint16_t wId) override
     {
-        auto fnHas = [&](int32_t i)
-        { return std::any_of(aButtons.begin(), aButtons.end(), [i](auto& b) { return b.iAnswer == i; }); };
+        auto fnHas = [this](int32_t i) { return HasButton(aButtons, i); };
         // The runner turns Enter into OK and Escape (or the end of the input) into Cancel.
         if (wId == IDOK && !fnHas(IDOK))
             wId = uint16_t(fnHas(Focus()) ? Focus() : aButtons.front().iAnswer);
@@ -366,8 +371,7 @@ int32_t RunMessageBoxDialog(CvxControlHost& host, const std::string& strText, co
     const int32_t iAnswer = dialog.DoModal();
     // A box the user left without answering (closed, or no input came) answers as Escape does.
     const std::vector<SvxBoxButton> aButtons = ButtonsOf(uType);
-    auto fnHas = [&](int32_t i)
-    { return std::any_of(aButtons.begin(), aButtons.end(), [i](auto& b) { return b.iAnswer == i; }); };
+    auto fnHas = [&](int32_t i) { return HasButton(aButtons, i); };
     if (fnHas(iAnswer))
         return iAnswer;
     return fnHas(IDCANCEL) ? IDCANCEL : fnHas(IDNO) ? IDNO : IDOK;
