@@ -178,6 +178,11 @@ public:
 
     // A modal message box; the answer.
     virtual int32_t MessageBox(const std::string& strText, const std::string& strCaption, uint32_t uType) = 0;
+    // The program's own message box drawn on this layer's pop-ups, for a window system that has none to
+    // offer (null: the layer's own behaviour). A frame that answers from elsewhere keeps to that.
+    using TvxMessageBoxRunner =
+        std::function<int32_t(const std::string& strText, const std::string& strCaption, uint32_t uType)>;
+    virtual void SetMessageBoxRunner(TvxMessageBoxRunner) {}
     virtual void SetCursor(const SvxCursor& cursor) = 0;
     virtual SvxCursor Cursor() const = 0;
 

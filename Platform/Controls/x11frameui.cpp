@@ -28,6 +28,7 @@ struct CvxX11FrameUi::SvxState
     int32_t yPointer = 0;
     // The bar a button went down over: it keeps the mouse until the button comes up.
     int32_t iCapturingBar = -1;
+    TvxMessageBoxRunner runMessageBox;
 
     int32_t BarsHeight() const
     {
@@ -229,12 +230,28 @@ std::string CvxX11FrameUi::PaneText(int32_t iPane) const
 
 int32_t CvxX11FrameUi::MessageBox(const std::string& strText, const std::string& strCaption, uint32_t uType)
 {
+    if (m_p->runMessageBox)
+        return m_p->runMessageBox(strText, strCaption, uType);
     std::string strLine = strText;
     for (char& c : strLine)
         if (c == '\n' || c == '\r')
             c = ' ';
     std::fprintf(stderr, "%s: %s\n", strCaption.c_str(), strLine.c_str());
-    return m_p->kept.MessageBox(strText, strCaption, uType);
+    switch (uType & 0xF)
+    {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
+void CvxX11FrameUi::SetMessageBoxRunner(TvxMessageBoxRunner fn)
+{
+    m_p->runMessageBox = std::move(fn);
 }
 
 void CvxX11FrameUi::SetCursor(const SvxCursor& cursor)

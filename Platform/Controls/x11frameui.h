@@ -38,9 +38,11 @@ public:
     bool IsBarShown(int32_t iBar) const override;
     void SetPaneText(int32_t iPane, const std::string& strText) override;
     std::string PaneText(int32_t iPane) const override;
-    // Shown as one line on standard error (the layer draws no dialogs of its own); OK, or Yes for a
-    // question.
+    // Asked through the runner the program set; without one it is shown as one line on standard error
+    // and answers OK, or Cancel (No when there is no Cancel) for a question, so that nothing is done that
+    // the user was not asked about.
     int32_t MessageBox(const std::string& strText, const std::string& strCaption, uint32_t uType) override;
+    void SetMessageBoxRunner(TvxMessageBoxRunner fn) override;
     void SetCursor(const SvxCursor& cursor) override;
     SvxCursor Cursor() const override;
     void PresentView(const uint8_t* pbRGB, int32_t cWidth, int32_t cHeight) override;

@@ -9,8 +9,10 @@
 #include "Engine/arena.h"
 #include "Engine/bytes.h"
 #include "Engine/enginestate.h"
+#include "Engine/files.h"
 #include "Engine/shellservices.h"
 #include "Engine/systemcommands.h"
+#include "ShellDialogs/framedialogs.h"
 #include "ShellDialogs/pickers.h"
 #include "ShellDialogs/setup.h"
 
@@ -86,10 +88,45 @@ void CvxPlayerDialogEngine::PumpAppMessages()
     m_app.PumpAppMessages();
 }
 
-std::optional<std::string> CvxPlayerDialogEngine::SelectFileName(const std::string&, uint32_t)
+namespace
 {
-    // The frame has no file dialog: the user cancelled.
-    return std::nullopt;
+
+// The folder a file dialog shows first: the open world's, else the current one.
+std::string FileDialogFolder(CWinZEMApp& app)
+{
+    return app.HasEngine() ? app.Engine().State().world.strPath : std::string();
+}
+
+} // namespace
+
+std::optional<std::string> CvxPlayerDialogEngine::SelectFileName(const std::string& strCaption,
+                                                                 uint32_t uFilter)
+{
+    SvxFileRequest request;
+    request.strCaption = strCaption;
+    request.strFolder = FileDialogFolder(m_app);
+    request.fSave =
+        strCaption.find("Save") != std::string::npos || strCaption.find("Export") != std::string::npos;
+    if (const std::string_view strFormat = ScreenFormatOfFilter(uFilter); !strFormat.empty())
+    {
+        std::string strExt(strFormat);
+        std::transform(strExt.begin(), strExt.end(), strExt.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        request.aExtensions = {strExt};
+        request.strDefaultExt = strExt;
+    }
+    return RunFileDialog(m_host, request);
+}
+
+std::optional<std::string> CvxPlayerDialogEngine::AskOpenFile(std::string_view strDefaultExt,
+                                                              std::string_view strFilter)
+{
+    SvxFileRequest request;
+    request.strCaption = "Open";
+    request.strFolder = FileDialogFolder(m_app);
+    request.aExtensions = ExtensionsOfFilter(strFilter);
+    request.strDefaultExt = std::string(strDefaultExt);
+    return RunFileDialog(m_host, request);
 }
 
 void CvxPlayerDialogEngine::RangeMessage(const std::string& strText)
@@ -362,6 +399,10 @@ CvxPlayerDialogs::CvxPlayerDialogs(CWinZEMApp& app)
     {
         SetDialogRunner(&m_popups);
         m_fRunsDialogs = true;
+        // A frame without message boxes of its own shows ours on its pop-ups.
+        app.Ui().SetMessageBoxRunner(
+            [this](const std::string& strText, const std::string& strCaption, uint32_t uType)
+            { return RunMessageBoxDialog(m_host, strText, strCaption, uType); });
     }
 }
 
@@ -372,7 +413,12 @@ CvxPlayerDialogs::~CvxPlayerDialogs()
     m_programs.pSurface = nullptr;
     m_programs.pSystemBlock = nullptr;
     if (m_fRunsDialogs)
+    {
         SetDialogRunner(nullptr);
+        m_app.Ui().SetMessageBoxRunner(nullptr);
+    }
+    if (m_pJoined && m_app.HasEngine() && &m_app.Engine().State() == m_pJoined)
+        m_app.Engine().System().querySaveChanges = nullptr;
     // The modeless windows go with the substitutes (their posted messages with them), before the host.
     SetDialogHelpService(nullptr);
 }
@@ -394,6 +440,37 @@ void CvxPlayerDialogs::HandAnswerToShell()
     m_engine.hPendingDialog = 0;
 }
 
+int32_t CvxPlayerDialogs::QuerySaveChanges()
+{
+    constexpr int32_t kSaved = 0x58000001;
+    constexpr int32_t kCancelled = 0x58000002;
+    constexpr int32_t kNotSaved = 0x58000003;
+    if (!m_app.HasEngine())
+        return kSaved;
+    EngineState& state = m_app.Engine().State();
+    if (!state.world.bModified || state.world.strPath.empty())
+        return kSaved;
+    // No was the answer: the player is ending, and the frame's close after a quit does not ask again.
+    if (m_fChangesGivenUp)
+        return kNotSaved;
+    switch (m_app.Ui().MessageBox(kSaveChangesQuestion, kApplicationTitle, MB_YESNOCANCEL | MB_ICONQUESTION))
+    {
+    case IDYES:
+        if (SaveWorldAs(state, state.world.strPath) != 0)
+        {
+            // A world that could not be saved is not given up: the user is told and stays.
+            m_app.Ui().MessageBox(state.strError, kApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+            return kCancelled;
+        }
+        return kSaved;
+    case IDNO:
+        m_fChangesGivenUp = true;
+        return kNotSaved;
+    default:
+        return kCancelled;
+    }
+}
+
 void CvxPlayerDialogs::JoinEngine()
 {
     if (!m_app.HasEngine())
@@ -408,6 +485,7 @@ void CvxPlayerDialogs::JoinEngine()
         m_programs.pInput = &m_input;
         m_programs.pClock = state.pClock;
         m_programs.pumpMessages = [this] { return PumpWorldDialog(); };
+        m_app.Engine().System().querySaveChanges = [this] { return QuerySaveChanges(); };
         state.dialogs.itemFlagsOf = [this](const std::string& strDialog, int32_t iItem) -> uint32_t
         {
             JoinEngine();

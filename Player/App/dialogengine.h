@@ -62,10 +62,8 @@ public:
     void DriverOpen(int32_t, int32_t) override {}
     void DriverClose(int32_t, int32_t) override {}
     void SelectDisplayMode(int32_t) override {}
-    std::optional<std::string> AskOpenFile(std::string_view, std::string_view) override
-    {
-        return std::nullopt;
-    }
+    std::optional<std::string> AskOpenFile(std::string_view strDefaultExt,
+                                           std::string_view strFilter) override;
     int32_t OpenDialogAtPointer(const std::string& strName, std::vector<uint8_t>& abBlock) override;
     void BringMainFrameToTop() override {}
     bool GrowBlock(SvxRecordBlock& block, size_t cbMore) override;
@@ -134,6 +132,10 @@ public:
     // changed and no dialog of it is open), the engine's item flags, the display they draw on, and the
     // frame's input while one runs.
     void JoinEngine();
+    // Asks whether to save the changed world, and saves it: 0x58000001 saved or nothing to save,
+    // 0x58000003 not saved, 0x58000002 cancelled (also when saving failed).
+    int32_t QuerySaveChanges();
+    static constexpr const char* kSaveChangesQuestion = "Save the changes to the world?";
 
 private:
     void HandAnswerToShell();
@@ -159,6 +161,8 @@ private:
     CvxFrameDialogInput m_input;
     // The running world dialog's loop was ended from outside (the frame closed, no input to come).
     bool m_fWorldDialogLeft = false;
+    // The user chose not to save the changed world.
+    bool m_fChangesGivenUp = false;
     // Whether the modal dialogs run on the frame (a runner installed before the player is kept).
     bool m_fRunsDialogs = false;
     int32_t m_iLastSetupPage = 0;

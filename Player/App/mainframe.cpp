@@ -3,6 +3,7 @@
 #include "App/mainframe.h"
 
 #include "App/app.h"
+#include "App/dialogengine.h"
 #include "App/document.h"
 #include "App/movebar.h"
 #include "App/pageservices.h"
@@ -470,6 +471,10 @@ bool CWinZEMMainFrame::OnClose()
         return true;
     // Open DDE conversations are ended first; the last one's end closes the frame again.
     if (!m_pServices->Close())
+        return false;
+    // A changed world is offered for saving; Cancel keeps the player running.
+    if (!m_app.IsPlugin() && m_app.HasEngine() && m_app.HasDialogs() &&
+        m_app.Dialogs().QuerySaveChanges() == 0x58000002)
         return false;
     CvxFrameUi& ui = m_app.Ui();
     // The frame's place for the next start.

@@ -180,7 +180,13 @@ void CvxFramePopups::Refresh()
             if (!m_ui.OpenPopup(shown.iPopup, pWindow->WindowRect(), TitleOf(*pWindow)))
                 continue;
             if (auto* pDialog = dynamic_cast<CvxShellDialog*>(pWindow))
+            {
+                // The control the dialog gave the focus to takes the keys from the start.
                 shown.wFocus = pDialog->Focus();
+                if (CvxDialogControl* pControl = pDialog->Item(shown.wFocus);
+                    pControl && pControl->Kind() != EvxControlKind::Static && pControl->IsEnabled())
+                    shown.pFocus = pControl;
+            }
             it = m_mapShown.emplace(pWindow, std::move(shown)).first;
         }
         // A focused control that went (a page left, a panel closed) no longer holds the focus.

@@ -566,6 +566,14 @@ bool CScreenNameDlg::OnInitDialog()
     return fResult;
 }
 
+std::string_view ScreenFormatOfFilter(uint32_t uFilter)
+{
+    for (size_t i = 0; i < std::size(kScreenFilters); ++i)
+        if (uFilter == (kFilterBase | kScreenFilters[i]))
+            return kScreenFormats[i];
+    return {};
+}
+
 void CScreenNameDlg::OnCommand(uint16_t wId)
 {
     if (wId != kScreenBrowse)

@@ -253,5 +253,7 @@ private:
 
 // The path the screen-file name keeps of a chosen file: a short stem, without its extension.
 std::string ScreenNameStem(std::string_view strPath);
+// The extension (upper case, without the dot) a Save Screen filter asks for; empty for none of the formats.
+std::string_view ScreenFormatOfFilter(uint32_t uFilter);
 
 } // namespace Quillomere

@@ -4,6 +4,7 @@
 #include "App/tests/player_fixture.h"
 
 #include "App/dialogengine.h"
+#include "App/mainframe.h"
 
 #include "Dialogs/resourcetext.h"
 #include "Engine/arena.h"
@@ -320,6 +321,61 @@ TEST_F(NativeDialogs, TheQuitCommandEndsThePlayer)
     EXPECT_EQ(app->Run(), 0);
     EXPECT_FALSE(ui.FrameExists());
     EXPECT_STREQ(GetPreference("Running", ""), "off");
+}
+
+TEST_F(NativeDialogs, QuittingAChangedWorldAsksToSaveItAndCancelKeepsThePlayerRunning)
+{
+    Start(BuildRoom(temp));
+    ASSERT_FALSE(State().world.strPath.empty());
+    State().world.bModified = true;
+    // Cancel keeps the player; the second quit's No ends it without saving.
+    ui.QueueAnswer(IDCANCEL);
+    ui.QueueAnswer(IDNO);
+    app->Engine().Commands().QueueCommand(0x4600003E, 0);
+    app->Engine().Commands().QueueCommand(0x4600003E, 0);
+    EXPECT_EQ(app->Run(), 0);
+    ASSERT_EQ(ui.MessageBoxes().size(), 2u);
+    EXPECT_EQ(ui.MessageBoxes()[0].strText, CvxPlayerDialogs::kSaveChangesQuestion);
+    EXPECT_EQ(ui.MessageBoxes()[0].uType, MB_YESNOCANCEL | MB_ICONQUESTION);
+    // The frame closing after the quit does not ask again.
+    EXPECT_FALSE(ui.FrameExists());
+}
+
+TEST_F(NativeDialogs, TheSaveQuestionSavesOnYesAndStaysWhenTheWorldCannotBeSaved)
+{
+    Start(BuildRoom(temp));
+    EXPECT_EQ(app->Dialogs().QuerySaveChanges(), 0x58000001) << "an unchanged world is not asked about";
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+
+    State().world.bModified = true;
+    ui.QueueAnswer(IDYES);
+    EXPECT_EQ(app->Dialogs().QuerySaveChanges(), 0x58000001);
+    EXPECT_FALSE(State().world.bModified);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+
+    // A folder that cannot be written (a file stands there): the failure is shown and the quit cancelled.
+    State().world.bModified = true;
+    State().world.strPath = temp.Write("not-a-folder", "x");
+    ui.QueueAnswer(IDYES);
+    EXPECT_EQ(app->Dialogs().QuerySaveChanges(), 0x58000002);
+    ASSERT_EQ(ui.MessageBoxes().size(), 3u);
+    EXPECT_EQ(ui.MessageBoxes()[2].uType, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_TRUE(State().world.bModified);
+}
+
+TEST_F(NativeDialogs, ClosingTheFrameOnAChangedWorldIsRefusedOnCancel)
+{
+    Start(BuildRoom(temp));
+    State().world.bModified = true;
+    ui.QueueAnswer(IDCANCEL);
+    bus.Post(app->Frame().Window(), WM_CLOSE, 0, 0);
+    Passes(2);
+    EXPECT_TRUE(ui.FrameExists());
+    ui.QueueAnswer(IDNO);
+    bus.Post(app->Frame().Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_FALSE(ui.FrameExists());
+    EXPECT_EQ(ui.MessageBoxes().size(), 2u);
 }
 
 } // namespace
