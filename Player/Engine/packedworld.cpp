@@ -48,6 +48,28 @@ bool ReadWholeFile(const std::string& strPath, std::vector<uint8_t>& ab)
     return fOk;
 }
 
+// Whether the file begins as a packed world does; most files handed over are plain world blocks, which are
+// then not read twice (here and by their load).
+bool BeginsPacked(const std::string& strPath)
+{
+    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    uint8_t ab[sizeof kPackedMagic];
+    size_t cbRead = 0;
+    while (cbRead < sizeof ab)
+    {
+        const ssize_t n = read(fd, ab + cbRead, sizeof ab - cbRead);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        cbRead += size_t(n);
+    }
+    close(fd);
+    return cbRead == sizeof ab && std::memcmp(ab, kPackedMagic, sizeof ab) == 0;
+}
+
 bool WriteAll(int fd, const std::vector<uint8_t>& ab)
 {
     size_t cbDone = 0;
@@ -156,7 +178,7 @@ int32_t UnpackWorld(EngineState& state, std::string& strPath, std::string& strPa
 {
     std::vector<uint8_t> abFile;
     // A file that cannot be read is no packed world; its load reports the fault.
-    if (!ReadWholeFile(strPath, abFile))
+    if (!BeginsPacked(strPath) || !ReadWholeFile(strPath, abFile))
         return kWorldNotPacked;
     std::vector<uint8_t> abWorld;
     std::string strError;
