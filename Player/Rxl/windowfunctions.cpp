@@ -2,6 +2,7 @@
 #include "Rxl/windowfunctions.h"
 
 #include "Engine/bytes.h"
+#include "Engine/commands.h"
 #include "Engine/enginestate.h"
 #include "Rxl/interpreter.h"
 #include "Rxl/objectaccess.h"
@@ -25,7 +26,6 @@ constexpr uint32_t kFlagsByte = WindowField::kWindowFlags;
 constexpr uint32_t kDisplayWidth = 0, kDisplayHeight = 2, kDisplayFlags = 8;
 constexpr uint32_t kFillsPolygons = 0x01;
 constexpr int16_t kNextDisplayMode = 109, kPreviousDisplayMode = 110;
-constexpr uint32_t kEngineCommand = 0x46000000;
 constexpr int32_t kOne = 0x4000;
 
 bool Acting(RxlInterpreter& rxl)
@@ -258,7 +258,7 @@ void DisplayMode(RxlInterpreter& rxl)
 {
     if (!Acting(rxl))
         return;
-    rxl.Link().DispatchCommand(kEngineCommand | static_cast<uint16_t>(Code));
+    rxl.Link().DispatchCommand(static_cast<uint32_t>(kEngineCommandFamily) | static_cast<uint16_t>(Code));
     rxl.Link().RestoreFrameAfterModeChange();
 }
 
