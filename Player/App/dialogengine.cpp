@@ -442,9 +442,6 @@ void CvxPlayerDialogs::HandAnswerToShell()
 
 int32_t CvxPlayerDialogs::QuerySaveChanges()
 {
-    constexpr int32_t kSaved = 0x58000001;
-    constexpr int32_t kCancelled = 0x58000002;
-    constexpr int32_t kNotSaved = 0x58000003;
     if (!m_app.HasEngine())
         return kSaved;
     EngineState& state = m_app.Engine().State();

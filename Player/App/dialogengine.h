@@ -132,8 +132,11 @@ public:
     // changed and no dialog of it is open), the engine's item flags, the display they draw on, and the
     // frame's input while one runs.
     void JoinEngine();
-    // Asks whether to save the changed world, and saves it: 0x58000001 saved or nothing to save,
-    // 0x58000003 not saved, 0x58000002 cancelled (also when saving failed).
+    // Asks whether to save the changed world, and saves it: kSaved (also when there is nothing to save),
+    // kNotSaved, or kCancelled (also when saving failed).
+    static constexpr int32_t kSaved = 0x58000001;
+    static constexpr int32_t kCancelled = 0x58000002;
+    static constexpr int32_t kNotSaved = 0x58000003;
     int32_t QuerySaveChanges();
     static constexpr const char* kSaveChangesQuestion = "Save the changes to the world?";
 

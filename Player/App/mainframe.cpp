@@ -474,7 +474,7 @@ bool CWinZEMMainFrame::OnClose()
         return false;
     // A changed world is offered for saving; Cancel keeps the player running.
     if (!m_app.IsPlugin() && m_app.HasEngine() && m_app.HasDialogs() &&
-        m_app.Dialogs().QuerySaveChanges() == 0x58000002)
+        m_app.Dialogs().QuerySaveChanges() == CvxPlayerDialogs::kCancelled)
         return false;
     CvxFrameUi& ui = m_app.Ui();
     // The frame's place for the next start.

@@ -126,6 +126,12 @@ bool HasButton(const std::vector<SvxBoxButton>& aButtons, int32_t iAnswer)
                        [iAnswer](const SvxBoxButton& b) { return b.iAnswer == iAnswer; });
 }
 
+// What leaving the box answers (Escape, closing it, or the end of the input): Cancel, else No, else OK.
+int32_t EscapeAnswer(const std::vector<SvxBoxButton>& aButtons)
+{
+    return HasButton(aButtons, IDCANCEL) ? IDCANCEL : HasButton(aButtons, IDNO) ? IDNO : IDOK;
+}
+
 // The buttons live with the template, made before the dialog that is built from them.
 struct SvxBoxParts : SvxOwnedTemplate
 {
@@ -155,8 +161,8 @@ protected:
             wId = uint16_t(fnHas(Focus()) ? Focus() : aButtons.front().iAnswer);
         else if (wId == IDOK && fnHas(Focus()))
             wId = Focus();
-        else if (wId == IDCANCEL && !fnHas(IDCANCEL))
-            wId = uint16_t(fnHas(IDNO) ? IDNO : IDOK);
+        else if (wId == IDCANCEL)
+            wId = uint16_t(EscapeAnswer(aButtons));
         if (fnHas(wId))
             EndDialog(wId);
     }
@@ -371,10 +377,7 @@ int32_t RunMessageBoxDialog(CvxControlHost& host, const std::string& strText, co
     const int32_t iAnswer = dialog.DoModal();
     // A box the user left without answering (closed, or no input came) answers as Escape does.
     const std::vector<SvxBoxButton> aButtons = ButtonsOf(uType);
-    auto fnHas = [&](int32_t i) { return HasButton(aButtons, i); };
-    if (fnHas(iAnswer))
-        return iAnswer;
-    return fnHas(IDCANCEL) ? IDCANCEL : fnHas(IDNO) ? IDNO : IDOK;
+    return HasButton(aButtons, iAnswer) ? iAnswer : EscapeAnswer(aButtons);
 }
 
 std::vector<std::string> ExtensionsOfFilter(std::string_view strFilter)
