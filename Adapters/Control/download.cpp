@@ -2,6 +2,7 @@
 // moniker file that feeds a download object.
 #include "Control/download.h"
 
+#include "Core/base/numfmt.h"
 #include "Core/io/url.h"
 #include "Shared/launch.h"
 
@@ -23,17 +24,6 @@ namespace
 {
 // The local bind host's own message: hand over the next block of the transfer in lParam.
 constexpr uint32_t kPumpTransfer = WM_USER + 0x3A0;
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool StartsWithNoCase(const std::string& str, const char* pszPrefix)
 {
@@ -105,10 +95,11 @@ bool LocalPathOfUrl(const std::string& strUrl, std::string& strPath)
     std::string strOut;
     for (size_t i = 0; i < strRest.size(); ++i)
     {
-        if (strRest[i] == '%' && i + 2 < strRest.size() + 0 && HexDigit(strRest[i + 1]) >= 0 &&
-            HexDigit(strRest[i + 2]) >= 0)
+        if (strRest[i] == '%' && i + 2 < strRest.size() && HexDigitValue(strRest[i + 1]) >= 0 &&
+            HexDigitValue(strRest[i + 2]) >= 0)
         {
-            const char c = static_cast<char>(HexDigit(strRest[i + 1]) * 16 + HexDigit(strRest[i + 2]));
+            const char c =
+                static_cast<char>(HexDigitValue(strRest[i + 1]) * 16 + HexDigitValue(strRest[i + 2]));
             if (c == 0)
                 return false;
             strOut += c;

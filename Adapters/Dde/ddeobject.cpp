@@ -82,14 +82,11 @@ CvxPluginDde::~CvxPluginDde()
 
 CDDEObject& CvxPluginDde::CreateObject()
 {
-    ++m_cObjects;
     // Numbers count the objects; one whose name is still served by an older object moves on to the next.
-    uint32_t uNumber = m_cObjects;
+    uint32_t uNumber = static_cast<uint32_t>(m_objects.size()) + 1;
     while (m_instance.HasService(kServerNamePrefix + std::to_string(uNumber)))
         ++uNumber;
     m_objects.push_back(std::make_unique<CDDEObject>(*this, uNumber));
-    if (m_objects.size() == 1)
-        m_fTopics = true;
     CDDEObject& object = *m_objects.back();
     m_instance.RegisterService(object.ServerName());
     return object;
@@ -113,9 +110,6 @@ void CvxPluginDde::DeleteObject(CDDEObject& object)
             m_objects.erase(it);
             break;
         }
-    if (m_objects.empty())
-        m_fTopics = false;
-    --m_cObjects;
 }
 
 CDDEConversation* CvxPluginDde::Adopt(uint32_t hConv, CDDEObject* pOwner, bool fOwnersList)

@@ -78,7 +78,7 @@ public:
     const std::list<std::unique_ptr<CDDEObject>>& Objects() const { return m_objects; }
     size_t ConversationCount() const { return m_convs.size(); }
     // Whether the topic names exist (from the first object to the last).
-    bool HasTopicTable() const { return m_fTopics; }
+    bool HasTopicTable() const { return !m_objects.empty(); }
 
     // Registers the scheme "quillomere" for the object with the browser: the browser's answer, false when
     // no browser answered.
@@ -113,8 +113,6 @@ private:
     std::string m_strTempFolder;
     std::list<std::unique_ptr<CDDEObject>> m_objects;
     std::list<std::unique_ptr<CDDEConversation>> m_convs;
-    uint32_t m_cObjects = 0;
-    bool m_fTopics = false;
 };
 
 } // namespace Quillomere
