@@ -314,7 +314,7 @@ bool CvxAttrCullCuboid::Bounds(const CvxEntity* pEntity, bool fMeasureSelf, CvxV
         }
     for (const CvxDAGChildLink* pLink : pEntity->ChildLinks())
     {
-        const CvxEntity* pChild = dynamic_cast<const CvxEntity*>(pLink->Child());
+        const CvxEntity* pChild = NodeCast<const CvxEntity>(pLink->Child());
         CvxVector3D vecChildCenter, vecChildSize;
         if (pChild == nullptr || !Bounds(pChild, false, vecChildCenter, vecChildSize, iDepth + 1))
             continue;
@@ -342,7 +342,7 @@ void CvxAttrCullCuboid::NotifyAncestors(const CvxEntity* pEntity, int32_t iDepth
         return;
     for (const CvxDAGParentLink* pLink : pEntity->ParentLinks())
     {
-        const CvxEntity* pParent = dynamic_cast<const CvxEntity*>(pLink->Parent());
+        const CvxEntity* pParent = NodeCast<const CvxEntity>(pLink->Parent());
         if (pParent == nullptr)
             continue;
         if (CvxAttrCullCuboid* pCuboid = FindCuboid(pParent))

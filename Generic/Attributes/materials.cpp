@@ -226,7 +226,7 @@ CvxEntity* CvxAttrMaterialMaps::FindMap(EvxMap eMap) const
     CvxAttribute* pAttribute = FindMapAttribute(eMap);
     if (pAttribute == nullptr)
         return nullptr;
-    if (auto* pEntity = dynamic_cast<CvxEntity*>(pAttribute))
+    if (auto* pEntity = NodeCast<CvxEntity>(pAttribute))
         return pEntity;
     return pAttribute->Entity();
 }

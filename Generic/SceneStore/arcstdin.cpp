@@ -296,7 +296,7 @@ void CvxArchiveStdIn::LoadWorld(CvxWorld& world)
     IvxDepthFirstUnique walk(world.pentRoot());
     for (CvxDAGNode* pNode = walk.Next(); pNode != nullptr; pNode = walk.Next())
     {
-        if (CvxEntity* pEntity = dynamic_cast<CvxEntity*>(pNode))
+        if (CvxEntity* pEntity = NodeCast<CvxEntity>(pNode))
             pEntity->Renumber(m_renumber);
     }
     InitializeWorld(world);
@@ -614,7 +614,7 @@ void CvxArchiveStdIn::ReadReference(CvxEntity* pEntity)
     int32_t id = 0;
     CvxWorld* pWorld = pEntity->World();
     CvxEntity* pChild = m_renumber.RenumberAttributeID(idFile, id) && pWorld != nullptr
-                            ? dynamic_cast<CvxEntity*>(pWorld->FindAttribute(id))
+                            ? NodeCast<CvxEntity>(pWorld->FindAttribute(id))
                             : nullptr;
     // A reference to the entity itself or to one of its ancestors would make the tree a cycle.
     if (pChild == nullptr || pChild->fIsAncestorOrSelf(pEntity))

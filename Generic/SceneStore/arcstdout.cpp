@@ -68,7 +68,7 @@ void ForEachEntity(const CvxWorld& world, F fn)
     IvxDepthFirstUnique walk(world.pentRoot());
     for (CvxDAGNode* pNode = walk.Next(); pNode != nullptr; pNode = walk.Next())
     {
-        if (CvxEntity* pEntity = dynamic_cast<CvxEntity*>(pNode))
+        if (CvxEntity* pEntity = NodeCast<CvxEntity>(pNode))
             fn(pEntity);
     }
 }
@@ -558,7 +558,7 @@ void CvxArchiveStdOut::WriteEntity(const CvxEntity* pEntity)
         }
         const CvxDAGChildLink* pLink = level.pNext;
         level.pNext = pLink->NextLink();
-        const CvxEntity* pChild = dynamic_cast<const CvxEntity*>(pLink->Child());
+        const CvxEntity* pChild = NodeCast<const CvxEntity>(pLink->Child());
         if (pChild == nullptr)
             continue;
         // Written in full under the parent that owns it (its first), as a reference under the others.

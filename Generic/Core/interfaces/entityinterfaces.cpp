@@ -64,12 +64,12 @@ CvxMatrix CvxEntity::TransformEntityToWorld(CvxContextInterface* pContext) const
         // This entity, then its ancestors, up to but not including the world's parentless root.
         IvxAncestors walk(this);
         for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
-            if (const CvxEntity* pEntity = dynamic_cast<const CvxEntity*>(pNode))
+            if (const CvxEntity* pEntity = NodeCast<const CvxEntity>(pNode))
                 m.PreMultiply(pEntity->TransformEntityToParent(nullptr));
         return m;
     }
     for (int32_t i = 0, c = pContext->Depth(); i < c; ++i)
-        if (const CvxEntity* pEntity = dynamic_cast<const CvxEntity*>(pContext->pdnContext(i)))
+        if (const CvxEntity* pEntity = NodeCast<const CvxEntity>(pContext->pdnContext(i)))
             m.PreMultiply(pEntity->TransformEntityToParent(pContext));
     return m;
 }
@@ -81,12 +81,12 @@ CvxMatrix CvxEntity::TransformWorldToEntity(CvxContextInterface* pContext) const
     {
         IvxAncestors walk(this);
         for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
-            if (const CvxEntity* pEntity = dynamic_cast<const CvxEntity*>(pNode))
+            if (const CvxEntity* pEntity = NodeCast<const CvxEntity>(pNode))
                 m *= pEntity->TransformParentToEntity(nullptr);
         return m;
     }
     for (int32_t i = 0, c = pContext->Depth(); i < c; ++i)
-        if (const CvxEntity* pEntity = dynamic_cast<const CvxEntity*>(pContext->pdnContext(i)))
+        if (const CvxEntity* pEntity = NodeCast<const CvxEntity>(pContext->pdnContext(i)))
             m *= pEntity->TransformParentToEntity(pContext);
     return m;
 }

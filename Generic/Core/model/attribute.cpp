@@ -64,7 +64,7 @@ void CvxAttributeID::Renumber(const CvxRenumber& renumber)
 
 CvxEntity* CvxEntityID::pEntity() const
 {
-    return dynamic_cast<CvxEntity*>(pAttribute());
+    return NodeCast<CvxEntity>(pAttribute());
 }
 
 // --- CvxAttributeComponent -------------------------------------------------------------------------------

@@ -141,6 +141,9 @@ public:
     // attribute, the rest of its same-type chain).
     ~CvxAttribute() override;
 
+    using CvxDAGNode::AsAttribute;
+    CvxAttribute* AsAttribute() noexcept override { return this; }
+
     // {ID of the entity's world, ID}; {0, ID} without an entity.
     virtual CvxAttributeID AttributeID() const;
     // Moves the attribute into another world: a new ID there, old -> new recorded in pRenumber (when given),

@@ -44,6 +44,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <typeinfo>
 #include <utility>
 
 namespace Quillomere
@@ -63,10 +64,14 @@ public:
     static int32_t TypeID() noexcept { return m_Type; }
     static void SetTypeID(int32_t id) noexcept { m_Type = id; }
 
-    // The entity's attribute of this kind; null for a null entity or one without it.
+    // The entity's attribute of this kind; null for a null entity or one without it. The attribute filed
+    // under this kind's type is nearly always of the class itself, told by its exact type without a cast.
     static C* FindOn(const CvxEntity* pEntity) noexcept
     {
-        return pEntity != nullptr ? dynamic_cast<C*>(pEntity->FindAttributeType(m_Type)) : nullptr;
+        CvxAttribute* pAttribute = pEntity != nullptr ? pEntity->FindAttributeType(m_Type) : nullptr;
+        if (pAttribute == nullptr)
+            return nullptr;
+        return typeid(*pAttribute) == typeid(C) ? static_cast<C*>(pAttribute) : dynamic_cast<C*>(pAttribute);
     }
 
     // The description's factory: a new attribute on (and linked below) the entity; null when memory runs

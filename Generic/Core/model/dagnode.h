@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 namespace Quillomere
 {
 
+class CvxAttribute;
 class CvxDAGNode;
 class CvxDAGLink;
+class CvxEntity;
 
 // The part of an edge that sits in the child's list of parent links; it points at the parent.
 class CvxDAGParentLink : public CvxListNode
@@ -141,6 +144,14 @@ public:
     virtual void UnLink(CvxDAGNode* pParent);
     // Deletes every parent link; the children stay.
     virtual void UnLink();
+
+    // The node as an attribute / as an entity, or null. The walks of a world ask this of nearly every node
+    // they meet: one virtual call answers it, where a cast would search the attribute classes' hierarchy.
+    // Like a cast, it answers null while the node is being destroyed past that class.
+    virtual CvxAttribute* AsAttribute() noexcept { return nullptr; }
+    virtual CvxEntity* AsEntity() noexcept { return nullptr; }
+    const CvxAttribute* AsAttribute() const noexcept { return const_cast<CvxDAGNode*>(this)->AsAttribute(); }
+    const CvxEntity* AsEntity() const noexcept { return const_cast<CvxDAGNode*>(this)->AsEntity(); }
 
     CvxDAGNode* Child() const noexcept;
     CvxDAGNode* Parent() const noexcept;
@@ -600,6 +611,22 @@ private:
     CvxDAGNode* m_pCurrent;
 };
 
+// The node as T (const or not), or null when it is not one: the attribute and entity classes by the node's
+// own answer, any other class by a cast.
+template <class T, class N>
+T* NodeCast(N* pNode) noexcept
+{
+    using U = std::remove_const_t<T>;
+    if (pNode == nullptr)
+        return nullptr;
+    if constexpr (std::is_same_v<U, CvxAttribute>)
+        return pNode->AsAttribute();
+    else if constexpr (std::is_same_v<U, CvxEntity>)
+        return pNode->AsEntity();
+    else
+        return dynamic_cast<T*>(pNode);
+}
+
 // Typed wrappers: the iterator I whose current node is given as T. A node of another class along the way (a
 // walk's start node, an untyped root) reads as null, so callers never see a wrongly cast pointer.
 template <class T, class I>
@@ -608,7 +635,7 @@ class CvxIteratorForward : public I
 public:
     CvxIteratorForward() = default;
     explicit CvxIteratorForward(const CvxDAGNode* pNode) : I(pNode) {}
-    T* This() const { return dynamic_cast<T*>(I::This()); }
+    T* This() const { return NodeCast<T>(I::This()); }
     T* Next()
     {
         I::Next();
@@ -635,7 +662,7 @@ class CvxTreeIterator : public I
 public:
     CvxTreeIterator() = default;
     explicit CvxTreeIterator(const CvxDAGNode* pNode) : I(pNode) {}
-    T* This() const { return dynamic_cast<T*>(I::This()); }
+    T* This() const { return NodeCast<T>(I::This()); }
     T* Next()
     {
         I::Next();

@@ -329,12 +329,13 @@ CvxAttributeDescription::CvxAttributeDescription(const CvxConstantString& strPat
     : CvxDescription(strPath, strTag, pModule, pWorld), m_strUserName(strUserName), m_usage(usage),
       m_pfnFactory(pfnFactory)
 {
+    m_kind = EvxKind::Attribute;
     CvxRegistryConstruction<CvxAttributeDescription>::Complete();
 }
 
 CvxAttributeDescription* CvxAttributeDescription::TranslateID(int32_t id) noexcept
 {
-    return dynamic_cast<CvxAttributeDescription*>(CvxDescription::TranslateID(id));
+    return static_cast<CvxAttributeDescription*>(CvxDescription::TranslateID(id, EvxKind::Attribute));
 }
 
 bool CvxAttributeDescription::UsedFor(int32_t mask) const noexcept
@@ -397,12 +398,14 @@ CvxAttributeComponentDescription::CvxAttributeComponentDescription(const CvxCons
                                                                    CvxModule* pModule, CvxWorld* pWorld)
     : CvxDescription(strPath, strTag, pModule, pWorld), m_pfnFactory(pfnFactory)
 {
+    m_kind = EvxKind::Component;
     CvxRegistryConstruction<CvxAttributeComponentDescription>::Complete();
 }
 
 CvxAttributeComponentDescription* CvxAttributeComponentDescription::TranslateID(int32_t id) noexcept
 {
-    return dynamic_cast<CvxAttributeComponentDescription*>(CvxDescription::TranslateID(id));
+    return static_cast<CvxAttributeComponentDescription*>(
+        CvxDescription::TranslateID(id, EvxKind::Component));
 }
 
 CvxAttributeComponent* CvxAttributeComponentDescription::Create() const
@@ -415,12 +418,13 @@ CvxInterfaceDescription::CvxInterfaceDescription(const CvxConstantString& strPat
                                                  CvxWorld* pWorld)
     : CvxDescription(strPath, strTag, pModule, pWorld)
 {
+    m_kind = EvxKind::Interface;
     CvxRegistryConstruction<CvxInterfaceDescription>::Complete();
 }
 
 CvxInterfaceDescription* CvxInterfaceDescription::TranslateID(int32_t id) noexcept
 {
-    return dynamic_cast<CvxInterfaceDescription*>(CvxDescription::TranslateID(id));
+    return static_cast<CvxInterfaceDescription*>(CvxDescription::TranslateID(id, EvxKind::Interface));
 }
 
 bool CvxInterfaceDescription::UsedFor(int32_t mask) const noexcept

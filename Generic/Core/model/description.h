@@ -212,6 +212,24 @@ public:
     // path or prefix; earlier components may already have been appended then.
     int32_t GetPropertyValueID(CvxContiguousArray<int32_t>& ids, const CvxConstantString& strPath) const;
 
+protected:
+    // Which of the three kinds below a description is, set when that kind's constructor has run, so that the
+    // kinds' TranslateID tell theirs from an ID without a cast through the registry classes' hierarchy.
+    enum class EvxKind : uint8_t
+    {
+        Other,
+        Attribute,
+        Component,
+        Interface
+    };
+    // The description with that ID when it is of that kind, else null.
+    static CvxDescription* TranslateID(int32_t id, EvxKind kind) noexcept
+    {
+        CvxDescription* pDescription = TranslateID(id);
+        return pDescription != nullptr && pDescription->m_kind == kind ? pDescription : nullptr;
+    }
+    EvxKind m_kind = EvxKind::Other;
+
 private:
     CvxString m_strTag;
     CvxTree<CvxAttributeProperty> m_properties;

@@ -539,7 +539,7 @@ CvxEntity* CvxEntity::DuplicateEntity(CvxRenumber& renumber, CvxWorld* pWorld) c
         }
         const CvxDAGChildLink* pLink = top.pNextChild;
         top.pNextChild = pLink->NextLink();
-        const CvxEntity* pChild = dynamic_cast<const CvxEntity*>(pLink->Child());
+        const CvxEntity* pChild = NodeCast<const CvxEntity>(pLink->Child());
         if (pChild == nullptr)
             continue;
         int32_t idCopy = 0;

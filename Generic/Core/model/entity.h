@@ -46,6 +46,9 @@ public:
     // tables), destroys the attributes, then the attribute part (ID, name, parents, child entities).
     ~CvxEntity() override;
 
+    using CvxDAGNode::AsEntity;
+    CvxEntity* AsEntity() noexcept override { return this; }
+
     // The ID of "Attributes/Entity" (0 when the core registers it first, as it does).
     static int32_t TypeID() noexcept { return s_idType; }
     // Creates the "Entity" description with its seven properties / destroys it when present.
@@ -198,8 +201,10 @@ private:
     // Rebuilds this entity's own tables only, while RebuildIndexes rebuilds the entities it marked with
     // uRebuilding, each after its templates among them.
     void BuildIndexTables(uint64_t uRebuilding);
-    // Enters the heads of this entity's own attributes in a type-indexed table, where it has none yet.
+    // Enters the heads of this entity's own attributes in a type-indexed table / in the list, where it has
+    // none of that type yet.
     void AddOwnHeads(CvxContiguousArray<CvxAttribute*>& table) const;
+    void AddOwnHeads(CvxHeadList& heads) const;
     // Deletes the derivation links of both lists; the derived entities rebuild.
     void DeleteDerivations() noexcept;
     // Whether deriving this entity from pTemplate would make it its own template, directly or not.

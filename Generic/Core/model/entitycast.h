@@ -3,19 +3,13 @@
 
 #include "Core/model/entity.h"
 
-#include <typeinfo>
-
 namespace Quillomere
 {
 
-// The node as an entity, or null. Nearly every entity is a plain CvxEntity, which is told by its exact type
-// without walking the class hierarchy.
+// The node as an entity, or null, by the node's own answer (no walk of the class hierarchy).
 inline CvxEntity* EntityOf(CvxDAGNode* pNode) noexcept
 {
-    if (pNode == nullptr)
-        return nullptr;
-    return typeid(*pNode) == typeid(CvxEntity) ? static_cast<CvxEntity*>(pNode)
-                                               : dynamic_cast<CvxEntity*>(pNode);
+    return NodeCast<CvxEntity>(pNode);
 }
 
 } // namespace Quillomere

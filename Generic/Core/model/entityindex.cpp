@@ -15,27 +15,27 @@ namespace Quillomere
 namespace
 {
 
-// Calls f(first, last, offset) for each run of the present IDs (ascending), where two neighbours more than
-// kMaxRunGap apart start a new run; offset counts the slots of the runs before. Returns the total slot count.
-template <class Present, class F>
-int32_t ForEachRun(int32_t cIDs, Present isPresent, F f)
+// Calls f(first, last, offset) for each run of the present IDs, which cIDs calls of id(i) give in increasing
+// order; two neighbours more than kMaxRunGap apart start a new run; offset counts the slots of the runs
+// before. Returns the total slot count.
+template <class ID, class F>
+int32_t ForEachRun(int32_t cIDs, ID id, F f)
 {
     int32_t idFirst = -1;
     int32_t idPrevious = -1;
     int32_t cSlots = 0;
-    for (int32_t id = 0; id < cIDs; ++id)
+    for (int32_t i = 0; i < cIDs; ++i)
     {
-        if (!isPresent(id))
-            continue;
+        const int32_t idThis = id(i);
         if (idFirst < 0)
-            idFirst = id;
-        else if (id - idPrevious > CvxEntityIndexTables::kMaxRunGap)
+            idFirst = idThis;
+        else if (idThis - idPrevious > CvxEntityIndexTables::kMaxRunGap)
         {
             f(idFirst, idPrevious, cSlots);
             cSlots += idPrevious - idFirst + 1;
-            idFirst = id;
+            idFirst = idThis;
         }
-        idPrevious = id;
+        idPrevious = idThis;
     }
     if (idFirst >= 0)
     {
@@ -62,6 +62,26 @@ void SetHeadIfEmpty(CvxContiguousArray<CvxAttribute*>& table, int32_t t, CvxAttr
         table.Data()[t] = pHead;
 }
 
+// A buffer of n elements of T: on the stack up to kInline, on the heap beyond.
+template <class T, int32_t kInline>
+class CvxScratch
+{
+public:
+    explicit CvxScratch(int32_t n) : m_p(n <= kInline ? m_a : new T[n]) {}
+    CvxScratch(const CvxScratch&) = delete;
+    CvxScratch& operator=(const CvxScratch&) = delete;
+    ~CvxScratch()
+    {
+        if (m_p != m_a)
+            delete[] m_p;
+    }
+    T* Data() noexcept { return m_p; }
+
+private:
+    T m_a[kInline];
+    T* m_p;
+};
+
 // Sets the count of an array and nulls every element (the arrays keep old elements past their count).
 template <class T>
 void Resize(CvxContiguousArray<T>& a, int32_t c)
@@ -85,44 +105,64 @@ void CvxEntityIndexTables::Clear() noexcept
     m_apImplementors.SetCount(0);
 }
 
-void CvxEntityIndexTables::Build(const CvxContiguousArray<CvxAttribute*>& apHeads)
+void CvxEntityIndexTables::Build(const CvxHeadList& heads)
 {
-    BuildAttributeRuns(apHeads);
-    BuildInterfaceRuns(apHeads);
+    BuildAttributeRuns(heads);
+    BuildInterfaceRuns(heads);
 }
 
-void CvxEntityIndexTables::BuildAttributeRuns(const CvxContiguousArray<CvxAttribute*>& apHeads)
+void CvxEntityIndexTables::BuildAttributeRuns(const CvxHeadList& heads)
 {
-    const CvxAttribute* const* ppHeads = apHeads.Data();
-    const auto isPresent = [ppHeads](int32_t t) { return ppHeads[t] != nullptr; };
+    const SvxHead* const pHeads = heads.Data();
+    const auto idAt = [pHeads](int32_t i) { return pHeads[i].idType; };
     int32_t cRuns = 0;
-    const int32_t cSlots =
-        ForEachRun(apHeads.Count(), isPresent, [&](int32_t, int32_t, int32_t) { ++cRuns; });
+    const int32_t cSlots = ForEachRun(heads.Count(), idAt, [&](int32_t, int32_t, int32_t) { ++cRuns; });
     Resize(m_aAttributeRuns, cRuns);
     Resize(m_apAttributeSlots, cSlots);
     int32_t iRun = 0;
-    ForEachRun(apHeads.Count(), isPresent,
-               [&](int32_t idFirst, int32_t idLast, int32_t iSlot)
-               {
+    ForEachRun(heads.Count(), idAt,
+               [&](int32_t idFirst, int32_t idLast, int32_t iSlot) {
                    m_aAttributeRuns.Data()[iRun++] = SvxAttributeIndex{idFirst, idLast, iSlot};
-                   for (int32_t t = idFirst; t <= idLast; ++t)
-                       m_apAttributeSlots.Data()[iSlot + (t - idFirst)] = apHeads.Data()[t];
                });
+    // The heads fill their slots in order; the gaps inside runs stay null.
+    iRun = 0;
+    for (int32_t i = 0; i < heads.Count(); ++i)
+    {
+        while (pHeads[i].idType > m_aAttributeRuns.Data()[iRun].idLast)
+            ++iRun;
+        const SvxAttributeIndex& run = m_aAttributeRuns.Data()[iRun];
+        m_apAttributeSlots.Data()[run.iSlot + (pHeads[i].idType - run.idFirst)] = pHeads[i].pHead;
+    }
 }
 
-void CvxEntityIndexTables::BuildInterfaceRuns(const CvxContiguousArray<CvxAttribute*>& apHeads)
+void CvxEntityIndexTables::BuildInterfaceRuns(const CvxHeadList& heads)
 {
     // Every implementation, collected from the highest attribute type down, each type's interfaces from the
     // highest ID down, each in chain order.
-    CvxContiguousArray<SvxImplementation> aFound;
     int32_t cFound = 0;
     int32_t cInterfaceIDs = 0;
-    for (int32_t t = apHeads.Count() - 1; t >= 0; --t)
+    const SvxHead* const pHeads = heads.Data();
+    for (int32_t i = heads.Count() - 1; i >= 0; --i)
     {
-        CvxAttribute* pHead = apHeads.Data()[t];
-        if (pHead == nullptr)
+        const CvxAttributeDescription* pDescription = CvxAttributeDescription::TranslateID(pHeads[i].idType);
+        if (pDescription == nullptr)
             continue;
-        const CvxAttributeDescription* pDescription = CvxAttributeDescription::TranslateID(t);
+        const CvxContiguousArray<CvxAttributeInterfaceBase*>& apEntries = pDescription->Interfaces();
+        for (int32_t j = apEntries.Count() - 1; j >= 0; --j)
+        {
+            if (apEntries.Data()[j] == nullptr)
+                continue;
+            for (CvxDAGNode* pNode = pHeads[i].pHead; pNode != nullptr; pNode = pNode->Child())
+                ++cFound;
+            cInterfaceIDs = std::max(cInterfaceIDs, j + 1);
+        }
+    }
+    CvxScratch<SvxImplementation, 64> found(cFound);
+    SvxImplementation* const pFound = found.Data();
+    int32_t iFound = 0;
+    for (int32_t i = heads.Count() - 1; i >= 0; --i)
+    {
+        const CvxAttributeDescription* pDescription = CvxAttributeDescription::TranslateID(pHeads[i].idType);
         if (pDescription == nullptr)
             continue;
         const CvxContiguousArray<CvxAttributeInterfaceBase*>& apEntries = pDescription->Interfaces();
@@ -131,34 +171,50 @@ void CvxEntityIndexTables::BuildInterfaceRuns(const CvxContiguousArray<CvxAttrib
             const CvxAttributeInterfaceBase* pEntry = apEntries.Data()[j];
             if (pEntry == nullptr)
                 continue;
-            for (CvxDAGNode* pNode = pHead; pNode != nullptr; pNode = pNode->Child())
+            for (CvxDAGNode* pNode = pHeads[i].pHead; pNode != nullptr; pNode = pNode->Child())
             {
                 CvxAttribute* pAttribute = static_cast<CvxAttribute*>(pNode);
-                aFound[cFound++] =
+                pFound[iFound++] =
                     SvxImplementation{j, pEntry->iOrder(), pEntry->Cast(pAttribute), pAttribute};
             }
-            cInterfaceIDs = std::max(cInterfaceIDs, j + 1);
         }
     }
 
     // Grouped by interface, largest ordering value first; equal values keep the order they were collected in.
-    SvxImplementation* const pFound = aFound.Data();
-    std::stable_sort(pFound, pFound + cFound,
-                     [](const SvxImplementation& a, const SvxImplementation& b) {
-                         return a.idInterface != b.idInterface ? a.idInterface < b.idInterface
-                                                               : a.iOrder > b.iOrder;
-                     });
+    // An entity has a few dozen implementations at most, where insertion (stable, in place) beats a merge
+    // sort and its buffer.
+    const auto before = [](const SvxImplementation& a, const SvxImplementation& b)
+    { return a.idInterface != b.idInterface ? a.idInterface < b.idInterface : a.iOrder > b.iOrder; };
+    if (cFound <= 64)
+    {
+        for (int32_t i = 1; i < cFound; ++i)
+        {
+            const SvxImplementation x = pFound[i];
+            int32_t k = i;
+            for (; k > 0 && before(x, pFound[k - 1]); --k)
+                pFound[k] = pFound[k - 1];
+            pFound[k] = x;
+        }
+    }
+    else
+        std::stable_sort(pFound, pFound + cFound, before);
 
-    // The number of implementations of each interface ID.
-    CvxContiguousArray<int32_t> acPerInterface;
-    Resize(acPerInterface, cInterfaceIDs);
+    // The number of implementations of each interface ID, and the IDs that have any, in increasing order.
+    CvxScratch<int32_t, 64> perInterface(cInterfaceIDs);
+    int32_t* const pcPer = perInterface.Data();
+    std::fill(pcPer, pcPer + cInterfaceIDs, 0);
     for (int32_t i = 0; i < cFound; ++i)
-        ++acPerInterface.Data()[pFound[i].idInterface];
+        ++pcPer[pFound[i].idInterface];
+    CvxScratch<int32_t, 64> present(cInterfaceIDs);
+    int32_t* const pidPresent = present.Data();
+    int32_t cPresent = 0;
+    for (int32_t j = 0; j < cInterfaceIDs; ++j)
+        if (pcPer[j] > 0)
+            pidPresent[cPresent++] = j;
 
-    const int32_t* pcPer = acPerInterface.Data();
-    const auto isPresent = [pcPer](int32_t j) { return pcPer[j] > 0; };
+    const auto idAt = [pidPresent](int32_t i) { return pidPresent[i]; };
     int32_t cRuns = 0;
-    const int32_t cCounts = ForEachRun(cInterfaceIDs, isPresent, [&](int32_t, int32_t, int32_t) { ++cRuns; });
+    const int32_t cCounts = ForEachRun(cPresent, idAt, [&](int32_t, int32_t, int32_t) { ++cRuns; });
     Resize(m_aInterfaceRuns, cRuns);
     Resize(m_aInterfaceCounts, cCounts);
     Resize(m_apInterfaces, cFound);
@@ -168,7 +224,7 @@ void CvxEntityIndexTables::BuildInterfaceRuns(const CvxContiguousArray<CvxAttrib
     // pointers are set after all arrays have their size, so none of them moves afterwards.
     int32_t iRun = 0;
     int32_t iNext = 0;
-    ForEachRun(cInterfaceIDs, isPresent,
+    ForEachRun(cPresent, idAt,
                [&](int32_t idFirst, int32_t idLast, int32_t iCount)
                {
                    m_aInterfaceRuns.Data()[iRun++] = SvxInterfaceIndex{idFirst, idLast, iCount};
@@ -186,6 +242,39 @@ void CvxEntityIndexTables::BuildInterfaceRuns(const CvxContiguousArray<CvxAttrib
                        }
                    }
                });
+}
+
+// --- the head list ---------------------------------------------------------------------------------------
+
+CvxHeadList::~CvxHeadList()
+{
+    if (m_pHeads != m_aInline)
+        delete[] m_pHeads;
+}
+
+void CvxHeadList::AddIfAbsent(int32_t t, CvxAttribute* pHead)
+{
+    if (t < 0 || pHead == nullptr)
+        return;
+    SvxHead* const pEnd = m_pHeads + m_cHeads;
+    SvxHead* pAt =
+        std::lower_bound(m_pHeads, pEnd, t, [](const SvxHead& h, int32_t id) { return h.idType < id; });
+    if (pAt != pEnd && pAt->idType == t)
+        return;
+    const std::ptrdiff_t iAt = pAt - m_pHeads;
+    if (m_cHeads == m_cCapacity)
+    {
+        const int32_t cNew = m_cCapacity * 2;
+        SvxHead* pNew = new SvxHead[cNew];
+        std::copy(m_pHeads, m_pHeads + m_cHeads, pNew);
+        if (m_pHeads != m_aInline)
+            delete[] m_pHeads;
+        m_pHeads = pNew;
+        m_cCapacity = cNew;
+    }
+    std::copy_backward(m_pHeads + iAt, m_pHeads + m_cHeads, m_pHeads + m_cHeads + 1);
+    m_pHeads[iAt] = SvxHead{t, pHead};
+    ++m_cHeads;
 }
 
 // --- building an entity's tables -------------------------------------------------------------------------
@@ -232,6 +321,15 @@ void CvxEntity::AddOwnHeads(CvxContiguousArray<CvxAttribute*>& table) const
     }
 }
 
+void CvxEntity::AddOwnHeads(CvxHeadList& list) const
+{
+    for (IvxChildrenReverse heads(&m_dagAttributes); heads.This() != nullptr; heads.Previous())
+    {
+        CvxAttribute* pHead = static_cast<CvxAttribute*>(heads.This());
+        list.AddIfAbsent(pHead->Type(), pHead);
+    }
+}
+
 void CvxEntity::BuildIndexTables(uint64_t uRebuilding)
 {
     // The table CalcIndexTable gives, from the templates' own tables: its walk takes the entity's heads, then
@@ -239,8 +337,8 @@ void CvxEntity::BuildIndexTables(uint64_t uRebuilding)
     // met before. Those passed over provide nothing that the walk has not met already, so for each type the
     // first provider is the first among: this entity's heads, then each template's table in turn. A template
     // that is being rebuilt too has been rebuilt before this entity; any other is walked.
-    CvxContiguousArray<CvxAttribute*> apHeads;
-    AddOwnHeads(apHeads);
+    CvxHeadList heads;
+    AddOwnHeads(heads);
     CvxContiguousArray<CvxAttribute*> apWalked;
     for (CvxDerivedFromLink* pLink = m_lstDerivedFrom.Last(); pLink != nullptr;
          pLink = static_cast<CvxDerivedFromLink*>(pLink->Previous()))
@@ -255,15 +353,15 @@ void CvxEntity::BuildIndexTables(uint64_t uRebuilding)
             {
                 const SvxAttributeIndex& run = index.AttributeRuns().Data()[r];
                 for (int32_t t = run.idFirst; t <= run.idLast; ++t)
-                    SetHeadIfEmpty(apHeads, t, index.AttributeSlots().Data()[run.iSlot + (t - run.idFirst)]);
+                    heads.AddIfAbsent(t, index.AttributeSlots().Data()[run.iSlot + (t - run.idFirst)]);
             }
             continue;
         }
         CalcIndexTable(pTemplate, apWalked);
         for (int32_t t = 0; t < apWalked.Count(); ++t)
-            SetHeadIfEmpty(apHeads, t, apWalked.Data()[t]);
+            heads.AddIfAbsent(t, apWalked.Data()[t]);
     }
-    m_index.Build(apHeads);
+    m_index.Build(heads);
 }
 
 void CvxEntity::FillIndexInfo()

@@ -55,6 +55,38 @@ struct SvxImplementation
     CvxAttribute* pAttribute;
 };
 
+// One head attribute an entity sees, by its type.
+struct SvxHead
+{
+    int32_t idType;
+    CvxAttribute* pHead;
+};
+
+// The heads an entity sees, in increasing type order, one a type. An entity sees a few heads out of the
+// hundreds of attribute types a browser registers, so the list holds only those; the first few need no
+// allocation.
+class CvxHeadList
+{
+public:
+    CvxHeadList() noexcept = default;
+    CvxHeadList(const CvxHeadList&) = delete;
+    CvxHeadList& operator=(const CvxHeadList&) = delete;
+    ~CvxHeadList();
+
+    // Enters pHead as the head of type t unless the list has one already; a negative type or a null head
+    // changes nothing.
+    void AddIfAbsent(int32_t t, CvxAttribute* pHead);
+    const SvxHead* Data() const noexcept { return m_pHeads; }
+    int32_t Count() const noexcept { return m_cHeads; }
+
+private:
+    static constexpr int32_t kInline = 16;
+    SvxHead m_aInline[kInline];
+    SvxHead* m_pHeads = m_aInline;
+    int32_t m_cHeads = 0;
+    int32_t m_cCapacity = kInline;
+};
+
 // The five tables. They are rebuilt from scratch by Build; look-ups are a short scan over the runs and one
 // array access, and allocate nothing.
 class CvxEntityIndexTables
@@ -69,9 +101,8 @@ public:
 
     // Empties every table.
     void Clear() noexcept;
-    // Rebuilds the tables from a type-indexed table of head attributes (null where the entity sees no
-    // attribute of that type).
-    void Build(const CvxContiguousArray<CvxAttribute*>& apHeads);
+    // Rebuilds the tables from the head attributes the entity sees.
+    void Build(const CvxHeadList& heads);
 
     // The head attribute of that type, or null.
     CvxAttribute* FindAttributeType(int32_t idType) const noexcept
@@ -111,15 +142,16 @@ public:
     }
 
 private:
-    void BuildAttributeRuns(const CvxContiguousArray<CvxAttribute*>& apHeads);
-    void BuildInterfaceRuns(const CvxContiguousArray<CvxAttribute*>& apHeads);
+    void BuildAttributeRuns(const CvxHeadList& heads);
+    void BuildInterfaceRuns(const CvxHeadList& heads);
 
-    CvxContiguousArray<SvxAttributeIndex> m_aAttributeRuns;
-    CvxContiguousArray<CvxAttribute*> m_apAttributeSlots;
-    CvxContiguousArray<SvxInterfaceIndex> m_aInterfaceRuns;
-    CvxContiguousArray<SvxInterfaceIndexCount> m_aInterfaceCounts;
-    CvxContiguousArray<void*> m_apInterfaces;
-    CvxContiguousArray<CvxAttribute*> m_apImplementors;
+    // Sized exactly: every entity has its tables, and most are built once and never change.
+    CvxContiguousGranularArray<SvxAttributeIndex, 0> m_aAttributeRuns;
+    CvxContiguousGranularArray<CvxAttribute*, 0> m_apAttributeSlots;
+    CvxContiguousGranularArray<SvxInterfaceIndex, 0> m_aInterfaceRuns;
+    CvxContiguousGranularArray<SvxInterfaceIndexCount, 0> m_aInterfaceCounts;
+    CvxContiguousGranularArray<void*, 0> m_apInterfaces;
+    CvxContiguousGranularArray<CvxAttribute*, 0> m_apImplementors;
 };
 
 } // namespace Quillomere

@@ -96,7 +96,7 @@ int32_t HandleEntity(CvxEntity* pEntity, const CvxList<CvxFunctorTyped>& lstColl
         const int32_t idType = pCollector->Type();
         for (CvxAttribute* pAttribute = pEntity->FindAttributeType(idType);
              pAttribute != nullptr && pAttribute->Type() == idType;
-             pAttribute = dynamic_cast<CvxAttribute*>(pAttribute->Child()))
+             pAttribute = NodeCast<CvxAttribute>(pAttribute->Child()))
         {
             const int32_t iResult = (*pCollector)(pAttribute);
             if (iResult != evxFunctorContinue)
@@ -188,7 +188,7 @@ void CvxVectorFieldArray::RebuildActiveFieldList(CvxWorld* pWorld)
     IvxDepthFirstUnique walk(pRoot);
     while (walk.This() != nullptr)
     {
-        auto* pEntity = dynamic_cast<CvxEntity*>(walk.This());
+        auto* pEntity = NodeCast<CvxEntity>(walk.This());
         const int32_t iResult =
             pEntity != nullptr ? HandleEntity(pEntity, lstCollectors) : evxFunctorContinue;
         if (iResult == kFunctorSkipChildren)

@@ -58,7 +58,7 @@ bool HasChildrenAlready(const CvxEntity& owner, const std::vector<CvxEntity*>& a
     for (const CvxDAGChildLink* pLink = owner.ChildLinks().First(); pLink != nullptr;
          pLink = pLink->NextLink())
     {
-        const auto* pChild = dynamic_cast<const CvxEntity*>(pLink->Child());
+        const auto* pChild = NodeCast<const CvxEntity>(pLink->Child());
         if (pChild == nullptr)
             continue;
         while (iNext < apNodes.size() && !apListed.insert(apNodes[iNext]).second)
@@ -104,7 +104,7 @@ void ApplyChildren(EvxAdapterRule rule, CvxEntity& owner, const std::vector<CvxE
             return;
         std::vector<CvxEntity*> apOld;
         for (IvxChildren it(&owner); it.This() != nullptr; it.Next())
-            if (auto* pChild = dynamic_cast<CvxEntity*>(it.This()))
+            if (auto* pChild = NodeCast<CvxEntity>(it.This()))
                 apOld.push_back(pChild);
         for (CvxEntity* pOld : apOld)
             pOld->UnLink(&owner);

@@ -346,7 +346,7 @@ CvxEntity* StandIn(CvxEntity* pNode)
         CvxEntity* pFirst = nullptr;
         for (IvxChildren it(pNode); it.This() != nullptr && pFirst == nullptr; it.Next())
         {
-            auto* pChild = dynamic_cast<CvxEntity*>(it.This());
+            auto* pChild = NodeCast<CvxEntity>(it.This());
             if (EventsOf(pChild) != nullptr)
                 pFirst = pChild;
         }

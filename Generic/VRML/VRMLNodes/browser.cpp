@@ -510,7 +510,7 @@ void CvxVRMLBrowser::BindFirstNodes(CvxWorld& world)
                     b.pFirst = pEntity;
         std::vector<CvxEntity*> apChildren;
         for (IvxChildren it(pEntity); it.This() != nullptr; it.Next())
-            if (auto* pChild = dynamic_cast<CvxEntity*>(it.This()))
+            if (auto* pChild = NodeCast<CvxEntity>(it.This()))
                 apChildren.push_back(pChild);
         apPending.insert(apPending.end(), apChildren.rbegin(), apChildren.rend());
     }

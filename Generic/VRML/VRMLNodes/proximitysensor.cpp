@@ -163,7 +163,7 @@ bool CvxAttrVRMLProximitySensor::CollectInstances(const CvxEntity* pEntity,
         for (const CvxDAGParentLink* pLink = pEntity->ParentLinks().First(); pLink != nullptr;
              pLink = pLink->NextLink())
         {
-            const auto* pParent = dynamic_cast<const CvxEntity*>(pLink->Parent());
+            const auto* pParent = NodeCast<const CvxEntity>(pLink->Parent());
             if (pParent == nullptr)
                 continue;
             fHasParent = true;

@@ -86,7 +86,7 @@ void CompleteNodesNaming(CvxWorld& world, const std::vector<int32_t>& aidInstanc
             continue;
         apNodes.push_back(pEntity);
         for (int32_t i = 0; i < pEntity->cParents(); ++i)
-            if (auto* pParent = dynamic_cast<CvxEntity*>(pEntity->Parent(i)))
+            if (auto* pParent = NodeCast<CvxEntity>(pEntity->Parent(i)))
                 apNodes.push_back(pParent);
     }
     for (CvxEntity* pNode : apNodes)
@@ -319,10 +319,10 @@ CvxEntity* CvxExternProtoHandler::FindDefinition(CvxWorld& fetched) const
     // handler on to the next URL.
     const CvxString strFragment = m_aURLs[m_iURL].strFragment();
     if (strFragment.Length() == 0)
-        return dynamic_cast<CvxEntity*>(pRoot->Child());
+        return NodeCast<CvxEntity>(pRoot->Child());
     for (const CvxDAGChildLink* pLink : pRoot->ChildLinks())
     {
-        auto* pEntity = dynamic_cast<CvxEntity*>(pLink->Child());
+        auto* pEntity = NodeCast<CvxEntity>(pLink->Child());
         if (pEntity != nullptr && pEntity->strName() == strFragment)
             return pEntity;
     }

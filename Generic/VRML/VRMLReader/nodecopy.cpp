@@ -56,7 +56,7 @@ CvxEntity* CopyNodeTree(const CvxEntity& source, CvxWorld& world)
     auto take = [&](const CvxEntity& root)
     {
         for (IvxDepthFirst it(&root); it.This() != nullptr; it.Next())
-            if (auto* pEntity = dynamic_cast<const CvxEntity*>(it.This());
+            if (auto* pEntity = NodeCast<const CvxEntity>(it.This());
                 pEntity != nullptr && seen.insert(pEntity).second)
                 apPending.push_back(pEntity);
     };

@@ -100,7 +100,7 @@ CvxEntity* FindChild(const CvxEntity* pParent, const CvxConstantString& strName)
         return nullptr;
     for (IvxChildren it(pParent); it.This() != nullptr; it.Next())
     {
-        auto* pChild = dynamic_cast<CvxEntity*>(it.This());
+        auto* pChild = NodeCast<CvxEntity>(it.This());
         if (pChild != nullptr && pChild->strName() == strName)
             return pChild;
     }
@@ -358,7 +358,7 @@ void CvxVRMLParser::CompleteNode(CvxEntity* pEntity, bool fBelow)
     }
     std::vector<CvxEntity*> entities;
     for (IvxDepthFirst it(pEntity); it.This() != nullptr; it.Next())
-        if (auto* p = dynamic_cast<CvxEntity*>(it.This()))
+        if (auto* p = NodeCast<CvxEntity>(it.This()))
             entities.push_back(p);
     for (CvxEntity* p : entities)
         p->ExecuteAll(m_idNodeComplete, nullptr, 0, 0.0);

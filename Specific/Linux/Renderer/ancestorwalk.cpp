@@ -13,7 +13,7 @@ void CvxAncestorWalk::Walk(CvxEntity* pStart)
         m_pWorld = pStart->World();
     for (CvxDAGNode* pNode = m_ancestors.This(); pNode != nullptr;)
     {
-        auto* pEntity = dynamic_cast<CvxEntity*>(pNode);
+        auto* pEntity = NodeCast<CvxEntity>(pNode);
         const int32_t iResult = pEntity != nullptr ? CallFunctors(pEntity) : 0;
         pNode = iResult == kSkipAncestors ? m_ancestors.Bounce() : m_ancestors.Next();
     }

@@ -270,7 +270,7 @@ void CvxMultiRenderer::RenderEntity(CvxEntity* pEntity)
             frame.fStarted = true;
             if (pChild == nullptr)
                 LeaveEntity();
-            else if (auto* pChildEntity = dynamic_cast<CvxEntity*>(pChild))
+            else if (auto* pChildEntity = NodeCast<CvxEntity>(pChild))
                 EnterEntity(pChildEntity);
         }
     }

@@ -40,7 +40,7 @@ void WalkEntityTree(CvxEntity* pEntity, Enter&& enter, Leave&& leave)
             p = nullptr;
         }
         else
-            p = dynamic_cast<CvxEntity*>(pChild);
+            p = NodeCast<CvxEntity>(pChild);
     }
 }
 
