@@ -55,6 +55,30 @@ TEST_F(CvxEntityTest, AttributesHangAsHeadsWithSameTypeChains)
         EXPECT_EQ(p->Entity(), pEntity);
 }
 
+TEST_F(CvxEntityTest, NodesTellTheirAttributeAndEntitySidesAsACastWould)
+{
+    CvxEntity* pEntity = m_pWorld->pentCreateSceneRoot();
+    auto* pAttribute = new CvxTestAttribute(pEntity, 70);
+    pEntity->LinkAttribute(pAttribute);
+    CvxDAGNode plain;
+    CvxTreeNode tree;
+    CvxDAGNode* const apNodes[] = {&plain, &tree, pAttribute, pEntity, nullptr};
+    for (CvxDAGNode* pNode : apNodes)
+    {
+        const CvxDAGNode* pConst = pNode;
+        EXPECT_EQ(NodeCast<CvxAttribute>(pNode), dynamic_cast<CvxAttribute*>(pNode));
+        EXPECT_EQ(NodeCast<CvxEntity>(pNode), dynamic_cast<CvxEntity*>(pNode));
+        EXPECT_EQ(NodeCast<const CvxAttribute>(pConst), dynamic_cast<const CvxAttribute*>(pConst));
+        EXPECT_EQ(NodeCast<const CvxEntity>(pConst), dynamic_cast<const CvxEntity*>(pConst));
+        // Any other class is cast.
+        EXPECT_EQ(NodeCast<CvxTestAttribute>(pNode), dynamic_cast<CvxTestAttribute*>(pNode));
+    }
+    // The walks over an entity's attributes see the attributes, and the attribute root as none.
+    EXPECT_EQ(AllAttributes(*pEntity), (std::vector<const CvxAttribute*>{pAttribute}));
+    CvxTreeIterator<CvxEntity, IvxDepthFirst> walk(pEntity);
+    EXPECT_EQ(walk.This(), pEntity);
+}
+
 TEST_F(CvxEntityTest, DestroyingAHeadDestroysItsChainOnly)
 {
     const int32_t cBefore = CvxTestAttribute::s_cLive.load();

@@ -134,6 +134,41 @@ TEST_F(CvxImplementationTest, EqualOrderingValuesListHigherTypesFirstThenChainOr
               (std::vector<const CvxAttribute*>{pHigh, pLow1, pLow2, pNeg}));
 }
 
+TEST_F(CvxImplementationTest, OrderHoldsForEntitiesOfManyTypesAndImplementations)
+{
+    // Entities of a few and of many head types, with few and with many implementations: the ordering rule
+    // (larger value first; equal values higher type first, then chain order) and every head look-up hold
+    // whatever their number.
+    struct SvxCase
+    {
+        int32_t cTypes;
+        int32_t cPerType;
+    };
+    const SvxCase cases[] = {{3, 1}, {16, 4}, {17, 4}, {40, 1}, {13, 5}, {40, 5}};
+    const int32_t aOrders[] = {0, 7, -2, 7, 0};
+    for (const SvxCase& c : cases)
+    {
+        std::vector<int32_t> types;
+        for (int32_t i = 0; i < c.cTypes; ++i)
+            types.push_back(NewTfmType(aOrders[i % 5]));
+        CvxEntity* pEntity = new CvxEntity(m_pWorld->pentCreateSceneRoot());
+        // Added round by round, so that each type's chain grows while other types come between.
+        std::vector<std::vector<const CvxAttribute*>> chains(types.size());
+        for (int32_t k = 0; k < c.cPerType; ++k)
+            for (size_t i = 0; i < types.size(); ++i)
+                chains[i].push_back(Add(pEntity, types[i]));
+        std::vector<const CvxAttribute*> expected;
+        for (const int32_t iOrder : {7, 0, -2})
+            for (size_t i = types.size(); i-- > 0;)
+                if (aOrders[i % 5] == iOrder)
+                    expected.insert(expected.end(), chains[i].begin(), chains[i].end());
+        EXPECT_EQ(Implementors(pEntity->FindInterfaceType(CvxGlobalTfmInterface::Type())), expected)
+            << c.cTypes << " types, " << c.cPerType << " each";
+        for (size_t i = 0; i < types.size(); ++i)
+            EXPECT_EQ(pEntity->FindAttributeType(types[i]), chains[i].front()) << types[i];
+    }
+}
+
 TEST_F(CvxImplementationTest, InterfaceLookUps)
 {
     CvxEntity* pEmpty = m_pWorld->pentCreateSceneRoot();
