@@ -40,7 +40,7 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     cells.markers = EngineAllocFixed(arena, kMarkerCount);
     cells.share = EngineAllocFixed(arena, kShareCellCount * 4);
     cells.settings = EngineAllocFixed(arena, kSettingsRecordLength);
-    cells.window = EngineAllocFixed(arena, kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems);
+    cells.window = EngineAllocFixed(arena, kWindowRecordLength);
     cells.keyMap = EngineAllocFixed(arena, kKeyMapEntries * 4);
     cells.instruments = EngineAllocFixed(arena, kInstrumentCount * 8);
     cells.hiddenLayers = EngineAllocFixed(arena, kHiddenLayerBytes);
@@ -166,7 +166,7 @@ void EngineState::SetDefaultConfiguration(int32_t cx, int32_t cy)
     EAddr addr = views.aWindows[0];
     if (addr == kNullAddr)
     {
-        addr = EngineAllocFixed(arena, kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems);
+        addr = EngineAllocFixed(arena, kWindowRecordLength);
         views.aWindows[0] = addr;
     }
     uint8_t* pb = arena.Host(addr);
@@ -207,11 +207,23 @@ bool EngineState::SelectWindowRecord(int16_t n)
     ArenaBlock block;
     if (!arena.Find(views.aWindows[n], block))
         return false;
-    uint32_t cb =
-        std::min<uint32_t>(block.cb, kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems);
+    uint32_t cb = std::min<uint32_t>(block.cb, kWindowRecordLength);
     std::memcpy(arena.Host(cells.window), arena.Host(views.aWindows[n]), cb);
     views.iCurrentWindow = n;
     return true;
+}
+
+void EngineState::StoreWindowRecord()
+{
+    const int16_t n = views.iCurrentWindow;
+    if (n < 0 || static_cast<size_t>(n) >= views.aWindows.size() || views.aWindows[n] == kNullAddr)
+        return;
+    const EAddr record = views.aWindows[n];
+    ArenaBlock block;
+    if (!arena.Find(record, block))
+        return;
+    const uint32_t cb = std::min<uint32_t>(block.addr + block.cb - record, kWindowRecordLength);
+    std::memcpy(arena.Host(record), arena.Host(cells.window), cb);
 }
 
 } // namespace Quillomere

@@ -26,6 +26,9 @@ inline constexpr uint32_t kSettingsRecordLength = 98;
 inline constexpr uint32_t kWindowHeadLength = 119;
 inline constexpr uint32_t kInstrumentItemLength = 20;
 inline constexpr uint32_t kMaxInstrumentItems = 64;
+// A window record with all the instrument items it can hold: the room of the current-window cell.
+inline constexpr uint32_t kWindowRecordLength =
+    kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems;
 inline constexpr uint32_t kKeyMapEntries = 1024;
 inline constexpr uint32_t kInstrumentCount = 100;
 inline constexpr uint32_t kHiddenLayerBytes = 32;
@@ -448,6 +451,9 @@ struct EngineState
     void SetDefaultConfiguration(int32_t cx, int32_t cy);
     // Copies window n's record into the current-window cell; false when there is none.
     bool SelectWindowRecord(int16_t n);
+    // Writes the current-window cell, head and instrument items, back into the current window's record, as
+    // far as the record's room goes.
+    void StoreWindowRecord();
 };
 
 } // namespace Quillomere

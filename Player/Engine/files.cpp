@@ -364,12 +364,10 @@ void ApplyConfiguration(EngineState& state)
             uint32_t cbRecord = chunk.cb - 4u;
             if (cbRecord < kWindowHeadLength)
                 continue;
-            cbRecord =
-                std::min<uint32_t>(cbRecord, kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems);
+            cbRecord = std::min<uint32_t>(cbRecord, kWindowRecordLength);
             EAddr& slot = state.views.aWindows[cWindows];
             if (slot == kNullAddr)
-                slot = EngineAllocFixed(state.arena,
-                                        kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems);
+                slot = EngineAllocFixed(state.arena, kWindowRecordLength);
             std::memcpy(state.arena.Host(slot), pbChunk + 4, cbRecord);
             state.views.iHighestWindow = static_cast<int16_t>(cWindows);
             ++cWindows;

@@ -704,11 +704,7 @@ void SystemCommands::NextWindow()
     if (iCurrent < 0 || size_t(iCurrent) >= kWindowCount)
         return;
     // The working copy goes back into the table before another record becomes current.
-    ArenaBlock block;
-    const EAddr record = views.aWindows[size_t(iCurrent)];
-    if (record && m_state.arena.Find(record, block))
-        std::memcpy(m_state.arena.Host(record), m_state.arena.Host(m_state.cells.window),
-                    std::min<uint32_t>(block.addr + block.cb - record, kWindowHeadLength));
+    m_state.StoreWindowRecord();
     const uint8_t* pbCurrent = m_state.arena.Span(m_state.cells.window, kWindowHeadLength);
     int16_t iNext = pbCurrent ? LoadI16(pbCurrent + WindowField::kNextWindow) : -1;
     if (iNext == -1)
