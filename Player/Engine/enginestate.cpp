@@ -6,6 +6,7 @@
 #include "Engine/palettes.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <new>
 
@@ -32,6 +33,24 @@ void DefaultSettings(uint8_t* pb)
     for (uint32_t off : {64u, 72u})
         std::memset(pb + off, 255, 3);
 }
+// Calls f(w, record head) for each window of the layout's chain from its first window through the
+// next-window fields, until f returns false; the chain is world data, so a window met again, or one that is
+// not there, ends it.
+template <typename F>
+void WalkWindowChain(const EngineState& s, const F& f)
+{
+    std::bitset<kWindowCount> seen;
+    for (int16_t w = s.views.iFirstWindow;
+         w >= 0 && static_cast<size_t>(w) < kWindowCount && !seen[size_t(w)];)
+    {
+        seen[size_t(w)] = true;
+        const uint8_t* pb = s.arena.Span(s.views.aWindows[size_t(w)], kWindowHeadLength);
+        if (!pb || !f(w, pb))
+            return;
+        w = LoadI16(pb + WindowField::kNextWindow);
+    }
+}
+
 } // namespace
 
 EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
@@ -224,6 +243,49 @@ void EngineState::StoreWindowRecord()
         return;
     const uint32_t cb = std::min<uint32_t>(block.addr + block.cb - record, kWindowRecordLength);
     std::memcpy(arena.Host(record), arena.Host(cells.window), cb);
+}
+
+int16_t EngineState::WindowGroupOf(int16_t n) const
+{
+    const int16_t first = views.iFirstWindow;
+    int16_t group = first;
+    WalkWindowChain(*this,
+                    [&](int16_t w, const uint8_t* pb)
+                    {
+                        if (w != first && (pb[WindowField::kWindowFlags] & kWindowGroupStart))
+                            group = w;
+                        return w != n;
+                    });
+    return group;
+}
+
+int EngineState::ShowWindowGroup(int16_t n)
+{
+    const int16_t first = views.iFirstWindow;
+    const int16_t shown = WindowGroupOf(n);
+    std::array<int16_t, kWindowCount> aiChain{};
+    std::array<bool, kWindowCount> abShown{};
+    size_t cChain = 0;
+    int cGroups = 1;
+    bool bInGroup = false;
+    WalkWindowChain(*this,
+                    [&](int16_t w, const uint8_t* pb)
+                    {
+                        const bool bStart = w != first && (pb[WindowField::kWindowFlags] & kWindowGroupStart);
+                        cGroups += bStart ? 1 : 0;
+                        bInGroup = w == shown || (bInGroup && !bStart);
+                        abShown[cChain] = bInGroup;
+                        aiChain[cChain++] = w;
+                        return true;
+                    });
+    for (size_t i = 0; i < cChain; ++i)
+    {
+        uint8_t& flags = arena.Host(views.aWindows[size_t(aiChain[i])])[WindowField::kWindowFlags];
+        flags = static_cast<uint8_t>(abShown[i] ? flags & ~kWindowHidden : flags | kWindowHidden);
+        if (aiChain[i] == views.iCurrentWindow)
+            arena.Host(cells.window)[WindowField::kWindowFlags] = flags;
+    }
+    return cGroups;
 }
 
 } // namespace Quillomere

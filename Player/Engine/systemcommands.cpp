@@ -13,7 +13,6 @@
 #include "Engine/world.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -150,8 +149,6 @@ AngleTriple AnglesOfViewMatrix(const Matrix3& m)
             static_cast<BinaryAngle>(-inv.c)};
 }
 
-// The window flag that begins a group of the layout's windows.
-constexpr uint32_t kWindowFirstOfGroup = 0x20;
 // One line of the statistics file: a word in hex and its count.
 constexpr uint32_t kStatisticsLine = 32;
 } // namespace
@@ -665,38 +662,6 @@ void SystemCommands::DetachView()
     m_saved = v;
 }
 
-void SystemCommands::MarkWindowGroups(int16_t iWindow, int& cGroups)
-{
-    // The layout's chain from its first window; the chain is world data, so a window met again ends it. A
-    // group begins at the first window and at every window marked so; the window's group is shown.
-    ViewState& views = m_state.views;
-    std::array<uint8_t*, kWindowCount> apChain{};
-    std::array<int, kWindowCount> aiGroup{};
-    std::bitset<kWindowCount> seen;
-    size_t cChain = 0;
-    int iShown = -1;
-    cGroups = 0;
-    for (int16_t w = views.iFirstWindow; w >= 0 && size_t(w) < kWindowCount && !seen[size_t(w)];)
-    {
-        seen[size_t(w)] = true;
-        uint8_t* pb = m_state.arena.Span(views.aWindows[size_t(w)], kWindowHeadLength);
-        if (!pb)
-            break;
-        if (w == views.iFirstWindow || (pb[WindowField::kWindowFlags] & kWindowFirstOfGroup))
-            ++cGroups;
-        if (w == iWindow)
-            iShown = cGroups;
-        apChain[cChain] = pb;
-        aiGroup[cChain++] = cGroups;
-        w = LoadI16(pb + WindowField::kNextWindow);
-    }
-    for (size_t i = 0; i < cChain; ++i)
-    {
-        uint8_t& flags = apChain[i][WindowField::kWindowFlags];
-        flags = static_cast<uint8_t>(aiGroup[i] == iShown ? flags & ~kWindowHidden : flags | kWindowHidden);
-    }
-}
-
 void SystemCommands::NextWindow()
 {
     ViewState& views = m_state.views;
@@ -714,10 +679,9 @@ void SystemCommands::NextWindow()
                                 : nullptr;
     if (!pbNext)
         return;
-    if ((pbNext[WindowField::kWindowFlags] & kWindowFirstOfGroup) || iNext == views.iFirstWindow)
+    if ((pbNext[WindowField::kWindowFlags] & kWindowGroupStart) || iNext == views.iFirstWindow)
     {
-        int cGroups = 0;
-        MarkWindowGroups(iNext, cGroups);
+        const int cGroups = m_state.ShowWindowGroup(iNext);
         if (cGroups > 1 && views.uRunMode == kRunModeRunning)
         {
             if (m_state.services.selectWindowLayout && m_state.services.selectWindowLayout(iNext) == 0)
@@ -728,7 +692,7 @@ void SystemCommands::NextWindow()
             else
             {
                 iNext = iCurrent;
-                MarkWindowGroups(iNext, cGroups);
+                m_state.ShowWindowGroup(iNext);
             }
         }
     }

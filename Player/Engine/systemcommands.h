@@ -154,8 +154,6 @@ private:
     void LeaveAxisView();
     void DetachView();
     void NextWindow();
-    // Shows the windows of the window's group, hides the others, and counts the groups.
-    void MarkWindowGroups(int16_t iWindow, int& cGroups);
     void StepDisplayMode(int16_t code);
     void Reset();
     void RunMenuItem(int16_t code);
