@@ -888,12 +888,8 @@ void SystemCommands::RunMenuItem(int16_t code)
     if ((word & 0xFFFF0000u) == static_cast<uint32_t>(kEngineCommandFamily))
     {
         const uint16_t uCode = static_cast<uint16_t>(word);
-        int16_t value = 0;
-        if (uCode == 0x32 || (uCode >= 0x110 && uCode <= 0x11F))
-        {
-            const uint8_t* pb = m_state.arena.Span(m_state.cells.pointer, 4);
-            value = m_commands.Pick(pb ? LoadI16(pb) : int16_t{0}, pb ? LoadI16(pb + 2) : int16_t{0}).object;
-        }
+        const int16_t value =
+            IsPointerCommand(item.iCommand) ? m_commands.PickUnderPointer().object : int16_t{0};
         m_commands.SetCurrent(item.iCommand, value);
         m_commands.DispatchCommand(static_cast<int16_t>(uCode));
     }
