@@ -261,10 +261,11 @@ int16_t SystemCommands::TurnValue() const
     return v != 0 ? v : TurnStep();
 }
 
-bool SystemCommands::RateLimited(uint32_t iFamily, uint32_t ms)
+bool SystemCommands::RateLimited(uint32_t iFamily, uint32_t ms, bool bActsAtLimit)
 {
     const uint32_t now = m_state.pClock ? m_state.pClock->Milliseconds() : 0;
-    if (m_aHasRun[iFamily] && now - m_aLastRun[iFamily] <= ms)
+    const uint32_t elapsed = now - m_aLastRun[iFamily];
+    if (m_aHasRun[iFamily] && (bActsAtLimit ? elapsed < ms : elapsed <= ms))
         return true;
     m_aHasRun[iFamily] = true;
     m_aLastRun[iFamily] = now;
@@ -1136,12 +1137,8 @@ void SystemCommands::Install()
     c.SetSystemCommand(60,
                        [this](int16_t)
                        {
-                           const uint32_t now = m_state.pClock ? m_state.pClock->Milliseconds() : 0;
-                           if (m_aHasRun[60] && static_cast<int32_t>(now - m_nextFollowToggle) < 0)
-                               return;
-                           m_aHasRun[60] = true;
-                           m_nextFollowToggle = now + 250;
-                           if (!Local())
+                           // The time is taken before the local test: another source's press counts too.
+                           if (RateLimited(60, 250, true) || !Local())
                                return;
                            const int16_t vp = Viewpoint();
                            m_state.views.iFollowedViewpoint =
