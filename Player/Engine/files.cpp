@@ -11,6 +11,7 @@
 #include "Engine/tables.h"
 #include "Engine/world.h"
 #include "Engine/worldbuilder.h"
+#include "Platform/tempfolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -108,12 +109,7 @@ std::string SplitBlockPath(const std::string& strPath)
 
 TemporaryFile::TemporaryFile(const EngineState& state, const std::string& strPrefix)
 {
-    std::string strFolder = state.strTempFolder;
-    if (strFolder.empty())
-    {
-        const char* psz = std::getenv("TMPDIR");
-        strFolder = psz && *psz ? psz : "/tmp";
-    }
+    const std::string strFolder = state.strTempFolder.empty() ? SystemTempFolder() : state.strTempFolder;
     std::string strTemplate = strFolder + "/" + strPrefix + "XXXXXX";
     m_fd = mkostemp(strTemplate.data(), O_CLOEXEC);
     if (m_fd >= 0)
