@@ -146,6 +146,7 @@ CvxWindow* CvxFramePopups::WindowOf(int32_t iPopup) const
 
 void CvxFramePopups::Present(CvxWindow& window, SvxShown& shown, bool fAlways)
 {
+    ++m_cPaints;
     const CvxCanvas canvas = PaintShellWindow(window, shown.pFocus ? shown.pFocus->Id() : shown.wFocus);
     std::vector<uint8_t> ab = RgbOfCanvas(canvas);
     if (!fAlways && ab == shown.abLast)
@@ -204,12 +205,18 @@ void CvxFramePopups::Refresh()
 void CvxFramePopups::RunModal(CvxWindow& dialog)
 {
     m_apModal.push_back(&dialog);
+    // An event the pop-ups handled has shown them as it left them: they are painted again only when a
+    // posted message may have changed them since.
+    bool fShown = false;
     for (;;)
     {
-        DispatchPostedMessages();
+        if (DispatchPostedMessages())
+            fShown = false;
         if (HasEnded(dialog))
             break;
-        Refresh();
+        if (!fShown)
+            Refresh();
+        fShown = false;
         SvxUiEvent event;
         if (!m_ui.NextEvent(event))
         {
@@ -219,7 +226,10 @@ void CvxFramePopups::RunModal(CvxWindow& dialog)
             continue;
         }
         if (HandleEvent(event))
+        {
+            fShown = true;
             continue;
+        }
         // The frame is closed under the dialog: the user left it.
         if (event.eKind == SvxUiEvent::Kind::Close)
             break;
