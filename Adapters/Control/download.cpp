@@ -4,6 +4,7 @@
 
 #include "Core/base/numfmt.h"
 #include "Core/io/url.h"
+#include "Platform/tempfolder.h"
 #include "Shared/launch.h"
 
 #include <array>
@@ -55,9 +56,7 @@ const std::string& DownloadFolder()
         s_folder.strPath.clear();
     if (s_folder.strPath.empty())
     {
-        const char* pszTmp = std::getenv("TMPDIR");
-        std::string strTemplate =
-            std::string(pszTmp != nullptr && *pszTmp ? pszTmp : "/tmp") + "/zemctl-XXXXXX";
+        std::string strTemplate = SystemTempFolder() + "/zemctl-XXXXXX";
         if (mkdtemp(strTemplate.data()) != nullptr)
             s_folder.strPath = strTemplate;
     }

@@ -6,6 +6,7 @@
 #include "Controls/canvas.h"
 #include "Dde/ddeobject.h"
 #include "Dde/pagelinks.h"
+#include "Platform/tempfolder.h"
 #include "Plugin/linkservice.h"
 #include "Plugin/progress.h"
 #include "Protocol/protocol.h"
@@ -172,9 +173,7 @@ FILE* CreateTempFile(const std::string& strFolder, const std::string& strExtensi
     {
         if (g_pPrivateFolder == nullptr)
         {
-            const char* pszTmp = std::getenv("TMPDIR");
-            std::string strTemplate =
-                std::string(pszTmp != nullptr && *pszTmp ? pszTmp : "/tmp") + "/npvx3d32-XXXXXX";
+            std::string strTemplate = SystemTempFolder() + "/npvx3d32-XXXXXX";
             if (mkdtemp(strTemplate.data()) == nullptr)
                 return nullptr;
             g_pPrivateFolder = new std::string(strTemplate);
@@ -672,10 +671,7 @@ void StartDde()
                              { return pNet->Post(hwnd, message, w, l); });
     std::string strTemp = AdapterTempFolder();
     if (strTemp.empty())
-    {
-        const char* pszTmp = std::getenv("TMPDIR");
-        strTemp = pszTmp != nullptr && *pszTmp ? pszTmp : "/tmp";
-    }
+        strTemp = SystemTempFolder();
     // The browser and this library share the browser's bus: DDE names are atoms of that bus.
     g_pDde = new CvxPluginDde(
         *pWs->bus, *pWs->bus, DdeLinksOverBus(*pWs->bus),

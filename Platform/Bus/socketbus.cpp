@@ -1,6 +1,8 @@
 // The bus between processes over Unix-domain sockets of one user.
 #include "Bus/socketbus.h"
 
+#include "Platform/tempfolder.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -490,9 +492,7 @@ std::string CvxSocketBus::DefaultFolder()
     const char* pszRuntime = std::getenv("XDG_RUNTIME_DIR");
     if (pszRuntime && pszRuntime[0] == '/')
         return std::string(pszRuntime) + "/quillomere-bus";
-    const char* pszTmp = std::getenv("TMPDIR");
-    const std::string tmp = pszTmp && pszTmp[0] == '/' ? pszTmp : "/tmp";
-    return tmp + "/quillomere-bus-" + std::to_string(getuid());
+    return SystemTempFolder() + "/quillomere-bus-" + std::to_string(getuid());
 }
 
 bool CvxSocketBus::Start()

@@ -204,11 +204,7 @@ int32_t CvxPlayerDialogEngine::OpenDialogAtPointer(const std::string& strName, s
     DialogSystem& programs = m_app.Dialogs().Programs();
     if (!programs.FindDialogByName(strName))
         return ShellAnswer::kCancel;
-    const DataArea saved = programs.currentData;
-    programs.currentData = {abBlock.data(), uint32_t(abBlock.size())};
-    const int32_t iAnswer = programs.OpenDialogue(strName.c_str());
-    programs.currentData = saved;
-    return iAnswer;
+    return programs.OpenDialogueOver(strName.c_str(), {abBlock.data(), uint32_t(abBlock.size())});
 }
 
 bool CvxPlayerDialogEngine::GrowBlock(SvxRecordBlock& block, size_t cbMore)

@@ -1,6 +1,8 @@
 // The shared block over a private file or a named mapping, and the player's private folders.
 #include "App/sharedblock.h"
 
+#include "Platform/tempfolder.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -45,9 +47,7 @@ std::string PlayerPrivateFolder()
         strFolder = std::string(pszRuntime) + "/tembrax";
     else
     {
-        const char* pszTemp = std::getenv("TMPDIR");
-        strFolder = std::string(pszTemp != nullptr && *pszTemp == '/' ? pszTemp : "/tmp") + "/tembrax-" +
-                    std::to_string(geteuid());
+        strFolder = SystemTempFolder() + "/tembrax-" + std::to_string(geteuid());
     }
     return MakePrivateFolder(strFolder) ? strFolder : std::string();
 }

@@ -174,16 +174,21 @@ int32_t DialogSystem::ShowProgramAlert(const char* pszMessage, int32_t iType)
     return iCode == 2 ? 0 : iCode == 3 ? -1 : 1;
 }
 
-int32_t DialogSystem::OpenProgramDialog(const char* pszName, const DataArea* pData)
+int32_t DialogSystem::OpenDialogueOver(const char* pszName, DataArea data)
 {
     const DataArea saved = currentData;
+    currentData = data;
+    const int32_t iAnswer = OpenDialogue(pszName);
+    currentData = saved;
+    return iAnswer;
+}
+
+int32_t DialogSystem::OpenProgramDialog(const char* pszName, const DataArea* pData)
+{
     const uint8_t uGroup = SetDialogGroup(1);
-    if (pData && pData->pb)
-        currentData = *pData;
     int32_t iAnswer = kAnswerCancel;
     if (pszName && FindDialogByName(pszName))
-        iAnswer = OpenDialogue(pszName);
-    currentData = saved;
+        iAnswer = OpenDialogueOver(pszName, pData && pData->pb ? *pData : currentData);
     SetDialogGroup(uGroup);
     return iAnswer;
 }

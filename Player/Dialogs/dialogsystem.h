@@ -466,6 +466,9 @@ public:
     // when the loop returned without one (outside a frame, or a non-modal dialog after one event). An
     // empty or null name opens nothing and runs one pass over the open dialogs.
     int32_t OpenDialogue(const char* pszName);
+    // OpenDialogue with the dialog's data-bound fields reading and writing the area given; the area bound
+    // before is bound again afterwards.
+    int32_t OpenDialogueOver(const char* pszName, DataArea data);
     // Whether OpenDialogue may loop here (clear: the dialog stays open for the frame's own passes).
     bool bInFrame = true;
     // The shell's messages, pumped once a pass; false ends the loop as a cancel.

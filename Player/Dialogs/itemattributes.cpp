@@ -344,11 +344,7 @@ void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& co
         }
         std::vector<uint8_t> text(page.strText.begin(), page.strText.end());
         text.push_back(0);
-        const DataArea previous = s.currentData;
-        s.currentData = {text.data(), static_cast<uint32_t>(text.size())};
-        const int32_t answer = OpenDialogByName(s, kHelpDialog);
-        s.currentData = previous;
-        return answer;
+        return s.OpenDialogueOver(kHelpDialog, {text.data(), static_cast<uint32_t>(text.size())});
     };
     // The about dialog's data: the engine address of the build text at 0, the version text from 4, and four
     // zero bytes from 10.
@@ -364,10 +360,8 @@ void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& co
         std::array<uint8_t, 14> data{};
         StoreU32(data.data(), build);
         std::memcpy(data.data() + 4, strVersion.c_str(), std::min<size_t>(strVersion.size(), 5));
-        const DataArea previous = s.currentData;
-        s.currentData = {data.data(), static_cast<uint32_t>(data.size())};
-        const int32_t answer = OpenDialogByName(s, kAboutDialog);
-        s.currentData = previous;
+        const int32_t answer =
+            s.OpenDialogueOver(kAboutDialog, {data.data(), static_cast<uint32_t>(data.size())});
         EngineFree(pState->arena, build);
         return answer;
     };

@@ -100,12 +100,12 @@ std::array<CommandWordEntry, kCommandWordTableLength> BuildWordTable()
             table[n++] = {w, static_cast<uint8_t>(GroupBits(w) | (Repeatable(w) ? 1 : 0))};
     return table;
 }
+} // namespace
 
 bool IsPointerCommand(int32_t word)
 {
     return word == 0x46000032 || (word >= 0x46000110 && word <= 0x4600011F);
 }
-} // namespace
 
 const std::array<CommandWordEntry, kCommandWordTableLength>& CommandWordTable()
 {
@@ -151,9 +151,7 @@ bool EngineCommands::QueueCommand(int32_t word, int16_t value)
         return false;
     if (IsPointerCommand(word))
     {
-        const uint8_t* pb = m_state.arena.Span(m_state.cells.pointer, 4);
-        int16_t x = pb ? LoadI16(pb) : 0, y = pb ? LoadI16(pb + 2) : 0;
-        PickResult pick = m_picker ? m_picker(x, y) : PickResult{};
+        const PickResult pick = PickUnderPointer();
         value = pick.object;
         m_pickedFacet = pick.facet;
     }

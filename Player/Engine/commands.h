@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace Quillomere
 {
@@ -24,6 +25,8 @@ inline constexpr int32_t kEngineCommandFamily = 0x46000000;
 inline constexpr int32_t kRepeatCommandWord = 0x4600002E;
 inline constexpr int16_t kSystemCommandCount = 352;
 inline constexpr int16_t kMaxDefaultStep = 0x7FFF;
+// The commands that act on the object under the pointer, which becomes their value.
+bool IsPointerCommand(int32_t word);
 
 // The pointer-steering flags (InputState::uSteering).
 namespace Steering
@@ -110,6 +113,9 @@ public:
     void SetPicker(std::function<PickResult(int16_t x, int16_t y)> picker) { m_picker = std::move(picker); }
     // What the picker finds at the window point (nothing without a picker).
     PickResult Pick(int16_t x, int16_t y) const { return m_picker ? m_picker(x, y) : PickResult{}; }
+    // The pointer record's place in the window, and what the picker finds there.
+    std::pair<int16_t, int16_t> PointerPlace() const;
+    PickResult PickUnderPointer() const;
     // The engine's default movement step.
     void SetDefaultStep(int32_t step) { m_defaultStep = step; }
     int32_t DefaultStep() const { return m_defaultStep; }

@@ -6,6 +6,7 @@
 #include "Engine/palettes.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <new>
 
@@ -32,6 +33,24 @@ void DefaultSettings(uint8_t* pb)
     for (uint32_t off : {64u, 72u})
         std::memset(pb + off, 255, 3);
 }
+// Calls f(w, record head) for each window of the layout's chain from its first window through the
+// next-window fields, until f returns false; the chain is world data, so a window met again, or one that is
+// not there, ends it.
+template <typename F>
+void WalkWindowChain(const EngineState& s, const F& f)
+{
+    std::bitset<kWindowCount> seen;
+    for (int16_t w = s.views.iFirstWindow;
+         w >= 0 && static_cast<size_t>(w) < kWindowCount && !seen[size_t(w)];)
+    {
+        seen[size_t(w)] = true;
+        const uint8_t* pb = s.arena.Span(s.views.aWindows[size_t(w)], kWindowHeadLength);
+        if (!pb || !f(w, pb))
+            return;
+        w = LoadI16(pb + WindowField::kNextWindow);
+    }
+}
+
 } // namespace
 
 EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
@@ -40,7 +59,7 @@ EngineState::EngineState(uint64_t cbArenaReserve) : arena(cbArenaReserve)
     cells.markers = EngineAllocFixed(arena, kMarkerCount);
     cells.share = EngineAllocFixed(arena, kShareCellCount * 4);
     cells.settings = EngineAllocFixed(arena, kSettingsRecordLength);
-    cells.window = EngineAllocFixed(arena, kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems);
+    cells.window = EngineAllocFixed(arena, kWindowRecordLength);
     cells.keyMap = EngineAllocFixed(arena, kKeyMapEntries * 4);
     cells.instruments = EngineAllocFixed(arena, kInstrumentCount * 8);
     cells.hiddenLayers = EngineAllocFixed(arena, kHiddenLayerBytes);
@@ -166,7 +185,7 @@ void EngineState::SetDefaultConfiguration(int32_t cx, int32_t cy)
     EAddr addr = views.aWindows[0];
     if (addr == kNullAddr)
     {
-        addr = EngineAllocFixed(arena, kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems);
+        addr = EngineAllocFixed(arena, kWindowRecordLength);
         views.aWindows[0] = addr;
     }
     uint8_t* pb = arena.Host(addr);
@@ -207,11 +226,66 @@ bool EngineState::SelectWindowRecord(int16_t n)
     ArenaBlock block;
     if (!arena.Find(views.aWindows[n], block))
         return false;
-    uint32_t cb =
-        std::min<uint32_t>(block.cb, kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems);
+    uint32_t cb = std::min<uint32_t>(block.cb, kWindowRecordLength);
     std::memcpy(arena.Host(cells.window), arena.Host(views.aWindows[n]), cb);
     views.iCurrentWindow = n;
     return true;
+}
+
+void EngineState::StoreWindowRecord()
+{
+    const int16_t n = views.iCurrentWindow;
+    if (n < 0 || static_cast<size_t>(n) >= views.aWindows.size() || views.aWindows[n] == kNullAddr)
+        return;
+    const EAddr record = views.aWindows[n];
+    ArenaBlock block;
+    if (!arena.Find(record, block))
+        return;
+    const uint32_t cb = std::min<uint32_t>(block.addr + block.cb - record, kWindowRecordLength);
+    std::memcpy(arena.Host(record), arena.Host(cells.window), cb);
+}
+
+int16_t EngineState::WindowGroupOf(int16_t n) const
+{
+    const int16_t first = views.iFirstWindow;
+    int16_t group = first;
+    WalkWindowChain(*this,
+                    [&](int16_t w, const uint8_t* pb)
+                    {
+                        if (w != first && (pb[WindowField::kWindowFlags] & kWindowGroupStart))
+                            group = w;
+                        return w != n;
+                    });
+    return group;
+}
+
+int EngineState::ShowWindowGroup(int16_t n)
+{
+    const int16_t first = views.iFirstWindow;
+    const int16_t shown = WindowGroupOf(n);
+    std::array<int16_t, kWindowCount> aiChain{};
+    std::array<bool, kWindowCount> abShown{};
+    size_t cChain = 0;
+    int cGroups = 1;
+    bool bInGroup = false;
+    WalkWindowChain(*this,
+                    [&](int16_t w, const uint8_t* pb)
+                    {
+                        const bool bStart = w != first && (pb[WindowField::kWindowFlags] & kWindowGroupStart);
+                        cGroups += bStart ? 1 : 0;
+                        bInGroup = w == shown || (bInGroup && !bStart);
+                        abShown[cChain] = bInGroup;
+                        aiChain[cChain++] = w;
+                        return true;
+                    });
+    for (size_t i = 0; i < cChain; ++i)
+    {
+        uint8_t& flags = arena.Host(views.aWindows[size_t(aiChain[i])])[WindowField::kWindowFlags];
+        flags = static_cast<uint8_t>(abShown[i] ? flags & ~kWindowHidden : flags | kWindowHidden);
+        if (aiChain[i] == views.iCurrentWindow)
+            arena.Host(cells.window)[WindowField::kWindowFlags] = flags;
+    }
+    return cGroups;
 }
 
 } // namespace Quillomere

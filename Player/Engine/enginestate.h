@@ -26,6 +26,9 @@ inline constexpr uint32_t kSettingsRecordLength = 98;
 inline constexpr uint32_t kWindowHeadLength = 119;
 inline constexpr uint32_t kInstrumentItemLength = 20;
 inline constexpr uint32_t kMaxInstrumentItems = 64;
+// A window record with all the instrument items it can hold: the room of the current-window cell.
+inline constexpr uint32_t kWindowRecordLength =
+    kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems;
 inline constexpr uint32_t kKeyMapEntries = 1024;
 inline constexpr uint32_t kInstrumentCount = 100;
 inline constexpr uint32_t kHiddenLayerBytes = 32;
@@ -72,6 +75,8 @@ inline constexpr uint32_t kInitialCentreY = 115;
 inline constexpr uint32_t kExtension = 117;
 } // namespace WindowField
 inline constexpr uint8_t kWindowHidden = 0x4;
+// The window begins a group of the layout's chain (the layout's first window begins one without it).
+inline constexpr uint8_t kWindowGroupStart = 0x20;
 // Writes a window record's corner list from its clip rectangle.
 void StoreWindowCorners(uint8_t* pbWindow);
 
@@ -448,6 +453,15 @@ struct EngineState
     void SetDefaultConfiguration(int32_t cx, int32_t cy);
     // Copies window n's record into the current-window cell; false when there is none.
     bool SelectWindowRecord(int16_t n);
+    // Writes the current-window cell, head and instrument items, back into the current window's record, as
+    // far as the record's room goes.
+    void StoreWindowRecord();
+    // The first window of window n's group: the last group start on the layout's chain up to n (the whole
+    // chain when n is not on it).
+    int16_t WindowGroupOf(int16_t n) const;
+    // Shows the windows of n's group (its first window up to the next group's start) and hides every other
+    // window of the chain, in the records and in the current-window cell; returns the number of groups.
+    int ShowWindowGroup(int16_t n);
 };
 
 } // namespace Quillomere

@@ -11,6 +11,7 @@
 #include "Engine/tables.h"
 #include "Engine/world.h"
 #include "Engine/worldbuilder.h"
+#include "Platform/tempfolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -108,12 +109,7 @@ std::string SplitBlockPath(const std::string& strPath)
 
 TemporaryFile::TemporaryFile(const EngineState& state, const std::string& strPrefix)
 {
-    std::string strFolder = state.strTempFolder;
-    if (strFolder.empty())
-    {
-        const char* psz = std::getenv("TMPDIR");
-        strFolder = psz && *psz ? psz : "/tmp";
-    }
+    const std::string strFolder = state.strTempFolder.empty() ? SystemTempFolder() : state.strTempFolder;
     std::string strTemplate = strFolder + "/" + strPrefix + "XXXXXX";
     m_fd = mkostemp(strTemplate.data(), O_CLOEXEC);
     if (m_fd >= 0)
@@ -364,12 +360,10 @@ void ApplyConfiguration(EngineState& state)
             uint32_t cbRecord = chunk.cb - 4u;
             if (cbRecord < kWindowHeadLength)
                 continue;
-            cbRecord =
-                std::min<uint32_t>(cbRecord, kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems);
+            cbRecord = std::min<uint32_t>(cbRecord, kWindowRecordLength);
             EAddr& slot = state.views.aWindows[cWindows];
             if (slot == kNullAddr)
-                slot = EngineAllocFixed(state.arena,
-                                        kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems);
+                slot = EngineAllocFixed(state.arena, kWindowRecordLength);
             std::memcpy(state.arena.Host(slot), pbChunk + 4, cbRecord);
             state.views.iHighestWindow = static_cast<int16_t>(cWindows);
             ++cWindows;

@@ -88,8 +88,20 @@ void EngineCommands::ToggleSteering(int16_t x, int16_t y)
 
 void EngineCommands::CompleteSteeringToggle()
 {
+    const auto [x, y] = PointerPlace();
+    ToggleSteering(x, y);
+}
+
+std::pair<int16_t, int16_t> EngineCommands::PointerPlace() const
+{
     const uint8_t* pb = m_state.arena.Span(m_state.cells.pointer, 4);
-    ToggleSteering(pb ? LoadI16(pb) : int16_t{0}, pb ? LoadI16(pb + 2) : int16_t{0});
+    return {pb ? LoadI16(pb) : int16_t{0}, pb ? LoadI16(pb + 2) : int16_t{0}};
+}
+
+PickResult EngineCommands::PickUnderPointer() const
+{
+    const auto [x, y] = PointerPlace();
+    return Pick(x, y);
 }
 
 void EngineCommands::PollProportional()

@@ -13,7 +13,6 @@
 #include "Engine/world.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -150,8 +149,6 @@ AngleTriple AnglesOfViewMatrix(const Matrix3& m)
             static_cast<BinaryAngle>(-inv.c)};
 }
 
-// The window flag that begins a group of the layout's windows.
-constexpr uint32_t kWindowFirstOfGroup = 0x20;
 // One line of the statistics file: a word in hex and its count.
 constexpr uint32_t kStatisticsLine = 32;
 } // namespace
@@ -264,10 +261,11 @@ int16_t SystemCommands::TurnValue() const
     return v != 0 ? v : TurnStep();
 }
 
-bool SystemCommands::RateLimited(uint32_t iFamily, uint32_t ms)
+bool SystemCommands::RateLimited(uint32_t iFamily, uint32_t ms, bool bActsAtLimit)
 {
     const uint32_t now = m_state.pClock ? m_state.pClock->Milliseconds() : 0;
-    if (m_aHasRun[iFamily] && now - m_aLastRun[iFamily] <= ms)
+    const uint32_t elapsed = now - m_aLastRun[iFamily];
+    if (m_aHasRun[iFamily] && (bActsAtLimit ? elapsed < ms : elapsed <= ms))
         return true;
     m_aHasRun[iFamily] = true;
     m_aLastRun[iFamily] = now;
@@ -665,38 +663,6 @@ void SystemCommands::DetachView()
     m_saved = v;
 }
 
-void SystemCommands::MarkWindowGroups(int16_t iWindow, int& cGroups)
-{
-    // The layout's chain from its first window; the chain is world data, so a window met again ends it. A
-    // group begins at the first window and at every window marked so; the window's group is shown.
-    ViewState& views = m_state.views;
-    std::array<uint8_t*, kWindowCount> apChain{};
-    std::array<int, kWindowCount> aiGroup{};
-    std::bitset<kWindowCount> seen;
-    size_t cChain = 0;
-    int iShown = -1;
-    cGroups = 0;
-    for (int16_t w = views.iFirstWindow; w >= 0 && size_t(w) < kWindowCount && !seen[size_t(w)];)
-    {
-        seen[size_t(w)] = true;
-        uint8_t* pb = m_state.arena.Span(views.aWindows[size_t(w)], kWindowHeadLength);
-        if (!pb)
-            break;
-        if (w == views.iFirstWindow || (pb[WindowField::kWindowFlags] & kWindowFirstOfGroup))
-            ++cGroups;
-        if (w == iWindow)
-            iShown = cGroups;
-        apChain[cChain] = pb;
-        aiGroup[cChain++] = cGroups;
-        w = LoadI16(pb + WindowField::kNextWindow);
-    }
-    for (size_t i = 0; i < cChain; ++i)
-    {
-        uint8_t& flags = apChain[i][WindowField::kWindowFlags];
-        flags = static_cast<uint8_t>(aiGroup[i] == iShown ? flags & ~kWindowHidden : flags | kWindowHidden);
-    }
-}
-
 void SystemCommands::NextWindow()
 {
     ViewState& views = m_state.views;
@@ -704,11 +670,7 @@ void SystemCommands::NextWindow()
     if (iCurrent < 0 || size_t(iCurrent) >= kWindowCount)
         return;
     // The working copy goes back into the table before another record becomes current.
-    ArenaBlock block;
-    const EAddr record = views.aWindows[size_t(iCurrent)];
-    if (record && m_state.arena.Find(record, block))
-        std::memcpy(m_state.arena.Host(record), m_state.arena.Host(m_state.cells.window),
-                    std::min<uint32_t>(block.addr + block.cb - record, kWindowHeadLength));
+    m_state.StoreWindowRecord();
     const uint8_t* pbCurrent = m_state.arena.Span(m_state.cells.window, kWindowHeadLength);
     int16_t iNext = pbCurrent ? LoadI16(pbCurrent + WindowField::kNextWindow) : -1;
     if (iNext == -1)
@@ -718,10 +680,9 @@ void SystemCommands::NextWindow()
                                 : nullptr;
     if (!pbNext)
         return;
-    if ((pbNext[WindowField::kWindowFlags] & kWindowFirstOfGroup) || iNext == views.iFirstWindow)
+    if ((pbNext[WindowField::kWindowFlags] & kWindowGroupStart) || iNext == views.iFirstWindow)
     {
-        int cGroups = 0;
-        MarkWindowGroups(iNext, cGroups);
+        const int cGroups = m_state.ShowWindowGroup(iNext);
         if (cGroups > 1 && views.uRunMode == kRunModeRunning)
         {
             if (m_state.services.selectWindowLayout && m_state.services.selectWindowLayout(iNext) == 0)
@@ -732,7 +693,7 @@ void SystemCommands::NextWindow()
             else
             {
                 iNext = iCurrent;
-                MarkWindowGroups(iNext, cGroups);
+                m_state.ShowWindowGroup(iNext);
             }
         }
     }
@@ -928,12 +889,8 @@ void SystemCommands::RunMenuItem(int16_t code)
     if ((word & 0xFFFF0000u) == static_cast<uint32_t>(kEngineCommandFamily))
     {
         const uint16_t uCode = static_cast<uint16_t>(word);
-        int16_t value = 0;
-        if (uCode == 0x32 || (uCode >= 0x110 && uCode <= 0x11F))
-        {
-            const uint8_t* pb = m_state.arena.Span(m_state.cells.pointer, 4);
-            value = m_commands.Pick(pb ? LoadI16(pb) : int16_t{0}, pb ? LoadI16(pb + 2) : int16_t{0}).object;
-        }
+        const int16_t value =
+            IsPointerCommand(item.iCommand) ? m_commands.PickUnderPointer().object : int16_t{0};
         m_commands.SetCurrent(item.iCommand, value);
         m_commands.DispatchCommand(static_cast<int16_t>(uCode));
     }
@@ -1180,12 +1137,8 @@ void SystemCommands::Install()
     c.SetSystemCommand(60,
                        [this](int16_t)
                        {
-                           const uint32_t now = m_state.pClock ? m_state.pClock->Milliseconds() : 0;
-                           if (m_aHasRun[60] && static_cast<int32_t>(now - m_nextFollowToggle) < 0)
-                               return;
-                           m_aHasRun[60] = true;
-                           m_nextFollowToggle = now + 250;
-                           if (!Local())
+                           // The time is taken before the local test: another source's press counts too.
+                           if (RateLimited(60, 250, true) || !Local())
                                return;
                            const int16_t vp = Viewpoint();
                            m_state.views.iFollowedViewpoint =

@@ -154,8 +154,6 @@ private:
     void LeaveAxisView();
     void DetachView();
     void NextWindow();
-    // Shows the windows of the window's group, hides the others, and counts the groups.
-    void MarkWindowGroups(int16_t iWindow, int& cGroups);
     void StepDisplayMode(int16_t code);
     void Reset();
     void RunMenuItem(int16_t code);
@@ -170,7 +168,9 @@ private:
     // Local commands act only for the player's own command source.
     bool Local() const;
     bool RunModeIs(uint8_t a, uint8_t b) const;
-    bool RateLimited(uint32_t iFamily, uint32_t ms);
+    // True when the family last acted ms or less ago on the engine clock; else it acts and takes the time.
+    // With bActsAtLimit it acts again exactly ms later (code 60 keeps the next time it may act).
+    bool RateLimited(uint32_t iFamily, uint32_t ms, bool bActsAtLimit = false);
     int32_t Step() const;
     int16_t TurnValue() const;
 
@@ -194,8 +194,6 @@ private:
     int32_t m_rememberedShift = 3;
     // The object the detached view keeps driving.
     int32_t m_detachedDriven = -1;
-    // Code 60's next allowed time.
-    uint32_t m_nextFollowToggle = 0;
     bool m_bQuit = false;
     std::array<uint32_t, kSystemCommandCount> m_aLastRun{};
     std::array<bool, kSystemCommandCount> m_aHasRun{};

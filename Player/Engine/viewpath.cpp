@@ -130,10 +130,7 @@ void EngineMotion::StepViewpointPaths()
         if (ViewpointObject(m_state, LoadI16(pbWindow + WindowField::kViewpoint)) >= 0)
             StepViewpointPath();
         // The frame selects each window's record again before it draws: the camera goes back into it.
-        const int16_t w = m_state.views.iCurrentWindow;
-        if (w >= 0 && static_cast<size_t>(w) < kWindowCount)
-            if (uint8_t* pbRecord = m_state.arena.Span(m_state.views.aWindows[w], kWindowHeadLength))
-                std::memcpy(pbRecord, m_state.arena.Host(m_state.cells.window), kWindowHeadLength);
+        m_state.StoreWindowRecord();
     };
     if (!pbFirst || LoadI16(pbFirst + WindowField::kNextWindow) < 0)
     {

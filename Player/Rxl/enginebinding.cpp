@@ -35,8 +35,6 @@ constexpr uint32_t kAmbientInitialCell = 11;
 constexpr uint32_t kEditionCell = 12;
 constexpr uint32_t kCameraCells = 16;
 constexpr uint32_t kPointerShapeCell = kCameraCells + RxlCamera::kLength;
-// A window record with its instrument items, as the current-window copy holds it.
-constexpr uint32_t kWindowRecordCopy = kWindowHeadLength + kInstrumentItemLength * kMaxInstrumentItems;
 // The ambient level and its initial copy in the world's fog and ambient record.
 constexpr uint32_t kFogAmbientLevel = 76;
 constexpr uint32_t kMediaBytes = 512;
@@ -440,14 +438,7 @@ bool RxlEngineBinding::MakeWindowCurrent(int16_t n)
     if (n < 0 || static_cast<size_t>(n) >= kWindowCount || !views.aWindows[static_cast<size_t>(n)])
         return false;
     // The copy goes back into the record it came from before another record is copied in.
-    const EAddr current =
-        views.iCurrentWindow >= 0 && static_cast<size_t>(views.iCurrentWindow) < kWindowCount
-            ? views.aWindows[static_cast<size_t>(views.iCurrentWindow)]
-            : kNullAddr;
-    ArenaBlock block;
-    if (current && m_state.arena.Find(current, block))
-        std::memcpy(m_state.arena.Host(current), m_state.arena.Host(m_state.cells.window),
-                    std::min<uint32_t>(block.addr + block.cb - current, kWindowRecordCopy));
+    m_state.StoreWindowRecord();
     if (!m_state.SelectWindowRecord(n))
         return false;
     const int16_t user = m_state.input.iCurrentUser;
@@ -459,7 +450,6 @@ bool RxlEngineBinding::MakeWindowCurrent(int16_t n)
 
 void RxlEngineBinding::SetupWindow()
 {
-    ViewState& views = m_state.views;
     uint8_t* pb = m_state.arena.Host(m_state.cells.window);
     const int32_t cx = LoadU16(pb + WindowField::kScaleX), cy = LoadU16(pb + WindowField::kScaleY);
     const int32_t left = LoadI16(pb + WindowField::kCentreX) - cx / 2;
@@ -469,13 +459,7 @@ void RxlEngineBinding::SetupWindow()
     StoreI16(pb + WindowField::kClipTop, static_cast<int16_t>(top));
     StoreI16(pb + WindowField::kClipBottom, static_cast<int16_t>(top + cy - 1));
     StoreWindowCorners(pb);
-    const int16_t n = views.iCurrentWindow;
-    const EAddr record =
-        n >= 0 && static_cast<size_t>(n) < kWindowCount ? views.aWindows[static_cast<size_t>(n)] : kNullAddr;
-    ArenaBlock block;
-    if (record && m_state.arena.Find(record, block))
-        std::memcpy(m_state.arena.Host(record), pb,
-                    std::min<uint32_t>(block.addr + block.cb - record, kWindowRecordCopy));
+    m_state.StoreWindowRecord();
 }
 
 void RxlEngineBinding::SelectWindowLayout(int16_t n)

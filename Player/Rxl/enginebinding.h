@@ -61,6 +61,8 @@ public:
         return {m_state.views.iCurrentWindow, m_state.views.iFirstWindow, m_state.views.iHighestWindow};
     }
     bool MakeWindowCurrent(int16_t n) override;
+    int16_t WindowGroupOf(int16_t n) const override { return m_state.WindowGroupOf(n); }
+    void ShowWindowGroup(int16_t n) override { m_state.ShowWindowGroup(n); }
     void SetupWindow() override;
     void SelectWindowLayout(int16_t n) override;
     void FillSpans(int32_t top, int32_t bottom, int32_t left, int32_t right, uint8_t colour) override;

@@ -264,6 +264,10 @@ public:
     // Writes the current window's copy back into its record, makes window n current with its record copied
     // in, and gives its viewpoint word to the current user; false when there is no window n.
     virtual bool MakeWindowCurrent(int16_t) { return false; }
+    // The first window of window n's group on the layout's chain; and shows n's group and hides the chain's
+    // other windows.
+    virtual int16_t WindowGroupOf(int16_t) const { return 0; }
+    virtual void ShowWindowGroup(int16_t) {}
     // Sets the current window up again from its centre and size and stores it in its record.
     virtual void SetupWindow() {}
     // Activates the window layout that starts at window n and shows the engine menu again.

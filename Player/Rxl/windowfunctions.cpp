@@ -8,7 +8,6 @@
 #include "Rxl/objectaccess.h"
 
 #include <algorithm>
-#include <bitset>
 #include <utility>
 
 namespace Quillomere
@@ -21,7 +20,6 @@ using namespace RxlTypes;
 using RxlObjects::kRo;
 using RxlObjects::kRw;
 
-constexpr uint8_t kGroupStart = 0x20;
 constexpr uint32_t kFlagsByte = WindowField::kWindowFlags;
 constexpr uint32_t kDisplayWidth = 0, kDisplayHeight = 2, kDisplayFlags = 8;
 constexpr uint32_t kFillsPolygons = 0x01;
@@ -49,37 +47,6 @@ uint8_t* Record(RxlInterpreter& rxl, int32_t n)
     return cb >= kWindowHeadLength ? rxl.DataBytes(record, kWindowHeadLength) : nullptr;
 }
 
-// The layout chain from its first window through the next-window fields; the chain is world data, so a window
-// met again, or one that is not there, ends it.
-template <typename F>
-void WalkChain(RxlInterpreter& rxl, int16_t first, const F& f)
-{
-    std::bitset<kWindowCount> seen;
-    for (int32_t w = first;
-         w >= 0 && w < static_cast<int32_t>(kWindowCount) && !seen[static_cast<size_t>(w)];)
-    {
-        seen[static_cast<size_t>(w)] = true;
-        uint8_t* pb = Record(rxl, w);
-        if (!pb || !f(static_cast<int16_t>(w), pb))
-            return;
-        w = LoadI16(pb + WindowField::kNextWindow);
-    }
-}
-
-// The first window of the group that window n belongs to: the last group start on the chain up to n.
-int16_t GroupOf(RxlInterpreter& rxl, int16_t first, int16_t n)
-{
-    int16_t group = first;
-    WalkChain(rxl, first,
-              [&](int16_t w, const uint8_t* pb)
-              {
-                  if (w != first && (pb[kFlagsByte] & kGroupStart))
-                      group = w;
-                  return w != n;
-              });
-    return group;
-}
-
 void GetWindow(RxlInterpreter& rxl)
 {
     rxl.PushTyped(kInteger, rxl.Link().WindowNumbers()[0]);
@@ -89,44 +56,19 @@ void SetWindow(RxlInterpreter& rxl)
 {
     const int32_t n = rxl.PopAs(kInteger);
     RxlEngineLink& link = rxl.Link();
-    // The first window as a plain variable: the lambdas below capture it, and clang 14 cannot capture a
-    // structured binding.
-    const auto [current, firstWindow, highest] = link.WindowNumbers();
-    const int16_t first = firstWindow;
+    const auto [current, first, highest] = link.WindowNumbers();
     if (!Acting(rxl) || n < 0 || n > highest || !Record(rxl, n))
         return;
     const int16_t target = static_cast<int16_t>(n);
-    const int16_t before = GroupOf(rxl, first, current);
+    const int16_t before = link.WindowGroupOf(current);
     if (!link.MakeWindowCurrent(target))
         return;
-    int32_t groups = 1;
-    WalkChain(rxl, first,
-              [&](int16_t w, const uint8_t* pb)
-              {
-                  groups += w != first && (pb[kFlagsByte] & kGroupStart) ? 1 : 0;
-                  return true;
-              });
-    const int16_t after = GroupOf(rxl, first, target);
-    if (groups == 1 || after == before)
+    // With a single group every window is in the same one.
+    if (link.WindowGroupOf(target) == before)
         return;
-    // Only the new group shows: its first window and those after it up to the next group's start.
-    bool inGroup = false;
-    WalkChain(rxl, first,
-              [&](int16_t w, uint8_t* pb)
-              {
-                  if (w == after)
-                      inGroup = true;
-                  else if (pb[kFlagsByte] & kGroupStart)
-                      inGroup = false;
-                  pb[kFlagsByte] = static_cast<uint8_t>(inGroup ? pb[kFlagsByte] & ~kWindowHidden
-                                                                : pb[kFlagsByte] | kWindowHidden);
-                  return true;
-              });
-    uint8_t* pbCopy = Current(rxl);
+    link.ShowWindowGroup(target);
     const uint8_t* pbTarget = Record(rxl, target);
-    if (pbCopy && pbTarget)
-        pbCopy[kFlagsByte] = pbTarget[kFlagsByte];
-    if (target == first || (pbTarget && (pbTarget[kFlagsByte] & kGroupStart)))
+    if (target == first || (pbTarget && (pbTarget[kFlagsByte] & kWindowGroupStart)))
         link.SelectWindowLayout(target);
 }
 

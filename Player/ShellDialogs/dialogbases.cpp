@@ -151,15 +151,18 @@ void PostWindowMessage(CvxWindow& window, uint32_t uMessage, uintptr_t wParam, i
     g_posted.push_back({&window, uMessage, wParam, lParam, rect});
 }
 
-void DispatchPostedMessages()
+bool DispatchPostedMessages()
 {
+    bool fAny = false;
     while (!g_posted.empty())
     {
         SvxPosted posted = g_posted.front();
         g_posted.pop_front();
         const intptr_t lParam = posted.rect ? reinterpret_cast<intptr_t>(&*posted.rect) : posted.lParam;
         posted.pWindow->Send(posted.uMessage, posted.wParam, lParam);
+        fAny = true;
     }
+    return fAny;
 }
 
 void ForgetPostedMessages(const CvxWindow& window)

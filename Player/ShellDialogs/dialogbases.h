@@ -186,7 +186,8 @@ uint32_t ControlHelpContext(CvxWindow* pWindow);
 // A rectangle that travels with a message is carried by value and handed over as lParam's pointee.
 void PostWindowMessage(CvxWindow& window, uint32_t uMessage, uintptr_t wParam, intptr_t lParam,
                        std::optional<SvxRect> rect = std::nullopt);
-void DispatchPostedMessages();
+// True when it delivered any.
+bool DispatchPostedMessages();
 void ForgetPostedMessages(const CvxWindow& window);
 
 // The placement stores of the run, one for dialogs and one for sheets, keyed by the run-time class name.

@@ -1,6 +1,8 @@
 // The frame's message box and file dialog as shell dialogs with templates made for each call.
 #include "ShellDialogs/framedialogs.h"
 
+#include "ShellDialogs/painter.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -13,12 +15,7 @@ namespace
 
 using K = EvxControlKind;
 
-// The player's fixed-pitch font: a character cell and a line.
-constexpr int32_t kCharWidth = 6;
-constexpr int32_t kLineHeight = 10;
 constexpr int32_t kMargin = 12;
-constexpr int32_t kButtonWidth = 72;
-constexpr int32_t kButtonHeight = 22;
 constexpr int32_t kButtonGap = 8;
 // Longer lines are broken at a space before this many characters (or cut there), and a box shows at most
 // this many lines, so that no text can make the box larger than a screen.
@@ -186,9 +183,9 @@ private:
         }
         const int32_t cButtons = int32_t(aButtons.size());
         const int32_t cxButtons = cButtons * kButtonWidth + (cButtons - 1) * kButtonGap;
-        const int32_t cxText = int32_t(cChars) * kCharWidth;
+        const int32_t cxText = int32_t(cChars) * kTextCellWidth;
         const int32_t cx = std::max(cxText, cxButtons) + 2 * kMargin;
-        const int32_t cyText = int32_t(aLines.size()) * kLineHeight;
+        const int32_t cyText = int32_t(aLines.size()) * kTextLineHeight;
         parts.Add(K::Static, kNoControlId, std::move(strShown),
                   {kMargin, kMargin, kMargin + cxText, kMargin + cyText});
         const int32_t yButtons = kMargin + cyText + kMargin;

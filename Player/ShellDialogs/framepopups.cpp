@@ -146,6 +146,7 @@ CvxWindow* CvxFramePopups::WindowOf(int32_t iPopup) const
 
 void CvxFramePopups::Present(CvxWindow& window, SvxShown& shown, bool fAlways)
 {
+    ++m_cPaints;
     const CvxCanvas canvas = PaintShellWindow(window, shown.pFocus ? shown.pFocus->Id() : shown.wFocus);
     std::vector<uint8_t> ab = RgbOfCanvas(canvas);
     if (!fAlways && ab == shown.abLast)
@@ -204,12 +205,18 @@ void CvxFramePopups::Refresh()
 void CvxFramePopups::RunModal(CvxWindow& dialog)
 {
     m_apModal.push_back(&dialog);
+    // An event the pop-ups handled has shown them as it left them: they are painted again only when a
+    // posted message may have changed them since.
+    bool fShown = false;
     for (;;)
     {
-        DispatchPostedMessages();
+        if (DispatchPostedMessages())
+            fShown = false;
         if (HasEnded(dialog))
             break;
-        Refresh();
+        if (!fShown)
+            Refresh();
+        fShown = false;
         SvxUiEvent event;
         if (!m_ui.NextEvent(event))
         {
@@ -219,7 +226,10 @@ void CvxFramePopups::RunModal(CvxWindow& dialog)
             continue;
         }
         if (HandleEvent(event))
+        {
+            fShown = true;
             continue;
+        }
         // The frame is closed under the dialog: the user left it.
         if (event.eKind == SvxUiEvent::Kind::Close)
             break;
@@ -318,7 +328,7 @@ void CvxFramePopups::OnClick(CvxWindow& window, SvxShown& shown, SvxPoint pt)
     {
         // The caret goes to the end of the line clicked, or to the character under the point.
         const std::string& str = control.Text();
-        size_t iLine = size_t(std::max(0, (pt.y - rc.top - 3) / 10));
+        size_t iLine = size_t(std::max(0, (pt.y - rc.top - kEditTextInset) / kTextLineHeight));
         size_t i = 0;
         while (iLine > 0 && i < str.size())
         {
@@ -326,7 +336,9 @@ void CvxFramePopups::OnClick(CvxWindow& window, SvxShown& shown, SvxPoint pt)
                 --iLine;
             ++i;
         }
-        size_t iCol = size_t(std::max(0, (pt.x - rc.left - 3 + 3) / 6));
+        // The nearest gap between characters: half a cell either side.
+        size_t iCol =
+            size_t(std::max(0, (pt.x - rc.left - kEditTextInset + kTextCellWidth / 2) / kTextCellWidth));
         while (iCol > 0 && i < str.size() && str[i] != '\r' && str[i] != '\n')
         {
             ++i;
@@ -371,9 +383,9 @@ void CvxFramePopups::OnClick(CvxWindow& window, SvxShown& shown, SvxPoint pt)
     }
     case EvxControlKind::Slider:
     {
-        const int32_t cxTrack = std::max(1, rc.Width() - 9);
+        const int32_t cxTrack = std::max(1, rc.Width() - 2 * kSliderTrackInset - 1);
         const int32_t iPos =
-            control.RangeMin() + int32_t(int64_t(std::clamp(pt.x - rc.left - 4, 0, cxTrack)) *
+            control.RangeMin() + int32_t(int64_t(std::clamp(pt.x - rc.left - kSliderTrackInset, 0, cxTrack)) *
                                          (control.RangeMax() - control.RangeMin()) / cxTrack);
         SlideIn(hit.pOwner, control, iPos);
         break;
@@ -388,8 +400,8 @@ void CvxFramePopups::OnKey(CvxWindow& window, SvxShown& shown, uint32_t uKeySym)
     auto* pSheet = dynamic_cast<CPropertySheetBase*>(&window);
     auto* pDialog = dynamic_cast<CvxShellDialog*>(&window);
     CvxDialogControl* pFocus = shown.pFocus;
-    const bool fMultiLineEdit =
-        pFocus && pFocus->Kind() == EvxControlKind::Edit && pFocus->ClientRect().Height() > 3 * 10;
+    const bool fMultiLineEdit = pFocus && pFocus->Kind() == EvxControlKind::Edit &&
+                                pFocus->ClientRect().Height() > 3 * kTextLineHeight;
     if (uKeySym == kKeyEscape || ((uKeySym == kKeyReturn || uKeySym == kKeyKeypadEnter) && !fMultiLineEdit))
     {
         const bool fOK = uKeySym != kKeyEscape;

@@ -31,6 +31,8 @@ public:
     bool HandleEvent(const SvxUiEvent& event);
     // The pop-up number of the window, 0 when it has none.
     int32_t PopupOf(const CvxWindow& window) const;
+    // How many pictures of its windows it has painted.
+    uint64_t PaintCount() const { return m_cPaints; }
 
 private:
     struct SvxShown
@@ -56,6 +58,7 @@ private:
     CvxControlHost& m_host;
     std::map<CvxWindow*, SvxShown> m_mapShown;
     int32_t m_iNextPopup = 1;
+    uint64_t m_cPaints = 0;
     // The modal dialogs running, innermost last: only the innermost takes input.
     std::vector<CvxWindow*> m_apModal;
 };

@@ -12,9 +12,6 @@ namespace Quillomere
 namespace
 {
 
-constexpr int32_t kCellWidth = kFontGlyphWidth + 1;
-constexpr int32_t kCellHeight = kFontGlyphHeight + 1;
-
 constexpr SvxRGBA kWhite{255, 255, 255, 255};
 constexpr SvxRGBA kBlack{0, 0, 0, 255};
 constexpr SvxRGBA kShadow{128, 128, 128, 255};
@@ -96,7 +93,7 @@ public:
                         Pixel(x + col, y + row, c);
             if (fUnderline)
                 Fill({x, y + kFontGlyphHeight, x + kFontGlyphWidth, y + kFontGlyphHeight + 1}, c);
-            x += kCellWidth;
+            x += kTextCellWidth;
         }
         return x - x0;
     }
@@ -112,7 +109,7 @@ int32_t TextWidth(std::string_view str, bool fMnemonics)
     for (size_t i = 0; i < str.size(); ++i, ++c)
         if (fMnemonics && str[i] == '&' && i + 1 < str.size())
             ++i;
-    return c * kCellWidth;
+    return c * kTextCellWidth;
 }
 
 // The lines of a text broken at CR LF, LF or CR.
@@ -150,7 +147,7 @@ void PaintControl(CvxPainter& p, CvxDialogControl& control, const SvxRect& rc, b
         for (std::string_view line : LinesOf(control.Text()))
         {
             p.Text(rc.left, y, line, ink, true);
-            y += kCellHeight + 2;
+            y += kTextLineHeight;
         }
         break;
     }
@@ -201,17 +198,18 @@ void PaintControl(CvxPainter& p, CvxDialogControl& control, const SvxRect& rc, b
         p.Fill(rc, control.IsEnabled() ? kWhite : face);
         p.Bevel(rc, true);
         p.Clip({rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2});
-        int32_t y = rc.top + 3;
+        int32_t y = rc.top + kEditTextInset;
         size_t iLineStart = 0;
         const std::string& str = control.Text();
         const size_t iCaret = std::min(control.Caret(), str.size());
         for (std::string_view line : LinesOf(str))
         {
-            p.Text(rc.left + 3, y, line, ink, false);
+            p.Text(rc.left + kEditTextInset, y, line, ink, false);
             const size_t iLineEnd = iLineStart + line.size();
             if (fFocus && iCaret >= iLineStart && iCaret <= iLineEnd)
             {
-                const int32_t x = rc.left + 3 + int32_t(iCaret - iLineStart) * kCellWidth - 1;
+                const int32_t x =
+                    rc.left + kEditTextInset + int32_t(iCaret - iLineStart) * kTextCellWidth - 1;
                 p.Fill({x, y - 1, x + 1, y + kFontGlyphHeight + 1}, kBlack);
             }
             iLineStart = size_t(line.data() + line.size() - str.data());
@@ -220,7 +218,7 @@ void PaintControl(CvxPainter& p, CvxDialogControl& control, const SvxRect& rc, b
                 ++iLineStart;
             if (iLineStart < str.size() && str[iLineStart] == '\n')
                 ++iLineStart;
-            y += kCellHeight + 2;
+            y += kTextLineHeight;
         }
         break;
     }
@@ -267,7 +265,8 @@ void PaintControl(CvxPainter& p, CvxDialogControl& control, const SvxRect& rc, b
     case EvxControlKind::Slider:
     {
         const int32_t yTrack = rc.top + rc.Height() / 2;
-        const SvxRect rcTrack{rc.left + 4, yTrack - 2, rc.right - 4, yTrack + 2};
+        const SvxRect rcTrack{rc.left + kSliderTrackInset, yTrack - 2, rc.right - kSliderTrackInset,
+                              yTrack + 2};
         p.Bevel(rcTrack, true);
         const int32_t iSpan = std::max(1, control.RangeMax() - control.RangeMin());
         const int32_t x = rcTrack.left + int32_t(int64_t(control.Pos() - control.RangeMin()) *
@@ -311,13 +310,12 @@ std::vector<std::pair<SvxRect, SvxSheetButton>> SheetButtons(const CPropertyShee
     if (sheet.HasHelpButton())
         a.push_back({SvxShellHit::Kind::Nothing, "Help"});
     const int32_t cx = sheet.ClientRect().Width();
-    int32_t x = cx - 8 - int32_t(a.size()) * (kSheetButtonWidth + 6) + 6;
+    int32_t x = cx - 8 - int32_t(a.size()) * (kButtonWidth + 6) + 6;
     std::vector<std::pair<SvxRect, SvxSheetButton>> aPlaced;
     for (const SvxSheetButton& button : a)
     {
-        aPlaced.push_back(
-            {{x, kSheetButtonTop, x + kSheetButtonWidth, kSheetButtonTop + kSheetButtonHeight}, button});
-        x += kSheetButtonWidth + 6;
+        aPlaced.push_back({{x, kSheetButtonTop, x + kButtonWidth, kSheetButtonTop + kButtonHeight}, button});
+        x += kButtonWidth + 6;
     }
     return aPlaced;
 }

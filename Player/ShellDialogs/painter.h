@@ -5,17 +5,26 @@
 #include "ShellDialogs/dialogbases.h"
 
 #include "Controls/canvas.h"
+#include "Engine/font.h"
 
 #include <cstdint>
 
 namespace Quillomere
 {
 
+// The painter's sizes, which the pop-ups' hit tests and the boxes' layouts follow: a character cell and a
+// text line of the fixed-pitch font, the inset of an edit field's text and of a slider's track, and a push
+// button (the sheet's and the boxes').
+inline constexpr int32_t kTextCellWidth = kFontGlyphWidth + 1;
+inline constexpr int32_t kTextLineHeight = kFontGlyphHeight + 3;
+inline constexpr int32_t kEditTextInset = 3;
+inline constexpr int32_t kSliderTrackInset = 4;
+inline constexpr int32_t kButtonWidth = 72;
+inline constexpr int32_t kButtonHeight = 22;
+
 // The sheet's own parts, in its client pixels: the tab strip above the pages and the button row below.
 inline constexpr int32_t kSheetTabHeight = 24;
 inline constexpr int32_t kSheetButtonTop = 272;
-inline constexpr int32_t kSheetButtonWidth = 72;
-inline constexpr int32_t kSheetButtonHeight = 22;
 
 // The picture of a top-level dialog or sheet (its client area), with every shown child; the window's size.
 CvxCanvas PaintShellWindow(CvxWindow& window, uint16_t wFocus);

@@ -352,8 +352,8 @@ TEST_F(ViewWorld, DetachingTurnsTheEyeIntoTheWorldsAndKeepsTheDrivenObject)
     s.maths.objectToWorld = nullptr;
 }
 
-// Three windows with viewpoints 0, 1 and 2; window 2 begins a second group. Viewpoint 2's list entry asks for
-// axis view 1 with shift 5 and the distance 1234 of its second key.
+// Three windows with viewpoints 0, 1 and 2; window 2 begins a second group; window 0 has two instrument
+// items. Viewpoint 2's list entry asks for axis view 1 with shift 5 and the distance 1234 of its second key.
 void OpenWindowWorld(CvxTempFolder& temp, HeadlessEngine& engine)
 {
     WorldBuilder wb;
@@ -365,6 +365,8 @@ void OpenWindowWorld(CvxTempFolder& temp, HeadlessEngine& engine)
         w.cy = 16;
         w.iViewpoint = i;
         w.uFlags = i == 2 ? 0x20 : 0;
+        if (i == 0)
+            w.instruments = {{1, 2, 8, 4, 0, 7}, {3, 4, 6, 2, 1, 8}};
         wb.Window(w);
     }
     ByteVector list;
@@ -434,6 +436,35 @@ TEST_F(ViewWorld, NextWindowWalksTheLayoutAndShowsOneGroupAtATime)
     EXPECT_TRUE(Hidden(engine, 2));
     EXPECT_EQ(engine.System().PresetDistance(), 1234); // viewpoint 0's entry asks for nothing
     s.services.showEngineMenu = nullptr;
+}
+
+TEST_F(ViewWorld, NextWindowKeepsTheInstrumentItemsOfTheWindowItLeaves)
+{
+    OpenWindowWorld(temp, engine);
+    if (HasFatalFailure())
+        return;
+    EngineState& s = engine.State();
+    s.views.uRunMode = kRunModeRunning;
+    constexpr uint32_t kSecondItem = kWindowHeadLength + kInstrumentItemLength;
+    ASSERT_EQ(LoadU16(Window(engine) + WindowField::kInstrumentCount), 2);
+    // The working copy's items change while the window is current: one moves, one records what it drew.
+    uint8_t* pbItems = s.arena.Span(s.cells.window, kSecondItem + kInstrumentItemLength);
+    StoreI16(pbItems + kWindowHeadLength, 11);
+    StoreI32(pbItems + kSecondItem + 16, 0x12345);
+    for (int16_t w : {1, 2, 0})
+    {
+        Drain(engine, 113);
+        engine.ManualTime().Advance(251);
+        ASSERT_EQ(s.views.iCurrentWindow, w);
+    }
+    for (const uint8_t* pb : {s.arena.Host(s.views.aWindows[0]), s.arena.Host(s.cells.window)})
+    {
+        EXPECT_EQ(LoadU16(pb + WindowField::kInstrumentCount), 2);
+        EXPECT_EQ(LoadI16(pb + kWindowHeadLength), 11);
+        EXPECT_EQ(LoadI16(pb + kSecondItem + 8), 1);
+        EXPECT_EQ(LoadU16(pb + kSecondItem + 10), 8);
+        EXPECT_EQ(LoadI32(pb + kSecondItem + 16), 0x12345);
+    }
 }
 
 TEST_F(ViewWorld, AFailedLayoutSwitchKeepsThePreviousWindowAndItsGroup)

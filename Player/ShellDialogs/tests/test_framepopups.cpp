@@ -163,6 +163,9 @@ TEST_F(FramePopups, ClicksChooseALineAndPressOkOnRelease)
     ui.PushEvent(PopupMouse(1, ptOK, false));
     dialogs.PickListSubstitute("EDIT_PICKLIST");
     EXPECT_EQ(engine.iAnswer, ShellAnswer::kOK);
+    // The picture is painted once when the pop-up opens and once for each event but the last, which ends the
+    // dialog and closes the pop-up.
+    EXPECT_EQ(popups.PaintCount(), 6u);
     EXPECT_EQ(FlagsOf(3) & PickFlag::kChosen, PickFlag::kChosen);
     EXPECT_EQ(FlagsOf(1) & PickFlag::kChosen, 0);
     EXPECT_EQ(FlagsOf(2) & PickFlag::kChosen, 0);
