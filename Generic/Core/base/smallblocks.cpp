@@ -2,9 +2,10 @@
 // each chunk counting the blocks still out of it.
 #include "Core/base/smallblocks.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 
 #if defined(__has_feature)
@@ -50,6 +51,7 @@ struct SvxThreadBlocks
     char* pCarve; // the next free byte of the chunk carved from, or null
     char* pCarveEnd;
     SvxChunk* pChunk;
+    int32_t cKeepAll; // the CvxKeepAll alive on the thread
     bool fCloserMade;
     bool fClosed;
 };
@@ -57,12 +59,30 @@ struct SvxThreadBlocks
 // Initial-exec: the core is loaded with the program, and the allocations reach the lists without a call.
 thread_local SvxThreadBlocks t_blocks __attribute__((tls_model("initial-exec")));
 
+// A chunk's memory, aligned on its size: mapped with room to spare, the spare parts unmapped at once (the
+// general heap's aligned blocks would leave up to a chunk's size unused in front of each).
+void* MapChunk()
+{
+    void* pMapped =
+        mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pMapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const uintptr_t uMapped = reinterpret_cast<uintptr_t>(pMapped);
+    const uintptr_t uChunk = (uMapped + kChunkBytes - 1) & ~(uintptr_t(kChunkBytes) - 1);
+    if (uChunk > uMapped)
+        munmap(pMapped, uChunk - uMapped);
+    const uintptr_t uEnd = uMapped + 2 * kChunkBytes;
+    if (uEnd > uChunk + kChunkBytes)
+        munmap(reinterpret_cast<void*>(uChunk + kChunkBytes), uEnd - (uChunk + kChunkBytes));
+    return reinterpret_cast<void*>(uChunk);
+}
+
 void Release(SvxChunk* pChunk) noexcept
 {
     if (pChunk->cOut.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
         pChunk->~SvxChunk();
-        std::free(pChunk);
+        munmap(pChunk, kChunkBytes);
     }
 }
 
@@ -71,7 +91,7 @@ void ReleaseBlock(void* pBlock) noexcept
     Release(reinterpret_cast<SvxChunk*>(reinterpret_cast<uintptr_t>(pBlock) & ~(uintptr_t(kChunkBytes) - 1)));
 }
 
-void ReleaseAll(SvxThreadBlocks& blocks) noexcept
+void ReleaseKept(SvxThreadBlocks& blocks) noexcept
 {
     for (SvxFreeBlock*& pFirst : blocks.apFree)
         while (SvxFreeBlock* pBlock = pFirst)
@@ -80,6 +100,11 @@ void ReleaseAll(SvxThreadBlocks& blocks) noexcept
             ReleaseBlock(pBlock);
         }
     blocks.cKept = 0;
+}
+
+void ReleaseAll(SvxThreadBlocks& blocks) noexcept
+{
+    ReleaseKept(blocks);
     if (blocks.pChunk != nullptr)
         Release(blocks.pChunk);
     blocks.pChunk = nullptr;
@@ -106,9 +131,7 @@ void MakeCloser(SvxThreadBlocks& blocks)
 // A block of cClassBytes from a new chunk, which the thread carves from from now on.
 void* CarveFromNewChunk(SvxThreadBlocks& blocks, size_t cClassBytes)
 {
-    void* pMemory = std::aligned_alloc(kChunkBytes, kChunkBytes);
-    if (pMemory == nullptr)
-        throw std::bad_alloc();
+    void* pMemory = MapChunk();
     auto* pChunk = new (pMemory) SvxChunk{};
     // One for the carving thread, one for the block handed out.
     pChunk->cOut.store(2, std::memory_order_relaxed);
@@ -127,9 +150,7 @@ void* CarveFromNewChunk(SvxThreadBlocks& blocks, size_t cClassBytes)
 // the thread ends): every small block lies in a chunk, so that any thread can give it back.
 void* AloneInChunk()
 {
-    void* pMemory = std::aligned_alloc(kChunkBytes, kChunkBytes);
-    if (pMemory == nullptr)
-        throw std::bad_alloc();
+    void* pMemory = MapChunk();
     auto* pChunk = new (pMemory) SvxChunk{};
     pChunk->cOut.store(1, std::memory_order_relaxed);
     return static_cast<char*>(pMemory) + kFirstBlock;
@@ -182,7 +203,7 @@ void CvxSmallBlocks::Free(void* pBlock, size_t cBytes) noexcept
         SvxThreadBlocks& blocks = t_blocks;
         const size_t iClass = ClassOf(cBytes);
         const size_t cClassBytes = (iClass + 1) * kGrain;
-        if (!blocks.fClosed && blocks.cKept + cClassBytes <= kMaxKeptBytes)
+        if (!blocks.fClosed && (blocks.cKeepAll > 0 || blocks.cKept + cClassBytes <= kMaxKeptBytes))
         {
             // A thread may keep blocks that others made before it carves any of its own.
             if (!blocks.fCloserMade)
@@ -200,6 +221,21 @@ void CvxSmallBlocks::Free(void* pBlock, size_t cBytes) noexcept
     (void)cBytes;
 #endif
     ::operator delete(pBlock);
+}
+
+CvxSmallBlocks::CvxKeepAll::CvxKeepAll() noexcept
+{
+#ifndef VX_SMALL_BLOCKS_SANITIZED
+    ++t_blocks.cKeepAll;
+#endif
+}
+
+CvxSmallBlocks::CvxKeepAll::~CvxKeepAll()
+{
+#ifndef VX_SMALL_BLOCKS_SANITIZED
+    if (--t_blocks.cKeepAll == 0)
+        ReleaseKept(t_blocks);
+#endif
 }
 
 size_t CvxSmallBlocks::cKeptBytes() noexcept

@@ -20,13 +20,26 @@ class CvxSmallBlocks
 public:
     static constexpr size_t kGrain = 16;
     static constexpr size_t kMaxBytes = 256;
-    static constexpr size_t kMaxKeptBytes = size_t(8) << 20;
+    static constexpr size_t kMaxKeptBytes = size_t(1) << 20;
 
     // cBytes as the class's operator new is given it; Free takes the same count.
     static void* Allocate(size_t cBytes);
     static void Free(void* pBlock, size_t cBytes) noexcept;
     // The bytes the calling thread keeps for reuse.
     static size_t cKeptBytes() noexcept;
+
+    // While one lives on a thread, the thread keeps every block it frees for its own next allocations,
+    // beyond the limit: a compile frees nearly as many blocks as it makes, and a block given back to a chunk
+    // that still holds others is not used again. When the last ends, the thread gives back every block it
+    // keeps, so that none holds on to its chunk.
+    class CvxKeepAll
+    {
+    public:
+        CvxKeepAll() noexcept;
+        ~CvxKeepAll();
+        CvxKeepAll(const CvxKeepAll&) = delete;
+        CvxKeepAll& operator=(const CvxKeepAll&) = delete;
+    };
 };
 
 // Class-specific allocation through the store, for a class with a virtual destructor (the sized delete is

@@ -84,6 +84,37 @@ TEST(SmallBlocks, AThreadKeepsNoMoreThanItsLimit)
     worker.join();
 }
 
+TEST(SmallBlocks, WhileAllAreKeptTheLimitWaitsAndTheEndGivesEveryBlockBack)
+{
+    if (!StoreKeeps())
+        GTEST_SKIP() << "the store keeps nothing under AddressSanitizer";
+    std::thread worker(
+        []
+        {
+            const size_t cBlocks = CvxSmallBlocks::kMaxKeptBytes / 32 * 2;
+            std::vector<void*> apBlocks;
+            {
+                const CvxSmallBlocks::CvxKeepAll keepAll;
+                {
+                    const CvxSmallBlocks::CvxKeepAll nested;
+                    for (size_t i = 0; i < cBlocks; ++i)
+                        apBlocks.push_back(CvxSmallBlocks::Allocate(32));
+                    for (void* p : apBlocks)
+                        CvxSmallBlocks::Free(p, 32);
+                }
+                EXPECT_EQ(CvxSmallBlocks::cKeptBytes(), cBlocks * 32);
+                // The kept blocks serve the next requests before any new chunk is carved.
+                for (size_t i = 0; i < cBlocks; ++i)
+                    apBlocks[i] = CvxSmallBlocks::Allocate(32);
+                EXPECT_EQ(CvxSmallBlocks::cKeptBytes(), 0u);
+                for (void* p : apBlocks)
+                    CvxSmallBlocks::Free(p, 32);
+            }
+            EXPECT_EQ(CvxSmallBlocks::cKeptBytes(), 0u);
+        });
+    worker.join();
+}
+
 TEST(SmallBlocks, BlocksMadeOnOneThreadAreFreedOnAnother)
 {
     // Each thread's store goes back to the general heap when the thread ends; the leak check of the

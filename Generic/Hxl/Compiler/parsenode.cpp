@@ -280,7 +280,7 @@ void CvxParseNode::TypeMatch(CvxErrorInterface* pErrors)
                 pConversion->LinkBeforeChild(pArgument, this);
                 pArgument->UnLink(this);
                 pArgument->LinkLastChild(pConversion);
-                if (auto* pFunction = dynamic_cast<CvxParseFunctionRef*>(pConversion))
+                if (CvxParseFunctionRef* pFunction = pConversion->AsFunctionRef())
                     pFunction->ReCheckType(nullptr);
                 continue;
             }
@@ -446,7 +446,7 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
         pArgument->LinkLastChild(pChosen);
     }
     pChosen->SetPosition(Position());
-    if (auto* pFunction = dynamic_cast<CvxParseFunctionRef*>(pChosen))
+    if (CvxParseFunctionRef* pFunction = pChosen->AsFunctionRef())
         pFunction->ReCheckType(pErrors);
     if (CvxParseDeclaration* pDeclaration = DeclarationOf(pChosen))
         pDeclaration->MakeReferenced();

@@ -342,6 +342,15 @@ public:
 
     static constexpr int32_t kErrorAmbiguous = 20002;
 
+    // The hash of texts that the maps below are searched by without a copy.
+    struct SvxTextHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view str) const noexcept
+        {
+            return std::hash<std::u16string_view>()(str);
+        }
+    };
     // A list of declared candidates that sets share, with the choices overload resolution made among them
     // for the argument types met so far: the same candidates make the same choice for the same types.
     class CvxDeclaredList : public std::vector<const CvxParseDeclaration*>
@@ -365,14 +374,6 @@ public:
         }
 
     private:
-        struct SvxTextHash
-        {
-            using is_transparent = void;
-            size_t operator()(std::u16string_view str) const noexcept
-            {
-                return std::hash<std::u16string_view>()(str);
-            }
-        };
         mutable std::unordered_map<std::u16string, SvxChoice, SvxTextHash, std::equal_to<>> m_mapChoices;
     };
     // What a registry scope files under one name: the declarations of its symbols in order, and whether each
@@ -420,15 +421,7 @@ public:
         std::unordered_map<TvxListKey, std::vector<std::shared_ptr<const TvxDeclared>>, SvxListKeyHash>
             m_mapLists;
         // The entries read so far, by the scope's address and the name, as of the registry's generation.
-        struct SvxKeyHash
-        {
-            using is_transparent = void;
-            size_t operator()(std::u16string_view str) const noexcept
-            {
-                return std::hash<std::u16string_view>()(str);
-            }
-        };
-        std::unordered_map<std::u16string, SvxScopeEntries, SvxKeyHash, std::equal_to<>> m_mapEntries;
+        std::unordered_map<std::u16string, SvxScopeEntries, SvxTextHash, std::equal_to<>> m_mapEntries;
         uint64_t m_uGeneration = 0;
         CvxSharing* m_pOuter;
     };
