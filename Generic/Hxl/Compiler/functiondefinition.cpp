@@ -41,7 +41,7 @@ CvxString Quoted(const CvxConstantString& strName)
 CvxParseFunctionDefinition* CvxParseFunctionDefinition::Enclosing(const CvxParseNode* pNode)
 {
     for (CvxParseNode* p = pNode != nullptr ? pNode->Parent() : nullptr; p != nullptr; p = p->Parent())
-        if (auto* pFunction = dynamic_cast<CvxParseFunctionDefinition*>(p))
+        if (CvxParseFunctionDefinition* pFunction = p->AsFunctionDefinition())
             return pFunction;
     return nullptr;
 }

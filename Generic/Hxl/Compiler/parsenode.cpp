@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 namespace Quillomere
@@ -221,17 +222,25 @@ int32_t CvxParseNode::TypeScore(IvxChildren children, CvxErrorInterface* pErrors
 namespace
 {
 
-// The conversion that makes a value of any type into the parameter's type: by the kind of the parameter for
-// arrays, references and objects, by its whole text for the others.
-CvxString ConversionName(const CvxTypeSig& parameter)
+// What names the conversion that makes a value of any type into the parameter's type: the kind of the
+// parameter for arrays, references and objects, its whole text for the others.
+std::u16string_view ConversionKind(const CvxTypeSig& parameter)
 {
     const char16_t c = parameter.IsEmpty() ? u'\0' : parameter.strText()[0];
-    const CvxString strKind = c == u'!'                ? CvxString(u"L")
-                              : c == u'&'              ? CvxString(u"R")
-                              : c == u'o' || c == u'O' ? CvxString(u"O")
-                              : c == u'['              ? CvxString(u"A")
-                                                       : parameter.strText();
-    return CvxString(u"reinterpret_cast<") + strKind + CvxString(u">");
+    return c == u'!'                ? u"L"
+           : c == u'&'              ? u"R"
+           : c == u'o' || c == u'O' ? u"O"
+           : c == u'['              ? u"A"
+                                    : std::u16string_view(parameter.strText().String(),
+                                                          static_cast<size_t>(parameter.strText().Length()));
+}
+
+// The name of the conversion of that kind.
+CvxString ConversionName(std::u16string_view strKind)
+{
+    std::u16string strName(u"reinterpret_cast<");
+    strName.append(strKind).append(u">");
+    return CvxString(CvxConstantString(strName.data(), static_cast<int32_t>(strName.size())));
 }
 
 } // namespace
@@ -255,15 +264,14 @@ void CvxParseNode::TypeMatch(CvxErrorInterface* pErrors)
                                   (cPrefix == u'&' || cPrefix == u'@' || cPrefix == u'%');
         CvxTypeSig target = fLoadsObject ? CvxTypeSig(CvxString(argument.strText(), 1)) : parameter;
         target.MakeConst();
-        const CvxString strName = ConversionName(target);
+        const std::u16string_view strKind = ConversionKind(target);
         // The native scope does not change during a compile: a conversion found once for an argument type
         // is the one overload resolution would choose again.
         std::u16string strPair;
         if (m_pProgBelongs != nullptr)
         {
-            strPair.append(strName.String(), strName.Length())
-                .append(u"|")
-                .append(argument.strText().String(), argument.strText().Length());
+            strPair.append(strKind).append(u"|").append(argument.strText().String(),
+                                                        argument.strText().Length());
             if (const CvxParseDeclaration* pKnown = m_pProgBelongs->FindConversion(strPair))
             {
                 CvxParseIDResolved* pConversion =
@@ -272,12 +280,12 @@ void CvxParseNode::TypeMatch(CvxErrorInterface* pErrors)
                 pConversion->LinkBeforeChild(pArgument, this);
                 pArgument->UnLink(this);
                 pArgument->LinkLastChild(pConversion);
-                if (auto* pFunction = dynamic_cast<CvxParseFunctionRef*>(pConversion))
+                if (CvxParseFunctionRef* pFunction = pConversion->AsFunctionRef())
                     pFunction->ReCheckType(nullptr);
                 continue;
             }
         }
-        CvxParseIDResolved* pFound = m_pNativeScope.Find(strName);
+        CvxParseIDResolved* pFound = m_pNativeScope.Find(ConversionName(strKind));
         auto* pSet = dynamic_cast<CvxParseOverloadedFuncRef*>(pFound);
         if (pSet == nullptr)
         {
@@ -325,8 +333,10 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
     int32_t iBestScore = CvxTypeSig::kRefused;
     // The arguments' types once for every candidate, as the second half of the pairs the program keeps the
     // scores of.
+    // A shared list of declarations keeps its own choices.
+    const CvxDeclaredList* pShared = m_pDeclared.get();
     std::u16string strArguments;
-    if (m_pProgBelongs != nullptr)
+    if (m_pProgBelongs != nullptr || pShared != nullptr)
         for (IvxChildren it(this); it.This() != nullptr; it.Next())
         {
             const CvxTypeSig argument = static_cast<CvxParseNode*>(it.This())->Type().ReturnType();
@@ -348,10 +358,10 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
     // A set of declared candidates only (the declarations stay for the whole compile) makes the same choice
     // for the same argument types every time: the program keeps it under the declarations' addresses.
     std::u16string strChoiceKey;
-    bool fKeepsChoice = m_pProgBelongs != nullptr;
-    for (int32_t i = 0; i < NumOverloads(); ++i)
+    bool fKeepsChoice = m_pProgBelongs != nullptr && pShared == nullptr;
+    for (int32_t i = 0; i < NumOverloads() && fKeepsChoice; ++i)
     {
-        if (!fKeepsChoice || NodeAt(i) != nullptr)
+        if (NodeAt(i) != nullptr)
         {
             fKeepsChoice = false;
             break;
@@ -364,8 +374,15 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
     int32_t iBest = -1;
     if (fKeepsChoice)
         strChoiceKey += strArguments;
-    if (const CvxParseProgram::SvxOverloadChoice* pKept =
-            fKeepsChoice ? m_pProgBelongs->FindChoice(strChoiceKey) : nullptr)
+    if (const CvxDeclaredList::SvxChoice* pKept =
+            pShared != nullptr ? pShared->FindChoice(strArguments) : nullptr)
+    {
+        iBest = pKept->iBest;
+        iBestScore = pKept->iBestScore;
+        fAmbiguous = pKept->fAmbiguous;
+    }
+    else if (const CvxParseProgram::SvxOverloadChoice* pKept =
+                 fKeepsChoice ? m_pProgBelongs->FindChoice(strChoiceKey) : nullptr)
     {
         iBest = pKept->iBest;
         iBestScore = pKept->iBestScore;
@@ -387,7 +404,9 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
                 iBestScore = iScore;
             }
         }
-        if (fKeepsChoice)
+        if (pShared != nullptr)
+            pShared->KeepChoice(strArguments, {iBest, iBestScore, fAmbiguous});
+        else if (fKeepsChoice)
             m_pProgBelongs->KeepChoice(strChoiceKey, {iBest, iBestScore, fAmbiguous});
     }
     CvxParseIDResolved* pBest = iBest >= 0 ? pOverload(iBest) : nullptr;
@@ -427,7 +446,7 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
         pArgument->LinkLastChild(pChosen);
     }
     pChosen->SetPosition(Position());
-    if (auto* pFunction = dynamic_cast<CvxParseFunctionRef*>(pChosen))
+    if (CvxParseFunctionRef* pFunction = pChosen->AsFunctionRef())
         pFunction->ReCheckType(pErrors);
     if (CvxParseDeclaration* pDeclaration = DeclarationOf(pChosen))
         pDeclaration->MakeReferenced();

@@ -6,6 +6,7 @@
 #include "Hxl/Compiler/scopeptr.h"
 #include "Hxl/Compiler/typesig.h"
 
+#include "Core/base/smallblocks.h"
 #include "Core/base/ustring.h"
 #include "Core/model/dagnode.h"
 
@@ -28,6 +29,8 @@ class CvxWorld;
 // still linked below it. The passes of a compile walk the tree through the virtual operations below.
 class CvxParseDeclaration;
 class CvxParseDefinition;
+class CvxParseFunctionDefinition;
+class CvxParseFunctionRef;
 class CvxParseIDResolved;
 
 class CvxParseNode : public CvxTreeNode
@@ -71,6 +74,8 @@ public:
     CvxParseNode(const CvxParseNode&) = delete;
     CvxParseNode& operator=(const CvxParseNode&) = delete;
     ~CvxParseNode() override = default;
+    // A compile makes, rewrites and deletes its nodes by the hundred thousand.
+    VX_SMALL_BLOCK_ALLOCATION
 
     int32_t Position() const noexcept { return m_iPosition; }
     void SetPosition(int32_t iPosition) noexcept { m_iPosition = iPosition; }
@@ -111,6 +116,13 @@ public:
         return const_cast<CvxParseNode*>(this)->AsResolved();
     }
     virtual CvxParseDefinition* AsDefinition() noexcept { return nullptr; }
+    virtual CvxParseScopeDefinition* AsScope() noexcept { return nullptr; }
+    virtual CvxParseFunctionDefinition* AsFunctionDefinition() noexcept { return nullptr; }
+    virtual CvxParseFunctionRef* AsFunctionRef() noexcept { return nullptr; }
+    const CvxParseFunctionRef* AsFunctionRef() const noexcept
+    {
+        return const_cast<CvxParseNode*>(this)->AsFunctionRef();
+    }
     // An int (or char), float or double literal.
     virtual bool IsNumericLiteral() const noexcept { return false; }
     // The declaration a name of one stands for (see DeclarationOf); null for every other node.
@@ -362,6 +374,7 @@ class CvxParseFunctionRef : public CvxParseIDResolved
 public:
     using CvxParseIDResolved::CvxParseIDResolved;
     int32_t tokType() const override { return evxTokFunction; }
+    CvxParseFunctionRef* AsFunctionRef() noexcept override { return this; }
     virtual void ReCheckType(CvxErrorInterface*) {}
 };
 

@@ -125,7 +125,7 @@ namespace
 // The scopes in the subtree, outermost first; a struct is listed without the scopes inside it.
 void CollectScopes(CvxParseNode* pNode, std::vector<CvxParseScopeDefinition*>* pScopes)
 {
-    if (auto* pScope = dynamic_cast<CvxParseScopeDefinition*>(pNode))
+    if (CvxParseScopeDefinition* pScope = pNode->AsScope())
     {
         pScopes->push_back(pScope);
         if (dynamic_cast<CvxParseStructDefinition*>(pScope) != nullptr)

@@ -7,13 +7,17 @@
 
 #include "Executor/hxlobject.h"
 
+#include "Core/model/core.h"
 #include "Core/model/description.h"
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/regentry.h"
+#include "Core/model/registry.h"
 #include "Core/model/world.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace Quillomere
 {
@@ -288,6 +292,48 @@ void CvxParseOverloadedFuncRef::Complete()
         m_pDeclared = std::move(pNew);
     }
     std::vector<SvxCandidate>().swap(m_aCandidates);
+}
+
+const CvxParseOverloadedFuncRef::SvxScopeEntries*
+CvxParseOverloadedFuncRef::SharedEntries(const CvxRegistryEntry* pScope, const CvxConstantString& strName,
+                                         PvxReadEntries pfnRead)
+{
+    if (s_pSharing == nullptr)
+        return nullptr;
+    const CvxRegistry* pRegistry = CvxCore::pRegistry();
+    const uint64_t uGeneration = pRegistry != nullptr ? pRegistry->Generation() : 0;
+    if (uGeneration != s_pSharing->m_uGeneration)
+    {
+        // Sets made meanwhile keep their lists; the declarations they name stay for the compile.
+        s_pSharing->m_mapEntries.clear();
+        s_pSharing->m_uGeneration = uGeneration;
+    }
+    // The key: the scope's address in front of the name's units.
+    char16_t aKey[64];
+    constexpr size_t cAddress = sizeof(pScope) / sizeof(char16_t);
+    const size_t cName = static_cast<size_t>(strName.Length());
+    std::u16string strLong;
+    char16_t* pKey = aKey;
+    if (cAddress + cName > std::size(aKey))
+    {
+        strLong.resize(cAddress + cName);
+        pKey = strLong.data();
+    }
+    std::memcpy(pKey, &pScope, sizeof(pScope));
+    std::copy_n(strName.String(), cName, pKey + cAddress);
+    const std::u16string_view strKey(pKey, cAddress + cName);
+    auto it = s_pSharing->m_mapEntries.find(strKey);
+    if (it == s_pSharing->m_mapEntries.end())
+        it = s_pSharing->m_mapEntries.emplace(std::u16string(strKey), pfnRead(pScope, strName)).first;
+    return &it->second;
+}
+
+CvxParseOverloadedFuncRef* CvxParseOverloadedFuncRef::SetOf(const CvxConstantString& strName,
+                                                            const SvxScopeEntries& entries)
+{
+    auto* pSet = new CvxParseOverloadedFuncRef(strName, 0);
+    pSet->m_pDeclared = entries.pDeclarations;
+    return pSet;
 }
 
 std::vector<CvxParseOverloadedFuncRef::SvxCandidate>& CvxParseOverloadedFuncRef::OwnCandidates() const

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@ namespace Quillomere
 class CvxAttrHXLObject;
 class CvxAttributeProperty;
 class CvxDescription;
+class CvxRegistryEntry;
 class CvxRegistrySymbol;
 
 // A name that stands for a declaration of the program or of the native scope; the declaration outlives it.
@@ -339,6 +342,58 @@ public:
 
     static constexpr int32_t kErrorAmbiguous = 20002;
 
+    // The hash of texts that the maps below are searched by without a copy.
+    struct SvxTextHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view str) const noexcept
+        {
+            return std::hash<std::u16string_view>()(str);
+        }
+    };
+    // A list of declared candidates that sets share, with the choices overload resolution made among them
+    // for the argument types met so far: the same candidates make the same choice for the same types.
+    class CvxDeclaredList : public std::vector<const CvxParseDeclaration*>
+    {
+    public:
+        struct SvxChoice
+        {
+            int32_t iBest;
+            int32_t iBestScore;
+            bool fAmbiguous;
+        };
+        // The choice kept for the argument types ("|I|D"), or null.
+        const SvxChoice* FindChoice(std::u16string_view strArguments) const
+        {
+            const auto it = m_mapChoices.find(strArguments);
+            return it != m_mapChoices.end() ? &it->second : nullptr;
+        }
+        void KeepChoice(std::u16string_view strArguments, const SvxChoice& choice) const
+        {
+            m_mapChoices.emplace(std::u16string(strArguments), choice);
+        }
+
+    private:
+        mutable std::unordered_map<std::u16string, SvxChoice, SvxTextHash, std::equal_to<>> m_mapChoices;
+    };
+    // What a registry scope files under one name: the declarations of its symbols in order, and whether each
+    // is a function that a set takes as it stands (then a set of them alone holds the list itself).
+    using TvxDeclarations = CvxDeclaredList;
+    struct SvxScopeEntries
+    {
+        std::shared_ptr<const TvxDeclarations> pDeclarations;
+        bool fFunctionsOnly = false;
+    };
+    using PvxReadEntries = SvxScopeEntries (*)(const CvxRegistryEntry* pScope,
+                                               const CvxConstantString& strName);
+    // While sharing is on: the scope's entries of the name, read by pfnRead the first time the sharing is
+    // asked for them and kept for its span (the scopes of natives do not change while a compile runs; an
+    // entry taken out of the registry starts the reading afresh). Null when sharing is off.
+    static const SvxScopeEntries* SharedEntries(const CvxRegistryEntry* pScope,
+                                                const CvxConstantString& strName, PvxReadEntries pfnRead);
+    // A set of the name whose candidates are the entries' declarations, holding their list.
+    static CvxParseOverloadedFuncRef* SetOf(const CvxConstantString& strName, const SvxScopeEntries& entries);
+
     // While one lives (a compile makes one), sets whose candidates are all still their declarations share
     // one list of them: the sets of the common operators hold dozens each, and a source names them in every
     // statement. The lists live on with the sets that hold them.
@@ -352,7 +407,7 @@ public:
 
     private:
         friend class CvxParseOverloadedFuncRef;
-        using TvxDeclared = std::vector<const CvxParseDeclaration*>;
+        using TvxDeclared = TvxDeclarations;
         // The lists made so far, by their first declaration and their length (so that the lists of a set
         // that grows declaration by declaration never share a bucket).
         using TvxListKey = std::pair<const CvxParseDeclaration*, size_t>;
@@ -365,6 +420,9 @@ public:
         };
         std::unordered_map<TvxListKey, std::vector<std::shared_ptr<const TvxDeclared>>, SvxListKeyHash>
             m_mapLists;
+        // The entries read so far, by the scope's address and the name, as of the registry's generation.
+        std::unordered_map<std::u16string, SvxScopeEntries, SvxTextHash, std::equal_to<>> m_mapEntries;
+        uint64_t m_uGeneration = 0;
         CvxSharing* m_pOuter;
     };
 

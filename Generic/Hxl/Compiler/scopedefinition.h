@@ -70,6 +70,7 @@ public:
     // The declaration that names the scope is referenced by it.
     CvxParseScopeDefinition(CvxParseDeclaration* pDeclaration, int32_t iPosition);
     ~CvxParseScopeDefinition() override;
+    CvxParseScopeDefinition* AsScope() noexcept override { return this; }
 
     void AddDeclaration(CvxParseDeclaration* pDeclaration) { m_declarations.LinkFirst(pDeclaration); }
     // An earlier prototype of the same function takes the line of this declaration, which is deleted; the
@@ -175,6 +176,7 @@ public:
 class CvxParseFunctionDefinition : public CvxParseDefinition
 {
 public:
+    CvxParseFunctionDefinition* AsFunctionDefinition() noexcept override { return this; }
     CvxParseFunctionDefinition(CvxParseDeclaration* pDeclaration, CvxParseScopeDefinition* pScope,
                                int32_t iPosition)
         : CvxParseDefinition(pDeclaration, iPosition), m_pScope(pScope)

@@ -55,6 +55,10 @@ public:
         return m_pFound != nullptr ? m_pFound.release() : static_cast<CvxParseIDResolved*>(m_pSet.release());
     }
     bool HasFunctions() const noexcept { return m_pSet != nullptr; }
+    // Nothing found yet: a set made now would hold exactly what the next scope gives.
+    bool IsEmpty() const noexcept { return m_pSet == nullptr && m_pFound == nullptr; }
+    // Takes the set, as the whole result so far.
+    void Adopt(CvxParseOverloadedFuncRef* pSet) { m_pSet.reset(pSet); }
     // The scope about to be searched holds up to c entries of the name: a set made among them takes room
     // for as many candidates at once.
     void Expect(int32_t c) noexcept { m_cExpected = c; }
@@ -132,6 +136,55 @@ void FindInRegistryScope(const CvxRegistryEntry* pScope, CvxLookup& lookup, cons
     ForEachSymbol<CvxRegistryHXLSymbol>(pScope, lookup, strName,
                                         [&](CvxRegistryHXLSymbol* pSymbol)
                                         { lookup.Declaration(pSymbol->pDeclaration()); });
+}
+
+// The declarations of the scope's symbols of the name, in child order, as a look-up meets them.
+CvxParseOverloadedFuncRef::SvxScopeEntries ReadEntries(const CvxRegistryEntry* pScope,
+                                                       const CvxConstantString& strName)
+{
+    auto pDeclarations = std::make_shared<CvxParseOverloadedFuncRef::TvxDeclarations>();
+    bool fFunctionsOnly = true;
+    CvxRegistry* pRegistry = Registry();
+    if (pScope != nullptr && pRegistry != nullptr)
+    {
+        CvxRegistryReadLock lock(pRegistry);
+        if (CvxRegistryEntry* pNameNode = pRegistry->FindChild(pScope, strName))
+            for (CvxChildIterator<CvxRegistryEntry> it(pNameNode); it.This() != nullptr; it.Next())
+                if (auto* pSymbol = SymbolOf<CvxRegistryHXLSymbol>(it.This()))
+                {
+                    const CvxParseDeclaration* pDeclaration = pSymbol->pDeclaration();
+                    pDeclarations->push_back(pDeclaration);
+                    fFunctionsOnly = fFunctionsOnly && pDeclaration->Sig().IsFunction() &&
+                                     pDeclaration->pUsage() != nullptr &&
+                                     pDeclaration->pUsage()->AsResolved() != nullptr;
+                }
+    }
+    fFunctionsOnly = fFunctionsOnly && !pDeclarations->empty();
+    return {std::move(pDeclarations), fFunctionsOnly};
+}
+
+// A registry scope of natives, whose entries of a name a compile reads once: a look-up that has found
+// nothing yet takes a set holding the list of functions as it is, any other goes through the declarations.
+void FindInNativeScope(const CvxRegistryEntry* pScope, CvxLookup& lookup, const CvxConstantString& strName)
+{
+    const CvxParseOverloadedFuncRef::SvxScopeEntries* pEntries =
+        CvxParseOverloadedFuncRef::SharedEntries(pScope, strName, &ReadEntries);
+    if (pEntries == nullptr)
+    {
+        FindInRegistryScope(pScope, lookup, strName);
+        return;
+    }
+    if (pEntries->fFunctionsOnly && lookup.IsEmpty())
+    {
+        lookup.Adopt(CvxParseOverloadedFuncRef::SetOf(strName, *pEntries));
+        return;
+    }
+    for (const CvxParseDeclaration* pDeclaration : *pEntries->pDeclarations)
+    {
+        if (!lookup.IsOpen())
+            break;
+        lookup.Declaration(pDeclaration);
+    }
 }
 
 void FindInPublicSymbols(const CvxRegistryEntry* pPublicSymbols, CvxLookup& lookup,
@@ -215,11 +268,14 @@ CvxParseIDResolved* CvxScopePtr::Find(const CvxConstantString& strName) const
         auto* pScope = static_cast<CvxParseScopeDefinition*>(m_pPointer);
         FindInParseScope(pScope != nullptr ? pScope : s_pLocalScope, lookup, strName);
         if (pScope == nullptr && lookup.IsOpen())
-            FindInRegistryScope(s_pNativeScope, lookup, strName);
+            FindInNativeScope(s_pNativeScope, lookup, strName);
         return lookup.Result();
     }
     case evxScopeRegistry:
-        FindInRegistryScope(static_cast<CvxRegistryEntry*>(m_pPointer), lookup, strName);
+        if (m_pPointer == static_cast<CvxRegistryEntry*>(s_pNativeScope))
+            FindInNativeScope(s_pNativeScope, lookup, strName);
+        else
+            FindInRegistryScope(static_cast<CvxRegistryEntry*>(m_pPointer), lookup, strName);
         return lookup.Result();
     case evxScopePublicSymbols:
         FindInPublicSymbols(static_cast<CvxRegistryEntry*>(m_pPointer), lookup, strName);

@@ -59,7 +59,7 @@ T* Nearest(const CvxParseNode* pNode, Test fAccepts)
 {
     for (CvxParseNode* p = pNode->Parent(); p != nullptr; p = p->Parent())
     {
-        if (dynamic_cast<CvxParseFunctionDefinition*>(p) != nullptr)
+        if (p->AsFunctionDefinition() != nullptr)
             return nullptr;
         if (auto* pFound = dynamic_cast<T*>(p); pFound != nullptr && fAccepts(*pFound))
             return pFound;
@@ -171,7 +171,7 @@ void CvxParseConstruct::CheckOperand(CvxErrorInterface* pErrors, const char16_t*
 
 void CvxParseConstruct::WarnSuspiciousAssignment(CvxErrorInterface* pErrors, const char16_t* pszText) const
 {
-    const auto* pCondition = dynamic_cast<const CvxParseFunctionRef*>(Child());
+    const CvxParseFunctionRef* pCondition = Child() != nullptr ? Child()->AsFunctionRef() : nullptr;
     if (pErrors != nullptr && pCondition != nullptr && pCondition->Name() == CvxString(u"operator="))
         Report(pErrors, pCondition->Position(), kWarnSuspiciousAssignment, CvxString(pszText));
 }
@@ -293,7 +293,7 @@ int32_t CvxParseConstruct::OutputExits(CvxExecutableInterface* pExecutable, CvxE
     int32_t cWords = 0;
     for (CvxParseNode* p = Parent(); p != nullptr && p != pTarget; p = p->Parent())
     {
-        if (dynamic_cast<CvxParseFunctionDefinition*>(p) != nullptr)
+        if (p->AsFunctionDefinition() != nullptr)
             break;
         if (auto* pBlock = dynamic_cast<CvxParseConstructScopeBlock*>(p))
             cWords += pBlock->OutputDestructors(pExecutable, pErrors, iOffset + cWords);
