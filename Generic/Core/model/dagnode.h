@@ -3,7 +3,6 @@
 
 #include "Core/base/arrays.h"
 #include "Core/base/list.h"
-#include "Core/base/smallblocks.h"
 
 #include <cstdint>
 #include <new>
@@ -68,8 +67,6 @@ public:
     {
     }
     ~CvxDAGLink() override = default;
-    // Every link operation makes or deletes one: they come from the thread's store of small blocks.
-    VX_SMALL_BLOCK_ALLOCATION
 
     CvxDAGParentLink* ParentPart() noexcept { return this; }
     CvxDAGChildLink* ChildPart() noexcept { return this; }

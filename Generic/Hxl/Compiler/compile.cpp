@@ -10,7 +10,6 @@
 
 #include "Executor/hxlobject.h"
 
-#include "Core/base/smallblocks.h"
 #include "Core/interfaces/procinterfaces.h"
 #include "Core/model/entity.h"
 #include "Core/model/errorlist.h"
@@ -109,9 +108,6 @@ EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
         return evxFunctorStop;
     }
 
-    // The tree's nodes and links are made, rewritten and deleted by the hundred thousand: the blocks freed
-    // meanwhile serve the next ones, and all go back when the compile is over.
-    CvxSmallBlocks::CvxKeepAll keepBlocks;
     CvxParseOverloadedFuncRef::CvxSharing sharing;
     CvxHXLScanner scanner(*interfaces.pSource);
     CvxHXLParser parser(scanner, errors, pWorld);

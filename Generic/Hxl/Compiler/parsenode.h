@@ -6,7 +6,6 @@
 #include "Hxl/Compiler/scopeptr.h"
 #include "Hxl/Compiler/typesig.h"
 
-#include "Core/base/smallblocks.h"
 #include "Core/base/ustring.h"
 #include "Core/model/dagnode.h"
 
@@ -74,8 +73,6 @@ public:
     CvxParseNode(const CvxParseNode&) = delete;
     CvxParseNode& operator=(const CvxParseNode&) = delete;
     ~CvxParseNode() override = default;
-    // A compile makes, rewrites and deletes its nodes by the hundred thousand.
-    VX_SMALL_BLOCK_ALLOCATION
 
     int32_t Position() const noexcept { return m_iPosition; }
     void SetPosition(int32_t iPosition) noexcept { m_iPosition = iPosition; }
