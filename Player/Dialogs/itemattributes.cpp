@@ -2,6 +2,7 @@
 #include "Dialogs/itemattributes.h"
 
 #include "Dialogs/resource.h"
+#include "Dialogs/userresources.h"
 #include "Engine/arena.h"
 #include "Engine/bytes.h"
 
@@ -367,6 +368,18 @@ void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& co
     };
     commands.dialogs.alert = [pSystem](const std::string& strText, int32_t iCaptionType, int32_t iKind)
     { return pSystem->ShowAlert(strText.c_str(), iCaptionType, iKind); };
+    commands.dialogs.network = [pSystem](std::span<uint8_t> data)
+    {
+        DialogSystem& s = *pSystem;
+        if (!s.FindDialogByName(kNetworkDialog))
+            return int32_t{0};
+        const DataArea previous = s.currentData;
+        s.currentData = {data.data(), static_cast<uint32_t>(data.size())};
+        const int32_t answer = OpenDialogByName(s, kNetworkDialog);
+        s.currentData = previous;
+        return answer;
+    };
+    commands.dialogs.outOfMemory = [pSystem] { pSystem->ShowAlert(SystemString(kMessageNoMemory), 3, 1); };
     // The current menu shown again fills the menu-bar slots anew.
     state.services.showEngineMenu = [pSystem]
     {
