@@ -736,6 +736,26 @@ TEST_F(BothLoops, LoopsRunAsOneRecordStopAndFailWhereTheirInstructionsDo)
     EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 0, {3, 0, n}, 0).aiRecorded,
               (std::vector<int32_t>{static_cast<int32_t>(uSum), n}));
     EXPECT_EQ(Errors(), std::vector<std::string>{});
+    // With an end in time the count is read in slices: budgets that end inside the turns stop both loops
+    // alike, and one large enough lets the loop run whole over many slices.
+    for (const int64_t cSteps : {int64_t{1000}, int64_t{123457}, int64_t{1000000}})
+    {
+        std::vector<std::vector<int32_t>> aaiShown;
+        for (const CvxHXLCall::EvxLoop eLoop : {CvxHXLCall::evxLoopFast, CvxHXLCall::evxLoopPlain})
+        {
+            SvxRecorded& recorded = Quillomere::Test::Recorded();
+            recorded.Clear();
+            std::vector<int32_t> aiArguments{3, 0, 30000};
+            CvxHXLCall call(m_pObject->Program(), 0, aiArguments.data(), 12);
+            call.SetUntil(1e6);
+            std::vector<int32_t> aiShown{call.Run(0.0, cSteps, eLoop), call.FailureCode()};
+            aiShown.insert(aiShown.end(), recorded.aiInts.begin(), recorded.aiInts.end());
+            aaiShown.push_back(aiShown);
+        }
+        EXPECT_EQ(aaiShown[0], aaiShown[1]) << cSteps;
+        EXPECT_EQ(aaiShown[0][0], cSteps == 1000000 ? CvxHXLCall::evxFinished : CvxHXLCall::evxFailed)
+            << cSteps;
+    }
 }
 
 // A known name registered by another module is no built-in: the fast loop calls its handler.
