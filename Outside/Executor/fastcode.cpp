@@ -1,5 +1,6 @@
 // The fast loop's decoding of verified code.
 #include "Executor/fastcode.h"
+#include "Executor/fastrepeat.h"
 
 #include "Executor/codewalk.h"
 #include "Executor/hxlprogram.h"
@@ -240,6 +241,20 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
         fused.iStepBy = step.a;
         fused.cSteps = step.cSteps + test.cSteps;
         step = fused;
+    }
+    // An update whose next record is a loop's step and test going back to it: the loop as one record.
+    for (int32_t i = 0; i < cWords; ++i)
+    {
+        SvxFastOp& into = m_aOps[static_cast<size_t>(i)];
+        if (piOwner[i] < 0 || into.iNext < 0 || into.iNext >= cWords)
+            continue;
+        const SvxFastOp& step = m_aOps[static_cast<size_t>(into.iNext)];
+        const int32_t iForm = FastRepeatForm(into.op, step.op);
+        if (iForm >= 0 && (step.iNext == i || step.iTarget == i))
+        {
+            into.op = evxFastRepeatInto;
+            into.iStep = iForm;
+        }
     }
     LinkRecords();
 }

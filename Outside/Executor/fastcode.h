@@ -125,6 +125,10 @@ enum EvxFastOp : int32_t
     evxFastBinaryFrameConstantCall = evxFastBinaryFrameFrameCall + 10,
     evxFastStackBinaryReturn = evxFastBinaryFrameConstantCall + 10,
     evxFastFrameLoadReturn = evxFastStackBinaryReturn + 10,
+    // An update of a frame variable by an operator (evxFastBinaryFrameFrameInto ..) whose next record is the
+    // step and test (evxFastStepJumpFrameFrame ..) that goes back to it: the two as a loop of turns (see
+    // fastrepeat.h), the update's record as it was but iStep, the loop's form.
+    evxFastRepeatInto,
     evxFastOpCount,
 };
 

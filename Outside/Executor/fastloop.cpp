@@ -3,6 +3,8 @@
 // has no handler for, and every case its handlers would refuse, it hands to the plain loop one instruction
 // at a time, so that results, errors, stack tops and run states are the plain loop's.
 #include "Executor/fastcode.h"
+#include "Executor/fastoperators.h"
+#include "Executor/fastrepeat.h"
 #include "Executor/hxlprogram.h"
 #include "Executor/interpreter.h"
 #include "Executor/opcodes.h"
@@ -16,36 +18,6 @@
 namespace Quillomere
 {
 
-namespace
-{
-
-int32_t Wrap(uint32_t u) noexcept
-{
-    return static_cast<int32_t>(u);
-}
-
-} // namespace
-
-// The int operators and comparisons the superinstructions carry out, in the order of their known natives:
-// X(name, refuse, expression of x and y).
-#define VX_INT_BINARIES(X, form)                                                                             \
-    X(form, Add, false, Wrap(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)))                           \
-    X(form, Subtract, false, Wrap(static_cast<uint32_t>(x) - static_cast<uint32_t>(y)))                      \
-    X(form, Multiply, false, Wrap(static_cast<uint32_t>(x) * static_cast<uint32_t>(y)))                      \
-    X(form, Divide, y == 0, x == INT32_MIN && y == -1 ? INT32_MIN : x / y)                                   \
-    X(form, Remainder, y == 0, y == -1 ? 0 : x % y)                                                          \
-    X(form, ShiftLeft, false, Wrap(static_cast<uint32_t>(x) << (static_cast<uint32_t>(y) & 31u)))            \
-    X(form, ShiftRight, false, x >> (static_cast<uint32_t>(y) & 31u))                                        \
-    X(form, And, false, x& y)                                                                                \
-    X(form, Or, false, x | y)                                                                                \
-    X(form, Xor, false, x ^ y)
-#define VX_INT_COMPARISONS(X, form)                                                                          \
-    X(form, Equal, false, x == y)                                                                            \
-    X(form, NotEqual, false, x != y)                                                                         \
-    X(form, Less, false, x < y)                                                                              \
-    X(form, Greater, false, x > y)                                                                           \
-    X(form, LessEqual, false, x <= y)                                                                        \
-    X(form, GreaterEqual, false, x >= y)
 #define VX_LABEL(form, name, refuse, expr) &&form##name,
 
 CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
@@ -100,7 +72,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_INT_BINARIES(VX_LABEL, StackBinaryIntoStore) VX_INT_BINARIES(VX_LABEL, StackBinaryIntoAdd)
         VX_INT_BINARIES(VX_LABEL, StackBinaryIntoSubtract)
         VX_INT_BINARIES(VX_LABEL, BinaryFrameFrameCall) VX_INT_BINARIES(VX_LABEL, BinaryFrameConstantCall)
-        VX_INT_BINARIES(VX_LABEL, StackBinaryReturn) &&FrameLoadReturn
+        VX_INT_BINARIES(VX_LABEL, StackBinaryReturn) &&FrameLoadReturn, &&RepeatInto
     };
     // clang-format on
     static_assert(std::size(kLabels) == evxFastOpCount, "a handler per fast op");
@@ -700,6 +672,10 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         VX_RELOAD();
         VX_DISPATCH();
     }
+// A frame whose return has nothing to tidy: a lean frame (see Return) that made no reference and holds no
+// handle marks.
+#define VX_LEAN(pFrame)                                                                                      \
+    ((pFrame)->fLean && cReferences() == (pFrame)->iReferenceMark && StackHandleMarks().IsEmpty())
 // The rest of a lean frame's return, its result in place: the caller's frame goes on (at a record of the
 // running decoding, as the caller's program is the callee's).
 #define VX_LEAN_RETURN(cResult)                                                                              \
@@ -713,8 +689,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     Return:
         // The running frame is the last record, and the caller's the one before it. A lean frame is a
         // local call's (never the first, never entered), whose result's place its call checked.
-        if (const SvxFrame* const pFrame = &m_aFrames.back();
-            pFrame->fLean && cReferences() == pFrame->iReferenceMark && StackHandleMarks().IsEmpty())
+        if (const SvxFrame* const pFrame = &m_aFrames.back(); VX_LEAN(pFrame))
         {
             const uint32_t cResult = static_cast<uint32_t>(pOp->a);
             if (uTop - pFrame->uEvaluation >= cResult && cResult <= kLeanResultBytes)
@@ -729,8 +704,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         goto ReturnThroughLeave;
     ReturnWord:
         // The return of an int that a fused operator or load has just pushed above the floor.
-        if (const SvxFrame* const pFrame = &m_aFrames.back();
-            pFrame->fLean && cReferences() == pFrame->iReferenceMark && StackHandleMarks().IsEmpty())
+        if (const SvxFrame* const pFrame = &m_aFrames.back(); VX_LEAN(pFrame))
         {
             Store(pStack + pFrame->iResult, Load<int32_t>(pStack + uTop - 4));
             VX_LEAN_RETURN(4u);
@@ -904,6 +878,17 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         uTop += 4;
         pOp = aOps + pOp->b;
         goto ReturnWord;
+    RepeatInto:
+    {
+        // The update's room, which covers the step's: neither moves the top, so it holds for every turn.
+        VX_FUSED_STEPS(12);
+        const SvxFastRepeated repeated =
+            g_apfnFastRepeat[static_cast<size_t>(pOp->iStep)](pBase, *pOp, cStepsLeft);
+        cStepsLeft = repeated.cStepsLeft;
+        if (repeated.pOp == nullptr)
+            VX_SINGLE();
+        VX_DISPATCH_TO(repeated.pOp);
+    }
     }
     catch (const XvxExecutorRunTime& x)
     {
@@ -971,12 +956,11 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
 #undef VX_STACK_BINARY_RETURN
 #undef VX_THEN_RETURN
 #undef VX_LEAN_RETURN
+#undef VX_LEAN
 #undef VX_TOP_BINARY
 #undef VX_DOUBLE_FRAME_FRAME
 }
 
-#undef VX_INT_BINARIES
-#undef VX_INT_COMPARISONS
 #undef VX_LABEL
 
 } // namespace Quillomere

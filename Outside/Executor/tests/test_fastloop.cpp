@@ -3,9 +3,11 @@
 #include "Executor/tests/assembler/realnatives.h"
 #include "Executor/tests/run_fixture.h"
 
+#include "Executor/fastcode.h"
 #include "Executor/interpreter.h"
 #include "Executor/opcodes.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -631,6 +633,128 @@ TEST_F(BothLoops, TheSquaresLoopSumsAsCxxDoes)
         EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 1, {n}, 0).aiRecorded, aiExpected) << n;
         EXPECT_EQ(Observe(CvxHXLCall::evxLoopPlain, 1, {n}, 0).aiRecorded, aiExpected) << n;
         EXPECT_EQ(Errors(), std::vector<std::string>{}) << n;
+    }
+}
+
+// Loops of an update of a frame variable and a step and test of the loop's variable, which the fast loop
+// carries out as one record turn after turn: each update, operand form and comparison, the test at the top
+// (going on when it fails) and at the bottom (when it holds), the updated variable being the stepped one or
+// an operand, wrapping, and divisions by zero in the first turn and in a later one. f(s, i, n) records s and
+// i after the loop.
+struct SvxRepeatCase
+{
+    const char* pszInto;
+    const char* pszX;
+    const char* pszY;
+    const char* pszOperator;
+    const char* pszUpdate;
+    const char* pszStep;
+    const char* pszLimit;
+    const char* pszComparison;
+    bool fTestAtBottom;
+};
+
+constexpr const char* kN = "argument -24\nreinterpret_cast<I>@(&I)i";
+constexpr const char* kI = "autovar 4\nreinterpret_cast<I>@(&I)i";
+
+constexpr SvxRepeatCase kRepeatCases[] = {
+    {"0", "4", kI, "operator*@(i,i)i", "operator+=@(&i,i)i", "operator++@(&i)i", kN, "operator<@(i,i)i",
+     false},
+    {"0", "4", "push_I 3", "operator*@(i,i)i", "operator-=@(&i,i)i", "operator++@(&i)i", "push_I 10",
+     "operator<@(i,i)i", true},
+    {"0", "0", kI, "operator^@(i,i)i", "operator=@(&i,i)i", "operator++@(&i)i", kN, "operator!=@(i,i)i",
+     false},
+    {"0", "4", kN, "operator_div@(i,i)i", "operator=@(&i,i)i", "operator++@(&i)i", "push_I 20",
+     "operator<=@(i,i)i", false},
+    {"0", "0", kI, "operator%@(i,i)i", "operator+=@(&i,i)i", "--operator@(&i)i", "push_I -3",
+     "operator>@(i,i)i", false},
+    {"4", "4", kI, "operator+@(i,i)i", "operator+=@(&i,i)i", "operator++@(&i)i", kN, "operator<@(i,i)i",
+     true},
+    {"0", "0", kI, "operator<<@(i,i)i", "operator=@(&i,i)i", "--operator@(&i)i", kN, "operator>=@(i,i)i",
+     false},
+    {"0", "0", kI, "operator_div@(i,i)i", "operator=@(&i,i)i", "--operator@(&i)i", kN, "operator==@(i,i)i",
+     true},
+    {"4", "0", "push_I 1", "operator-@(i,i)i", "operator-=@(&i,i)i", "--operator@(&i)i", kN,
+     "operator>@(i,i)i", false},
+    {"0", "0", "push_I 1", "operator>>@(i,i)i", "operator=@(&i,i)i", "--operator@(&i)i", "push_I 0",
+     "operator>=@(i,i)i", false},
+    {"0", "4", kN, "operator|@(i,i)i", "operator+=@(&i,i)i", "operator++@(&i)i", kN, "operator<=@(i,i)i",
+     true},
+};
+
+std::string RepeatLoop(const SvxRepeatCase& c)
+{
+    const std::string strUpdate = std::string("autovar ") + c.pszInto + "\nautovar " + c.pszX +
+                                  "\nreinterpret_cast<I>@(&I)i\n" + c.pszY + "\n" + c.pszOperator + "\n" +
+                                  c.pszUpdate + "\ndrop_I\nautovar 4\n" + c.pszStep + "\ndrop_I\n";
+    const std::string strTest =
+        std::string("test: ") + kI + "\n" + c.pszLimit + "\n" + c.pszComparison + "\n";
+    const std::string strLoop = c.fTestAtBottom ? "jmp @test\nbody: " + strUpdate + strTest + "jnz @body\n"
+                                                : strTest + "jz @done\n" + strUpdate + "jmp @test\n";
+    return "f: function 40 8\nautovar 0\nargument -32\nreinterpret_cast<I>@(&I)i\noperator=@(&i,i)i\ndrop_I\n"
+           "autovar 4\nargument -28\nreinterpret_cast<I>@(&I)i\noperator=@(&i,i)i\ndrop_I\n" +
+           strLoop + "done: autovar 0\nreinterpret_cast<I>@(&I)i\nrecord@(i)v\n" + kI +
+           "\nrecord@(i)v\nreturn_v 12\n.data .int 0\n.public f (i,i,i)v f";
+}
+
+TEST_F(BothLoops, LoopsRunAsOneRecordStopAndFailWhereTheirInstructionsDo)
+{
+    // (s, i, n): from 0 to 5; from -2 with n 0 (a division by n = 0 in the first turn); from 2 down (a
+    // remainder by i = 0 in the third turn); the most negative int divided by -1; a loop that ends at once;
+    // one downwards.
+    const std::vector<std::vector<int32_t>> aaiArguments = {{3, 0, 5},           {7, -2, 0}, {5, 2, 0},
+                                                            {INT32_MIN, -1, -1}, {1, 4, 4},  {0, 10, -2}};
+    for (const SvxRepeatCase& c : kRepeatCases)
+    {
+        const std::string strSource = RepeatLoop(c);
+        Load(strSource);
+        const std::shared_ptr<const CvxFastCode> pFast = m_pObject->Program()->FastCode();
+        const SvxFastOp* const pEnd = pFast->Ops() + m_pObject->Program()->cWords();
+        EXPECT_EQ(
+            std::count_if(pFast->Ops(), pEnd, [](const SvxFastOp& op) { return op.op == evxFastRepeatInto; }),
+            1)
+            << strSource;
+        // A budget that some of the loops run out of (those that would wrap around the ints).
+        for (const std::vector<int32_t>& aiArguments : aaiArguments)
+            ExpectSameInBothLoops(strSource,
+                                  strSource + "\nwith " + std::to_string(aiArguments[0]) + ", " +
+                                      std::to_string(aiArguments[1]) + ", " + std::to_string(aiArguments[2]),
+                                  aiArguments, 3000);
+        for (int64_t cSteps = 1; cSteps <= 90; ++cSteps)
+            ExpectSameInBothLoops(strSource, strSource + "\n" + std::to_string(cSteps) + " steps", {3, 0, 5},
+                                  cSteps);
+        for (int64_t cSteps = 1; cSteps <= 60; ++cSteps)
+            ExpectSameInBothLoops(strSource, strSource + "\n" + std::to_string(cSteps) + " steps", {5, 2, 0},
+                                  cSteps);
+    }
+    // The sum of squares over many turns wraps as C++'s does.
+    Load(RepeatLoop(kRepeatCases[0]));
+    const int32_t n = 70000;
+    uint32_t uSum = 3;
+    for (int32_t i = 0; i < n; ++i)
+        uSum += static_cast<uint32_t>(i) * static_cast<uint32_t>(i);
+    EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 0, {3, 0, n}, 0).aiRecorded,
+              (std::vector<int32_t>{static_cast<int32_t>(uSum), n}));
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    // With an end in time the count is read in slices: budgets that end inside the turns stop both loops
+    // alike, and one large enough lets the loop run whole over many slices.
+    for (const int64_t cSteps : {int64_t{1000}, int64_t{123457}, int64_t{1000000}})
+    {
+        std::vector<std::vector<int32_t>> aaiShown;
+        for (const CvxHXLCall::EvxLoop eLoop : {CvxHXLCall::evxLoopFast, CvxHXLCall::evxLoopPlain})
+        {
+            SvxRecorded& recorded = Quillomere::Test::Recorded();
+            recorded.Clear();
+            std::vector<int32_t> aiArguments{3, 0, 30000};
+            CvxHXLCall call(m_pObject->Program(), 0, aiArguments.data(), 12);
+            call.SetUntil(1e6);
+            std::vector<int32_t> aiShown{call.Run(0.0, cSteps, eLoop), call.FailureCode()};
+            aiShown.insert(aiShown.end(), recorded.aiInts.begin(), recorded.aiInts.end());
+            aaiShown.push_back(aiShown);
+        }
+        EXPECT_EQ(aaiShown[0], aaiShown[1]) << cSteps;
+        EXPECT_EQ(aaiShown[0][0], cSteps == 1000000 ? CvxHXLCall::evxFinished : CvxHXLCall::evxFailed)
+            << cSteps;
     }
 }
 

@@ -333,6 +333,14 @@ const SvxProgram kPrograms[] = {
      "public int sum(int n) { int s = 0; for (int i = 1; i <= n; i++) s += i; return s; }"},
     {"SquaresLoop", kStatements,
      "public int loop(int n) { int s = 0; for (int i = 0; i < n; i++) s = s + i * i % 7; return s; }"},
+    // Loops of one update and the step and test that the fast loop carries out as one record: upwards and
+    // down, the stepped variable updated, a division by zero in a later turn, and a budget run out.
+    {"UpdateAndStepLoops", kStatements,
+     "public int sq(int n) { int s = 0; for (int i = 0; i < n; i++) s += i * i; return s; }\n"
+     "public int down(int n) { int s = 1; for (int i = n; i > 0; i--) s -= i * 3; return s; }\n"
+     "public int quot(int n) { int s = 0; for (int i = -2; i <= n; i++) s = n / i; return s; }\n"
+     "public int self(int n) { int i = 1; for (; i < n; i++) i += i | n; return i; }\n"
+     "public int shifts(int n) { int s = 1; for (int i = n; i != 40; i++) s = s << n; return s; }"},
     {"SwitchTable", kStatements,
      "public int pick(int v) { switch (v) { case 1: return 10; case 3: return 30; case 5: return 50; "
      "default: return -1; } }"},
