@@ -47,19 +47,6 @@ CDDEConversation* CDDEObject::Connect(size_t iTopic)
     return hConv == 0 ? nullptr : m_dde.Adopt(hConv, this, true);
 }
 
-CDDEConversation* CDDEObject::ConnectList(size_t iTopic)
-{
-    if (iTopic >= kBrowserTopicCount)
-        return nullptr;
-    // Our exchange runs on the browser's own bus, so every server that answers is of the browser's process:
-    // the first is taken and the rest of the list is disconnected.
-    const std::vector<uint32_t> aConvs =
-        m_dde.m_instance.ConnectList(kBrowserService, kBrowserTopics[iTopic]);
-    for (size_t i = 1; i < aConvs.size(); ++i)
-        m_dde.m_instance.Disconnect(aConvs[i]);
-    return aConvs.empty() ? nullptr : m_dde.Adopt(aConvs[0], this, true);
-}
-
 std::optional<std::string> CDDEObject::Request(CDDEConversation& conv, const std::string& strItem)
 {
     return m_dde.m_instance.Request(conv.Handle(), strItem, kBrowserRequestTimeout);
@@ -151,9 +138,9 @@ bool CvxPluginDde::SchemeRequest(CDDEObject& object, size_t iTopic)
 {
     const std::string strItem = BuildArgumentText(
         "QCS,QCS", {SvxDdeArg::Text(object.ServerName()), SvxDdeArg::Text(kPageLinkScheme)});
-    // Registering asks every browser server and takes the first; unregistering asks the first.
-    CDDEConversation* pConv =
-        iTopic == kTopicRegisterProtocol ? object.ConnectList(iTopic) : object.Connect(iTopic);
+    // Our exchange runs on the browser's own bus, so every server that answers is of the browser's process:
+    // registering's connect list and unregistering's connect both come down to the first server.
+    CDDEConversation* pConv = object.Connect(iTopic);
     if (pConv == nullptr)
         return false;
     bool fDone = false;
