@@ -211,16 +211,14 @@ std::optional<std::string> CvxPluginDde::OnRequest(uint32_t hConv, const std::st
     const std::optional<size_t> iTopic = BrowserTopicIndex(strTopic);
     if (!iTopic)
         return std::nullopt;
+    // Only OpenURL reads its item; the other answers do not depend on theirs, well-formed or not.
     switch (*iTopic)
     {
     case kTopicAlert:
-        ScanArgumentText("QCS,DW,DW", strItem);
         return ReplyDW(0);
     case kTopicBeginProgress:
-        ScanArgumentText("DW,QCS", strItem);
         return ReplyDW(NowSeconds());
     case kTopicMakingProgress:
-        ScanArgumentText("DW,QCS,DW", strItem);
         return MakeReplyData("BL", {SvxDdeArg::Bool(false)});
     case kTopicOpenURL:
     {
@@ -230,14 +228,13 @@ std::optional<std::string> CvxPluginDde::OnRequest(uint32_t hConv, const std::st
         return ReplyDW(NowSeconds());
     }
     case kTopicQueryViewer:
-        ScanArgumentText("QCS,QCS", strItem);
         return MakeReplyData("QCS", {SvxDdeArg::Text(ViewerTempName())});
     default:
         return std::nullopt;
     }
 }
 
-uint16_t CvxPluginDde::OnPoke(uint32_t hConv, const std::string& strTopic, const std::string& strItem,
+uint16_t CvxPluginDde::OnPoke(uint32_t hConv, const std::string& strTopic, const std::string&,
                               const std::string&)
 {
     if (Find(hConv) == nullptr)
@@ -245,30 +242,18 @@ uint16_t CvxPluginDde::OnPoke(uint32_t hConv, const std::string& strTopic, const
     const std::optional<size_t> iTopic = BrowserTopicIndex(strTopic);
     if (!iTopic)
         return 0;
-    const char* pszSignature = nullptr;
+    // The browser only needs the acknowledgement: the items are not read.
     switch (*iTopic)
     {
     case kTopicEndProgress:
-        pszSignature = "DW";
-        break;
     case kTopicSetProgressRange:
-        pszSignature = "DW,DW";
-        break;
     case kTopicURLEcho:
-        pszSignature = "QCS,QCS,DW,QCS";
-        break;
     case kTopicViewDocFile:
-        pszSignature = "QCS,QCS,QCS,DW";
-        break;
     case kTopicWindowChange:
-        pszSignature = "DW,DW,DW,DW,DW,DW";
-        break;
+        return kDdeAck;
     default:
         return 0;
     }
-    // Scanned and let be: the browser only needs the acknowledgement.
-    ScanArgumentText(pszSignature, strItem);
-    return kDdeAck;
 }
 
 } // namespace Quillomere
