@@ -160,7 +160,7 @@ int32_t CvxLinkAddInState::Write(std::span<const uint8_t> ab, uint32_t cbItem, u
 {
     if (!Plugin() || cbItem == 0 || cItems == 0 || ab.empty())
         return 0;
-    const std::string strName = UrlWriteMappingName(hStream);
+    const std::string strName = UrlReadMappingName(hStream);
     CvxNamedMapping mapping;
     if (!mapping.OpenOrCreate(strName, static_cast<uint32_t>(ab.size())))
         return 0;

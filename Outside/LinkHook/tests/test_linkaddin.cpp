@@ -310,7 +310,7 @@ TEST_F(LinkAddIn, WritesHandTheBytesOverInTheWriteMapping)
         EXPECT_EQ(q.uMessage, 0x40cu);
         EXPECT_EQ(q.strL, "2 3 0x2a7");
         CvxNamedMapping m;
-        if (!m.Open(UrlWriteMappingName(hStream), 6))
+        if (!m.Open(UrlReadMappingName(hStream), 6))
             return uint32_t(-2);
         strSeen.assign(reinterpret_cast<char*>(m.Data()), 6);
         return 6;
@@ -325,7 +325,7 @@ TEST_F(LinkAddIn, WritesHandTheBytesOverInTheWriteMapping)
     EXPECT_EQ(strSeen, "hello!");
     // The mapping's name goes with the request.
     CvxNamedMapping gone;
-    EXPECT_FALSE(gone.Open(UrlWriteMappingName(hStream), 1));
+    EXPECT_FALSE(gone.Open(UrlReadMappingName(hStream), 1));
 }
 
 TEST_F(LinkAddIn, StandAloneOpensTheLinkAsTheOpenersOneArgument)
