@@ -214,7 +214,7 @@ TEST(PluginDde, RequestTable)
     // Items that do not scan get the same answers.
     EXPECT_EQ(BrowserRequest(f.bus, "TEMBRAX1", "WWW_Alert", "\"no end,x"),
               MakeReplyData("DW", {SvxDdeArg::Number(0)}));
-    EXPECT_EQ(BrowserRequest(f.bus, "TEMBRAX1", "WWW_MakingProgress", ""), std::string("\0\0", 2));
+    EXPECT_EQ(BrowserRequest(f.bus, "TEMBRAX1", "WWW_MakingProgress", "x,,"), std::string("\0\0", 2));
 
     // Topics outside the table get no data; the server takes any topic.
     EXPECT_FALSE(BrowserRequest(f.bus, "TEMBRAX1", "WWW_Activate", "1,0"));
@@ -253,7 +253,7 @@ TEST(PluginDde, PokeTable)
         {"WWW_ViewDocFile", "\"f\",\"u\",\"m\",1", kDdeAck},
         {"WWW_WindowChange", "1,2,3,4,5,6", kDdeAck},
         // Items that do not scan are acknowledged all the same.
-        {"WWW_SetProgressRange", "", kDdeAck},
+        {"WWW_SetProgressRange", ",", kDdeAck},
         {"WWW_URLEcho", "\"unterminated,1", kDdeAck},
         {"WWW_WindowChange", "x,,\\\",", kDdeAck},
         {"WWW_Alert", "\"x\",1,0", 0},
