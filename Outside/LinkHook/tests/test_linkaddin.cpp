@@ -163,8 +163,8 @@ TEST_F(LinkAddIn, RelaysEachServiceToItsAdapterRequestAndPassesTheAnswerBack)
     open.Text(1, "r");
     EXPECT_EQ(Call(LinkCode::kOpenStream, open), 0x100 + 0x405);
     CvxLinkRecord openWrite(2);
-    openWrite.Text(0, "http://host/out.txt");
-    openWrite.Text(1, "w");
+    openWrite.Text(0, "_blank");
+    openWrite.Text(1, "wu");
     EXPECT_EQ(Call(LinkCode::kOpenStream, openWrite), 0x100 + 0x40a);
     CvxLinkRecord closeRead = CvxLinkRecord::Handle(9), closeWrite = CvxLinkRecord::Handle(10);
     EXPECT_EQ(Call(LinkCode::kCloseReadStream, closeRead), 0x100 + 0x406);
@@ -183,7 +183,8 @@ TEST_F(LinkAddIn, RelaysEachServiceToItsAdapterRequestAndPassesTheAnswerBack)
     };
     const Expected expected[] = {
         {0x405, 0, 0, "http://host/data.txt", "r"},
-        {0x40a, 0, 0, "http://host/out.txt", "w"},
+        // A write stream is asked for as the browser makes one: a MIME type and the frame to show it in.
+        {0x40a, 0, 0, "text/html", "_blank"},
         {0x406, 0, 9, "", ""},
         {0x40b, 0, 10, "", ""},
         {0x40d, 'x', 10, "", ""},
