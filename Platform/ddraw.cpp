@@ -21,17 +21,6 @@ namespace
 // Rows start at multiples of this many bytes, so a pitch is usually more than width times pixel size.
 constexpr int32_t kPitchAlignment = 16;
 
-SvxRect Intersect(const SvxRect& a, const SvxRect& b) noexcept
-{
-    SvxRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-    if (r.right < r.left)
-        r.right = r.left;
-    if (r.bottom < r.top)
-        r.bottom = r.top;
-    return r;
-}
-
 bool IsValidFormat(const SvxPixelFormat& format) noexcept
 {
     switch (format.dwRGBBitCount)

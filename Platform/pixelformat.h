@@ -1,30 +1,13 @@
-// Pixel formats of the display and of memory surfaces, palette entries, rectangles, and the conversion of one
-// pixel to and from 8-bit red, green, blue and alpha.
+// Pixel formats of the display and of memory surfaces, palette entries, and the conversion of one pixel to
+// and from 8-bit red, green, blue and alpha. Rectangles and points are the control layer's.
 #pragma once
+
+#include "Controls/geometry.h"
 
 #include <cstdint>
 
 namespace Quillomere
 {
-
-// RECT: right and bottom are one past the last column and row.
-struct SvxRect
-{
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-
-    int32_t Width() const noexcept { return right - left; }
-    int32_t Height() const noexcept { return bottom - top; }
-    bool operator==(const SvxRect&) const = default;
-};
-
-struct SvxPoint
-{
-    int32_t x = 0;
-    int32_t y = 0;
-};
 
 // PALETTEENTRY, with its one flag.
 struct SvxPaletteEntry

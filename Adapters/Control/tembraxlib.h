@@ -78,9 +78,6 @@ enum EvxTembraxEventId : int32_t
     evxTxEvMouseLeave = 9,
 };
 
-// The version GetVersion answers.
-inline constexpr int32_t kTembraxVersionMajor = 5, kTembraxVersionMinor = 51, kTembraxVersionBuild = 4076;
-
 const SvxDispInterface& TembraxInterface() noexcept;
 const SvxDispInterface& TembraxEventInterface() noexcept;
 const SvxTypeLibrary& TembraxTypeLibrary() noexcept;

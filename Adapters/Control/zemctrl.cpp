@@ -7,7 +7,6 @@
 #include "Controls/settings.h"
 #include "Shared/watcher.h"
 
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -71,11 +70,6 @@ std::string Latin1(std::u16string_view str)
     for (char16_t c : str)
         s += c < 0x100 ? static_cast<char>(c) : '?';
     return s;
-}
-
-uint32_t SignExtended(int16_t i)
-{
-    return static_cast<uint32_t>(static_cast<int32_t>(i));
 }
 
 std::string DoubleText(double d)
@@ -457,20 +451,11 @@ uint32_t CZEMCtrl::SendToPlayer(uint32_t message, uint32_t wParam, uint32_t lPar
     return m_pSite->Net().Send(m_hwndFrame, message, wParam, lParam);
 }
 
-uint32_t CZEMCtrl::SendWithAtoms(uint32_t message, std::u16string_view strObject,
-                                 std::u16string_view strProperty, uint32_t lParam)
+uint32_t CZEMCtrl::CScriptPlayer::SendCopyData(uint32_t uKind, const uint8_t* pb, uint32_t cb)
 {
-    if (m_pSite == nullptr || m_hwndFrame == 0)
+    if (Frame() == 0)
         return 0;
-    IvxAtomTable& atoms = m_pSite->Atoms();
-    const uint16_t atomObject = atoms.AddAtom(Latin1(strObject).substr(0, kAtomNameMax));
-    const uint16_t atomProperty = atoms.AddAtom(Latin1(strProperty).substr(0, kAtomNameMax));
-    const uint32_t r = SendToPlayer(message, uint32_t(atomObject) | uint32_t(atomProperty) << 16, lParam);
-    if (atomObject != 0)
-        atoms.DeleteAtom(atomObject);
-    if (atomProperty != 0)
-        atoms.DeleteAtom(atomProperty);
-    return r;
+    return m_ctrl.m_pSite->Net().SendCopyData(m_ctrl.m_hwndFrame, m_ctrl.m_hwndGlobal, uKind, pb, cb);
 }
 
 uint32_t CZEMCtrl::FetchEntity(uint16_t atom, uint32_t hEntity)
@@ -675,171 +660,101 @@ void CZEMCtrl::OnSetProperty(int32_t iDispId, const CvxVariant& value)
 
 CvxVariant CZEMCtrl::OnInvoke(int32_t iDispId, std::span<const CvxVariant> a)
 {
-    using namespace ToPlayer;
-    const auto atomOf = [&](std::u16string_view str) -> uint16_t
-    { return m_pSite != nullptr ? m_pSite->Atoms().AddAtom(Latin1(str).substr(0, kAtomNameMax)) : 0; };
-    const auto drop = [&](uint16_t atom)
-    {
-        if (atom != 0 && m_pSite != nullptr)
-            m_pSite->Atoms().DeleteAtom(atom);
-    };
-    // A send that carries the atom of one text in w or l.
-    const auto sendText = [&](uint32_t message, std::u16string_view str, bool bInW, uint32_t uOther)
-    {
-        if (m_hwndFrame == 0)
-            return 0u;
-        const uint16_t atom = atomOf(str);
-        const uint32_t r = bInW ? SendToPlayer(message, atom, uOther) : SendToPlayer(message, uOther, atom);
-        drop(atom);
-        return r;
-    };
+    // The arguments were checked against the method's parameters before the call: texts are BSTRs,
+    // references point at their values.
+    const auto text = [&](size_t i) { return Latin1(a[i].AsString()); };
+    const auto flag = [&](size_t i) -> uint8_t { return a[i].AsBool() ? 1 : 0; };
+    const auto longOut = [&](size_t i) { return std::span<int32_t>(a[i].AsLongRef(), 1); };
+    const auto floatOut = [&](size_t i) { return std::span<float>(a[i].AsFloatRef(), 1); };
+    CvxPageScript& s = m_script;
     switch (iDispId)
     {
     case evxTxSetTrigger:
-        sendText(kSetTrigger, a[0].AsString(), false, SignExtended(a[1].AsShort()));
+        s.SetTrigger(text(0), a[1].AsShort());
         return {};
     case evxTxSetCounter:
-        SendToPlayer(kSetCounter, SignExtended(a[0].AsShort()), static_cast<uint32_t>(a[1].AsLong()));
+        s.SetCounter(a[0].AsShort(), a[1].AsLong());
         return {};
     case evxTxModCounter:
-        SendToPlayer(kModCounter, SignExtended(a[0].AsShort()), static_cast<uint32_t>(a[1].AsLong()));
+        s.ModCounter(a[0].AsShort(), a[1].AsLong());
         return {};
     case evxTxSetMarker:
-        SendToPlayer(kSetMarker, SignExtended(a[0].AsShort()), SignExtended(a[1].AsShort()));
+        s.SetMarker(a[0].AsShort(), a[1].AsShort());
         return {};
     case evxTxModMarker:
-        SendToPlayer(kModMarker, SignExtended(a[0].AsShort()), SignExtended(a[1].AsShort()));
+        s.ModMarker(a[0].AsShort(), a[1].AsShort());
         return {};
     case evxTxSetViewpoint:
-        SendToPlayer(kSetViewpoint, SignExtended(a[0].AsShort()), 0);
+        s.SetViewpoint(a[0].AsShort());
         return {};
     case evxTxCreateEntity:
-        return CvxVariant::Long(static_cast<int32_t>(sendText(kCreateEntity, a[0].AsString(), true, 0)));
+        return CvxVariant::Long(s.CreateEntity(text(0)));
     case evxTxDeleteEntity:
-        SendToPlayer(kDeleteEntity, 0, static_cast<uint32_t>(a[0].AsLong()));
+        s.DeleteEntity(a[0].AsLong());
         return {};
     case evxTxSetEntityShowState:
-        SendToPlayer(kSetEntityShowState, a[1].AsBool() ? 1 : 0, static_cast<uint32_t>(a[0].AsLong()));
+        s.SetEntityShowState(a[0].AsLong(), flag(1));
         return {};
     case evxTxGetEntityShowState:
-        return CvxVariant::Bool(SendToPlayer(kGetEntityShowState, 0, static_cast<uint32_t>(a[0].AsLong())) !=
-                                0);
+        return CvxVariant::Bool(s.GetEntityShowState(a[0].AsLong()));
     case evxTxSetEntityPosition:
-    {
-        SvxEntityPositionRecord r;
-        r.hEntity = static_cast<uint32_t>(a[0].AsLong());
-        r.x = a[1].AsLong();
-        r.y = a[2].AsLong();
-        r.z = a[3].AsLong();
-        r.rx = a[4].AsFloat();
-        r.ry = a[5].AsFloat();
-        r.rz = a[6].AsFloat();
-        const auto bytes = EncodeEntityPositionRecord(r);
-        if (m_pSite != nullptr && m_hwndFrame != 0)
-            m_pSite->Net().SendCopyData(m_hwndFrame, m_hwndGlobal, CopyKind::kSetEntityPosition, bytes.data(),
-                                        static_cast<uint32_t>(bytes.size()));
+        s.SetEntityPosition(a[0].AsLong(), a[1].AsLong(), a[2].AsLong(), a[3].AsLong(), a[4].AsFloat(),
+                            a[5].AsFloat(), a[6].AsFloat());
         return {};
-    }
     case evxTxGetEntityPosition:
-    {
-        const uint32_t hEntity = static_cast<uint32_t>(a[0].AsLong());
-        m_entityPosition.hEntity = 0;
-        SendToPlayer(kGetEntityPosition, 0, hEntity);
-        // Only the player's answer for this entity counts: without one the values are 0, not another
-        // entity's.
-        const SvxEntityPositionRecord r = m_entityPosition.hEntity == hEntity && hEntity != 0
-                                              ? m_entityPosition
-                                              : SvxEntityPositionRecord{};
-        *a[1].AsLongRef() = r.x;
-        *a[2].AsLongRef() = r.y;
-        *a[3].AsLongRef() = r.z;
-        *a[4].AsFloatRef() = r.rx;
-        *a[5].AsFloatRef() = r.ry;
-        *a[6].AsFloatRef() = r.rz;
+        s.GetEntityPosition(a[0].AsLong(), longOut(1), longOut(2), longOut(3), floatOut(4), floatOut(5),
+                            floatOut(6));
         return {};
-    }
     case evxTxGetVersion:
-        *a[0].AsLongRef() = kTembraxVersionMajor;
-        *a[1].AsLongRef() = kTembraxVersionMinor;
-        *a[2].AsLongRef() = kTembraxVersionBuild;
+        s.GetVersion(longOut(0), longOut(1), longOut(2));
         return {};
     case evxTxSetEntityName:
-        sendText(kSetEntityName, a[1].AsString(), false, static_cast<uint32_t>(a[0].AsLong()));
+        s.SetEntityName(a[0].AsLong(), text(1));
         return {};
     case evxTxEnableOnViewpointMove:
-        SendToPlayer(kEnableOnViewpointMove, a[0].AsBool() ? 1 : 0, 0);
+        s.EnableOnViewpointMove(flag(0));
         return {};
     case evxTxEnableOnActivateEntity:
-        SendToPlayer(kEnableOnActivateEntity, 0, SignExtended(a[0].AsShort()));
+        s.EnableOnActivateEntity(a[0].AsShort());
         return {};
     case evxTxSetViewpointPosition:
-    {
-        SvxViewpointRecord r;
-        r.x = a[0].AsLong();
-        r.y = a[1].AsLong();
-        r.z = a[2].AsLong();
-        r.a = a[3].AsFloat();
-        r.yaw = a[4].AsFloat();
-        r.c = a[5].AsFloat();
-        const auto bytes = EncodeViewpointRecord(r);
-        if (m_pSite != nullptr && m_hwndFrame != 0)
-            m_pSite->Net().SendCopyData(m_hwndFrame, m_hwndGlobal, CopyKind::kSetViewpointPosition,
-                                        bytes.data(), static_cast<uint32_t>(bytes.size()));
+        s.SetViewpointPosition(a[0].AsLong(), a[1].AsLong(), a[2].AsLong(), a[3].AsFloat(), a[4].AsFloat(),
+                               a[5].AsFloat());
         return {};
-    }
     case evxTxDoEntityGesture:
-        SendToPlayer(kDoEntityGesture, static_cast<uint32_t>(a[0].AsLong()),
-                     static_cast<uint32_t>(a[1].AsLong()));
+        s.DoEntityGesture(a[0].AsLong(), a[1].AsLong());
         return {};
     case evxTxGetTrigger:
-        return CvxVariant::Short(static_cast<int16_t>(sendText(kGetTrigger, a[0].AsString(), false, 0)));
+        return CvxVariant::Short(s.GetTrigger(text(0)));
     case evxTxGetCounter:
-        return CvxVariant::Long(
-            static_cast<int32_t>(SendToPlayer(kGetCounter, SignExtended(a[0].AsShort()), 0)));
+        return CvxVariant::Long(s.GetCounter(a[0].AsShort()));
     case evxTxGetMarker:
-        return CvxVariant::Short(
-            static_cast<int16_t>(SendToPlayer(kGetMarker, SignExtended(a[0].AsShort()), 0)));
+        return CvxVariant::Short(s.GetMarker(a[0].AsShort()));
     case evxTxGetLongProperty:
-        return CvxVariant::Long(
-            static_cast<int32_t>(SendWithAtoms(kGetLongProperty, a[0].AsString(), a[1].AsString(), 0)));
+        return CvxVariant::Long(s.GetLongProperty(text(0), text(1)));
     case evxTxSetLongProperty:
-        SendWithAtoms(kSetLongProperty, a[0].AsString(), a[1].AsString(),
-                      static_cast<uint32_t>(a[2].AsLong()));
+        s.SetLongProperty(text(0), text(1), a[2].AsLong());
         return {};
     case evxTxGetFloatProperty:
-        return CvxVariant::Float(
-            std::bit_cast<float>(SendWithAtoms(kGetFloatProperty, a[0].AsString(), a[1].AsString(), 0)));
+        return CvxVariant::Float(s.GetFloatProperty(text(0), text(1)));
     case evxTxSetFloatProperty:
-        SendWithAtoms(kSetFloatProperty, a[0].AsString(), a[1].AsString(),
-                      std::bit_cast<uint32_t>(a[2].AsFloat()));
+        s.SetFloatProperty(text(0), text(1), a[2].AsFloat());
         return {};
     case evxTxGetStringProperty:
-    {
-        const uint32_t atom = SendWithAtoms(kGetStringProperty, a[0].AsString(), a[1].AsString(), 0);
-        std::string str;
-        if (atom != 0 && m_pSite != nullptr && m_pSite->Atoms().GetAtomName(static_cast<uint16_t>(atom), str))
-            m_pSite->Atoms().DeleteAtom(static_cast<uint16_t>(atom));
-        return CvxVariant::String(FromLatin1(str.substr(0, 255)));
-    }
+        return CvxVariant::String(FromLatin1(s.GetStringProperty(text(0), text(1))));
     case evxTxSetStringProperty:
-    {
-        if (m_hwndFrame == 0)
-            return {};
-        const uint16_t atom = atomOf(a[2].AsString());
-        SendWithAtoms(kSetStringProperty, a[0].AsString(), a[1].AsString(), atom);
-        drop(atom);
+        s.SetStringProperty(text(0), text(1), text(2));
         return {};
-    }
     case evxTxGetBoolProperty:
-        return CvxVariant::Bool(SendWithAtoms(kGetBoolProperty, a[0].AsString(), a[1].AsString(), 0) != 0);
+        return CvxVariant::Bool(s.GetBoolProperty(text(0), text(1)));
     case evxTxSetBoolProperty:
-        SendWithAtoms(kSetBoolProperty, a[0].AsString(), a[1].AsString(), a[2].AsBool() ? 1 : 0);
+        s.SetBoolProperty(text(0), text(1), flag(2));
         return {};
     case evxTxEnableGetMovementValues:
-        SendToPlayer(kEnableGetMovementValues, a[0].AsBool() ? 1 : 0, 0);
+        s.EnableGetMovementValues(flag(0));
         return {};
     case evxTxEnableMouse:
-        SendToPlayer(kEnableMouse, a[0].AsBool() ? 1 : 0, 0);
+        s.EnableMouse(flag(0));
         return {};
     default:
         return {};

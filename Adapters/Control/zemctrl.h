@@ -11,6 +11,7 @@
 #include "Controls/control.h"
 #include "Protocol/protocol.h"
 #include "Shared/launch.h"
+#include "Shared/pagescript.h"
 
 #include <cstdint>
 #include <map>
@@ -184,6 +185,28 @@ private:
     friend class CWorldSink;
     friend class CEntitySink;
 
+    // How the page-script calls reach the player: the frame window over the site's bus.
+    class CScriptPlayer final : public IvxPagePlayer
+    {
+    public:
+        explicit CScriptPlayer(CZEMCtrl& ctrl) : m_ctrl(ctrl) {}
+        uint32_t Frame() const override { return m_ctrl.m_pSite != nullptr ? m_ctrl.m_hwndFrame : 0; }
+        uint32_t Send(uint32_t message, uint32_t wParam, uint32_t lParam) override
+        {
+            return m_ctrl.SendToPlayer(message, wParam, lParam);
+        }
+        bool Post(uint32_t message, uint32_t wParam, uint32_t lParam) override
+        {
+            return m_ctrl.PostToPlayer(message, wParam, lParam);
+        }
+        uint32_t SendCopyData(uint32_t uKind, const uint8_t* pb, uint32_t cb) override;
+        IvxAtomTable& Atoms() override { return m_ctrl.m_pSite->Atoms(); }
+        SvxEntityPositionRecord& EntityPositionReply() override { return m_ctrl.m_entityPosition; }
+
+    private:
+        CZEMCtrl& m_ctrl;
+    };
+
     uint32_t Handle(const SvxMessage& msg, const SvxCopyData* pCopy);
     void Start();
     void WorldChanged(std::u16string strWorld);
@@ -193,10 +216,6 @@ private:
     // Synchronous sends to the player; 0 without one.
     uint32_t SendToPlayer(uint32_t message, uint32_t wParam, uint32_t lParam);
     bool PostToPlayer(uint32_t message, uint32_t wParam, uint32_t lParam);
-    // The atom pair of an object and a property name (low and high 16 bits), made for one send.
-    uint32_t SendWithAtoms(uint32_t message, std::u16string_view strObject, std::u16string_view strProperty,
-                           uint32_t lParam);
-    std::string TextOf(std::u16string_view str) const;
 
     IvxZemSite* m_pSite = nullptr;
     uint32_t m_hwndLocal = 0;
@@ -212,6 +231,9 @@ private:
     bool m_bCannotLaunch = false;
     bool m_bInPlaceActive = false;
     SvxEntityPositionRecord m_entityPosition;
+    CScriptPlayer m_scriptPlayer{*this};
+    // Unlike the plug-in, the control sends its notices to the player and waits.
+    CvxPageScript m_script{m_scriptPlayer, EvxPageNotices::kSent};
     std::u16string m_strWorld;
     SvxBarSettings m_bar;
     SvxBarSettings m_barCreated; // the defaults computed at creation, for persistence

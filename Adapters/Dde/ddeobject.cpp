@@ -47,19 +47,6 @@ CDDEConversation* CDDEObject::Connect(size_t iTopic)
     return hConv == 0 ? nullptr : m_dde.Adopt(hConv, this, true);
 }
 
-CDDEConversation* CDDEObject::ConnectList(size_t iTopic)
-{
-    if (iTopic >= kBrowserTopicCount)
-        return nullptr;
-    // Our exchange runs on the browser's own bus, so every server that answers is of the browser's process:
-    // the first is taken and the rest of the list is disconnected.
-    const std::vector<uint32_t> aConvs =
-        m_dde.m_instance.ConnectList(kBrowserService, kBrowserTopics[iTopic]);
-    for (size_t i = 1; i < aConvs.size(); ++i)
-        m_dde.m_instance.Disconnect(aConvs[i]);
-    return aConvs.empty() ? nullptr : m_dde.Adopt(aConvs[0], this, true);
-}
-
 std::optional<std::string> CDDEObject::Request(CDDEConversation& conv, const std::string& strItem)
 {
     return m_dde.m_instance.Request(conv.Handle(), strItem, kBrowserRequestTimeout);
@@ -151,9 +138,9 @@ bool CvxPluginDde::SchemeRequest(CDDEObject& object, size_t iTopic)
 {
     const std::string strItem = BuildArgumentText(
         "QCS,QCS", {SvxDdeArg::Text(object.ServerName()), SvxDdeArg::Text(kPageLinkScheme)});
-    // Registering asks every browser server and takes the first; unregistering asks the first.
-    CDDEConversation* pConv =
-        iTopic == kTopicRegisterProtocol ? object.ConnectList(iTopic) : object.Connect(iTopic);
+    // Our exchange runs on the browser's own bus, so every server that answers is of the browser's process:
+    // registering's connect list and unregistering's connect both come down to the first server.
+    CDDEConversation* pConv = object.Connect(iTopic);
     if (pConv == nullptr)
         return false;
     bool fDone = false;
@@ -224,16 +211,14 @@ std::optional<std::string> CvxPluginDde::OnRequest(uint32_t hConv, const std::st
     const std::optional<size_t> iTopic = BrowserTopicIndex(strTopic);
     if (!iTopic)
         return std::nullopt;
+    // Only OpenURL reads its item; the other answers do not depend on theirs, well-formed or not.
     switch (*iTopic)
     {
     case kTopicAlert:
-        ScanArgumentText("QCS,DW,DW", strItem);
         return ReplyDW(0);
     case kTopicBeginProgress:
-        ScanArgumentText("DW,QCS", strItem);
         return ReplyDW(NowSeconds());
     case kTopicMakingProgress:
-        ScanArgumentText("DW,QCS,DW", strItem);
         return MakeReplyData("BL", {SvxDdeArg::Bool(false)});
     case kTopicOpenURL:
     {
@@ -243,14 +228,13 @@ std::optional<std::string> CvxPluginDde::OnRequest(uint32_t hConv, const std::st
         return ReplyDW(NowSeconds());
     }
     case kTopicQueryViewer:
-        ScanArgumentText("QCS,QCS", strItem);
         return MakeReplyData("QCS", {SvxDdeArg::Text(ViewerTempName())});
     default:
         return std::nullopt;
     }
 }
 
-uint16_t CvxPluginDde::OnPoke(uint32_t hConv, const std::string& strTopic, const std::string& strItem,
+uint16_t CvxPluginDde::OnPoke(uint32_t hConv, const std::string& strTopic, const std::string&,
                               const std::string&)
 {
     if (Find(hConv) == nullptr)
@@ -258,30 +242,18 @@ uint16_t CvxPluginDde::OnPoke(uint32_t hConv, const std::string& strTopic, const
     const std::optional<size_t> iTopic = BrowserTopicIndex(strTopic);
     if (!iTopic)
         return 0;
-    const char* pszSignature = nullptr;
+    // The browser only needs the acknowledgement: the items are not read.
     switch (*iTopic)
     {
     case kTopicEndProgress:
-        pszSignature = "DW";
-        break;
     case kTopicSetProgressRange:
-        pszSignature = "DW,DW";
-        break;
     case kTopicURLEcho:
-        pszSignature = "QCS,QCS,DW,QCS";
-        break;
     case kTopicViewDocFile:
-        pszSignature = "QCS,QCS,QCS,DW";
-        break;
     case kTopicWindowChange:
-        pszSignature = "DW,DW,DW,DW,DW,DW";
-        break;
+        return kDdeAck;
     default:
         return 0;
     }
-    // Scanned and let be: the browser only needs the acknowledgement.
-    ScanArgumentText(pszSignature, strItem);
-    return kDdeAck;
 }
 
 } // namespace Quillomere

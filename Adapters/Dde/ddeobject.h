@@ -48,10 +48,9 @@ public:
     const std::string& ServerName() const { return m_strName; }
     const std::vector<CDDEConversation*>& Conversations() const { return m_aConvs; }
 
-    // A conversation with the browser on the topic; null when it does not answer.
+    // A conversation with the first of the browser's servers on the topic (the others are ended); null
+    // when none answers.
     CDDEConversation* Connect(size_t iTopic);
-    // The first of the browser's servers on the topic; the others are ended.
-    CDDEConversation* ConnectList(size_t iTopic);
     // A text request of the browser on the conversation.
     std::optional<std::string> Request(CDDEConversation& conv, const std::string& strItem);
 

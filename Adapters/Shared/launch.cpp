@@ -1,6 +1,7 @@
 // The player's launch, start-up wait and stop, shared by both adapters.
 #include "Shared/launch.h"
 
+#include "Core/base/color.h"
 #include "Core/base/numfmt.h"
 #include "Protocol/protocol.h"
 #include "Shell/profile.h"
@@ -28,24 +29,11 @@ namespace Quillomere
 
 void DefaultBarColours(uint8_t r8, uint8_t g8, uint8_t b8, double& dHue, double& dSat, double& dVal)
 {
-    const double r = r8 / 255.0, g = g8 / 255.0, b = b8 / 255.0;
-    const double dMax = std::max({r, g, b}), dMin = std::min({r, g, b});
-    dVal = dMax;
-    dSat = dMax == 0 ? 0 : (dMax - dMin) / dMax;
-    dHue = 0;
-    if (dSat != 0)
-    {
-        const double d = dMax - dMin;
-        if (r == dMax)
-            dHue = (g - b) / d;
-        else if (g == dMax)
-            dHue = 2 + (b - r) / d;
-        else
-            dHue = 4 + (r - g) / d;
-        dHue *= 60;
-        if (dHue < 0)
-            dHue += 360;
-    }
+    const CvxColor hsv = CvxColor(r8 / 255.0f, g8 / 255.0f, b8 / 255.0f).ToHSV();
+    // The core marks a grey's hue as none (-1); the bar takes 0 for it.
+    dHue = hsv.Red() < 0.0f ? 0.0 : hsv.Red();
+    dSat = hsv.Green();
+    dVal = hsv.Blue();
     // The bar reads these as exponents; at 1 the logarithm is 0, so 1 is passed as it is.
     if (dSat != 0 && dSat != 1)
         dSat = std::log(0.2) / std::log(dSat);

@@ -70,7 +70,7 @@ bool TakeWriteTransfer(uint32_t hStream, uint32_t cb,
 {
     CvxNamedMapping mapping;
     // Open checks the object's real size against cb before anything is mapped.
-    if (cb == 0 || !mapping.Open(UrlWriteMappingName(hStream), cb))
+    if (cb == 0 || !mapping.Open(UrlReadMappingName(hStream), cb))
         return false;
     use(mapping.Data(), cb);
     return true;

@@ -38,9 +38,9 @@ bool PutReadTransfer(uint32_t hStream, uint32_t cb, const std::function<uint32_t
                      uint32_t* pcbWritten = nullptr);
 void RemoveReadTransfer(uint32_t hStream);
 
-// Opens the add-in's write transfer mapping of the handle ("URLWrite:%lx"), which must really hold cb bytes
-// (the system's size of the object is checked, not the request's word), and hands its bytes to use. false
-// when it does not exist or is shorter.
+// Opens the add-in's write transfer mapping of the handle (named "URLRead:%lx" as a read's is), which must
+// really hold cb bytes (the system's size of the object is checked, not the request's word), and hands its
+// bytes to use. false when it does not exist or is shorter.
 bool TakeWriteTransfer(uint32_t hStream, uint32_t cb,
                        const std::function<void(const uint8_t*, uint32_t)>& use);
 

@@ -46,6 +46,16 @@ uint32_t CvxPageScript::AtomPair(const std::string& strObject, const std::string
     return static_cast<uint32_t>(a) | static_cast<uint32_t>(b) << 16;
 }
 
+void CvxPageScript::Notify(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    if (!HasPlayer())
+        return;
+    if (m_eNotices == EvxPageNotices::kSent)
+        m_player.Send(message, wParam, lParam);
+    else
+        m_player.Post(message, wParam, lParam);
+}
+
 void CvxPageScript::SetTrigger(const std::string& strObject, int16_t iBit)
 {
     if (!HasPlayer())
@@ -107,14 +117,12 @@ int32_t CvxPageScript::GetCounter(int16_t iCounter)
 
 void CvxPageScript::EnableOnActivateEntity(int16_t iMask)
 {
-    if (HasPlayer())
-        m_player.Post(ToPlayer::kEnableOnActivateEntity, 0, Word(iMask));
+    Notify(ToPlayer::kEnableOnActivateEntity, 0, Word(iMask));
 }
 
 void CvxPageScript::EnableOnViewpointMove(uint8_t fEnable)
 {
-    if (HasPlayer())
-        m_player.Post(ToPlayer::kEnableOnViewpointMove, fEnable, 0);
+    Notify(ToPlayer::kEnableOnViewpointMove, fEnable, 0);
 }
 
 int32_t CvxPageScript::CreateEntity(const std::string& strUrl)
@@ -129,14 +137,12 @@ int32_t CvxPageScript::CreateEntity(const std::string& strUrl)
 
 void CvxPageScript::DeleteEntity(int32_t hEntity)
 {
-    if (HasPlayer())
-        m_player.Post(ToPlayer::kDeleteEntity, 0, Word(hEntity));
+    Notify(ToPlayer::kDeleteEntity, 0, Word(hEntity));
 }
 
 void CvxPageScript::SetEntityShowState(int32_t hEntity, uint8_t fShow)
 {
-    if (HasPlayer())
-        m_player.Post(ToPlayer::kSetEntityShowState, fShow, Word(hEntity));
+    Notify(ToPlayer::kSetEntityShowState, fShow, Word(hEntity));
 }
 
 bool CvxPageScript::GetEntityShowState(int32_t hEntity)
@@ -153,13 +159,16 @@ void CvxPageScript::GetEntityPosition(int32_t hEntity, std::span<int32_t> x, std
     // While the player handles the send it copies the record back to the adapter window.
     if (HasPlayer())
         m_player.Send(ToPlayer::kGetEntityPosition, 0, Word(hEntity));
-    SetFirst(x, reply.x);
-    SetFirst(y, reply.y);
-    SetFirst(z, reply.z);
-    SetFirst(rx, reply.rx);
-    SetFirst(ry, reply.ry);
-    SetFirst(rz, reply.rz);
+    // Only the player's answer for this entity counts: without one the values are 0, not another entity's.
+    const SvxEntityPositionRecord r =
+        reply.hEntity == static_cast<uint32_t>(hEntity) && hEntity != 0 ? reply : SvxEntityPositionRecord{};
     reply = {};
+    SetFirst(x, r.x);
+    SetFirst(y, r.y);
+    SetFirst(z, r.z);
+    SetFirst(rx, r.rx);
+    SetFirst(ry, r.ry);
+    SetFirst(rz, r.rz);
 }
 
 void CvxPageScript::SetEntityName(int32_t hEntity, const std::string& strName)

@@ -60,11 +60,22 @@ public:
     }
 };
 
+// How the calls that only tell the player something (DeleteEntity, SetEntityShowState, EnableOnViewpointMove,
+// EnableOnActivateEntity) reach it: the plug-in posts them, the control sends them and waits.
+enum class EvxPageNotices
+{
+    kPosted,
+    kSent
+};
+
 // The calls of one instance and its observer.
 class CvxPageScript
 {
 public:
-    explicit CvxPageScript(IvxPagePlayer& player) : m_player(player) {}
+    explicit CvxPageScript(IvxPagePlayer& player, EvxPageNotices eNotices = EvxPageNotices::kPosted)
+        : m_player(player), m_eNotices(eNotices)
+    {
+    }
 
     void GetVersion(std::span<int32_t> major, std::span<int32_t> minor, std::span<int32_t> build) const;
     void SetTrigger(const std::string& strObject, int16_t iBit);
@@ -122,8 +133,10 @@ private:
     uint32_t AtomPair(const std::string& strObject, const std::string& strProperty, uint16_t& a, uint16_t& b);
     void DeleteAtoms(uint16_t a, uint16_t b = 0);
     bool HasPlayer() const { return m_player.Frame() != 0; }
+    void Notify(uint32_t message, uint32_t wParam, uint32_t lParam);
 
     IvxPagePlayer& m_player;
+    EvxPageNotices m_eNotices;
     IvxTembraxObserver* m_pObserver = nullptr;
     bool m_fReady = false;
     bool m_fBeforeFirstFrame = false;

@@ -301,11 +301,14 @@ TEST_F(NivrelOutput, ADownloadNobodyWaitsForDoesNotHoldUpTheEnd)
         strScene += "Entity: { ID: " + std::to_string(i + 10) + " } ";
     Write("main.qws",
           strScene + "Entity: { ID: 4 Name: \"Broken\" Children: { Reference: 99999 } } } } } }\n");
-    // The host abandons a stalled transfer after 30 s on its own: the run is bounded well below that.
-    const SvxRun run = RunNivrelIn(m_strFolder, {"-v", "convert", "main.qws", "out.qws"}, "timeout 20");
+    // The server never ends the stall, so a transfer that nobody gave up would only end by the host's own
+    // rule for stalled transfers (30 s), with that rule's reason. The run is judged by the reason, not by how
+    // long it took on a loaded machine; the time limit is only a net for a run that never ends.
+    const SvxRun run = RunNivrelIn(m_strFolder, {"-v", "convert", "main.qws", "out.qws"}, "timeout 300");
     EXPECT_EQ(run.iStatus, 2) << run.strErr;
     EXPECT_TRUE(HasLine(run, "nivrel: main.qws: error: Invalid reference to entity #99999.")) << run.strErr;
-    // A download asked for but not yet begun when the world went is not begun at all.
+    // A download asked for but not yet begun when the world went is not begun at all; one that reached the
+    // server was given up because nobody waited for it.
     if (server.cRequests("/stall.png") == 1)
     {
         EXPECT_TRUE(

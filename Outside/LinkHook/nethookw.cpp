@@ -21,6 +21,9 @@ namespace Quillomere
 namespace
 {
 
+// The type of what a program writes to the browser: text for the frame the stream is shown in.
+constexpr const char* kWriteStreamType = "text/html";
+
 class CvxLinkAddInState
 {
 public:
@@ -130,11 +133,17 @@ int32_t CvxLinkAddInState::Open(const std::string& strUrl, const std::string& st
 {
     if (!Plugin())
         return 0;
-    const bool fWrite = strMode.find_first_of("wWaA") != std::string::npos;
+    // A read names the URL and the mode text; a write opens a browser stream, which the adapter asks for by a
+    // MIME type and the frame to show it in: the program's name of the stream is that frame.
+    if (strMode.find_first_of("wWaA") != std::string::npos)
+    {
+        const uint16_t uType = Atom(kWriteStreamType), uTarget = Atom(strUrl);
+        return static_cast<int32_t>(
+            SendWithAtoms(AddInToAdapter::kUrlWriteStreamFirst, uType, uTarget, uType, uTarget));
+    }
     const uint16_t uUrl = Atom(strUrl), uMode = Atom(strMode);
-    const uint32_t uMessage =
-        fWrite ? AddInToAdapter::kUrlWriteStreamFirst : AddInToAdapter::kUrlStreamOpenRequest;
-    return static_cast<int32_t>(SendWithAtoms(uMessage, uUrl, uMode, uUrl, uMode));
+    return static_cast<int32_t>(
+        SendWithAtoms(AddInToAdapter::kUrlStreamOpenRequest, uUrl, uMode, uUrl, uMode));
 }
 
 int32_t CvxLinkAddInState::Read(std::span<uint8_t> ab, uint32_t cbItem, uint32_t cItems, uint32_t hStream)
@@ -160,7 +169,7 @@ int32_t CvxLinkAddInState::Write(std::span<const uint8_t> ab, uint32_t cbItem, u
 {
     if (!Plugin() || cbItem == 0 || cItems == 0 || ab.empty())
         return 0;
-    const std::string strName = UrlWriteMappingName(hStream);
+    const std::string strName = UrlReadMappingName(hStream);
     CvxNamedMapping mapping;
     if (!mapping.OpenOrCreate(strName, static_cast<uint32_t>(ab.size())))
         return 0;

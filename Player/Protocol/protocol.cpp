@@ -134,9 +134,5 @@ std::string UrlReadMappingName(uint32_t id)
 {
     return Named("URLRead:", id);
 }
-std::string UrlWriteMappingName(uint32_t id)
-{
-    return Named("URLWrite:", id);
-}
 
 } // namespace Quillomere

@@ -144,7 +144,6 @@ inline constexpr uint16_t kColourSetVersion = 768;
 inline constexpr uint16_t kColourSetCount = 256;
 std::string ColourSetMappingName(uint32_t id); // "ZEMGetColSet:%lx"
 std::string ShareMappingName(uint32_t id);     // "VXWatch:%lx"
-std::string UrlReadMappingName(uint32_t id);   // "URLRead:%lx"
-std::string UrlWriteMappingName(uint32_t id);  // "URLWrite:%lx": the bytes a write request hands over
+std::string UrlReadMappingName(uint32_t id);   // "URLRead:%lx": the bytes of a stream's read or write request
 
 } // namespace Quillomere

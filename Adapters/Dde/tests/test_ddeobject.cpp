@@ -211,6 +211,11 @@ TEST(PluginDde, RequestTable)
     ASSERT_EQ(stat(strPath.c_str(), &st), 0); // reserved, so nobody else can plant a file there
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
+    // Items that do not scan get the same answers.
+    EXPECT_EQ(BrowserRequest(f.bus, "TEMBRAX1", "WWW_Alert", "\"no end,x"),
+              MakeReplyData("DW", {SvxDdeArg::Number(0)}));
+    EXPECT_EQ(BrowserRequest(f.bus, "TEMBRAX1", "WWW_MakingProgress", "x,,"), std::string("\0\0", 2));
+
     // Topics outside the table get no data; the server takes any topic.
     EXPECT_FALSE(BrowserRequest(f.bus, "TEMBRAX1", "WWW_Activate", "1,0"));
     EXPECT_FALSE(BrowserRequest(f.bus, "TEMBRAX1", "Anything", "1"));
@@ -247,6 +252,10 @@ TEST(PluginDde, PokeTable)
         {"WWW_URLEcho", "\"u\",\"m\",1,\"r\"", kDdeAck},
         {"WWW_ViewDocFile", "\"f\",\"u\",\"m\",1", kDdeAck},
         {"WWW_WindowChange", "1,2,3,4,5,6", kDdeAck},
+        // Items that do not scan are acknowledged all the same.
+        {"WWW_SetProgressRange", ",", kDdeAck},
+        {"WWW_URLEcho", "\"unterminated,1", kDdeAck},
+        {"WWW_WindowChange", "x,,\\\",", kDdeAck},
         {"WWW_Alert", "\"x\",1,0", 0},
         {"WWW_OpenURL", "\"quillomere:a.SetCounter(1,1)\"", 0},
     };

@@ -365,7 +365,7 @@ TEST(PluginLinkWrites, OpenWriteCloseThroughTheBrowser)
     EXPECT_EQ(f.Ask(AddInToAdapter::kUrlWriteStreamLast, atomText, h), 5);
 
     // Write: the add-in's mapping holds size x count bytes.
-    const std::string strName = UrlWriteMappingName(h);
+    const std::string strName = UrlReadMappingName(h);
     CvxNamedMapping::Remove(strName);
     CvxNamedMapping m;
     ASSERT_TRUE(m.OpenOrCreate(strName, 6));

@@ -103,7 +103,7 @@ TEST(LinkRequests, ReadTransferIsRemadeAtEachSize)
 TEST(LinkRequests, WriteTransferMustReallyHoldTheBytes)
 {
     const uint32_t h = NewLinkHandle();
-    const std::string strName = UrlWriteMappingName(h);
+    const std::string strName = UrlReadMappingName(h);
     CvxNamedMapping m;
     ASSERT_TRUE(m.OpenOrCreate(strName, 5));
     std::memcpy(m.Data(), "12345", 5);

@@ -169,13 +169,19 @@ TEST(PageScript, EachCallSendsItsMessage)
         EXPECT_EQ(s.fPost, c.fPost) << c.pszName;
         EXPECT_EQ(s.message, c.message) << c.pszName;
         if (c.wParam != ~0u)
+        {
             EXPECT_EQ(s.wParam, c.wParam) << c.pszName;
+        }
         if (c.lParam != ~0u)
+        {
             EXPECT_EQ(s.lParam, c.lParam) << c.pszName;
+        }
         EXPECT_EQ(s.strW0, c.pszW0 ? c.pszW0 : "") << c.pszName;
         EXPECT_EQ(s.strW1, c.pszW1 ? c.pszW1 : "") << c.pszName;
         if (c.pszL0 != nullptr)
+        {
             EXPECT_EQ(s.strL0, c.pszL0) << c.pszName;
+        }
         // The atoms a call makes are gone once its send returned.
         EXPECT_EQ(player.atoms.AtomCount(), cAtoms) << c.pszName;
     }
@@ -277,6 +283,36 @@ TEST(PageScript, EntityPositionFromTheReplyRecord)
     EXPECT_EQ(player.reply.hEntity, 0u);                 // cleared again
     script.GetEntityPosition(42, {}, y, {}, {}, {}, {}); // short arrays are not written past
     EXPECT_EQ(y[0], -20);
+
+    // A reply about another entity, or none at all, is not this entity's position.
+    for (const uint32_t hReplied : {7u, 0u})
+    {
+        player.answer = [&](const Sent&) -> uint32_t
+        {
+            player.reply = {hReplied, 10, -20, 30, 1.5f, 90.0f, -45.0f};
+            return 0;
+        };
+        script.GetEntityPosition(hReplied == 0 ? 0 : 42, x, y, z, rx, ry, rz);
+        EXPECT_EQ(x[0], 0) << hReplied;
+        EXPECT_EQ(ry[0], 0.0f) << hReplied;
+    }
+}
+
+TEST(PageScript, NoticesAreSentAndAwaitedWhenTheAdapterAsksSo)
+{
+    FakePlayer player;
+    CvxPageScript script(player, EvxPageNotices::kSent);
+    script.DeleteEntity(77);
+    script.SetEntityShowState(77, 1);
+    script.EnableOnViewpointMove(1);
+    script.EnableOnActivateEntity(-1);
+    ASSERT_EQ(player.aSent.size(), 4u);
+    for (const Sent& s : player.aSent)
+        EXPECT_FALSE(s.fPost) << s.message;
+    EXPECT_EQ(player.aSent[3].lParam, 0xFFFFFFFFu); // the mask sign-extended
+    player.hwndFrame = 0;
+    script.DeleteEntity(77);
+    EXPECT_EQ(player.aSent.size(), 4u);
 }
 
 TEST(PageScript, PositionsTravelAsDataCopies)

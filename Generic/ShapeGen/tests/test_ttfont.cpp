@@ -89,7 +89,7 @@ public:
     }
     FT_Face Face() const { return m_face; }
     // The glyph's unscaled outline, or null when FreeType cannot load it.
-    const FT_GlyphSlot Load(int32_t g) const
+    FT_GlyphSlot Load(int32_t g) const
     {
         return FT_Load_Glyph(m_face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE) == 0 ? m_face->glyph
                                                                                      : nullptr;
@@ -307,7 +307,9 @@ TEST_F(Fonts, GlyphsHaveTheirContoursWithCompositesResolved)
         for (int32_t k = 0; k < pFont->cContours(g); ++k)
             cPoints += pFont->Contour(g, k).cPoints;
         if (c.cPoints >= 0)
+        {
             EXPECT_EQ(cPoints, c.cPoints) << int(c.c);
+        }
     }
     // 'é' is glyph 171: the 'e' as it is, then the acute moved by (139, 0).
     const int32_t gE = pFont->GlyphIndex(u'e');
@@ -389,7 +391,6 @@ TEST_F(Fonts, FlatteningFollowsTheSixCases)
 {
     const CvxTTFont* pFont = Open(FontFile("DejaVuSans.ttf"));
     ASSERT_NE(pFont, nullptr);
-    const float u = 2048.0f;
     using Points = std::vector<std::pair<float, float>>;
     // On, off, on at resolution 4: the start, the curve at 1/4, 1/2, 3/4, the end.
     EXPECT_EQ(Flatten(*pFont, {{0, 0, 0}, {1024, 2048, 1}, {2048, 0, 0}}, 4),

@@ -96,6 +96,8 @@ public:
     void SetDurationChanged(int32_t iChanged, CvxContextInterface* pContext) override;
     int32_t Started(CvxContextInterface* pContext) override;
     void SetStarted(int32_t iStarted, CvxContextInterface* pContext) override;
+    // The attribute's own IsActive (0) stays in view beside the sound interface's.
+    using CvxAttribute::IsActive;
     int32_t IsActive(CvxContextInterface* pContext) override;
     void SetIsActive(int32_t iActive, CvxContextInterface* pContext) override;
     // The frame count times the float 1/22050, in single precision; 0 without data.

@@ -243,4 +243,14 @@ public:
     static CvxVector3D Blend(const CvxVector3D& a, const CvxVector3D& b, float t);
 };
 
+// The six interpolators are instantiated once, with their type IDs, in the module's own source.
+extern template class TvxAttrInterpolator<CvxAttrScalarInterpolator, float>;
+extern template class TvxAttrInterpolator<CvxAttrOrientationInterpolator, SvxVRMLOrientation>;
+extern template class TvxAttrInterpolator<CvxAttrPositionInterpolator, CvxVector3D>;
+extern template class TvxAttrInterpolator<CvxAttrColorInterpolator, CvxColor>;
+extern template class TvxAttrInterpolator<CvxAttrCoordinateInterpolator, CvxVector3D>;
+extern template class TvxAttrInterpolator<CvxAttrNormalInterpolator, CvxVector3D>;
+extern template class TvxAttrVectorListInterpolator<CvxAttrCoordinateInterpolator>;
+extern template class TvxAttrVectorListInterpolator<CvxAttrNormalInterpolator>;
+
 } // namespace Quillomere

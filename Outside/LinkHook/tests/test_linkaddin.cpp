@@ -163,8 +163,8 @@ TEST_F(LinkAddIn, RelaysEachServiceToItsAdapterRequestAndPassesTheAnswerBack)
     open.Text(1, "r");
     EXPECT_EQ(Call(LinkCode::kOpenStream, open), 0x100 + 0x405);
     CvxLinkRecord openWrite(2);
-    openWrite.Text(0, "http://host/out.txt");
-    openWrite.Text(1, "w");
+    openWrite.Text(0, "_blank");
+    openWrite.Text(1, "wu");
     EXPECT_EQ(Call(LinkCode::kOpenStream, openWrite), 0x100 + 0x40a);
     CvxLinkRecord closeRead = CvxLinkRecord::Handle(9), closeWrite = CvxLinkRecord::Handle(10);
     EXPECT_EQ(Call(LinkCode::kCloseReadStream, closeRead), 0x100 + 0x406);
@@ -183,7 +183,8 @@ TEST_F(LinkAddIn, RelaysEachServiceToItsAdapterRequestAndPassesTheAnswerBack)
     };
     const Expected expected[] = {
         {0x405, 0, 0, "http://host/data.txt", "r"},
-        {0x40a, 0, 0, "http://host/out.txt", "w"},
+        // A write stream is asked for as the browser makes one: a MIME type and the frame to show it in.
+        {0x40a, 0, 0, "text/html", "_blank"},
         {0x406, 0, 9, "", ""},
         {0x40b, 0, 10, "", ""},
         {0x40d, 'x', 10, "", ""},
@@ -310,7 +311,7 @@ TEST_F(LinkAddIn, WritesHandTheBytesOverInTheWriteMapping)
         EXPECT_EQ(q.uMessage, 0x40cu);
         EXPECT_EQ(q.strL, "2 3 0x2a7");
         CvxNamedMapping m;
-        if (!m.Open(UrlWriteMappingName(hStream), 6))
+        if (!m.Open(UrlReadMappingName(hStream), 6))
             return uint32_t(-2);
         strSeen.assign(reinterpret_cast<char*>(m.Data()), 6);
         return 6;
@@ -325,7 +326,7 @@ TEST_F(LinkAddIn, WritesHandTheBytesOverInTheWriteMapping)
     EXPECT_EQ(strSeen, "hello!");
     // The mapping's name goes with the request.
     CvxNamedMapping gone;
-    EXPECT_FALSE(gone.Open(UrlWriteMappingName(hStream), 1));
+    EXPECT_FALSE(gone.Open(UrlReadMappingName(hStream), 1));
 }
 
 TEST_F(LinkAddIn, StandAloneOpensTheLinkAsTheOpenersOneArgument)

@@ -52,8 +52,8 @@ WorldBuilder Furnished(bool bFog = true)
     wb.Add(1, 0, "box");
     wb.Colour(1, 10, 20, 30);
     wb.Background(3);
-    wb.Window({0, 0, 160, 100, 0, 0});
-    wb.Window({160, 0, 160, 100, 0, kWindowHidden});
+    wb.Window({0, 0, 160, 100, 0, 0, {}});
+    wb.Window({160, 0, 160, 100, 0, kWindowHidden, {}});
     wb.Key(65, 0x46000010);
     wb.Message(7, "hello");
     wb.Sprite(2, 2, {1, 2, 3, 4});
