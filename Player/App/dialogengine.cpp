@@ -297,7 +297,7 @@ void CvxPlayerDialogEngine::LoadSetupRecords()
         {DeviceClass::kPointing, state.drivers.pPointer != nullptr, "pointer"},
         {DeviceClass::kDisplay, state.drivers.pDisplay != nullptr,
          state.drivers.strDisplayName.empty() ? "display" : state.drivers.strDisplayName},
-        {DeviceClass::kProportional, state.drivers.apProportional[0] != nullptr, "proportional"},
+        {DeviceClass::kProportional, state.drivers.cProportional > 0, "proportional"},
         {DeviceClass::kSound, state.drivers.apSound[0] != nullptr, "sound"},
         {DeviceClass::kNetwork, state.drivers.pMultiUser != nullptr, "network"},
     };

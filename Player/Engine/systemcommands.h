@@ -91,7 +91,28 @@ struct EngineDialogAccess
     std::function<int32_t(const std::string& strBuild, const std::string& strVersion)> about;
     // Shows an alert (caption type, kind) and gives its answer.
     std::function<int32_t(const std::string& strText, int32_t iCaptionType, int32_t iKind)> alert;
+    // Shows the named dialog over cb bytes of the engine's data at the address, which it edits in place (the
+    // allocation holding them may have bytes before them); its answer, 0 when there is no such dialog. A
+    // dialog that had to move the data leaves its new address.
+    std::function<int32_t(const std::string& strDialog, EAddr& data, uint32_t cb)> edit;
+    // The pick list (PickList) over the names under the title, the current one marked: the index of the
+    // chosen one, or -1 when the user chose none.
+    std::function<int32_t(const std::string& strTitle, const std::vector<std::string>& astrNames,
+                          int32_t iCurrent)>
+        pickList;
 };
+
+// The input-device settings dialog (code 121) edits the first bytes of the input-device table, which begin
+// with the dialog's name (at most 15 characters and a NUL) and hold the device type's name at 16; its data
+// has two bytes before them (the first of them the page of the device-response dialog). Its answer
+// 0x54000003 offers the configuration's input-settings records by their device-type names.
+inline constexpr uint32_t kInputSettingsEdited = 128;
+inline constexpr uint32_t kInputSettingsPrefix = 2;
+inline constexpr uint32_t kInputSettingsDialogName = 16;
+inline constexpr uint32_t kInputSettingsTypeName = 16;
+inline constexpr uint32_t kInputSettingsTypeNameLength = 18;
+inline constexpr int32_t kAnswerInputSettingsPick = 0x54000003;
+inline constexpr const char* kInputSettingsPickTitle = "Device Type";
 
 // The pages of a help text: form feeds (12) split it.
 std::vector<std::string> HelpPages(const std::string& strText);
@@ -161,6 +182,15 @@ private:
     void RunMenuItem(int16_t code);
     void ShowHelp();
     void ShowAbout();
+    // Codes 122 and 271, and 121.
+    void ReopenInputDevices();
+    void EditInputSettings();
+    // Makes settings record n the active input-device table even when it is already; false (the table as it
+    // was) when there is no such record.
+    bool ActivateInputSettings(int16_t n);
+    // Copies the bytes of the edited copy that differ from the table into the table and into the record the
+    // table was loaded from, and marks the configuration changed when any did.
+    void StoreInputSettings(const uint8_t* pbEdited);
     // The object the current viewpoint places the eye by (its list entry's reference object, else the
     // viewpoint's own number), or -1 when it does not exist.
     int32_t ReferenceObject() const;

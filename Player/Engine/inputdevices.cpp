@@ -1,0 +1,138 @@
+// The open proportional input devices and the device list's settings they are reopened with.
+#include "Engine/inputdevices.h"
+
+#include "Engine/block.h"
+#include "Engine/bytes.h"
+#include "Engine/commands.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Quillomere
+{
+
+bool InputTableActive(const EngineState& state)
+{
+    return state.input.iInputLayout >= 0 && state.arena.Span(state.input.inputLayout, kInputLayoutLength);
+}
+
+namespace
+{
+// Fills the engine's parameter block for one open call: the input-device table and the device. The table is
+// made here when no settings record has made it yet, so that a driver opened before any world keeps an
+// address that the records loaded later fill.
+EAddr DeviceParameterBlock(EngineState& state, int16_t iDevice)
+{
+    DriverSet& d = state.drivers;
+    if (state.input.inputLayout == kNullAddr)
+        state.input.inputLayout = EngineAlloc(state.arena, kInputLayoutLength);
+    if (d.deviceParameters == kNullAddr)
+        d.deviceParameters = EngineAlloc(state.arena, DeviceParameters::kLength);
+    uint8_t* pb = state.arena.Span(d.deviceParameters, DeviceParameters::kLength);
+    if (!pb || state.input.inputLayout == kNullAddr)
+        return kNullAddr;
+    StoreU32(pb + DeviceParameters::kInputTable, state.input.inputLayout);
+    StoreI16(pb + DeviceParameters::kDevice, iDevice);
+    return d.deviceParameters;
+}
+} // namespace
+
+int32_t OpenProportionalDevice(EngineState& state, ProportionalDriver& driver, int16_t iDevice, uint8_t uKind)
+{
+    DriverSet& d = state.drivers;
+    const auto begin = d.aProportional.begin(), end = begin + d.cProportional;
+    if (d.cProportional >= kProportionalSlots ||
+        std::any_of(begin, end, [&](const OpenInputDevice& o) { return o.pDriver == &driver; }))
+        return -1;
+    const EAddr params = DeviceParameterBlock(state, iDevice);
+    if (params == kNullAddr)
+        return -1;
+    OpenInputDevice& device = d.aProportional[d.cProportional];
+    device = {&driver, kDeviceClassProportional, iDevice, uKind, driver.Open(params)};
+    return static_cast<int32_t>(d.cProportional++);
+}
+
+void CloseProportionalDevices(EngineState& state)
+{
+    DriverSet& d = state.drivers;
+    while (d.cProportional > 0)
+    {
+        OpenInputDevice& device = d.aProportional[--d.cProportional];
+        if (device.pDriver)
+            device.pDriver->Close(0);
+        device = {};
+    }
+    EngineFree(state.arena, d.deviceParameters);
+    d.deviceParameters = kNullAddr;
+}
+
+bool ProportionalDeviceUsable(const EngineState& state, const OpenInputDevice& device)
+{
+    // The status word is the driver's: it is read through the oracle like any address a driver hands back.
+    const uint8_t* pb = device.pDriver ? state.arena.Span(device.status, 2) : nullptr;
+    return pb && LoadU16(pb) == 0;
+}
+
+std::span<const uint8_t> DeviceListSettings(const EngineState& state, int16_t iClass, int16_t iDevice)
+{
+    if (state.prefs == kNullAddr)
+        return {};
+    const EAddr record = FindNthChunk(state.arena, DeviceList::kPrefsRecord, 0, state.prefs + kBlockHeaderSize);
+    const uint8_t* pbHead = record ? state.arena.Span(record, kChunkHead) : nullptr;
+    const uint32_t cbRecord = pbHead ? LoadU16(pbHead + 2) : 0;
+    const uint8_t* pb = cbRecord >= kChunkHead ? state.arena.Span(record, cbRecord) : nullptr;
+    if (!pb)
+        return {};
+    // Every size and count is the file's: a class record must fit the list, an entry its class record.
+    uint32_t i = kChunkHead;
+    while (i + DeviceList::kClassHead <= cbRecord)
+    {
+        const uint16_t wClass = LoadU16(pb + i);
+        const uint32_t cbClass = LoadU16(pb + i + 2);
+        const uint32_t cEntries = LoadU16(pb + i + 4);
+        if (wClass == DeviceList::kEnd || cbClass < DeviceList::kClassHead || cbClass > cbRecord - i)
+            break;
+        const uint32_t iEnd = i + cbClass;
+        uint32_t j = i + DeviceList::kClassHead;
+        for (uint32_t n = 0; n < cEntries && j + DeviceList::kEntryHead <= iEnd; ++n)
+        {
+            const int16_t cbSettings = LoadI16(pb + j + 3);
+            if (cbSettings < 0 || static_cast<uint32_t>(cbSettings) > iEnd - j - DeviceList::kEntryHead)
+                break;
+            if (static_cast<int16_t>(wClass) == iClass && LoadI16(pb + j) == iDevice)
+                return {pb + j + DeviceList::kEntryHead, static_cast<size_t>(cbSettings)};
+            j += DeviceList::kEntryHead + static_cast<uint32_t>(cbSettings);
+        }
+        i = iEnd;
+    }
+    return {};
+}
+
+int32_t ReopenProportionalDevices(EngineState& state)
+{
+    DriverSet& d = state.drivers;
+    const auto reopened = [](const OpenInputDevice& device)
+    { return device.pDriver && device.uKind != kDeviceKindShared; };
+    for (uint32_t i = 0; i < d.cProportional; ++i)
+        if (reopened(d.aProportional[i]))
+            d.aProportional[i].pDriver->Close(0);
+    int32_t c = 0;
+    for (uint32_t i = 0; i < d.cProportional; ++i)
+    {
+        OpenInputDevice& device = d.aProportional[i];
+        if (!reopened(device))
+            continue;
+        // The settings go where the driver reads them at open; a longer entry is cut to the room there.
+        const std::span<const uint8_t> settings = DeviceListSettings(state, device.iClass, device.iDevice);
+        uint8_t* pbTable = state.arena.Span(state.input.inputLayout, kInputLayoutLength);
+        if (pbTable && !settings.empty())
+            std::memcpy(pbTable + kInputTableDeviceSettings, settings.data(),
+                        std::min<size_t>(settings.size(), kDeviceSettingsLength));
+        const EAddr params = DeviceParameterBlock(state, device.iDevice);
+        device.status = params ? device.pDriver->Open(params) : kNullAddr;
+        ++c;
+    }
+    return c;
+}
+
+} // namespace Quillomere
