@@ -428,6 +428,9 @@ struct EngineState
     // The preferences block and the bytes of it in use.
     EAddr prefs = kNullAddr;
     uint32_t cbPrefs = 0;
+    // ModifiedBlockFlags of the blocks the engine and the shell edit in memory (kModifiedPreferences and its
+    // neighbours in configrecords.h); the saves clear them.
+    uint32_t uModifiedBlocks = 0;
 
     // Set when a data block the engine edits in memory (the palette block) could not be grown.
     bool bBlockGrowFailed = false;

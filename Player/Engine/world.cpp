@@ -6,6 +6,7 @@
 #include "Engine/block.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/configrecords.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -562,27 +563,8 @@ int32_t LinkObjectIntoTree(EngineState& state, EAddr head)
 int32_t InsertPrefsBytes(EngineState& state, uint32_t at, uint32_t cbInsert, uint32_t cbReplace,
                          const uint8_t* pbBytes)
 {
-    if (uint64_t{at} + cbReplace > state.cbPrefs)
-        return -1;
-    uint64_t cbNew = uint64_t{state.cbPrefs} - cbReplace + cbInsert;
-    if (cbNew > kEngineAllocMax)
-        return -1;
-    ArenaBlock block;
-    if (state.prefs == kNullAddr || !state.arena.Find(state.prefs, block) || block.cb < cbNew)
-    {
-        EAddr grown = EngineRealloc(state.arena, state.prefs, static_cast<uint32_t>(cbNew));
-        if (grown == kNullAddr)
-            return -1;
-        state.prefs = grown;
-    }
-    uint8_t* pb = state.arena.Host(state.prefs);
-    std::memmove(pb + at + cbInsert, pb + at + cbReplace, state.cbPrefs - at - cbReplace);
-    if (pbBytes)
-        std::memcpy(pb + at, pbBytes, cbInsert);
-    else
-        std::memset(pb + at, 0, cbInsert);
-    state.cbPrefs = static_cast<uint32_t>(cbNew);
-    return 0;
+    ArenaConfigBlock prefs = PreferencesBlock(state);
+    return ConfigRecords(prefs).Splice(at, cbReplace, pbBytes, cbInsert) == ConfigEdit::Done ? 0 : -1;
 }
 
 int32_t ObjectDepth(const EngineState& state, EAddr head)

@@ -67,8 +67,8 @@ int32_t LinkObjectIntoTree(EngineState& state, EAddr head);
 // hooks are not there.
 int32_t RebaseObjectPosition(EngineState& state, int32_t iZero, EAddr parent, EAddr head);
 // Inserts cbInsert bytes (null: zeros) at offset at of the preferences block, replacing cbReplace bytes
-// there, and grows the block when it must. 0, or -1 when the range lies outside the bytes in use or the arena
-// is full.
+// there, grows the block when it must and marks it changed. 0, or -1 when the range lies outside the bytes in
+// use or the arena is full.
 int32_t InsertPrefsBytes(EngineState& state, uint32_t at, uint32_t cbInsert, uint32_t cbReplace,
                          const uint8_t* pbBytes);
 // The depth of an object in the tree (0 for the root and the top-level chain), or -1.

@@ -14,43 +14,24 @@ namespace
 
 constexpr size_t kClassHead = 6;
 constexpr size_t kEntryHead = 5;
-constexpr size_t kRecordHead = 4;
-// Free bytes a block must have before a record goes in, and what it grows by when it has fewer.
-constexpr size_t kFreeNeeded = 20;
-constexpr size_t kGrowBy = 36;
+// What a block grows by when a record does not fit.
+constexpr uint32_t kGrowBy = 36;
 
-size_t UsedBytes(const SvxRecordBlock& block)
+// Reading needs no growing: the walker's read-only calls never write through the store.
+ConfigRecords ReadOnlyRecords(const SvxRecordBlock& block, std::optional<CvxRecordBlockStore>& store)
 {
-    return std::min(block.cbLength, block.ab.size());
-}
-
-// Calls the visitor with the offset and type of every record that fits, then answers the offset where
-// the list ends.
-template <class F>
-size_t WalkRecords(const SvxRecordBlock& block, F&& visit)
-{
-    const size_t cbUsed = UsedBytes(block);
-    size_t i = SvxRecordBlock::kHeaderBytes;
-    while (i + kRecordHead <= cbUsed)
-    {
-        const int16_t iType = LoadI16(&block.ab[i]);
-        if (iType < 0)
-            return i;
-        const size_t cb = LoadU16(&block.ab[i + 2]);
-        if (cb < kRecordHead || cb > cbUsed - i)
-            return i;
-        visit(i, iType);
-        i += cb;
-    }
-    return std::min(i, cbUsed);
+    store.emplace(const_cast<SvxRecordBlock&>(block));
+    return ConfigRecords(*store);
 }
 
 std::optional<SvxNetworkRecord> NetworkRecordOf(const SvxRecordBlock& block)
 {
-    const auto at = LastRecordOfType(block, SvxNetworkRecord::kType);
-    if (!at || LoadU16(&block.ab[*at + 2]) < size_t(SvxNetworkRecord::kLength))
+    std::optional<CvxRecordBlockStore> store;
+    ConfigRecords records = ReadOnlyRecords(block, store);
+    const auto at = records.Last(SvxNetworkRecord::kType);
+    if (!at || at->cb < uint32_t(SvxNetworkRecord::kLength))
         return std::nullopt;
-    const uint8_t* pb = &block.ab[*at];
+    const uint8_t* pb = &block.ab[at->off];
     SvxNetworkRecord record;
     record.iTotalUsers = LoadI16(pb + 4);
     record.iUserIndex = LoadI16(pb + 6);
@@ -92,21 +73,34 @@ std::vector<SvxDeviceEntry> DeviceEntries(std::span<const uint8_t> abList)
     return aEntries;
 }
 
+uint32_t CvxRecordBlockStore::Capacity() const
+{
+    return uint32_t(std::min<size_t>(m_block.ab.size(), kEngineAllocMax));
+}
+
+uint32_t CvxRecordBlockStore::Used() const
+{
+    return uint32_t(std::min<size_t>(m_block.cbLength, Capacity()));
+}
+
+bool CvxRecordBlockStore::Reserve(uint32_t cb)
+{
+    if (cb <= m_block.ab.size())
+        return true;
+    return m_grow && m_grow(m_block, cb - m_block.ab.size()) && m_block.ab.size() >= cb;
+}
+
 std::optional<size_t> LastRecordOfType(const SvxRecordBlock& block, int16_t iType)
 {
-    std::optional<size_t> found;
-    WalkRecords(block,
-                [&](size_t i, int16_t iRecordType)
-                {
-                    if (iRecordType == iType)
-                        found = i;
-                });
-    return found;
+    std::optional<CvxRecordBlockStore> store;
+    const auto found = ReadOnlyRecords(block, store).Last(iType);
+    return found ? std::optional<size_t>(found->off) : std::nullopt;
 }
 
 size_t RecordListEnd(const SvxRecordBlock& block)
 {
-    return WalkRecords(block, [](size_t, int16_t) {});
+    std::optional<CvxRecordBlockStore> store;
+    return ReadOnlyRecords(block, store).End();
 }
 
 std::optional<SvxDeviceEntry> IvxSetupEngine::FindDevice(int32_t iClass, int32_t iDevice) const
@@ -144,38 +138,20 @@ SvxNetworkRecord IvxSetupEngine::ReadNetworkRecord(bool* pfFromConfiguration) co
 bool IvxSetupEngine::StoreNetworkRecord(const SvxNetworkRecord& record, bool fConfiguration)
 {
     SvxRecordBlock& block = fConfiguration ? configuration : preferences;
-    // A block shorter than its header gets one, so that its records start where every reader looks.
-    if (block.cbLength < SvxRecordBlock::kHeaderBytes)
-    {
-        block.ab.resize(std::max(block.ab.size(), SvxRecordBlock::kHeaderBytes));
-        block.cbLength = SvxRecordBlock::kHeaderBytes;
-    }
-    block.cbLength = std::min(block.cbLength, block.ab.size());
-    const size_t cbRecord = size_t(SvxNetworkRecord::kLength);
-    if (block.ab.size() - block.cbLength < kFreeNeeded && !GrowBlock(block, kGrowBy))
-    {
-        ShowAlert(SystemMessage(EvxSystemMessage::OutOfMemory), EvxAlertCaption::Error);
-        return false;
-    }
-    if (block.ab.size() - block.cbLength < cbRecord)
+    CvxRecordBlockStore store(block,
+                              [this](SvxRecordBlock& b, size_t cbMore) { return GrowBlock(b, cbMore); });
+    std::array<uint8_t, SvxNetworkRecord::kLength - kConfigRecordHead> abData{};
+    StoreI16(&abData[0], record.iTotalUsers);
+    StoreI16(&abData[2], record.iUserIndex);
+    StoreI32(&abData[4], record.iLongTimeout);
+    StoreI32(&abData[8], record.iShortTimeout);
+    StoreI32(&abData[12], record.iCarried);
+    // Earlier records of the type stay: the last one is the one read.
+    if (ConfigRecords(store).InsertBeforeEnd(SvxNetworkRecord::kType, abData, kGrowBy) != ConfigEdit::Done)
     {
         ShowAlert(SystemMessage(EvxSystemMessage::OutOfMemory), EvxAlertCaption::Error);
         return false;
     }
-    const size_t iAt = RecordListEnd(block);
-    std::copy_backward(block.ab.begin() + std::ptrdiff_t(iAt),
-                       block.ab.begin() + std::ptrdiff_t(block.cbLength),
-                       block.ab.begin() + std::ptrdiff_t(block.cbLength + cbRecord));
-    uint8_t* pb = &block.ab[iAt];
-    StoreI16(pb, SvxNetworkRecord::kType);
-    StoreI16(pb + 2, SvxNetworkRecord::kLength);
-    StoreI16(pb + 4, record.iTotalUsers);
-    StoreI16(pb + 6, record.iUserIndex);
-    StoreI32(pb + 8, record.iLongTimeout);
-    StoreI32(pb + 12, record.iShortTimeout);
-    StoreI32(pb + 16, record.iCarried);
-    block.cbLength += cbRecord;
-    block.fModified = true;
     return true;
 }
 

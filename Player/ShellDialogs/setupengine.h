@@ -4,10 +4,12 @@
 // values, and the engine operations the pages call.
 #pragma once
 
+#include "Engine/configrecords.h"
 #include "ShellDialogs/shelldialogs.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,7 +85,29 @@ struct SvxRecordBlock
     bool fModified = false;
 };
 
-// The offset of the last record of the type, or of the end marker (or of the end of the used bytes when a
+// A record block of the shell as the store of the engine's record walker: its capacity is the bytes held, it
+// grows through the given function (none: it cannot grow) and an edit sets its modified flag.
+class CvxRecordBlockStore final : public ConfigBlockStore
+{
+public:
+    using Grow = std::function<bool(SvxRecordBlock& block, size_t cbMore)>;
+    explicit CvxRecordBlockStore(SvxRecordBlock& block, Grow grow = {})
+        : m_block(block), m_grow(std::move(grow))
+    {
+    }
+    uint8_t* Bytes() const override { return m_block.ab.empty() ? nullptr : m_block.ab.data(); }
+    uint32_t Capacity() const override;
+    uint32_t Used() const override;
+    void SetUsed(uint32_t cb) override { m_block.cbLength = cb; }
+    bool Reserve(uint32_t cb) override;
+    void MarkChanged() override { m_block.fModified = true; }
+
+private:
+    SvxRecordBlock& m_block;
+    Grow m_grow;
+};
+
+// The offset of the last record of the type, or of the end marker (or of where the walk stopped when a
 // block has none), walking only records that fit the used bytes.
 std::optional<size_t> LastRecordOfType(const SvxRecordBlock& block, int16_t iType);
 size_t RecordListEnd(const SvxRecordBlock& block);
@@ -223,8 +247,8 @@ public:
     // The network record in force (the configuration block's when it holds one), and which block it came
     // from; the defaults when neither holds one.
     SvxNetworkRecord ReadNetworkRecord(bool* pfFromConfiguration = nullptr) const;
-    // Inserts the record in front of the end marker of the block it was read from; false (after the
-    // engine's out-of-memory alert) when the block cannot grow.
+    // Inserts the record in front of the end marker of the block it was read from, growing it by 36 bytes
+    // when it lacks room; false (after the engine's out-of-memory alert) when the block cannot grow.
     bool StoreNetworkRecord(const SvxNetworkRecord& record, bool fConfiguration);
 };
 
