@@ -375,6 +375,7 @@ void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& co
     };
     commands.dialogs.alert = [pSystem](const std::string& strText, int32_t iCaptionType, int32_t iKind)
     { return pSystem->ShowAlert(strText.c_str(), iCaptionType, iKind); };
+    commands.dialogs.outOfMemory = [pSystem] { pSystem->ShowAlert(SystemString(kMessageNoMemory), 3, 1); };
     // A dialog over engine data: bound to it for the world's dialogs, and named as the engine's data block
     // for the shell's, which may move it.
     const auto overEngineData = [pSystem, pState](const char* pszDialog, EAddr& data, uint32_t cb)
@@ -396,9 +397,9 @@ void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& co
     commands.dialogs.edit = [overEngineData](const std::string& strDialog, EAddr& data, uint32_t cb)
     { return overEngineData(strDialog.c_str(), data, cb); };
     // PickList: the single-choice list of the names in the engine heap, shown by the pick-list dialog.
-    commands.dialogs.pickList = [pSystem, pState, overEngineData](
-                                    const std::string& strTitle, const std::vector<std::string>& astrNames,
-                                    int32_t iCurrent)
+    commands.dialogs.pickList = [pSystem, pState, overEngineData](const std::string& strTitle,
+                                                                  const std::vector<std::string>& astrNames,
+                                                                  int32_t iCurrent)
     {
         PickListBlock list(pState->arena, strTitle, astrNames, iCurrent);
         if (!list.Valid())

@@ -538,7 +538,8 @@ EAddr ScriptedProportional::Open(EAddr addrParameters)
     {
         m_iDevice = LoadI16(pb + DeviceParameters::kDevice);
         const EAddr table = LoadU32(pb + DeviceParameters::kInputTable);
-        if (const uint8_t* pbSettings = m_arena.Span(table + kInputTableDeviceSettings, kDeviceSettingsLength))
+        if (const uint8_t* pbSettings =
+                m_arena.Span(table + kInputTableDeviceSettings, kDeviceSettingsLength))
             m_abSettings.assign(pbSettings, pbSettings + kDeviceSettingsLength);
     }
     StoreU16(m_arena.Host(m_addrStatus), m_bOffline ? 1 : 0);

@@ -16,6 +16,8 @@ namespace Quillomere
 
 namespace
 {
+constexpr int32_t kSettingsOk = 0x58000001;
+
 // A NUL-ended text of at most cb bytes.
 std::string BoundedText(const uint8_t* pb, size_t cb)
 {
@@ -49,8 +51,8 @@ void SystemCommands::StoreInputSettings(const uint8_t* pbEdited)
         return;
     ArenaConfigBlock store = ConfigurationBlock(m_state);
     ConfigRecords records(store);
-    const std::optional<ConfigRecord> record =
-        records.Nth(kConfigInputLayout, static_cast<uint32_t>(std::max<int16_t>(m_state.input.iInputLayout, 0)));
+    const std::optional<ConfigRecord> record = records.Nth(
+        kConfigInputLayout, static_cast<uint32_t>(std::max<int16_t>(m_state.input.iInputLayout, 0)));
     // The table is a copy of the record's data: a byte the record is too short for is the table's alone.
     const std::span<uint8_t> data = record ? records.Data(*record) : std::span<uint8_t>();
     bool bChanged = false;
@@ -99,7 +101,7 @@ void SystemCommands::EditInputSettings()
             block = data - kInputSettingsPrefix;
         else
             pbEdited = nullptr;
-        if (pbEdited && (answer == kAnswerOk || answer == kAnswerInputSettingsPick))
+        if (pbEdited && (answer == kSettingsOk || answer == kAnswerInputSettingsPick))
             StoreInputSettings(pbEdited);
         // Without a pick list to offer the answer cannot be followed, and without the data nothing more can.
         if (answer != kAnswerInputSettingsPick || !pbEdited || !dialogs.pickList)
@@ -120,11 +122,12 @@ void SystemCommands::EditInputSettings()
                                                                    kInputSettingsTypeNameLength))
                                     : std::string());
         }
-        const int32_t iChosen = dialogs.pickList(kInputSettingsPickTitle, astrNames, m_state.input.iInputLayout);
+        const int32_t iChosen =
+            dialogs.pickList(kInputSettingsPickTitle, astrNames, m_state.input.iInputLayout);
         if (iChosen >= 0 && static_cast<size_t>(iChosen) < astrNames.size())
             ActivateInputSettings(static_cast<int16_t>(iChosen));
     }
-    ActivateInputSettings(answer == kAnswerOk ? m_state.input.iInputLayout : iStart);
+    ActivateInputSettings(answer == kSettingsOk ? m_state.input.iInputLayout : iStart);
     EngineFree(m_state.arena, block);
 }
 

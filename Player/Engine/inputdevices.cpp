@@ -1,9 +1,9 @@
 // The open proportional input devices and the device list's settings they are reopened with.
 #include "Engine/inputdevices.h"
 
-#include "Engine/block.h"
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
+#include "Engine/configrecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,6 +66,17 @@ void CloseProportionalDevices(EngineState& state)
     d.deviceParameters = kNullAddr;
 }
 
+bool OpenListedDevice(EngineState& state, uint32_t i)
+{
+    DriverSet& d = state.drivers;
+    if (i >= d.cProportional || !d.aProportional[i].pDriver)
+        return false;
+    OpenInputDevice& device = d.aProportional[i];
+    const EAddr params = DeviceParameterBlock(state, device.iDevice);
+    device.status = params ? device.pDriver->Open(params) : kNullAddr;
+    return params != kNullAddr;
+}
+
 bool ProportionalDeviceUsable(const EngineState& state, const OpenInputDevice& device)
 {
     // The status word is the driver's: it is read through the oracle like any address a driver hands back.
@@ -73,24 +84,24 @@ bool ProportionalDeviceUsable(const EngineState& state, const OpenInputDevice& d
     return pb && LoadU16(pb) == 0;
 }
 
-std::span<const uint8_t> DeviceListSettings(const EngineState& state, int16_t iClass, int16_t iDevice)
+std::span<const uint8_t> DeviceListSettings(EngineState& state, int16_t iClass, int16_t iDevice)
 {
-    if (state.prefs == kNullAddr)
+    ArenaConfigBlock store = PreferencesBlock(state);
+    ConfigRecords records(store);
+    const std::optional<ConfigRecord> record = records.First(DeviceList::kPrefsRecord);
+    if (!record)
         return {};
-    const EAddr record = FindNthChunk(state.arena, DeviceList::kPrefsRecord, 0, state.prefs + kBlockHeaderSize);
-    const uint8_t* pbHead = record ? state.arena.Span(record, kChunkHead) : nullptr;
-    const uint32_t cbRecord = pbHead ? LoadU16(pbHead + 2) : 0;
-    const uint8_t* pb = cbRecord >= kChunkHead ? state.arena.Span(record, cbRecord) : nullptr;
-    if (!pb)
-        return {};
+    const std::span<const uint8_t> list = records.Data(*record);
+    const uint8_t* pb = list.data();
+    const uint32_t cbList = static_cast<uint32_t>(list.size());
     // Every size and count is the file's: a class record must fit the list, an entry its class record.
-    uint32_t i = kChunkHead;
-    while (i + DeviceList::kClassHead <= cbRecord)
+    uint32_t i = 0;
+    while (i + DeviceList::kClassHead <= cbList)
     {
         const uint16_t wClass = LoadU16(pb + i);
         const uint32_t cbClass = LoadU16(pb + i + 2);
         const uint32_t cEntries = LoadU16(pb + i + 4);
-        if (wClass == DeviceList::kEnd || cbClass < DeviceList::kClassHead || cbClass > cbRecord - i)
+        if (wClass == DeviceList::kEnd || cbClass < DeviceList::kClassHead || cbClass > cbList - i)
             break;
         const uint32_t iEnd = i + cbClass;
         uint32_t j = i + DeviceList::kClassHead;
@@ -100,7 +111,7 @@ std::span<const uint8_t> DeviceListSettings(const EngineState& state, int16_t iC
             if (cbSettings < 0 || static_cast<uint32_t>(cbSettings) > iEnd - j - DeviceList::kEntryHead)
                 break;
             if (static_cast<int16_t>(wClass) == iClass && LoadI16(pb + j) == iDevice)
-                return {pb + j + DeviceList::kEntryHead, static_cast<size_t>(cbSettings)};
+                return list.subspan(j + DeviceList::kEntryHead, static_cast<size_t>(cbSettings));
             j += DeviceList::kEntryHead + static_cast<uint32_t>(cbSettings);
         }
         i = iEnd;
@@ -128,8 +139,7 @@ int32_t ReopenProportionalDevices(EngineState& state)
         if (pbTable && !settings.empty())
             std::memcpy(pbTable + kInputTableDeviceSettings, settings.data(),
                         std::min<size_t>(settings.size(), kDeviceSettingsLength));
-        const EAddr params = DeviceParameterBlock(state, device.iDevice);
-        device.status = params ? device.pDriver->Open(params) : kNullAddr;
+        OpenListedDevice(state, i);
         ++c;
     }
     return c;

@@ -29,15 +29,20 @@ bool InputTableActive(const EngineState& state);
 // device number, and appends it to the open devices; its answer becomes the device's status address. The
 // device's index in the list, or -1 when the list is full, the driver is open already or the engine has no
 // memory for the parameter block (nothing is opened then).
-int32_t OpenProportionalDevice(EngineState& state, ProportionalDriver& driver, int16_t iDevice, uint8_t uKind = 0);
+int32_t OpenProportionalDevice(EngineState& state, ProportionalDriver& driver, int16_t iDevice,
+                               uint8_t uKind = 0);
+// Opens the listed device i again through its slot 0, as OpenProportionalDevice does; false when there is no
+// such device or no memory for the parameter block (its status address is then null).
+bool OpenListedDevice(EngineState& state, uint32_t i);
 // Closes every open device (slot 2 with 0), last opened first, and empties the list.
 void CloseProportionalDevices(EngineState& state);
 // The device has a driver and its status word reads 0.
 bool ProportionalDeviceUsable(const EngineState& state, const OpenInputDevice& device);
 
-// The setting bytes of the first device-list entry of the class and number, inside the preferences block;
-// empty when the preferences hold no device list, no such entry, or the list is damaged before it.
-std::span<const uint8_t> DeviceListSettings(const EngineState& state, int16_t iClass, int16_t iDevice);
+// The setting bytes of the first device-list entry of the class and number, inside the preferences block (the
+// first record of type 33); empty when the preferences hold no device list, no such entry, or the list is
+// damaged before it.
+std::span<const uint8_t> DeviceListSettings(EngineState& state, int16_t iClass, int16_t iDevice);
 
 // Closes every open device whose kind is not 6 (slot 2 with 0), then for each of them in order copies its
 // setting bytes from the device list into the input-device table at byte 80 (at most the 44 bytes of room

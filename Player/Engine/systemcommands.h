@@ -91,6 +91,8 @@ struct EngineDialogAccess
     std::function<int32_t(const std::string& strBuild, const std::string& strVersion)> about;
     // Shows an alert (caption type, kind) and gives its answer.
     std::function<int32_t(const std::string& strText, int32_t iCaptionType, int32_t iKind)> alert;
+    // The engine's out-of-memory alert.
+    std::function<void()> outOfMemory;
     // Shows the named dialog over cb bytes of the engine's data at the address, which it edits in place (the
     // allocation holding them may have bytes before them); its answer, 0 when there is no such dialog. A
     // dialog that had to move the data leaves its new address.

@@ -64,7 +64,7 @@ public:
 
 class InputDevices : public ::testing::Test
 {
-protected:
+public:
     InputDevices() : engine(32, 16, 64 * 1024 * 1024, nullptr, &shell)
     {
         State().views.uRunMode = kRunModeRunning;
@@ -234,9 +234,11 @@ TEST_F(InputDevices, ReopeningClosesAndOpensEveryDeviceButTheSharedOnesWithTheir
         EXPECT_TRUE(engine.Proportional().IsOpen());
         // Each driver finds its own bytes at 80 when it opens; the bytes its entry does not cover are what
         // the table held.
-        EXPECT_EQ(ByteVector(engine.Proportional().Settings().begin(), engine.Proportional().Settings().begin() + 4),
+        EXPECT_EQ(ByteVector(engine.Proportional().Settings().begin(),
+                             engine.Proportional().Settings().begin() + 4),
                   (ByteVector{1, 2, 3, 0}));
-        EXPECT_EQ(ByteVector(third.Settings().begin(), third.Settings().begin() + 4), (ByteVector{9, 8, 3, 0}));
+        EXPECT_EQ(ByteVector(third.Settings().begin(), third.Settings().begin() + 4),
+                  (ByteVector{9, 8, 3, 0}));
         EXPECT_EQ(third.Device(), 2);
         EXPECT_EQ(shared.Opens(), 1u);
         EXPECT_EQ(shared.Closes(), 0u);
@@ -305,18 +307,19 @@ struct DialogPass
 
 class InputSettingsDialog : public InputDevices
 {
-protected:
+public:
     InputSettingsDialog()
     {
-        SetSettingsRecords({SettingsRecord("EDIT_D_SBALL", "Ball", 4), SettingsRecord("EDIT_D_SBALL", "Puck", 6)});
+        SetSettingsRecords(
+            {SettingsRecord("EDIT_D_SBALL", "Ball", 4), SettingsRecord("EDIT_D_SBALL", "Puck", 6)});
         SystemCommands& system = engine.System();
         system.dialogs.edit = [this](const std::string& strDialog, EAddr& data, uint32_t cb)
         {
             uint8_t* pb = State().arena.Span(data - kInputSettingsPrefix, cb + kInputSettingsPrefix);
             if (!pb || script.empty())
                 return int32_t{0};
-            passes.push_back({strDialog, ByteVector(pb + kInputSettingsPrefix, pb + kInputSettingsPrefix + cb),
-                              pb[0]});
+            passes.push_back(
+                {strDialog, ByteVector(pb + kInputSettingsPrefix, pb + kInputSettingsPrefix + cb), pb[0]});
             const auto step = script.front();
             script.erase(script.begin());
             return step(pb + kInputSettingsPrefix, pb[0]);
@@ -369,7 +372,8 @@ TEST_F(InputSettingsDialog, OpensOnlyForOneSourceWithDevicesATableAndNoClickLock
         {"two sources", [](InputSettingsDialog& t) { t.State().input.cUsers = 2; }, 0},
         {"no devices", [](InputSettingsDialog& t) { CloseProportionalDevices(t.State()); }, 0},
         {"no table", [](InputSettingsDialog& t) { t.State().input.iInputLayout = -1; }, 0},
-        {"click regions locked", [](InputSettingsDialog& t) { t.engine.Commands().SetClickRegionLock(true); }, 0},
+        {"click regions locked", [](InputSettingsDialog& t) { t.engine.Commands().SetClickRegionLock(true); },
+         0},
     };
     for (const Case& c : cases)
     {
@@ -388,7 +392,9 @@ TEST_F(InputSettingsDialog, OpensOnlyForOneSourceWithDevicesATableAndNoClickLock
         State().input.cUsers = 1;
         engine.Commands().SetClickRegionLock(false);
         if (State().drivers.cProportional == 0)
+        {
             ASSERT_EQ(OpenProportionalDevice(State(), engine.Proportional(), 0), 0);
+        }
         State().input.iInputLayout = -1;
         ASSERT_EQ(LoadInputLayout(State(), 0), 0);
     }
