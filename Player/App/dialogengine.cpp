@@ -8,6 +8,8 @@
 #include "Dialogs/itemattributes.h"
 #include "Engine/arena.h"
 #include "Engine/bytes.h"
+#include "Engine/configrecords.h"
+#include "Engine/deviceinstall.h"
 #include "Engine/enginestate.h"
 #include "Engine/files.h"
 #include "Engine/inputdevices.h"
@@ -186,12 +188,6 @@ void CvxPlayerDialogEngine::MessageBox(const std::string& strText, bool fExclama
     m_app.Ui().MessageBox(strText, kApplicationTitle, fExclamation ? MB_OK | MB_ICONEXCLAMATION : MB_OK);
 }
 
-int32_t CvxPlayerDialogEngine::InstallDevice(const SvxDeviceInstall&)
-{
-    // The engine loads no driver libraries: every device it has is built in.
-    return -1;
-}
-
 void CvxPlayerDialogEngine::DriverOpen(int32_t iClass, int32_t iSlot)
 {
     if (!m_app.HasEngine() || iClass != DeviceClass::kProportional || iSlot < 0)
@@ -287,27 +283,20 @@ SvxRecordBlock RecordBlockAt(const EngineArena& arena, EAddr addr, uint32_t cb)
     return block;
 }
 
-// Writes an edited record block back into its engine allocation, moving it when it grew; false when the
-// engine has no room for it.
-bool StoreRecordBlock(EngineArena& arena, EAddr& addr, uint32_t& cb, const SvxRecordBlock& block)
+// Writes an edited record block back into the engine's block (allocating it when the engine has none),
+// moving it when it grew, and marks it changed; false when the engine has no room for it.
+bool StoreRecordBlock(ConfigBlockStore& store, const SvxRecordBlock& block)
 {
     if (block.cbLength > block.ab.size() || block.cbLength > kEngineAllocMax)
         return false;
-    ArenaBlock found;
-    if (addr == kNullAddr || !arena.Find(addr, found) || found.addr != addr)
+    // An empty copy of a block the engine does not have asks for none.
+    if (block.cbLength == 0 && !store.Bytes())
+        return true;
+    if (!store.Reserve(uint32_t(block.cbLength)) || !store.Bytes())
         return false;
-    if (found.cb < block.cbLength)
-    {
-        const EAddr moved = EngineRealloc(arena, addr, uint32_t(block.cbLength));
-        if (moved == kNullAddr)
-            return false;
-        addr = moved;
-    }
-    uint8_t* pb = arena.Span(addr, uint32_t(block.cbLength));
-    if (!pb)
-        return false;
-    std::copy(block.ab.begin(), block.ab.begin() + std::ptrdiff_t(block.cbLength), pb);
-    cb = uint32_t(block.cbLength);
+    std::copy(block.ab.begin(), block.ab.begin() + std::ptrdiff_t(block.cbLength), store.Bytes());
+    store.SetUsed(uint32_t(block.cbLength));
+    store.MarkChanged();
     return true;
 }
 
@@ -317,6 +306,30 @@ void PutU16(std::vector<uint8_t>& ab, uint16_t u)
     ab.push_back(uint8_t(u >> 8));
 }
 } // namespace
+
+int32_t CvxPlayerDialogEngine::InstallDevice(const SvxDeviceInstall& install)
+{
+    if (!m_app.HasEngine())
+        return -1;
+    EngineState& state = m_app.Engine().State();
+    // The sheet edits a copy of the preferences: the engine's block takes the copy's edits before the install
+    // changes it, and the copy shows the install afterwards, so that storing the sheet keeps both.
+    ArenaConfigBlock prefs = PreferencesBlock(state);
+    if (preferences.fModified && !StoreRecordBlock(prefs, preferences))
+        return -1;
+    std::vector<uint8_t> abSettings;
+    abSettings.push_back(uint8_t(std::min<size_t>(install.abSettings.size(), 127)));
+    abSettings.insert(abSettings.end(), install.abSettings.begin(),
+                      install.abSettings.begin() + std::ptrdiff_t(abSettings[0]));
+    const int16_t iResult = Quillomere::InstallDevice(
+        state, install.strDriver.c_str(), install.resourcePath ? install.resourcePath->c_str() : nullptr,
+        int16_t(std::clamp(install.iClass, -32768, 32767)),
+        int16_t(std::clamp(install.iDevice, -32768, 32767)), abSettings.data());
+    const bool fModified = preferences.fModified || (state.uModifiedBlocks & kModifiedPreferences);
+    preferences = RecordBlockAt(state.arena, state.prefs, state.cbPrefs);
+    preferences.fModified = fModified;
+    return iResult;
+}
 
 void CvxPlayerDialogEngine::LoadSetupRecords()
 {
@@ -359,8 +372,6 @@ void CvxPlayerDialogEngine::LoadSetupRecords()
         slot.strDriver = open.strDriver.substr(0, kDriverNameChars);
         slot.bState = kDeviceEnabled;
         slot.fRegistered = true;
-        if (open.iClass == DeviceClass::kProportional)
-            aiEnabledProportional.push_back(0);
     }
     // The proportional devices as the engine lists them: each in the driver slot of its place in the list,
     // with its number, its status and the settings the preferences' device list holds for it.
@@ -406,6 +417,8 @@ void CvxPlayerDialogEngine::LoadSetupRecords()
         wSavedPointerMode = LoadU16(pb + 10);
     }
     preferences = RecordBlockAt(state.arena, state.prefs, state.cbPrefs);
+    // An installed device's driver is copied next to the program.
+    strProgramFolder = m_app.ProgramFolder();
     configuration = RecordBlockAt(state.arena, state.world.config, state.world.cbConfig);
     fConfigurationLoaded = !configuration.ab.empty();
     iDisplayDevice = state.drivers.pDisplay ? 1 : 0;
@@ -429,11 +442,14 @@ void CvxPlayerDialogEngine::StoreSetupRecords()
         StoreU16(pb + 8, wPointerMode);
         StoreU16(pb + 10, wSavedPointerMode);
     }
-    if (preferences.fModified && !StoreRecordBlock(state.arena, state.prefs, state.cbPrefs, preferences))
+    ArenaConfigBlock prefs = PreferencesBlock(state);
+    if (preferences.fModified && !StoreRecordBlock(prefs, preferences))
         ShowAlert(SystemMessage(EvxSystemMessage::OutOfMemory), EvxAlertCaption::Error);
-    if (configuration.fModified &&
-        !StoreRecordBlock(state.arena, state.world.config, state.world.cbConfig, configuration))
+    ArenaConfigBlock config = ConfigurationBlock(state);
+    if (configuration.fModified && !StoreRecordBlock(config, configuration))
         ShowAlert(SystemMessage(EvxSystemMessage::OutOfMemory), EvxAlertCaption::Error);
+    if (fDriverBlockModified)
+        state.uModifiedBlocks |= kModifiedDriverBlock;
     if (uint8_t* pb = state.arena.Span(state.cells.display, DisplayCell::kLength))
         StoreI16(pb + DisplayCell::kDetailLevel, int16_t(std::clamp<int32_t>(iDetailLevel, -10, 10)));
     state.views.uBackgroundMode = uint8_t(std::min<uint32_t>(bBackgroundMode, 3));

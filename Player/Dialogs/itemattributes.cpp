@@ -375,6 +375,17 @@ void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& co
     };
     commands.dialogs.alert = [pSystem](const std::string& strText, int32_t iCaptionType, int32_t iKind)
     { return pSystem->ShowAlert(strText.c_str(), iCaptionType, iKind); };
+    commands.dialogs.network = [pSystem](std::span<uint8_t> data)
+    {
+        DialogSystem& s = *pSystem;
+        if (!s.FindDialogByName(kNetworkDialog))
+            return int32_t{0};
+        const DataArea previous = s.currentData;
+        s.currentData = {data.data(), static_cast<uint32_t>(data.size())};
+        const int32_t answer = OpenDialogByName(s, kNetworkDialog);
+        s.currentData = previous;
+        return answer;
+    };
     commands.dialogs.outOfMemory = [pSystem] { pSystem->ShowAlert(SystemString(kMessageNoMemory), 3, 1); };
     // A dialog over engine data: bound to it for the world's dialogs, and named as the engine's data block
     // for the shell's, which may move it.

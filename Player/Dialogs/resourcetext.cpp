@@ -111,7 +111,33 @@ struct TextItem
     int32_t iParent = -1;
     std::map<int32_t, int64_t> numbers;
     std::map<int32_t, std::string> strings;
+    // Fields bound to the data area: descriptor flags and location.
+    std::map<int32_t, std::pair<uint16_t, uint32_t>> bound;
 };
+
+// "@OFFSET:WIDTH" or "@OFFSET:WIDTH:u": an integer bit field (storage kind 2) at a signed 24-bit byte offset.
+bool ParseBoundField(const std::string& str, std::pair<uint16_t, uint32_t>& field)
+{
+    if (str.size() < 4 || str[0] != '@')
+        return false;
+    const size_t colon = str.find(':');
+    if (colon == std::string::npos)
+        return false;
+    std::string strWidth = str.substr(colon + 1);
+    bool bUnsigned = false;
+    if (strWidth.size() > 2 && strWidth.compare(strWidth.size() - 2, 2, ":u") == 0)
+    {
+        bUnsigned = true;
+        strWidth.resize(strWidth.size() - 2);
+    }
+    int64_t off = 0, width = 0;
+    if (!ParseNumber(str.substr(1, colon - 1), off) || !ParseNumber(strWidth, width) || off < -0x800000 ||
+        off > 0x7FFFFF || width < 1 || width > 32)
+        return false;
+    field.first = static_cast<uint16_t>(0x2000 | (bUnsigned ? 0x20 : 0) | ValueType::kInteger);
+    field.second = (static_cast<uint32_t>(off) & 0xFFFFFF) | (static_cast<uint32_t>(width - 1) << 24);
+    return true;
+}
 
 struct TextDialog
 {
@@ -144,6 +170,8 @@ std::vector<uint8_t> ItemRecord(const TextItem& item, const std::vector<int16_t>
         cFields = std::max(cFields, n);
     for (const auto& [n, s] : item.strings)
         cFields = std::max(cFields, n);
+    for (const auto& [n, f] : item.bound)
+        cFields = std::max(cFields, n);
     std::vector<uint8_t> rec(kItemHeaderLength + kItemFieldLength * static_cast<uint32_t>(cFields), 0);
     StoreI16(rec.data(), static_cast<int16_t>(item.iType));
     StoreI16(rec.data() + 4, static_cast<int16_t>(item.iNumber));
@@ -157,6 +185,11 @@ std::vector<uint8_t> ItemRecord(const TextItem& item, const std::vector<int16_t>
             PutField(rec, n, 0x1000 | ValueType::kString, static_cast<uint32_t>(rec.size()));
             rec.insert(rec.end(), itS->second.begin(), itS->second.end());
             rec.push_back(0);
+            continue;
+        }
+        if (auto itB = item.bound.find(n); itB != item.bound.end())
+        {
+            PutField(rec, n, itB->second.first, itB->second.second);
             continue;
         }
         auto itN = item.numbers.find(n);
@@ -315,8 +348,15 @@ std::vector<uint8_t> BuildResourceBlock(const std::string& strText, std::string&
             int32_t n = FieldOfKey(strKey);
             if (n == 0)
                 return fail("unknown key " + strKey);
+            std::pair<uint16_t, uint32_t> field;
             if (!strValue.empty() && strValue[0] == '"')
                 item.strings[n] = strValue.substr(1);
+            else if (!strValue.empty() && strValue[0] == '@')
+            {
+                if (!ParseBoundField(strValue, field))
+                    return fail("bad bound field for " + strKey);
+                item.bound[n] = field;
+            }
             else if (ParseNumber(strValue, v))
                 item.numbers[n] = v;
             else

@@ -5,8 +5,10 @@
 //   end
 //
 // Items are numbered; parent= names the item they sit in (siblings follow one another in the order they
-// are written), and the TAB ring runs through the items that take the focus in that order. Every field is
-// stored inline: numbers as integers, text= (field 9) and a quoted answer= (field 8) as strings. Keys by
+// are written), and the TAB ring runs through the items that take the focus in that order. Fields are
+// stored inline: numbers as integers, text= (field 9) and a quoted answer= (field 8) as strings; a value
+// written @OFFSET:WIDTH (WIDTH 1 to 32 bits, from bit 0 of the byte at OFFSET) is an integer bit field of the
+// data area the dialog is bound to, @OFFSET:WIDTH:u one read without its sign. Keys by
 // field: x 1, y 2, w 3, h 4, flags 5, ink 6, paper 7, answer 8, text 9, font 10, value 11 (border for
 // frames), on 12 (options in the root), off 13, and f14 .. f19 for the rest. Blank lines and lines starting
 // with # are skipped.

@@ -1,5 +1,6 @@
 #include "Engine/configrecords.h"
 
+#include "Engine/block.h"
 #include "Engine/bytes.h"
 #include "Engine/enginestate.h"
 
@@ -9,6 +10,8 @@
 
 namespace Quillomere
 {
+
+static_assert(kConfigRecordsStart == kBlockHeaderSize);
 
 namespace
 {

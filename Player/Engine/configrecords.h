@@ -4,7 +4,6 @@
 #pragma once
 
 #include "Engine/arena.h"
-#include "Engine/block.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +15,9 @@ namespace Quillomere
 
 struct EngineState;
 
+// Where the records start: after the block's 256-byte header (the size kBlockHeaderSize of every data
+// block; this header stays free of the block walker's names, which the dialog side's clash with).
+inline constexpr uint32_t kConfigRecordsStart = 256;
 inline constexpr uint32_t kConfigRecordHead = 4;
 // The longest record the u16 length word can describe.
 inline constexpr uint32_t kConfigRecordMax = 0xFFFF;
@@ -99,7 +101,7 @@ enum class ConfigEdit : uint8_t
 class ConfigRecords
 {
 public:
-    explicit ConfigRecords(ConfigBlockStore& store, uint32_t offStart = kBlockHeaderSize)
+    explicit ConfigRecords(ConfigBlockStore& store, uint32_t offStart = kConfigRecordsStart)
         : m_store(store), m_offStart(offStart)
     {
     }

@@ -283,6 +283,11 @@ struct EngineServiceTable
     // Activates the window layout that starts at a window (0 on success) and shows the engine menu again.
     std::function<int32_t(int16_t window)> selectWindowLayout;
     std::function<void()> showEngineMenu;
+    // What a device install does after its records: reload the control table that the current window
+    // names (unless it names none), and merge a resource file's dialogs into the user resources (marking
+    // them changed, the resource-block globals kept as they were).
+    std::function<void()> reloadControlTable;
+    std::function<void(const std::string& strPath)> importResourceDialogs;
     // The command ring's entries: queue a word with its value, execute a system command code now.
     std::function<void(int32_t word, int16_t value)> queueCommandValue;
     std::function<void(int16_t code)> dispatchCommand;
@@ -429,7 +434,7 @@ struct EngineState
     EAddr prefs = kNullAddr;
     uint32_t cbPrefs = 0;
     // ModifiedBlockFlags of the blocks the engine and the shell edit in memory (kModifiedPreferences and its
-    // neighbours in configrecords.h); the saves clear them.
+    // neighbours in configrecords.h).
     uint32_t uModifiedBlocks = 0;
 
     // Set when a data block the engine edits in memory (the palette block) could not be grown.

@@ -16,8 +16,6 @@ namespace Quillomere
 
 namespace
 {
-constexpr int32_t kSettingsOk = 0x58000001;
-
 // A NUL-ended text of at most cb bytes.
 std::string BoundedText(const uint8_t* pb, size_t cb)
 {
@@ -101,7 +99,7 @@ void SystemCommands::EditInputSettings()
             block = data - kInputSettingsPrefix;
         else
             pbEdited = nullptr;
-        if (pbEdited && (answer == kSettingsOk || answer == kAnswerInputSettingsPick))
+        if (pbEdited && (answer == kDialogAnswerOk || answer == kAnswerInputSettingsPick))
             StoreInputSettings(pbEdited);
         // Without a pick list to offer the answer cannot be followed, and without the data nothing more can.
         if (answer != kAnswerInputSettingsPick || !pbEdited || !dialogs.pickList)
@@ -127,7 +125,7 @@ void SystemCommands::EditInputSettings()
         if (iChosen >= 0 && static_cast<size_t>(iChosen) < astrNames.size())
             ActivateInputSettings(static_cast<int16_t>(iChosen));
     }
-    ActivateInputSettings(answer == kSettingsOk ? m_state.input.iInputLayout : iStart);
+    ActivateInputSettings(answer == kDialogAnswerOk ? m_state.input.iInputLayout : iStart);
     EngineFree(m_state.arena, block);
 }
 

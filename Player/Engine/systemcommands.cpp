@@ -5,6 +5,7 @@
 #include "Engine/Maths/matrix3.h"
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
+#include "Engine/configrecords.h"
 #include "Engine/frame.h"
 #include "Engine/headlessengine.h"
 #include "Engine/motion.h"
@@ -895,6 +896,70 @@ void SystemCommands::ShowAbout()
         dialogs.about(BuildText(), VersionText());
 }
 
+void SystemCommands::NetworkSettings()
+{
+    if (!dialogs.network)
+        return;
+    std::array<uint8_t, kNetworkDataLength> data{};
+    StoreI16(&data[0], 1);
+    StoreI16(&data[2], 0);
+    StoreI32(&data[4], 30000);
+    StoreI32(&data[8], 1500);
+    StoreI32(&data[12], 100);
+    ArenaConfigBlock prefs = PreferencesBlock(m_state);
+    ArenaConfigBlock config = ConfigurationBlock(m_state);
+    ConfigRecords prefsRecords(prefs);
+    ConfigRecords configRecords(config);
+    constexpr uint32_t cbValues = kNetworkRecordLength - kConfigRecordHead;
+    // The record in force of a block is its last one of the type, as the shell's setup reads it; one too
+    // short for its fields is passed over.
+    const auto take = [&](ConfigRecords& records)
+    {
+        const auto record = records.Last(kNetworkRecordType);
+        const std::span<uint8_t> values = record ? records.Data(*record) : std::span<uint8_t>();
+        if (values.size() < cbValues)
+            return false;
+        std::copy(values.begin(), values.begin() + cbValues, data.begin());
+        return true;
+    };
+    take(prefsRecords);
+    const bool bFromConfiguration = take(configRecords);
+    data[kNetworkDataBlockFlag] = bFromConfiguration ? 0 : 1;
+    StoreI16(&data[2], static_cast<int16_t>(LoadI16(&data[2]) + 1));
+    for (;;)
+    {
+        const int32_t answer = dialogs.network(data);
+        if (answer == kDialogAnswerOk && LoadI16(&data[0]) >= LoadI16(&data[2]))
+            break;
+        if (answer != kDialogAnswerOk)
+            return;
+    }
+    StoreI16(&data[2], static_cast<int16_t>(LoadI16(&data[2]) - 1));
+    // Without a configuration block loaded there is none to store into.
+    const bool bPreferences = data[kNetworkDataBlockFlag] != 0 || m_state.world.config == kNullAddr;
+    ConfigRecords& records = bPreferences ? prefsRecords : configRecords;
+    const auto record = records.Last(kNetworkRecordType);
+    const std::span<const uint8_t> values(data.data(), cbValues);
+    ConfigEdit edit = ConfigEdit::Done;
+    if (LoadI16(&data[0]) == 1)
+    {
+        // One setting of 1 is the default: the record goes.
+        if (record)
+            edit = records.Remove(*record);
+    }
+    else if (record)
+        edit = records.Overwrite(*record, values, kNetworkGrowBy);
+    else
+        edit = records.InsertBeforeEnd(kNetworkRecordType, values, kNetworkGrowBy);
+    if (edit == ConfigEdit::NoMemory)
+    {
+        if (dialogs.outOfMemory)
+            dialogs.outOfMemory();
+        return;
+    }
+    records.Store().MarkChanged();
+}
+
 void SystemCommands::RunMenuItem(int16_t code)
 {
     if (!RunModeIs(kRunModeRunning, 32) || !menu.item)
@@ -1146,6 +1211,7 @@ void SystemCommands::Install()
     for (int16_t code : {122, 271})
         c.SetSystemCommand(code, [this](int16_t) { ReopenInputDevices(); });
     c.SetSystemCommand(296, [this](int16_t) { ShowHelp(); });
+    c.SetSystemCommand(297, [this](int16_t) { NetworkSettings(); });
     c.SetSystemCommand(299, [this](int16_t) { ShowAbout(); });
     for (int16_t code = 128; code <= 159; ++code)
         c.SetSystemCommand(code, [this](int16_t k) { RunMenuItem(k); });

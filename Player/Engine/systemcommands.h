@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ struct EngineDialogAccess
     std::function<int32_t(const std::string& strBuild, const std::string& strVersion)> about;
     // Shows an alert (caption type, kind) and gives its answer.
     std::function<int32_t(const std::string& strText, int32_t iCaptionType, int32_t iKind)> alert;
+    // Shows the network settings dialog over its bound data (kNetworkDataLength bytes, edited in place); its
+    // answer, 0 when there is no such dialog.
+    std::function<int32_t(std::span<uint8_t> data)> network;
     // The engine's out-of-memory alert.
     std::function<void()> outOfMemory;
     // Shows the named dialog over cb bytes of the engine's data at the address, which it edits in place (the
@@ -103,6 +107,21 @@ struct EngineDialogAccess
                           int32_t iCurrent)>
         pickList;
 };
+
+// The network settings record of the preferences and the configuration: {i16 type 26, i16 length 20, i16
+// first setting, i16 second setting, i32, i32, i32}, and the dialog that edits it.
+inline constexpr int16_t kNetworkRecordType = 26;
+inline constexpr uint16_t kNetworkRecordLength = 20;
+inline constexpr const char* kNetworkDialog = "EDIT_NET";
+// The dialog's bound data: the record's 16 data bytes as shown (the second setting one higher), then at 16
+// the flag byte that stores into the preferences (set) or the configuration (clear).
+inline constexpr uint32_t kNetworkDataLength = 20;
+inline constexpr uint32_t kNetworkDataBlockFlag = 16;
+// What a block grows by when the record does not fit.
+inline constexpr uint32_t kNetworkGrowBy = 36;
+// The answers that end the dialog.
+inline constexpr int32_t kDialogAnswerOk = 0x58000001;
+inline constexpr int32_t kDialogAnswerCancel = 0x58000002;
 
 // The input-device settings dialog (code 121) edits the first bytes of the input-device table, which begin
 // with the dialog's name (at most 15 characters and a NUL) and hold the device type's name at 16; its data
@@ -184,6 +203,7 @@ private:
     void RunMenuItem(int16_t code);
     void ShowHelp();
     void ShowAbout();
+    void NetworkSettings();
     // Codes 122 and 271, and 121.
     void ReopenInputDevices();
     void EditInputSettings();

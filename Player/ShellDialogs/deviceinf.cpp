@@ -124,12 +124,4 @@ std::optional<SvxDeviceInformation> ParseDeviceInformation(std::string_view strF
     return info;
 }
 
-bool IsPlainFileName(std::string_view strName) noexcept
-{
-    if (strName.empty() || strName == "." || strName.find("..") != std::string_view::npos)
-        return false;
-    return std::none_of(strName.begin(), strName.end(),
-                        [](char c) { return c == '/' || c == '\\' || c == ':' || uint8_t(c) < 0x20; });
-}
-
 } // namespace Quillomere

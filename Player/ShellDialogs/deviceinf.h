@@ -2,6 +2,7 @@
 // number and setting bytes, and the names the setup sheet accepts for files it copies next to the program.
 #pragma once
 
+#include "Engine/deviceinstall.h"
 #include "ShellDialogs/setupengine.h"
 
 #include <array>
@@ -39,9 +40,5 @@ struct SvxDeviceInformation
 // than kDriverFileChars.
 std::optional<SvxDeviceInformation> ParseDeviceInformation(std::string_view strFile,
                                                            std::string_view strSeparators);
-
-// A name that stays inside the folder it is joined to: not empty, no path separator or drive colon, no
-// "..", no control character.
-bool IsPlainFileName(std::string_view strName) noexcept;
 
 } // namespace Quillomere

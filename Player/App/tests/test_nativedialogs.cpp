@@ -11,6 +11,7 @@
 #include "Engine/blockformats.h"
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
+#include "Engine/configrecords.h"
 #include "Engine/inputdevices.h"
 #include "Engine/tables.h"
 #include "Engine/worldbuilder.h"
@@ -528,6 +529,56 @@ TEST_F(NativeDialogs, TheDevicesPagesResetReopensTheEnginesProportionalDeviceWit
     EXPECT_EQ(device.Closes(), cOpens);
     EXPECT_TRUE(device.IsOpen());
     EXPECT_EQ(ByteVector(device.Settings().begin(), device.Settings().begin() + 4), (ByteVector{5, 6, 7, 0}));
+}
+
+TEST_F(NativeDialogs, AnInstalledDeviceGoesIntoTheEnginesPreferencesAndStoringTheSheetKeepsIt)
+{
+    Start("");
+    // The preferences: the header, a type-6 record, the device list {class 5: device 1 without settings},
+    // the end marker.
+    std::vector<uint8_t> ab(256, 0);
+    const auto record = [&](int16_t type, std::vector<uint8_t> data)
+    {
+        const size_t at = ab.size();
+        ab.resize(at + 4);
+        StoreI16(&ab[at], type);
+        StoreU16(&ab[at + 2], uint16_t(4 + data.size()));
+        ab.insert(ab.end(), data.begin(), data.end());
+    };
+    record(6, {});
+    record(33, {5, 0, 11, 0, 1, 0, 1, 0, 0, 0, 0, 0xFF, 0xFF});
+    record(-1, {});
+    EngineState& state = State();
+    state.prefs = EngineAlloc(state.arena, uint32_t(ab.size()));
+    std::memcpy(state.arena.Host(state.prefs), ab.data(), ab.size());
+    state.cbPrefs = uint32_t(ab.size());
+    CvxPlayerDialogEngine& setup = app->Dialogs().Engine();
+    setup.LoadSetupRecords();
+    EXPECT_EQ(setup.strProgramFolder, app->ProgramFolder());
+    // An edit of the sheet's copy made before the install is not lost to it, nor the install to the copy.
+    SvxNetworkRecord network;
+    network.iTotalUsers = 3;
+    ASSERT_TRUE(setup.StoreNetworkRecord(network, false));
+    SvxDeviceInstall install{"NEW.DRV", std::nullopt, 5, 2, {7, 8}};
+    EXPECT_EQ(setup.InstallDevice(install), 0);
+    setup.StoreSetupRecords();
+    const std::vector<uint8_t> after(state.arena.Host(state.prefs),
+                                     state.arena.Host(state.prefs) + state.cbPrefs);
+    ASSERT_EQ(after.size(), ab.size() + 84 + 7 + 20);
+    EXPECT_EQ(LoadI16(&after[260]), 32);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&after[264])), "NEW.DRV");
+    const std::vector<uint8_t> list = {5, 0, 18, 0, 2, 0, 1, 0, 0, 0, 0, 2, 0, 0, 2, 0, 7, 8, 0xFF, 0xFF};
+    EXPECT_EQ(LoadI16(&after[344]), 33);
+    EXPECT_EQ(std::vector<uint8_t>(after.begin() + 348, after.begin() + 348 + 20), list);
+    EXPECT_EQ(LoadI16(&after[368]), 26);
+    EXPECT_EQ(LoadI16(&after[372]), 3);
+    EXPECT_NE(state.uModifiedBlocks & kModifiedPreferences, 0u);
+    // The number is listed now; a driver name that leaves the program's folder is refused too.
+    EXPECT_EQ(setup.InstallDevice(install), -1);
+    install.iDevice = 4;
+    install.strDriver = "../NEW.DRV";
+    EXPECT_EQ(setup.InstallDevice(install), -1);
+    EXPECT_EQ(setup.preferences.cbLength, after.size());
 }
 
 TEST_F(NativeDialogs, TheSetupSheetShowsTheEnginesDevicesAndValuesAndOkWritesThemBack)

@@ -51,6 +51,37 @@ TEST(ItemFields, BoundBitFieldIsSignedUnlessMarkedUnsigned)
     EXPECT_EQ(abData[1], 0x01);
 }
 
+TEST(ItemFields, ResourceTextBindsFieldsToTheDataArea)
+{
+    ResourceBlock block = BlockOfText("dialog D type=1\n"
+                                      "  item 1 type=18 value=@2:16 on=@-1:8:u off=@3:8:u f14=@5:1:u\n"
+                                      "end\n");
+    DialogSystem system;
+    const uint32_t dialog = system.FindDialogInBlock(&block, "D");
+    ASSERT_NE(dialog, kNoRecord);
+    const uint32_t item = system.GetDialogItem(block, dialog, 1);
+    ASSERT_NE(item, kNoRecord);
+    std::vector<uint8_t> abData = {0x11, 0x22, 0x33, 0xFE, 0xFF, 0, 0x21, 0};
+    system.currentData = {abData.data() + 1, 7};
+    EXPECT_EQ(system.GetItemField(block, item, 11), -2) << "signed 16 bits at 2";
+    EXPECT_EQ(system.GetItemField(block, item, 12), 0) << "a byte before the area reads 0";
+    EXPECT_EQ(system.GetItemField(block, item, 13), 0xFF) << "unsigned byte at 3";
+    EXPECT_EQ(system.GetItemField(block, item, 14), 1) << "bit 0 of the byte at 5";
+    EXPECT_EQ(system.SetItemField(block, item, 11, 300), 1);
+    EXPECT_EQ(LoadU16(&abData[3]), 300);
+    // A bound field that the text cannot describe is an error with its line.
+    for (const char* pszValue : {"@0:0", "@0:33", "@0", "@x:8", "@8388608:8", "@0:8:s"})
+    {
+        std::string strError;
+        EXPECT_TRUE(
+            BuildResourceBlock(std::string("dialog D type=1\n  item 1 type=18 value=") + pszValue + "\nend\n",
+                               strError)
+                .empty())
+            << pszValue;
+        EXPECT_EQ(strError.rfind("line 2: ", 0), 0u) << strError;
+    }
+}
+
 TEST(ItemFields, WideBitFieldSpansFiveBytesAndKeepsItsNeighbours)
 {
     for (uint8_t bFill : {0x00, 0xFF})

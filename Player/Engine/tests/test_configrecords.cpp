@@ -1,8 +1,7 @@
 // The records walker of the preferences and configuration blocks: walking, damaged blocks, and every edit
 // over an engine block (growing through the engine heap) and over a store that cannot grow.
-#include "Engine/bytes.h"
 #include "Engine/configrecords.h"
-#include "Engine/enginestate.h"
+#include "Engine/tests/records_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +11,6 @@ namespace Quillomere::Test
 {
 namespace
 {
-
-using Raw = std::vector<uint8_t>;
-
-// A block image: the 256-byte header, the records {type, data}, then the end marker unless told not to.
-Raw Block(std::initializer_list<std::pair<int16_t, Raw>> records, bool bMarker = true)
-{
-    Raw ab(kBlockHeaderSize, 0);
-    for (const auto& [type, data] : records)
-    {
-        const size_t at = ab.size();
-        ab.resize(at + 4 + data.size());
-        StoreI16(&ab[at], type);
-        StoreU16(&ab[at + 2], static_cast<uint16_t>(4 + data.size()));
-        std::copy(data.begin(), data.end(), ab.begin() + std::ptrdiff_t(at + 4));
-    }
-    if (bMarker)
-    {
-        ab.push_back(0xFF);
-        ab.push_back(0xFF);
-        ab.push_back(4);
-        ab.push_back(0);
-    }
-    return ab;
-}
 
 // A store over a vector whose capacity is fixed: it never grows.
 class FixedStore final : public ConfigBlockStore
@@ -63,31 +38,18 @@ FixedStore StoreOf(const Raw& ab, uint32_t cbSpare = 0)
     return FixedStore(held, static_cast<uint32_t>(ab.size()));
 }
 
-// The engine's preferences block holding the image, in a block of exactly its size rounded by the heap.
-struct PrefsFixture : ::testing::Test
+// The engine's preferences block holding the image, in a block of its size rounded by the heap.
+struct PreferencesRecords : ::testing::Test
 {
     EngineState state{16 * 1024 * 1024};
-    void Load(const Raw& ab)
-    {
-        state.prefs = EngineAlloc(state.arena, static_cast<uint32_t>(ab.size()));
-        std::copy(ab.begin(), ab.end(), state.arena.Host(state.prefs));
-        state.cbPrefs = static_cast<uint32_t>(ab.size());
-    }
-    Raw Image() const
-    {
-        const uint8_t* pb = state.arena.Host(state.prefs);
-        return {pb, pb + state.cbPrefs};
-    }
-    uint32_t Capacity() const
-    {
-        ArenaBlock block;
-        return state.arena.Find(state.prefs, block) ? block.cb : 0;
-    }
+    void Load(const Raw& ab) { LoadBlock(state.arena, state.prefs, state.cbPrefs, ab); }
+    Raw Image() const { return BlockImage(state.arena, state.prefs, state.cbPrefs); }
+    uint32_t Capacity() const { return BlockCapacity(state.arena, state.prefs); }
 };
 
 TEST(ConfigRecords, WalksFindsAndCountsRecordsOfAType)
 {
-    FixedStore store = StoreOf(Block({{6, {1, 2, 3, 4}}, {26, Raw(16, 7)}, {6, {}}, {33, {9}}}));
+    FixedStore store = StoreOf(RecordBlock({{6, {1, 2, 3, 4}}, {26, Raw(16, 7)}, {6, {}}, {33, {9}}}));
     ConfigRecords records(store);
     const std::vector<ConfigRecord> all = records.All();
     ASSERT_EQ(all.size(), 4u);
@@ -117,18 +79,18 @@ TEST(ConfigRecords, ADamagedBlockEndsTheWalkAtTheDamage)
         size_t cRecords;
         bool bDamaged;
     };
-    Raw tooShort = Block({{6, {1, 2}}, {26, Raw(16, 0)}});
+    Raw tooShort = RecordBlock({{6, {1, 2}}, {26, Raw(16, 0)}});
     StoreU16(&tooShort[262 + 2], 3);
-    Raw pastEnd = Block({{6, {1, 2}}, {26, Raw(16, 0)}});
+    Raw pastEnd = RecordBlock({{6, {1, 2}}, {26, Raw(16, 0)}});
     StoreU16(&pastEnd[262 + 2], 400);
-    Raw torn = Block({{6, {1, 2}}}, false);
+    Raw torn = RecordBlock({{6, {1, 2}}}, false);
     torn.push_back(26);
     torn.push_back(0);
     const Case aCases[] = {
         {"length below the head", tooShort, 262, 1, true},
         {"length past the bytes in use", pastEnd, 262, 1, true},
         {"a torn head at the end", torn, 262, 1, true},
-        {"no end marker", Block({{6, {1, 2}}}, false), 262, 1, false},
+        {"no end marker", RecordBlock({{6, {1, 2}}}, false), 262, 1, false},
         {"shorter than the header", Raw(100, 0), 100, 0, false},
         {"no block", Raw(), 0, 0, false},
     };
@@ -145,9 +107,9 @@ TEST(ConfigRecords, ADamagedBlockEndsTheWalkAtTheDamage)
     }
 }
 
-TEST_F(PrefsFixture, InsertsBeforeTheEndGrowingThroughTheEngineHeapAndMarksTheBlockChanged)
+TEST_F(PreferencesRecords, InsertsBeforeTheEndGrowingThroughTheEngineHeapAndMarksTheBlockChanged)
 {
-    Load(Block({{6, {1}}}));
+    Load(RecordBlock({{6, {1}}}));
     ASSERT_EQ(Capacity(), 512u);
     ArenaConfigBlock prefs = PreferencesBlock(state);
     ConfigRecords records(prefs);
@@ -161,29 +123,29 @@ TEST_F(PrefsFixture, InsertsBeforeTheEndGrowingThroughTheEngineHeapAndMarksTheBl
     ASSERT_EQ(records.InsertBeforeEnd(40, Raw(240, 1), 36), ConfigEdit::Done);
     EXPECT_EQ(Capacity(), 768u);
     EXPECT_EQ(state.cbPrefs, 285u + 244u);
-    EXPECT_EQ(Image(), Block({{6, {1}}, {26, Raw(16, 5)}, {40, Raw(240, 1)}}));
+    EXPECT_EQ(Image(), RecordBlock({{6, {1}}, {26, Raw(16, 5)}, {40, Raw(240, 1)}}));
     ASSERT_EQ(records.InsertBeforeEnd(41, Raw(300, 2), 36), ConfigEdit::Done);
     EXPECT_EQ(Capacity(), 1024u) << "529 + 304 bytes need more than the 36-byte step";
     EXPECT_TRUE(records.HasEndMarker());
     EXPECT_EQ(records.All().size(), 4u);
 }
 
-TEST_F(PrefsFixture, ABlockWithoutHeaderOrMarkerGetsThemWithItsFirstRecord)
+TEST_F(PreferencesRecords, ABlockWithoutHeaderOrMarkerGetsThemWithItsFirstRecord)
 {
     // No preferences block at all: the first record makes one.
     ArenaConfigBlock prefs = PreferencesBlock(state);
     ConfigRecords records(prefs);
     ASSERT_EQ(records.InsertBeforeEnd(26, Raw(16, 3)), ConfigEdit::Done);
-    EXPECT_EQ(Image(), Block({{26, Raw(16, 3)}}));
+    EXPECT_EQ(Image(), RecordBlock({{26, Raw(16, 3)}}));
     // A block that ends without a marker gets one after the new record.
-    Load(Block({{6, {1}}}, false));
+    Load(RecordBlock({{6, {1}}}, false));
     ASSERT_EQ(records.InsertBeforeEnd(7, Raw{}), ConfigEdit::Done);
-    EXPECT_EQ(Image(), Block({{6, {1}}, {7, {}}}));
+    EXPECT_EQ(Image(), RecordBlock({{6, {1}}, {7, {}}}));
 }
 
-TEST_F(PrefsFixture, EditsRecordsInPlaceAfterOthersAndAway)
+TEST_F(PreferencesRecords, EditsRecordsInPlaceAfterOthersAndAway)
 {
-    Load(Block({{6, {1, 1}}, {26, Raw(16, 0)}, {33, {3}}}));
+    Load(RecordBlock({{6, {1, 1}}, {26, Raw(16, 0)}, {33, {3}}}));
     ArenaConfigBlock prefs = PreferencesBlock(state);
     ConfigRecords records(prefs);
     const ConfigRecord six = *records.First(6);
@@ -195,16 +157,16 @@ TEST_F(PrefsFixture, EditsRecordsInPlaceAfterOthersAndAway)
     ConfigRecord grown;
     ASSERT_EQ(records.SpliceData(*records.First(33), 1, 0, Raw{4, 5}, 0, &grown), ConfigEdit::Done);
     EXPECT_EQ(grown.cb, 7u);
-    EXPECT_EQ(Image(), Block({{6, {1, 1}}, {32, {'d'}}, {26, Raw(16, 9)}, {33, {3, 4, 5}}}));
+    EXPECT_EQ(Image(), RecordBlock({{6, {1, 1}}, {32, {'d'}}, {26, Raw(16, 9)}, {33, {3, 4, 5}}}));
     ASSERT_EQ(records.Remove(*records.First(26)), ConfigEdit::Done);
     ASSERT_EQ(records.Overwrite(*records.First(6), Raw{2}), ConfigEdit::Done);
-    EXPECT_EQ(Image(), Block({{6, {2}}, {32, {'d'}}, {33, {3, 4, 5}}}));
+    EXPECT_EQ(Image(), RecordBlock({{6, {2}}, {32, {'d'}}, {33, {3, 4, 5}}}));
 }
 
 // An edit of a record the walk does not find, or past the record's data, is refused and changes nothing.
-TEST_F(PrefsFixture, StaleOrOutOfRangeEditsChangeNothing)
+TEST_F(PreferencesRecords, StaleOrOutOfRangeEditsChangeNothing)
 {
-    Load(Block({{6, {1, 1}}, {26, Raw(16, 0)}}));
+    Load(RecordBlock({{6, {1, 1}}, {26, Raw(16, 0)}}));
     const Raw before = Image();
     ArenaConfigBlock prefs = PreferencesBlock(state);
     ConfigRecords records(prefs);
@@ -223,7 +185,7 @@ TEST_F(PrefsFixture, StaleOrOutOfRangeEditsChangeNothing)
 
 TEST(ConfigRecords, ABlockThatCannotGrowIsLeftAsItWas)
 {
-    const Raw ab = Block({{6, {1}}}, false);
+    const Raw ab = RecordBlock({{6, {1}}}, false);
     FixedStore store = StoreOf(ab, 10);
     ConfigRecords records(store);
     // The record fits the 10 spare bytes, the end marker it needs as well does not.

@@ -356,8 +356,8 @@ public:
     int cOutOfMemory = 0;
 };
 
-constexpr int32_t kOk = 0x58000001;
-constexpr int32_t kCancel = 0x58000002;
+constexpr int32_t kOk = kDialogAnswerOk;
+constexpr int32_t kCancel = kDialogAnswerCancel;
 
 TEST_F(InputSettingsDialog, OpensOnlyForOneSourceWithDevicesATableAndNoClickLock)
 {
