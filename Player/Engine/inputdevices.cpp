@@ -4,6 +4,7 @@
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
 #include "Engine/configrecords.h"
+#include "Engine/deviceinstall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,33 +89,22 @@ std::span<const uint8_t> DeviceListSettings(EngineState& state, int16_t iClass, 
 {
     ArenaConfigBlock store = PreferencesBlock(state);
     ConfigRecords records(store);
-    const std::optional<ConfigRecord> record = records.First(DeviceList::kPrefsRecord);
+    const std::optional<ConfigRecord> record = records.First(kPrefsDeviceList);
     if (!record)
         return {};
     const std::span<const uint8_t> list = records.Data(*record);
-    const uint8_t* pb = list.data();
-    const uint32_t cbList = static_cast<uint32_t>(list.size());
-    // Every size and count is the file's: a class record must fit the list, an entry its class record.
-    uint32_t i = 0;
-    while (i + DeviceList::kClassHead <= cbList)
+    DeviceClassRecord found;
+    bool bListed = false;
+    if (!FindDeviceClass(list, static_cast<uint16_t>(iClass), iDevice, found, bListed) || !bListed)
+        return {};
+    // The class record's entries were found to fit it.
+    uint32_t j = found.off + kDeviceClassHead;
+    for (uint32_t n = 0; n < found.cEntries; ++n)
     {
-        const uint16_t wClass = LoadU16(pb + i);
-        const uint32_t cbClass = LoadU16(pb + i + 2);
-        const uint32_t cEntries = LoadU16(pb + i + 4);
-        if (wClass == DeviceList::kEnd || cbClass < DeviceList::kClassHead || cbClass > cbList - i)
-            break;
-        const uint32_t iEnd = i + cbClass;
-        uint32_t j = i + DeviceList::kClassHead;
-        for (uint32_t n = 0; n < cEntries && j + DeviceList::kEntryHead <= iEnd; ++n)
-        {
-            const int16_t cbSettings = LoadI16(pb + j + 3);
-            if (cbSettings < 0 || static_cast<uint32_t>(cbSettings) > iEnd - j - DeviceList::kEntryHead)
-                break;
-            if (static_cast<int16_t>(wClass) == iClass && LoadI16(pb + j) == iDevice)
-                return list.subspan(j + DeviceList::kEntryHead, static_cast<size_t>(cbSettings));
-            j += DeviceList::kEntryHead + static_cast<uint32_t>(cbSettings);
-        }
-        i = iEnd;
+        const uint32_t cbSettings = static_cast<uint16_t>(LoadI16(&list[j + 3]));
+        if (LoadI16(&list[j]) == iDevice)
+            return list.subspan(j + kDeviceEntryHead, cbSettings);
+        j += kDeviceEntryHead + cbSettings;
     }
     return {};
 }

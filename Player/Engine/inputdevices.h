@@ -11,17 +11,6 @@
 namespace Quillomere
 {
 
-// The preferences record that holds the device list: class records {u16 class (0xFFFF ends), u16 record
-// size counted from the class code, u16 entry count, entries {i16 device number, u8 state flags, i16 setting
-// length n, n setting bytes}}.
-namespace DeviceList
-{
-inline constexpr int16_t kPrefsRecord = 33;
-inline constexpr uint16_t kEnd = 0xFFFF;
-inline constexpr uint32_t kClassHead = 6;
-inline constexpr uint32_t kEntryHead = 5;
-} // namespace DeviceList
-
 // An input-device table is active: a settings record has been loaded into it.
 bool InputTableActive(const EngineState& state);
 

@@ -12,6 +12,7 @@
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
 #include "Engine/configrecords.h"
+#include "Engine/deviceinstall.h"
 #include "Engine/inputdevices.h"
 #include "Engine/tables.h"
 #include "Engine/worldbuilder.h"
@@ -494,7 +495,7 @@ TEST_F(NativeDialogs, TheDevicesPagesResetReopensTheEnginesProportionalDeviceWit
     list.insert(list.end(), {5, 6, 7});
     PutU16(list, 0xFFFF);
     BlockWriter prefs(kTagPrefs, kOurBlockVersion);
-    prefs.Chunk(DeviceList::kPrefsRecord, list);
+    prefs.Chunk(kPrefsDeviceList, list);
     prefs.End();
     BlockWriter config(kTagConfig, kOurBlockVersion);
     config.Chunk(kConfigInputLayout, ByteVector(300, 0));
@@ -514,14 +515,14 @@ TEST_F(NativeDialogs, TheDevicesPagesResetReopensTheEnginesProportionalDeviceWit
         {
             auto& sheet = dynamic_cast<CSetup&>(window);
             auto& page = dynamic_cast<CDevicesPage&>(*sheet.ActivePage());
-            const std::vector<SvxListLine>& lines = page.Item(kDeviceList)->Lines();
+            const std::vector<SvxListLine>& lines = page.Item(SetupControl::kDeviceList)->Lines();
             const auto it = std::find_if(lines.begin(), lines.end(),
                                          [](const SvxListLine& line)
                                          { return line.strText.rfind("Proportional:", 0) == 0; });
             ASSERT_NE(it, lines.end());
             EXPECT_NE(it->strText.find("Enabled"), std::string::npos);
             page.SelectRow(int32_t(it - lines.begin()));
-            page.Press(kReset);
+            page.Press(SetupControl::kReset);
             sheet.PressCancel();
         });
     app->Shell()->ShowSetupSheet(0);

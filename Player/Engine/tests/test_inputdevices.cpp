@@ -4,6 +4,7 @@
 
 #include "Engine/commands.h"
 #include "Engine/configrecords.h"
+#include "Engine/deviceinstall.h"
 #include "Engine/headlessengine.h"
 #include "Engine/inputdevices.h"
 #include "Engine/systemcommands.h"
@@ -78,9 +79,9 @@ public:
         ByteVector list;
         for (const ByteVector& c : classes)
             list.insert(list.end(), c.begin(), c.end());
-        PutU16(list, DeviceList::kEnd);
+        PutU16(list, kDeviceListEndClass);
         BlockWriter prefs(kTagPrefs, kOurBlockVersion);
-        prefs.Chunk(DeviceList::kPrefsRecord, list);
+        prefs.Chunk(kPrefsDeviceList, list);
         prefs.End();
         State().prefs = LoadIntoArena(State(), prefs.Bytes());
         State().cbPrefs = prefs.Size();
@@ -151,7 +152,7 @@ TEST_F(InputDevices, OpeningListsTheDeviceWithItsNumberKindAndTheStatusItsSlotAn
     EXPECT_FALSE(engine.Proportional().IsOpen());
 }
 
-TEST_F(InputDevices, TheDeviceListGivesAnEntrysSettingsAndStopsAtDamage)
+TEST_F(InputDevices, TheDeviceListGivesAnEntrysSettingsAndNothingFromADamagedClassRecord)
 {
     const ByteVector keyboard = ClassRecord(0, {{0, {0xAA}}});
     const ByteVector proportional = ClassRecord(5, {{1, {1, 2}}, {2, {3, 4, 5}}});
@@ -176,7 +177,7 @@ TEST_F(InputDevices, TheDeviceListGivesAnEntrysSettingsAndStopsAtDamage)
         {"no such number", {proportional}, 5, 7, {}},
         {"a record past the list", {longer}, 5, 1, {}},
         {"an entry past its record", {overrun}, 5, 2, {}},
-        {"the entries before damage", {overrun}, 5, 1, {1, 2}},
+        {"nor its entries before the damage", {overrun}, 5, 1, {}},
         {"a negative length", {negative}, 5, 1, {}},
     };
     for (const Case& c : cases)
