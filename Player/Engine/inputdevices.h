@@ -29,8 +29,8 @@ void CloseProportionalDevices(EngineState& state);
 bool ProportionalDeviceUsable(const EngineState& state, const OpenInputDevice& device);
 
 // The setting bytes of the first device-list entry of the class and number, inside the preferences block (the
-// first record of type 33); empty when the preferences hold no device list, no such entry, or the list is
-// damaged before it.
+// first record of type 33); empty when the preferences hold no device list or no such entry, when the list is
+// damaged before the class's record, or when an entry of that record does not fit it.
 std::span<const uint8_t> DeviceListSettings(EngineState& state, int16_t iClass, int16_t iDevice);
 
 // Closes every open device whose kind is not 6 (slot 2 with 0), then for each of them in order copies its
