@@ -12,8 +12,10 @@
 #include "Engine/deviceinstall.h"
 #include "Engine/enginestate.h"
 #include "Engine/files.h"
+#include "Engine/inputdevices.h"
 #include "Engine/shellservices.h"
 #include "Engine/systemcommands.h"
+#include "Engine/tables.h"
 #include "ShellDialogs/framedialogs.h"
 #include "ShellDialogs/pickers.h"
 #include "ShellDialogs/setup.h"
@@ -186,6 +188,44 @@ void CvxPlayerDialogEngine::MessageBox(const std::string& strText, bool fExclama
     m_app.Ui().MessageBox(strText, kApplicationTitle, fExclamation ? MB_OK | MB_ICONEXCLAMATION : MB_OK);
 }
 
+void CvxPlayerDialogEngine::DriverOpen(int32_t iClass, int32_t iSlot)
+{
+    if (!m_app.HasEngine() || iClass != DeviceClass::kProportional || iSlot < 0)
+        return;
+    EngineState& state = m_app.Engine().State();
+    // The driver reads its settings from the engine's table when it opens: the page's copy of them goes
+    // there first.
+    uint8_t* pbTable = state.arena.Span(state.input.inputLayout, kInputLayoutLength);
+    if (pbTable && abInputSettings.size() >= kInputTableDeviceSettings + kDeviceSettingsLength)
+        std::copy_n(abInputSettings.begin() + kInputTableDeviceSettings, kDeviceSettingsLength,
+                    pbTable + kInputTableDeviceSettings);
+    OpenListedDevice(state, uint32_t(iSlot));
+    if (uint32_t(iSlot) < state.drivers.cProportional && iSlot < kDriverSlots)
+        aDrivers[size_t(iClass)][size_t(iSlot)].wStatus =
+            ProportionalDeviceUsable(state, state.drivers.aProportional[size_t(iSlot)]) ? 0 : 1;
+}
+
+void CvxPlayerDialogEngine::DriverClose(int32_t iClass, int32_t iSlot)
+{
+    if (!m_app.HasEngine() || iClass != DeviceClass::kProportional || iSlot < 0)
+        return;
+    const DriverSet& d = m_app.Engine().State().drivers;
+    if (uint32_t(iSlot) < d.cProportional && d.aProportional[size_t(iSlot)].pDriver)
+        d.aProportional[size_t(iSlot)].pDriver->Close(0);
+}
+
+void CvxPlayerDialogEngine::LoadInputLayout(int32_t iLayout)
+{
+    if (!m_app.HasEngine())
+        return;
+    // Forced: the record is read again even when it is the current one.
+    EngineState& state = m_app.Engine().State();
+    const int16_t iWas = state.input.iInputLayout;
+    state.input.iInputLayout = -1;
+    if (Quillomere::LoadInputLayout(state, iLayout) != 0)
+        state.input.iInputLayout = iWas;
+}
+
 void CvxPlayerDialogEngine::QueueCommand(uint32_t uCommand, int32_t iValue)
 {
     if (m_app.HasEngine())
@@ -306,7 +346,6 @@ void CvxPlayerDialogEngine::LoadSetupRecords()
         {DeviceClass::kPointing, state.drivers.pPointer != nullptr, "pointer"},
         {DeviceClass::kDisplay, state.drivers.pDisplay != nullptr,
          state.drivers.strDisplayName.empty() ? "display" : state.drivers.strDisplayName},
-        {DeviceClass::kProportional, state.drivers.apProportional[0] != nullptr, "proportional"},
         {DeviceClass::kSound, state.drivers.apSound[0] != nullptr, "sound"},
         {DeviceClass::kNetwork, state.drivers.pMultiUser != nullptr, "network"},
     };
@@ -329,10 +368,45 @@ void CvxPlayerDialogEngine::LoadSetupRecords()
         slot.strDriver = open.strDriver.substr(0, kDriverNameChars);
         slot.bState = kDeviceEnabled;
         slot.fRegistered = true;
-        if (open.iClass == DeviceClass::kProportional)
-            aiEnabledProportional.push_back(0);
+    }
+    // The proportional devices as the engine lists them: each in the driver slot of its place in the list,
+    // with its number, its status and the settings the preferences' device list holds for it.
+    const DriverSet& d = state.drivers;
+    if (d.cProportional > 0)
+    {
+        std::vector<uint8_t> abEntries;
+        for (uint32_t i = 0; i < d.cProportional && i < uint32_t(kDriverSlots); ++i)
+        {
+            const OpenInputDevice& device = d.aProportional[i];
+            const std::span<const uint8_t> settings =
+                DeviceListSettings(state, device.iClass, device.iDevice);
+            const size_t cbSettings = std::min(settings.size(), kDeviceDataBytes);
+            PutU16(abEntries, uint16_t(device.iDevice));
+            abEntries.push_back(kDeviceEnabled);
+            PutU16(abEntries, uint16_t(cbSettings));
+            abEntries.insert(abEntries.end(), settings.begin(),
+                             settings.begin() + std::ptrdiff_t(cbSettings));
+            SvxDriverSlot& slot = aDrivers[size_t(DeviceClass::kProportional)][i];
+            slot.iDevice = device.iDevice;
+            slot.strDriver = "proportional";
+            slot.bState = kDeviceEnabled;
+            slot.wStatus = ProportionalDeviceUsable(state, device) ? 0 : 1;
+            slot.fRegistered = device.pDriver != nullptr;
+            slot.cAxes = device.pDriver ? device.pDriver->AxisCount() : 0;
+            aiEnabledProportional.push_back(int32_t(i));
+        }
+        PutU16(abDeviceList, uint16_t(DeviceClass::kProportional));
+        PutU16(abDeviceList, uint16_t(6 + abEntries.size()));
+        PutU16(abDeviceList, uint16_t(std::min<uint32_t>(d.cProportional, uint32_t(kDriverSlots))));
+        abDeviceList.insert(abDeviceList.end(), abEntries.begin(), abEntries.end());
     }
     PutU16(abDeviceList, kDeviceListEnd);
+    // The active input-settings table, which Reset puts a device's settings into.
+    abInputSettings.clear();
+    if (InputTableActive(state))
+        if (const uint8_t* pb = state.arena.Span(state.input.inputLayout, kInputLayoutLength))
+            abInputSettings.assign(pb, pb + kInputLayoutLength);
+    iInputLayout = state.input.iInputLayout;
     if (const uint8_t* pb = state.arena.Span(state.cells.shellMouse, 12))
     {
         wPointerMode = LoadU16(pb + 8);

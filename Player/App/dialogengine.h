@@ -56,11 +56,14 @@ public:
     int32_t InstallDevice(const SvxDeviceInstall& install) override;
     void OpenInputDevices() override {}
     void ConfigureDevices() override {}
-    void LoadInputLayout(int32_t) override {}
+    // Forced: the record is read again even when it is the current one.
+    void LoadInputLayout(int32_t iLayout) override;
     void ShowEngineMenu() override {}
     void QueueCommand(uint32_t uCommand, int32_t iValue) override;
-    void DriverOpen(int32_t, int32_t) override {}
-    void DriverClose(int32_t, int32_t) override {}
+    // The engine's proportional devices, by their place in its list: open (after the page's settings for the
+    // device are put into the engine's table) and close.
+    void DriverOpen(int32_t iClass, int32_t iSlot) override;
+    void DriverClose(int32_t iClass, int32_t iSlot) override;
     void SelectDisplayMode(int32_t) override {}
     std::optional<std::string> AskOpenFile(std::string_view strDefaultExt,
                                            std::string_view strFilter) override;

@@ -5,6 +5,7 @@
 #include "Dialogs/userresources.h"
 #include "Engine/arena.h"
 #include "Engine/bytes.h"
+#include "Engine/picklist.h"
 
 #include <algorithm>
 #include <array>
@@ -380,6 +381,41 @@ void JoinEngineMenu(DialogSystem& system, EngineState& state, SystemCommands& co
         return answer;
     };
     commands.dialogs.outOfMemory = [pSystem] { pSystem->ShowAlert(SystemString(kMessageNoMemory), 3, 1); };
+    // A dialog over engine data: bound to it for the world's dialogs, and named as the engine's data block
+    // for the shell's, which may move it.
+    const auto overEngineData = [pSystem, pState](const char* pszDialog, EAddr& data, uint32_t cb)
+    {
+        DialogSystem& s = *pSystem;
+        uint8_t* pb = pState->arena.Span(data, cb);
+        if (!pb)
+            return int32_t{0};
+        const DataArea previous = s.currentData;
+        const EAddr previousBlock = pState->dialogs.dataBlock;
+        s.currentData = {pb, cb};
+        pState->dialogs.dataBlock = data;
+        const int32_t answer = OpenDialogByName(s, pszDialog);
+        data = pState->dialogs.dataBlock;
+        s.currentData = previous;
+        pState->dialogs.dataBlock = previousBlock;
+        return answer;
+    };
+    commands.dialogs.edit = [overEngineData](const std::string& strDialog, EAddr& data, uint32_t cb)
+    { return overEngineData(strDialog.c_str(), data, cb); };
+    // PickList: the single-choice list of the names in the engine heap, shown by the pick-list dialog.
+    commands.dialogs.pickList = [pSystem, pState, overEngineData](const std::string& strTitle,
+                                                                  const std::vector<std::string>& astrNames,
+                                                                  int32_t iCurrent)
+    {
+        PickListBlock list(pState->arena, strTitle, astrNames, iCurrent);
+        if (!list.Valid())
+        {
+            pSystem->ShowAlert(SystemString(kMessageNoMemory), 3, 1);
+            return int32_t{-1};
+        }
+        EAddr data = list.Data();
+        const int32_t answer = overEngineData(kPickListDialog, data, list.DataLength());
+        return answer == kAnswerFirst && data == list.Data() ? list.Chosen() : int32_t{-1};
+    };
     // The current menu shown again fills the menu-bar slots anew.
     state.services.showEngineMenu = [pSystem]
     {

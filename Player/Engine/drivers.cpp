@@ -516,14 +516,41 @@ void ScriptedPointer::SetPosition(int16_t x, int16_t y)
 
 ScriptedProportional::ScriptedProportional(EngineArena& arena, int16_t cAxes, int16_t cButtons)
     : m_arena(arena), m_cAxes(std::clamp<int16_t>(cAxes, 0, 32)),
-      m_cButtons(std::clamp<int16_t>(cButtons, 0, 32))
+      m_cButtons(std::clamp<int16_t>(cButtons, 0, 32)), m_abSettings(kDeviceSettingsLength, 0)
 {
     m_addrReading = EngineAllocFixed(arena, 4 + 2 * 32);
+    m_addrStatus = EngineAllocFixed(arena, 2);
+    StoreU16(arena.Host(m_addrStatus), 1);
 }
 
 ScriptedProportional::~ScriptedProportional()
 {
     EngineFree(m_arena, m_addrReading);
+    EngineFree(m_arena, m_addrStatus);
+}
+
+EAddr ScriptedProportional::Open(EAddr addrParameters)
+{
+    ++m_cOpens;
+    m_bOpen = true;
+    // The parameter block and the table it names are read through the oracle: a driver trusts no address.
+    if (const uint8_t* pb = m_arena.Span(addrParameters, DeviceParameters::kLength))
+    {
+        m_iDevice = LoadI16(pb + DeviceParameters::kDevice);
+        const EAddr table = LoadU32(pb + DeviceParameters::kInputTable);
+        if (const uint8_t* pbSettings =
+                m_arena.Span(table + kInputTableDeviceSettings, kDeviceSettingsLength))
+            m_abSettings.assign(pbSettings, pbSettings + kDeviceSettingsLength);
+    }
+    StoreU16(m_arena.Host(m_addrStatus), m_bOffline ? 1 : 0);
+    return m_addrStatus;
+}
+
+void ScriptedProportional::Close(int32_t)
+{
+    ++m_cCloses;
+    m_bOpen = false;
+    StoreU16(m_arena.Host(m_addrStatus), 1);
 }
 
 EAddr ScriptedProportional::Read(int32_t)

@@ -279,31 +279,71 @@ private:
     uint32_t m_cEnds = 0;
 };
 
-// Proportional input (class 5): slot 3 (read) gives {u32 button bits, i16 axis values}.
+// Proportional input (class 5). Slot 0 opens the device with the engine's device parameter block and
+// answers the address of the device's status word (0: usable, anything else: offline); slot 2 closes it
+// (argument 0); slot 3 (read) with argument 0 gives {u32 button bits, i16 axis values}. The parameter block
+// {u32 address of the input-device table, i16 device number} is the engine's and holds only for the call;
+// the table stays where it is (zero while no settings record is active) and carries the opened device's own
+// settings at byte 80.
+inline constexpr int16_t kDeviceClassProportional = 5;
+// A device of this kind shares the next device's axis and button entries of the input-device table.
+inline constexpr uint8_t kDeviceKindShared = 6;
+namespace DeviceParameters
+{
+inline constexpr uint32_t kInputTable = 0;
+inline constexpr uint32_t kDevice = 4;
+inline constexpr uint32_t kLength = 6;
+} // namespace DeviceParameters
+inline constexpr uint32_t kInputTableDeviceSettings = 80;
+inline constexpr uint32_t kDeviceSettingsLength = 44;
+
 class ProportionalDriver
 {
 public:
     virtual ~ProportionalDriver() = default;
+    virtual EAddr Open(EAddr addrParameters) = 0; // slot 0 (+0)
+    virtual void Close(int32_t iArgument) = 0;    // slot 2 (+8)
     virtual int16_t AxisCount() const = 0;
     virtual int16_t ButtonCount() const = 0;
-    virtual EAddr Read(int32_t iArgument) = 0;
+    virtual EAddr Read(int32_t iArgument) = 0; // slot 3 (+12)
 };
 
+// Reads what a test or a script set. Opening takes the device's settings from the table the parameter block
+// names and makes the status word 0 (unless the device is held offline); closing makes it 1, so that a
+// closed device is not read.
 class ScriptedProportional : public ProportionalDriver
 {
 public:
     ScriptedProportional(EngineArena& arena, int16_t cAxes, int16_t cButtons);
     ~ScriptedProportional() override;
+    EAddr Open(EAddr addrParameters) override;
+    void Close(int32_t iArgument) override;
     int16_t AxisCount() const override { return m_cAxes; }
     int16_t ButtonCount() const override { return m_cButtons; }
     EAddr Read(int32_t iArgument) override;
     void Set(uint32_t uButtons, const std::vector<int16_t>& aiAxes);
+    // A device held offline answers a non-zero status word when it opens.
+    void SetOffline(bool bOffline) { m_bOffline = bOffline; }
+
+    bool IsOpen() const { return m_bOpen; }
+    uint32_t Opens() const { return m_cOpens; }
+    uint32_t Closes() const { return m_cCloses; }
+    // The device number and the settings (44 bytes) of the last open that named a table; zeros before.
+    int16_t Device() const { return m_iDevice; }
+    const std::vector<uint8_t>& Settings() const { return m_abSettings; }
 
 private:
     EngineArena& m_arena;
     int16_t m_cAxes;
     int16_t m_cButtons;
     EAddr m_addrReading = kNullAddr;
+    EAddr m_addrStatus = kNullAddr;
+    bool m_bOffline = false;
+    bool m_bOpen = false;
+    uint32_t m_cOpens = 0;
+    uint32_t m_cCloses = 0;
+    int16_t m_iDevice = 0;
+    std::vector<uint8_t> m_abSettings;
 };
 
 // Sound (class 6): slot 3 (+12) takes a MIDI block {u8 count n, n MIDI bytes}, slot 6 (+24) a control record

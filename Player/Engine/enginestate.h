@@ -373,6 +373,19 @@ struct EngineTimers
     std::array<uint32_t, kCount> aDue{};    // clock time of the next expiry
 };
 
+// One open proportional input device: its driver, its class and number in the device list, its kind (6:
+// it shares the next device's entries of the input-device table), and the address of its status word as its
+// open slot answered it (0 there: usable; a null address: the device did not open).
+struct OpenInputDevice
+{
+    ProportionalDriver* pDriver = nullptr;
+    int16_t iClass = kDeviceClassProportional;
+    int16_t iDevice = 0;
+    uint8_t uKind = 0;
+    EAddr status = kNullAddr;
+};
+inline constexpr uint32_t kProportionalSlots = 16;
+
 // The drivers the engine has open; null where none is.
 struct DriverSet
 {
@@ -382,7 +395,10 @@ struct DriverSet
     KeyboardDriver* pKeyboard = nullptr;
     PointerDriver* pPointer = nullptr;
     DiskDriver* pDisk = nullptr;
-    std::array<ProportionalDriver*, 4> apProportional{};
+    // The open proportional devices in their order of opening, and the engine's device parameter block.
+    std::array<OpenInputDevice, kProportionalSlots> aProportional{};
+    uint32_t cProportional = 0;
+    EAddr deviceParameters = kNullAddr;
     std::array<SoundDriver*, 4> apSound{};
     MultiUserDriver* pMultiUser = nullptr;
 };

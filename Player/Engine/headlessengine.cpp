@@ -5,6 +5,7 @@
 #include "Engine/bytes.h"
 #include "Engine/files.h"
 #include "Engine/frame.h"
+#include "Engine/inputdevices.h"
 
 #include <cctype>
 #include <cstring>
@@ -16,6 +17,11 @@ namespace Quillomere
 
 namespace
 {
+// The scripted proportional device: a six-axis controller with two buttons, the first of class 5.
+constexpr int16_t kHeadlessAxes = 6;
+constexpr int16_t kHeadlessButtons = 2;
+constexpr int16_t kHeadlessProportionalDevice = 0;
+
 // The mouse-home marker: a 9 x 9 square outline with a centre dot in the palette's last colour.
 constexpr int16_t kMarkerSide = 9;
 constexpr uint8_t kMarkerColour = 255;
@@ -115,6 +121,7 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve, 
     m_pKeyboard = std::make_unique<ScriptedKeyboard>(state.arena);
     m_pPointer = std::make_unique<ScriptedPointer>(state.arena);
     m_pSound = std::make_unique<RecordingSound>(state.arena);
+    m_pProportional = std::make_unique<ScriptedProportional>(state.arena, kHeadlessAxes, kHeadlessButtons);
     state.drivers.pKeyboard = m_pKeyboard.get();
     state.drivers.pPointer = m_pPointer.get();
     state.drivers.pDisk = &m_disk;
@@ -123,6 +130,7 @@ HeadlessEngine::HeadlessEngine(int32_t cx, int32_t cy, uint64_t cbArenaReserve, 
     state.pClock = pClock ? pClock : &m_clock;
     state.pShell = pShell ? pShell : &m_shell;
     OpenDisplay(state, *m_pDisplay);
+    OpenProportionalDevice(state, *m_pProportional, kHeadlessProportionalDevice);
     state.drivers.strDisplayName = "memory display";
     state.SetDefaultConfiguration(m_pDisplay->Width(), m_pDisplay->Height());
     m_pCommands = std::make_unique<EngineCommands>(state);
@@ -178,6 +186,8 @@ HeadlessEngine::~HeadlessEngine()
     m_pState->services.selectWindowLayout = nullptr;
     m_pState->pEnginePointer = nullptr;
     m_pEnginePointer.reset();
+    CloseProportionalDevices(*m_pState);
+    m_pProportional.reset();
     m_pMotion.reset();
     m_pSystem.reset();
     m_pCommands.reset();

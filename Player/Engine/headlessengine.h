@@ -48,6 +48,8 @@ public:
     ScriptedKeyboard& Keyboard() { return *m_pKeyboard; }
     ScriptedPointer& Pointer() { return *m_pPointer; }
     RecordingSound& Sound() { return *m_pSound; }
+    // The scripted proportional device: six axes and two buttons, opened as device 0 of class 5.
+    ScriptedProportional& Proportional() { return *m_pProportional; }
     CountingDisk& Disk() { return m_disk; }
     ManualClock& ManualTime() { return m_clock; }
     HeadlessShellServices& Shell() { return m_shell; }
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<ScriptedKeyboard> m_pKeyboard;
     std::unique_ptr<ScriptedPointer> m_pPointer;
     std::unique_ptr<RecordingSound> m_pSound;
+    std::unique_ptr<ScriptedProportional> m_pProportional;
     CountingDisk m_disk;
     SingleUser m_user;
     ManualClock m_clock;

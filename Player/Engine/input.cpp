@@ -2,6 +2,7 @@
 // and the movement bar, each turned into queued engine commands, then the end-of-poll marker.
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
+#include "Engine/inputdevices.h"
 #include "Engine/shellservices.h"
 
 namespace Quillomere
@@ -107,14 +108,17 @@ PickResult EngineCommands::PickUnderPointer() const
 void EngineCommands::PollProportional()
 {
     const uint8_t mode = m_state.views.uRunMode;
-    const uint8_t* pbLayout = m_state.arena.Span(m_state.input.inputLayout, kInputLayoutLength);
-    if ((mode != 16 && mode != 32 && mode != 48) || !pbLayout)
+    if ((mode != 16 && mode != 32 && mode != 48) || !InputTableActive(m_state))
         return;
+    const uint8_t* pbLayout = m_state.arena.Span(m_state.input.inputLayout, kInputLayoutLength);
     uint32_t axisBase = 0, buttonBase = 0;
-    for (ProportionalDriver* p : m_state.drivers.apProportional)
+    const DriverSet& d = m_state.drivers;
+    for (uint32_t i = 0; i < d.cProportional; ++i)
     {
-        if (!p)
+        const OpenInputDevice& device = d.aProportional[i];
+        if (!ProportionalDeviceUsable(m_state, device))
             continue;
+        ProportionalDriver* p = device.pDriver;
         const int16_t cAxes = std::max<int16_t>(p->AxisCount(), 0);
         const int16_t cButtons = std::max<int16_t>(p->ButtonCount(), 0);
         const uint8_t* pb = m_state.arena.Span(p->Read(0), 4 + 2 * static_cast<uint32_t>(cAxes));
@@ -136,9 +140,12 @@ void EngineCommands::PollProportional()
             if ((bits >> k) & 1 && word != 0)
                 QueueCommand(word, 0);
         }
-        // Device kind 6 shares its axes and buttons with the next device; our drivers report kind 0.
-        axisBase += static_cast<uint32_t>(cAxes);
-        buttonBase += static_cast<uint32_t>(cButtons);
+        // A device of kind 6 shares its entries with the next device.
+        if (device.uKind != kDeviceKindShared)
+        {
+            axisBase += static_cast<uint32_t>(cAxes);
+            buttonBase += static_cast<uint32_t>(cButtons);
+        }
     }
 }
 

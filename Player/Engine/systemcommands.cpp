@@ -1164,6 +1164,9 @@ void SystemCommands::Install()
                                    StepDisplayMode(k);
                            });
     c.SetSystemCommand(63, [this](int16_t) { Reset(); });
+    c.SetSystemCommand(121, [this](int16_t) { EditInputSettings(); });
+    for (int16_t code : {122, 271})
+        c.SetSystemCommand(code, [this](int16_t) { ReopenInputDevices(); });
     c.SetSystemCommand(296, [this](int16_t) { ShowHelp(); });
     c.SetSystemCommand(297, [this](int16_t) { NetworkSettings(); });
     c.SetSystemCommand(299, [this](int16_t) { ShowAbout(); });

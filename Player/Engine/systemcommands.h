@@ -97,6 +97,15 @@ struct EngineDialogAccess
     std::function<int32_t(std::span<uint8_t> data)> network;
     // The engine's out-of-memory alert.
     std::function<void()> outOfMemory;
+    // Shows the named dialog over cb bytes of the engine's data at the address, which it edits in place (the
+    // allocation holding them may have bytes before them); its answer, 0 when there is no such dialog. A
+    // dialog that had to move the data leaves its new address.
+    std::function<int32_t(const std::string& strDialog, EAddr& data, uint32_t cb)> edit;
+    // The pick list (PickList) over the names under the title, the current one marked: the index of the
+    // chosen one, or -1 when the user chose none.
+    std::function<int32_t(const std::string& strTitle, const std::vector<std::string>& astrNames,
+                          int32_t iCurrent)>
+        pickList;
 };
 
 // The network settings record of the preferences and the configuration: {i16 type 26, i16 length 20, i16
@@ -113,6 +122,18 @@ inline constexpr uint32_t kNetworkGrowBy = 36;
 // The answers that end the dialog.
 inline constexpr int32_t kDialogAnswerOk = 0x58000001;
 inline constexpr int32_t kDialogAnswerCancel = 0x58000002;
+
+// The input-device settings dialog (code 121) edits the first bytes of the input-device table, which begin
+// with the dialog's name (at most 15 characters and a NUL) and hold the device type's name at 16; its data
+// has two bytes before them (the first of them the page of the device-response dialog). Its answer
+// 0x54000003 offers the configuration's input-settings records by their device-type names.
+inline constexpr uint32_t kInputSettingsEdited = 128;
+inline constexpr uint32_t kInputSettingsPrefix = 2;
+inline constexpr uint32_t kInputSettingsDialogName = 16;
+inline constexpr uint32_t kInputSettingsTypeName = 16;
+inline constexpr uint32_t kInputSettingsTypeNameLength = 18;
+inline constexpr int32_t kAnswerInputSettingsPick = 0x54000003;
+inline constexpr const char* kInputSettingsPickTitle = "Device Type";
 
 // The pages of a help text: form feeds (12) split it.
 std::vector<std::string> HelpPages(const std::string& strText);
@@ -181,6 +202,15 @@ private:
     void ShowHelp();
     void ShowAbout();
     void NetworkSettings();
+    // Codes 122 and 271, and 121.
+    void ReopenInputDevices();
+    void EditInputSettings();
+    // Makes settings record n the active input-device table even when it is already; false (the table as it
+    // was) when there is no such record.
+    bool ActivateInputSettings(int16_t n);
+    // Copies the bytes of the edited copy that differ from the table into the table and into the record the
+    // table was loaded from, and marks the configuration changed when any did.
+    void StoreInputSettings(const uint8_t* pbEdited);
     // The object the current viewpoint places the eye by (its list entry's reference object, else the
     // viewpoint's own number), or -1 when it does not exist.
     int32_t ReferenceObject() const;

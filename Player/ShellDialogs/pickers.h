@@ -4,24 +4,14 @@
 
 #include "ShellDialogs/shelldialogs.h"
 
+#include "Engine/picklist.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Quillomere
 {
-
-namespace PickFlag
-{
-// Header flags.
-inline constexpr uint8_t kSingle = 0x01;
-inline constexpr uint8_t kFilter = 0x04;
-// Item flags.
-inline constexpr uint8_t kChosen = 0x02;
-inline constexpr uint8_t kCurrent = 0x04;
-} // namespace PickFlag
-
-inline constexpr size_t kPickEntryBytes = 9;
 
 // The pick list as read from the data block: the header's flags, the title, and the items 1 to n.
 struct SvxPickList

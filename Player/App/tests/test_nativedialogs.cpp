@@ -8,9 +8,14 @@
 
 #include "Dialogs/resourcetext.h"
 #include "Engine/arena.h"
+#include "Engine/blockformats.h"
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
 #include "Engine/configrecords.h"
+#include "Engine/deviceinstall.h"
+#include "Engine/inputdevices.h"
+#include "Engine/tables.h"
+#include "Engine/worldbuilder.h"
 #include "Rxl/enginebinding.h"
 #include "ShellDialogs/displaysettings.h"
 #include "ShellDialogs/pickers.h"
@@ -18,6 +23,7 @@
 #include "ShellDialogs/setup.h"
 
 #include <cstring>
+#include <tuple>
 
 using namespace Quillomere;
 using namespace Quillomere::Test;
@@ -473,6 +479,57 @@ end
     EXPECT_EQ(app->Dialogs().OpenProgramDialog("ASK", kNullAddr), 0x58000005);
     EXPECT_GT(ui.Presents(), cPresents);
     EXPECT_TRUE(app->Dialogs().Programs().open.empty());
+}
+
+TEST_F(NativeDialogs, TheDevicesPagesResetReopensTheEnginesProportionalDeviceWithItsListedSettings)
+{
+    Start("");
+    // The preferences list settings for the engine's device; a settings record is active.
+    ByteVector list;
+    PutU16(list, 5);
+    PutU16(list, 6 + 5 + 3);
+    PutU16(list, 1);
+    PutI16(list, 0);
+    list.push_back(1);
+    PutI16(list, 3);
+    list.insert(list.end(), {5, 6, 7});
+    PutU16(list, 0xFFFF);
+    BlockWriter prefs(kTagPrefs, kOurBlockVersion);
+    prefs.Chunk(kPrefsDeviceList, list);
+    prefs.End();
+    BlockWriter config(kTagConfig, kOurBlockVersion);
+    config.Chunk(kConfigInputLayout, ByteVector(300, 0));
+    config.End();
+    for (auto [pAddr, pcb, pBlock] : {std::tuple{&State().prefs, &State().cbPrefs, &prefs},
+                                      std::tuple{&State().world.config, &State().world.cbConfig, &config}})
+    {
+        *pAddr = EngineAlloc(State().arena, pBlock->Size());
+        std::memcpy(State().arena.Host(*pAddr), pBlock->Bytes().data(), pBlock->Size());
+        *pcb = pBlock->Size();
+    }
+    ASSERT_EQ(LoadInputLayout(State(), 0), 0);
+    ScriptedProportional& device = app->Engine().Proportional();
+    const uint32_t cOpens = device.Opens();
+    runner.Then(
+        [&](CvxWindow& window)
+        {
+            auto& sheet = dynamic_cast<CSetup&>(window);
+            auto& page = dynamic_cast<CDevicesPage&>(*sheet.ActivePage());
+            const std::vector<SvxListLine>& lines = page.Item(SetupControl::kDeviceList)->Lines();
+            const auto it = std::find_if(lines.begin(), lines.end(),
+                                         [](const SvxListLine& line)
+                                         { return line.strText.rfind("Proportional:", 0) == 0; });
+            ASSERT_NE(it, lines.end());
+            EXPECT_NE(it->strText.find("Enabled"), std::string::npos);
+            page.SelectRow(int32_t(it - lines.begin()));
+            page.Press(SetupControl::kReset);
+            sheet.PressCancel();
+        });
+    app->Shell()->ShowSetupSheet(0);
+    EXPECT_EQ(device.Opens(), cOpens + 1);
+    EXPECT_EQ(device.Closes(), cOpens);
+    EXPECT_TRUE(device.IsOpen());
+    EXPECT_EQ(ByteVector(device.Settings().begin(), device.Settings().begin() + 4), (ByteVector{5, 6, 7, 0}));
 }
 
 TEST_F(NativeDialogs, AnInstalledDeviceGoesIntoTheEnginesPreferencesAndStoringTheSheetKeepsIt)

@@ -2,8 +2,13 @@
 #include "Dialogs/itemattributes.h"
 #include "Dialogs/tests/dialog_fixture.h"
 
+#include "Engine/blockformats.h"
+#include "Engine/bytes.h"
 #include "Engine/headlessengine.h"
+#include "Engine/picklist.h"
 #include "Engine/shellservices.h"
+#include "Engine/tables.h"
+#include "Engine/worldbuilder.h"
 
 #include <linux/input-event-codes.h>
 
@@ -337,6 +342,81 @@ TEST(ItemAttributes, WithoutTheHelpDialogTheHelpCommandShowsTheNoInformationAler
     EXPECT_EQ(engine.System().dialogs.helpPage({"page", true, true}), 0);
     LeaveEngineMenu(engine.State(), engine.System());
     EXPECT_FALSE(engine.System().dialogs.alert);
+}
+
+// A shell whose device settings dialog first changes a byte and asks for the pick list, then answers OK; its
+// pick list takes the second name. Each leaves its answer as the shell's dialogs do.
+class DeviceDialogShell : public HeadlessShellServices
+{
+public:
+    explicit DeviceDialogShell(EngineState& state) : m_state(state) {}
+    void ShowDeviceSettingsDialog(const std::string& strName) override
+    {
+        HeadlessShellServices::ShowDeviceSettingsDialog(strName);
+        uint8_t* pb = m_state.arena.Span(m_state.dialogs.dataBlock, kInputSettingsEdited);
+        ASSERT_NE(pb, nullptr);
+        astrTypes.push_back(reinterpret_cast<const char*>(pb + kInputSettingsTypeName));
+        pb[40] = static_cast<uint8_t>(40 + astrTypes.size());
+        iShellDialogAnswer = astrTypes.size() == 1 ? kAnswerInputSettingsPick : kAnswerFirst;
+    }
+    void ShowPickListDialog(const std::string& strName) override
+    {
+        HeadlessShellServices::ShowPickListDialog(strName);
+        const EAddr data = m_state.dialogs.dataBlock;
+        uint32_t uTitle = 0;
+        ASSERT_TRUE(m_state.arena.Read32(data - kPickListPrefix, uTitle));
+        strTitle = reinterpret_cast<const char*>(m_state.arena.Span(uTitle, 1));
+        uint8_t* pb = m_state.arena.Span(data, 4 * kPickEntryBytes);
+        ASSERT_NE(pb, nullptr);
+        EXPECT_EQ(pb[8], PickFlag::kSingle);
+        EXPECT_EQ(pb[kPickEntryBytes + 8], PickFlag::kCurrent);
+        EXPECT_EQ(LoadU32(pb + 3 * kPickEntryBytes), 0u) << "two names and the end entry";
+        pb[2 * kPickEntryBytes + 8] |= PickFlag::kChosen;
+        iShellDialogAnswer = kAnswerFirst;
+    }
+    std::vector<std::string> astrTypes;
+    std::string strTitle;
+
+private:
+    EngineState& m_state;
+};
+
+TEST(ItemAttributes, TheInputSettingsCommandRunsTheShellsDeviceDialogAndPickList)
+{
+    DialogBench bench;
+    ResourceBlock block = BlockOfText("dialog MENU type=1 w=40 h=20\n  item 1 type=6 text=\"Turn\"\nend\n");
+    bench.system.pUserBlock = &block;
+    HeadlessEngine engine(32, 16, 64 * 1024 * 1024);
+    EngineState& state = engine.State();
+    DeviceDialogShell shell(state);
+    bench.system.pShell = &shell;
+    JoinEngineMenu(bench.system, state, engine.System());
+    BlockWriter config(kTagConfig, kOurBlockVersion);
+    for (const char* pszType : {"Ball", "Puck"})
+    {
+        ByteVector record(300, 0);
+        std::memcpy(record.data(), "EDIT_D_SBALL", 12);
+        std::memcpy(record.data() + kInputSettingsTypeName, pszType, 4);
+        config.Chunk(kConfigInputLayout, record);
+    }
+    config.End();
+    state.world.config = EngineAlloc(state.arena, config.Size());
+    std::memcpy(state.arena.Host(state.world.config), config.Bytes().data(), config.Size());
+    state.world.cbConfig = config.Size();
+    ASSERT_EQ(LoadInputLayout(state, 0), 0);
+    engine.Commands().DispatchCommand(121);
+    EXPECT_EQ(shell.astrTypes, (std::vector<std::string>{"Ball", "Puck"}));
+    EXPECT_EQ(shell.strTitle, kInputSettingsPickTitle);
+    // The pick answer stored the first record's change, OK the second's, which stays active.
+    EXPECT_EQ(state.input.iInputLayout, 1);
+    const uint8_t* pbTable = state.arena.Span(state.input.inputLayout, kInputLayoutLength);
+    ASSERT_NE(pbTable, nullptr);
+    EXPECT_EQ(pbTable[40], 42);
+    ASSERT_EQ(LoadInputLayout(state, 0), 0);
+    EXPECT_EQ(pbTable[40], 41);
+    EXPECT_EQ(state.dialogs.dataBlock, kNullAddr);
+    LeaveEngineMenu(state, engine.System());
+    EXPECT_FALSE(engine.System().dialogs.edit);
 }
 
 } // namespace

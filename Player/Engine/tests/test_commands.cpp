@@ -4,6 +4,7 @@
 #include "Engine/commands.h"
 #include "Engine/frame.h"
 #include "Engine/headlessengine.h"
+#include "Engine/inputdevices.h"
 
 #include <gtest/gtest.h>
 
@@ -318,8 +319,10 @@ TEST_F(CommandRingTest, ClickRegionsAndProportionalDevicesQueueTheirWords)
     engine.Pointer().SetButtons(0);
 
     // Two devices: the second's axes and buttons follow the first's in the layout.
+    CloseProportionalDevices(state);
     ScriptedProportional first(state.arena, 2, 1), second(state.arena, 1, 2);
-    state.drivers.apProportional = {&first, &second, nullptr, nullptr};
+    ASSERT_EQ(OpenProportionalDevice(state, first, 1), 0);
+    ASSERT_EQ(OpenProportionalDevice(state, second, 2), 1);
     EAddr layout = EngineAlloc(state.arena, kInputLayoutLength);
     uint8_t* pbLayout = state.arena.Host(layout);
     for (uint32_t a = 0; a < 3; ++a)
@@ -330,6 +333,7 @@ TEST_F(CommandRingTest, ClickRegionsAndProportionalDevicesQueueTheirWords)
     for (uint32_t b = 0; b < 3; ++b)
         StoreU32(pbLayout + kInputLayoutButtons + 4 * b, 0x4D000300 + b);
     state.input.inputLayout = layout;
+    state.input.iInputLayout = 0;
     state.views.uRunMode = kRunModeRunning;
     first.Set(1, {-300, 0});
     second.Set(2, {5});
@@ -346,7 +350,7 @@ TEST_F(CommandRingTest, ClickRegionsAndProportionalDevicesQueueTheirWords)
     state.views.uRunMode = 64;
     commands.PollInput();
     EXPECT_EQ(commands.Pending(), 1u);
-    state.drivers.apProportional = {};
+    CloseProportionalDevices(state);
 }
 
 } // namespace

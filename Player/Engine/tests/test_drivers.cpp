@@ -270,6 +270,35 @@ TEST(ScriptedProportional, ReadsItsButtonsAndAxesAsOneRecord)
     EXPECT_EQ(LoadI16(pb + 8), 0) << "axes not given read 0";
 }
 
+TEST(ScriptedProportional, OpensWithTheSettingsOfTheTableItsParametersNameAndClosesOffline)
+{
+    EngineArena arena(16 * 1024 * 1024);
+    ScriptedProportional device(arena, 6, 2);
+    const EAddr table = EngineAlloc(arena, 1536);
+    for (uint32_t i = 0; i < kDeviceSettingsLength + 4; ++i)
+        arena.Host(table)[kInputTableDeviceSettings + i] = static_cast<uint8_t>(i + 1);
+    const EAddr params = EngineAlloc(arena, DeviceParameters::kLength);
+    StoreU32(arena.Host(params) + DeviceParameters::kInputTable, table);
+    StoreI16(arena.Host(params) + DeviceParameters::kDevice, 7);
+    const auto status = [&](EAddr addr) { return LoadU16(arena.Host(addr)); };
+    const EAddr addrStatus = device.Open(params);
+    EXPECT_EQ(status(addrStatus), 0);
+    EXPECT_EQ(device.Device(), 7);
+    ASSERT_EQ(device.Settings().size(), kDeviceSettingsLength);
+    EXPECT_EQ(device.Settings().front(), 1);
+    EXPECT_EQ(device.Settings().back(), kDeviceSettingsLength);
+    device.Close(0);
+    EXPECT_EQ(status(addrStatus), 1);
+    // Parameters that name no table, or no parameters at all, keep the settings; offline opens say so.
+    StoreU32(arena.Host(params) + DeviceParameters::kInputTable, 0x7FFFFF00);
+    device.SetOffline(true);
+    EXPECT_EQ(status(device.Open(params)), 1);
+    EXPECT_EQ(status(device.Open(kNullAddr)), 1);
+    EXPECT_EQ(device.Settings().front(), 1);
+    EXPECT_EQ(device.Opens(), 3u);
+    EXPECT_EQ(device.Closes(), 1u);
+}
+
 TEST(RecordingDisplay, SpanFillsLogTheRowsTheyDrawAndClearThem)
 {
     EngineArena arena(16 * 1024 * 1024);
