@@ -134,6 +134,9 @@ void CvxModuleAttributes::Enter(CvxWorld* pWorld, CvxModule** ppModule)
 
 void CvxModuleAttributes::Exit()
 {
+    // The loaders' fetches end here, not in their static destructors (see AbandonEntries).
+    CvxAttrColorMapInline::Loader().AbandonEntries();
+    CvxAttrInline::Loader().AbandonEntries();
     delete s_pSingleton;
 }
 

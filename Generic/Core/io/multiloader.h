@@ -168,6 +168,11 @@ public:
     // Removes the object's registration for the URL's text; the entry goes with its last object unless a
     // reader of its type exists.
     void Cancel(const CvxURL& url, T* pObject);
+    // Gives up every entry and its fetch, once no callback runs; the loader serves new requests afterwards.
+    // A module calls it for its loaders when it is unloaded: the system runs a library's static destructors
+    // while it holds its own library lock, and a fetch still opening its transfer library needs that lock
+    // to end, so the destructor must find nothing left to wait for.
+    void AbandonEntries();
     // Deletes every entry without objects while no reader of its type exists.
     void ClearEntries() override;
     // Every entry that holds the world forgets it.
@@ -245,6 +250,12 @@ template <class T>
 CvxMultiLoader<T>::~CvxMultiLoader()
 {
     Unregister();
+    AbandonEntries();
+}
+
+template <class T>
+void CvxMultiLoader<T>::AbandonEntries()
+{
     std::vector<Entry*> apDelete;
     {
         Lock lock(m_mutex);
@@ -275,6 +286,8 @@ CvxMultiLoader<T>::~CvxMultiLoader()
     }
     // Without the lock: a fetch still running reports to its doomed entry while its URL waits for it.
     DeleteAll(apDelete);
+    Lock lock(m_mutex);
+    m_fClosing = false;
 }
 
 template <class T>

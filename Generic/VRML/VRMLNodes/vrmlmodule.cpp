@@ -173,6 +173,8 @@ extern "C"
 
     void ModuleExitPoint()
     {
+        // The loader's fetches end here, not in its static destructor (see AbandonEntries).
+        Quillomere::CvxAttrVRMLAudioClip::Loader().AbandonEntries();
         Quillomere::CvxModuleVRMLNodes::Exit();
     }
 

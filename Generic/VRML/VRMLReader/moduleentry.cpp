@@ -1,4 +1,5 @@
 // The entry points of the VRML97 reader's module library: the core calls them when it loads and unloads it.
+#include "VRMLReader/externproto.h"
 #include "VRMLReader/vrmlreader.h"
 
 #include "Core/model/core.h"
@@ -23,5 +24,7 @@ extern "C" void ModuleEntryPoint(CvxWorld* pWorld, CvxModule** ppModule)
 
 extern "C" void ModuleExitPoint()
 {
+    // The loader's fetches end here, not in its static destructor (see AbandonEntries).
+    CvxExternProtoHandler::Loader().AbandonEntries();
     delete CvxModuleVRMLReader::pInstance();
 }
