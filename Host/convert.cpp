@@ -6,6 +6,7 @@
 #include "HostKit/bootstrap.h"
 #include "HostKit/diagnostics.h"
 #include "HostKit/filefetch.h"
+#include "Platform/tempfolder.h"
 
 #include "Core/base/exception.h"
 #include "Core/base/locks.h"
@@ -426,9 +427,7 @@ const char* StandardInputEnding(const std::string& strStart)
 // Standard input copied into a new private file of the temporary folder; false, said, when it cannot be.
 bool CopyStandardInput(SvxSceneInput& input)
 {
-    const char* pszFolder = std::getenv("TMPDIR");
-    std::string strTemplate =
-        std::string(pszFolder != nullptr && *pszFolder != '\0' ? pszFolder : "/tmp") + "/nivrel-stdin-XXXXXX";
+    std::string strTemplate = SystemTempFolder() + "/nivrel-stdin-XXXXXX";
     const int fd = ::mkstemp(strTemplate.data());
     if (fd < 0)
     {

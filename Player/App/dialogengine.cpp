@@ -400,7 +400,7 @@ void CvxPlayerDialogEngine::LoadSetupRecords()
         PutU16(abDeviceList, uint16_t(std::min<uint32_t>(d.cProportional, uint32_t(kDriverSlots))));
         abDeviceList.insert(abDeviceList.end(), abEntries.begin(), abEntries.end());
     }
-    PutU16(abDeviceList, kDeviceListEnd);
+    PutU16(abDeviceList, kDeviceListEndClass);
     // The active input-settings table, which Reset puts a device's settings into.
     abInputSettings.clear();
     if (InputTableActive(state))

@@ -9,6 +9,7 @@
 #include "Engine/bytes.h"
 #include "Engine/commands.h"
 #include "Engine/drivers.h"
+#include "Engine/inputdevices.h"
 #include "Wayfinder/wayfinderids.h"
 
 #include <algorithm>
@@ -190,11 +191,12 @@ void CZEMMoveBar::Show(bool fShow)
 
 std::span<const uint8_t> CZEMMoveBar::InputTable() const
 {
-    if (!m_app.HasEngine())
+    // A table no settings record has activated (or one being reloaded) names no axes: its bytes are not the
+    // user's settings.
+    if (!m_app.HasEngine() || !InputTableActive(m_app.Engine().State()))
         return {};
     const EngineState& state = m_app.Engine().State();
-    const uint8_t* pb = state.arena.Span(state.input.inputLayout, kInputLayoutLength);
-    return pb ? std::span<const uint8_t>(pb, kInputLayoutLength) : std::span<const uint8_t>();
+    return {state.arena.Span(state.input.inputLayout, kInputLayoutLength), kInputLayoutLength};
 }
 
 void CZEMMoveBar::UpdateMovementAxes()

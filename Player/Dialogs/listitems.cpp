@@ -10,7 +10,7 @@ namespace Quillomere
 
 namespace
 {
-constexpr uint16_t kEntered = 2, kLeft = 4, kPress = 8, kRelease = 16, kRepeat = 32, kMove = 256, kKey = 512;
+constexpr uint16_t kLeft = 4, kPress = 8, kRelease = 16, kRepeat = 32, kMove = 256, kKey = 512;
 constexpr uint32_t kUpPressed = 0x20000u, kDownPressed = 0x40000u, kDragging = 0x10000u;
 
 // An item that answers as soon as its value changes (0x40 without 0x400) ends the dialog.

@@ -21,40 +21,63 @@ bool IsPlainFileName(std::string_view strName) noexcept
                         [](char c) { return c == '/' || c == '\\' || c == ':' || uint8_t(c) < 0x20; });
 }
 
+std::vector<DeviceClassRecord> DeviceClasses(std::span<const uint8_t> list)
+{
+    std::vector<DeviceClassRecord> records;
+    const size_t cb = list.size();
+    size_t i = 0;
+    while (cb - i >= kDeviceClassHead)
+    {
+        const uint16_t uClass = LoadU16(&list[i]);
+        const uint16_t cbRecord = LoadU16(&list[i + 2]);
+        if (uClass == kDeviceListEndClass || cbRecord < kDeviceClassHead || cbRecord > cb - i)
+            break;
+        records.push_back({uint32_t(i), cbRecord, LoadU16(&list[i + 4]), 0, uClass});
+        i += cbRecord;
+    }
+    return records;
+}
+
+std::vector<DeviceListEntry> ClassEntries(std::span<const uint8_t> list, DeviceClassRecord& record,
+                                          bool& bWhole)
+{
+    std::vector<DeviceListEntry> entries;
+    const size_t iEnd = std::min<size_t>(size_t{record.off} + record.cb, list.size());
+    size_t j = size_t{record.off} + kDeviceClassHead;
+    record.offEntriesEnd = uint32_t(j);
+    bWhole = false;
+    for (uint32_t n = 0; n < record.cEntries; ++n)
+    {
+        if (j > iEnd || iEnd - j < kDeviceEntryHead)
+            return entries;
+        const int16_t cbData = LoadI16(&list[j + 3]);
+        if (cbData < 0 || size_t(cbData) > iEnd - j - kDeviceEntryHead)
+            return entries;
+        entries.push_back({record.uClass, LoadI16(&list[j]), uint32_t(j + 2), uint32_t(j + kDeviceEntryHead),
+                           uint16_t(cbData)});
+        j += kDeviceEntryHead + size_t(cbData);
+        record.offEntriesEnd = uint32_t(j);
+    }
+    bWhole = true;
+    return entries;
+}
+
 bool FindDeviceClass(std::span<const uint8_t> list, uint16_t uClass, int16_t iDevice,
                      DeviceClassRecord& found, bool& bListed)
 {
-    const size_t cb = list.size();
-    size_t i = 0;
-    while (cb - i >= 2)
+    for (DeviceClassRecord& record : DeviceClasses(list))
     {
-        const uint16_t uRecordClass = LoadU16(&list[i]);
-        if (uRecordClass == kDeviceListEndClass || cb - i < kDeviceClassHead)
+        if (record.uClass != uClass)
+            continue;
+        // Every counted entry must fit the class record, or the record is not trusted.
+        bool bWhole = false;
+        const std::vector<DeviceListEntry> entries = ClassEntries(list, record, bWhole);
+        if (!bWhole)
             return false;
-        const uint16_t cbRecord = LoadU16(&list[i + 2]);
-        if (cbRecord < kDeviceClassHead || cbRecord > cb - i)
-            return false;
-        const uint16_t cEntries = LoadU16(&list[i + 4]);
-        if (uRecordClass == uClass)
-        {
-            // Every counted entry must fit the class record, or the record is not trusted.
-            const size_t iEnd = i + cbRecord;
-            size_t j = i + kDeviceClassHead;
-            bListed = false;
-            for (uint32_t n = 0; n < cEntries; ++n)
-            {
-                if (iEnd - j < kDeviceEntryHead)
-                    return false;
-                const int16_t cbData = LoadI16(&list[j + 3]);
-                if (cbData < 0 || size_t(cbData) > iEnd - j - kDeviceEntryHead)
-                    return false;
-                bListed = bListed || LoadI16(&list[j]) == iDevice;
-                j += kDeviceEntryHead + size_t(cbData);
-            }
-            found = {uint32_t(i), cbRecord, cEntries, uint32_t(j)};
-            return true;
-        }
-        i += cbRecord;
+        bListed = std::any_of(entries.begin(), entries.end(),
+                              [iDevice](const DeviceListEntry& e) { return e.iDevice == iDevice; });
+        found = record;
+        return true;
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace Quillomere
 {
@@ -36,10 +37,32 @@ struct DeviceClassRecord
     uint16_t cEntries = 0;
     // Just past the last counted entry: where a new entry goes.
     uint32_t offEntriesEnd = 0;
+    uint16_t uClass = 0;
 };
 
+// One entry of a class record, by its place in the list's bytes.
+struct DeviceListEntry
+{
+    uint16_t uClass = 0;
+    int16_t iDevice = 0;
+    uint32_t offState = 0;
+    uint32_t offSettings = 0;
+    uint16_t cbSettings = 0;
+};
+
+// The class records of the list in order, up to the end class or the first record that does not fit the
+// bytes. Each record's offEntriesEnd is left 0: ClassEntries finds it.
+std::vector<DeviceClassRecord> DeviceClasses(std::span<const uint8_t> list);
+
+// The entries of one class record in order, up to the first counted entry that does not fit the record;
+// bWhole says whether every counted entry fitted, and the record's offEntriesEnd is set past the last one
+// read.
+std::vector<DeviceListEntry> ClassEntries(std::span<const uint8_t> list, DeviceClassRecord& record,
+                                          bool& bWhole);
+
 // The first class record of the class in the list's bytes and whether it lists the device number. False
-// when the class has no record, or the list is damaged before it (a record or entry that does not fit).
+// when the class has no record, or the list is damaged before it or inside it (a record or entry that does
+// not fit).
 bool FindDeviceClass(std::span<const uint8_t> list, uint16_t uClass, int16_t iDevice,
                      DeviceClassRecord& found, bool& bListed);
 

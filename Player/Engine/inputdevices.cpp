@@ -97,15 +97,10 @@ std::span<const uint8_t> DeviceListSettings(EngineState& state, int16_t iClass, 
     bool bListed = false;
     if (!FindDeviceClass(list, static_cast<uint16_t>(iClass), iDevice, found, bListed) || !bListed)
         return {};
-    // The class record's entries were found to fit it.
-    uint32_t j = found.off + kDeviceClassHead;
-    for (uint32_t n = 0; n < found.cEntries; ++n)
-    {
-        const uint32_t cbSettings = static_cast<uint16_t>(LoadI16(&list[j + 3]));
-        if (LoadI16(&list[j]) == iDevice)
-            return list.subspan(j + kDeviceEntryHead, cbSettings);
-        j += kDeviceEntryHead + cbSettings;
-    }
+    bool bWhole = false;
+    for (const DeviceListEntry& entry : ClassEntries(list, found, bWhole))
+        if (entry.iDevice == iDevice)
+            return list.subspan(entry.offSettings, entry.cbSettings);
     return {};
 }
 

@@ -188,11 +188,11 @@ struct SvxDataCopy
 void WriteDeviceBytes(IvxSetupEngine& engine, int16_t iDevice, size_t iFirst, std::span<const uint8_t> ab,
                       bool fEnabledOnly)
 {
-    for (const SvxDeviceEntry& entry : DeviceEntries(engine.abDeviceList))
+    for (const DeviceListEntry& entry : DeviceEntries(engine.abDeviceList))
     {
-        if (entry.iClass != DeviceClass::kProportional || entry.iDevice != iDevice)
+        if (entry.uClass != DeviceClass::kProportional || entry.iDevice != iDevice)
             continue;
-        if (fEnabledOnly && !(engine.abDeviceList[entry.iState] & kDeviceEnabled))
+        if (fEnabledOnly && !(engine.abDeviceList[entry.offState] & kDeviceEnabled))
             continue;
         std::span<uint8_t> abData = engine.DataOf(entry);
         for (size_t i = 0; i < ab.size() && iFirst + i < abData.size(); ++i)

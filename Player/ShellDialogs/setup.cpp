@@ -314,11 +314,11 @@ void CDevicesPage::BuildRows()
 {
     m_aRows.clear();
     IvxSetupEngine& engine = Engine();
-    for (const SvxDeviceEntry& entry : DeviceEntries(engine.abDeviceList))
+    for (const DeviceListEntry& entry : DeviceEntries(engine.abDeviceList))
     {
-        if (entry.iClass < 0 || entry.iClass >= DeviceClass::kCount)
+        if (entry.uClass >= DeviceClass::kCount)
             continue;
-        const auto& aSlots = engine.aDrivers[size_t(entry.iClass)];
+        const auto& aSlots = engine.aDrivers[size_t(entry.uClass)];
         for (int32_t iSlot = 0; iSlot < kDriverSlots; ++iSlot)
         {
             const SvxDriverSlot& slot = aSlots[size_t(iSlot)];
@@ -326,8 +326,8 @@ void CDevicesPage::BuildRows()
                 continue;
             if (m_aRows.size() == kMaxDeviceRows)
                 return;
-            m_aRows.push_back({entry.iClass, entry.iDevice, iSlot,
-                               slot.wStatus != 0 ? -1 : int32_t(slot.bState), entry.iState});
+            m_aRows.push_back({entry.uClass, entry.iDevice, iSlot,
+                               slot.wStatus != 0 ? -1 : int32_t(slot.bState), entry.offState});
         }
     }
 }

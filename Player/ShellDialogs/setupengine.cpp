@@ -3,6 +3,7 @@
 #include "ShellDialogs/setupengine.h"
 
 #include "Engine/bytes.h"
+#include "Engine/deviceinstall.h"
 
 #include <algorithm>
 
@@ -12,8 +13,6 @@ namespace Quillomere
 namespace
 {
 
-constexpr size_t kClassHead = 6;
-constexpr size_t kEntryHead = 5;
 // What a block grows by when a record does not fit.
 constexpr uint32_t kGrowBy = 36;
 
@@ -43,32 +42,14 @@ std::optional<SvxNetworkRecord> NetworkRecordOf(const SvxRecordBlock& block)
 
 } // namespace
 
-std::vector<SvxDeviceEntry> DeviceEntries(std::span<const uint8_t> abList)
+std::vector<DeviceListEntry> DeviceEntries(std::span<const uint8_t> abList)
 {
-    std::vector<SvxDeviceEntry> aEntries;
-    size_t i = 0;
-    while (i + kClassHead <= abList.size())
+    std::vector<DeviceListEntry> aEntries;
+    for (DeviceClassRecord& record : DeviceClasses(abList))
     {
-        const uint16_t wClass = LoadU16(&abList[i]);
-        if (wClass == kDeviceListEnd)
-            break;
-        const size_t cbRecord = LoadU16(&abList[i + 2]);
-        const size_t cEntries = LoadU16(&abList[i + 4]);
-        if (cbRecord < kClassHead || cbRecord > abList.size() - i)
-            break;
-        const size_t iEnd = i + cbRecord;
-        size_t j = i + kClassHead;
-        for (size_t n = 0; n < cEntries; ++n)
-        {
-            if (j + kEntryHead > iEnd)
-                break;
-            const int16_t cbData = LoadI16(&abList[j + 3]);
-            if (cbData < 0 || size_t(cbData) > iEnd - j - kEntryHead)
-                break;
-            aEntries.push_back({int32_t(wClass), LoadI16(&abList[j]), j + 2, j + kEntryHead, size_t(cbData)});
-            j += kEntryHead + size_t(cbData);
-        }
-        i = iEnd;
+        bool bWhole = false;
+        const std::vector<DeviceListEntry> aClass = ClassEntries(abList, record, bWhole);
+        aEntries.insert(aEntries.end(), aClass.begin(), aClass.end());
     }
     return aEntries;
 }
@@ -103,19 +84,19 @@ size_t RecordListEnd(const SvxRecordBlock& block)
     return ReadOnlyRecords(block, store).End();
 }
 
-std::optional<SvxDeviceEntry> IvxSetupEngine::FindDevice(int32_t iClass, int32_t iDevice) const
+std::optional<DeviceListEntry> IvxSetupEngine::FindDevice(int32_t iClass, int32_t iDevice) const
 {
-    for (const SvxDeviceEntry& entry : DeviceEntries(abDeviceList))
-        if (entry.iClass == iClass && entry.iDevice == iDevice)
+    for (const DeviceListEntry& entry : DeviceEntries(abDeviceList))
+        if (entry.uClass == iClass && entry.iDevice == iDevice)
             return entry;
     return std::nullopt;
 }
 
-std::span<uint8_t> IvxSetupEngine::DataOf(const SvxDeviceEntry& entry)
+std::span<uint8_t> IvxSetupEngine::DataOf(const DeviceListEntry& entry)
 {
-    if (entry.iData > abDeviceList.size() || entry.cbData > abDeviceList.size() - entry.iData)
+    if (entry.offSettings > abDeviceList.size() || entry.cbSettings > abDeviceList.size() - entry.offSettings)
         return {};
-    return std::span<uint8_t>(abDeviceList).subspan(entry.iData, entry.cbData);
+    return std::span<uint8_t>(abDeviceList).subspan(entry.offSettings, entry.cbSettings);
 }
 
 SvxNetworkRecord IvxSetupEngine::ReadNetworkRecord(bool* pfFromConfiguration) const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine/configrecords.h"
+#include "Engine/deviceinstall.h"
 #include "ShellDialogs/shelldialogs.h"
 
 #include <array>
@@ -36,28 +37,14 @@ inline constexpr int32_t kDriverSlots = 16;
 inline constexpr size_t kDriverNameChars = 16;
 // The most data bytes a device carries in the device list.
 inline constexpr size_t kDeviceDataBytes = 44;
-// The device-list class code that ends the list.
-inline constexpr uint16_t kDeviceListEnd = 0xFFFF;
 // State flags of a device (an entry's and its driver slot's).
 inline constexpr uint8_t kDeviceEnabled = 0x01;
 inline constexpr uint8_t kDeviceDisabledByUser = 0x04;
 
-// Where one entry of the device list lies: its class and number, and the offsets of its state byte and
-// data in the list's bytes.
-struct SvxDeviceEntry
-{
-    int32_t iClass = 0;
-    int16_t iDevice = 0;
-    size_t iState = 0;
-    size_t iData = 0;
-    size_t cbData = 0;
-};
-
-// The entries of a device list in list order. Class records are {u16 class, u16 record length counted from
-// the class code, u16 entry count, entries}; an entry is {i16 device number, u8 state, i16 data length n, n
-// bytes}. Reading stops at the end code, at a record that does not fit the bytes, or at an entry that does
-// not fit its record.
-std::vector<SvxDeviceEntry> DeviceEntries(std::span<const uint8_t> abList);
+// The entries of a device list in list order (the engine's DeviceClasses and ClassEntries): reading stops at
+// the end class or at a record that does not fit the bytes; an entry that does not fit its record ends that
+// record's entries.
+std::vector<DeviceListEntry> DeviceEntries(std::span<const uint8_t> abList);
 
 // One driver slot of a device class.
 struct SvxDriverSlot
@@ -241,8 +228,8 @@ public:
     bool fActiveViews = false;
 
     // The device-list entry of the class and number (the first one), or none.
-    std::optional<SvxDeviceEntry> FindDevice(int32_t iClass, int32_t iDevice) const;
-    std::span<uint8_t> DataOf(const SvxDeviceEntry& entry);
+    std::optional<DeviceListEntry> FindDevice(int32_t iClass, int32_t iDevice) const;
+    std::span<uint8_t> DataOf(const DeviceListEntry& entry);
 
     // The network record in force (the configuration block's when it holds one), and which block it came
     // from; the defaults when neither holds one.

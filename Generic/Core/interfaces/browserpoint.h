@@ -33,7 +33,7 @@ struct SvxRequest
 {
     EvxRequest kind = EvxRequest::evxShowIn;
     CvxWorld* pWorld = nullptr;
-    CvxAttributeID idView;
+    CvxAttributeID idView{};
     float afMovement[6] = {};
 };
 

@@ -181,7 +181,8 @@ TEST(Polygon, CopiesTakeVerticesAndOrientationAndAssignmentKeepsTheRest)
     EXPECT_EQ(target.cVertices(), 3);
     EXPECT_EQ(Polygon(target)[1], CvxVector2D(3, 4));
     EXPECT_EQ(Polygon(target)[2], CvxVector2D(7, 7));
-    target = target;
+    Polygon& alias = target; // self-assignment through a reference, as generic code meets it
+    target = alias;
     EXPECT_EQ(target.cVertices(), 3);
 }
 

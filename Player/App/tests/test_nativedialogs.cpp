@@ -598,11 +598,11 @@ TEST_F(NativeDialogs, TheSetupSheetShowsTheEnginesDevicesAndValuesAndOkWritesThe
                 auto& sheet = dynamic_cast<CSetup&>(window);
                 // The devices the engine has open, each enabled in its class's first driver slot.
                 std::vector<int32_t> aiClasses;
-                for (const SvxDeviceEntry& entry : DeviceEntries(setup.abDeviceList))
+                for (const DeviceListEntry& entry : DeviceEntries(setup.abDeviceList))
                 {
-                    aiClasses.push_back(entry.iClass);
-                    EXPECT_EQ(setup.abDeviceList[entry.iState], kDeviceEnabled);
-                    EXPECT_EQ(setup.aDrivers[size_t(entry.iClass)][0].iDevice, entry.iDevice);
+                    aiClasses.push_back(entry.uClass);
+                    EXPECT_EQ(setup.abDeviceList[entry.offState], kDeviceEnabled);
+                    EXPECT_EQ(setup.aDrivers[size_t(entry.uClass)][0].iDevice, entry.iDevice);
                 }
                 EXPECT_NE(std::find(aiClasses.begin(), aiClasses.end(), DeviceClass::kDisplay),
                           aiClasses.end());

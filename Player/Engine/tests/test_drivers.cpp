@@ -210,12 +210,12 @@ TEST(ScriptedKeyboard, KeepsTheKeyStatesThePollReads)
     ScriptedKeyboard keyboard(arena);
     EAddr keys = LoadU32(arena.Host(keyboard.StateRecord()) + kKeyboardStateArray);
     keyboard.Press('A', 0x10);
-    EXPECT_EQ(arena.Host(keys)['A'], 0x12);
+    EXPECT_EQ(arena.Host(keys)[size_t{'A'}], 0x12);
     EXPECT_EQ(arena.Host(keyboard.StateRecord())[kKeyboardModifiers], 0x10);
     keyboard.Release('A');
-    EXPECT_EQ(arena.Host(keys)['A'], 0x16);
+    EXPECT_EQ(arena.Host(keys)[size_t{'A'}], 0x16);
     keyboard.Release('B'); // never down: nothing
-    EXPECT_EQ(arena.Host(keys)['B'], 0);
+    EXPECT_EQ(arena.Host(keys)[size_t{'B'}], 0);
     EXPECT_NE(*arena.Host(keyboard.KeyEventQuery(kNullAddr)), 0);
     EAddr event = keyboard.NextKeyEvent(0);
     ASSERT_NE(event, kNullAddr);

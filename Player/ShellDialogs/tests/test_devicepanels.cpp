@@ -210,7 +210,7 @@ TEST_F(Panels, ButtonMappingDisablesTheListsOfASelectButtonAndStoresIntoEveryEna
             EXPECT_TRUE(panel.Item(kMappingLists[1][0])->IsEnabled());
             panel.Choose(kMappingLists[0][0], 4);
         });
-    const std::vector<SvxDeviceEntry> aEntries = DeviceEntries(engine.abDeviceList);
+    const std::vector<DeviceListEntry> aEntries = DeviceEntries(engine.abDeviceList);
     for (const size_t i : {size_t(0), size_t(2)})
     {
         const std::span<uint8_t> abData = engine.DataOf(aEntries[i]);

@@ -120,9 +120,9 @@ TEST_F(DevicesPage, DamagedListsStopWhereTheyStopFitting)
     std::vector<uint8_t> ab = Builder().Class(5, {{3, 1, {1, 2, 3}}, {4, 1, {}}}).Bytes();
     // The second entry's data length runs past its record: only the first entry is read.
     StoreI16(&ab[6 + 8 + 3], 200);
-    const std::vector<SvxDeviceEntry> aEntries = DeviceEntries(ab);
+    const std::vector<DeviceListEntry> aEntries = DeviceEntries(ab);
     ASSERT_EQ(aEntries.size(), 1u);
-    EXPECT_EQ(aEntries[0].cbData, 3u);
+    EXPECT_EQ(aEntries[0].cbSettings, 3u);
     // A record length shorter than its head ends the list; so does a length past the bytes.
     StoreU16(&ab[2], 2);
     EXPECT_TRUE(DeviceEntries(ab).empty());
@@ -167,14 +167,14 @@ TEST_F(DevicesPage, ButtonsFollowTheStateAndOKWritesItBack)
             page.Press(kEnable);
             EXPECT_TRUE(page.IsModified());
         });
-    const std::vector<SvxDeviceEntry> aEntries = DeviceEntries(engine.abDeviceList);
+    const std::vector<DeviceListEntry> aEntries = DeviceEntries(engine.abDeviceList);
     const auto& aSlots = engine.aDrivers[5];
     // Enable sets bit 0 and clears bit 2; Disable clears bit 0 and sets bit 2.
-    EXPECT_EQ(engine.abDeviceList[aEntries[0].iState], 1);
+    EXPECT_EQ(engine.abDeviceList[aEntries[0].offState], 1);
     EXPECT_EQ(aSlots[0].bState, 1);
-    EXPECT_EQ(engine.abDeviceList[aEntries[1].iState], 4);
+    EXPECT_EQ(engine.abDeviceList[aEntries[1].offState], 4);
     EXPECT_EQ(aSlots[1].bState, 4);
-    EXPECT_EQ(engine.abDeviceList[aEntries[2].iState], 1);
+    EXPECT_EQ(engine.abDeviceList[aEntries[2].offState], 1);
     EXPECT_EQ(aSlots[2].bState, 1);
     EXPECT_EQ(engine.calls, (std::vector<std::string>{"open devices", "configure", "layout 0"}));
     EXPECT_TRUE(engine.preferences.fModified);

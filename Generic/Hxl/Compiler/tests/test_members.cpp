@@ -135,12 +135,15 @@ public:
         std::unique_ptr<CvxParseOverloadedFuncRef> pSet(Overloads(pszName));
         for (auto it = pSet != nullptr ? pSet->pOverloads() : CvxChildIterator<CvxParseIDResolved>(nullptr);
              it.This() != nullptr; it.Next())
-            if (typeid(*it.This()) == typeid(T))
+        {
+            const CvxParseIDResolved& candidate = *it.This();
+            if (typeid(candidate) == typeid(T))
             {
                 auto* pNode = static_cast<T*>(it.This()->Clone());
                 pNode->SetPosition(iLine);
                 return pNode;
             }
+        }
         ADD_FAILURE() << "no prototype of the class";
         return nullptr;
     }

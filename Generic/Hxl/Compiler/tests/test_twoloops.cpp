@@ -327,7 +327,9 @@ const SvxProgram kPrograms[] = {
      "static int count = 5; public int next() { count += 1; return count; }\n"
      "static double total = 0.5; public double add(double d) { total = total + d; return total; }"},
     {"Strings", kCalls, "public string hi() { return \"Hello, \" + \"world\"; }"},
-    {"Print", kCalls, "public void main() { print(6 * 7); print(0.1); print('A'); }"},
+    // Public names are the process's: a "main" here would clash with the test files' programs that declare
+    // it with another signature when every case runs in one process.
+    {"Print", kCalls, "public void shout() { print(6 * 7); print(0.1); print('A'); }"},
     {"Factorial", kStatements, "public int fact(int n) { if (n <= 1) return 1; return n * fact(n - 1); }"},
     {"Sum", kStatements,
      "public int sum(int n) { int s = 0; for (int i = 1; i <= n; i++) s += i; return s; }"},
