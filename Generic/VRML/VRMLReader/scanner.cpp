@@ -833,6 +833,48 @@ int32_t CvxVRMLScanner::ReadNumber(const char16_t* p, SvxNumber& number) const n
     return number.iToken = evxTokInteger;
 }
 
+int32_t CvxVRMLScanner::ReadPlainNumber(const char16_t* p, SvxNumber& number) const noexcept
+{
+    // The literals lists are mostly made of: a minus or not, digits, and a fraction or not; few enough digits
+    // that the integer or the one division ReadNumber would take is exact. Anything else is ReadNumber's.
+    const char16_t* r = p + (*p == u'-' ? 1 : 0);
+    const char16_t* const pDigits = r;
+    uint64_t u = 0;
+    while (IsDigit(*r))
+        u = u * 10 + static_cast<uint64_t>(*r++ - u'0');
+    const int32_t cWhole = static_cast<int32_t>(r - pDigits);
+    if (cWhole == 0)
+        return 0;
+    int32_t cFraction = -1;
+    if (*r == u'.')
+    {
+        const char16_t* const pFraction = ++r;
+        while (IsDigit(*r))
+            u = u * 10 + static_cast<uint64_t>(*r++ - u'0');
+        cFraction = static_cast<int32_t>(r - pFraction);
+    }
+    const char16_t c = *r;
+    if (c == u'.' || c == u'e' || c == u'E' || c == u'x' || c == u'X' || NearEnd(r))
+        return 0;
+    const bool fNegative = pDigits != p;
+    number.pEnd = r;
+    if (cFraction < 0)
+    {
+        // Nine digits never reach the saturation of 32 bits.
+        if (cWhole > 9)
+            return 0;
+        number.i = static_cast<int32_t>(fNegative ? -static_cast<int64_t>(u) : static_cast<int64_t>(u));
+        number.d = number.i;
+        return number.iToken = evxTokInteger;
+    }
+    if (cWhole + cFraction > kMaxExactDigits)
+        return 0;
+    const double v = static_cast<double>(u) / kExactPowersOfTen[cFraction];
+    number.d = fNegative ? -v : v;
+    number.f = static_cast<float>(number.d);
+    return number.iToken = evxTokFloat;
+}
+
 int32_t CvxVRMLScanner::ScanNumber(const char16_t* p)
 {
     SvxNumber number;
@@ -894,7 +936,9 @@ int32_t CvxVRMLScanner::ScanNumberElements(int32_t iArity, bool fIntegers, int32
         if (cls != evxClsDigit && cls != evxClsSign && cls != evxClsDot)
             break;
         SvxNumber number;
-        const int32_t iToken = ReadNumber(p, number);
+        int32_t iToken = ReadPlainNumber(p, number);
+        if (iToken == 0)
+            iToken = ReadNumber(p, number);
         if (iToken != evxTokInteger && (iToken != evxTokFloat || fIntegers))
             break;
         UvxParserNumber value;

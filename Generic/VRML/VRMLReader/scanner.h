@@ -85,6 +85,8 @@ private:
         double d = 0.0;
     };
     int32_t ReadNumber(const char16_t* p, SvxNumber& number) const noexcept;
+    // ReadNumber for the common plain literals; 0 for every other text, which ReadNumber reads.
+    int32_t ReadPlainNumber(const char16_t* p, SvxNumber& number) const noexcept;
     int32_t ScanString(const char16_t* p);
     int32_t ScanIdentifier(const char16_t* p);
     // A line end at p (LF, CR, LF CR or CR LF): its end, or null when the next character is not read yet.

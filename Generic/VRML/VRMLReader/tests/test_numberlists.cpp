@@ -172,6 +172,12 @@ const SvxListCase kListCases[] = {
     {"AnIdentifierInside", "1 2 3 4 x 6 ]", 3, false, 1 << 24, true},
     {"SignsAndStopsBeginningNoNumber", "1 2 3 - 4 5 6 . 7 ]", 3, false, 1 << 24, true},
     {"NumbersRunTogether", "1.5.5-2e2e3 4 ]", 3, false, 1 << 24, true},
+    {"PlainLiteralsAtTheirEdges",
+     "-0.0 0.000001234 123456789 1234567890 -999999999 12345678.9012345 123456789.0123456 1. -5 007 0.1e 12x "
+     "]",
+     1, false, 1 << 24, true},
+    {"PlainIntegersAtTheirEdges", "999999999 -999999999 1000000000 -2147483648 2147483648 0 -0 ]", 1, true,
+     1 << 24, true},
     {"OverlongAndOutOfRange", "1e40 -1e-50 123456789012345678901234567890.5 1e99999 ]", 2, false, 1 << 24,
      true},
     {"LineEndsOfEveryForm", "1 2 3\r\n4 5 6\r7 8 9\n\r1 1 1\n\n2 2 2 ]", 3, false, 1 << 24, true},
