@@ -840,8 +840,8 @@ int32_t CvxVRMLScanner::ReadPlainNumber(const char16_t* p, SvxNumber& number) co
     const char16_t* r = p + (*p == u'-' ? 1 : 0);
     const char16_t* const pDigits = r;
     uint64_t u = 0;
-    while (IsDigit(*r))
-        u = u * 10 + static_cast<uint64_t>(*r++ - u'0');
+    for (uint32_t d; (d = static_cast<uint32_t>(*r) - u'0') < 10; ++r)
+        u = u * 10 + d;
     const int32_t cWhole = static_cast<int32_t>(r - pDigits);
     if (cWhole == 0)
         return 0;
@@ -849,8 +849,8 @@ int32_t CvxVRMLScanner::ReadPlainNumber(const char16_t* p, SvxNumber& number) co
     if (*r == u'.')
     {
         const char16_t* const pFraction = ++r;
-        while (IsDigit(*r))
-            u = u * 10 + static_cast<uint64_t>(*r++ - u'0');
+        for (uint32_t d; (d = static_cast<uint32_t>(*r) - u'0') < 10; ++r)
+            u = u * 10 + d;
         cFraction = static_cast<int32_t>(r - pFraction);
     }
     const char16_t c = *r;

@@ -20,6 +20,7 @@
 #include "Core/model/renumber.h"
 #include "Core/model/world.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -1278,10 +1279,13 @@ void CvxVRMLParser::AppendMulti(SvxParserLValue& result, int32_t iType, SvxParse
 template <class S>
 void CvxVRMLParser::AppendElements(CvxParseMultiValue<S>& list, const CvxParseNumberRun& run, int32_t iLine)
 {
-    const int32_t c = run.cElements();
+    // The scanner was given the room left, so all of them fit; a refusal would still be reported.
+    const int32_t c = std::min(run.cElements(), std::max(m_cMaxFieldValues - list.Count(), 0));
     list.Reserve(list.Count() + c);
-    for (int32_t i = 0; i < c && fTakesAnother(list, list.Count(), iLine); ++i)
+    for (int32_t i = 0; i < c; ++i)
         list.Append(Element<S>(run.Element(i)));
+    if (c < run.cElements())
+        fTakesAnother(list, list.Count(), iLine);
 }
 
 void CvxVRMLParser::SingleMF(SvxParserLValue& result, int32_t iType)
