@@ -164,18 +164,24 @@ CvxVector3D Element<SvxVRMLSFVec3F>(const UvxParserNumber* a)
     return CvxVector3D(a[0].f, a[1].f, a[2].f);
 }
 
-// The list of numeric values of an MF field assignment that the scanner may read without the grammar: the
-// field's type, the numbers of one element and whether they are integers, by the field's token.
+// The lists of numbers of MF field assignments that the scanner may read without the grammar, by the field's
+// token (MFColor to MFVec3f): the numbers of one element and whether they are integers; none for strings and
+// times.
 struct SvxNumberList
 {
-    int32_t iType;
     int32_t iArity;
     bool fIntegers;
 };
 constexpr int32_t kFieldNameMFColor = evxTokFieldNameFirst + 11;
 constexpr SvxNumberList kNumberLists[] = {
-    {evxMFColor, 3, false},  {evxMFFloat, 1, false}, {evxMFInt32, 1, true},  {evxMFRotation, 4, false},
-    {evxMFString, 0, false}, {evxMFTime, 0, false},  {evxMFVec2f, 2, false}, {evxMFVec3f, 3, false},
+    {3, false}, // MFColor
+    {1, false}, // MFFloat
+    {1, true},  // MFInt32
+    {4, false}, // MFRotation
+    {0, false}, // MFString
+    {0, false}, // MFTime
+    {2, false}, // MFVec2f
+    {3, false}, // MFVec3f
 };
 
 const SvxNumberList* NumberList(int32_t iToken) noexcept
