@@ -11,6 +11,13 @@ namespace Quillomere
 
 class CvxParseVRMLTreeNode;
 
+// One number slot of a value: an integer's int32 or a float.
+union UvxParserNumber
+{
+    int32_t i;
+    float f;
+};
+
 // One value of the parser's stack. The scanner fills the line, the node (a string's value) and number slot 0
 // (an integer's int32, a floating-point literal's float); value rules fill up to four float slots.
 struct SvxParserLValue
@@ -18,11 +25,7 @@ struct SvxParserLValue
     int32_t iLine = 0;
     // At most one parse-tree node, owned by the value.
     CvxParseVRMLTreeNode* pNode = nullptr;
-    union
-    {
-        int32_t i;
-        float f;
-    } aNumbers[4] = {};
+    UvxParserNumber aNumbers[4] = {};
     // A floating-point literal's value before it is rounded to single precision, for the time types, which
     // keep the literal's double; an integer literal's value widened.
     double dNumber = 0.0;

@@ -3,6 +3,8 @@
 // VRML field objects store, handed over as an address and a byte count.
 #pragma once
 
+#include "VRMLReader/parservalue.h"
+
 #include "VRMLNodes/vrmlvalues.h"
 
 #include "Core/base/arrays.h"
@@ -323,6 +325,12 @@ public:
     explicit CvxParseMultiValue(int32_t iLine) noexcept : CvxParseVRMLTreeNode(iLine) {}
 
     void Append(CvxElement element) { m_elements.push_back(std::move(element)); }
+    // Room for cElements, growing by doubling so that many additions stay linear.
+    void Reserve(int32_t cElements)
+    {
+        if (static_cast<size_t>(cElements) > m_elements.capacity())
+            m_elements.reserve(std::max(static_cast<size_t>(cElements), 2 * m_elements.capacity()));
+    }
     int32_t Count() const noexcept { return static_cast<int32_t>(m_elements.size()); }
     const CvxElement& At(int32_t i) const { return m_elements.at(static_cast<size_t>(i)); }
 
@@ -352,6 +360,28 @@ public:
 
 private:
     std::vector<CvxElement> m_elements;
+};
+
+// Whole elements of a numeric list that the scanner read at once, riding on the first number token of the
+// first of them: each element's numbers in order (see SvxNumberElements).
+class CvxParseNumberRun : public CvxParseVRMLTreeNode
+{
+public:
+    CvxParseNumberRun(std::vector<UvxParserNumber> aValues, int32_t cElements, int32_t iLine)
+        : CvxParseVRMLTreeNode(iLine), m_aValues(std::move(aValues)), m_cElements(cElements)
+    {
+    }
+    int32_t cElements() const noexcept { return m_cElements; }
+    // The numbers of element i.
+    const UvxParserNumber* Element(int32_t i) const noexcept
+    {
+        return m_aValues.data() +
+               static_cast<size_t>(i) * (m_aValues.size() / static_cast<size_t>(m_cElements));
+    }
+
+private:
+    std::vector<UvxParserNumber> m_aValues;
+    int32_t m_cElements;
 };
 
 // The array of a closed list of strings or nodes: the children of the list that are values of the class V, in

@@ -743,7 +743,7 @@ int32_t CvxVRMLScanner::ScanIdentifier(const char16_t* p)
     return m_pParser->LookupIdentifier(CvxConstantString(p, static_cast<int32_t>(cLength)));
 }
 
-int32_t CvxVRMLScanner::ScanNumber(const char16_t* p)
+int32_t CvxVRMLScanner::ReadNumber(const char16_t* p, SvxNumber& number) const noexcept
 {
     const char16_t* q = p;
     if (*q == u'+' || *q == u'-')
@@ -755,12 +755,11 @@ int32_t CvxVRMLScanner::ScanNumber(const char16_t* p)
         while (IsHexDigit(*r))
             ++r;
         if (NearEnd(r))
-            return kNeedMore;
-        BeginToken();
-        const int32_t i = HexValue(p, static_cast<size_t>(r - p));
-        m_pValue->aNumbers[0].i = i;
-        m_pValue->dNumber = i;
-        return Take(r, evxTokInteger);
+            return number.iToken = kNeedMore;
+        number.i = HexValue(p, static_cast<size_t>(r - p));
+        number.d = number.i;
+        number.pEnd = r;
+        return number.iToken = evxTokInteger;
     }
     // One pass finds the literal's end and gathers its digits.
     SvxDecimalDigits digits;
@@ -789,9 +788,9 @@ int32_t CvxVRMLScanner::ScanNumber(const char16_t* p)
     {
         // A sign or a full stop that begins no number.
         if (NearEnd(q + 1))
-            return kNeedMore;
-        BeginToken();
-        return Take(p + 1, *p);
+            return number.iToken = kNeedMore;
+        number.pEnd = p + 1;
+        return number.iToken = *p;
     }
     if (*r == u'e' || *r == u'E')
     {
@@ -815,8 +814,8 @@ int32_t CvxVRMLScanner::ScanNumber(const char16_t* p)
         }
     }
     if (NearEnd(r))
-        return kNeedMore;
-    BeginToken();
+        return number.iToken = kNeedMore;
+    number.pEnd = r;
     const bool fNegative = *p == u'-';
     if (fFloat)
     {
@@ -825,14 +824,157 @@ int32_t CvxVRMLScanner::ScanNumber(const char16_t* p)
         // Literals longer than the converted length convert from their start, as the full conversion does.
         if (cLength > kNumberChars || !digits.ExactValue(fNegative, d))
             d = FloatValue(p, cLength);
-        m_pValue->aNumbers[0].f = ToFloat(d);
-        m_pValue->dNumber = d;
-        return Take(r, evxTokFloat);
+        number.f = ToFloat(d);
+        number.d = d;
+        return number.iToken = evxTokFloat;
     }
-    const int32_t i = digits.IntegerValue(fNegative);
-    m_pValue->aNumbers[0].i = i;
-    m_pValue->dNumber = i;
-    return Take(r, evxTokInteger);
+    number.i = digits.IntegerValue(fNegative);
+    number.d = number.i;
+    return number.iToken = evxTokInteger;
+}
+
+int32_t CvxVRMLScanner::ReadPlainNumber(const char16_t* p, SvxNumber& number) const noexcept
+{
+    // The literals lists are mostly made of: a minus or not, digits, and a fraction or not; few enough digits
+    // that the integer or the one division ReadNumber would take is exact. Anything else is ReadNumber's.
+    const char16_t* r = p + (*p == u'-' ? 1 : 0);
+    const char16_t* const pDigits = r;
+    uint64_t u = 0;
+    for (uint32_t d; (d = static_cast<uint32_t>(*r) - u'0') < 10; ++r)
+        u = u * 10 + d;
+    const int32_t cWhole = static_cast<int32_t>(r - pDigits);
+    if (cWhole == 0)
+        return 0;
+    int32_t cFraction = -1;
+    if (*r == u'.')
+    {
+        const char16_t* const pFraction = ++r;
+        for (uint32_t d; (d = static_cast<uint32_t>(*r) - u'0') < 10; ++r)
+            u = u * 10 + d;
+        cFraction = static_cast<int32_t>(r - pFraction);
+    }
+    const char16_t c = *r;
+    if (c == u'.' || c == u'e' || c == u'E' || c == u'x' || c == u'X' || NearEnd(r))
+        return 0;
+    const bool fNegative = pDigits != p;
+    number.pEnd = r;
+    if (cFraction < 0)
+    {
+        // Nine digits never reach the saturation of 32 bits.
+        if (cWhole > 9)
+            return 0;
+        number.i = static_cast<int32_t>(fNegative ? -static_cast<int64_t>(u) : static_cast<int64_t>(u));
+        number.d = number.i;
+        return number.iToken = evxTokInteger;
+    }
+    if (cWhole + cFraction > kMaxExactDigits)
+        return 0;
+    const double v = static_cast<double>(u) / kExactPowersOfTen[cFraction];
+    number.d = fNegative ? -v : v;
+    number.f = static_cast<float>(number.d);
+    return number.iToken = evxTokFloat;
+}
+
+int32_t CvxVRMLScanner::ScanNumber(const char16_t* p)
+{
+    SvxNumber number;
+    const int32_t iToken = ReadNumber(p, number);
+    if (iToken == kNeedMore)
+        return kNeedMore;
+    BeginToken();
+    if (iToken == evxTokFloat)
+        m_pValue->aNumbers[0].f = number.f;
+    else if (iToken == evxTokInteger)
+        m_pValue->aNumbers[0].i = number.i;
+    else
+        return Take(number.pEnd, iToken);
+    m_pValue->dNumber = number.d;
+    return Take(number.pEnd, iToken);
+}
+
+int32_t CvxVRMLScanner::ScanNumberElements(int32_t iArity, bool fIntegers, int32_t cMaxElements,
+                                           SvxNumberElements& elements)
+{
+    elements.aValues.clear();
+    if (m_fHeaderState || m_fEnded || iArity < 1 || iArity > SvxNumberElements::kMaxArity || cMaxElements < 1)
+        return 0;
+    const char16_t* p = m_buffer.data() + m_iPos;
+    int32_t iLine = m_iLine;
+    // Where the last whole element ends: the scan goes on there.
+    const char16_t* pElementEnd = p;
+    int32_t iElementLine = iLine;
+    int32_t cElements = 0;
+    int32_t cNumbers = 0; // of the element being read
+    for (;;)
+    {
+        // The separators before the next number, as the normal state passes over them.
+        const char16_t c = *p;
+        const uint8_t cls = Class(c);
+        if (cls == evxClsSpace)
+        {
+            do
+                ++p;
+            while (Class(*p) == evxClsSpace);
+            continue;
+        }
+        if (cls == evxClsLF || cls == evxClsCR || cls == evxClsHash)
+        {
+            const char16_t* r = p;
+            if (cls == evxClsHash)
+                while (!IsCommentStop(*++r))
+                {
+                }
+            if (*r == 0)
+                break;
+            const char16_t* pNext = LineEnd(r);
+            if (pNext == nullptr)
+                break;
+            ++iLine;
+            p = pNext;
+            continue;
+        }
+        if (cls != evxClsDigit && cls != evxClsSign && cls != evxClsDot)
+            break;
+        SvxNumber number;
+        int32_t iToken = ReadPlainNumber(p, number);
+        if (iToken == 0)
+            iToken = ReadNumber(p, number);
+        if (iToken != evxTokInteger && (iToken != evxTokFloat || fIntegers))
+            break;
+        UvxParserNumber value;
+        if (fIntegers)
+            value.i = number.i;
+        else
+            value.f = iToken == evxTokFloat ? number.f : static_cast<float>(number.i);
+        elements.aValues.push_back(value);
+        if (cElements == 0)
+        {
+            SvxParserLValue& first = elements.aFirstValues[cNumbers];
+            first = SvxParserLValue{};
+            first.iLine = iLine;
+            if (iToken == evxTokFloat)
+                first.aNumbers[0].f = number.f;
+            else
+                first.aNumbers[0].i = number.i;
+            first.dNumber = number.d;
+            elements.aiFirstTokens[cNumbers] = iToken;
+        }
+        p = number.pEnd;
+        if (++cNumbers < iArity)
+            continue;
+        cNumbers = 0;
+        pElementEnd = p;
+        iElementLine = iLine;
+        if (++cElements == cMaxElements)
+            break;
+    }
+    elements.aValues.resize(static_cast<size_t>(cElements) * static_cast<size_t>(iArity));
+    if (cElements != 0)
+    {
+        m_iPos = static_cast<int32_t>(pElementEnd - m_buffer.data());
+        m_iLine = iElementLine;
+    }
+    return cElements;
 }
 
 int32_t CvxVRMLScanner::ScanString(const char16_t* p)

@@ -14,6 +14,18 @@ namespace Quillomere
 
 class CvxInputStream;
 
+// The numbers of whole elements of a numeric list, read without the grammar: each element's numbers in
+// order (an integer's int32 for a list of integers, else the float each number makes as a value), and the
+// first element's tokens as Scan gives them (number, line and value), for the parser to pass on.
+struct SvxNumberElements
+{
+    static constexpr int32_t kMaxArity = 4;
+
+    std::vector<UvxParserNumber> aValues;
+    int32_t aiFirstTokens[kMaxArity] = {};
+    SvxParserLValue aFirstValues[kMaxArity];
+};
+
 // One scanner reads one file for one parser. Tokens are returned by number (see vrmltokens.h); the token
 // value of the parser gets the line of every token, an integer's or a float's number, and a string's value.
 // A token has no length limit below kMaxTokenChars; nothing is read or written past the buffer.
@@ -38,6 +50,12 @@ public:
     void SetParser(CvxVRMLScannerClient* pParser) noexcept;
     // The current line, from 1.
     int32_t Line() const noexcept { return m_iLine; }
+    // Reads at most cMaxElements whole elements of iArity number tokens each (integers only when fIntegers),
+    // as far as the text read so far holds them, and returns how many it read, their numbers in
+    // elements.aValues. It stops before the first element that another token, or the end of what is read,
+    // would cut: what follows is scanned as before, so the tokens, values and lines are those Scan gives.
+    int32_t ScanNumberElements(int32_t iArity, bool fIntegers, int32_t cMaxElements,
+                               SvxNumberElements& elements);
 
 protected:
     // Decodes the next bytes of the stream into at most cMax characters at pPlace and returns how many; 0 at
@@ -56,6 +74,19 @@ private:
     int32_t ScanNormal();
     // The rules of the normal state from a character that begins a number, a string or a comment.
     int32_t ScanNumber(const char16_t* p);
+    // The number token at p: its end, its token (kNeedMore when the text read may not hold all of it; the
+    // character's own token when a sign or a full stop begins no number) and its value.
+    struct SvxNumber
+    {
+        const char16_t* pEnd = nullptr;
+        int32_t iToken = 0;
+        int32_t i = 0;
+        float f = 0.0f;
+        double d = 0.0;
+    };
+    int32_t ReadNumber(const char16_t* p, SvxNumber& number) const noexcept;
+    // ReadNumber for the common plain literals; 0 for every other text, which ReadNumber reads.
+    int32_t ReadPlainNumber(const char16_t* p, SvxNumber& number) const noexcept;
     int32_t ScanString(const char16_t* p);
     int32_t ScanIdentifier(const char16_t* p);
     // A line end at p (LF, CR, LF CR or CR LF): its end, or null when the next character is not read yet.

@@ -32,6 +32,7 @@ int vxlex(VXSTYPE* pValue, CvxVRMLParser& P)
 }
 void vxerror(CvxVRMLParser& P, const char* pszText)
 {
+    P.NoteSyntaxError();
     P.Error(CvxString(std::strcmp(pszText, "memory exhausted") == 0 ? u"parser stack overflow" : u"parse error"));
 }
 } // namespace

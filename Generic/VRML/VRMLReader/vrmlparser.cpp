@@ -20,6 +20,8 @@
 #include "Core/model/renumber.h"
 #include "Core/model/world.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -129,37 +131,65 @@ float F(const SvxParserLValue& v, int i)
 }
 
 template <class S>
-typename CvxParseMultiValue<S>::CvxElement Element(const SvxParserLValue& v);
+typename CvxParseMultiValue<S>::CvxElement Element(const UvxParserNumber* a);
 template <>
-CvxTransparentColor Element<SvxVRMLSFColor>(const SvxParserLValue& v)
+CvxTransparentColor Element<SvxVRMLSFColor>(const UvxParserNumber* a)
 {
-    return CvxTransparentColor(F(v, 0), F(v, 1), F(v, 2), 1.0f);
+    return CvxTransparentColor(a[0].f, a[1].f, a[2].f, 1.0f);
 }
 template <>
-SvxVRMLSFFloat Element<SvxVRMLSFFloat>(const SvxParserLValue& v)
+SvxVRMLSFFloat Element<SvxVRMLSFFloat>(const UvxParserNumber* a)
 {
-    return SvxVRMLSFFloat{F(v, 0)};
+    return SvxVRMLSFFloat{a[0].f};
 }
 template <>
-SvxVRMLSFInt32 Element<SvxVRMLSFInt32>(const SvxParserLValue& v)
+SvxVRMLSFInt32 Element<SvxVRMLSFInt32>(const UvxParserNumber* a)
 {
-    return SvxVRMLSFInt32{v.aNumbers[0].i};
+    return SvxVRMLSFInt32{a[0].i};
 }
 template <>
-SvxVRMLSFRotation Element<SvxVRMLSFRotation>(const SvxParserLValue& v)
+SvxVRMLSFRotation Element<SvxVRMLSFRotation>(const UvxParserNumber* a)
 {
     return SvxVRMLSFRotation(new CvxObjectStruct<SvxVRMLSFRotationStruct>(
-        SvxVRMLSFRotationStruct{F(v, 0), F(v, 1), F(v, 2), F(v, 3)}));
+        SvxVRMLSFRotationStruct{a[0].f, a[1].f, a[2].f, a[3].f}));
 }
 template <>
-CvxVector2D Element<SvxVRMLSFVec2F>(const SvxParserLValue& v)
+CvxVector2D Element<SvxVRMLSFVec2F>(const UvxParserNumber* a)
 {
-    return CvxVector2D(F(v, 0), F(v, 1));
+    return CvxVector2D(a[0].f, a[1].f);
 }
 template <>
-CvxVector3D Element<SvxVRMLSFVec3F>(const SvxParserLValue& v)
+CvxVector3D Element<SvxVRMLSFVec3F>(const UvxParserNumber* a)
 {
-    return CvxVector3D(F(v, 0), F(v, 1), F(v, 2));
+    return CvxVector3D(a[0].f, a[1].f, a[2].f);
+}
+
+// The lists of numbers of MF field assignments that the scanner may read without the grammar, by the field's
+// token (MFColor to MFVec3f): the numbers of one element and whether they are integers; none for strings and
+// times.
+struct SvxNumberList
+{
+    int32_t iArity;
+    bool fIntegers;
+};
+constexpr int32_t kFieldNameMFColor = evxTokFieldNameFirst + 11;
+constexpr SvxNumberList kNumberLists[] = {
+    {3, false}, // MFColor
+    {1, false}, // MFFloat
+    {1, true},  // MFInt32
+    {4, false}, // MFRotation
+    {0, false}, // MFString
+    {0, false}, // MFTime
+    {2, false}, // MFVec2f
+    {3, false}, // MFVec3f
+};
+
+const SvxNumberList* NumberList(int32_t iToken) noexcept
+{
+    const int32_t i = iToken - kFieldNameMFColor;
+    if (i < 0 || i >= static_cast<int32_t>(std::size(kNumberLists)) || kNumberLists[i].iArity == 0)
+        return nullptr;
+    return &kNumberLists[i];
 }
 
 // Calls f with a value of the element structure of a numeric MF type (or of an SF numeric type's MF form).
@@ -226,14 +256,71 @@ void CvxVRMLParser::DiscardValue(SvxParserLValue* pValue)
 
 int32_t CvxVRMLParser::NextToken(SvxParserLValue& value)
 {
+    if (m_iQueued < m_cQueued)
+    {
+        const int32_t i = m_iQueued++;
+        value = m_elements.aFirstValues[i];
+        return m_elements.aiFirstTokens[i];
+    }
+    if (m_eListState == evxListOpen && m_cListNumbers == 0 && !m_fSyntaxError && m_pScanner != nullptr)
+        if (const int32_t iToken = NextTokenOfElements(value))
+            return iToken;
     m_lvalToken = SvxParserLValue{};
     int32_t iToken = Scan();
     value = m_lvalToken;
     m_lvalToken.pNode = nullptr;
+    FollowNumberList(iToken);
     // The end of the input is the driver's end token (0); a number above the keywords is the catch-all.
     if (iToken <= 0 || iToken == evxTokEndOfFile)
         return 0;
     return iToken > evxTokExposedField ? evxTokExposedField + 1 : iToken;
+}
+
+void CvxVRMLParser::FollowNumberList(int32_t iToken) noexcept
+{
+    if (const SvxNumberList* pList = NumberList(iToken))
+    {
+        m_eListState = evxListField;
+        m_iListArity = pList->iArity;
+        m_fListIntegers = pList->fIntegers;
+        return;
+    }
+    if (m_eListState == evxListField && iToken == evxTokOpenBracket)
+    {
+        m_eListState = evxListOpen;
+        m_cListNumbers = 0;
+        m_cListElements = 0;
+        return;
+    }
+    if (m_eListState == evxListOpen &&
+        (iToken == evxTokInteger || (iToken == evxTokFloat && !m_fListIntegers)))
+    {
+        if (++m_cListNumbers == m_iListArity)
+        {
+            m_cListNumbers = 0;
+            ++m_cListElements;
+        }
+        return;
+    }
+    m_eListState = evxListNone;
+}
+
+int32_t CvxVRMLParser::NextTokenOfElements(SvxParserLValue& value)
+{
+    // Elements past the limit go one by one, so that the first refused one is reported at its line.
+    const int32_t cRoom = m_cMaxFieldValues - m_cListElements;
+    if (cRoom <= 0)
+        return 0;
+    const int32_t cElements =
+        m_pScanner->ScanNumberElements(m_iListArity, m_fListIntegers, cRoom, m_elements);
+    if (cElements == 0)
+        return 0;
+    m_cListElements += cElements;
+    m_iQueued = 1;
+    m_cQueued = m_iListArity;
+    value = m_elements.aFirstValues[0];
+    value.pNode = new CvxParseNumberRun(m_elements.aValues, cElements, value.iLine);
+    return m_elements.aiFirstTokens[0];
 }
 
 void CvxVRMLParser::Write(int32_t iPosition, int32_t iCode, const CvxConstantString& strText)
@@ -1162,27 +1249,49 @@ void CvxVRMLParser::NodeValueLine(SvxParserLValue& result)
 
 void CvxVRMLParser::NewMulti(SvxParserLValue& result, int32_t iType)
 {
+    // The element's value may carry the elements read with it (its own first).
+    const std::unique_ptr<CvxParseNumberRun> pRun(Take<CvxParseNumberRun>(result));
     WithNumericElement(iType,
                        [&](auto sample)
                        {
                            using S = decltype(sample);
                            auto* pList = new CvxParseMultiValue<S>(result.iLine);
-                           pList->Append(Element<S>(result));
                            result.pNode = pList;
+                           if (pRun == nullptr)
+                               pList->Append(Element<S>(result.aNumbers));
+                           else
+                               AppendElements(*pList, *pRun, result.iLine);
                        });
 }
 
-void CvxVRMLParser::AppendMulti(SvxParserLValue& result, int32_t iType, const SvxParserLValue& element)
+void CvxVRMLParser::AppendMulti(SvxParserLValue& result, int32_t iType, SvxParserLValue& element)
 {
+    const std::unique_ptr<CvxParseNumberRun> pRun(Take<CvxParseNumberRun>(element));
     WithNumericElement(iType,
                        [&](auto sample)
                        {
                            using S = decltype(sample);
                            // The list symbol's value is always the list its first element made.
                            auto* pList = static_cast<CvxParseMultiValue<S>*>(result.pNode);
-                           if (pList != nullptr && fTakesAnother(*pList, pList->Count(), element.iLine))
-                               pList->Append(Element<S>(element));
+                           if (pList == nullptr)
+                               return;
+                           if (pRun != nullptr)
+                               AppendElements(*pList, *pRun, element.iLine);
+                           else if (fTakesAnother(*pList, pList->Count(), element.iLine))
+                               pList->Append(Element<S>(element.aNumbers));
                        });
+}
+
+template <class S>
+void CvxVRMLParser::AppendElements(CvxParseMultiValue<S>& list, const CvxParseNumberRun& run, int32_t iLine)
+{
+    // The scanner was given the room left, so all of them fit; a refusal would still be reported.
+    const int32_t c = std::min(run.cElements(), std::max(m_cMaxFieldValues - list.Count(), 0));
+    list.Reserve(list.Count() + c);
+    for (int32_t i = 0; i < c; ++i)
+        list.Append(Element<S>(run.Element(i)));
+    if (c < run.cElements())
+        fTakesAnother(list, list.Count(), iLine);
 }
 
 void CvxVRMLParser::SingleMF(SvxParserLValue& result, int32_t iType)

@@ -5,6 +5,7 @@
 
 #include "VRMLReader/parservalue.h"
 #include "VRMLReader/parsetree.h"
+#include "VRMLReader/scanner.h"
 
 #include "Core/base/arrays.h"
 #include "Core/base/ustring.h"
@@ -129,6 +130,8 @@ public:
     // --- the driver's side (the grammar's actions)
     // ------------------------------------------------------------
     int32_t NextToken(SvxParserLValue& value);
+    // The driver found a syntax error: from here on every token goes through the grammar one by one.
+    void NoteSyntaxError() noexcept { m_fSyntaxError = true; }
     void SetLookupMode(EvxLookupMode mode) noexcept { m_eLookupMode = mode; }
     void FileMessage(EvxParserMessage message);
     void SyntaxMessage(EvxParserMessage message);
@@ -176,7 +179,7 @@ public:
     void EmptyMF(SvxParserLValue& result, int32_t iType);
     void CloseMF(SvxParserLValue& result, int32_t iType, SvxParserLValue& list);
     void NewMulti(SvxParserLValue& result, int32_t iType);
-    void AppendMulti(SvxParserLValue& result, int32_t iType, const SvxParserLValue& element);
+    void AppendMulti(SvxParserLValue& result, int32_t iType, SvxParserLValue& element);
     void TimesFromFloats(SvxParserLValue& result);
 
 private:
@@ -213,6 +216,15 @@ private:
     void BuildInterfaceList(CvxEntity* pEntity, SvxParserLValue* pInterfaces);
     // The node tests that need the scene as linked, run once it is and then forgotten.
     void CheckPlacedNodes();
+    // Follows the tokens into the bracketed list of numbers of an MF field assignment.
+    void FollowNumberList(int32_t iToken) noexcept;
+    // At an element's start inside such a list: the first token of as many whole elements as the scanner
+    // reads at once, carrying them all, and the rest of the first element's tokens queued; 0 when it reads
+    // none.
+    int32_t NextTokenOfElements(SvxParserLValue& value);
+    // Appends the elements read at once (never past the limit, which the scanner was given).
+    template <class S>
+    void AppendElements(CvxParseMultiValue<S>& list, const CvxParseNumberRun& run, int32_t iLine);
 
     SvxParserLValue m_lvalToken;
     CvxWorld* m_pwldTarget;
@@ -243,6 +255,25 @@ private:
     std::vector<SvxRoute> m_aRoutes;
     // The NavigationInfo nodes read (entity ID and line) whose placement is tested when the scene is linked.
     std::vector<std::pair<int32_t, int32_t>> m_aPlacedChecks;
+
+    // The bracketed list of numbers being read. Without a syntax error every token read was shifted, so after
+    // an MF field's name and "[" only its elements or "]" can follow, and whole elements of numbers may skip
+    // the grammar: each becomes the list's element, as the value rules would make it.
+    enum EvxNumberListState : int32_t
+    {
+        evxListNone,
+        evxListField, // after the field's name
+        evxListOpen,  // after its "["
+    };
+    EvxNumberListState m_eListState = evxListNone;
+    int32_t m_iListArity = 0;
+    bool m_fListIntegers = false;
+    int32_t m_cListNumbers = 0;  // of the element being read
+    int32_t m_cListElements = 0; // that the list holds
+    bool m_fSyntaxError = false;
+    SvxNumberElements m_elements;
+    int32_t m_iQueued = 0;
+    int32_t m_cQueued = 0;
 };
 
 } // namespace Quillomere
