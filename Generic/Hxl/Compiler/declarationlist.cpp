@@ -4,17 +4,21 @@
 namespace Quillomere
 {
 
-std::u16string CvxDeclarationList::Key(const CvxConstantString& strName)
+std::u16string_view CvxDeclarationList::Key(const CvxConstantString& strName)
 {
-    return strName.Length() > 0 ? std::u16string(strName.String(), static_cast<size_t>(strName.Length()))
-                                : std::u16string();
+    return strName.Length() > 0 ? std::u16string_view(strName.String(), static_cast<size_t>(strName.Length()))
+                                : std::u16string_view();
 }
 
 void CvxDeclarationList::Index(CvxParseDeclaration* pDeclaration, int64_t iRank) const
 {
     Forget(pDeclaration);
     m_ranks[pDeclaration] = iRank;
-    m_byName[Key(pDeclaration->strName())][iRank] = pDeclaration;
+    const std::u16string_view strKey = Key(pDeclaration->strName());
+    auto itName = m_byName.find(strKey);
+    if (itName == m_byName.end())
+        itName = m_byName.emplace(std::u16string(strKey), TvxByRank()).first;
+    itName->second[iRank] = pDeclaration;
 }
 
 void CvxDeclarationList::Forget(const CvxParseDeclaration* pDeclaration) const

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace Quillomere
@@ -41,13 +42,14 @@ public:
 private:
     using TvxByRank = std::map<int64_t, CvxParseDeclaration*>;
 
-    static std::u16string Key(const CvxConstantString& strName);
+    // A name's units as the index is searched by, without a copy.
+    static std::u16string_view Key(const CvxConstantString& strName);
     void Index(CvxParseDeclaration* pDeclaration, int64_t iRank) const;
     void Forget(const CvxParseDeclaration* pDeclaration) const;
     // The first declaration still in the list from the position on, forgetting those that left it.
     CvxParseDeclaration* pListedFrom(TvxByRank& byRank, TvxByRank::iterator it) const;
 
-    mutable std::unordered_map<std::u16string, TvxByRank> m_byName;
+    mutable std::unordered_map<std::u16string, TvxByRank, SvxTextHash, std::equal_to<>> m_byName;
     mutable std::unordered_map<const CvxParseDeclaration*, int64_t> m_ranks;
     int64_t m_iFirstRank = 0;
     int64_t m_iLastRank = 0;

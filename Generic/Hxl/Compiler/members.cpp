@@ -222,9 +222,9 @@ int32_t CvxParseMemberO::Optimise(CvxErrorInterface* pErrors)
     // A member whose definition is unknown keeps its reference, whose code the executor refuses.
     auto* pMember = dynamic_cast<CvxParseVariableRef*>(Child(1));
     const CvxParseDeclaration* pDeclaration = pMember != nullptr ? pMember->pDeclaration() : nullptr;
-    const auto* pDefinition =
-        pDeclaration != nullptr ? dynamic_cast<const CvxParseVariableDefinition*>(pDeclaration->pDefinition())
-                                : nullptr;
+    const auto* pDefinition = pDeclaration != nullptr && pDeclaration->pDefinition() != nullptr
+                                  ? pDeclaration->pDefinition()->AsVariableDefinition()
+                                  : nullptr;
     if (pDefinition == nullptr)
         return 0;
     m_iOffset = pDefinition->Offset();

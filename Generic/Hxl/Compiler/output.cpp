@@ -132,9 +132,9 @@ int32_t CvxParseVariableRef::Output(CvxExecutableInterface* pExecutable, CvxErro
 {
     const int32_t cChildren = CvxParseNode::Output(pExecutable, pErrors, iOffset);
     const CvxParseDeclaration* pDeclaration = this->pDeclaration();
-    const auto* pDefinition =
-        pDeclaration != nullptr ? dynamic_cast<const CvxParseVariableDefinition*>(pDeclaration->pDefinition())
-                                : nullptr;
+    const auto* pDefinition = pDeclaration != nullptr && pDeclaration->pDefinition() != nullptr
+                                  ? pDeclaration->pDefinition()->AsVariableDefinition()
+                                  : nullptr;
     if (pDefinition == nullptr)
         return cChildren + WriteInstruction(pExecutable, *this, m_OpCodeIllegal, int32_t(0));
     const int32_t iOpcode = pDeclaration->IsArg()      ? m_OpCodeArgumentRef

@@ -142,8 +142,8 @@ int32_t CvxParseNode::Optimise(CvxErrorInterface* pErrors)
 int32_t CvxParseNode::CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags)
 {
     // Plain nodes only group others; the first real construct of an unreachable run is the one reported.
-    if (typeid(*this) != typeid(CvxParseNode) && (fFlags & evxFlowUnreachable) != 0 &&
-        (fFlags & evxFlowReported) == 0 && pErrors != nullptr)
+    if ((fFlags & evxFlowUnreachable) != 0 && (fFlags & evxFlowReported) == 0 && pErrors != nullptr &&
+        typeid(*this) != typeid(CvxParseNode))
     {
         BeginMessage(*pErrors, m_iPosition, kWarnUnreachable) << "Code may be unreachable." << CloseList;
         fFlags |= evxFlowReported;
@@ -409,8 +409,8 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
         else if (fKeepsChoice)
             m_pProgBelongs->KeepChoice(strChoiceKey, {iBest, iBestScore, fAmbiguous});
     }
-    CvxParseIDResolved* pBest = iBest >= 0 ? pOverload(iBest) : nullptr;
-    CvxParseIDResolved* pChosen = pBest != nullptr ? pBest : pOverload(0);
+    CvxParseIDResolved* pBest = iBest >= 0 ? TakeCandidate(iBest) : nullptr;
+    CvxParseIDResolved* pChosen = pBest != nullptr ? pBest : TakeCandidate(0);
     // The quoted name only for a message: most sets resolve without one.
     const auto QuotedName = [this] { return CvxString(u"\"") + Name() + CvxString(u"\""); };
     if (pErrors != nullptr && pBest == nullptr && NumOverloads() == 1)
@@ -438,7 +438,6 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
             << CloseList;
         pChosen->TypeScore(IvxChildren(this), pErrors, Position());
     }
-    pChosen->UnLink(&Holder());
     pChosen->LinkAfterChild(this, pParent);
     while (CvxParseNode* pArgument = Child())
     {

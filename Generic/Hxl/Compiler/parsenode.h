@@ -10,10 +10,22 @@
 #include "Core/model/dagnode.h"
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <type_traits>
 
 namespace Quillomere
 {
+
+// The hash of texts that the compiler's maps by name are searched by without a copy of the text.
+struct SvxTextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::u16string_view str) const noexcept
+    {
+        return std::hash<std::u16string_view>()(str);
+    }
+};
 
 class CvxDebugInterface;
 class CvxErrorInterface;
@@ -21,6 +33,7 @@ class CvxExecutableInterface;
 class CvxParseID;
 class CvxParseProgram;
 class CvxParseScopeDefinition;
+class CvxParseVariableDefinition;
 class CvxRegistryEntry;
 class CvxWorld;
 
@@ -114,6 +127,7 @@ public:
     }
     virtual CvxParseDefinition* AsDefinition() noexcept { return nullptr; }
     virtual CvxParseScopeDefinition* AsScope() noexcept { return nullptr; }
+    virtual const CvxParseVariableDefinition* AsVariableDefinition() const noexcept { return nullptr; }
     virtual CvxParseFunctionDefinition* AsFunctionDefinition() noexcept { return nullptr; }
     virtual CvxParseFunctionRef* AsFunctionRef() noexcept { return nullptr; }
     const CvxParseFunctionRef* AsFunctionRef() const noexcept

@@ -375,6 +375,18 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::pOverload(int32_t i) const
     return candidate.pNode;
 }
 
+CvxParseIDResolved* CvxParseOverloadedFuncRef::TakeCandidate(int32_t i)
+{
+    if (CvxParseIDResolved* pNode = NodeAt(i))
+    {
+        pNode->UnLink(&Holder());
+        return pNode;
+    }
+    // A candidate still a declaration is copied straight out: the set's own list and the holder are made
+    // only for candidates asked for one by one.
+    return static_cast<const CvxParseIDResolved*>(DeclarationAt(i)->pUsage())->Clone();
+}
+
 CvxChildIterator<CvxParseIDResolved> CvxParseOverloadedFuncRef::pOverloads() const
 {
     for (int32_t i = 0; i < NumOverloads(); ++i)

@@ -342,15 +342,6 @@ public:
 
     static constexpr int32_t kErrorAmbiguous = 20002;
 
-    // The hash of texts that the maps below are searched by without a copy.
-    struct SvxTextHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::u16string_view str) const noexcept
-        {
-            return std::hash<std::u16string_view>()(str);
-        }
-    };
     // A list of declared candidates that sets share, with the choices overload resolution made among them
     // for the argument types met so far: the same candidates make the same choice for the same types.
     class CvxDeclaredList : public std::vector<const CvxParseDeclaration*>
@@ -447,6 +438,9 @@ private:
     {
         return m_pDeclared != nullptr ? nullptr : m_aCandidates[static_cast<size_t>(i)].pNode;
     }
+    // The i-th candidate out of the set, to take its place: its node unlinked from the holder, or a copy of
+    // its declaration's usage.
+    CvxParseIDResolved* TakeCandidate(int32_t i);
     // The set's own list of candidates, made from the shared one first when it has none.
     std::vector<SvxCandidate>& OwnCandidates() const;
     // The parent of the copied candidates, made with the first: a plain node, so that a candidate's parent

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -40,36 +41,60 @@ struct SvxOperatorClass
 
 const SvxOperatorClass* OperatorClass(const CvxParseNode& node)
 {
-    static const std::unordered_map<std::type_index, SvxOperatorClass> kClasses = {
-        {typeid(CvxParseOperatorAddII), {Pattern::evxKindAdd, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorAddFF), {Pattern::evxKindAdd, EvxValue::Float, true}},
-        {typeid(CvxParseOperatorAddDD), {Pattern::evxKindAdd, EvxValue::Double, true}},
-        {typeid(CvxParseOperatorSubII), {Pattern::evxKindSubtract, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorSubFF), {Pattern::evxKindSubtract, EvxValue::Float, true}},
-        {typeid(CvxParseOperatorSubDD), {Pattern::evxKindSubtract, EvxValue::Double, true}},
-        {typeid(CvxParseOperatorMulII), {Pattern::evxKindMultiply, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorMulFF), {Pattern::evxKindMultiply, EvxValue::Float, true}},
-        {typeid(CvxParseOperatorMulDD), {Pattern::evxKindMultiply, EvxValue::Double, true}},
-        {typeid(CvxParseOperatorDivII), {Pattern::evxKindDivide, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorDivFF), {Pattern::evxKindDivide, EvxValue::Float, true}},
-        {typeid(CvxParseOperatorDivDD), {Pattern::evxKindDivide, EvxValue::Double, true}},
-        {typeid(CvxParseOperatorLShiftII), {Pattern::evxKindShiftLeft, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorRShiftII), {Pattern::evxKindShiftRight, EvxValue::Int, false}},
-        {typeid(CvxParseOperatorAndII), {Pattern::evxKindAnd, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorOrII), {Pattern::evxKindOr, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorXorII), {Pattern::evxKindXor, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorAndAndII), {Pattern::evxKindAndAnd, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorOrOrII), {Pattern::evxKindOrOr, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorNotI), {Pattern::evxKindNot, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorNotF), {Pattern::evxKindNot, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorNotD), {Pattern::evxKindNot, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorCompI), {Pattern::evxKindComplement, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorNegI), {Pattern::evxKindNegate, EvxValue::Int, true}},
-        {typeid(CvxParseOperatorNegF), {Pattern::evxKindNegate, EvxValue::Float, false}},
-        {typeid(CvxParseOperatorNegD), {Pattern::evxKindNegate, EvxValue::Double, false}},
+    struct SvxEntry
+    {
+        const std::type_info* pType;
+        SvxOperatorClass opClass;
     };
-    const auto it = kClasses.find(std::type_index(typeid(node)));
-    return it != kClasses.end() ? &it->second : nullptr;
+    static const SvxEntry kEntries[] = {
+        {&typeid(CvxParseOperatorAddII), {Pattern::evxKindAdd, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorAddFF), {Pattern::evxKindAdd, EvxValue::Float, true}},
+        {&typeid(CvxParseOperatorAddDD), {Pattern::evxKindAdd, EvxValue::Double, true}},
+        {&typeid(CvxParseOperatorSubII), {Pattern::evxKindSubtract, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorSubFF), {Pattern::evxKindSubtract, EvxValue::Float, true}},
+        {&typeid(CvxParseOperatorSubDD), {Pattern::evxKindSubtract, EvxValue::Double, true}},
+        {&typeid(CvxParseOperatorMulII), {Pattern::evxKindMultiply, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorMulFF), {Pattern::evxKindMultiply, EvxValue::Float, true}},
+        {&typeid(CvxParseOperatorMulDD), {Pattern::evxKindMultiply, EvxValue::Double, true}},
+        {&typeid(CvxParseOperatorDivII), {Pattern::evxKindDivide, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorDivFF), {Pattern::evxKindDivide, EvxValue::Float, true}},
+        {&typeid(CvxParseOperatorDivDD), {Pattern::evxKindDivide, EvxValue::Double, true}},
+        {&typeid(CvxParseOperatorLShiftII), {Pattern::evxKindShiftLeft, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorRShiftII), {Pattern::evxKindShiftRight, EvxValue::Int, false}},
+        {&typeid(CvxParseOperatorAndII), {Pattern::evxKindAnd, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorOrII), {Pattern::evxKindOr, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorXorII), {Pattern::evxKindXor, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorAndAndII), {Pattern::evxKindAndAnd, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorOrOrII), {Pattern::evxKindOrOr, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorNotI), {Pattern::evxKindNot, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorNotF), {Pattern::evxKindNot, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorNotD), {Pattern::evxKindNot, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorCompI), {Pattern::evxKindComplement, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorNegI), {Pattern::evxKindNegate, EvxValue::Int, true}},
+        {&typeid(CvxParseOperatorNegF), {Pattern::evxKindNegate, EvxValue::Float, false}},
+        {&typeid(CvxParseOperatorNegD), {Pattern::evxKindNegate, EvxValue::Double, false}},
+    };
+    // Every class above is a function reference: other nodes, most operands, need no look-up. The classes'
+    // own type records are found by address first, without hashing their names; a record of another
+    // library's copy of a class is still found by its name.
+    if (node.AsFunctionRef() == nullptr)
+        return nullptr;
+    static const auto [kByRecord, kClasses] = []
+    {
+        std::unordered_map<const std::type_info*, const SvxOperatorClass*> byRecord;
+        std::unordered_map<std::type_index, const SvxOperatorClass*> byName;
+        for (const SvxEntry& entry : kEntries)
+        {
+            byRecord.emplace(entry.pType, &entry.opClass);
+            byName.emplace(std::type_index(*entry.pType), &entry.opClass);
+        }
+        return std::pair(std::move(byRecord), std::move(byName));
+    }();
+    const std::type_info& type = typeid(node);
+    if (const auto itRecord = kByRecord.find(&type); itRecord != kByRecord.end())
+        return itRecord->second;
+    const auto it = kClasses.find(std::type_index(type));
+    return it != kClasses.end() ? it->second : nullptr;
 }
 
 bool IsCommutative(int32_t iKind)

@@ -271,7 +271,7 @@ void CvxParseScopeDefinition::SweepStatics(CvxParseScopeDefinition* pTarget)
                 pConstructor->LinkFirstChild(pDefinition);
             }
         }
-        else if (auto* pScope = dynamic_cast<CvxParseScopeDefinition*>(pDefinition))
+        else if (CvxParseScopeDefinition* pScope = pDefinition != nullptr ? pDefinition->AsScope() : nullptr)
             pScope->SweepStatics(pTarget);
     }
 }

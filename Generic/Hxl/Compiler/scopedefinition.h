@@ -35,6 +35,7 @@ class CvxParseVariableDefinition : public CvxParseDefinition
 {
 public:
     using CvxParseDefinition::CvxParseDefinition;
+    const CvxParseVariableDefinition* AsVariableDefinition() const noexcept override { return this; }
     int32_t Offset() const noexcept { return m_iOffset; }
     void SetOffset(int32_t iOffset) noexcept { m_iOffset = iOffset; }
     int32_t AssignAutoOffsets(int32_t iOffset) override;

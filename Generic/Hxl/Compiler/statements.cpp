@@ -333,8 +333,8 @@ int32_t CvxParseConstructBreakable::LoopFlow(CvxErrorInterface* pErrors, int32_t
 
 CvxParseScopeDefinition* CvxParseConstructScopeBlock::pScope() const
 {
-    return m_pDeclaration != nullptr ? dynamic_cast<CvxParseScopeDefinition*>(m_pDeclaration->pDefinition())
-                                     : nullptr;
+    CvxParseDefinition* pDefinition = m_pDeclaration != nullptr ? m_pDeclaration->pDefinition() : nullptr;
+    return pDefinition != nullptr ? pDefinition->AsScope() : nullptr;
 }
 
 void CvxParseConstructScopeBlock::StackUse(int32_t& iCurrent, int32_t& iMaximum)
