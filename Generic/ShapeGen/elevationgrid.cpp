@@ -85,7 +85,8 @@ CvxAttrElevationGrid::CvxAttrElevationGrid(CvxEntity* pEntity, int32_t cX, int32
     for (int32_t i = aiMaterials.Count() - 1; i >= 0; --i)
         m_aiMaterials[i] = aiMaterials.At(i);
     LinkToEntity();
-    Evaluate();
+    // Behind its (empty) build.
+    Change();
 }
 
 CvxAttrElevationGrid::CvxAttrElevationGrid(const CvxAttrElevationGrid& a)
@@ -98,12 +99,19 @@ CvxAttrElevationGrid::CvxAttrElevationGrid(const CvxAttrElevationGrid& a)
     // siblings' stamps when renumbering leads it to them.
     m_normalsMade = SvxGeneratedSibling::Inherit(a.m_normalsMade);
     m_texCoordsMade = SvxGeneratedSibling::Inherit(a.m_texCoordsMade);
+    Change();
 }
 
 void CvxAttrElevationGrid::ScriptEvaluate(CvxExecutorState* pState)
 {
     if (CvxAttrElevationGrid* pGrid = pScriptArgument<CvxAttrElevationGrid>(pState))
         pGrid->Evaluate();
+}
+
+void CvxAttrElevationGrid::Evaluate()
+{
+    Change();
+    BuildWhenBehind();
 }
 
 void CvxAttrElevationGrid::Renumber(const CvxRenumber& renumber)
@@ -200,10 +208,11 @@ struct CvxAttrElevationGrid::SvxBuild
     int32_t cColors = 0;
 };
 
-void CvxAttrElevationGrid::Evaluate()
+void CvxAttrElevationGrid::Build()
 {
     if (m_cX < 1 || m_cZ < 1)
         return;
+    MarkBuilt(LastChange());
     CvxEntity* pEntity = Entity();
     CvxSiblingAttribute normals(pEntity, RegistryPaths::Narrow::kAttrGeometryNormalsSimple, "NumNormals",
                                 "Normal[0]");

@@ -17,14 +17,16 @@ class CvxExecutorState;
 // ZSpacing), two triangles per grid square. It offers the vertex and facet interfaces itself; the normals,
 // texture coordinates and colours live in the entity's "Attributes/Geometry/Normals/Simple",
 // ".../TexCoords/Simple" and ".../Colors/Standard" attributes (the first two made by the evaluation when the
-// entity has none). The geometry is rebuilt by Evaluate, by the script function "ElevationGrid@Evaluate" and
-// when the world initialises the attribute; property writes only stamp it.
+// entity has none). Property writes only stamp it; the geometry is built when it is first read after a write
+// (the count or list of its facets, or its vertices), by Evaluate and by the script function
+// "ElevationGrid@Evaluate", not when the world initialises the attribute, so that reading or checking a
+// world makes no grid that nothing draws.
 //
 // Normals and texture coordinates that an evaluation generated are remembered by the attribute and the change
 // stamp it left them with, and are generated afresh by the next evaluation; any other content (written by a
 // file, a script or the field adapter) is taken as supplied and kept.
 class CvxAttrElevationGrid
-    : public TvxShape<CvxAttrElevationGrid, CvxVertexInterface, TvxOuterFacets<CvxAttrElevationGrid>>
+    : public TvxShape<CvxAttrElevationGrid, CvxVertexInterface, TvxOnDemandFacets<CvxAttrElevationGrid>>
 {
 public:
     static constexpr int32_t kPropXDimension = 1;
@@ -52,13 +54,13 @@ public:
     // The defaults: no rows or columns, spacings 1, ccw, colours and normals per vertex, crease angle 0,
     // solid, no heights or materials. Linked to the entity; nothing to evaluate yet.
     explicit CvxAttrElevationGrid(CvxEntity* pEntity);
-    // The given values (the arrays copied from the last element to the first), linked to the entity and
-    // evaluated at once.
+    // The given values (the arrays copied from the last element to the first), linked to the entity; built on
+    // first read.
     CvxAttrElevationGrid(CvxEntity* pEntity, int32_t cX, int32_t cZ, float fXSpacing, float fZSpacing,
                          const CvxHeights& afHeights, int32_t fCcw, int32_t fColorPerVertex,
                          int32_t fNormalPerVertex, int32_t fSolid, float fCreaseAngle,
                          const CvxMaterials& aiMaterials);
-    // Every parameter and both arrays; no geometry until the copy is evaluated. Normals and texture
+    // Every parameter and both arrays; no geometry until the copy is first read. Normals and texture
     // coordinates the original generated stay generated for the copy once it is renumbered.
     CvxAttrElevationGrid(const CvxAttrElevationGrid& a);
 
@@ -66,12 +68,10 @@ public:
     // elevation grid; anything else is left alone.
     static void ScriptEvaluate(CvxExecutorState* pState);
 
-    // Rebuilds the vertices, the triangles and the generated normals and texture coordinates. A grid with no
-    // row or no column leaves the previous geometry as it was; one whose points, triangles or generated
-    // normals would pass kMaxElements is left empty, with a warning.
+    // Rebuilds the vertices, the triangles and the generated normals and texture coordinates now (Build).
     void Evaluate();
-    // World initialisation evaluates, so that a grid read from a file draws without a script call.
-    void Initialize() override { Evaluate(); }
+    // Whether a property changed after the last build.
+    bool IsBehind() const noexcept { return ChangedSince(BuiltChange()); }
     // Also follows the generated siblings to their new IDs (and, for a copy, to the copies of them).
     void Renumber(const CvxRenumber& renumber) override;
 
@@ -80,8 +80,12 @@ public:
     // it, is refused with XvxPropertyValueIndex.
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
-    // The evaluated vertices (the context is not used).
-    const CvxContiguousArray<CvxVector3D>& Vertices(CvxContextInterface*) override { return m_avecVertices; }
+    // The evaluated vertices, brought up to date first (the context is not used).
+    const CvxContiguousArray<CvxVector3D>& Vertices(CvxContextInterface*) override
+    {
+        BuildWhenBehind();
+        return m_avecVertices;
+    }
 
     // What the facet interface reads: the evaluated triangles, the "Material" entry of a facet's number (0
     // past the entries), and the facet's number as its tag.
@@ -96,6 +100,12 @@ public:
 
 private:
     struct SvxBuild;
+    friend class TvxOnDemandFacets<CvxAttrElevationGrid>;
+
+    // The build itself. A grid with no row or no column leaves the previous geometry as it was (and stays
+    // behind); one whose points, triangles or generated normals would pass kMaxElements is left empty, with a
+    // warning.
+    void Build();
 
     // The scalar property of an ID (none for the other IDs).
     SvxField Field(int32_t id) noexcept;

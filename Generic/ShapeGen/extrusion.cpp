@@ -155,31 +155,31 @@ struct CvxAttrExtrusion::SvxSweep
 // ---- construction -----------------------------------------------------------------------------------------
 
 CvxAttrExtrusion::CvxAttrExtrusion(CvxEntity* pEntity)
-    : TvxShape(pEntity), m_uEvaluated(0), m_fCreaseAngle(0.0f), m_fBeginCap(1), m_fEndCap(1), m_fCcw(1),
-      m_fConvex(1), m_fSolid(1)
+    : TvxShape(pEntity), m_fCreaseAngle(0.0f), m_fBeginCap(1), m_fEndCap(1), m_fCcw(1), m_fConvex(1),
+      m_fSolid(1)
 {
     LinkToEntity();
-    Evaluate();
 }
 
 CvxAttrExtrusion::CvxAttrExtrusion(const CvxAttrExtrusion& a)
-    : TvxShape(a), m_uEvaluated(0), m_aRibs(a.m_aRibs), m_aSpine(a.m_aSpine),
-      m_fCreaseAngle(a.m_fCreaseAngle), m_fBeginCap(a.m_fBeginCap), m_fEndCap(a.m_fEndCap), m_fCcw(a.m_fCcw),
-      m_fConvex(a.m_fConvex), m_fSolid(a.m_fSolid)
+    : TvxShape(a), m_aRibs(a.m_aRibs), m_aSpine(a.m_aSpine), m_fCreaseAngle(a.m_fCreaseAngle),
+      m_fBeginCap(a.m_fBeginCap), m_fEndCap(a.m_fEndCap), m_fCcw(a.m_fCcw), m_fConvex(a.m_fConvex),
+      m_fSolid(a.m_fSolid)
 {
-    Evaluate();
+    // Behind its (empty) build.
+    Change();
 }
 
 void CvxAttrExtrusion::ScriptEvaluate(CvxExecutorState* pState)
 {
     if (CvxAttrExtrusion* pExtrusion = pScriptArgument<CvxAttrExtrusion>(pState))
-        pExtrusion->EvaluateIfChanged();
+        pExtrusion->BuildWhenBehind();
 }
 
-void CvxAttrExtrusion::EvaluateIfChanged()
+void CvxAttrExtrusion::Evaluate()
 {
-    if (ChangedSince(m_uEvaluated))
-        Evaluate();
+    Change();
+    BuildWhenBehind();
 }
 
 // ---- properties -------------------------------------------------------------------------------------------
@@ -301,10 +301,10 @@ const CvxAttrExtrusion::SvxRib* CvxAttrExtrusion::pRib(const SvxSpinePoint& poin
     return m_aRibs.pAt(point.iRib);
 }
 
-void CvxAttrExtrusion::Evaluate()
+void CvxAttrExtrusion::Build()
 {
     Change();
-    m_uEvaluated = LastChange();
+    MarkBuilt(LastChange());
     m_avecVertices.SetCount(0);
     m_afacFacets.SetCount(0);
     m_avecNormals.SetCount(0);

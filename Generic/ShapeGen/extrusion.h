@@ -23,10 +23,12 @@ class CvxExecutorState;
 // and angle (radians; angles are stored as they are given), and CreaseAngle in degrees; then it initialises
 // the attribute.
 //
-// The geometry is a cache, rebuilt by Evaluate; the script function "Extrusion@Evaluate" and world
-// initialisation rebuild it only when a property was written after the last build.
+// The geometry is a cache, built when it is first read after a property was written (the count or list of
+// its facets, its vertices, normals or texture coordinates) and by the script function "Extrusion@Evaluate"
+// when a property was written after the last build, not when the world initialises the attribute; Evaluate
+// rebuilds it at once.
 class CvxAttrExtrusion
-    : public TvxShape<CvxAttrExtrusion, CvxVertexInterface, TvxOuterFacets<CvxAttrExtrusion>,
+    : public TvxShape<CvxAttrExtrusion, CvxVertexInterface, TvxOnDemandFacets<CvxAttrExtrusion>,
                       CvxNormalInterface, CvxTexCoordInterface>
 {
 public:
@@ -77,23 +79,20 @@ public:
 
     static const SvxPrimitiveTable kTable;
 
-    // No ribs and no spine, crease angle 0, both caps, ccw, convex, solid; linked and evaluated (to nothing).
+    // No ribs and no spine, crease angle 0, both caps, ccw, convex, solid; linked, with no geometry.
     explicit CvxAttrExtrusion(CvxEntity* pEntity);
-    // The scalars, every rib and every spine point; the copy is evaluated.
+    // The scalars, every rib and every spine point; the copy is built on its first read.
     CvxAttrExtrusion(const CvxAttrExtrusion& a);
 
     // "Extrusion@Evaluate" (signature "(T)v"): rebuilds the extrusion its argument names when a property was
     // written after the last build; anything else is left alone.
     static void ScriptEvaluate(CvxExecutorState* pState);
 
-    // Rebuilds everything, and stamps the attribute with the change number of the build. No ribs or fewer
-    // than two spine points give empty geometry, and so does geometry that would pass kMaxElements (with a
-    // warning).
+    // Rebuilds everything now (Build).
     void Evaluate();
-    // Evaluate when a property was written after the last build.
-    void EvaluateIfChanged();
-    void Initialize() override { EvaluateIfChanged(); }
-    uint32_t EvaluatedChange() const noexcept { return m_uEvaluated; }
+    // Whether a property was written after the last build.
+    bool IsBehind() const noexcept { return ChangedSince(BuiltChange()); }
+    uint32_t EvaluatedChange() const noexcept { return BuiltChange(); }
 
     // The ID paths [2, i, 3, j] (point j of rib i), [2, i, 4] and [2, i, 3, -1] (its point count), [2, -1]
     // and [1] (the rib count), [6, i, 7 ... 13] (a field of spine point i), [6, -1] and [5] (the spine
@@ -103,15 +102,21 @@ public:
     // A new change stamp first, whatever the ID.
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override;
 
-    // The evaluated arrays (the context and the vertices passed are not used).
-    const CvxContiguousArray<CvxVector3D>& Vertices(CvxContextInterface*) override { return m_avecVertices; }
+    // The evaluated arrays, brought up to date first (the context and the vertices passed are not used).
+    const CvxContiguousArray<CvxVector3D>& Vertices(CvxContextInterface*) override
+    {
+        BuildWhenBehind();
+        return m_avecVertices;
+    }
     const CvxContiguousArray<CvxVector3D>& Normals(const CvxContiguousArray<CvxVector3D>&,
                                                    CvxContextInterface*) override
     {
+        BuildWhenBehind();
         return m_avecNormals;
     }
     const CvxContiguousArray<CvxVector3D>& Coordinates(CvxContextInterface*) override
     {
+        BuildWhenBehind();
         return m_avecTexCoords;
     }
 
@@ -127,6 +132,12 @@ public:
 private:
     struct SvxSweep;
     struct SvxCap;
+    friend class TvxOnDemandFacets<CvxAttrExtrusion>;
+
+    // The build itself: everything, with the attribute stamped with the change number of the build. No ribs
+    // or fewer than two spine points give empty geometry, and so does geometry that would pass kMaxElements
+    // (with a warning).
+    void Build();
 
     // The rib a spine point places, or null when its index names none.
     const SvxRib* pRib(const SvxSpinePoint& point) const noexcept;
@@ -136,7 +147,7 @@ private:
     SvxRib& RibAt(int32_t i);
     SvxSpinePoint& SpinePointAt(int32_t i);
 
-    // The steps of Evaluate: the points and texture coordinates; the cap of spine point k's ring,
+    // The steps of Build: the points and texture coordinates; the cap of spine point k's ring,
     // triangulated (nothing when its rib has too few or too many points); the side triangles; their normals;
     // and a cap's triangles from facet iFacet on, with the normal iNormal (the next free facet returned).
     void Sweep(const SvxSweep& sweep);
@@ -145,7 +156,6 @@ private:
     void SmoothSideNormals(const SvxSweep& sweep);
     int32_t StoreCap(const SvxSweep& sweep, const SvxCap& cap, int32_t iFacet, int32_t iNormal);
 
-    uint32_t m_uEvaluated;
     CvxContiguousArray<CvxVector3D> m_avecVertices;
     CvxContiguousArray<CvxFacet> m_afacFacets;
     CvxContiguousArray<CvxVector3D> m_avecNormals;

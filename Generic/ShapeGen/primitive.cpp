@@ -7,6 +7,8 @@
 #include "Core/model/registrypaths.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace Quillomere
 {
@@ -63,22 +65,31 @@ int32_t ClampSubdivisions(int32_t n) noexcept
     return std::clamp(n, kMinSubdivisions, kMaxSubdivisions);
 }
 
+CvxPrimitiveGeometryCache::~CvxPrimitiveGeometryCache()
+{
+    for (std::atomic<SvxPrimitiveGeometry*>& p : m_apGeometry)
+        delete p.load(std::memory_order_relaxed);
+}
+
 const SvxPrimitiveGeometry& CvxPrimitiveGeometryCache::Geometry(int32_t n)
 {
-    std::unique_ptr<SvxPrimitiveGeometry>& pGeometry = m_apGeometry[ClampSubdivisions(n)];
-    if (pGeometry == nullptr)
-    {
-        // The entry is only published once it is complete: a failed build leaves it empty.
-        auto pNew = std::make_unique<SvxPrimitiveGeometry>();
-        m_pfnBuild(ClampSubdivisions(n), *pNew);
-        pGeometry = std::move(pNew);
-    }
-    return *pGeometry;
+    std::atomic<SvxPrimitiveGeometry*>& entry = m_apGeometry[ClampSubdivisions(n)];
+    if (const SvxPrimitiveGeometry* p = entry.load(std::memory_order_acquire))
+        return *p;
+    CvxEnterCriticalSection hold(&m_csBuild);
+    if (const SvxPrimitiveGeometry* p = entry.load(std::memory_order_relaxed))
+        return *p;
+    // The entry is only published once it is complete: a failed build leaves it empty.
+    auto pNew = std::make_unique<SvxPrimitiveGeometry>();
+    m_pfnBuild(ClampSubdivisions(n), *pNew);
+    entry.store(pNew.get(), std::memory_order_release);
+    return *pNew.release();
 }
 
 bool CvxPrimitiveGeometryCache::IsBuilt(int32_t n) const noexcept
 {
-    return n >= kMinSubdivisions && n <= kMaxSubdivisions && m_apGeometry[n] != nullptr;
+    return n >= kMinSubdivisions && n <= kMaxSubdivisions &&
+           m_apGeometry[n].load(std::memory_order_acquire) != nullptr;
 }
 
 int32_t RegisterPrimitiveDescription(const SvxPrimitiveTable& table, PvxAttributeFactory pfnFactory,

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "Core/base/arrays.h"
+#include "Core/base/locks.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/geominterfaces.h"
 #include "Core/model/attribute.h"
@@ -34,9 +35,9 @@
 #include "ShapeGen/sincos.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <new>
 #include <span>
 #include <type_traits>
@@ -63,8 +64,9 @@ inline constexpr int32_t kMinSubdivisions = 1;
 inline constexpr int32_t kMaxSubdivisions = 128;
 int32_t ClampSubdivisions(int32_t n) noexcept;
 
-// One primitive class's geometry per subdivision count, built on first need and kept until the library
-// unloads. An entry never moves or changes once built, so the arrays handed out stay valid.
+// One primitive class's geometry per subdivision count, built on first need (the first draw or read of an
+// instance of that count) and kept until the library unloads. An entry never moves or changes once built, so
+// the arrays handed out stay valid. Threads that ask for the same count at once share one build.
 class CvxPrimitiveGeometryCache
 {
 public:
@@ -74,6 +76,7 @@ public:
     explicit CvxPrimitiveGeometryCache(PvxBuild pfnBuild) noexcept : m_pfnBuild(pfnBuild) {}
     CvxPrimitiveGeometryCache(const CvxPrimitiveGeometryCache&) = delete;
     CvxPrimitiveGeometryCache& operator=(const CvxPrimitiveGeometryCache&) = delete;
+    ~CvxPrimitiveGeometryCache();
 
     // The geometry of the (clamped) count, built first when its entry is empty.
     const SvxPrimitiveGeometry& Geometry(int32_t n);
@@ -81,7 +84,9 @@ public:
 
 private:
     PvxBuild m_pfnBuild;
-    std::array<std::unique_ptr<SvxPrimitiveGeometry>, kMaxSubdivisions + 1> m_apGeometry;
+    // Held while an entry is built; a built entry is read without it.
+    CvxCriticalSection m_csBuild;
+    std::array<std::atomic<SvxPrimitiveGeometry*>, kMaxSubdivisions + 1> m_apGeometry{};
 };
 
 // ---- registration -----------------------------------------------------------------------------------------
@@ -248,6 +253,52 @@ private:
     static inline const CvxContiguousArray<CvxFacet> s_afacInner;
 };
 
+// The facet interface of geometry that is built when something first reads it, not when the world is read or
+// initialised. C gives what TvxOuterFacets asks and
+//   bool IsBehind () const;   // whether what the geometry is made from changed after the last build
+//   void Build ();            // the build itself
+// The count and whole-list readers build first when C is behind (so do C's own whole-array readers, through
+// BuildWhenBehind); a reader asks for the count (or the list) before it reads facet by facet, and the
+// facet-by-facet readers read the last build, so that drawing takes no lock per facet.
+template <class C>
+class TvxOnDemandFacets : public TvxOuterFacets<C>
+{
+public:
+    // Builds when C is behind. Threads that draw or read the same world meet here: one builds, the others
+    // wait for its geometry rather than read it half made.
+    void BuildWhenBehind()
+    {
+        CvxEnterCriticalSection hold(&m_csBuild);
+        if (static_cast<const C*>(this)->IsBehind())
+            static_cast<C*>(this)->Build();
+    }
+
+    int32_t NumOFacets(CvxContextInterface* pContext) override
+    {
+        BuildWhenBehind();
+        return TvxOuterFacets<C>::NumOFacets(pContext);
+    }
+    const CvxContiguousArray<CvxFacet>& OFacets(CvxContextInterface* pContext) override
+    {
+        BuildWhenBehind();
+        return TvxOuterFacets<C>::OFacets(pContext);
+    }
+
+protected:
+    TvxOnDemandFacets() = default;
+    // A copy is unbuilt, with a lock of its own.
+    TvxOnDemandFacets(const TvxOnDemandFacets&) noexcept : TvxOuterFacets<C>() {}
+
+    // The change stamp of the attribute that the last build recorded (0: none yet).
+    uint32_t BuiltChange() const noexcept { return m_uBuilt; }
+    void MarkBuilt(uint32_t uChange) noexcept { m_uBuilt = uChange; }
+
+private:
+    uint32_t m_uBuilt = 0;
+    // Held for a build on demand.
+    CvxCriticalSection m_csBuild;
+};
+
 // What every primitive class C shares, whatever its geometry: the core's attribute kind (the type ID, the
 // factory, Type and Duplicate), and the description with one interface entry for each geometry interface C
 // implements (Vertices, Facets, Normals and TexCoords; a plain property holder has none), with the casts and
@@ -374,8 +425,8 @@ public:
         else
             this->CvxAttribute::GetPropertyValue(pPath, pValue);
     }
-    // A new change stamp for every ID first. Own IDs take the value's Int; a subdivision count is clamped and
-    // its geometry built when it is new. Any other ID goes to the attribute part.
+    // A new change stamp for every ID first. Own IDs take the value's Int; a subdivision count is clamped.
+    // Any other ID goes to the attribute part.
     void SetPropertyValue(const int32_t* pPath, const CvxPropertyValue& value) override
     {
         this->Change();
@@ -425,21 +476,14 @@ protected:
     TvxPrimitive(const TvxPrimitive&) = default;
 
     // The last step of C's entity constructor, once the attribute is whole (linking reads its interfaces):
-    // the attribute goes below its entity (nothing without one), then the geometry of its count is built.
-    void LinkToEntity()
-    {
-        Shape::LinkToEntity();
-        Geometry();
-    }
+    // the attribute goes below its entity (nothing without one). The geometry of its count waits for its
+    // first reader.
+    void LinkToEntity() { Shape::LinkToEntity(); }
 
 private:
     static bool IsOwn(int32_t id) noexcept { return id >= 1 && id <= K; }
     int32_t Subdivisions() const noexcept { return C::kTable.fSubdivided ? m_aiValues[0] : kMinSubdivisions; }
-    void SetSubdivisions(int32_t n)
-    {
-        m_aiValues[0] = ClampSubdivisions(n);
-        Geometry();
-    }
+    void SetSubdivisions(int32_t n) { m_aiValues[0] = ClampSubdivisions(n); }
 
     std::array<int32_t, K> m_aiValues{};
 };

@@ -151,27 +151,25 @@ void CvxAttrFontStyle::SetPropertyValue(const int32_t* pPath, const CvxPropertyV
 const SvxPrimitiveTable CvxAttrText::kTable{"Text", kTextProperties};
 
 CvxAttrText::CvxAttrText(CvxEntity* pEntity)
-    : TvxShape(pEntity), m_uEvaluated(0), m_fFrontFace(1), m_fBackFace(1), m_fEdges(1), m_iResolution(3),
-      m_fDepth(1.0f), m_fMaxExtent(0.0f), m_idFontStyle(0)
+    : TvxShape(pEntity), m_fFrontFace(1), m_fBackFace(1), m_fEdges(1), m_iResolution(3), m_fDepth(1.0f),
+      m_fMaxExtent(0.0f), m_idFontStyle(0)
 {
     LinkToEntity();
-    Evaluate();
 }
 
 CvxAttrText::CvxAttrText(const CvxAttrText& a)
-    : TvxShape(a), m_uEvaluated(0), m_avecVertices(a.m_avecVertices), m_afacFacets(a.m_afacFacets),
-      m_avecNormals(a.m_avecNormals), m_avecTexCoords(a.m_avecTexCoords), m_astrLines(a.m_astrLines),
-      m_fFrontFace(a.m_fFrontFace), m_fBackFace(a.m_fBackFace), m_fEdges(a.m_fEdges),
-      m_iResolution(a.m_iResolution), m_fDepth(a.m_fDepth), m_afLengths(a.m_afLengths),
+    : TvxShape(a), m_astrLines(a.m_astrLines), m_fFrontFace(a.m_fFrontFace), m_fBackFace(a.m_fBackFace),
+      m_fEdges(a.m_fEdges), m_iResolution(a.m_iResolution), m_fDepth(a.m_fDepth), m_afLengths(a.m_afLengths),
       m_fMaxExtent(a.m_fMaxExtent), m_idFontStyle(a.m_idFontStyle)
 {
-    Evaluate();
+    // Behind its (empty) build.
+    Change();
 }
 
 void CvxAttrText::ScriptEvaluate(CvxExecutorState* pState)
 {
     if (CvxAttrText* pText = pScriptArgument<CvxAttrText>(pState))
-        pText->EvaluateIfChanged();
+        pText->BuildWhenBehind();
 }
 
 SvxField CvxAttrText::Field(int32_t id) noexcept
@@ -269,27 +267,21 @@ void CvxAttrText::Renumber(const CvxRenumber& renumber)
 
 const CvxContiguousArray<CvxVector3D>& CvxAttrText::Vertices(CvxContextInterface*)
 {
-    EvaluateIfChanged();
+    BuildWhenBehind();
     return m_avecVertices;
 }
 
 const CvxContiguousArray<CvxVector3D>& CvxAttrText::Normals(const CvxContiguousArray<CvxVector3D>&,
                                                             CvxContextInterface*)
 {
-    EvaluateIfChanged();
+    BuildWhenBehind();
     return m_avecNormals;
 }
 
 const CvxContiguousArray<CvxVector3D>& CvxAttrText::Coordinates(CvxContextInterface*)
 {
-    EvaluateIfChanged();
+    BuildWhenBehind();
     return m_avecTexCoords;
-}
-
-const CvxContiguousArray<CvxFacet>& CvxAttrText::OuterFacets()
-{
-    EvaluateIfChanged();
-    return m_afacFacets;
 }
 
 // ---- evaluation -------------------------------------------------------------------------------------------
@@ -303,11 +295,10 @@ CvxAttrFontStyle* CvxAttrText::pFontStyle() const
     return CvxAttrFontStyle::FindOn(pEntity);
 }
 
-void CvxAttrText::EvaluateIfChanged()
+bool CvxAttrText::IsBehind() const
 {
     const CvxAttrFontStyle* pStyle = pFontStyle();
-    if (ChangedSince(m_uEvaluated) || (pStyle != nullptr && pStyle->ChangedSince(m_uEvaluated)))
-        Evaluate();
+    return ChangedSince(BuiltChange()) || (pStyle != nullptr && pStyle->ChangedSince(BuiltChange()));
 }
 
 // What the layout works with: the font, the style's values, the pen (in em) and the geometry so far (the
@@ -326,10 +317,10 @@ struct CvxAttrText::SvxLayout
     std::vector<int32_t> aiTriangles;
 };
 
-void CvxAttrText::Evaluate()
+void CvxAttrText::Build()
 {
     Change();
-    m_uEvaluated = LastChange();
+    MarkBuilt(LastChange());
     m_avecVertices.SetCount(0);
     m_afacFacets.SetCount(0);
     m_avecNormals.SetCount(0);

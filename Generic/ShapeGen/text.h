@@ -68,11 +68,12 @@ private:
 // direction and justification, with one normal (0, 0, 1) and texture coordinates over the bounding box.
 // BackFace, Edges and Depth are kept but build nothing.
 //
-// The geometry is a cache rebuilt when it is read after a property of the text, or of its font style, was
-// written after the last build. "FontStyleID" names the entity that carries the font style (the text's own
-// entity too); a font file name of a world read from a remote location is taken only as a bare name in the
-// "FontPath" folder.
-class CvxAttrText : public TvxShape<CvxAttrText, CvxVertexInterface, TvxOuterFacets<CvxAttrText>,
+// The geometry is a cache built when it is read (the count or list of its facets, its vertices, normals or
+// texture coordinates) after a property of the text, or of its font style, was written after the last build;
+// world initialisation builds nothing. "FontStyleID" names the entity that carries the font style (the text's
+// own entity too); a font file name of a world read from a remote location is taken only as a bare name in
+// the "FontPath" folder.
+class CvxAttrText : public TvxShape<CvxAttrText, CvxVertexInterface, TvxOnDemandFacets<CvxAttrText>,
                                     CvxNormalInterface, CvxTexCoordInterface>
 {
 public:
@@ -99,18 +100,17 @@ public:
     static const SvxPrimitiveTable kTable;
 
     // No lines, front face, back face and edges on, resolution 3, depth 1, no lengths, no extent limit, no
-    // font style; linked and evaluated (to nothing).
+    // font style; linked, with no geometry.
     explicit CvxAttrText(CvxEntity* pEntity);
-    // Every property and the evaluated arrays; the copy is evaluated.
+    // Every property; the copy is built on its first read.
     CvxAttrText(const CvxAttrText& a);
 
     // "Text@Evaluate" (signature "(T)v"): rebuilds the text its argument names when it is out of date.
     static void ScriptEvaluate(CvxExecutorState* pState);
 
-    // Rebuilds when a property of the text or of its font style was written after the last build.
-    void EvaluateIfChanged();
-    void Initialize() override { EvaluateIfChanged(); }
-    uint32_t EvaluatedChange() const noexcept { return m_uEvaluated; }
+    // Whether a property of the text or of its font style was written after the last build.
+    bool IsBehind() const;
+    uint32_t EvaluatedChange() const noexcept { return BuiltChange(); }
 
     // [1, i] and [7, i] reach line i and length i (growing the list), [1, -1] and [7, -1] their counts; a
     // count beyond kMaxElements, or an index at or past it, is refused with XvxPropertyValueIndex.
@@ -126,8 +126,8 @@ public:
                                                    CvxContextInterface*) override;
     const CvxContiguousArray<CvxVector3D>& Coordinates(CvxContextInterface*) override;
 
-    // What the facet interface reads (brought up to date first): material 0, the facet's number as its tag.
-    const CvxContiguousArray<CvxFacet>& OuterFacets();
+    // What the facet interface reads: material 0, the facet's number as its tag.
+    const CvxContiguousArray<CvxFacet>& OuterFacets() const noexcept { return m_afacFacets; }
     int32_t FacetMaterial(int32_t) const noexcept { return 0; }
     int32_t FacetTag(int32_t h) const noexcept { return h; }
 
@@ -135,17 +135,17 @@ public:
 
 private:
     struct SvxLayout;
+    friend class TvxOnDemandFacets<CvxAttrText>;
 
     SvxField Field(int32_t id) noexcept;
     // The font style the text names, or null.
     CvxAttrFontStyle* pFontStyle() const;
-    // Rebuilds everything and stamps the build.
-    void Evaluate();
-    // The steps of Evaluate: one glyph's triangles at the pen, and the texture coordinates and normal.
+    // The build itself: everything, stamped.
+    void Build();
+    // The steps of Build: one glyph's triangles at the pen, and the texture coordinates and normal.
     void AddGlyph(SvxLayout& layout, int32_t iCode);
     void Finish();
 
-    uint32_t m_uEvaluated;
     CvxContiguousArray<CvxVector3D> m_avecVertices;
     CvxContiguousArray<CvxFacet> m_afacFacets;
     CvxContiguousArray<CvxVector3D> m_avecNormals;

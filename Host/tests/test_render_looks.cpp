@@ -41,6 +41,17 @@ const std::string kWordInDefaultStyle =
     "Shape { appearance Appearance { material Material { diffuseColor 1 1 0 "
     "} } geometry Text { string \"Hi\" fontStyle FontStyle { } } }\n";
 
+// A cyan elevation grid turned towards the eye, whose normals are generated with a crease angle, one per
+// triangle corner: the grid read from a scene file must generate them as the one read from VRML does, not
+// take normals from the file as supplied ones, one per point.
+const std::string kCreasedGrid =
+    "Viewpoint { position 0 0 3.5 }\n"
+    "Transform { translation -1 0.5 0 rotation 1 0 0 1.2 children Shape {\n"
+    " appearance Appearance { material Material { diffuseColor 0 1 1 } }\n"
+    " geometry ElevationGrid { xDimension 5 zDimension 5 xSpacing 0.5 zSpacing 0.5 creaseAngle 0.8\n"
+    "  height [ 0 0.2 0 0.3 0, 0.2 0.5 0.1 0 0.2, 0 0.1 0.6 0.2 0, 0.3 0 0.2 0.4 0.1, 0 0.2 0 0.1 0 ] } } "
+    "}\n";
+
 const std::vector<int> kTint = {100, 150, 200};
 
 int32_t CountLit(const SvxPicture& picture)
@@ -191,6 +202,7 @@ TEST_F(RenderLooks, AWorldConvertedToASceneFileDrawsAsItWasRead)
         {"text", "Viewpoint { position 0 0 3.5 }\n" + kWord},
         {"font style", "Viewpoint { position 0 0 3.5 }\n" + kWordInDefaultStyle},
         {"inline", "Viewpoint { position 0 0 3.5 }\nInline { url \"inlined.wrl\" }\n"},
+        {"generated normals", kCreasedGrid},
     };
     Write("inlined.wrl", kRedBox);
     for (const Case& c : aCases)

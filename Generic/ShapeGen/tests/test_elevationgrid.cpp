@@ -545,7 +545,7 @@ TEST_F(ElevationGrid, TheGeneralConstructorCopiesItsArraysAndEvaluates)
     EXPECT_EQ(pGrid->OFacets(nullptr).At(0).fFlags(), Grid::kFlagTwoSided);
 }
 
-TEST_F(ElevationGrid, ACopyTakesEveryParameterButNoGeometryAndIsRecorded)
+TEST_F(ElevationGrid, ACopyTakesEveryParameterAndBuildsItsOwnGeometryWhenFirstReadAndIsRecorded)
 {
     Grid* pGrid = MakeGrid(2, 2, {1, 2, 3, 4});
     SetFloat(*pGrid, Grid::kPropCreaseAngle, 45.0f);
@@ -557,8 +557,11 @@ TEST_F(ElevationGrid, ACopyTakesEveryParameterButNoGeometryAndIsRecorded)
     CvxPropertyValueFloat crease(0.0f);
     pCopy->GetNamedPropertyValue(CvxString("CreaseAngle"), &crease);
     EXPECT_EQ(crease.Float(), 45.0f);
-    EXPECT_EQ(pCopy->Vertices(nullptr).Count(), 0);
-    EXPECT_EQ(pCopy->NumOFacets(nullptr), 0);
+    EXPECT_TRUE(pCopy->IsBehind());
+    EXPECT_EQ(pCopy->NumOFacets(nullptr), 2);
+    EXPECT_EQ(Vectors(pCopy->Vertices(nullptr)), Vectors(pGrid->Vertices(nullptr)));
+    EXPECT_NE(pCopy->Vertices(nullptr).Data(), pGrid->Vertices(nullptr).Data());
+    EXPECT_FALSE(pCopy->IsBehind());
     int32_t idMapped = 0;
     EXPECT_EQ(renumber.RenumberAttributeID(pGrid->ID(), idMapped), 1);
     EXPECT_EQ(idMapped, pCopy->ID());
@@ -606,12 +609,25 @@ TEST_F(ElevationGrid, TheScriptFunctionEvaluatesGridsAndLeavesEverythingElseAlon
     EXPECT_EQ(pGrid->NumOFacets(nullptr), 2);
 }
 
-TEST_F(ElevationGrid, InitialisingTheWorldEvaluatesTheGrid)
+// Reading or checking a world makes no grid: the first count of its facets (as the renderer asks), or the
+// first read of its vertices (as a bounding box asks), builds it and the normals it generates.
+TEST_F(ElevationGrid, InitialisingTheWorldBuildsNothingAndTheFirstReadBuildsTheGrid)
 {
-    Grid* pGrid = MakeGrid(3, 3);
-    m_pWorld->Initialize();
-    EXPECT_EQ(pGrid->NumOFacets(nullptr), 8);
-    EXPECT_EQ(SiblingNormals().size(), 8u);
+    for (const bool fCountFirst : {true, false})
+    {
+        Grid* pGrid = MakeGrid(3, 3);
+        m_pWorld->Initialize();
+        EXPECT_TRUE(pGrid->IsBehind());
+        EXPECT_EQ(Sibling(kNormalsPath), nullptr);
+        if (fCountFirst)
+            EXPECT_EQ(pGrid->NumOFacets(nullptr), 8);
+        else
+            EXPECT_EQ(pGrid->Vertices(nullptr).Count(), 9);
+        EXPECT_FALSE(pGrid->IsBehind());
+        EXPECT_EQ(SiblingNormals().size(), 8u);
+        EXPECT_EQ(pGrid->NumOFacets(nullptr), 8);
+        NewEntity();
+    }
 }
 
 // Without the geometry attribute module the grid still has its points and triangles, with no normal or

@@ -611,7 +611,7 @@ TEST_F(Extrusions, ACopyTakesTheRibsAndTheSpineAndIsEvaluated)
     delete pCopy;
 }
 
-TEST_F(Extrusions, TheScriptFunctionAndInitialisationRebuildOnlyAfterAWrite)
+TEST_F(Extrusions, TheScriptFunctionRebuildsOnlyAfterAWriteAndInitialisationLeavesItToTheFirstRead)
 {
     Extrusion* p = Make({kSquare}, kUpright);
     auto* pBox = new CvxAttrBox(m_pEntity);
@@ -638,7 +638,10 @@ TEST_F(Extrusions, TheScriptFunctionAndInitialisationRebuildOnlyAfterAWrite)
 
     SetSpine(*p, 1, Extrusion::kPropTranslation, CvxVector3D(0, 4, 0));
     m_pWorld->Initialize();
+    EXPECT_TRUE(p->IsBehind());
+    EXPECT_EQ(p->EvaluatedChange(), uRebuilt);
     EXPECT_EQ(V(*p).back(), CvxVector3D(1, 4, 1));
+    EXPECT_FALSE(p->IsBehind());
 
     const uint32_t uBox = pBox->LastChange();
     Call(pBox->AttributeID());

@@ -363,14 +363,15 @@ TEST_F(Primitives, ASecondBoxLeavesTheSharedArraysAsTheyWere)
     EXPECT_EQ(std::vector<CvxVector3D>(second.V().Data(), second.V().Data() + second.V().Count()), before);
 }
 
-TEST_F(Primitives, SettingANewSubdivisionCountBuildsItsGeometry)
+TEST_F(Primitives, ANewSubdivisionCountIsBuiltWhenItsGeometryIsFirstRead)
 {
     auto* pCone = new CvxAttrCone(m_pEntity, 4);
-    ASSERT_FALSE(CvxAttrCone::Cache().IsBuilt(37));
     SetInt(*pCone, CvxAttrCone::kPropSubdivisions, 37);
-    EXPECT_TRUE(CvxAttrCone::Cache().IsBuilt(37));
+    m_pWorld->Initialize();
+    ASSERT_FALSE(CvxAttrCone::Cache().IsBuilt(37));
     EXPECT_EQ(GetInt(*pCone, CvxAttrCone::kPropSubdivisions), 37);
     EXPECT_EQ(pCone->Vertices(nullptr).Count(), 4 * 37 + 1);
+    EXPECT_TRUE(CvxAttrCone::Cache().IsBuilt(37));
     SetInt(*pCone, CvxAttrCone::kPropSubdivisions, 2);
     EXPECT_EQ(pCone->Vertices(nullptr).Count(), 9);
 }

@@ -7,7 +7,6 @@
 #include "VRMLNodes/nodedescription.h"
 
 #include "Core/base/arrays.h"
-#include "Core/base/locks.h"
 #include "Core/base/ustring.h"
 #include "Core/base/vector.h"
 #include "Core/interfaces/geominterfaces.h"
@@ -157,9 +156,9 @@ bool MakeColorMaterials(CvxSiblingAttribute& materials, const CvxSiblingAttribut
 //   void Build ();                                  // the build itself
 //   bool ColorsPerVertex () const;                  // whether facets hand out colour lists
 // and may hide ScriptEvaluate with an evaluation function of its own.
-// The facet interface's count and whole-list readers build when the node is behind (see NumOFacets).
+// The facet interface's count and whole-list readers build when the node is behind (TvxOnDemandFacets).
 template <class C>
-class TvxFacetNode : public CvxAttribute, public TvxOuterFacets<C>
+class TvxFacetNode : public CvxAttribute, public TvxOnDemandFacets<C>
 {
 public:
     // The attribute type ID: 0 until RegisterDescription stores the ID its description received.
@@ -231,28 +230,8 @@ public:
     // table a build makes for them, wait for their first reader, so that reading, checking or converting a
     // world spends no time on geometry that nothing draws.
     void Initialize() override {}
-    bool IsBehind() const noexcept { return ChangedSince(m_uBuilt); }
-    // Builds when a property changed since the last build. Threads that draw or read the same world meet
-    // here: one builds, the others wait for its facets rather than read them half made.
-    void BuildWhenBehind()
-    {
-        CvxEnterCriticalSection hold(&m_csBuild);
-        if (IsBehind())
-            static_cast<C*>(this)->Build();
-    }
-
-    // The whole-list readers bring the facets up to date first; a reader asks for the count (or the list)
-    // before it reads facet by facet, and the facet-by-facet readers read the last build.
-    int32_t NumOFacets(CvxContextInterface* pContext) override
-    {
-        BuildWhenBehind();
-        return TvxOuterFacets<C>::NumOFacets(pContext);
-    }
-    const CvxContiguousArray<CvxFacet>& OFacets(CvxContextInterface* pContext) override
-    {
-        BuildWhenBehind();
-        return TvxOuterFacets<C>::OFacets(pContext);
-    }
+    // Whether a property changed since the last build.
+    bool IsBehind() const noexcept { return ChangedSince(this->BuiltChange()); }
 
     // A facet's colour list only while the node's colours go per vertex (C::ColorsPerVertex ()).
     const int32_t* OColors(int32_t h, CvxContextInterface* pContext) override
@@ -276,7 +255,7 @@ protected:
     // A fresh stamp, so that a new node is behind its (empty) build.
     explicit TvxFacetNode(CvxEntity* pEntity) : CvxAttribute(pEntity) { Change(); }
     // The attribute part only: no facets, no materials, unbuilt.
-    TvxFacetNode(const TvxFacetNode& a) : CvxAttribute(a), TvxOuterFacets<C>() { Change(); }
+    TvxFacetNode(const TvxFacetNode& a) : CvxAttribute(a), TvxOnDemandFacets<C>() { Change(); }
 
     // Once the attribute is whole (linking reads its interfaces): the attribute goes below its entity.
     void LinkToEntity()
@@ -289,17 +268,12 @@ protected:
     void BeginBuild()
     {
         Change();
-        m_uBuilt = LastChange();
+        this->MarkBuilt(LastChange());
         m_aiFacetMaterials.SetCount(0);
     }
 
     CvxContiguousArray<CvxFacet> m_afacFacets;
     CvxDynArray<int32_t, 5> m_aiFacetMaterials;
-
-private:
-    uint32_t m_uBuilt = 0;
-    // Held for a build on demand; a copy has its own.
-    CvxCriticalSection m_csBuild;
 };
 
 } // namespace Quillomere
