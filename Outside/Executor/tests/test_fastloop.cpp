@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace Quillomere::Test
 {
@@ -383,10 +384,8 @@ TEST_F(BothLoops, SuperinstructionsStopAndFailWhereTheirInstructionsDo)
     }
 }
 
-// Calls and returns the fast loop goes straight into: an argument made by an operator over a frame variable
-// and a constant or over two frame variables (a division by 0 among them), a result made by an operator over
-// the top (a remainder by 0 among them) and a frame variable returned. main records fib(b) and quot(a, b).
-constexpr const char* kCallsAndReturns = R"(
+// fib(n), which calls itself with arguments made by an operator over a frame variable and a constant.
+constexpr const char* kFib = R"(
 fib:    function 12 0
         argument -24
         reinterpret_cast<I>@(&I)i
@@ -408,6 +407,12 @@ more:   argument -24
         call_local @fib
         operator+@(i,i)i
         return 4 4
+)";
+
+// Calls and returns the fast loop goes straight into: an argument made by an operator over a frame variable
+// and a constant or over two frame variables (a division by 0 among them), a result made by an operator over
+// the top (a remainder by 0 among them) and a frame variable returned. main records fib(b) and quot(a, b).
+const std::string kCallsAndReturns = std::string(kFib) + R"(
 quot:   function 16 0
         argument -28
         reinterpret_cast<I>@(&I)i
@@ -462,28 +467,7 @@ void RecordReferences(CvxExecutorState* pState)
 
 // fib alone is clean (no references, handle marks or natives): main records the references the table holds,
 // runs fib(a), and records fib(b) and the references again.
-constexpr const char* kCleanCalls = R"(
-fib:    function 12 0
-        argument -24
-        reinterpret_cast<I>@(&I)i
-        push_I 2
-        operator<@(i,i)i
-        jz @more
-        argument -24
-        reinterpret_cast<I>@(&I)i
-        return 4 4
-more:   argument -24
-        reinterpret_cast<I>@(&I)i
-        push_1
-        operator-@(i,i)i
-        call_local @fib
-        argument -24
-        reinterpret_cast<I>@(&I)i
-        push_I 2
-        operator-@(i,i)i
-        call_local @fib
-        operator+@(i,i)i
-        return 4 4
+const std::string kCleanCalls = std::string(kFib) + R"(
 main:   function 16 0
         references@()v
         argument -28
