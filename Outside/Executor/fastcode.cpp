@@ -7,6 +7,7 @@
 #include "Executor/opcodes.h"
 
 #include <bit>
+#include <climits>
 
 namespace Quillomere
 {
@@ -699,9 +700,15 @@ SvxFastOp CvxFastCode::Decode(const CvxHXLProgram& program, int32_t iAt) const
         if (call.a < 0 || call.a >= program.Layout().aFunctions.Count())
             return SvxFastOp();
         const SvxFunctionLayout& function = program.Function(call.a);
+        // The spans from the argument block's end. A layout out of range (never one verified) gives a
+        // largest depth that no stack holds, so that the call goes through the plain loop's entry.
+        const int64_t cEvaluation = int64_t{HXLLimits::kLinkageBytes} + function.cAutoSpace;
+        const int64_t cDepth = int64_t{HXLLimits::kLinkageBytes} + function.cMaxStack;
+        const bool fInRange =
+            function.cAutoSpace >= 0 && function.cAutoSpace <= function.cMaxStack && cDepth < INT32_MAX;
         call.b = function.cArgumentSpace;
-        call.c = function.cAutoSpace;
-        call.iStep = function.cMaxStack;
+        call.c = fInRange ? static_cast<int32_t>(cEvaluation) : 0;
+        call.iStep = fInRange ? static_cast<int32_t>(cDepth) : INT32_MAX;
         call.iTarget = function.iHeader + 3;
         return call;
     }

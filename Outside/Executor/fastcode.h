@@ -33,8 +33,10 @@ enum EvxFastOp : int32_t
     // load's offset, b the offset after it.
     evxFastArgumentLoad,
     evxFastAutoVarLoad,
-    // a: the function's index; b, c, iStep: its argument space, automatic space and largest depth; iTarget:
-    // its first instruction; iStepBy: the frame's EvxFastLean.
+    // a: the function's index; b: its argument space; c and iStep: where its evaluation stack begins and
+    // where its largest depth ends, from the argument block's end (the linkage bytes and its automatic
+    // space; the linkage bytes and its largest depth); iTarget: its first instruction; iStepBy: the frame's
+    // EvxFastLean.
     evxFastCallLocal,
     evxFastReturn,     // a: the result bytes
     evxFastNativeCall, // a native the executor does not know, called through its handler; a: its opcode

@@ -630,10 +630,12 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         const uint32_t uEnd = (uTop + 3u) & ~3u;
         const int64_t iArguments = static_cast<int64_t>(uEnd) - pOp->b;
         const uint64_t uNewBase = static_cast<uint64_t>(uEnd) + HXLLimits::kLinkageBytes;
-        if (iArguments >= uFloor && uNewBase + static_cast<uint64_t>(pOp->iStep) <= cStack &&
+        if (iArguments >= uFloor &&
+            static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->iStep) <= cStack &&
             StackHandleMarks().IsEmpty()) [[likely]]
         {
-            const auto uEvaluation = static_cast<uint32_t>(uNewBase + static_cast<uint64_t>(pOp->c));
+            const auto uEvaluation =
+                static_cast<uint32_t>(static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->c));
             // The padding, the linkage bytes and the variables, zeroed inline: a frame's are few, and at
             // least the 20 linkage bytes, so the first 16 at once, 8 bytes at a time after them while more
             // than 8 are left, and a last store that ends at the end; a frame without variables needs no
