@@ -7,6 +7,7 @@
 #include "Executor/opcodes.h"
 
 #include <bit>
+#include <climits>
 
 namespace Quillomere
 {
@@ -256,7 +257,76 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
             into.iStep = iForm;
         }
     }
+    MarkLeanCalls(program);
     LinkRecords();
+}
+
+namespace
+{
+
+// A record whose handler makes no reference and no handle mark and runs no other code (a local call aside):
+// whatever it cannot carry out itself it hands over to the plain loop. Loads through a reference read only
+// (the load of a fused reference and load has its own record, which runs when the reference was handed
+// over).
+bool IsClean(const SvxFastOp& op) noexcept
+{
+    switch (op.op)
+    {
+    case evxFastHandOver:
+    case evxFastArgument:
+    case evxFastAutoVar:
+    case evxFastNativeCall:
+        return false;
+    default:
+        break;
+    }
+    const EvxKnownNative kind = KnownKind(op);
+    return kind == evxKnownNone || kind <= evxKnownDoubleGreaterEqual || kind == evxKnownLoadWord ||
+           kind == evxKnownLoadDouble;
+}
+
+} // namespace
+
+void CvxFastCode::MarkLeanCalls(const CvxHXLProgram& program)
+{
+    const int32_t* piOwner = program.Layout().aiOwner.Data();
+    const auto cFunctions = static_cast<size_t>(program.Layout().aFunctions.Count());
+    std::vector<bool> afClean(cFunctions, true);
+    // Each function's calls (caller, callee), for the callees' cleanness to pass to their callers.
+    std::vector<std::pair<int32_t, int32_t>> aCalls;
+    IvxInstructions walk(program.Code(), program.cWords());
+    for (SvxDecoded d; walk.Next(d);)
+    {
+        // A function's header is never run.
+        const int32_t iOwner = piOwner[d.iOffset];
+        if (iOwner < 0 || program.Function(iOwner).iHeader == d.iOffset)
+            continue;
+        for (const SvxFastOp* pOp :
+             {&m_aOps[static_cast<size_t>(d.iOffset)], &m_aSingle[static_cast<size_t>(d.iOffset)]})
+        {
+            if (!IsClean(*pOp))
+                afClean[static_cast<size_t>(iOwner)] = false;
+            else if (pOp->op == evxFastCallLocal)
+                aCalls.emplace_back(iOwner, pOp->a);
+        }
+    }
+    // A caller of a function that is not clean is not clean: until nothing changes (recursion stays clean).
+    for (bool fChanged = true; fChanged;)
+    {
+        fChanged = false;
+        for (const auto& [iCaller, iCallee] : aCalls)
+            if (afClean[static_cast<size_t>(iCaller)] && !afClean[static_cast<size_t>(iCallee)])
+            {
+                afClean[static_cast<size_t>(iCaller)] = false;
+                fChanged = true;
+            }
+    }
+    for (std::vector<SvxFastOp>* paOps : {&m_aOps, &m_aSingle})
+        for (SvxFastOp& op : *paOps)
+            if (op.op == evxFastCallLocal)
+                op.iStepBy = static_cast<uint32_t>(op.iAdjust) > 4u ? evxFastNotLean
+                             : afClean[static_cast<size_t>(op.a)]   ? evxFastLeanAndClean
+                                                                    : evxFastLean;
 }
 
 void CvxFastCode::LinkRecords()
@@ -630,9 +700,15 @@ SvxFastOp CvxFastCode::Decode(const CvxHXLProgram& program, int32_t iAt) const
         if (call.a < 0 || call.a >= program.Layout().aFunctions.Count())
             return SvxFastOp();
         const SvxFunctionLayout& function = program.Function(call.a);
+        // The spans from the argument block's end. A layout out of range (never one verified) gives a
+        // largest depth that no stack holds, so that the call goes through the plain loop's entry.
+        const int64_t cEvaluation = int64_t{HXLLimits::kLinkageBytes} + function.cAutoSpace;
+        const int64_t cDepth = int64_t{HXLLimits::kLinkageBytes} + function.cMaxStack;
+        const bool fInRange =
+            function.cAutoSpace >= 0 && function.cAutoSpace <= function.cMaxStack && cDepth < INT32_MAX;
         call.b = function.cArgumentSpace;
-        call.c = function.cAutoSpace;
-        call.iStep = function.cMaxStack;
+        call.c = fInRange ? static_cast<int32_t>(cEvaluation) : 0;
+        call.iStep = fInRange ? static_cast<int32_t>(cDepth) : INT32_MAX;
         call.iTarget = function.iHeader + 3;
         return call;
     }

@@ -33,8 +33,10 @@ enum EvxFastOp : int32_t
     // load's offset, b the offset after it.
     evxFastArgumentLoad,
     evxFastAutoVarLoad,
-    // a: the function's index; b, c, iStep: its argument space, automatic space and largest depth; iTarget:
-    // its first instruction.
+    // a: the function's index; b: its argument space; c and iStep: where its evaluation stack begins and
+    // where its largest depth ends, from the argument block's end (the linkage bytes and its automatic
+    // space; the linkage bytes and its largest depth); iTarget: its first instruction; iStepBy: the frame's
+    // EvxFastLean.
     evxFastCallLocal,
     evxFastReturn,     // a: the result bytes
     evxFastNativeCall, // a native the executor does not know, called through its handler; a: its opcode
@@ -132,6 +134,18 @@ enum EvxFastOp : int32_t
     evxFastOpCount,
 };
 
+// How lean a frame that a local call makes is. A lean frame's result place was checked at the call (see
+// CvxHXLCall::RunFast). A frame lean and clean has nothing to tidy at its return either: its call found no
+// handle marks, its function's code holds no instruction that makes a reference or a handle mark or runs
+// other code (nor calls a function that does), and the loop makes it only lean whenever anything else runs
+// in it (the plain loop, a native, another decoding of the code).
+enum EvxFastLean : uint8_t
+{
+    evxFastNotLean,
+    evxFastLean,
+    evxFastLeanAndClean,
+};
+
 struct SvxFastOp
 {
     // The loop's handler for op, filled in once by the first thread to run the code (see LinkHandlers):
@@ -180,6 +194,8 @@ public:
     }
     // False once a native has been withdrawn or the opcode table changed since the decoding.
     bool IsCurrent() const noexcept;
+    // The opcode table's generation the code was decoded against.
+    uint64_t Generation() const noexcept { return m_uGeneration; }
     // Each record's handler address, from the loop's table of them by op, filled in once (by the first of
     // the threads that run the code).
     void LinkHandlers(const void* const* apByOp) const;
@@ -195,6 +211,8 @@ private:
     void FuseDoubleInto(int32_t iAt);
     // Each record's pNext and pTarget, once the decoding is final.
     void LinkRecords();
+    // Each local call's EvxFastLean, from its adjustment and what its callee's code holds.
+    void MarkLeanCalls(const CvxHXLProgram& program);
 
     // Mutable for the handler addresses only, written once under m_handlersMade before any thread reads them.
     mutable std::vector<SvxFastOp> m_aOps;

@@ -106,11 +106,16 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         const SvxFrame* const pFrame = &m_aFrames.back();                                                    \
         if (pFrame->pProgram != pProgram || pFast == nullptr || !pFast->IsCurrent())                         \
         {                                                                                                    \
+            /* Frames made clean under another decoding (or by an earlier run) are only lean under this. */  \
+            const uint64_t uGenerationBefore = pFast != nullptr ? pFast->Generation() : 0;                   \
+            const bool fFirst = pFast == nullptr;                                                            \
             pProgram = pFrame->pProgram;                                                                     \
             pFast = pProgram->FastCode();                                                                    \
             aOps = pFast->Ops();                                                                             \
             aSingle = pFast->SingleOps();                                                                    \
             pFast->LinkHandlers(kLabels);                                                                    \
+            if (fFirst || pFast->Generation() != uGenerationBefore)                                          \
+                KeepFramesOnlyLean();                                                                        \
         }                                                                                                    \
         uFloor = pFrame->uEvaluation;                                                                        \
         pBase = pStack + pFrame->uBase;                                                                      \
@@ -515,6 +520,8 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     HandOverTaken:
         m_iPC = pFast->Position(pOp, pc);
         SetStackTop(uTop);
+        // The plain loop may make references or handle marks in the running frame.
+        KeepFrameOnlyLean(m_aFrames.back());
         // Through copies: what the loop passes by reference would be kept in memory instead of registers.
         if (int64_t cSteps = cStepsLeft; RunPlain(cSteps, true, outcome))
             return outcome;
@@ -623,10 +630,12 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         const uint32_t uEnd = (uTop + 3u) & ~3u;
         const int64_t iArguments = static_cast<int64_t>(uEnd) - pOp->b;
         const uint64_t uNewBase = static_cast<uint64_t>(uEnd) + HXLLimits::kLinkageBytes;
-        if (iArguments >= uFloor && uNewBase + static_cast<uint64_t>(pOp->iStep) <= cStack &&
+        if (iArguments >= uFloor &&
+            static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->iStep) <= cStack &&
             StackHandleMarks().IsEmpty()) [[likely]]
         {
-            const auto uEvaluation = static_cast<uint32_t>(uNewBase + static_cast<uint64_t>(pOp->c));
+            const auto uEvaluation =
+                static_cast<uint32_t>(static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->c));
             // The padding, the linkage bytes and the variables, zeroed inline: a frame's are few, and at
             // least the 20 linkage bytes, so the first 16 at once, 8 bytes at a time after them while more
             // than 8 are left, and a last store that ends at the end; a frame without variables needs no
@@ -637,11 +646,12 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             static_assert(HXLLimits::kLinkageBytes >= 16, "a frame zeroes at least 16 bytes");
             Store<uint64_t>(pZero, 0);
             Store<uint64_t>(pZero + 8, 0);
-            for (uint32_t u = 16; u + 8 < cZero; u += 8)
-            {
-                Store<uint64_t>(pZero + u, 0);
-                asm("" : "+r"(u));
-            }
+            if (cZero > 24) [[unlikely]]
+                for (uint32_t u = 16; u + 8 < cZero; u += 8)
+                {
+                    Store<uint64_t>(pZero + u, 0);
+                    asm("" : "+r"(u));
+                }
             Store<uint64_t>(pZero + cZero - 8, 0);
             // Filled in place: a record built elsewhere and copied in stalls on its narrow stores. With an
             // adjustment of 0 to 4 the result's place needs no check at the return for a result of up to
@@ -657,7 +667,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             frame.uEvaluation = uEvaluation;
             frame.iReferenceMark = ReferenceMark();
             frame.fEntered = false;
-            frame.fLean = static_cast<uint32_t>(pOp->iAdjust) <= 4u;
+            frame.eLean = static_cast<EvxFastLean>(pOp->iStepBy);
             frame.iResult = iResult;
             uTop = uEvaluation;
             uFloor = uEvaluation;
@@ -666,26 +676,29 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         }
         if (uint32_t uCallTop = uTop; true)
         {
+            KeepFrameOnlyLean(m_aFrames.back());
             Enter(*pProgram, pOp->a, uCallTop, pOp->iNext, pOp->iAdjust, uFloor);
             uTop = uCallTop;
         }
         VX_RELOAD();
         VX_DISPATCH();
     }
-// A frame whose return has nothing to tidy: a lean frame (see Return) that made no reference and holds no
-// handle marks.
+// A frame whose return has nothing to tidy: a lean and clean frame, or a lean frame (see Return) that made no
+// reference and holds no handle marks.
 #define VX_LEAN(pFrame)                                                                                      \
-    ((pFrame)->fLean && cReferences() == (pFrame)->iReferenceMark && StackHandleMarks().IsEmpty())
+    ((pFrame)->eLean == evxFastLeanAndClean ||                                                               \
+     ((pFrame)->eLean == evxFastLean && cReferences() == (pFrame)->iReferenceMark &&                         \
+      StackHandleMarks().IsEmpty()))
 // The rest of a lean frame's return, its result in place: the caller's frame goes on (at a record of the
 // running decoding, as the caller's program is the callee's).
-#define VX_LEAN_RETURN(cResult)                                                                              \
-    uTop = static_cast<uint32_t>(pFrame->iResult) + (cResult);                                               \
-    pOp = aOps + pFrame->iReturn;                                                                            \
+#define VX_LEAN_RETURN(uResult, cResult)                                                                     \
+    uTop = (uResult) + (cResult);                                                                            \
+    pc = pFrame->iReturn;                                                                                    \
     m_iSweepAt = cReferences() + kSweepGrowth;                                                               \
     uFloor = pFrame[-1].uEvaluation;                                                                         \
     pBase = pStack + pFrame[-1].uBase;                                                                       \
     m_aFrames.pop_back();                                                                                    \
-    VX_DISPATCH_TO(pOp)
+    VX_DISPATCH()
     Return:
         // The running frame is the last record, and the caller's the one before it. A lean frame is a
         // local call's (never the first, never entered), whose result's place its call checked.
@@ -694,11 +707,14 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
             const uint32_t cResult = static_cast<uint32_t>(pOp->a);
             if (uTop - pFrame->uEvaluation >= cResult && cResult <= kLeanResultBytes)
             {
+                // Read before the result's bytes are written, which the compiler cannot tell apart from
+                // the frame record's.
+                const auto uResult = static_cast<uint32_t>(pFrame->iResult);
                 if (cResult == 4)
-                    Store(pStack + pFrame->iResult, Load<int32_t>(pStack + uTop - 4));
+                    Store(pStack + uResult, Load<int32_t>(pStack + uTop - 4));
                 else
-                    std::memmove(pStack + pFrame->iResult, pStack + uTop - cResult, cResult);
-                VX_LEAN_RETURN(cResult);
+                    std::memmove(pStack + uResult, pStack + uTop - cResult, cResult);
+                VX_LEAN_RETURN(uResult, cResult);
             }
         }
         goto ReturnThroughLeave;
@@ -706,8 +722,9 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
         // The return of an int that a fused operator or load has just pushed above the floor.
         if (const SvxFrame* const pFrame = &m_aFrames.back(); VX_LEAN(pFrame))
         {
-            Store(pStack + pFrame->iResult, Load<int32_t>(pStack + uTop - 4));
-            VX_LEAN_RETURN(4u);
+            const auto uResult = static_cast<uint32_t>(pFrame->iResult);
+            Store(pStack + uResult, Load<int32_t>(pStack + uTop - 4));
+            VX_LEAN_RETURN(uResult, 4u);
         }
     ReturnThroughLeave:
         if (uint32_t uReturnTop = uTop; Leave(uReturnTop, static_cast<uint32_t>(pOp->a)))
@@ -723,6 +740,7 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     NativeCall:
         if (const PvxNativeFunction pfnNative = pNatives != nullptr ? pNatives->Handler(pOp->a) : nullptr)
         {
+            KeepFrameOnlyLean(m_aFrames.back());
             uTop = CallNative(pfnNative, uTop, pOp->iAdjust, uFloor, *pProgram);
             pc = pOp->iNext;
             if (StoppedByNative(pc, uTop, outcome))

@@ -255,6 +255,12 @@ bool CvxHXLCall::Leave(uint32_t& uTop, uint32_t cResult)
     return true;
 }
 
+void CvxHXLCall::KeepFramesOnlyLean() noexcept
+{
+    for (size_t i = 0; i < m_aFrames.size(); ++i)
+        KeepFrameOnlyLean(m_aFrames[i]);
+}
+
 uint32_t CvxHXLCall::AdjustedTop(uint32_t uTop, int32_t iAdjust, uint32_t uFloor) const
 {
     const int64_t iTop = static_cast<int64_t>(uTop) + iAdjust;

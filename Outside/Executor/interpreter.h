@@ -2,6 +2,7 @@
 // them, suspended when a native function puts it to sleep and resumed later.
 #pragma once
 
+#include "Executor/fastcode.h"
 #include "Executor/hxlprogram.h"
 
 #include "Core/script/executor.h"
@@ -112,8 +113,8 @@ private:
         bool fEntered = false;
         // The result's place, which the fast loop's call checked against the caller's evaluation stack
         // and the stack's end for a result of up to kLeanResultBytes: a return of no more, with nothing
-        // to tidy, need not check it again (false for the frames the plain loop makes).
-        bool fLean = false;
+        // to tidy, need not check it again (evxFastNotLean for the frames the plain loop makes).
+        EvxFastLean eLean = evxFastNotLean;
         // Where the result lands: the argument block's start moved by the call instruction's adjustment.
         int64_t iResult;
     };
@@ -160,6 +161,14 @@ private:
         SvxFrame* m_pCapacity = nullptr;
     };
 
+    // A frame in which anything but the fast loop's handlers of a clean function may run (see EvxFastLean)
+    // is only lean, or not lean.
+    static void KeepFrameOnlyLean(SvxFrame& frame) noexcept
+    {
+        if (frame.eLean == evxFastLeanAndClean)
+            frame.eLean = evxFastLean;
+    }
+    void KeepFramesOnlyLean() noexcept;
     // Pushes a frame for the function over the argument block that ends at the top rounded up to 4 bytes.
     void Enter(const CvxHXLProgram& program, int32_t iFunction, uint32_t& uTop, int32_t iReturn,
                int32_t iCallAdjust, uint32_t uCallerFloor);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace Quillomere::Test
 {
@@ -383,10 +384,8 @@ TEST_F(BothLoops, SuperinstructionsStopAndFailWhereTheirInstructionsDo)
     }
 }
 
-// Calls and returns the fast loop goes straight into: an argument made by an operator over a frame variable
-// and a constant or over two frame variables (a division by 0 among them), a result made by an operator over
-// the top (a remainder by 0 among them) and a frame variable returned. main records fib(b) and quot(a, b).
-constexpr const char* kCallsAndReturns = R"(
+// fib(n), which calls itself with arguments made by an operator over a frame variable and a constant.
+constexpr const char* kFib = R"(
 fib:    function 12 0
         argument -24
         reinterpret_cast<I>@(&I)i
@@ -408,6 +407,12 @@ more:   argument -24
         call_local @fib
         operator+@(i,i)i
         return 4 4
+)";
+
+// Calls and returns the fast loop goes straight into: an argument made by an operator over a frame variable
+// and a constant or over two frame variables (a division by 0 among them), a result made by an operator over
+// the top (a remainder by 0 among them) and a frame variable returned. main records fib(b) and quot(a, b).
+const std::string kCallsAndReturns = std::string(kFib) + R"(
 quot:   function 16 0
         argument -28
         reinterpret_cast<I>@(&I)i
@@ -451,6 +456,128 @@ TEST_F(BothLoops, CallsAndReturnsMadeStraightFromOperatorsRunAlike)
               (std::vector<int32_t>{144, 1}));
     EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, iMain, {7, 0}, 0).aiRecorded, std::vector<int32_t>{0});
     EXPECT_NE(ErrorText().find("28005"), std::string::npos) << ErrorText();
+}
+
+// The references the call's table holds, recorded.
+void RecordReferences(CvxExecutorState* pState)
+{
+    GetArgument(pState);
+    Quillomere::Test::Recorded().aiInts.push_back(pState->cReferences());
+}
+
+// fib alone is clean (no references, handle marks or natives): main records the references the table holds,
+// runs fib(a), and records fib(b) and the references again.
+const std::string kCleanCalls = std::string(kFib) + R"(
+main:   function 16 0
+        references@()v
+        argument -28
+        reinterpret_cast<I>@(&I)i
+        call_local @fib
+        drop_I
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        call_local @fib
+        record@(i)v
+        references@()v
+        return_v 8
+.data   .int 0
+.public main (i,i)v main)";
+
+// A clean function's frame returns without looking for references or handle marks to drop. With an end in
+// time the steps are counted in slices, and a slice that ends inside a fused load hands the reference to
+// the plain loop, which makes it in the clean frame: its return must drop it all the same, so that the fast
+// loop's main finds the table as it left it (the plain loop's main makes references of its own). fib(a)
+// moves the slices' ends across the instructions of fib(b).
+TEST_F(BothLoops, CleanFramesDropTheReferencesThePlainLoopMadeInThem)
+{
+    Native("references@()v", &RecordReferences);
+    Load(kCleanCalls);
+    const int32_t iMain = 1;
+    for (int32_t a = 0; a <= 20; ++a)
+    {
+        std::vector<std::vector<int32_t>> aaiShown;
+        for (const CvxHXLCall::EvxLoop eLoop : {CvxHXLCall::evxLoopFast, CvxHXLCall::evxLoopPlain})
+        {
+            SvxRecorded& recorded = Quillomere::Test::Recorded();
+            recorded.Clear();
+            std::vector<int32_t> aiArguments{a, 21};
+            CvxHXLCall call(m_pObject->Program(), iMain, aiArguments.data(), 8);
+            call.SetUntil(1e6);
+            std::vector<int32_t> aiShown{call.Run(0.0, 0, eLoop), call.FailureCode()};
+            aiShown.insert(aiShown.end(), recorded.aiInts.begin(), recorded.aiInts.end());
+            aaiShown.push_back(aiShown);
+        }
+        for (const std::vector<int32_t>& aiShown : aaiShown)
+        {
+            ASSERT_EQ(aiShown.size(), 5u) << "a = " << a;
+            EXPECT_EQ(std::vector<int32_t>(aiShown.begin(), aiShown.begin() + 2),
+                      (std::vector<int32_t>{CvxHXLCall::evxFinished, 0}))
+                << "a = " << a;
+            EXPECT_EQ(aiShown[3], 10946) << "a = " << a;
+        }
+        EXPECT_EQ(aaiShown[0][4], aaiShown[0][2]) << "a = " << a;
+    }
+}
+
+// Which local calls make frames lean and clean: those of a function whose code makes no reference, no handle
+// mark and calls no native, nor calls a function that does (recursion stays clean), at an adjustment that
+// keeps the result's place checked. main calls "callee" with 5 and records its result; each case runs in
+// both loops alike, with budgets that stop it anywhere.
+struct SvxLeanCase
+{
+    const char* pszCallee;
+    int32_t iAdjust;
+    EvxFastLean eLean;
+};
+
+const SvxLeanCase kLeanCases[] = {
+    // Arithmetic on the argument.
+    {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\npush_I 3\noperator*@(i,i)i\n"
+     "return 4 4",
+     0, evxFastLeanAndClean},
+    // The same result placed 4 bytes higher; and 8 bytes higher, which the return checks.
+    {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\nreturn 4 4", 4, evxFastLeanAndClean},
+    {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\nreturn 4 4", 8, evxFastNotLean},
+    // A native call.
+    {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\nrecord@(i)v\npush_I 1\nreturn 4 4", 0,
+     evxFastLean},
+    // A reference made and dropped.
+    {"callee: function 12 0\nargument -24\ndrop_I\npush_I 1\nreturn 4 4", 0, evxFastLean},
+    // Recursion down to 0.
+    {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\njz @zero\nargument -24\n"
+     "reinterpret_cast<I>@(&I)i\npush_1\noperator-@(i,i)i\ncall_local @callee\npush_1\n"
+     "operator+@(i,i)i\nreturn 4 4\nzero: push_0\nreturn 4 4",
+     0, evxFastLeanAndClean},
+    // A call of a function that calls a native.
+    {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\ncall_local @noisy\nreturn 4 4\n"
+     "noisy: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\nrecord@(i)v\npush_I 2\nreturn 4 4",
+     0, evxFastLean},
+};
+
+TEST_F(BothLoops, CallsOfCleanFunctionsMakeCleanFramesAndRunAlike)
+{
+    for (const SvxLeanCase& c : kLeanCases)
+    {
+        const std::string strSource = std::string(c.pszCallee) +
+                                      "\nmain: function 16 0\npush_I 11\nargument -24\n"
+                                      "reinterpret_cast<I>@(&I)i\ncall_local @callee adjust=" +
+                                      std::to_string(c.iAdjust) +
+                                      "\nrecord@(i)v\nreturn_v 4\n.data .int 0\n.public main (i)v main";
+        Load(strSource);
+        const std::shared_ptr<const CvxFastCode> pFast = m_pObject->Program()->FastCode();
+        const int32_t cWords = m_pObject->Program()->cWords();
+        // main's call is the last local call in the code.
+        const SvxFastOp* pCall = nullptr;
+        for (const SvxFastOp* pOp = pFast->Ops(); pOp != pFast->Ops() + cWords; ++pOp)
+            if (pOp->op == evxFastCallLocal)
+                pCall = pOp;
+        ASSERT_NE(pCall, nullptr) << strSource;
+        EXPECT_EQ(pCall->iStepBy, c.eLean) << strSource;
+        ExpectSameInBothLoops(strSource, strSource, {5}, 0);
+        for (int64_t cSteps = 1; cSteps <= 40; ++cSteps)
+            ExpectSameInBothLoops(strSource, strSource + "\n" + std::to_string(cSteps) + " steps", {5},
+                                  cSteps);
+    }
 }
 
 // Where a local call's result lands and how much it is: results of 4, 8, 16 and 20 bytes, each placed by call
