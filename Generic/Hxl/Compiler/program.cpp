@@ -146,6 +146,14 @@ int32_t CvxParseProgram::OutputDiscarded(CvxErrorInterface* pErrors)
     return Output(&dropped, pErrors, 0);
 }
 
+void CvxParseProgram::ForgetResolutions() noexcept
+{
+    // Swapped out rather than cleared, so that the tables' buckets go as well.
+    std::unordered_map<std::u16string, int32_t>().swap(m_mapScores);
+    std::unordered_map<std::u16string, const CvxParseDeclaration*>().swap(m_mapConversions);
+    std::unordered_map<std::u16string, SvxOverloadChoice>().swap(m_mapChoices);
+}
+
 const int32_t* CvxParseProgram::FindScore(const std::u16string& strPair) const
 {
     const auto it = m_mapScores.find(strPair);
