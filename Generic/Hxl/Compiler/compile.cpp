@@ -134,7 +134,9 @@ EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
     CvxErrorToOutput redirect;
     CvxParseNode::m_pattDebug = interfaces.pDebug;
 
-    if (parser.Parse() != CvxHXLParser::evxParseAccepted)
+    const int32_t iParsed = parser.Parse();
+    scanner.Finish();
+    if (iParsed != CvxHXLParser::evxParseAccepted)
     {
         WriteFatal(errors, scanner.Line(), u"Unable to recover from previous syntax errors.");
         iResult = kCompileFatal;
