@@ -47,14 +47,16 @@ private:
     CvxListBase* m_pList;
 };
 
-// A list owns its nodes: deleting it deletes every node still in it, first node first.
+// A list owns its nodes: deleting it deletes every node still in it, first node first. A list is a member
+// of what holds it, never deleted through this base (CvxList adds no data): it has no virtual table, since
+// every node of a graph holds two lists.
 class CvxListBase
 {
 public:
     CvxListBase() noexcept : m_pFirst(nullptr), m_pLast(nullptr) {}
     CvxListBase(const CvxListBase&) = delete;
     CvxListBase& operator=(const CvxListBase&) = delete;
-    virtual ~CvxListBase();
+    ~CvxListBase();
 
     CvxListNode* First() const noexcept { return m_pFirst; }
     CvxListNode* Last() const noexcept { return m_pLast; }

@@ -109,7 +109,6 @@ void CvxDAGNode::HandChildrenTo(CvxDAGNode* pRelay) noexcept
             pRelay->m_lstChildren.LinkFirst(pLink);
         else
             pRelay->m_lstChildren.LinkAfter(pLink, pPrevious);
-        pLink->Link()->ParentPart()->m_pParent = pRelay;
         pPrevious = pLink;
     }
 }
@@ -172,7 +171,7 @@ void CvxDAGNode::LinkFirstChild(CvxDAGNode* pParent)
 {
     if (!IsLinkable(pParent))
         return;
-    CvxDAGLink* pLink = new CvxDAGLink(pParent, this);
+    CvxDAGLink* pLink = new CvxDAGLink();
     pParent->m_lstChildren.LinkFirst(pLink->ChildPart());
     m_lstParents.LinkLast(pLink->ParentPart());
 }
@@ -181,7 +180,7 @@ void CvxDAGNode::LinkLastChild(CvxDAGNode* pParent)
 {
     if (!IsLinkable(pParent))
         return;
-    CvxDAGLink* pLink = new CvxDAGLink(pParent, this);
+    CvxDAGLink* pLink = new CvxDAGLink();
     pParent->m_lstChildren.LinkLast(pLink->ChildPart());
     m_lstParents.LinkLast(pLink->ParentPart());
 }
@@ -190,7 +189,7 @@ void CvxDAGNode::LinkBeforeChild(CvxDAGNode* pSibling, CvxDAGNode* pParent)
 {
     if (!IsLinkable(pParent))
         return;
-    CvxDAGLink* pLink = new CvxDAGLink(pParent, this);
+    CvxDAGLink* pLink = new CvxDAGLink();
     if (CvxDAGChildLink* pAt = pParent->FindChildLink(pSibling))
         pLink->LinkBeforeChild(pAt);
     else
@@ -208,7 +207,7 @@ void CvxDAGNode::LinkAfterChild(CvxDAGNode* pSibling, CvxDAGNode* pParent)
 {
     if (!IsLinkable(pParent))
         return;
-    CvxDAGLink* pLink = new CvxDAGLink(pParent, this);
+    CvxDAGLink* pLink = new CvxDAGLink();
     if (CvxDAGChildLink* pAt = pParent->FindChildLink(pSibling))
         pLink->LinkAfterChild(pAt);
     else
@@ -226,7 +225,7 @@ void CvxDAGNode::LinkFirstParent(CvxDAGNode* pChild)
 {
     if (!IsLinkable(pChild))
         return;
-    CvxDAGLink* pLink = new CvxDAGLink(this, pChild);
+    CvxDAGLink* pLink = new CvxDAGLink();
     pChild->m_lstParents.LinkFirst(pLink->ParentPart());
     m_lstChildren.LinkLast(pLink->ChildPart());
 }
@@ -235,7 +234,7 @@ void CvxDAGNode::LinkLastParent(CvxDAGNode* pChild)
 {
     if (!IsLinkable(pChild))
         return;
-    CvxDAGLink* pLink = new CvxDAGLink(this, pChild);
+    CvxDAGLink* pLink = new CvxDAGLink();
     pChild->m_lstParents.LinkLast(pLink->ParentPart());
     m_lstChildren.LinkLast(pLink->ChildPart());
 }
@@ -244,7 +243,7 @@ void CvxDAGNode::LinkBeforeParent(CvxDAGNode* pSibling, CvxDAGNode* pChild)
 {
     if (!IsLinkable(pChild))
         return;
-    CvxDAGLink* pLink = new CvxDAGLink(this, pChild);
+    CvxDAGLink* pLink = new CvxDAGLink();
     if (CvxDAGParentLink* pAt = pChild->FindParentLink(pSibling))
         pLink->LinkBeforeParent(pAt);
     else
@@ -262,7 +261,7 @@ void CvxDAGNode::LinkAfterParent(CvxDAGNode* pSibling, CvxDAGNode* pChild)
 {
     if (!IsLinkable(pChild))
         return;
-    CvxDAGLink* pLink = new CvxDAGLink(this, pChild);
+    CvxDAGLink* pLink = new CvxDAGLink();
     if (CvxDAGParentLink* pAt = pChild->FindParentLink(pSibling))
         pLink->LinkAfterParent(pAt);
     else
@@ -289,7 +288,6 @@ void CvxDAGNode::LinkReplace(CvxDAGNode* pOld)
             continue;
         }
         m_lstParents.LinkLast(pLink);
-        pLink->Link()->ChildPart()->m_pChild = this;
     }
     while (CvxDAGChildLink* pLink = pOld->m_lstChildren.First())
     {
@@ -299,7 +297,6 @@ void CvxDAGNode::LinkReplace(CvxDAGNode* pOld)
             continue;
         }
         m_lstChildren.LinkLast(pLink);
-        pLink->Link()->ParentPart()->m_pParent = this;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Core/base/arrays.h"
 #include "Core/base/list.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -16,44 +17,40 @@ class CvxDAGNode;
 class CvxDAGLink;
 class CvxEntity;
 
-// The part of an edge that sits in the child's list of parent links; it points at the parent.
+// The part of an edge that sits in the child's list of parent links; it leads to the parent. An edge keeps
+// no node addresses of its own: each part's list is a member of the node at the other end's sibling part,
+// so the parent is the node whose child list holds the child part (and the child the node whose parent
+// list holds the parent part). An edge is thus the two list places only, and a node moved from one list
+// to another is at once the edge of its new node. An unlinked part leads to no node.
 class CvxDAGParentLink : public CvxListNode
 {
 public:
-    CvxDAGNode* Parent() const noexcept { return m_pParent; }
+    inline CvxDAGNode* Parent() const noexcept;
     inline CvxDAGLink* Link() noexcept;
     inline const CvxDAGLink* Link() const noexcept;
     CvxDAGParentLink* NextLink() const noexcept { return static_cast<CvxDAGParentLink*>(Next()); }
     CvxDAGParentLink* PreviousLink() const noexcept { return static_cast<CvxDAGParentLink*>(Previous()); }
 
 protected:
-    explicit CvxDAGParentLink(CvxDAGNode* pParent) noexcept : m_pParent(pParent) {}
+    CvxDAGParentLink() noexcept = default;
     CvxDAGParentLink(const CvxDAGParentLink&) = delete;
     CvxDAGParentLink& operator=(const CvxDAGParentLink&) = delete;
-
-private:
-    friend class CvxDAGNode;
-    CvxDAGNode* m_pParent;
 };
 
-// The part of an edge that sits in the parent's list of child links; it points at the child.
+// The part of an edge that sits in the parent's list of child links; it leads to the child.
 class CvxDAGChildLink : public CvxListNode
 {
 public:
-    CvxDAGNode* Child() const noexcept { return m_pChild; }
+    inline CvxDAGNode* Child() const noexcept;
     inline CvxDAGLink* Link() noexcept;
     inline const CvxDAGLink* Link() const noexcept;
     CvxDAGChildLink* NextLink() const noexcept { return static_cast<CvxDAGChildLink*>(Next()); }
     CvxDAGChildLink* PreviousLink() const noexcept { return static_cast<CvxDAGChildLink*>(Previous()); }
 
 protected:
-    explicit CvxDAGChildLink(CvxDAGNode* pChild) noexcept : m_pChild(pChild) {}
+    CvxDAGChildLink() noexcept = default;
     CvxDAGChildLink(const CvxDAGChildLink&) = delete;
     CvxDAGChildLink& operator=(const CvxDAGChildLink&) = delete;
-
-private:
-    friend class CvxDAGNode;
-    CvxDAGNode* m_pChild;
 };
 
 // One edge, owned by the two lists it sits in. Deleting it through either part destroys the whole edge, and
@@ -61,11 +58,9 @@ private:
 class CvxDAGLink : public CvxDAGParentLink, public CvxDAGChildLink
 {
 public:
-    // Builds both parts, unlinked; the node's link operations place them.
-    CvxDAGLink(CvxDAGNode* pParent, CvxDAGNode* pChild) noexcept
-        : CvxDAGParentLink(pParent), CvxDAGChildLink(pChild)
-    {
-    }
+    // Builds both parts, unlinked; the node's link operations place them, the child part in the parent's
+    // child list and the parent part in the child's parent list.
+    CvxDAGLink() noexcept = default;
     ~CvxDAGLink() override = default;
 
     CvxDAGParentLink* ParentPart() noexcept { return this; }
@@ -177,6 +172,13 @@ public:
     CvxDAGChildLink* FindChildLink(const CvxDAGNode* pChild) const noexcept;
 
 private:
+    friend class CvxDAGParentLink;
+    friend class CvxDAGChildLink;
+
+    // The node that holds the list (a node's parent or child list), or null for none.
+    static CvxDAGNode* OwnerOfParents(const CvxListBase* pList) noexcept;
+    static CvxDAGNode* OwnerOfChildren(const CvxListBase* pList) noexcept;
+
     bool IsLinkable(const CvxDAGNode* pOther) const noexcept { return pOther != nullptr && pOther != this; }
     void DeleteParentLinks() noexcept;
     // Destroys every child of this node, in the order a recursive destruction would, without nesting more
@@ -188,6 +190,35 @@ private:
     CvxList<CvxDAGParentLink> m_lstParents;
     CvxList<CvxDAGChildLink> m_lstChildren;
 };
+
+// The lists are members of the node; the offsets of members of a class with virtual functions are what
+// this compiler's layout gives them, which offsetof reads (the two lists themselves are plain data).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+inline CvxDAGNode* CvxDAGNode::OwnerOfParents(const CvxListBase* pList) noexcept
+{
+    if (pList == nullptr)
+        return nullptr;
+    return reinterpret_cast<CvxDAGNode*>(
+        const_cast<char*>(reinterpret_cast<const char*>(pList) - offsetof(CvxDAGNode, m_lstParents)));
+}
+inline CvxDAGNode* CvxDAGNode::OwnerOfChildren(const CvxListBase* pList) noexcept
+{
+    if (pList == nullptr)
+        return nullptr;
+    return reinterpret_cast<CvxDAGNode*>(
+        const_cast<char*>(reinterpret_cast<const char*>(pList) - offsetof(CvxDAGNode, m_lstChildren)));
+}
+#pragma GCC diagnostic pop
+
+inline CvxDAGNode* CvxDAGParentLink::Parent() const noexcept
+{
+    return CvxDAGNode::OwnerOfChildren(static_cast<const CvxDAGChildLink*>(Link())->List());
+}
+inline CvxDAGNode* CvxDAGChildLink::Child() const noexcept
+{
+    return CvxDAGNode::OwnerOfParents(static_cast<const CvxDAGParentLink*>(Link())->List());
+}
 
 // A node with at most one parent: the parent-side insertions next to a sibling parent do nothing.
 class CvxTreeNode : public CvxDAGNode

@@ -397,11 +397,11 @@ class CvxParseOperatorCastAggregate : public CvxParseFunctionRef
 {
 public:
     CvxParseOperatorCastAggregate(const CvxTypeSig& sig, int32_t iPosition)
-        : CvxParseFunctionRef(CvxString(), iPosition), m_sig(sig)
+        : CvxParseFunctionRef(iPosition), m_sig(sig)
     {
     }
     CvxParseOperatorCastAggregate(const CvxParseOperatorCastAggregate& other)
-        : CvxParseFunctionRef(other.Name(), other.Position()), m_sig(other.m_sig)
+        : CvxParseFunctionRef(other.Position()), m_sig(other.m_sig)
     {
     }
     CvxParseOperatorCastAggregate& operator=(const CvxParseOperatorCastAggregate&) = delete;
@@ -419,10 +419,8 @@ private:
 class CvxParseOperatorSizeof : public CvxParseFunctionNative
 {
 public:
-    explicit CvxParseOperatorSizeof(int32_t iPosition = 0)
-        : CvxParseFunctionNative(CvxString(u"sizeof"), -1, iPosition)
-    {
-    }
+    explicit CvxParseOperatorSizeof(int32_t iPosition = 0) : CvxParseFunctionNative(-1, iPosition) {}
+    const CvxString& Name() const override;
     // Nothing copies it: no scope hands it out.
     CvxParseIDResolved* Clone() const override { return nullptr; }
     CvxTypeSig Type() override { return CvxTypeSig(CvxConstantString(u"()i")); }

@@ -6,6 +6,7 @@
 #include "Hxl/Compiler/parser.h"
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scanner.h"
+#include "Hxl/Compiler/scopedefinition.h"
 #include "Hxl/Compiler/statements.h"
 
 #include "Executor/hxlobject.h"
@@ -46,6 +47,23 @@ private:
     std::streambuf* m_pSaved;
 };
 
+// For its span, the functions' bodies go once their code is written; a compile nested in it (a world created
+// while it runs) leaves the setting as it found it.
+class CvxReleaseBodies
+{
+public:
+    CvxReleaseBodies() noexcept : m_fSaved(CvxParseFunctionDefinition::s_fReleaseBodies)
+    {
+        CvxParseFunctionDefinition::s_fReleaseBodies = true;
+    }
+    CvxReleaseBodies(const CvxReleaseBodies&) = delete;
+    CvxReleaseBodies& operator=(const CvxReleaseBodies&) = delete;
+    ~CvxReleaseBodies() { CvxParseFunctionDefinition::s_fReleaseBodies = m_fSaved; }
+
+private:
+    bool m_fSaved;
+};
+
 void WriteFatal(CvxErrorInterface& errors, int32_t iLine, const char16_t* pszText)
 {
     errors << OpenList << iLine << kCompileFatal << CvxString(pszText) << CloseList;
@@ -80,6 +98,7 @@ int32_t RunProgramPasses(CvxParseProgram& program, CvxExecutableInterface& execu
     CvxParseNode::SetProgramScope(program.pProgramScope());
     program.TypeCheck(&errors);
     program.Optimise(&errors);
+    program.ForgetResolutions();
     const int32_t cErrorsBefore = errors.cErrors();
     if (fEarlierErrors || cErrorsBefore > cErrorsAtStart)
         return program.OutputDiscarded(&errors);
@@ -115,7 +134,9 @@ EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
     CvxErrorToOutput redirect;
     CvxParseNode::m_pattDebug = interfaces.pDebug;
 
-    if (parser.Parse() != CvxHXLParser::evxParseAccepted)
+    const int32_t iParsed = parser.Parse();
+    scanner.Finish();
+    if (iParsed != CvxHXLParser::evxParseAccepted)
     {
         WriteFatal(errors, scanner.Line(), u"Unable to recover from previous syntax errors.");
         iResult = kCompileFatal;
@@ -132,8 +153,12 @@ EvxFunctor CompileProgram(SvxCompileInterfaces& interfaces, int32_t& iResult)
         iResult = kCompileFatal;
     }
     else if (auto* pProgram = dynamic_cast<CvxParseProgram*>(parser.pProgram()))
+    {
+        // The parser deletes the tree when the compile ends: nothing reads a body after its code is out.
+        const CvxReleaseBodies release;
         iResult =
             RunProgramPasses(*pProgram, *interfaces.pExecutable, errors, errors.cErrors() > cErrorsAtStart);
+    }
     else
     {
         // A statement list not yet assembled into a program is checked only: there is nothing to lay out.

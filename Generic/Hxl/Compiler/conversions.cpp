@@ -78,6 +78,12 @@ void CvxParseOperatorCastAggregate::TypeCheck(CvxErrorInterface* pErrors)
     TypeMatch(pErrors);
 }
 
+const CvxString& CvxParseOperatorSizeof::Name() const
+{
+    static const CvxString s_strName(u"sizeof");
+    return s_strName;
+}
+
 int32_t CvxParseOperatorSizeof::Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors,
                                        int32_t iOffset)
 {

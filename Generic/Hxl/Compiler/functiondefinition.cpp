@@ -38,6 +38,8 @@ CvxString Quoted(const CvxConstantString& strName)
 
 } // namespace
 
+bool CvxParseFunctionDefinition::s_fReleaseBodies = false;
+
 CvxParseFunctionDefinition* CvxParseFunctionDefinition::Enclosing(const CvxParseNode* pNode)
 {
     for (CvxParseNode* p = pNode != nullptr ? pNode->Parent() : nullptr; p != nullptr; p = p->Parent())
@@ -133,6 +135,9 @@ int32_t CvxParseFunctionDefinition::Output(CvxExecutableInterface* pExecutable, 
             << CvxString(u"Function ") + Quoted(pDeclaration->strName()) +
                    CvxString(u" has been declared, but not used.")
             << CloseList;
+    // The compile writes its code once, and nothing reads the body afterwards.
+    if (pBody != nullptr && s_fReleaseBodies)
+        delete pBody;
     return cBody + 3;
 }
 

@@ -67,6 +67,12 @@ CvxString Quoted(const CvxTypeSig& sig)
 
 CvxParseNode::CvxParseNode(const CvxParseID&, int32_t iPosition) noexcept : m_iPosition(iPosition) {}
 
+const CvxString& CvxParseID::Name() const
+{
+    static const CvxString s_strNone;
+    return s_strNone;
+}
+
 CvxTypeSig CvxParseNode::Type()
 {
     return CvxTypeSig();

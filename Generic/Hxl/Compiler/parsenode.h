@@ -189,11 +189,11 @@ private:
 class CvxParseID : public CvxParseNode
 {
 public:
-    CvxParseID(const CvxConstantString& strName, int32_t iPosition)
-        : CvxParseNode(iPosition), m_strName(strName)
-    {
-    }
-    virtual const CvxString& Name() const { return m_strName; }
+    explicit CvxParseID(int32_t iPosition) noexcept : CvxParseNode(iPosition) {}
+    // The name as written, or as what the node stands for spells it; empty for a node without one. Only the
+    // nodes that have a name of their own keep its text: most resolved nodes of a tree (variables, natives,
+    // literals) answer from their declaration or have none.
+    virtual const CvxString& Name() const;
     virtual int32_t IsResolved() const = 0;
 
     // The registry entry whose attribute types the properties after this name belong to, and how the name
@@ -207,7 +207,6 @@ public:
     }
 
 private:
-    CvxString m_strName;
     CvxRegistryEntry* m_pAttrDescription = nullptr;
     int32_t m_iRefKind = 0;
 };
@@ -216,7 +215,11 @@ private:
 class CvxParseIDUnresolved : public CvxParseID
 {
 public:
-    using CvxParseID::CvxParseID;
+    CvxParseIDUnresolved(const CvxConstantString& strName, int32_t iPosition)
+        : CvxParseID(iPosition), m_strName(strName)
+    {
+    }
+    const CvxString& Name() const override { return m_strName; }
     int32_t IsResolved() const override { return 0; }
     // The type that declarators build up around the name, and that an unknown name takes so that checking
     // goes on.
@@ -228,6 +231,7 @@ public:
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
+    CvxString m_strName;
     CvxTypeSig m_sig;
 };
 
@@ -259,10 +263,7 @@ template <class T>
 class CvxParseLiteral : public CvxParseIDResolved
 {
 public:
-    CvxParseLiteral(const T& value, int32_t iPosition)
-        : CvxParseIDResolved(CvxString(), iPosition), m_value(value)
-    {
-    }
+    CvxParseLiteral(const T& value, int32_t iPosition) : CvxParseIDResolved(iPosition), m_value(value) {}
     const T& Value() const noexcept { return m_value; }
     int32_t tokType() const override { return evxTokVariable; }
     CvxParseIDResolved* Clone() const override { return new CvxParseLiteral(m_value, Position()); }
@@ -311,7 +312,7 @@ class CvxParseAttributeRef : public CvxParseIDResolved
 {
 public:
     CvxParseAttributeRef(int32_t idAttribute, int32_t idType, int32_t iPosition)
-        : CvxParseIDResolved(CvxString(), iPosition), m_idAttribute(idAttribute), m_idType(idType)
+        : CvxParseIDResolved(iPosition), m_idAttribute(idAttribute), m_idType(idType)
     {
     }
     CvxParseIDResolved* Clone() const override
@@ -394,7 +395,7 @@ class CvxParseFunctionNative : public CvxParseFunctionRef
 {
 public:
     CvxParseFunctionNative(const CvxParseDeclaration* pDeclaration, int32_t iOpcode, int32_t iPosition = 0)
-        : CvxParseFunctionRef(CvxString(), iPosition), m_pDeclaration(pDeclaration), m_iOpcode(iOpcode)
+        : CvxParseFunctionRef(iPosition), m_pDeclaration(pDeclaration), m_iOpcode(iOpcode)
     {
     }
     // The declaration's name: a node that stands for a declaration keeps no copy of its own.
@@ -415,9 +416,9 @@ public:
     void CopyFrom(const CvxParseFunctionNative&) noexcept {}
 
 protected:
-    // A node of the compiler's own that no declaration stands behind; it names itself.
-    CvxParseFunctionNative(const CvxConstantString& strName, int32_t iOpcode, int32_t iPosition)
-        : CvxParseFunctionRef(strName, iPosition), m_pDeclaration(nullptr), m_iOpcode(iOpcode)
+    // A node of the compiler's own that no declaration stands behind; it answers Name itself.
+    CvxParseFunctionNative(int32_t iOpcode, int32_t iPosition)
+        : CvxParseFunctionRef(iPosition), m_pDeclaration(nullptr), m_iOpcode(iOpcode)
     {
     }
 

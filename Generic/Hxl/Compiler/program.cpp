@@ -21,7 +21,9 @@ namespace
 {
 
 // Holds what a writing run writes, counting its 32-bit words and its bytes, until the run has shown that it
-// agrees with its measure; then hands it on unchanged, writer by writer.
+// agrees with its measure; then hands it on unchanged, writer by writer. Each value is kept as its kind's
+// byte followed by its own bytes: a program's code is held at five bytes a word while it waits, beside the
+// whole parse tree.
 class CvxSectionRecorder : public CvxExecutableSink
 {
 public:
@@ -35,27 +37,40 @@ public:
     // Room for c values before the run writes them (a run of words writes about one value a word).
     void Reserve(int32_t c) { m_aValues.reserve(static_cast<size_t>(std::max(c, 0))); }
 
+    // Room for cUnits values of cUnitBytes each, as a run that agrees with its measure writes them; a larger
+    // measure than any section can have reserves nothing.
+    void Expect(int32_t cUnits, int32_t cUnitBytes)
+    {
+        constexpr int32_t kMaxReservedUnits = 1 << 24;
+        if (cUnits > 0 && cUnits <= kMaxReservedUnits)
+            m_abValues.reserve(static_cast<size_t>(cUnits) * static_cast<size_t>(cUnitBytes + 1));
+    }
+
     void ReplayInto(CvxExecutableInterface& executable) const
     {
-        for (const SvxValue& value : m_aValues)
-            switch (value.kind)
+        size_t i = 0;
+        while (i < m_abValues.size())
+        {
+            const auto kind = static_cast<EvxKind>(m_abValues[i++]);
+            switch (kind)
             {
             case evxDouble:
-                executable << Read<double>(value);
+                executable << Read<double>(i);
                 break;
             case evxFloat:
-                executable << Read<float>(value);
+                executable << Read<float>(i);
                 break;
             case evxInt:
-                executable << Read<int32_t>(value);
+                executable << Read<int32_t>(i);
                 break;
             case evxUShort:
-                executable << Read<uint16_t>(value);
+                executable << Read<uint16_t>(i);
                 break;
             case evxUChar:
-                executable << Read<uint8_t>(value);
+                executable << Read<uint8_t>(i);
                 break;
             }
+        }
     }
 
 private:
@@ -67,29 +82,27 @@ private:
         evxUShort,
         evxUChar,
     };
-    struct SvxValue
-    {
-        EvxKind kind;
-        uint64_t uBits;
-    };
 
     CvxExecutableInterface& Record(EvxKind kind, const void* pValue, size_t cValue)
     {
-        SvxValue value{kind, 0};
-        std::memcpy(&value.uBits, pValue, cValue);
-        m_aValues.push_back(value);
+        const size_t iAt = m_abValues.size();
+        m_abValues.resize(iAt + 1 + cValue);
+        m_abValues[iAt] = kind;
+        std::memcpy(m_abValues.data() + iAt + 1, pValue, cValue);
         m_cBytes += static_cast<int64_t>(cValue);
         return *this;
     }
+    // The value at i, which then steps past it.
     template <class T>
-    static T Read(const SvxValue& value)
+    T Read(size_t& i) const
     {
         T t;
-        std::memcpy(&t, &value.uBits, sizeof(T));
+        std::memcpy(&t, m_abValues.data() + i, sizeof(T));
+        i += sizeof(T);
         return t;
     }
 
-    std::vector<SvxValue> m_aValues;
+    std::vector<uint8_t> m_abValues;
     int64_t m_cBytes = 0;
 };
 
@@ -99,6 +112,7 @@ bool RecordChecked(CvxParseNode& node, CvxSectionRecorder& recorder, CvxErrorInt
                    int32_t iOffset, int32_t cExpected, int32_t cUnitBytes, const char16_t* pszWhat,
                    int32_t& cGiven)
 {
+    recorder.Expect(cExpected, cUnitBytes);
     cGiven = node.Output(&recorder, pErrors, iOffset);
     const int64_t cWritten = recorder.cBytes() / cUnitBytes;
     if (cGiven == cExpected && cWritten == cGiven && recorder.cBytes() % cUnitBytes == 0)
@@ -133,6 +147,14 @@ int32_t CvxParseProgram::OutputDiscarded(CvxErrorInterface* pErrors)
 {
     CvxSectionRecorder dropped;
     return Output(&dropped, pErrors, 0);
+}
+
+void CvxParseProgram::ForgetResolutions() noexcept
+{
+    // Swapped out rather than cleared, so that the tables' buckets go as well.
+    std::unordered_map<std::u16string, int32_t>().swap(m_mapScores);
+    std::unordered_map<std::u16string, const CvxParseDeclaration*>().swap(m_mapConversions);
+    std::unordered_map<std::u16string, SvxOverloadChoice>().swap(m_mapChoices);
 }
 
 const int32_t* CvxParseProgram::FindScore(const std::u16string& strPair) const

@@ -40,7 +40,7 @@ CvxTypeSig TargetFirst(const CvxString& strSignature, char16_t cTarget)
 
 CvxParseFunctionPublicBase::CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, char16_t cTarget,
                                                        int32_t iPosition)
-    : CvxParseFunctionRef(pSymbol->strSymbolName(), iPosition), m_pSymbol(pSymbol),
+    : CvxParseFunctionRef(iPosition), m_strName(pSymbol->strSymbolName()), m_pSymbol(pSymbol),
       m_sig(TargetFirst(pSymbol->strName(), cTarget))
 {
 }
@@ -220,14 +220,15 @@ SvxNamedEntity NamedEntity(const CvxParseNode* pTarget)
 }
 
 CvxParseVariableRefPublic::CvxParseVariableRefPublic(CvxRegistrySymbol* pSymbol, int32_t iPosition)
-    : CvxParseIDResolved(pSymbol->strSymbolName(), iPosition), m_pSymbol(pSymbol), m_sig(pSymbol->strName())
+    : CvxParseIDResolved(iPosition), m_strName(pSymbol->strSymbolName()), m_pSymbol(pSymbol),
+      m_sig(pSymbol->strName())
 {
 }
 
 const CvxString& CvxParseOverloadedFuncRef::Name() const
 {
     const CvxParseIDResolved* pFirst = NumOverloads() > 0 ? ScoredNode(0) : nullptr;
-    return pFirst != nullptr ? pFirst->Name() : CvxParseIDResolved::Name();
+    return pFirst != nullptr ? pFirst->Name() : m_strName;
 }
 
 CvxParseOverloadedFuncRef::CvxSharing* CvxParseOverloadedFuncRef::s_pSharing = nullptr;
@@ -244,7 +245,7 @@ CvxParseOverloadedFuncRef::CvxSharing::~CvxSharing()
 
 CvxParseIDResolved* CvxParseOverloadedFuncRef::Clone() const
 {
-    auto* pCopy = new CvxParseOverloadedFuncRef(CvxParseIDResolved::Name(), Position());
+    auto* pCopy = new CvxParseOverloadedFuncRef(m_strName, Position());
     pCopy->m_pDeclared = m_pDeclared;
     for (const SvxCandidate& candidate : m_aCandidates)
         if (candidate.pNode != nullptr)
@@ -430,7 +431,7 @@ CvxParseDeclaration* DeclarationOf(CvxParseNode* pNode)
 }
 
 CvxParseAttrPropRef::CvxParseAttrPropRef(CvxAttributeProperty* pProperty, int32_t iPosition)
-    : CvxParseIDResolved(pProperty != nullptr ? pProperty->Name() : CvxString(), iPosition),
+    : CvxParseIDResolved(iPosition), m_strName(pProperty != nullptr ? pProperty->Name() : CvxString()),
       m_pProperty(pProperty)
 {
     if (pProperty != nullptr)

@@ -30,7 +30,7 @@ class CvxParseDeclarationRef : public CvxParseIDResolved
 {
 public:
     CvxParseDeclarationRef(CvxParseDeclaration* pDeclaration, int32_t iPosition)
-        : CvxParseIDResolved(CvxString(), iPosition), m_pDeclaration(pDeclaration)
+        : CvxParseIDResolved(iPosition), m_pDeclaration(pDeclaration)
     {
     }
     // The declaration's name (empty without one): a node that stands for a declaration keeps no copy of its
@@ -133,7 +133,7 @@ class CvxParseFunctionHook : public CvxParseFunctionRef
 {
 public:
     CvxParseFunctionHook(CvxParseDeclaration* pDeclaration, int32_t iPosition)
-        : CvxParseFunctionRef(CvxString(), iPosition), m_pDeclaration(pDeclaration)
+        : CvxParseFunctionRef(iPosition), m_pDeclaration(pDeclaration)
     {
     }
     const CvxString& Name() const override { return m_pDeclaration->strName(); }
@@ -163,7 +163,7 @@ class CvxParseFunctionLocal : public CvxParseFunctionRef
 {
 public:
     CvxParseFunctionLocal(CvxParseDeclaration* pDeclaration, int32_t iPosition)
-        : CvxParseFunctionRef(CvxString(), iPosition), m_pDeclaration(pDeclaration)
+        : CvxParseFunctionRef(iPosition), m_pDeclaration(pDeclaration)
     {
     }
     const CvxString& Name() const override { return m_pDeclaration->strName(); }
@@ -192,6 +192,7 @@ public:
     // first parameter.
     CvxParseFunctionPublicBase(CvxRegistrySymbol* pSymbol, char16_t cTarget, int32_t iPosition);
     CvxRegistrySymbol* pSymbol() const noexcept { return m_pSymbol; }
+    const CvxString& Name() const override { return m_strName; }
     CvxTypeSig Type() override { return m_sig; }
     void StackUse(int32_t& iCurrent, int32_t& iMaximum) override;
 
@@ -206,6 +207,7 @@ private:
     void MoveTargetLast();
     void MoveTargetFirst();
 
+    CvxString m_strName;
     CvxRegistrySymbol* m_pSymbol;
     CvxTypeSig m_sig;
 };
@@ -276,6 +278,7 @@ class CvxParseVariableRefPublic : public CvxParseIDResolved
 public:
     CvxParseVariableRefPublic(CvxRegistrySymbol* pSymbol, int32_t iPosition);
     CvxRegistrySymbol* pSymbol() const noexcept { return m_pSymbol; }
+    const CvxString& Name() const override { return m_strName; }
     // When the first child names an entity, warns (10004) that its compiled object holds no such variable
     // yet: the entity may be compiled later.
     int32_t Optimise(CvxErrorInterface* pErrors) override;
@@ -290,6 +293,7 @@ public:
     }
 
 private:
+    CvxString m_strName;
     CvxRegistrySymbol* m_pSymbol;
     CvxTypeSig m_sig;
 };
@@ -299,7 +303,10 @@ private:
 class CvxParseOverloadedFuncRef : public CvxParseIDResolved
 {
 public:
-    using CvxParseIDResolved::CvxParseIDResolved;
+    CvxParseOverloadedFuncRef(const CvxConstantString& strName, int32_t iPosition)
+        : CvxParseIDResolved(iPosition), m_strName(strName)
+    {
+    }
     int32_t tokType() const override { return evxTokFunction; }
     // The first candidate's name.
     const CvxString& Name() const override;
@@ -449,6 +456,7 @@ private:
 
     static CvxSharing* s_pSharing;
 
+    CvxString m_strName;
     mutable std::unique_ptr<CvxParseNode> m_pCandidates;
     // Either the shared declarations, or the set's own candidates.
     mutable std::shared_ptr<const CvxSharing::TvxDeclared> m_pDeclared;
@@ -477,10 +485,11 @@ class CvxParseDescriptionRef : public CvxParseIDResolved
 {
 public:
     CvxParseDescriptionRef(CvxDescription* pDescription, const CvxConstantString& strName, int32_t iPosition)
-        : CvxParseIDResolved(strName, iPosition), m_pDescription(pDescription)
+        : CvxParseIDResolved(iPosition), m_strName(strName), m_pDescription(pDescription)
     {
         SetScope(CvxScopePtr(pDescription));
     }
+    const CvxString& Name() const override { return m_strName; }
     CvxDescription* pDescription() const noexcept { return m_pDescription; }
     int32_t tokType() const override { return kTokType; }
     // An attribute type "Y", a component type "K", an interface "y".
@@ -492,6 +501,7 @@ public:
     }
 
 private:
+    CvxString m_strName;
     CvxDescription* m_pDescription;
 };
 
@@ -531,6 +541,7 @@ class CvxParseAttrPropRef : public CvxParseIDResolved
 {
 public:
     CvxParseAttrPropRef(CvxAttributeProperty* pProperty, int32_t iPosition);
+    const CvxString& Name() const override { return m_strName; }
     CvxAttributeProperty* pProperty() const noexcept { return m_pProperty; }
     int32_t tokType() const override { return evxTokAttrProp; }
     CvxParseIDResolved* Clone() const override { return new CvxParseAttrPropRef(m_pProperty, Position()); }
@@ -553,6 +564,7 @@ public:
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
+    CvxString m_strName;
     CvxAttributeProperty* m_pProperty;
     int32_t m_iIndex = 0;
     CvxParseDeclaration* m_pConstDecl = nullptr;

@@ -180,6 +180,13 @@ void CvxHXLScanner::Start()
         FatalError(CvxString(u"out of dynamic memory in CreateBuffer()"));
 }
 
+void CvxHXLScanner::Finish() noexcept
+{
+    m_pState.reset();
+    m_fFirstCall = 0;
+    m_fEndSent = 1;
+}
+
 CvxConstantString CvxHXLScanner::TokenText() const
 {
     if (m_pState == nullptr || m_pState->pAutomaton == nullptr)

@@ -38,6 +38,10 @@ public:
     int32_t Line() const noexcept { return m_iLine; }
     // The text of the last token as read (UTF-16).
     CvxConstantString TokenText() const;
+    // Lets go of the source's text and the automaton once the parse is over (the passes after it read the
+    // tree only): a copy of the whole source is not held beside the tree. Scan then gives 0, TokenText an
+    // empty text; Line stays.
+    void Finish() noexcept;
 
     // Reads up to cMost characters into pDest, stopping after a 0 (stored, not counted); the count read.
     virtual int32_t Input(char16_t* pDest, int32_t& cRead, int32_t cMost);

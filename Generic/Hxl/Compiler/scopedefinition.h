@@ -201,6 +201,11 @@ public:
 
     // The nearest function definition above the node, or null.
     static CvxParseFunctionDefinition* Enclosing(const CvxParseNode* pNode);
+    // Set for the span of a compile that drops the tree once its code is out: each function's body then
+    // goes as soon as its code is written. Nothing after the writing run looks into a body (calls reach a
+    // function through its declaration and this definition, which stay; the line table and the symbols hold
+    // copies), so the bodies are not held while the rest is written and the executor checks the code.
+    static bool s_fReleaseBodies;
 
     static constexpr int32_t kWarnNotUsed = 10002;
     static constexpr int32_t kErrorShouldReturn = 20026;

@@ -68,6 +68,10 @@ public:
     {
         m_mapConversions.emplace(strPair, pDeclaration);
     }
+    // Lets go of the scores, choices and conversions kept so far: they only spare work, and most are of one
+    // call each, so that holding them past the passes that resolve calls would hold an entry a call while
+    // the code is written and checked. A later look-up finds nothing and works the answer out again.
+    void ForgetResolutions() noexcept;
 
 private:
     CvxWorld* m_pWorld;

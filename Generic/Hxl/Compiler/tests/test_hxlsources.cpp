@@ -303,6 +303,40 @@ TEST_F(HxlSources, StatementsRunTheirLoopsSwitchesAndReturns)
     EXPECT_NE(far.strOut.find(" switch "), std::string::npos) << far.strOut;
 }
 
+// The static data (switch tables, statics, strings) and the public table are written after all the code,
+// once the compile has let each function's body go: what they hold comes from the declarations and their
+// definitions, so every function of a longer program still runs with its own tables and values.
+TEST_F(HxlSources, EachFunctionsTablesStaticsAndStringsOutliveItsBody)
+{
+    const char* const kProgram = "int pick(int v) { switch (v) { case 1: return 10; case 2: return 20; case "
+                                 "3: return 30; } return 0; }\n"
+                                 "int more(int v) { static int step = 5; step += v; return step; }\n"
+                                 "string name(int v) { if (v > 1) return \"many\"; return \"one\"; }\n"
+                                 "public int both(int v) { return pick(v) + more(v) + pick(v + 1); }\n"
+                                 "public string said(int v) { return name(v) + \" of \" + name(v + 1); }\n"
+                                 "public int twice(int v) { return more(v) + more(v); }\n";
+    const struct
+    {
+        const char* pszCall;
+        const char* pszOut;
+    } aCases[] = {
+        {"both 1", "36\n"},
+        {"both 2", "57\n"},
+        {"said 1", "one of many\n"},
+        {"twice 3", "19\n"},
+    };
+    for (const auto& c : aCases)
+    {
+        const SvxRun run = Hxl("later.hxl", kProgram, "", std::string("--call ") + c.pszCall);
+        EXPECT_EQ(run.iStatus, 0) << c.pszCall << "\n" << run.strErr;
+        EXPECT_EQ(run.strOut, c.pszOut) << c.pszCall;
+    }
+    const SvxRun dump = Hxl("later.hxl", kProgram, "--dump");
+    EXPECT_EQ(dump.iStatus, 0) << dump.strErr;
+    for (const char* pszPublic : {"\npublic both (i)i ", "\npublic said (i)s ", "\npublic twice (i)i "})
+        EXPECT_NE(dump.strOut.find(pszPublic), std::string::npos) << pszPublic << "\n" << dump.strOut;
+}
+
 TEST_F(HxlSources, TheFlowCheckWarnsOfUnreachableCodeAndMissingReturns)
 {
     const struct
