@@ -102,14 +102,14 @@ int32_t TvxDecodePrefixSigned(const uint8_t* p, int32_t cBytes) noexcept
     return static_cast<int32_t>(uValue ^ uSign) - static_cast<int32_t>(uSign);
 }
 
-uint32_t TvxReadPrefixUnsigned(CvxInputStream& stream)
+uint32_t TvxReadLongPrefixUnsigned(CvxInputStream& stream)
 {
     uint8_t a[kPrefixMaxBytes];
     const int32_t cBytes = ReadCode(stream, a);
     return TvxDecodePrefixUnsigned(a, cBytes);
 }
 
-int32_t TvxReadPrefixSigned(CvxInputStream& stream)
+int32_t TvxReadLongPrefixSigned(CvxInputStream& stream)
 {
     uint8_t a[kPrefixMaxBytes];
     const int32_t cBytes = ReadCode(stream, a);

@@ -1,12 +1,13 @@
 // Binary scene encoding: prefix-coded integers and raw little-endian floats over the core's byte streams.
 #pragma once
 
+#include "Core/io/stream.h"
+
 #include <cstdint>
 
 namespace Quillomere
 {
 
-class CvxInputStream;
 class CvxOutputStream;
 
 // The longest prefix code: a marker byte and the four bytes of the value.
@@ -33,8 +34,27 @@ int32_t TvxDecodePrefixSigned(const uint8_t* p, int32_t cBytes) noexcept;
 
 // Reading from a stream: every byte is checked against the end of the data, which throws XvxArchive code 7
 // ("Unexpected end of file found"), or the stream's own failure when it has one.
-uint32_t TvxReadPrefixUnsigned(CvxInputStream& stream);
-int32_t TvxReadPrefixSigned(CvxInputStream& stream);
+// Most codes are one byte (small numbers, tag IDs, the characters of names): those are taken inline, the
+// longer ones by the Long functions (which read a code of any length).
+uint32_t TvxReadLongPrefixUnsigned(CvxInputStream& stream);
+int32_t TvxReadLongPrefixSigned(CvxInputStream& stream);
+inline uint32_t TvxReadPrefixUnsigned(CvxInputStream& stream)
+{
+    const int c = stream.Peek();
+    if (c < 0 || c >= 0x80)
+        return TvxReadLongPrefixUnsigned(stream);
+    stream.Get();
+    return static_cast<uint32_t>(c);
+}
+inline int32_t TvxReadPrefixSigned(CvxInputStream& stream)
+{
+    const int c = stream.Peek();
+    if (c < 0 || c >= 0x80)
+        return TvxReadLongPrefixSigned(stream);
+    stream.Get();
+    // Seven value bits, the highest of them the sign.
+    return (c ^ 0x40) - 0x40;
+}
 // IEEE single and double precision, least significant byte first.
 float TvxReadFloatLE(CvxInputStream& stream);
 double TvxReadDoubleLE(CvxInputStream& stream);

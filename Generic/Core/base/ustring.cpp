@@ -46,8 +46,8 @@ constexpr uint32_t CrcByte(uint32_t crc, uint32_t b)
     return (crc << 8) ^ kCrcTable[((crc >> 24) ^ b) & 0xFF];
 }
 
-// Four bytes at once (slicing): table k holds the CRC of byte i followed by k zero bytes, so that two
-// characters cost four independent table reads instead of a chain of four.
+// Several bytes at once (slicing): table k holds the CRC of byte i followed by k zero bytes, so that four
+// characters cost eight independent table reads instead of a chain of eight.
 constexpr std::array<uint32_t, 256> MakeCrcZerosTable(int cZeros)
 {
     std::array<uint32_t, 256> table{};
@@ -64,6 +64,10 @@ constexpr std::array<uint32_t, 256> MakeCrcZerosTable(int cZeros)
 constexpr std::array<uint32_t, 256> kCrcTable1 = MakeCrcZerosTable(1);
 constexpr std::array<uint32_t, 256> kCrcTable2 = MakeCrcZerosTable(2);
 constexpr std::array<uint32_t, 256> kCrcTable3 = MakeCrcZerosTable(3);
+constexpr std::array<uint32_t, 256> kCrcTable4 = MakeCrcZerosTable(4);
+constexpr std::array<uint32_t, 256> kCrcTable5 = MakeCrcZerosTable(5);
+constexpr std::array<uint32_t, 256> kCrcTable6 = MakeCrcZerosTable(6);
+constexpr std::array<uint32_t, 256> kCrcTable7 = MakeCrcZerosTable(7);
 
 // The same as CrcByte(CrcByte(crc, c & 0xFF), c >> 8).
 constexpr uint32_t CrcChar(uint32_t crc, uint32_t c)
@@ -79,10 +83,24 @@ constexpr uint32_t CrcChars(uint32_t crc, uint32_t c0, uint32_t c1)
            kCrcTable[x & 0xFF];
 }
 
+// The same as CrcChars(CrcChars(crc, c0, c1), c2, c3): the first two characters meet the CRC, the last two
+// only shift through it.
+constexpr uint32_t CrcQuad(uint32_t crc, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3)
+{
+    const uint32_t x = crc ^ ((c0 & 0xFF) << 24 | (c0 >> 8) << 16 | (c1 & 0xFF) << 8 | (c1 >> 8));
+    return kCrcTable7[x >> 24] ^ kCrcTable6[(x >> 16) & 0xFF] ^ kCrcTable5[(x >> 8) & 0xFF] ^
+           kCrcTable4[x & 0xFF] ^ kCrcTable3[c2 & 0xFF] ^ kCrcTable2[c2 >> 8] ^ kCrcTable1[c3 & 0xFF] ^
+           kCrcTable[c3 >> 8];
+}
+
 static_assert(CrcChar(0x12345678u, 0xABCDu) == CrcByte(CrcByte(0x12345678u, 0xCDu), 0xABu));
 static_assert(CrcChar(0xFFFFFFFFu, 0x00FFu) == CrcByte(CrcByte(0xFFFFFFFFu, 0xFFu), 0x00u));
 static_assert(CrcChars(0x12345678u, 0xABCDu, 0x0102u) == CrcChar(CrcChar(0x12345678u, 0xABCDu), 0x0102u));
 static_assert(CrcChars(0x89ABCDEFu, 0xFF00u, 0x00FFu) == CrcChar(CrcChar(0x89ABCDEFu, 0xFF00u), 0x00FFu));
+static_assert(CrcQuad(0x12345678u, 0xABCDu, 0x0102u, 0xFEDCu, 0x8001u) ==
+              CrcChars(CrcChars(0x12345678u, 0xABCDu, 0x0102u), 0xFEDCu, 0x8001u));
+static_assert(CrcQuad(0xFFFFFFFFu, 0x00FFu, 0xFF00u, 0x7F80u, 0x0000u) ==
+              CrcChars(CrcChars(0xFFFFFFFFu, 0x00FFu, 0xFF00u), 0x7F80u, 0x0000u));
 
 std::atomic<PvxMacroLookup> g_pMacroLookup{nullptr};
 
@@ -281,9 +299,14 @@ uint32_t CvxConstantString::ReHash() const
     }
     uint32_t crc = 0;
     int32_t i = 0;
-    for (; i + 1 < m_cLength; i += 2)
+    for (; i + 3 < m_cLength; i += 4)
+    {
+        crc = CrcQuad(crc, m_pText[i], m_pText[i + 1], m_pText[i + 2], m_pText[i + 3]);
+    }
+    if (i + 1 < m_cLength)
     {
         crc = CrcChars(crc, m_pText[i], m_pText[i + 1]);
+        i += 2;
     }
     if (i < m_cLength)
     {

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 using namespace Quillomere;
 
 static void AppendOneCharacterAtATime(benchmark::State& state)
@@ -33,6 +35,22 @@ static void EqualityOfLongPaths(benchmark::State& state)
     }
 }
 BENCHMARK(EqualityOfLongPaths);
+
+// The CRC-32 of a text of the given length, worked out afresh each time (as for every registry key made
+// from a temporary string): path components are a few characters, whole paths some dozens.
+static void HashText(benchmark::State& state)
+{
+    const int32_t cLength = static_cast<int32_t>(state.range(0));
+    std::u16string text;
+    for (int32_t i = 0; i < cLength; ++i)
+        text.push_back(static_cast<char16_t>(u'A' + i % 26));
+    for (auto _ : state)
+    {
+        const CvxConstantString s(text.data(), cLength);
+        benchmark::DoNotOptimize(s.Hash());
+    }
+}
+BENCHMARK(HashText)->Arg(5)->Arg(12)->Arg(48);
 
 static void FindStringInText(benchmark::State& state)
 {

@@ -339,7 +339,9 @@ class TvxPropertyIndex
         Enter(aRows, a);
         return a;
     }
-    static constexpr std::array<SvxPropertyBinding, kCount> kBindings = Build();
+    // Hidden: each library keeps its own copy, which its tables point at without a look-up by name when the
+    // library is loaded (the bindings are constants: which copy a table uses makes no difference).
+    [[gnu::visibility("hidden")]] static constexpr std::array<SvxPropertyBinding, kCount> kBindings = Build();
 
 public:
     static constexpr SvxPropertyIndex kIndex{kCount > 0 ? kBase : 0, kBindings};

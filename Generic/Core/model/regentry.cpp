@@ -395,6 +395,9 @@ namespace
 
 std::atomic<int32_t> g_idNextSymbol{0};
 
+// One object for every look-up of the symbols' root, so that its hash is worked out once, not at each.
+const CvxConstantString kSymbolRootName(u"PublicSymbols");
+
 } // namespace
 
 CvxRegistrySymbol::CvxRegistrySymbol(const CvxConstantString& strSymbolName, const CvxConstantString& strType,
@@ -440,10 +443,9 @@ CvxTreeNode* CvxRegistrySymbol::SymbolRoot(CvxTreeNode* pParent, bool fCreate)
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr)
         return nullptr;
-    const CvxConstantString strRoot(u"PublicSymbols");
-    CvxTreeNode* pRoot = pRegistry->FindChild(pRegistry->Root(), strRoot);
+    CvxTreeNode* pRoot = pRegistry->FindChild(pRegistry->Root(), kSymbolRootName);
     if (pRoot == nullptr && fCreate)
-        pRoot = new CvxRegistryEntry(pRegistry->Root(), strRoot, nullptr, nullptr);
+        pRoot = new CvxRegistryEntry(pRegistry->Root(), kSymbolRootName, nullptr, nullptr);
     return pRoot;
 }
 

@@ -1,5 +1,9 @@
 // RegistryPaths: the registry's paths as named constants, one per row of registrypaths.def, in UTF-16 for the
 // registry's strings and (RegistryPaths::Narrow) as 8-bit text for the tables that hold narrow paths.
+// Each library keeps its own copy of the texts it uses (hidden visibility), so that its tables point into the
+// library itself: an exported inline array is one object for the whole process, which the dynamic linker
+// looks up by name for every library that refers to it when the library is loaded. Nothing compares the
+// constants' addresses; their texts are what counts.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +14,8 @@ namespace Quillomere
 namespace RegistryPaths
 {
 
-#define VX_REGISTRY_PATH(owner, name, path) inline constexpr char16_t name[] = u"" path;
+#define VX_REGISTRY_PATH(owner, name, path)                                                                  \
+    [[gnu::visibility("hidden")]] inline constexpr char16_t name[] = u"" path;
 #define VX_REGISTRY_PREFIX VX_REGISTRY_PATH
 #include "Core/model/registrypaths.def"
 #undef VX_REGISTRY_PREFIX
@@ -18,7 +23,7 @@ namespace RegistryPaths
 
 namespace Narrow
 {
-#define VX_REGISTRY_PATH(owner, name, path) inline constexpr char name[] = path;
+#define VX_REGISTRY_PATH(owner, name, path) [[gnu::visibility("hidden")]] inline constexpr char name[] = path;
 #define VX_REGISTRY_PREFIX VX_REGISTRY_PATH
 #include "Core/model/registrypaths.def"
 #undef VX_REGISTRY_PREFIX
@@ -36,7 +41,7 @@ struct SvxRow
 
 #define VX_REGISTRY_PATH(owner, name, path) {#owner, name, false},
 #define VX_REGISTRY_PREFIX(owner, name, path) {#owner, name, true},
-inline constexpr SvxRow kRows[] = {
+[[gnu::visibility("hidden")]] inline constexpr SvxRow kRows[] = {
 #include "Core/model/registrypaths.def"
 };
 #undef VX_REGISTRY_PREFIX

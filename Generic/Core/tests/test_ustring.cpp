@@ -58,6 +58,35 @@ TEST(UStringHash, CoversExactlyTheLength)
     EXPECT_EQ(CvxConstantString(withNul, 3).Hash(), 0x37016CD7u);
 }
 
+TEST(UStringHash, MatchesTheBitwiseCrcForEveryLength)
+{
+    // The CRC-32 (generator 0x04C11DB7, most significant bit first, no final inversion) of each character's
+    // low byte, then its high byte, one bit at a time: hashes are stored in files, so every length and every
+    // tail after the blocks of characters must give exactly this value.
+    auto reference = [](const char16_t* p, int32_t c)
+    {
+        uint32_t crc = 0;
+        for (int32_t i = 0; i < c; ++i)
+            for (const uint32_t byte : {uint32_t(p[i] & 0xFF), uint32_t(p[i] >> 8)})
+            {
+                crc ^= byte << 24;
+                for (int bit = 0; bit < 8; ++bit)
+                    crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+            }
+        return crc;
+    };
+    const char16_t text[] = u"Attributes/\u00E9\u4E2D\uFFFF\u0100/VRML/Event/Field/SFVec3f\u8001";
+    const int32_t cText = static_cast<int32_t>(std::size(text)) - 1;
+    for (int32_t c = 1; c <= cText; ++c)
+        for (int32_t start : {0, 1, 2, 3})
+        {
+            if (start + c > cText)
+                continue;
+            SCOPED_TRACE(testing::Message() << "start " << start << ", length " << c);
+            EXPECT_EQ(CvxConstantString(text + start, c).Hash(), reference(text + start, c));
+        }
+}
+
 TEST(UStringHash, EveryChangeClearsTheCache)
 {
     const uint32_t uAbc = CvxString(u"abc").Hash();

@@ -214,10 +214,23 @@ void CvxAttrVRMLAdapter::AcquireSymbols(CvxModule* pModule)
     for (int32_t i = 0; i < kMirrorKinds; ++i)
         MirrorSymbolID(i);
     AcquireTextureTransformSymbols();
+    // Many nodes share a field ("children", "url"): its symbol is made, or found, once.
+    std::vector<const SvxVRMLFieldEntry*> apDone;
     for (const SvxVRMLNodeEntry& node : VRMLNodeTable())
         for (const SvxVRMLFieldEntry& field : node.fields)
-            if (field.target == evxVRMLToAdapter)
-                PrivateSymbolID(field);
+        {
+            if (field.target != evxVRMLToAdapter)
+                continue;
+            const auto same = [&field](const SvxVRMLFieldEntry* p)
+            {
+                return p->kind == field.kind && p->type == field.type &&
+                       std::u16string_view(p->pszName) == std::u16string_view(field.pszName);
+            };
+            if (std::find_if(apDone.begin(), apDone.end(), same) != apDone.end())
+                continue;
+            PrivateSymbolID(field);
+            apDone.push_back(&field);
+        }
 }
 
 void CvxAttrVRMLAdapter::ReleaseSymbols()
