@@ -13,7 +13,9 @@
 #include "Core/model/renumber.h"
 
 #include <new>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -78,12 +80,25 @@ private:
     // Names a file may make up (its prototypes' fields) are kept too; past this many the lists start again.
     static constexpr size_t kMaxNames = 4096;
 
+    // Names are short: FNV-1a over their units, found without a copy of the name.
+    struct SvxNameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view name) const noexcept
+        {
+            uint64_t u = 14695981039346656037ull;
+            for (const char16_t c : name)
+                u = (u ^ static_cast<uint64_t>(c)) * 1099511628211ull;
+            return static_cast<size_t>(u);
+        }
+    };
+
     const std::vector<int32_t>& Find(const CvxRegistry& registry, const CvxConstantString& strName)
     {
         const CvxWorld* pSystem = CvxCore::pwldSystem();
-        m_strKey.assign(strName.String() != nullptr ? strName.String() : u"",
-                        static_cast<size_t>(strName.Length() > 0 ? strName.Length() : 0));
-        auto it = m_lists.find(m_strKey);
+        const std::u16string_view name(strName.String() != nullptr ? strName.String() : u"",
+                                       static_cast<size_t>(strName.Length() > 0 ? strName.Length() : 0));
+        auto it = m_lists.find(name);
         if (it != m_lists.end() && it->second.pRegistry == &registry &&
             it->second.uSymbolsRevision == registry.SymbolsRevision() && it->second.pSystem == pSystem)
             return it->second.aid;
@@ -91,7 +106,7 @@ private:
         {
             if (m_lists.size() >= kMaxNames)
                 m_lists.clear();
-            it = m_lists.emplace(m_strKey, SvxList{}).first;
+            it = m_lists.emplace(std::u16string(name), SvxList{}).first;
         }
         SvxList& list = it->second;
         list.aid.clear();
@@ -136,8 +151,7 @@ private:
         }
     }
 
-    std::unordered_map<std::u16string, SvxList> m_lists;
-    std::u16string m_strKey;
+    std::unordered_map<std::u16string, SvxList, SvxNameHash, std::equal_to<>> m_lists;
 };
 
 } // namespace
