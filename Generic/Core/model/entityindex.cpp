@@ -173,7 +173,8 @@ void CvxEntityIndexTables::BuildInterfaceRuns(const CvxHeadList& heads)
                     pFound = aHeap.data();
                 }
                 CvxAttribute* pAttribute = static_cast<CvxAttribute*>(pNode);
-                pFound[cFound++] = SvxImplementation{j, pEntry->iOrder(), pEntry->Cast(pAttribute), pAttribute};
+                pFound[cFound++] =
+                    SvxImplementation{j, pEntry->iOrder(), pEntry->Cast(pAttribute), pAttribute};
             }
         }
     }

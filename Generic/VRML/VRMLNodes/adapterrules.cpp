@@ -109,7 +109,8 @@ const CvxAttributeDescription* ResolvedDescription(const Ch* pszPath)
         return it->second.pDescription;
     const CvxRegistryReadLock lock(&registry);
     const uint64_t uGeneration = registry.Generation();
-    const auto* pDescription = dynamic_cast<const CvxAttributeDescription*>(registry.Find(CvxString(pszPath)));
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(registry.Find(CvxString(pszPath)));
     if (pDescription == nullptr)
         return nullptr;
     if (it != t_resolved.end())

@@ -12,8 +12,8 @@
 #include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
-#include <new>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -119,8 +119,8 @@ private:
     }
 
     // With the read lock held.
-    static void Collect(const CvxRegistry& registry, const CvxConstantString& strName, const CvxWorld* pSystem,
-                        std::vector<int32_t>& aid)
+    static void Collect(const CvxRegistry& registry, const CvxConstantString& strName,
+                        const CvxWorld* pSystem, std::vector<int32_t>& aid)
     {
         // The folder's name keeps its hash from the first look-up on (the registry hashes only its own copy).
         static const CvxConstantString s_strSymbols = []
@@ -139,10 +139,10 @@ private:
         for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
         {
             const std::type_info& type = typeid(*pNode);
-            const auto* pSymbol = type == typeid(CvxRegistrySymbol) ? static_cast<const CvxRegistrySymbol*>(pNode)
-                                  : type == typeid(CvxRegistryEntry)
-                                      ? nullptr
-                                      : dynamic_cast<const CvxRegistrySymbol*>(pNode);
+            const auto* pSymbol =
+                type == typeid(CvxRegistrySymbol)  ? static_cast<const CvxRegistrySymbol*>(pNode)
+                : type == typeid(CvxRegistryEntry) ? nullptr
+                                                   : dynamic_cast<const CvxRegistrySymbol*>(pNode);
             // The start is taken as it is; below it, entries of the system world or of none.
             if (pSymbol == nullptr ||
                 (pNode != pName && pSymbol->pwldOwner() != pSystem && pSymbol->pwldOwner() != nullptr))
