@@ -8,6 +8,7 @@
 #include "Core/model/interface.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Quillomere
 {
@@ -138,7 +139,13 @@ void CvxEntityIndexTables::BuildAttributeRuns(const CvxHeadList& heads)
 void CvxEntityIndexTables::BuildInterfaceRuns(const CvxHeadList& heads)
 {
     // Every implementation, collected from the highest attribute type down, each type's interfaces from the
-    // highest ID down, each in chain order.
+    // highest ID down, each in chain order: in one walk of the descriptions' interface tables, on the stack
+    // for the few dozen an entity has, on the heap beyond.
+    constexpr int32_t kInline = 64;
+    SvxImplementation aInline[kInline];
+    std::vector<SvxImplementation> aHeap;
+    SvxImplementation* pFound = aInline;
+    int32_t cCapacity = kInline;
     int32_t cFound = 0;
     int32_t cInterfaceIDs = 0;
     const SvxHead* const pHeads = heads.Data();
@@ -150,31 +157,23 @@ void CvxEntityIndexTables::BuildInterfaceRuns(const CvxHeadList& heads)
         const CvxContiguousArray<CvxAttributeInterfaceBase*>& apEntries = pDescription->Interfaces();
         for (int32_t j = apEntries.Count() - 1; j >= 0; --j)
         {
-            if (apEntries.Data()[j] == nullptr)
-                continue;
-            for (CvxDAGNode* pNode = pHeads[i].pHead; pNode != nullptr; pNode = pNode->Child())
-                ++cFound;
-            cInterfaceIDs = std::max(cInterfaceIDs, j + 1);
-        }
-    }
-    CvxScratch<SvxImplementation, 64> found(cFound);
-    SvxImplementation* const pFound = found.Data();
-    int32_t iFound = 0;
-    for (int32_t i = heads.Count() - 1; i >= 0; --i)
-    {
-        const CvxAttributeDescription* pDescription = CvxAttributeDescription::TranslateID(pHeads[i].idType);
-        if (pDescription == nullptr)
-            continue;
-        const CvxContiguousArray<CvxAttributeInterfaceBase*>& apEntries = pDescription->Interfaces();
-        for (int32_t j = apEntries.Count() - 1; j >= 0; --j)
-        {
             const CvxAttributeInterfaceBase* pEntry = apEntries.Data()[j];
             if (pEntry == nullptr)
                 continue;
+            cInterfaceIDs = std::max(cInterfaceIDs, j + 1);
             for (CvxDAGNode* pNode = pHeads[i].pHead; pNode != nullptr; pNode = pNode->Child())
             {
+                if (cFound == cCapacity)
+                {
+                    const bool fInline = pFound == aInline;
+                    cCapacity *= 2;
+                    aHeap.resize(static_cast<size_t>(cCapacity));
+                    if (fInline)
+                        std::copy(aInline, aInline + cFound, aHeap.data());
+                    pFound = aHeap.data();
+                }
                 CvxAttribute* pAttribute = static_cast<CvxAttribute*>(pNode);
-                pFound[iFound++] =
+                pFound[cFound++] =
                     SvxImplementation{j, pEntry->iOrder(), pEntry->Cast(pAttribute), pAttribute};
             }
         }

@@ -139,6 +139,7 @@ CvxRegistryEntry::~CvxRegistryEntry()
 
 void CvxRegistryEntry::DetachSubtree(CvxDAGNode* pTop)
 {
+    m_pRegistry->NoteSymbolsChange(pTop);
     IvxDepthFirst walk(pTop);
     for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
     {
@@ -264,6 +265,7 @@ void CvxRegistryEntry::LinkFirstParent(CvxDAGNode* pChild)
 {
     CvxRegistryWriteLock lock(m_pRegistry);
     CvxTreeNode::LinkFirstParent(pChild);
+    m_pRegistry->NoteSymbolsChange(pChild);
     if (auto* pEntry = dynamic_cast<CvxRegistryEntry*>(pChild))
         m_pRegistry->SyncKey(pEntry);
 }
@@ -272,6 +274,7 @@ void CvxRegistryEntry::LinkLastParent(CvxDAGNode* pChild)
 {
     CvxRegistryWriteLock lock(m_pRegistry);
     CvxTreeNode::LinkLastParent(pChild);
+    m_pRegistry->NoteSymbolsChange(pChild);
     if (auto* pEntry = dynamic_cast<CvxRegistryEntry*>(pChild))
         m_pRegistry->SyncKey(pEntry);
 }
@@ -279,6 +282,7 @@ void CvxRegistryEntry::LinkLastParent(CvxDAGNode* pChild)
 void CvxRegistryEntry::LinkReplace(CvxDAGNode* pOld)
 {
     CvxRegistryWriteLock lock(m_pRegistry);
+    m_pRegistry->NoteSymbolsChange(pOld);
     if (auto* pOldEntry = dynamic_cast<CvxRegistryEntry*>(pOld))
         m_pRegistry->RemoveMap(pOldEntry);
     CvxTreeNode::LinkReplace(pOld);
@@ -295,6 +299,7 @@ void CvxRegistryEntry::LinkReplace(CvxDAGNode* pOld)
 void CvxRegistryEntry::UnLink(CvxDAGNode* pParent)
 {
     CvxRegistryWriteLock lock(m_pRegistry);
+    m_pRegistry->NoteSymbolsChange(this);
     CvxTreeNode::UnLink(pParent);
     m_pRegistry->SyncKey(this);
 }
@@ -302,6 +307,7 @@ void CvxRegistryEntry::UnLink(CvxDAGNode* pParent)
 void CvxRegistryEntry::UnLink()
 {
     CvxRegistryWriteLock lock(m_pRegistry);
+    m_pRegistry->NoteSymbolsChange(this);
     CvxTreeNode::UnLink();
     m_pRegistry->SyncKey(this);
 }
@@ -370,6 +376,7 @@ void CvxRegistryName::FileByID()
 {
     if (pRegistry() == nullptr || m_fFiledByID)
         return;
+    pRegistry()->NoteSymbolsChange(this);
     pRegistry()->m_names.emplace(ID(), this);
     m_fFiledByID = true;
 }
@@ -378,6 +385,7 @@ void CvxRegistryName::UnfileByID()
 {
     if (!m_fFiledByID)
         return;
+    pRegistry()->NoteSymbolsChange(this);
     m_fFiledByID = false;
     auto [it, end] = pRegistry()->m_names.equal_range(ID());
     for (; it != end; ++it)

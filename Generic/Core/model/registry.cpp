@@ -160,7 +160,9 @@ namespace
 std::atomic<uint64_t> g_uLastGeneration{0};
 } // namespace
 
-CvxRegistry::CvxRegistry() : m_uGeneration(g_uLastGeneration.fetch_add(1, std::memory_order_relaxed) + 1)
+CvxRegistry::CvxRegistry()
+    : m_uGeneration(g_uLastGeneration.fetch_add(1, std::memory_order_relaxed) + 1),
+      m_uSymbolsRevision(g_uLastGeneration.fetch_add(1, std::memory_order_relaxed) + 1)
 {
     CvxSetMacroLookup(&LookupMacro);
 }
@@ -321,8 +323,48 @@ void CvxRegistry::NextGeneration() noexcept
                         std::memory_order_release);
 }
 
+bool CvxRegistry::IsInSymbols(const CvxDAGNode* pNode) const noexcept
+{
+    static const CvxConstantString s_strSymbols(u"PublicSymbols");
+    // Up through every parent; the registry's graphs are shallow, and a walk that grows past the bound
+    // answers yes, which costs a cache its lists and nothing else.
+    constexpr size_t kMaxNodes = 256;
+    const CvxDAGNode* apPending[kMaxNodes];
+    size_t cPending = 0, cSeen = 0;
+    apPending[cPending++] = pNode;
+    while (cPending > 0)
+    {
+        const CvxDAGNode* p = apPending[--cPending];
+        if (p == nullptr || p == &m_root)
+            continue;
+        if (p->Parent() == &m_root)
+        {
+            const auto* pEntry = dynamic_cast<const CvxRegistryEntry*>(p);
+            if (pEntry != nullptr && CvxRegistryIndex::SameName(pEntry->m_strName, s_strSymbols))
+                return true;
+        }
+        for (const CvxDAGParentLink* pLink = p->ParentLinks().First(); pLink != nullptr;
+             pLink = pLink->NextLink())
+        {
+            if (++cSeen >= kMaxNodes)
+                return true;
+            apPending[cPending++] = pLink->Parent();
+        }
+    }
+    return false;
+}
+
+void CvxRegistry::NoteSymbolsChange(const CvxDAGNode* pNode) noexcept
+{
+    if (IsInSymbols(pNode))
+        m_uSymbolsRevision.store(g_uLastGeneration.fetch_add(1, std::memory_order_relaxed) + 1,
+                                 std::memory_order_release);
+}
+
 void CvxRegistry::RemoveMap(CvxRegistryEntry* pEntry)
 {
+    // Every caller takes the entry out of its place or renames it next, keyed or not.
+    NoteSymbolsChange(pEntry);
     if (!pEntry->m_fIndexed)
         return;
     NextGeneration();
@@ -364,6 +406,8 @@ void CvxRegistry::RemoveMap(CvxRegistryEntry* pEntry)
 
 void CvxRegistry::SyncKey(CvxRegistryEntry* pEntry)
 {
+    // Every link of an entry ends here, whether its key changes or not.
+    NoteSymbolsChange(pEntry);
     const CvxDAGNode* pParent = pEntry->Parent();
     if (pEntry->m_fIndexed && pEntry->m_pKeyParent == pParent)
         return;

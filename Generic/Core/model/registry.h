@@ -100,6 +100,12 @@ public:
     // unique across the registries a process makes, so an entry found while it read g may be used again
     // without a look-up for as long as it still reads g (read it under the read lock, with the look-up).
     uint64_t Generation() const noexcept { return m_uGeneration.load(std::memory_order_acquire); }
+    // Changes with every change that the registry's entries make to the top-level entry "PublicSymbols" or
+    // anything below it (through any parent): an entry made, linked, unlinked, renamed or removed there, a
+    // symbol filed or given another ID. What was worked out from that subtree under the read lock while this
+    // read r (read under that lock) still holds for as long as it reads r; the entries of the worlds, made
+    // with every node, leave it alone. Unique across the registries a process makes, as generations.
+    uint64_t SymbolsRevision() const noexcept { return m_uSymbolsRevision.load(std::memory_order_acquire); }
 
 private:
     friend class CvxRegistryEntry;
@@ -132,9 +138,14 @@ private:
 
     // With the write lock held: a new generation.
     void NextGeneration() noexcept;
+    // With the write lock held, before a node leaves its place or after it has taken a new one: a new symbols
+    // revision when the node is "PublicSymbols" or hangs below it.
+    void NoteSymbolsChange(const CvxDAGNode* pNode) noexcept;
+    bool IsInSymbols(const CvxDAGNode* pNode) const noexcept;
 
     mutable CvxMultipleReadSingleWrite m_lock;
     std::atomic<uint64_t> m_uGeneration;
+    std::atomic<uint64_t> m_uSymbolsRevision;
     CvxTree<CvxRegistryEntry> m_root;
     CvxGrowMap<CvxRegistryIndex, SvxRegistrySlot, kIndexBits> m_index;
     // Every symbol by its ID (changed under the write lock), so that a symbol is found by its ID without

@@ -47,15 +47,25 @@ thread_local std::vector<SvxSiblingResolution> t_aResolutions;
 const SvxSiblingResolution* Resolve(CvxRegistry& registry, const char* pszPath, const char* pszCount,
                                     const char* pszElement)
 {
+    const auto kept = [&](uint64_t uGeneration) -> const SvxSiblingResolution*
+    {
+        for (const SvxSiblingResolution& r : t_aResolutions)
+            if (r.IsFor(pszPath, pszCount, pszElement) && r.pRegistry == &registry &&
+                r.uGeneration == uGeneration)
+                return &r;
+        return nullptr;
+    };
+    // A kept resolution still holds while the generation reads what it read: whatever would make the path
+    // lead elsewhere moves the generation on first, so only a miss takes the lock.
+    if (const SvxSiblingResolution* pKept = kept(registry.Generation()))
+        return pKept;
     uint64_t uGeneration = 0;
     CvxAttributeDescription* pDescription = nullptr;
     {
         CvxRegistryReadLock lock(&registry);
         uGeneration = registry.Generation();
-        for (SvxSiblingResolution& r : t_aResolutions)
-            if (r.IsFor(pszPath, pszCount, pszElement) && r.pRegistry == &registry &&
-                r.uGeneration == uGeneration)
-                return &r;
+        if (const SvxSiblingResolution* pKept = kept(uGeneration))
+            return pKept;
         pDescription = dynamic_cast<CvxAttributeDescription*>(registry.Find(CvxString(pszPath)));
     }
     if (pDescription == nullptr)

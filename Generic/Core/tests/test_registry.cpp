@@ -468,6 +468,100 @@ TEST_F(RegistryTest, GenerationMovesOnWheneverAFoundPathMayLeadElsewhere)
     EXPECT_GT(other.Generation(), uOld);
 }
 
+// What is worked out from "PublicSymbols" and below holds while the symbols revision reads the same: every
+// change there moves it on, through any parent, and the entries that worlds make with every node elsewhere
+// leave it alone.
+TEST_F(RegistryTest, SymbolsRevisionMovesOnWithEveryChangeBelowPublicSymbolsAndNothingElse)
+{
+    struct
+    {
+        const char* pszChange;
+        bool fMovesOn;
+    } const aCases[] = {
+        {"a symbol made", true},
+        {"a plain entry below a symbol name", true},
+        {"a symbol given another ID", true},
+        {"a symbol deleted", true},
+        {"a symbol unlinked", true},
+        {"a symbol name renamed", true},
+        {"an outside entry linked below a symbol name", true},
+        {"an entry below that outside entry", true},
+        {"PublicSymbols made anew", true},
+        {"a new entry elsewhere", false},
+        {"a rename elsewhere", false},
+        {"a deletion elsewhere", false},
+        {"a second parent elsewhere", false},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszChange);
+        // Symbols of IDs of their own: the process's counter is for the test of the IDs alone.
+        CvxRegistrySymbol* pSymbol = new CvxRegistrySymbol(Str("PublicSymbols/Name/Int"), 7);
+        CvxRegistryEntry* pName = Find("PublicSymbols/Name");
+        ASSERT_NE(pName, nullptr);
+        CvxRegistryEntry* pA = Make("A");
+        CvxRegistryEntry* pB = Make("A/B");
+        CvxRegistryEntry* pOther = Make("O");
+        const uint64_t uBefore = Reg().SymbolsRevision();
+        const std::string strChange = c.pszChange;
+        if (strChange == "a symbol made")
+            new CvxRegistrySymbol(Str("PublicSymbols/Name/Float"), 8);
+        else if (strChange == "a plain entry below a symbol name")
+            new CvxRegistryEntry(pName, Str("Plain"));
+        else if (strChange == "a symbol given another ID")
+            pSymbol->SetID(pSymbol->ID() + 1000);
+        else if (strChange == "a symbol deleted")
+            delete pSymbol;
+        else if (strChange == "a symbol unlinked")
+            pSymbol->UnLink();
+        else if (strChange == "a symbol name renamed")
+            pName->SetstrName(Str("Renamed"));
+        else if (strChange == "an outside entry linked below a symbol name")
+            pB->LinkLastChild(pName);
+        else if (strChange == "an entry below that outside entry")
+        {
+            pB->LinkLastChild(pName);
+            const uint64_t uLinked = Reg().SymbolsRevision();
+            Make("A/B/C");
+            EXPECT_NE(Reg().SymbolsRevision(), uLinked);
+        }
+        else if (strChange == "PublicSymbols made anew")
+        {
+            CvxRegistryEntry* pSymbols = Find("PublicSymbols");
+            pSymbols->Destroy();
+            delete pSymbols;
+            pSymbol = nullptr;
+            new CvxRegistrySymbol(Str("PublicSymbols/Name/Int"), 7);
+        }
+        else if (strChange == "a new entry elsewhere")
+            Make("A/B/N");
+        else if (strChange == "a rename elsewhere")
+            pB->SetstrName(Str("R"));
+        else if (strChange == "a deletion elsewhere")
+            delete pB;
+        else if (strChange == "a second parent elsewhere")
+            pB->LinkLastChild(pOther);
+        EXPECT_EQ(Reg().SymbolsRevision() != uBefore, c.fMovesOn);
+        if (strChange == "a symbol unlinked")
+            delete pSymbol;
+        if (strChange == "a second parent elsewhere")
+            pB->UnLink(pOther);
+        if (strChange == "an outside entry linked below a symbol name" ||
+            strChange == "an entry below that outside entry")
+            pB->UnLink(Find("PublicSymbols/Name"));
+        pA->Destroy();
+        delete pA;
+        delete pOther;
+        CvxRegistryEntry* pSymbols = Find("PublicSymbols");
+        pSymbols->Destroy();
+        delete pSymbols;
+    }
+    // A registry made later never reads a revision an earlier one read.
+    const uint64_t uOld = Reg().SymbolsRevision();
+    CvxRegistry other;
+    EXPECT_GT(other.SymbolsRevision(), uOld);
+}
+
 // --- same-named siblings
 // --------------------------------------------------------------------------------------
 

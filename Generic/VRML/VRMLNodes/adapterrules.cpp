@@ -83,13 +83,53 @@ std::shared_ptr<const SvxResolvedRow> ResolvedRow(const CvxAttributeDescription&
     return pRow;
 }
 
+// The attribute description at a path of the node tables or the rules (text that lives as long as its
+// module), or null. The rules ask for a few dozen paths again and again, for every node they evaluate: each
+// thread keeps the descriptions it found by the text's address, with the text to tell a reused address
+// apart, while the registry's generation says the paths still lead there (a path that leads nowhere, or not
+// to a description, is looked up again).
+template <class Ch>
+const CvxAttributeDescription* ResolvedDescription(const Ch* pszPath)
+{
+    struct SvxResolved
+    {
+        std::basic_string<Ch> strPath;
+        const CvxRegistry* pRegistry;
+        uint64_t uGeneration;
+        const CvxAttributeDescription* pDescription;
+    };
+    constexpr size_t kMaxPaths = 256;
+    thread_local std::unordered_map<const Ch*, SvxResolved> t_resolved;
+    const CvxRegistry& registry = CvxCore::Registry();
+    if (pszPath == nullptr)
+        return dynamic_cast<const CvxAttributeDescription*>(registry.Find(CvxString(pszPath)));
+    const auto it = t_resolved.find(pszPath);
+    if (it != t_resolved.end() && it->second.pRegistry == &registry &&
+        it->second.uGeneration == registry.Generation() && it->second.strPath == pszPath)
+        return it->second.pDescription;
+    const CvxRegistryReadLock lock(&registry);
+    const uint64_t uGeneration = registry.Generation();
+    const auto* pDescription =
+        dynamic_cast<const CvxAttributeDescription*>(registry.Find(CvxString(pszPath)));
+    if (pDescription == nullptr)
+        return nullptr;
+    if (it != t_resolved.end())
+        it->second = SvxResolved{pszPath, &registry, uGeneration, pDescription};
+    else
+    {
+        if (t_resolved.size() >= kMaxPaths)
+            t_resolved.clear();
+        t_resolved.emplace(pszPath, SvxResolved{pszPath, &registry, uGeneration, pDescription});
+    }
+    return pDescription;
+}
+
 // The attribute description of the node's attribute list at the index, or null.
 const CvxAttributeDescription* NodeDescription(const SvxVRMLNodeEntry& node, int32_t iAttribute)
 {
     if (iAttribute < 0 || iAttribute >= static_cast<int32_t>(node.attributes.size()))
         return nullptr;
-    return dynamic_cast<const CvxAttributeDescription*>(
-        CvxCore::Registry().Find(CvxConstantString(node.attributes[iAttribute])));
+    return ResolvedDescription(node.attributes[iAttribute]);
 }
 
 } // namespace
@@ -228,7 +268,7 @@ int32_t FirstKnownCode(const std::vector<CvxString>& astr, std::span<const char1
 // The attribute description at the registry path, or null.
 const CvxAttributeDescription* DescriptionAt(const char* pszPath)
 {
-    return dynamic_cast<const CvxAttributeDescription*>(CvxCore::Registry().Find(CvxString(pszPath)));
+    return ResolvedDescription(pszPath);
 }
 
 // The sibling of the description on the entity, given one when it has none; null when there can be none.

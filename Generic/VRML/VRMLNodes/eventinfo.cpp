@@ -12,10 +12,12 @@
 #include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
+#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace Quillomere
@@ -53,54 +55,104 @@ CvxString AlternateOutName(const CvxVRMLEvent* pEvent, const CvxConstantString& 
     return pEvent->GetAlternateOutName(strName);
 }
 
-// The public symbols' folder of a name ("PublicSymbols/" + name), found with the registry's read lock held.
-// Event names are asked for on every node a reader completes: each thread keeps the folders it found while
-// the registry's generation says their paths still lead there (a folder that is missing is looked for
-// again).
-const CvxRegistryEntry* PublicSymbolFolder(const CvxRegistry& registry, const CvxConstantString& strName)
+// The IDs of the public symbols a name is registered with, in the order FindEvent tries them: the symbols
+// below "PublicSymbols/" + name depth first (the folder itself as it is, those below it of the system world
+// or of none); empty when the folder is missing. Event names are asked for on every field a file names and
+// on every node a reader completes, so each thread keeps the lists it worked out while the registry's
+// symbols revision says that nothing below "PublicSymbols" has changed since.
+class CvxPublicSymbolIDs
 {
-    struct SvxFolder
+public:
+    static const std::vector<int32_t>& Of(const CvxRegistry& registry, const CvxConstantString& strName)
     {
-        std::u16string strName;
-        const CvxRegistry* pRegistry;
-        uint64_t uGeneration;
-        const CvxRegistryEntry* pFolder;
+        thread_local CvxPublicSymbolIDs t_cache;
+        return t_cache.Find(registry, strName);
+    }
+
+private:
+    struct SvxList
+    {
+        const CvxRegistry* pRegistry = nullptr;
+        uint64_t uSymbolsRevision = 0;
+        const CvxWorld* pSystem = nullptr;
+        std::vector<int32_t> aid;
     };
-    constexpr size_t kMaxFolders = 64;
-    thread_local std::vector<SvxFolder> t_aFolders;
-    const std::u16string_view name(strName.String() != nullptr ? strName.String() : u"",
-                                   static_cast<size_t>(strName.Length()));
-    const uint64_t uGeneration = registry.Generation();
-    for (SvxFolder& folder : t_aFolders)
-        if (folder.strName == name)
-        {
-            if (folder.pRegistry == &registry && folder.uGeneration == uGeneration)
-                return folder.pFolder;
-            folder.pFolder = nullptr;
-            folder.pRegistry = nullptr;
-        }
-    // The folder's name keeps its hash from the first look-up on (the registry hashes only its own copy).
-    static const CvxConstantString s_strSymbols = []
+    // Names a file may make up (its prototypes' fields) are kept too; past this many the lists start again.
+    static constexpr size_t kMaxNames = 4096;
+
+    // Names are short: FNV-1a over their units, found without a copy of the name.
+    struct SvxNameHash
     {
-        const CvxConstantString str(u"PublicSymbols");
-        str.Hash();
-        return str;
-    }();
-    const CvxRegistryEntry* pSymbols = registry.FindChild(registry.Root(), s_strSymbols);
-    const CvxRegistryEntry* pFolder = pSymbols != nullptr ? registry.FindChild(pSymbols, strName) : nullptr;
-    if (pFolder == nullptr)
-        return nullptr;
-    for (SvxFolder& folder : t_aFolders)
-        if (folder.strName == name)
+        using is_transparent = void;
+        size_t operator()(std::u16string_view name) const noexcept
         {
-            folder = SvxFolder{folder.strName, &registry, uGeneration, pFolder};
-            return pFolder;
+            uint64_t u = 14695981039346656037ull;
+            for (const char16_t c : name)
+                u = (u ^ static_cast<uint64_t>(c)) * 1099511628211ull;
+            return static_cast<size_t>(u);
         }
-    if (t_aFolders.size() >= kMaxFolders)
-        t_aFolders.erase(t_aFolders.begin());
-    t_aFolders.push_back(SvxFolder{std::u16string(name), &registry, uGeneration, pFolder});
-    return pFolder;
-}
+    };
+
+    const std::vector<int32_t>& Find(const CvxRegistry& registry, const CvxConstantString& strName)
+    {
+        const CvxWorld* pSystem = CvxCore::pwldSystem();
+        const std::u16string_view name(strName.String() != nullptr ? strName.String() : u"",
+                                       static_cast<size_t>(strName.Length() > 0 ? strName.Length() : 0));
+        auto it = m_lists.find(name);
+        if (it != m_lists.end() && it->second.pRegistry == &registry &&
+            it->second.uSymbolsRevision == registry.SymbolsRevision() && it->second.pSystem == pSystem)
+            return it->second.aid;
+        if (it == m_lists.end())
+        {
+            if (m_lists.size() >= kMaxNames)
+                m_lists.clear();
+            it = m_lists.emplace(std::u16string(name), SvxList{}).first;
+        }
+        SvxList& list = it->second;
+        list.aid.clear();
+        CvxRegistryReadLock lock(&registry);
+        list.pRegistry = &registry;
+        list.uSymbolsRevision = registry.SymbolsRevision();
+        list.pSystem = pSystem;
+        Collect(registry, strName, pSystem, list.aid);
+        return list.aid;
+    }
+
+    // With the read lock held.
+    static void Collect(const CvxRegistry& registry, const CvxConstantString& strName,
+                        const CvxWorld* pSystem, std::vector<int32_t>& aid)
+    {
+        // The folder's name keeps its hash from the first look-up on (the registry hashes only its own copy).
+        static const CvxConstantString s_strSymbols = []
+        {
+            const CvxConstantString str(u"PublicSymbols");
+            str.Hash();
+            return str;
+        }();
+        const CvxRegistryEntry* pSymbols = registry.FindChild(registry.Root(), s_strSymbols);
+        const CvxRegistryEntry* pName = pSymbols != nullptr ? registry.FindChild(pSymbols, strName) : nullptr;
+        if (pName == nullptr)
+            return;
+        // The registry's own depth-first walk, with at most one cast per node and none for a plain entry or
+        // symbol (nearly every node below a symbol name).
+        IvxDepthFirst walk(pName);
+        for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
+        {
+            const std::type_info& type = typeid(*pNode);
+            const auto* pSymbol =
+                type == typeid(CvxRegistrySymbol)  ? static_cast<const CvxRegistrySymbol*>(pNode)
+                : type == typeid(CvxRegistryEntry) ? nullptr
+                                                   : dynamic_cast<const CvxRegistrySymbol*>(pNode);
+            // The start is taken as it is; below it, entries of the system world or of none.
+            if (pSymbol == nullptr ||
+                (pNode != pName && pSymbol->pwldOwner() != pSystem && pSymbol->pwldOwner() != nullptr))
+                continue;
+            aid.push_back(pSymbol->ID());
+        }
+    }
+
+    std::unordered_map<std::u16string, SvxList, SvxNameHash, std::equal_to<>> m_lists;
+};
 
 } // namespace
 
@@ -242,35 +294,16 @@ int32_t CvxAttrEventInfo::NodeType() const noexcept
 
 int32_t CvxAttrEventInfo::FindEventIndex(const CvxConstantString& strName)
 {
-    CvxRegistry* pRegistry = CvxCore::pRegistry();
+    const CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr)
         return -1;
-    CvxRegistryReadLock lock(pRegistry);
-    const CvxRegistryEntry* pName = PublicSymbolFolder(*pRegistry, strName);
-    if (pName == nullptr)
-        return -1;
-    // The registry's own depth-first walk, with at most one cast per node and none for a plain entry or
-    // symbol (nearly every node below a symbol name): this runs for every field a file names.
-    const CvxWorld* pSystem = CvxCore::pwldSystem();
-    IvxDepthFirst walk(pName);
-    for (CvxDAGNode* pNode = walk.This(); pNode != nullptr; pNode = walk.Next())
-    {
-        const std::type_info& type = typeid(*pNode);
-        const auto* pSymbol = type == typeid(CvxRegistrySymbol) ? static_cast<const CvxRegistrySymbol*>(pNode)
-                              : type == typeid(CvxRegistryEntry)
-                                  ? nullptr
-                                  : dynamic_cast<const CvxRegistrySymbol*>(pNode);
-        // The start is taken as it is; below it, entries of the system world or of none.
-        if (pSymbol == nullptr ||
-            (pNode != pName && pSymbol->pwldOwner() != pSystem && pSymbol->pwldOwner() != nullptr))
-            continue;
+    for (const int32_t id : CvxPublicSymbolIDs::Of(*pRegistry, strName))
         for (int32_t i = 0; i < m_apEvents.Count(); ++i)
         {
             const CvxVRMLEvent* pEvent = m_apEvents.Data()[i];
-            if (pEvent != nullptr && pEvent->HasPublicID(pSymbol->ID()))
+            if (pEvent != nullptr && pEvent->HasPublicID(id))
                 return i;
         }
-    }
     return -1;
 }
 

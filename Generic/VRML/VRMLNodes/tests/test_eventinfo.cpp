@@ -156,6 +156,53 @@ TEST_F(VRMLEventInfo, TheLookUpByNameSeesSymbolsMadeAfterEarlierLookUps)
     EXPECT_EQ(pTable->FindEventIndex(CvxString(u"lateSignature")), -1);
 }
 
+// The symbols found for a name are kept between look-ups: a symbol renumbered, a subtree of symbols linked
+// below the name from elsewhere, and a name's folder renamed away are each seen by the next look-up.
+TEST_F(VRMLEventInfo, TheLookUpByNameFollowsSymbolsChangedAfterEarlierLookUps)
+{
+    CvxAttrEventInfo* pTable = NewNode();
+    CvxRegistrySymbol* pSymbol =
+        CvxRegistrySymbol::CreateOrFind(CvxString(u"movedName"), CvxString(u"(f)v"), nullptr, nullptr);
+    auto* pFloat = new CvxVRMLField<SvxVRMLSFFloat>();
+    (*pTable)[pTable->cElements()] = pFloat;
+    pFloat->SetPublicID(pSymbol->ID() + 100000);
+    EXPECT_EQ(pTable->FindEventIndex(CvxString(u"movedName")), -1);
+    pSymbol->SetID(pSymbol->ID() + 100000);
+    EXPECT_EQ(pTable->FindEvent(CvxString(u"movedName")), pFloat);
+
+    // Symbols of a plain entry elsewhere, linked below the name's folder as a second parent.
+    auto* pElsewhere = new CvxRegistryEntry(CvxString(u"Elsewhere/Signatures"));
+    auto* pInt = new CvxVRMLField<SvxVRMLSFInt32>();
+    (*pTable)[pTable->cElements()] = pInt;
+    pInt->SetPublicID(CvxRegistrySymbol::Create(CvxString(u"Signatures"), CvxString(u"(i)v"), nullptr,
+                                                CvxCore::Registry().Find(CvxString(u"Elsewhere")))
+                          ->ID());
+    EXPECT_EQ(pTable->FindEventIndex(CvxString(u"linkedName")), -1);
+    CvxRegistrySymbol::CreateOrFind(CvxString(u"linkedName"), CvxString(u"(s)v"), nullptr, nullptr);
+    EXPECT_EQ(pTable->FindEventIndex(CvxString(u"linkedName")), -1);
+    CvxRegistryEntry* pLinked = CvxCore::Registry().Find(CvxString(u"PublicSymbols/linkedName"));
+    ASSERT_NE(pLinked, nullptr);
+    pElsewhere->LinkLastChild(pLinked);
+    EXPECT_EQ(pTable->FindEvent(CvxString(u"linkedName")), pInt);
+    pElsewhere->UnLink(pLinked);
+    EXPECT_EQ(pTable->FindEventIndex(CvxString(u"linkedName")), -1);
+
+    CvxRegistryEntry* pMoved = CvxCore::Registry().Find(CvxString(u"PublicSymbols/movedName"));
+    ASSERT_NE(pMoved, nullptr);
+    pMoved->SetstrName(CvxString(u"renamedName"));
+    EXPECT_EQ(pTable->FindEventIndex(CvxString(u"movedName")), -1);
+    EXPECT_EQ(pTable->FindEvent(CvxString(u"renamedName")), pFloat);
+
+    for (const char* pszTop : {"PublicSymbols/renamedName", "PublicSymbols/linkedName", "Elsewhere"})
+    {
+        CvxRegistryEntry* pEntry = CvxCore::Registry().Find(CvxString(pszTop));
+        ASSERT_NE(pEntry, nullptr);
+        pEntry->Destroy();
+        pEntry->UnLink();
+        delete pEntry;
+    }
+}
+
 TEST_F(VRMLEventInfo, ExecuteWritesTheEventOfTheHigherIndexWhileFindEventReturnsTheLower)
 {
     CvxAttrEventInfo* pTable = NewNode();
