@@ -260,24 +260,46 @@ private:
 // The count and whole-list readers build first when C is behind (so do C's own whole-array readers, through
 // BuildWhenBehind); a reader asks for the count (or the list) before it reads facet by facet, and the
 // facet-by-facet readers read the last build, so that drawing takes no lock per facet.
+//
+// A class whose build generates texture coordinates may leave them out of a build for a drawing reader
+// (NumOFacetsUntextured): its Build reads SkipsTexCoords, and when it skipped them it calls
+// LeaveOutTexCoords and gives
+//   void BuildTexCoords ();   // the texture coordinates the last build left out
+// which runs under the build lock when a drawing reader asks for them (AddTexCoords) or any other reader
+// counts or reads the facets, so that only drawing without a texture goes without them.
 template <class C>
 class TvxOnDemandFacets : public TvxOuterFacets<C>
 {
 public:
-    // Builds when C is behind. Threads that draw or read the same world meet here: one builds, the others
-    // wait for its geometry rather than read it half made.
-    void BuildWhenBehind()
-    {
-        CvxEnterCriticalSection hold(&m_csBuild);
-        if (static_cast<const C*>(this)->IsBehind())
-            static_cast<C*>(this)->Build();
-    }
+    // Builds when C is behind, and adds texture coordinates a build for drawing left out. Threads that draw
+    // or read the same world meet here: one builds, the others wait for its geometry rather than read it
+    // half made.
+    void BuildWhenBehind() { BuildUnderLock(false); }
 
     int32_t NumOFacets(CvxContextInterface* pContext) override
     {
         BuildWhenBehind();
         return TvxOuterFacets<C>::NumOFacets(pContext);
     }
+    int32_t NumOFacetsUntextured(CvxContextInterface* pContext) override
+    {
+        BuildUnderLock(true);
+        return TvxOuterFacets<C>::NumOFacets(pContext);
+    }
+    int32_t NumFacetsUntextured(int32_t iKind, CvxContextInterface* pContext) override
+    {
+        return iKind == CvxFacetInterface::kIFacets ? 0 : NumOFacetsUntextured(pContext);
+    }
+    const CvxContiguousArray<CvxFacet>& FacetsUntextured(int32_t iKind,
+                                                         CvxContextInterface* pContext) override
+    {
+        if (iKind != TvxOuterFacets<C>::kOFacets)
+            return TvxOuterFacets<C>::Facets(iKind, pContext);
+        BuildUnderLock(true);
+        return TvxOuterFacets<C>::OFacets(pContext);
+    }
+    bool LacksTexCoords() override { return m_fTexCoordsLeftOut.load(std::memory_order_acquire); }
+    void AddTexCoords(CvxContextInterface*) override { BuildWhenBehind(); }
     const CvxContiguousArray<CvxFacet>& OFacets(CvxContextInterface* pContext) override
     {
         BuildWhenBehind();
@@ -292,9 +314,44 @@ protected:
     // The change stamp of the attribute that the last build recorded (0: none yet).
     uint32_t BuiltChange() const noexcept { return m_uBuilt; }
     void MarkBuilt(uint32_t uChange) noexcept { m_uBuilt = uChange; }
+    // For C's Build: whether this build is for a reader that draws without a texture, and the record that
+    // the build left its generated texture coordinates out.
+    bool SkipsTexCoords() const noexcept { return m_fSkipTexCoords; }
+    void LeaveOutTexCoords() noexcept { m_fTexCoordsLeftOut.store(true, std::memory_order_release); }
+    // C's default: a class that never leaves texture coordinates out has none to add.
+    void BuildTexCoords() {}
 
 private:
+    void BuildUnderLock(bool fUntextured)
+    {
+        CvxEnterCriticalSection hold(&m_csBuild);
+        if (static_cast<const C*>(this)->IsBehind())
+        {
+            m_fTexCoordsLeftOut.store(false, std::memory_order_release);
+            m_fSkipTexCoords = fUntextured;
+            try
+            {
+                static_cast<C*>(this)->Build();
+            }
+            catch (...)
+            {
+                m_fSkipTexCoords = false;
+                throw;
+            }
+            m_fSkipTexCoords = false;
+        }
+        if (!fUntextured && m_fTexCoordsLeftOut.load(std::memory_order_acquire))
+        {
+            static_cast<C*>(this)->BuildTexCoords();
+            m_fTexCoordsLeftOut.store(false, std::memory_order_release);
+        }
+    }
+
     uint32_t m_uBuilt = 0;
+    bool m_fSkipTexCoords = false;
+    // Set by a build that left texture coordinates out, cleared when they are added or the next build
+    // starts; read without the lock by a drawing reader deciding whether to ask.
+    std::atomic<bool> m_fTexCoordsLeftOut{false};
     // Held for a build on demand.
     CvxCriticalSection m_csBuild;
 };

@@ -92,6 +92,22 @@ class CvxFacetInterface
 
     // The list kind that selects the I list; every other value selects the O list.
     static constexpr int32_t kIFacets = 1;
+
+    // Geometry that is built when it is first read may leave out the texture coordinates it would generate
+    // until a reader says it draws with a texture. A reader that draws counts and reads the facets with the
+    // Untextured forms, and when a texture applies and LacksTexCoords, asks for them with AddTexCoords
+    // before it reads any texture coordinates. Every other reader gets them with the facets, as before.
+    virtual int32_t NumOFacetsUntextured(CvxContextInterface* pContext) { return NumOFacets(pContext); }
+    virtual int32_t NumFacetsUntextured(int32_t iKind, CvxContextInterface* pContext)
+    {
+        return NumFacets(iKind, pContext);
+    }
+    virtual const CvxContiguousArray<CvxFacet>& FacetsUntextured(int32_t iKind, CvxContextInterface* pContext)
+    {
+        return Facets(iKind, pContext);
+    }
+    virtual bool LacksTexCoords() { return false; }
+    virtual void AddTexCoords(CvxContextInterface*) {}
 };
 
 // "Interfaces/CullHint": a bounding volume for culling and picking.

@@ -293,8 +293,19 @@ void CvxAttrIndexedFaceSet::Build()
     }
     if (!b.fSuppliedNormals)
         GenerateNormals(b);
-    if (!b.fSuppliedTexCoords)
+    if (b.fSuppliedTexCoords)
+        return;
+    // Drawing without a texture reads no texture coordinates: they wait until something asks for them.
+    if (SkipsTexCoords())
+        LeaveOutTexCoords();
+    else
         GenerateTexCoords(b);
+}
+
+void CvxAttrIndexedFaceSet::BuildTexCoords()
+{
+    SvxBuild build(Entity(), m_aiCoordIndex, m_fNormalPerVertex != 0);
+    GenerateTexCoords(build);
 }
 
 int32_t CvxAttrIndexedFaceSet::CollectFaces(SvxBuild& b)

@@ -26,6 +26,9 @@ class CvxExecutorState;
 // that has one or two vertices, or that is too large to triangulate (alone, or after the other faces of the
 // build), is dropped with a warning. A face whose normal, texture-coordinate or colour indices are not all in
 // range gets no list of that kind, with a warning; a per-face material outside the table is material 0.
+//
+// A build for a reader that draws without a texture leaves generated texture coordinates out; they are made
+// from that build's facets when a reader asks for them.
 class CvxAttrIndexedFaceSet : public TvxFacetNode<CvxAttrIndexedFaceSet>
 {
 public:
@@ -87,6 +90,9 @@ public:
     // Rebuilds the facets and what is generated for them. An empty CoordIndex builds nothing (the facets of
     // the last build stay, and the set stays behind).
     void Build();
+    // The texture coordinates a build for drawing without a texture left out, generated from the facets of
+    // that build.
+    void BuildTexCoords();
     // Also follows the generated siblings to their new IDs (and, for a copy, to the copies of them).
     void Renumber(const CvxRenumber& renumber) override;
 

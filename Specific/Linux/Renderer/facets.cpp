@@ -24,7 +24,7 @@ using namespace VertexContents;
 
 void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
 {
-    if (m_fReady == 0 || pFacets == nullptr || pFacets->NumFacets(iKind, nullptr) <= 0)
+    if (m_fReady == 0 || pFacets == nullptr || pFacets->NumFacetsUntextured(iKind, nullptr) <= 0)
         return;
     const SvxDDrawRendererState& state = m_stack.Top();
     if (state.pVertices != m_caches.pVertexSource)
@@ -59,7 +59,7 @@ void CvxMultiRenderer::DrawFacets(CvxFacetInterface* pFacets, int32_t iKind)
     m_iPreviousMaterial = -1;
     m_fMaterialFlags = 0;
     const uint32_t fBase = m_fDrawingBackground != 0 ? m_setup.fBackgroundBase : m_setup.fSceneBase;
-    const CvxContiguousArray<CvxFacet>& afacFacets = pFacets->Facets(iKind, nullptr);
+    const CvxContiguousArray<CvxFacet>& afacFacets = pFacets->FacetsUntextured(iKind, nullptr);
     const int32_t cFacets = afacFacets.Count();
     for (int32_t i = 0; i < cFacets; ++i)
     {
@@ -157,6 +157,28 @@ bool CvxMultiRenderer::SelectMaterial(int32_t iMaterial, uint32_t fFlags)
     m_fMaterialPart = fFlags & kMaterialPolygonFlags;
     SelectTextureMatrix();
     return true;
+}
+
+bool CvxMultiRenderer::TableHasColourMap()
+{
+    const SvxDDrawRendererState& state = m_stack.Top();
+    CvxMtlReferenceInterface* pReference = state.pMtlReference;
+    if (pReference == nullptr || m_pwldRoot == nullptr)
+        return false;
+    CvxMtlReferenceInterface* pInherited = state.pInheritedMtlReference;
+    const int32_t cMaterials = pReference->NumMaterials(this);
+    for (int32_t i = 0; i < cMaterials; ++i)
+    {
+        int32_t idMaterial = pReference->Material(i, this);
+        if (idMaterial <= 0 && pInherited != nullptr && pInherited->NumMaterials(this) > 0)
+            idMaterial = pInherited->Material(0, this);
+        if (idMaterial <= 0)
+            continue;
+        if (auto* pMaps = FirstInterface<CvxMtlMapInterface>(m_pwldRoot->FindEntity(idMaterial)))
+            if (pMaps->ColorMap(nullptr) != nullptr)
+                return true;
+    }
+    return false;
 }
 
 void CvxMultiRenderer::SelectTextureMatrix()

@@ -288,11 +288,12 @@ bool CvxMultiRenderer::EnterEntity(CvxEntity* pEntity)
     // Pre-processing may change the entity (its children, for instance): nothing of it has been read yet.
     if (CvxPreProcessInterface* pPreProcess = FirstInterface<CvxPreProcessInterface>(pEntity))
         pPreProcess->PreProcess(this);
-    // Geometry that is built when it is first read makes the normals, texture coordinates and material
-    // table its facets name: its facets are counted before anything else of the entity is looked up.
+    // Geometry that is built when it is first read makes the normals and material table its facets name:
+    // its facets are counted before anything else of the entity is looked up. Its generated texture
+    // coordinates wait until a material with a map is found below.
     CvxFacetInterface* pFacets = FirstInterface<CvxFacetInterface>(pEntity);
     if (pFacets != nullptr)
-        pFacets->NumOFacets(this);
+        pFacets->NumOFacetsUntextured(this);
     PushEntityState(pEntity);
     if (m_fDrawingBackground == 0)
         if (const SvxInterfaceIndexCount* pHints = pEntity->FindInterfaceType(CvxCullHintInterface::Type()))
@@ -322,6 +323,8 @@ bool CvxMultiRenderer::EnterEntity(CvxEntity* pEntity)
                     pTextures->Interface<CvxTextureTfmInterface>(i)->TransformToParent(top.mTexture, nullptr);
                 top.fOwnTexture = pTextures->n > 0 ? 1 : 0;
             }
+            if (pFacets->LacksTexCoords() && TableHasColourMap())
+                pFacets->AddTexCoords(this);
             top.pTexCoords = FirstInterface<CvxTexCoordInterface>(pEntity);
             top.pNormals = FirstInterface<CvxNormalInterface>(pEntity);
             top.pColors = FirstInterface<CvxColorInterface>(pEntity);

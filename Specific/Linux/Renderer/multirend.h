@@ -273,6 +273,9 @@ private:
     // The facet's material, its polygon flags and its base colour, when its index differs from the last
     // facet's. False when the facet is not drawn.
     bool SelectMaterial(int32_t iMaterial, uint32_t fFlags);
+    // Whether a material of the top state's table names a colour map, as SelectMaterial would find it,
+    // read from the material entities alone (no map is loaded, no material made).
+    bool TableHasColourMap();
     // The facet's points, lit, clipped, projected and packed, drawn or written to a deferred list.
     void DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fReversed, bool fClip);
     // The texture matrix of the facet list: the entity's own, else the current material entity's.

@@ -2,6 +2,7 @@
 // ask for the facets together, and each must find the one whole build.
 #include "VRMLNodes/tests/facets/facets_fixture.h"
 
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -37,6 +38,21 @@ protected:
         SetList(*pSet, Set::kPropCoordIndex, ai);
         return pSet;
     }
+    // Runs read (t) on kReaders threads that start together, and waits for them all.
+    static void RunReaders(const std::function<void(int32_t)>& read)
+    {
+        std::latch start(kReaders);
+        std::vector<std::thread> threads;
+        for (int32_t t = 0; t < kReaders; ++t)
+            threads.emplace_back(
+                [&, t]
+                {
+                    start.arrive_and_wait();
+                    read(t);
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
 };
 
 // Every reader waits for the build another started, and then reads whole facets whose generated normals
@@ -45,24 +61,18 @@ TEST_F(FacetThreads, ReadersThatAskTogetherShareOneWholeBuild)
 {
     Set* pSet = MakeGrid();
     ASSERT_TRUE(pSet->IsBehind());
-    std::latch start(kReaders);
     std::vector<int32_t> acFacets(kReaders, -1), acWhole(kReaders, 0);
-    std::vector<std::thread> threads;
-    for (int32_t t = 0; t < kReaders; ++t)
-        threads.emplace_back(
-            [&, t]
-            {
-                start.arrive_and_wait();
-                CvxFacetInterface& facets = *pSet;
-                const int32_t c = t % 2 == 0 ? facets.NumOFacets(nullptr) : facets.OFacets(nullptr).Count();
-                acFacets[size_t(t)] = c;
-                for (int32_t h = 0; h < c; ++h)
-                    if (facets.NumOVertices(h, nullptr) == 4 && facets.ONormals(h, nullptr) != nullptr &&
-                        facets.OTexCoords(h, nullptr) != nullptr)
-                        ++acWhole[size_t(t)];
-            });
-    for (std::thread& thread : threads)
-        thread.join();
+    RunReaders(
+        [&](int32_t t)
+        {
+            CvxFacetInterface& facets = *pSet;
+            const int32_t c = t % 2 == 0 ? facets.NumOFacets(nullptr) : facets.OFacets(nullptr).Count();
+            acFacets[size_t(t)] = c;
+            for (int32_t h = 0; h < c; ++h)
+                if (facets.NumOVertices(h, nullptr) == 4 && facets.ONormals(h, nullptr) != nullptr &&
+                    facets.OTexCoords(h, nullptr) != nullptr)
+                    ++acWhole[size_t(t)];
+        });
     const int32_t cExpected = kSide * kSide;
     EXPECT_EQ(acFacets, std::vector<int32_t>(kReaders, cExpected));
     EXPECT_EQ(acWhole, std::vector<int32_t>(kReaders, cExpected));
@@ -71,6 +81,37 @@ TEST_F(FacetThreads, ReadersThatAskTogetherShareOneWholeBuild)
     EXPECT_EQ(pSet->NumOFacets(nullptr), cExpected);
     EXPECT_EQ(pSet->LastChange(), uBuilt);
     EXPECT_EQ(SiblingNormals().size(), size_t(cExpected) * 4);
+}
+
+// Drawings without a texture and drawings with one ask at once: the first leave texture coordinates out,
+// the others ask for them before they read any, and each finds them whole; nothing is built twice.
+TEST_F(FacetThreads, DrawingsThatAskForTextureCoordinatesTogetherFindThemWhole)
+{
+    Set* pSet = MakeGrid();
+    std::vector<int32_t> acFacets(kReaders, -1), acWhole(kReaders, 0);
+    RunReaders(
+        [&](int32_t t)
+        {
+            CvxFacetInterface& facets = *pSet;
+            const bool fTextured = t % 2 == 1;
+            const int32_t c = facets.NumOFacetsUntextured(nullptr);
+            if (fTextured && facets.LacksTexCoords())
+                facets.AddTexCoords(nullptr);
+            acFacets[size_t(t)] = facets.NumFacetsUntextured(2, nullptr);
+            const CvxContiguousArray<CvxFacet>& afac = facets.FacetsUntextured(2, nullptr);
+            for (int32_t h = 0; h < c && h < afac.Count(); ++h)
+                if (afac.Data()[h].cVertices() == 4 && afac.Data()[h].paiNormalList() != nullptr &&
+                    (!fTextured || afac.Data()[h].paiTexCoordList() != nullptr))
+                    ++acWhole[size_t(t)];
+        });
+    const int32_t cExpected = kSide * kSide;
+    EXPECT_EQ(acFacets, std::vector<int32_t>(kReaders, cExpected));
+    EXPECT_EQ(acWhole, std::vector<int32_t>(kReaders, cExpected));
+    EXPECT_FALSE(pSet->LacksTexCoords());
+    const uint32_t uBuilt = pSet->LastChange();
+    EXPECT_EQ(pSet->NumOFacets(nullptr), cExpected);
+    EXPECT_EQ(pSet->LastChange(), uBuilt);
+    EXPECT_EQ(SiblingTexCoords().size(), size_t(cExpected) * 4);
 }
 
 } // namespace

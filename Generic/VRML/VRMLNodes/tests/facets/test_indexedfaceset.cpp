@@ -7,6 +7,7 @@
 #include "Core/script/executor.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 
@@ -485,6 +486,65 @@ TEST_F(FaceSet, BuildsWaitForTheirFirstReaderAndAnEmptyCoordIndexKeepsTheLastBui
     SetList(*pSet, Set::kPropCoordIndex, {});
     EXPECT_EQ(pSet->NumOFacets(nullptr), 1);
     EXPECT_TRUE(pSet->IsBehind());
+}
+
+TEST_F(FaceSet, ADrawingWithoutATextureLeavesTheTexCoordsOutUntilAReaderWantsThem)
+{
+    // What a reader that says nothing gets: every facet's texture-coordinate list and the generated values.
+    Set* pSet = MakeCube(0);
+    ASSERT_EQ(pSet->NumOFacets(nullptr), 12);
+    EXPECT_FALSE(pSet->LacksTexCoords());
+    std::vector<std::vector<int32_t>> aaiExpected;
+    for (int32_t h = 0; h < 12; ++h)
+        aaiExpected.push_back(TexCoords(*pSet, h));
+    const std::vector<CvxVector3D> avecExpected = SiblingTexCoords();
+    ASSERT_EQ(avecExpected.size(), 36u);
+
+    // The drawing forms build without them (and add none afterwards); every other reader, and a drawing
+    // that asks, gets the same lists and values as the reader above.
+    const struct
+    {
+        const char* pszReader;
+        std::function<void(Set&)> read;
+    } aCases[] = {
+        {"AddTexCoords", [](Set& s) { s.AddTexCoords(nullptr); }},
+        {"NumOFacets", [](Set& s) { s.NumOFacets(nullptr); }},
+        {"OFacets", [](Set& s) { s.OFacets(nullptr); }},
+        {"NumFacets", [](Set& s) { s.NumFacets(2, nullptr); }},
+        {"Facets", [](Set& s) { s.Facets(2, nullptr); }},
+        {"the script evaluation", [](Set& s) { s.BuildWhenBehind(); }},
+    };
+    for (const auto& c : aCases)
+    {
+        SetInt(*pSet, Set::kPropConvex, 0);
+        ASSERT_TRUE(pSet->IsBehind());
+        EXPECT_EQ(pSet->NumOFacetsUntextured(nullptr), 12) << c.pszReader;
+        EXPECT_EQ(pSet->NumFacetsUntextured(2, nullptr), 12) << c.pszReader;
+        EXPECT_EQ(pSet->FacetsUntextured(2, nullptr).Count(), 12) << c.pszReader;
+        EXPECT_EQ(pSet->FacetsUntextured(1, nullptr).Count(), 0) << c.pszReader;
+        EXPECT_TRUE(pSet->LacksTexCoords()) << c.pszReader;
+        for (int32_t h = 0; h < 12; ++h)
+            EXPECT_EQ(TexCoords(*pSet, h), std::vector<int32_t>{}) << c.pszReader << ", facet " << h;
+        EXPECT_FALSE(Normals(*pSet, 0).empty()) << c.pszReader;
+
+        c.read(*pSet);
+        EXPECT_FALSE(pSet->LacksTexCoords()) << c.pszReader;
+        for (int32_t h = 0; h < 12; ++h)
+            EXPECT_EQ(TexCoords(*pSet, h), aaiExpected[h]) << c.pszReader << ", facet " << h;
+        EXPECT_EQ(SiblingTexCoords(), avecExpected) << c.pszReader;
+        // Built and complete: a drawing's count now changes nothing.
+        const uint32_t uBuilt = pSet->LastChange();
+        pSet->NumOFacetsUntextured(nullptr);
+        EXPECT_FALSE(pSet->LacksTexCoords()) << c.pszReader;
+        EXPECT_EQ(pSet->LastChange(), uBuilt) << c.pszReader;
+    }
+
+    // Supplied texture coordinates are never left out.
+    SupplyTexCoords(std::vector<CvxVector3D>(8, CvxVector3D(0.5f, 0.5f, 0.0f)));
+    SetInt(*pSet, Set::kPropConvex, 0);
+    EXPECT_EQ(pSet->NumOFacetsUntextured(nullptr), 12);
+    EXPECT_FALSE(pSet->LacksTexCoords());
+    EXPECT_EQ(TexCoords(*pSet, 0), Vertices(*pSet, 0));
 }
 
 TEST_F(FaceSet, TheScriptEvaluationBuildsOnlyAFaceSetThatIsBehind)

@@ -432,6 +432,44 @@ TEST_F(Pipeline, StridesFollowTexturingAndTheLibrary)
     }
 }
 
+TEST_F(Pipeline, LeftOutTextureCoordinatesAreAskedForOnceAMaterialOfTheTableHasAColourMap)
+{
+    // The shape's table names a plain material first and then one whose map comes later, by an event.
+    CvxTestSurface* pSurface = nullptr;
+    CvxEntity* pPlain = Material("plain", CvxColor(1, 1, 1));
+    CvxEntity* pLater = TexturedMaterial("later", &pSurface);
+    CvxEntity* pImage = pSurface->pColourMap;
+    pSurface->pColourMap = nullptr;
+    CvxTestGeometry* p = Geometry(m_pRoot);
+    for (int32_t k = 0; k < 3; ++k)
+        p->AddVertex(k == 1 ? 1.0f : 0.0f, k == 2 ? 1.0f : 0.0f, -5.0f);
+    for (int32_t k = 0; k < 3; ++k)
+        p->avecTexCoords[k] = CvxVector3D(k == 1 ? 1.0f : 0.0f, k == 2 ? 1.0f : 0.0f, 0.0f);
+    p->AddFacet({0, 1, 2}, 1);
+    p->afacO[0] = p->afacI.Data()[0];
+    p->afacI.SetCount(0);
+    p->fTexCoordsLeftOut = true;
+    Table(p->Entity(), {{Id(pPlain), -1}, {Id(pLater), -1}});
+
+    const std::vector<SvxRecordedPolygon>& a = Frame();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].fFlags & RenderFlags::kTextured, 0u);
+    EXPECT_GT(p->cUntexturedCounts, 0);
+    EXPECT_EQ(p->cTexCoordAsks, 0);
+    EXPECT_TRUE(p->fTexCoordsLeftOut);
+
+    // The map arrives: this frame asks for the coordinates before it draws, and draws them textured.
+    pSurface->pColourMap = pImage;
+    for (int32_t iFrame = 0; iFrame < 2; ++iFrame)
+    {
+        const std::vector<SvxRecordedPolygon>& b = Frame();
+        ASSERT_EQ(b.size(), 1u) << iFrame;
+        EXPECT_NE(b[0].fFlags & RenderFlags::kTextured, 0u) << iFrame;
+        EXPECT_EQ(b[0].aPoints[0].fContents & kPointTexCoord, kPointTexCoord) << iFrame;
+        EXPECT_EQ(p->cTexCoordAsks, 1) << iFrame;
+    }
+}
+
 // Per-pixel points carry their eye position and normal, and the material's colour as their own.
 TEST_F(PipelinePerPixel, PerPixelPointsCarryEyePositionAndNormalWithAStrideOf56)
 {
