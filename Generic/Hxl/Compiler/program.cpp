@@ -34,9 +34,6 @@ public:
     CvxExecutableInterface& operator<<(uint8_t u) override { return Record(evxUChar, &u, sizeof(u)); }
 
     int64_t cBytes() const noexcept { return m_cBytes; }
-    // Room for c values before the run writes them (a run of words writes about one value a word).
-    void Reserve(int32_t c) { m_aValues.reserve(static_cast<size_t>(std::max(c, 0))); }
-
     // Room for cUnits values of cUnitBytes each, as a run that agrees with its measure writes them; a larger
     // measure than any section can have reserves nothing.
     void Expect(int32_t cUnits, int32_t cUnitBytes)
@@ -207,7 +204,6 @@ int32_t CvxParseProgram::Output(CvxExecutableInterface* pExecutable, CvxErrorInt
         {
             const int32_t cErrorsBefore = pErrors != nullptr ? pErrors->cErrors() : 0;
             CvxSectionRecorder code;
-            code.Reserve(cMeasured);
             const bool fAgrees = RecordChecked(*pBody, code, pErrors, iOffset, cMeasured, 4,
                                                u"the program's code (words)", cCode);
             if (pErrors != nullptr && pErrors->cErrors() > cErrorsBefore)
