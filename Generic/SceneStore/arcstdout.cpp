@@ -120,6 +120,19 @@ bool Referenced(const CvxRenumber& referenced, CvxRenumber::EvxKind kind, int32_
     }
 }
 
+// Whether another attribute of the entity filled the attribute itself (a face set's generated normals):
+// written, it would read back as supplied.
+bool IsGenerated(const CvxEntity* pEntity, const CvxAttribute& attribute)
+{
+    for (CvxTreeIterator<CvxAttribute, IvxDepthFirst> it = pEntity->pAllAttributes(); it.This() != nullptr;
+         it.Next())
+    {
+        if (it.This() != &attribute && it.This()->Generated(attribute))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CvxArchiveStdOut::CvxArchiveStdOut(CvxURL& url)
@@ -585,8 +598,9 @@ void CvxArchiveStdOut::WriteAttributes(const CvxEntity* pEntity)
         CvxAttribute* pAttribute = it.This();
         const int32_t idType = pAttribute->Type();
         const CvxAttributeDescription* pDescription = CvxAttributeDescription::TranslateID(idType);
-        // An attribute without a description could not be read back; one not meant for this form is left out.
-        if (pDescription == nullptr || !pDescription->UsedFor(iUsage))
+        // An attribute without a description could not be read back; one not meant for this form is left out,
+        // and so is one that another attribute of the entity made itself and makes again when asked.
+        if (pDescription == nullptr || !pDescription->UsedFor(iUsage) || IsGenerated(pEntity, *pAttribute))
             continue;
         if (!fGroupOpen || idType != idGroupType)
         {

@@ -121,6 +121,11 @@ void CvxAttrElevationGrid::Renumber(const CvxRenumber& renumber)
     m_texCoordsMade.Renumber(renumber);
 }
 
+bool CvxAttrElevationGrid::Generated(const CvxAttribute& sibling) const
+{
+    return m_normalsMade.IsOf(&sibling) || m_texCoordsMade.IsOf(&sibling);
+}
+
 // ---- properties -------------------------------------------------------------------------------------------
 
 SvxField CvxAttrElevationGrid::Field(int32_t id) noexcept

@@ -74,6 +74,7 @@ public:
     bool IsBehind() const noexcept { return ChangedSince(BuiltChange()); }
     // Also follows the generated siblings to their new IDs (and, for a copy, to the copies of them).
     void Renumber(const CvxRenumber& renumber) override;
+    bool Generated(const CvxAttribute& sibling) const override;
 
     void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;
     // A new change stamp first, whatever the ID. A count beyond kMaxElements, or an element index at or past

@@ -156,6 +156,10 @@ public:
     virtual void FillIndexInfo() {}
     // A copy of the attribute (unlinked), its old and new IDs recorded in renumber (see RecordDuplicate).
     virtual CvxAttribute* Duplicate(CvxRenumber& renumber) const = 0;
+    // Whether the attribute filled the sibling (an attribute of its entity) itself and would fill it afresh
+    // (normals a face set generated): a saved world leaves such a sibling out, so that it reads back as it
+    // was read, with the sibling made again when it is first asked for. The base fills none.
+    virtual bool Generated(const CvxAttribute& /*sibling*/) const { return false; }
 
     // "Name" and "Entity"; any other first ID throws XvxPropertyValueID.
     void GetPropertyValue(const int32_t* pPath, CvxPropertyValue* pValue) override;

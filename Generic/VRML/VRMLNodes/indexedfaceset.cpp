@@ -168,6 +168,11 @@ void CvxAttrIndexedFaceSet::Renumber(const CvxRenumber& renumber)
     m_materialsMade.Renumber(renumber);
 }
 
+bool CvxAttrIndexedFaceSet::Generated(const CvxAttribute& sibling) const
+{
+    return m_normalsMade.IsOf(&sibling) || m_texCoordsMade.IsOf(&sibling) || m_materialsMade.IsOf(&sibling);
+}
+
 // ---- the build --------------------------------------------------------------------------------------------
 
 // One face of CoordIndex that makes facets: where it starts, its vertex count and face number, its triangles

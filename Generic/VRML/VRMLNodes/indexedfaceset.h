@@ -95,6 +95,7 @@ public:
     void BuildTexCoords();
     // Also follows the generated siblings to their new IDs (and, for a copy, to the copies of them).
     void Renumber(const CvxRenumber& renumber) override;
+    bool Generated(const CvxAttribute& sibling) const override;
 
     bool ColorsPerVertex() const noexcept { return m_fColorPerVertex != 0; }
 

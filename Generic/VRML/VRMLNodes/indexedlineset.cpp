@@ -103,6 +103,11 @@ void CvxAttrIndexedLineSet::Renumber(const CvxRenumber& renumber)
     m_materialsMade.Renumber(renumber);
 }
 
+bool CvxAttrIndexedLineSet::Generated(const CvxAttribute& sibling) const
+{
+    return m_materialsMade.IsOf(&sibling);
+}
+
 void CvxAttrIndexedLineSet::Build()
 {
     const int32_t nCoord = m_aiCoordIndex.Count();
@@ -208,6 +213,11 @@ void CvxAttrPointSet::Renumber(const CvxRenumber& renumber)
 {
     CvxAttribute::Renumber(renumber);
     m_materialsMade.Renumber(renumber);
+}
+
+bool CvxAttrPointSet::Generated(const CvxAttribute& sibling) const
+{
+    return m_materialsMade.IsOf(&sibling);
 }
 
 void CvxAttrPointSet::Build()

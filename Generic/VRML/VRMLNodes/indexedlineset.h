@@ -50,6 +50,7 @@ public:
     // Rebuilds the facets; an empty CoordIndex builds nothing (the set stays behind).
     void Build();
     void Renumber(const CvxRenumber& renumber) override;
+    bool Generated(const CvxAttribute& sibling) const override;
 
     bool ColorsPerVertex() const noexcept { return m_fColorPerVertex != 0; }
 
@@ -80,6 +81,7 @@ public:
 
     void Build();
     void Renumber(const CvxRenumber& renumber) override;
+    bool Generated(const CvxAttribute& sibling) const override;
     // Points have no colour lists: their colours go through the material table.
     bool ColorsPerVertex() const noexcept { return false; }
 

@@ -871,6 +871,88 @@ TEST_F(VRMLAdapterTest, TheBoxUnderARotatedTransformSavesAndReadsBackAsItWasRead
     check(*pRead);
 }
 
+// What a renderer draws of the node: each outer facet's corners, with the position and the normal of each,
+// through the interfaces of the node's entity; the facets are built on this first ask, as drawing builds
+// them.
+std::string Drawn(const CvxEntity* pNode)
+{
+    const SvxInterfaceIndexCount* pFacetInterfaces = pNode->FindInterfaceType(CvxFacetInterface::Type());
+    if (pFacetInterfaces == nullptr || pFacetInterfaces->n == 0)
+        return "no facets";
+    CvxFacetInterface* pFacets = pFacetInterfaces->Interface<CvxFacetInterface>(0);
+    // The build may give the entity siblings, which renews its interface tables: they are looked up after.
+    const int32_t cFacets = pFacets->NumOFacets(nullptr);
+    const SvxInterfaceIndexCount* pVertexInterfaces = pNode->FindInterfaceType(CvxVertexInterface::Type());
+    if (pVertexInterfaces == nullptr || pVertexInterfaces->n == 0)
+        return "no vertices";
+    const CvxContiguousArray<CvxVector3D>& avecVertices =
+        pVertexInterfaces->Interface<CvxVertexInterface>(0)->Vertices(nullptr);
+    const SvxInterfaceIndexCount* pNormalInterfaces = pNode->FindInterfaceType(CvxNormalInterface::Type());
+    const CvxContiguousArray<CvxVector3D>* pavecNormals =
+        pNormalInterfaces != nullptr && pNormalInterfaces->n > 0
+            ? &pNormalInterfaces->Interface<CvxNormalInterface>(0)->Normals(avecVertices, nullptr)
+            : nullptr;
+    const auto shown = [](const CvxContiguousArray<CvxVector3D>* pav, const int32_t* pai, int32_t i)
+    {
+        if (pav == nullptr || pai == nullptr || pai[i] < 0 || pai[i] >= pav->Count())
+            return std::string("-");
+        const CvxVector3D& v = (*pav)[pai[i]];
+        char ac[64];
+        std::snprintf(ac, sizeof ac, "(%.4f %.4f %.4f)", v.x(), v.y(), v.z());
+        return std::string(ac);
+    };
+    std::string str = std::to_string(cFacets) + " facets:";
+    for (int32_t h = 0; h < cFacets; ++h)
+    {
+        const int32_t* paiVertices = pFacets->OVertices(h, nullptr);
+        const int32_t* paiNormals = pFacets->ONormals(h, nullptr);
+        str += "\n";
+        for (int32_t i = 0; i < pFacets->NumOVertices(h, nullptr); ++i)
+            str += " " + shown(&avecVertices, paiVertices, i) + "/" + shown(pavecNormals, paiNormals, i);
+    }
+    return str;
+}
+
+TEST_F(VRMLAdapterTest, AWorldSavedAfterItsGeometryWasBuiltReadsBackAsItWasRead)
+{
+    // Geometry whose generated normals go one to a facet corner (a crease between its faces), which a file
+    // holding them as supplied would make one to a point; and a set whose normals are supplied.
+    struct Case
+    {
+        const char* pszCase;
+        const char* pszGeometry;
+    };
+    const Case aCases[] = {
+        {"creased face set",
+         "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 -1, 1 0 -1 ] }\n"
+         "  coordIndex [ 0 1 2 3 -1, 4 5 1 0 -1 ] creaseAngle 0.1 }"},
+        {"creased grid", "ElevationGrid { xDimension 3 zDimension 3 creaseAngle 0.2\n"
+                         "  height [ 0 0.5 0, 0.2 1 0.1, 0 0.3 0 ] }"},
+        {"supplied normals",
+         "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+         "  normal Normal { vector [ 0 0 1, 0 1 0, 1 0 0, 0.6 0.8 0 ] } coordIndex [ 0 1 2 3 -1 ] }"},
+    };
+    for (const Case& c : aCases)
+    {
+        const SvxParsed parsed = Read(std::string("DEF s Shape { geometry DEF g ") + c.pszGeometry + " }\n");
+        ASSERT_TRUE(parsed.messages.empty()) << c.pszCase << ": " << parsed.messages.front();
+        // What the node's entity holds as read, before anything built it.
+        const int32_t cAttributes = AttributeCount(parsed.Find(u"g"));
+        const std::string strDrawn = Drawn(parsed.Find(u"g"));
+        ASSERT_NE(strDrawn.find(")/("), std::string::npos)
+            << c.pszCase << " draws with normals: " << strDrawn;
+        for (const EvxForm form : {EvxForm::Text, EvxForm::Binary})
+        {
+            const bool fBinary = form == EvxForm::Binary;
+            CvxWorldPtr pRead = Load(Save(*parsed.pWorld, form), fBinary);
+            const CvxEntity* pReadNode = pRead->FindEntity(pRead->FindID(CvxString(u"g")));
+            ASSERT_NE(pReadNode, nullptr) << c.pszCase;
+            EXPECT_EQ(AttributeCount(pReadNode), cAttributes) << c.pszCase << " holds what was read";
+            EXPECT_EQ(Drawn(pReadNode), strDrawn) << c.pszCase << (fBinary ? " binary" : " text");
+        }
+    }
+}
+
 TEST_F(VRMLAdapterTest, NodesWithoutBehaviourKeepTheirValuesAndCarryNothingMore)
 {
     const char* const kNodes[] = {
