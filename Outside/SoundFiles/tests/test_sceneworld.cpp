@@ -31,7 +31,9 @@ protected:
         CvxWorld* pWorld = ReadSound(strFile);
         EXPECT_NE(pWorld, nullptr);
         if (pWorld != nullptr)
+        {
             EXPECT_TRUE(CvxPendingLoads::Wait(pWorld->ID(), 20000));
+        }
         return pWorld;
     }
     static CvxAttrVRMLSound* Speaker(CvxWorld& world)
