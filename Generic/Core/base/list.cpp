@@ -15,111 +15,101 @@ CvxListNode::CvxListNode(CvxListBase* pList) noexcept : CvxListNode()
         pList->LinkLast(this);
 }
 
-CvxListNode::~CvxListNode()
-{
-    UnLink();
-}
-
-void CvxListNode::LinkAfter(CvxListNode* pExisting) noexcept
+void CvxListPlace::LinkAfter(CvxListPlace* pExisting) noexcept
 {
     if (pExisting != nullptr && pExisting->m_pList != nullptr)
-        pExisting->m_pList->LinkAfter(this, pExisting);
+        pExisting->m_pList->LinkPlaceAfter(this, pExisting);
 }
 
-void CvxListNode::LinkBefore(CvxListNode* pExisting) noexcept
+void CvxListPlace::LinkBefore(CvxListPlace* pExisting) noexcept
 {
     if (pExisting != nullptr && pExisting->m_pList != nullptr)
-        pExisting->m_pList->LinkBefore(this, pExisting);
+        pExisting->m_pList->LinkPlaceBefore(this, pExisting);
 }
 
-void CvxListNode::UnLink() noexcept
+void CvxListPlace::UnLink() noexcept
 {
     if (m_pList != nullptr)
-        m_pList->UnLink(this);
+        m_pList->UnLinkPlace(this);
 }
 
-CvxListBase::~CvxListBase()
-{
-    DeleteAll();
-}
-
-int32_t CvxListBase::Length() const noexcept
+int32_t CvxListChain::Length() const noexcept
 {
     int32_t c = 0;
-    for (const CvxListNode* p = m_pFirst; p != nullptr; p = p->m_pNext)
+    for (const CvxListPlace* p = m_pFirst; p != nullptr; p = p->m_pNext)
         ++c;
     return c;
 }
 
-void CvxListBase::Insert(CvxListNode* pNode, CvxListNode* pPrevious, CvxListNode* pNext) noexcept
+void CvxListChain::Insert(CvxListPlace* pPlace, CvxListPlace* pPrevious, CvxListPlace* pNext) noexcept
 {
-    pNode->m_pPrevious = pPrevious;
-    pNode->m_pNext = pNext;
-    pNode->m_pList = this;
+    pPlace->m_pPrevious = pPrevious;
+    pPlace->m_pNext = pNext;
+    pPlace->m_pList = this;
     if (pPrevious != nullptr)
-        pPrevious->m_pNext = pNode;
+        pPrevious->m_pNext = pPlace;
     else
-        m_pFirst = pNode;
+        m_pFirst = pPlace;
     if (pNext != nullptr)
-        pNext->m_pPrevious = pNode;
+        pNext->m_pPrevious = pPlace;
     else
-        m_pLast = pNode;
+        m_pLast = pPlace;
 }
 
-void CvxListBase::LinkFirst(CvxListNode* pNode) noexcept
+void CvxListChain::LinkFirstPlace(CvxListPlace* pPlace) noexcept
 {
-    if (pNode == nullptr)
+    if (pPlace == nullptr)
         return;
-    pNode->UnLink();
-    Insert(pNode, nullptr, m_pFirst);
+    pPlace->UnLink();
+    Insert(pPlace, nullptr, m_pFirst);
 }
 
-void CvxListBase::LinkLast(CvxListNode* pNode) noexcept
+void CvxListChain::LinkLastPlace(CvxListPlace* pPlace) noexcept
 {
-    if (pNode == nullptr)
+    if (pPlace == nullptr)
         return;
-    pNode->UnLink();
-    Insert(pNode, m_pLast, nullptr);
+    pPlace->UnLink();
+    Insert(pPlace, m_pLast, nullptr);
 }
 
-void CvxListBase::LinkAfter(CvxListNode* pNode, CvxListNode* pExisting) noexcept
+void CvxListChain::LinkPlaceAfter(CvxListPlace* pPlace, CvxListPlace* pExisting) noexcept
 {
-    if (pNode == nullptr || pExisting == nullptr || pNode == pExisting || pExisting->m_pList != this)
+    if (pPlace == nullptr || pExisting == nullptr || pPlace == pExisting || pExisting->m_pList != this)
         return;
-    pNode->UnLink();
-    Insert(pNode, pExisting, pExisting->m_pNext);
+    pPlace->UnLink();
+    Insert(pPlace, pExisting, pExisting->m_pNext);
 }
 
-void CvxListBase::LinkBefore(CvxListNode* pNode, CvxListNode* pExisting) noexcept
+void CvxListChain::LinkPlaceBefore(CvxListPlace* pPlace, CvxListPlace* pExisting) noexcept
 {
-    if (pNode == nullptr || pExisting == nullptr || pNode == pExisting || pExisting->m_pList != this)
+    if (pPlace == nullptr || pExisting == nullptr || pPlace == pExisting || pExisting->m_pList != this)
         return;
-    pNode->UnLink();
-    Insert(pNode, pExisting->m_pPrevious, pExisting);
+    pPlace->UnLink();
+    Insert(pPlace, pExisting->m_pPrevious, pExisting);
 }
 
-void CvxListBase::UnLink(CvxListNode* pNode) noexcept
+void CvxListChain::UnLinkPlace(CvxListPlace* pPlace) noexcept
 {
-    if (pNode == nullptr || pNode->m_pList != this)
+    if (pPlace == nullptr || pPlace->m_pList != this)
         return;
-    if (pNode->m_pPrevious != nullptr)
-        pNode->m_pPrevious->m_pNext = pNode->m_pNext;
+    if (pPlace->m_pPrevious != nullptr)
+        pPlace->m_pPrevious->m_pNext = pPlace->m_pNext;
     else
-        m_pFirst = pNode->m_pNext;
-    if (pNode->m_pNext != nullptr)
-        pNode->m_pNext->m_pPrevious = pNode->m_pPrevious;
+        m_pFirst = pPlace->m_pNext;
+    if (pPlace->m_pNext != nullptr)
+        pPlace->m_pNext->m_pPrevious = pPlace->m_pPrevious;
     else
-        m_pLast = pNode->m_pPrevious;
-    pNode->m_pPrevious = nullptr;
-    pNode->m_pNext = nullptr;
-    pNode->m_pList = nullptr;
+        m_pLast = pPlace->m_pPrevious;
+    pPlace->m_pPrevious = nullptr;
+    pPlace->m_pNext = nullptr;
+    pPlace->m_pList = nullptr;
 }
 
 void CvxListBase::DeleteAll() noexcept
 {
     // Each node's destructor unlinks it, so the head moves on by itself.
-    while (m_pFirst != nullptr)
-        delete m_pFirst;
+    while (CvxListNode* pFirst = First())
+        delete pFirst;
 }
 
 } // namespace Quillomere

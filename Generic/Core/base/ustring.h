@@ -194,6 +194,21 @@ inline uint32_t PairHashValue(const CvxConstantString& s)
     return s.Hash();
 }
 
+// The hash of UTF-16 text for the standard unordered maps keyed by std::u16string that are searched by a
+// view, without a copy of the text (std::equal_to<> beside it). Their keys are names of a few to a few dozen
+// characters: FNV-1a over the units answers those sooner than the library's hash of the bytes does.
+struct SvxTextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::u16string_view text) const noexcept
+    {
+        uint64_t u = 14695981039346656037ull;
+        for (const char16_t c : text)
+            u = (u ^ static_cast<uint64_t>(c)) * 1099511628211ull;
+        return static_cast<size_t>(u);
+    }
+};
+
 // Character functions over NUL-terminated UTF-16 text, independent of the C library's locale.
 char16_t TvxCToUpper(char16_t c);
 char16_t TvxCToLower(char16_t c);

@@ -82,6 +82,22 @@ std::string FailureText(EvxStreamFailure eFailure, const std::string& strName, c
     }
 }
 
+// Whether the file starts with gzip's two magic bytes, as zlib tells gzip data from a file it passes through
+// unchanged. The file's offset stays where it was. A file that cannot be read here counts as gzip: zlib then
+// reads it and reports its failure as it always does.
+bool BeginsAsGzip(int fd)
+{
+    uint8_t abMagic[2];
+    ssize_t cGot;
+    do
+    {
+        cGot = ::pread(fd, abMagic, sizeof abMagic, 0);
+    } while (cGot < 0 && errno == EINTR);
+    if (cGot < 0)
+        return true;
+    return cGot == 2 && abMagic[0] == 0x1F && abMagic[1] == 0x8B;
+}
+
 // open() that retries when a signal interrupts it.
 int OpenFile(const std::string& strFileName, int iFlags, mode_t mode = 0)
 {
@@ -107,7 +123,9 @@ void CvxInputStream::SetWindow(const uint8_t* pBegin, const uint8_t* pEnd) noexc
 
 void CvxInputStream::AllocateBuffer(size_t cBytes)
 {
-    m_pBuffer = std::make_unique<uint8_t[]>(cBytes);
+    // Not cleared: only bytes the source delivered are ever read, and untouched pages of a large buffer
+    // then cost nothing.
+    m_pBuffer = std::make_unique_for_overwrite<uint8_t[]>(cBytes);
     m_cBuffer = cBytes;
 }
 
@@ -288,7 +306,14 @@ CvxFileInputStream::CvxFileInputStream(const std::string& strFileName)
         return;
     }
     if (S_ISREG(info.st_mode))
+    {
         m_cFileBytes = static_cast<int64_t>(info.st_size);
+        if (!BeginsAsGzip(fd))
+        {
+            m_fdPlain = fd;
+            return;
+        }
+    }
     m_pFile = gzdopen(fd, "rb");
     if (m_pFile == nullptr)
     {
@@ -304,10 +329,14 @@ CvxFileInputStream::~CvxFileInputStream()
 {
     if (m_pFile != nullptr)
         gzclose_r(m_pFile);
+    if (m_fdPlain >= 0)
+        ::close(m_fdPlain);
 }
 
 int64_t CvxFileInputStream::SourcePosition() const
 {
+    if (m_fdPlain >= 0)
+        return m_cPlainTaken;
     if (m_pFile == nullptr)
         return 0;
     const z_off_t iOffset = gzoffset(m_pFile);
@@ -316,6 +345,22 @@ int64_t CvxFileInputStream::SourcePosition() const
 
 size_t CvxFileInputStream::Underflow(uint8_t* pBuffer, size_t cCapacity)
 {
+    if (m_fdPlain >= 0)
+    {
+        ssize_t cGot;
+        do
+        {
+            cGot = ::read(m_fdPlain, pBuffer, std::min(cCapacity, kMaxCall));
+        } while (cGot < 0 && errno == EINTR);
+        if (cGot > 0)
+        {
+            m_cPlainTaken += cGot;
+            return static_cast<size_t>(cGot);
+        }
+        if (cGot < 0)
+            SetBad(evxStreamReadFailed, SystemError(errno));
+        return 0;
+    }
     if (m_pFile == nullptr)
         return 0;
     const int cGot = gzread(m_pFile, pBuffer, static_cast<unsigned>(std::min(cCapacity, kMaxCall)));
@@ -353,7 +398,7 @@ CvxMemoryInputStream::CvxMemoryInputStream(std::vector<uint8_t> data)
 // CvxOutputStream
 
 CvxOutputStream::CvxOutputStream(size_t cBuffer)
-    : m_pBuffer(std::make_unique<uint8_t[]>(cBuffer)), m_pNext(m_pBuffer.get()),
+    : m_pBuffer(std::make_unique_for_overwrite<uint8_t[]>(cBuffer)), m_pNext(m_pBuffer.get()),
       m_pEnd(m_pBuffer.get() + cBuffer)
 {
 }

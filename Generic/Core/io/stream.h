@@ -125,11 +125,12 @@ private:
     std::string m_strReason;
 };
 
-// An existing file read through zlib's gzip reading: gzip data (one member or several in a row) is
-// decompressed, any other file passes through unchanged. A file that cannot be opened, or a folder, gives a
-// stream that has failed from the start. Compressed data whose check value is wrong is damaged; compressed
-// data that stops before its member's trailer is complete is cut short (once all data before the cut has
-// been delivered).
+// An existing file read as zlib's gzip reading reads it: gzip data (one member or several in a row) is
+// decompressed, any other file passes through unchanged (a regular file that does not begin with gzip's
+// magic bytes is read directly, as zlib would pass it through). A file that cannot be opened, or a folder,
+// gives a stream that has failed from the start. Compressed data whose check value is wrong is damaged;
+// compressed data that stops before its member's trailer is complete is cut short (once all data before the
+// cut has been delivered).
 class CvxFileInputStream : public CvxInputStream
 {
 public:
@@ -145,6 +146,10 @@ protected:
 
 private:
     gzFile_s* m_pFile = nullptr;
+    // A regular file that does not begin as gzip data is read by the stream itself, without zlib's buffers
+    // and copies: its descriptor, and the bytes taken from it so far.
+    int m_fdPlain = -1;
+    int64_t m_cPlainTaken = 0;
     int64_t m_cFileBytes = -1;
 };
 

@@ -158,7 +158,8 @@ public:
     virtual CvxAttribute* Duplicate(CvxRenumber& renumber) const = 0;
     // Whether the attribute filled the sibling (an attribute of its entity) itself and would fill it afresh
     // (normals a face set generated): a saved world leaves such a sibling out, so that it reads back as it
-    // was read, with the sibling made again when it is first asked for. The base fills none.
+    // was read, with the sibling made again when it is first asked for. The base fills none; a class whose
+    // builds fill siblings answers under its build lock, since a save may ask while another thread builds.
     virtual bool Generated(const CvxAttribute& /*sibling*/) const { return false; }
 
     // "Name" and "Entity"; any other first ID throws XvxPropertyValueID.

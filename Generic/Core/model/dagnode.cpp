@@ -3,6 +3,22 @@
 
 #include "Core/base/map.h"
 
+#include <cstddef>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NIVREL_POISON_FREE_LINKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NIVREL_POISON_FREE_LINKS 1
+#endif
+#endif
+#ifdef NIVREL_POISON_FREE_LINKS
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Quillomere
 {
 
@@ -37,7 +53,7 @@ private:
 };
 
 template <class L>
-bool HasSeveral(const CvxList<L>& lst) noexcept
+bool HasSeveral(const CvxChain<L>& lst) noexcept
 {
     return lst.First() != lst.Last();
 }
@@ -57,9 +73,223 @@ struct SvxDestroyState
     int32_t iDepth = 0;              // the nesting of that loop's node in its chain of destructions
 };
 
-thread_local SvxDestroyState t_destroy;
+// The core is loaded with the program, so its thread-local state can sit in the static block, found without
+// a call on every step: destruction and the edge store read it for every edge.
+#define NIVREL_STATIC_TLS __attribute__((tls_model("initial-exec")))
+
+NIVREL_STATIC_TLS thread_local SvxDestroyState t_destroy;
+
+// The store of edges. Every edge is one block of the same size, so each thread keeps a free list of blocks
+// and making or dropping an edge takes no lock and no search. The blocks are cut from slabs that the store
+// keeps for the life of the process; they move between threads freely (an edge made on a loader thread is
+// often dropped on the main one). A thread whose list grows past kCacheLimit hands a batch to the shared
+// list, a thread whose list is empty takes a batch from there before it cuts a new slab, and a thread that
+// ends hands its whole list over. Under the address sanitizer a free block is poisoned past its list pointer,
+// so that an edge used after its deletion is still caught.
+struct SvxFreeLink
+{
+    SvxFreeLink* pNext;
+};
+
+constexpr std::size_t kLinkBlock = sizeof(CvxDAGLink);
+constexpr int32_t kLinksPerSlab = 1024;
+constexpr int32_t kLinkBatch = 256;
+constexpr int32_t kCacheLimit = 8 * kLinkBatch;
+static_assert(kLinkBlock >= sizeof(SvxFreeLink) && kLinkBlock % alignof(CvxDAGLink) == 0);
+
+void PoisonFreeLink([[maybe_unused]] SvxFreeLink* p) noexcept
+{
+#ifdef NIVREL_POISON_FREE_LINKS
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(p) + sizeof(SvxFreeLink),
+                              kLinkBlock - sizeof(SvxFreeLink));
+#endif
+}
+
+void UnpoisonLink([[maybe_unused]] void* p) noexcept
+{
+#ifdef NIVREL_POISON_FREE_LINKS
+    ASAN_UNPOISON_MEMORY_REGION(p, kLinkBlock);
+#endif
+}
+
+class CvxLinkStore
+{
+public:
+    // Made once and never destroyed: edges of graphs that live until the process ends (and those dropped by
+    // destructors at exit) still need it.
+    static CvxLinkStore& Instance()
+    {
+        static CvxLinkStore* s_pStore = new CvxLinkStore();
+        return *s_pStore;
+    }
+
+    // Up to kLinkBatch free blocks, chained, from the shared list, or else a new slab's; *pc is their number.
+    SvxFreeLink* TakeBatch(int32_t* pc)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pShared == nullptr)
+            return NewSlab(pc);
+        SvxFreeLink* pFirst = m_pShared;
+        SvxFreeLink* pLast = pFirst;
+        int32_t c = 1;
+        for (; c < kLinkBatch && pLast->pNext != nullptr; ++c)
+            pLast = pLast->pNext;
+        m_pShared = pLast->pNext;
+        pLast->pNext = nullptr;
+        *pc = c;
+        return pFirst;
+    }
+    // Puts the chain pFirst .. pLast (already poisoned) in front of the shared list.
+    void GiveChain(SvxFreeLink* pFirst, SvxFreeLink* pLast) noexcept
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        pLast->pNext = m_pShared;
+        m_pShared = pFirst;
+    }
+
+private:
+    CvxLinkStore() = default;
+
+    SvxFreeLink* NewSlab(int32_t* pc)
+    {
+        char* pSlab = static_cast<char*>(::operator new(kLinkBlock* kLinksPerSlab));
+        try
+        {
+            m_slabs.push_back(pSlab);
+        }
+        catch (...)
+        {
+            ::operator delete(pSlab);
+            throw;
+        }
+        SvxFreeLink* pNext = nullptr;
+        for (int32_t i = kLinksPerSlab - 1; i >= 0; --i)
+        {
+            SvxFreeLink* p = reinterpret_cast<SvxFreeLink*>(pSlab + static_cast<std::size_t>(i) * kLinkBlock);
+            p->pNext = pNext;
+            PoisonFreeLink(p);
+            pNext = p;
+        }
+        *pc = kLinksPerSlab;
+        return pNext;
+    }
+
+    std::mutex m_mutex;
+    SvxFreeLink* m_pShared = nullptr;
+    std::vector<char*> m_slabs; // every slab, so that the blocks stay reachable however they are used
+};
+
+// A thread's free blocks. Plain data, so that it is there without a guard on every step; the thread's
+// CvxLinkCacheOwner hands the blocks back when the thread ends, and marks the cache gone: edges dropped by
+// destructors that run later on that thread go to the shared list.
+struct SvxLinkCache
+{
+    SvxFreeLink* pFree = nullptr;
+    int32_t cFree = 0;
+    bool fOwned = false;
+    bool fGone = false;
+};
+
+NIVREL_STATIC_TLS thread_local SvxLinkCache t_links;
+
+struct CvxLinkCacheOwner
+{
+    ~CvxLinkCacheOwner()
+    {
+        SvxLinkCache& cache = t_links;
+        cache.fGone = true;
+        if (cache.pFree == nullptr)
+            return;
+        SvxFreeLink* pLast = cache.pFree;
+        while (pLast->pNext != nullptr)
+            pLast = pLast->pNext;
+        CvxLinkStore::Instance().GiveChain(cache.pFree, pLast);
+        cache.pFree = nullptr;
+        cache.cFree = 0;
+    }
+    bool fMade = true;
+};
+
+thread_local CvxLinkCacheOwner t_linksOwner;
+
+// The first use of the cache on a thread (making an edge or dropping one) makes its owner, whose destructor
+// runs when the thread ends.
+void OwnLinks(SvxLinkCache& cache) noexcept
+{
+    cache.fOwned = t_linksOwner.fMade;
+}
+
+void RefillLinks(SvxLinkCache& cache)
+{
+    if (!cache.fOwned)
+        OwnLinks(cache);
+    int32_t c = 0;
+    cache.pFree = CvxLinkStore::Instance().TakeBatch(&c);
+    cache.cFree = c;
+}
+
+// Hands the first kLinkBatch blocks of the thread's list to the shared list.
+void HandBackLinks(SvxLinkCache& cache) noexcept
+{
+    SvxFreeLink* pFirst = cache.pFree;
+    SvxFreeLink* pLast = pFirst;
+    for (int32_t i = 1; i < kLinkBatch; ++i)
+        pLast = pLast->pNext;
+    cache.pFree = pLast->pNext;
+    cache.cFree -= kLinkBatch;
+    CvxLinkStore::Instance().GiveChain(pFirst, pLast);
+}
 
 } // namespace
+
+void* CvxDAGLink::operator new([[maybe_unused]] std::size_t cb)
+{
+    SvxLinkCache& cache = t_links;
+    if (cache.fGone)
+    {
+        // The thread is ending: one block from the store, the rest of the batch back.
+        int32_t c = 0;
+        SvxFreeLink* p = CvxLinkStore::Instance().TakeBatch(&c);
+        if (p->pNext != nullptr)
+        {
+            SvxFreeLink* pLast = p->pNext;
+            while (pLast->pNext != nullptr)
+                pLast = pLast->pNext;
+            CvxLinkStore::Instance().GiveChain(p->pNext, pLast);
+        }
+        UnpoisonLink(p);
+        return p;
+    }
+    if (cache.pFree == nullptr)
+        RefillLinks(cache);
+    SvxFreeLink* p = cache.pFree;
+    cache.pFree = p->pNext;
+    --cache.cFree;
+    UnpoisonLink(p);
+    return p;
+}
+
+void CvxDAGLink::operator delete(void* pBlock) noexcept
+{
+    if (pBlock == nullptr)
+        return;
+    SvxFreeLink* p = static_cast<SvxFreeLink*>(pBlock);
+    SvxLinkCache& cache = t_links;
+    if (cache.fGone)
+    {
+        p->pNext = nullptr;
+        PoisonFreeLink(p);
+        CvxLinkStore::Instance().GiveChain(p, p);
+        return;
+    }
+    if (!cache.fOwned)
+        OwnLinks(cache);
+    p->pNext = cache.pFree;
+    PoisonFreeLink(p);
+    cache.pFree = p;
+    if (++cache.cFree > kCacheLimit)
+        HandBackLinks(cache);
+}
 
 CvxDAGNode::CvxDAGNode(CvxDAGNode* pParent)
 {

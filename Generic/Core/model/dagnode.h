@@ -22,14 +22,20 @@ class CvxEntity;
 // so the parent is the node whose child list holds the child part (and the child the node whose parent
 // list holds the parent part). An edge is thus the two list places only, and a node moved from one list
 // to another is at once the edge of its new node. An unlinked part leads to no node.
-class CvxDAGParentLink : public CvxListNode
+class CvxDAGParentLink : public CvxListPlace
 {
 public:
     inline CvxDAGNode* Parent() const noexcept;
     inline CvxDAGLink* Link() noexcept;
     inline const CvxDAGLink* Link() const noexcept;
-    CvxDAGParentLink* NextLink() const noexcept { return static_cast<CvxDAGParentLink*>(Next()); }
-    CvxDAGParentLink* PreviousLink() const noexcept { return static_cast<CvxDAGParentLink*>(Previous()); }
+    CvxDAGParentLink* Next() const noexcept { return static_cast<CvxDAGParentLink*>(NextPlace()); }
+    CvxDAGParentLink* Previous() const noexcept { return static_cast<CvxDAGParentLink*>(PreviousPlace()); }
+    CvxDAGParentLink* NextLink() const noexcept { return Next(); }
+    CvxDAGParentLink* PreviousLink() const noexcept { return Previous(); }
+    // Deleting a part deletes its whole edge: the part has no virtual destructor to forward it.
+    inline void operator delete(CvxDAGParentLink* p, std::destroying_delete_t) noexcept;
+    // Public for the deletion through the part, which some compilers check; it is never called alone.
+    ~CvxDAGParentLink() = default;
 
 protected:
     CvxDAGParentLink() noexcept = default;
@@ -38,14 +44,20 @@ protected:
 };
 
 // The part of an edge that sits in the parent's list of child links; it leads to the child.
-class CvxDAGChildLink : public CvxListNode
+class CvxDAGChildLink : public CvxListPlace
 {
 public:
     inline CvxDAGNode* Child() const noexcept;
     inline CvxDAGLink* Link() noexcept;
     inline const CvxDAGLink* Link() const noexcept;
-    CvxDAGChildLink* NextLink() const noexcept { return static_cast<CvxDAGChildLink*>(Next()); }
-    CvxDAGChildLink* PreviousLink() const noexcept { return static_cast<CvxDAGChildLink*>(Previous()); }
+    CvxDAGChildLink* Next() const noexcept { return static_cast<CvxDAGChildLink*>(NextPlace()); }
+    CvxDAGChildLink* Previous() const noexcept { return static_cast<CvxDAGChildLink*>(PreviousPlace()); }
+    CvxDAGChildLink* NextLink() const noexcept { return Next(); }
+    CvxDAGChildLink* PreviousLink() const noexcept { return Previous(); }
+    // Deleting a part deletes its whole edge: the part has no virtual destructor to forward it.
+    inline void operator delete(CvxDAGChildLink* p, std::destroying_delete_t) noexcept;
+    // Public for the deletion through the part, which some compilers check; it is never called alone.
+    ~CvxDAGChildLink() = default;
 
 protected:
     CvxDAGChildLink() noexcept = default;
@@ -53,15 +65,21 @@ protected:
     CvxDAGChildLink& operator=(const CvxDAGChildLink&) = delete;
 };
 
-// One edge, owned by the two lists it sits in. Deleting it through either part destroys the whole edge, and
-// each part leaves its list, so the edge disappears from both nodes at once.
-class CvxDAGLink : public CvxDAGParentLink, public CvxDAGChildLink
+// One edge, owned by the two nodes whose lists it sits in; the parts are plain list places (no virtual table,
+// no object count), so an edge is six pointers. Deleting it, through either part, takes each part out of its
+// list, so the edge disappears from both nodes at once.
+class CvxDAGLink final : public CvxDAGParentLink, public CvxDAGChildLink
 {
 public:
     // Builds both parts, unlinked; the node's link operations place them, the child part in the parent's
     // child list and the parent part in the child's parent list.
     CvxDAGLink() noexcept = default;
-    ~CvxDAGLink() override = default;
+    ~CvxDAGLink() = default;
+
+    // Edges come from a store of equal blocks: graphs make and drop them by the hundred thousand, and a block
+    // of the store costs neither an allocator's header nor its general search.
+    static void* operator new(std::size_t cb);
+    static void operator delete(void* p) noexcept;
 
     CvxDAGParentLink* ParentPart() noexcept { return this; }
     CvxDAGChildLink* ChildPart() noexcept { return this; }
@@ -80,6 +98,14 @@ public:
     void LinkBeforeParent(CvxDAGParentLink* pExisting) noexcept { CvxDAGParentLink::LinkBefore(pExisting); }
 };
 
+inline void CvxDAGParentLink::operator delete(CvxDAGParentLink* p, std::destroying_delete_t) noexcept
+{
+    delete p->Link();
+}
+inline void CvxDAGChildLink::operator delete(CvxDAGChildLink* p, std::destroying_delete_t) noexcept
+{
+    delete p->Link();
+}
 inline CvxDAGLink* CvxDAGParentLink::Link() noexcept
 {
     return static_cast<CvxDAGLink*>(this);
@@ -165,8 +191,8 @@ public:
     // each ancestor is looked at once.
     bool fIsAncestorOrSelf(const CvxDAGNode* pNode) const;
 
-    const CvxList<CvxDAGParentLink>& ParentLinks() const noexcept { return m_lstParents; }
-    const CvxList<CvxDAGChildLink>& ChildLinks() const noexcept { return m_lstChildren; }
+    const CvxChain<CvxDAGParentLink>& ParentLinks() const noexcept { return m_lstParents; }
+    const CvxChain<CvxDAGChildLink>& ChildLinks() const noexcept { return m_lstChildren; }
     // The first parent link whose parent is pParent / child link whose child is pChild, or null.
     CvxDAGParentLink* FindParentLink(const CvxDAGNode* pParent) const noexcept;
     CvxDAGChildLink* FindChildLink(const CvxDAGNode* pChild) const noexcept;
@@ -176,8 +202,8 @@ private:
     friend class CvxDAGChildLink;
 
     // The node that holds the list (a node's parent or child list), or null for none.
-    static CvxDAGNode* OwnerOfParents(const CvxListBase* pList) noexcept;
-    static CvxDAGNode* OwnerOfChildren(const CvxListBase* pList) noexcept;
+    static CvxDAGNode* OwnerOfParents(const CvxListChain* pList) noexcept;
+    static CvxDAGNode* OwnerOfChildren(const CvxListChain* pList) noexcept;
 
     bool IsLinkable(const CvxDAGNode* pOther) const noexcept { return pOther != nullptr && pOther != this; }
     void DeleteParentLinks() noexcept;
@@ -187,22 +213,22 @@ private:
     // Moves this node's child links to the front of pRelay's child list, in order.
     void HandChildrenTo(CvxDAGNode* pRelay) noexcept;
 
-    CvxList<CvxDAGParentLink> m_lstParents;
-    CvxList<CvxDAGChildLink> m_lstChildren;
+    CvxChain<CvxDAGParentLink> m_lstParents;
+    CvxChain<CvxDAGChildLink> m_lstChildren;
 };
 
 // The lists are members of the node; the offsets of members of a class with virtual functions are what
 // this compiler's layout gives them, which offsetof reads (the two lists themselves are plain data).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-inline CvxDAGNode* CvxDAGNode::OwnerOfParents(const CvxListBase* pList) noexcept
+inline CvxDAGNode* CvxDAGNode::OwnerOfParents(const CvxListChain* pList) noexcept
 {
     if (pList == nullptr)
         return nullptr;
     return reinterpret_cast<CvxDAGNode*>(
         const_cast<char*>(reinterpret_cast<const char*>(pList) - offsetof(CvxDAGNode, m_lstParents)));
 }
-inline CvxDAGNode* CvxDAGNode::OwnerOfChildren(const CvxListBase* pList) noexcept
+inline CvxDAGNode* CvxDAGNode::OwnerOfChildren(const CvxListChain* pList) noexcept
 {
     if (pList == nullptr)
         return nullptr;
@@ -213,11 +239,11 @@ inline CvxDAGNode* CvxDAGNode::OwnerOfChildren(const CvxListBase* pList) noexcep
 
 inline CvxDAGNode* CvxDAGParentLink::Parent() const noexcept
 {
-    return CvxDAGNode::OwnerOfChildren(static_cast<const CvxDAGChildLink*>(Link())->List());
+    return CvxDAGNode::OwnerOfChildren(static_cast<const CvxDAGChildLink*>(Link())->Chain());
 }
 inline CvxDAGNode* CvxDAGChildLink::Child() const noexcept
 {
-    return CvxDAGNode::OwnerOfParents(static_cast<const CvxDAGParentLink*>(Link())->List());
+    return CvxDAGNode::OwnerOfParents(static_cast<const CvxDAGParentLink*>(Link())->Chain());
 }
 
 // A node with at most one parent: the parent-side insertions next to a sibling parent do nothing.

@@ -6,6 +6,7 @@
 #include "Core/base/exception.h"
 #include "Core/model/core.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 
 #include <string>
 #include <vector>
@@ -403,9 +404,6 @@ namespace
 
 std::atomic<int32_t> g_idNextSymbol{0};
 
-// One object for every look-up of the symbols' root, so that its hash is worked out once, not at each.
-const CvxConstantString kSymbolRootName(u"PublicSymbols");
-
 } // namespace
 
 CvxRegistrySymbol::CvxRegistrySymbol(const CvxConstantString& strSymbolName, const CvxConstantString& strType,
@@ -451,9 +449,9 @@ CvxTreeNode* CvxRegistrySymbol::SymbolRoot(CvxTreeNode* pParent, bool fCreate)
     CvxRegistry* pRegistry = CvxCore::pRegistry();
     if (pRegistry == nullptr)
         return nullptr;
-    CvxTreeNode* pRoot = pRegistry->FindChild(pRegistry->Root(), kSymbolRootName);
+    CvxTreeNode* pRoot = pRegistry->FindChild(pRegistry->Root(), RegistryPaths::PublicSymbolsName());
     if (pRoot == nullptr && fCreate)
-        pRoot = new CvxRegistryEntry(pRegistry->Root(), kSymbolRootName, nullptr, nullptr);
+        pRoot = new CvxRegistryEntry(pRegistry->Root(), RegistryPaths::PublicSymbolsName(), nullptr, nullptr);
     return pRoot;
 }
 

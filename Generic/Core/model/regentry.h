@@ -64,6 +64,9 @@ public:
     // A world's renumbering calls this on every entry of its subtree; the base has nothing to renumber.
     virtual void Renumber(const CvxRenumber& renumber);
 
+    // An entry takes its tree node's LinkBeforeParent and LinkAfterParent, which link nothing: an entry is
+    // placed among a child's parents only first or last, through the overrides below, which keep the index
+    // and the symbols revision.
     using CvxTreeNode::LinkAfterParent;
     using CvxTreeNode::LinkBeforeParent;
     void LinkFirstChild(CvxDAGNode* pParent) override;

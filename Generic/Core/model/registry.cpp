@@ -323,9 +323,20 @@ void CvxRegistry::NextGeneration() noexcept
                         std::memory_order_release);
 }
 
+const CvxConstantString& RegistryPaths::PublicSymbolsName() noexcept
+{
+    static const CvxConstantString s_strSymbols = []
+    {
+        const CvxConstantString str(kPublicSymbols);
+        str.Hash();
+        return str;
+    }();
+    return s_strSymbols;
+}
+
 bool CvxRegistry::IsInSymbols(const CvxDAGNode* pNode) const noexcept
 {
-    static const CvxConstantString s_strSymbols(u"PublicSymbols");
+    const CvxConstantString& strSymbols = RegistryPaths::PublicSymbolsName();
     // Up through every parent; the registry's graphs are shallow, and a walk that grows past the bound
     // answers yes, which costs a cache its lists and nothing else.
     constexpr size_t kMaxNodes = 256;
@@ -340,7 +351,7 @@ bool CvxRegistry::IsInSymbols(const CvxDAGNode* pNode) const noexcept
         if (p->Parent() == &m_root)
         {
             const auto* pEntry = dynamic_cast<const CvxRegistryEntry*>(p);
-            if (pEntry != nullptr && CvxRegistryIndex::SameName(pEntry->m_strName, s_strSymbols))
+            if (pEntry != nullptr && CvxRegistryIndex::SameName(pEntry->m_strName, strSymbols))
                 return true;
         }
         for (const CvxDAGParentLink* pLink = p->ParentLinks().First(); pLink != nullptr;

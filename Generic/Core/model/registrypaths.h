@@ -11,6 +11,8 @@
 namespace Quillomere
 {
 
+class CvxConstantString;
+
 namespace RegistryPaths
 {
 
@@ -46,6 +48,11 @@ struct SvxRow
 };
 #undef VX_REGISTRY_PREFIX
 #undef VX_REGISTRY_PATH
+
+// kPublicSymbols as the core's one string object, whose hash is worked out once: the look-ups of the symbols'
+// root by name (the registry's own, the symbols' statics, the modules' caches of what hangs below it) hand
+// it to the index, which then hashes nothing for it.
+const CvxConstantString& PublicSymbolsName() noexcept;
 
 } // namespace RegistryPaths
 

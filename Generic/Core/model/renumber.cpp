@@ -6,6 +6,32 @@
 namespace Quillomere
 {
 
+namespace
+{
+
+// Past this many entries a kind is indexed. A node copied from its prototype brings a few dozen IDs of a
+// kind (its attributes, events and their types): scanning those is cheaper than building an index per copy.
+constexpr int32_t kLinearLimit = 32;
+
+// The position of the first element that fIs accepts, or -1: a block at a time, through a pointer.
+template <class T, class F>
+int32_t FindFirst(const CvxDynArray<T, 5>& a, F fIs)
+{
+    constexpr int32_t kBlock = CvxDynArray<T, 5>::kBlockSize;
+    const int32_t c = a.Count();
+    for (int32_t iFirst = 0; iFirst < c; iFirst += kBlock)
+    {
+        const T* p = a.pAt(iFirst);
+        const int32_t n = c - iFirst < kBlock ? c - iFirst : kBlock;
+        for (int32_t i = 0; i < n; ++i)
+            if (fIs(p[i]))
+                return iFirst + i;
+    }
+    return -1;
+}
+
+} // namespace
+
 CvxDeriveLink::CvxDeriveLink(CvxEntity* pTemplate, CvxEntity* pDerived)
     : CvxDerivedFromLink(pTemplate != nullptr ? pTemplate->EntityID() : CvxEntityID()),
       CvxDerivedByLink(pDerived != nullptr ? pDerived->EntityID() : CvxEntityID()), m_pTemplate(pTemplate),
@@ -26,22 +52,14 @@ int32_t CvxRenumber::FindPair(int32_t idFrom, EvxKind kind) const
 {
     if (const CvxIDIndex* pIndex = m_apPairIndex[kind].get())
         return pIndex->Find(idFrom);
-    const CvxDynArray<SvxIDPair, 5>& pairs = m_aPairs[kind];
-    for (int32_t i = 0, c = pairs.Count(); i < c; ++i)
-        if (pairs.At(i).idFrom == idFrom)
-            return i;
-    return -1;
+    return FindFirst(m_aPairs[kind], [idFrom](const SvxIDPair& pair) { return pair.idFrom == idFrom; });
 }
 
 bool CvxRenumber::IsListedUnmapped(int32_t id, EvxKind kind) const
 {
     if (const CvxIDIndex* pIndex = m_apReferencedIndex[kind].get())
         return pIndex->Find(id) >= 0;
-    const CvxDynArray<int32_t, 5>& referenced = m_aReferenced[kind];
-    for (int32_t i = 0, c = referenced.Count(); i < c; ++i)
-        if (referenced.At(i) == id)
-            return true;
-    return false;
+    return FindFirst(m_aReferenced[kind], [id](int32_t idListed) { return idListed == id; }) >= 0;
 }
 
 void CvxRenumber::NoteReferenced(int32_t id, EvxKind kind, bool fMapping) const

@@ -174,9 +174,8 @@ public:
     }
 
 private:
-    // Past this many entries, a kind's pairs and looked-up IDs are found through a hash index of their
-    // positions, which grows with them (a file can bring millions of IDs).
-    static constexpr int32_t kLinearLimit = 16;
+    // Past a few dozen entries (renumber.cpp), a kind's pairs and looked-up IDs are found through a hash
+    // index of their positions, which grows with them (a file can bring millions of IDs).
     using CvxIDIndex = CvxIntIndex;
 
     void AddID(int32_t idFrom, int32_t idTo, EvxKind kind);

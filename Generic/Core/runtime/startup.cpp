@@ -12,6 +12,7 @@
 #include "Core/model/poi.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/universe.h"
 #include "Core/model/world.h"
 #include "Core/script/executor.h"
@@ -51,7 +52,7 @@ void CvxCore::RegisterResources()
     CvxEntity::RegisterDescription();
     RegisterStandardInterfaces();
 
-    new CvxRegistryEntry(CvxString(u"PublicSymbols"), nullptr, nullptr);
+    new CvxRegistryEntry(RegistryPaths::PublicSymbolsName(), nullptr, nullptr);
     for (const char16_t* pszPath : kWorldPoints)
         new CvxPointOfInterest<CvxWorld*, int32_t>(CvxString(pszPath), nullptr, nullptr);
     for (const char16_t* pszPath : kThreadPoints)

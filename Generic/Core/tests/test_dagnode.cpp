@@ -289,7 +289,7 @@ TEST_F(DAGTest, DeletingALinkThroughEitherPartRemovesTheWholeEdge)
         Node p("p"), c("c");
         const int32_t cBase = CvxObject::NumAllocated();
         c.LinkLastChild(&p);
-        EXPECT_EQ(CvxObject::NumAllocated(), cBase + 2); // one link: two list nodes
+        EXPECT_EQ(CvxObject::NumAllocated(), cBase); // an edge is not a counted object
         if (fThroughChildPart)
             delete p.ChildLinks().First();
         else

@@ -146,6 +146,42 @@ TEST(CvxRenumberTest, LargeMapsAnswerAsTheDefinitionSays)
         ASSERT_EQ(r.ReferencedAttributeID(id), lookedUpSet.count(id) != 0 ? 1 : 0) << id;
 }
 
+// Around the count at which a kind stops being searched in place and gets an index: every pair and every
+// looked-up ID is found, in the order met, on either side of it.
+TEST(CvxRenumberTest, KindsOfAnySmallSizeAnswerEveryPairAndLookUp)
+{
+    for (const int32_t n : {0, 1, 2, 15, 16, 17, 31, 32, 33, 34, 63, 64, 65, 100})
+    {
+        SCOPED_TRACE(n);
+        CvxRenumber r;
+        // Pairs and unmapped look-ups alternate, so both lists grow through every size.
+        int32_t id = 0;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            r.AddPublicSymID(1000 + i, i);
+            ASSERT_EQ(r.RenumberPublicSymID(-1 - i, id), 0);
+            ASSERT_EQ(id, -1 - i);
+        }
+        for (int32_t i = 0; i < n; ++i)
+        {
+            ASSERT_EQ(r.RenumberPublicSymID(1000 + i, id), 1) << i;
+            ASSERT_EQ(id, i) << i;
+            ASSERT_EQ(r.ReferencedPublicSymID(-1 - i), 1) << i;
+        }
+        EXPECT_EQ(r.RenumberPublicSymID(1000 + n, id), 0);
+        EXPECT_EQ(r.ReferencedPublicSymID(-1 - n), 0);
+        // Each ID once, in the order met: the pair's ID, then the look-up, then the probe just made.
+        const CvxDynArray<int32_t, 5>& list = r.ReferencedIDs(CvxRenumber::evxPublicSymID);
+        ASSERT_EQ(list.Count(), 2 * n + 1);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            EXPECT_EQ(list.At(2 * i), 1000 + i);
+            EXPECT_EQ(list.At(2 * i + 1), -1 - i);
+        }
+        EXPECT_EQ(r.NumReferencedAttributeIDs(), 0) << "other kinds stay empty";
+    }
+}
+
 // A file of a hundred thousand entities brings as many IDs: the index must keep finding every pair and every
 // looked-up ID as it grows, whatever the IDs' spread (sequential, strided so that they share their low bits,
 // negative), and each kind keeps its own.

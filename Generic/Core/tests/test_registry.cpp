@@ -562,6 +562,70 @@ TEST_F(RegistryTest, SymbolsRevisionMovesOnWithEveryChangeBelowPublicSymbolsAndN
     EXPECT_GT(other.SymbolsRevision(), uOld);
 }
 
+// An entry placed among a child's parents before or after another would hang where the index and the symbols
+// revision never looked: the four forms link nothing for an entry, either way round, and the index, the
+// generation and the revision read as they did.
+TEST_F(RegistryTest, LinkBeforeAndAfterParentLeaveEntriesTheIndexAndTheRevisionsAlone)
+{
+    enum EvxForm
+    {
+        evxBeforeOf,
+        evxBefore,
+        evxAfterOf,
+        evxAfter,
+    };
+    const EvxForm aForms[] = {evxBeforeOf, evxBefore, evxAfterOf, evxAfter};
+    for (const EvxForm form : aForms)
+    {
+        for (const bool fIntoSymbols : {true, false})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "form " << form << (fIntoSymbols ? ", into" : ", out of") << " the symbols");
+            CvxRegistryEntry* pSymbolName = Make("PublicSymbols/Name");
+            CvxRegistryEntry* pSymbolChild = Make("PublicSymbols/Name/Child");
+            CvxRegistryEntry* pOther = Make("O");
+            CvxRegistryEntry* pOtherChild = Make("O/Child");
+            // The entry that would become a new parent, and the child and its present parent.
+            CvxRegistryEntry* pNew = fIntoSymbols ? pOther : pSymbolName;
+            CvxRegistryEntry* pChild = fIntoSymbols ? pSymbolChild : pOtherChild;
+            CvxRegistryEntry* pParent = fIntoSymbols ? pSymbolName : pOther;
+            const uint64_t uGeneration = Reg().Generation();
+            const uint64_t uRevision = Reg().SymbolsRevision();
+            const int32_t cKeys = Reg().cIndexKeys();
+            switch (form)
+            {
+            case evxBeforeOf:
+                pNew->LinkBeforeParent(pParent, pChild);
+                break;
+            case evxBefore:
+                pNew->LinkBeforeParent(pParent);
+                break;
+            case evxAfterOf:
+                pNew->LinkAfterParent(pParent, pChild);
+                break;
+            case evxAfter:
+                pNew->LinkAfterParent(pParent);
+                break;
+            }
+            EXPECT_EQ(pChild->ParentLinks().Length(), 1);
+            EXPECT_EQ(pChild->Parent(), pParent);
+            EXPECT_EQ(pNew->Child(), fIntoSymbols ? pOtherChild : pSymbolChild);
+            EXPECT_EQ(pNew->cChildren(), 1);
+            EXPECT_EQ(Find("PublicSymbols/Name/Child"), pSymbolChild);
+            EXPECT_EQ(Find("O/Child"), pOtherChild);
+            EXPECT_EQ(Reg().cIndexKeys(), cKeys);
+            EXPECT_EQ(Reg().Generation(), uGeneration);
+            EXPECT_EQ(Reg().SymbolsRevision(), uRevision);
+            pOther->Destroy();
+            delete pOther;
+            CvxRegistryEntry* pSymbols = Find("PublicSymbols");
+            pSymbols->Destroy();
+            delete pSymbols;
+            EXPECT_EQ(Reg().cIndexKeys(), 0);
+        }
+    }
+}
+
 // --- same-named siblings
 // --------------------------------------------------------------------------------------
 

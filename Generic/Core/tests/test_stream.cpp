@@ -310,6 +310,36 @@ std::string CutFox(size_t cKeep)
     return std::string(reinterpret_cast<const char*>(kFoxGzip), cKeep);
 }
 
+// Only a file that begins with both magic bytes is gzip data; anything else, also one that holds a gzip
+// member further on, passes through byte for byte, to its end.
+TEST_F(StreamFiles, FilesThatAreNotGzipDataPassThroughUnchanged)
+{
+    const std::string strFox(reinterpret_cast<const char*>(kFoxGzip), sizeof(kFoxGzip));
+    const struct
+    {
+        const char* pszName;
+        std::string strBytes;
+    } cases[] = {
+        {"empty.bin", ""},
+        {"one.bin", "\x1F"},
+        {"half.bin", std::string("\x1F\x8A") + strFox.substr(2)},
+        {"swapped.bin", "\x8B\x1F rest"},
+        {"later.bin", "#VRML V2.0 utf8\n" + strFox},
+        {"large.bin", NoiseBytes(2 * 65536 + 5, 13) + strFox},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CvxFileInputStream stream(WritePlain(c.pszName, c.strBytes));
+        ASSERT_TRUE(stream.Good()) << stream.strError();
+        EXPECT_TRUE(ReadAllByGet(stream) == c.strBytes);
+        EXPECT_TRUE(stream.Eof());
+        EXPECT_FALSE(stream.Bad()) << stream.strError();
+        EXPECT_EQ(stream.Position(), static_cast<int64_t>(c.strBytes.size()));
+        EXPECT_EQ(stream.SourcePosition(), static_cast<int64_t>(c.strBytes.size()));
+    }
+}
+
 TEST_F(StreamFiles, DamagedAndCutCompressedDataAreToldApart)
 {
     const struct

@@ -7,38 +7,6 @@
 namespace Quillomere
 {
 
-// ---- CvxEnterCriticalSection
-// -------------------------------------------------------------------------------
-
-CvxEnterCriticalSection::CvxEnterCriticalSection(CvxCriticalSection* pCritical)
-    : m_fHeld(0), m_pCritical(pCritical)
-{
-    ReEnter();
-}
-
-CvxEnterCriticalSection::~CvxEnterCriticalSection()
-{
-    Leave();
-}
-
-void CvxEnterCriticalSection::Leave()
-{
-    if (m_fHeld)
-    {
-        m_fHeld = 0;
-        m_pCritical->Leave();
-    }
-}
-
-void CvxEnterCriticalSection::ReEnter()
-{
-    if (!m_fHeld && m_pCritical != nullptr)
-    {
-        m_pCritical->Enter();
-        m_fHeld = 1;
-    }
-}
-
 // ---- CvxSemaphore
 // ------------------------------------------------------------------------------------------
 

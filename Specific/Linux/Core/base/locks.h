@@ -20,13 +20,50 @@ public:
     CvxCriticalSection& operator=(const CvxCriticalSection&) = delete;
     ~CvxCriticalSection() = default;
 
-    void Enter() { m_mutex.lock(); }
+    // The holder is told by its thread ID, so entering again costs no more than a compare: the handle table
+    // and the other innermost locks are entered several times for every value a node copies. Only the
+    // holding thread ever stores its own ID, and clears it before it lets go, so another thread never reads
+    // its own ID there.
+    void Enter()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        if (m_owner.load(std::memory_order_relaxed) == self)
+        {
+            ++m_cDepth;
+            return;
+        }
+        m_mutex.lock();
+        m_owner.store(self, std::memory_order_relaxed);
+        m_cDepth = 1;
+    }
     // Nonzero when the section was entered without waiting.
-    int32_t TryEnter() { return m_mutex.try_lock() ? 1 : 0; }
-    void Leave() { m_mutex.unlock(); }
+    int32_t TryEnter()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        if (m_owner.load(std::memory_order_relaxed) == self)
+        {
+            ++m_cDepth;
+            return 1;
+        }
+        if (!m_mutex.try_lock())
+            return 0;
+        m_owner.store(self, std::memory_order_relaxed);
+        m_cDepth = 1;
+        return 1;
+    }
+    void Leave()
+    {
+        if (--m_cDepth > 0)
+            return;
+        m_owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_mutex.unlock();
+    }
 
 private:
-    std::recursive_mutex m_mutex;
+    std::mutex m_mutex;
+    std::atomic<std::thread::id> m_owner{};
+    // How often the holder has entered; read and written only by the holder.
+    uint32_t m_cDepth = 0;
 };
 
 // Holds a critical section for its lifetime; Leave and ReEnter give it up and take it again in between.
@@ -34,14 +71,31 @@ private:
 class CvxEnterCriticalSection
 {
 public:
-    explicit CvxEnterCriticalSection(CvxCriticalSection* pCritical);
+    explicit CvxEnterCriticalSection(CvxCriticalSection* pCritical) : m_fHeld(0), m_pCritical(pCritical)
+    {
+        ReEnter();
+    }
     CvxEnterCriticalSection(const CvxEnterCriticalSection&) = delete;
     CvxEnterCriticalSection& operator=(const CvxEnterCriticalSection&) = delete;
-    ~CvxEnterCriticalSection();
+    ~CvxEnterCriticalSection() { Leave(); }
 
     // Leaves only when held, enters only when not held, so a holder never leaves more often than it entered.
-    void Leave();
-    void ReEnter();
+    void Leave()
+    {
+        if (m_fHeld)
+        {
+            m_fHeld = 0;
+            m_pCritical->Leave();
+        }
+    }
+    void ReEnter()
+    {
+        if (!m_fHeld && m_pCritical != nullptr)
+        {
+            m_pCritical->Enter();
+            m_fHeld = 1;
+        }
+    }
     int32_t fHeld() const { return m_fHeld; }
 
 private:

@@ -605,6 +605,50 @@ TEST(CriticalSection, IsReEnteredByItsHolderAndFreedByTheLastLeave)
     EXPECT_TRUE(FreeForOthers(critical));
 }
 
+TEST(CriticalSection, TryEnterByTheHolderEntersAgainAndNeedsItsOwnLeave)
+{
+    CvxCriticalSection critical;
+    critical.Enter();
+    ASSERT_EQ(critical.TryEnter(), 1);
+    critical.Leave();
+    EXPECT_FALSE(FreeForOthers(critical)) << "the first Enter still holds it";
+    critical.Leave();
+    EXPECT_TRUE(FreeForOthers(critical));
+}
+
+// Threads that each enter twice (the second time as the holder) and change a plain counter in between: every
+// change must be kept, and a thread that never held the section must never take the holder's path.
+TEST(CriticalSection, KeepsEveryOtherThreadOutWhileItsHolderIsInsideAtAnyDepth)
+{
+    CvxCriticalSection critical;
+    int64_t cChanges = 0;
+    constexpr int32_t kThreads = 4;
+    constexpr int32_t kRounds = 20000;
+    std::vector<std::thread> threads;
+    for (int32_t t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int32_t i = 0; i < kRounds; ++i)
+                {
+                    if ((i + t) % 2 == 0)
+                        critical.Enter();
+                    else
+                        while (critical.TryEnter() == 0)
+                            std::this_thread::yield();
+                    CvxEnterCriticalSection inner(&critical);
+                    const int64_t c = cChanges;
+                    cChanges = c + 1;
+                    inner.Leave();
+                    critical.Leave();
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(cChanges, int64_t(kThreads) * kRounds);
+    EXPECT_TRUE(FreeForOthers(critical));
+}
+
 TEST(CriticalSection, ScopedHolderLeavesOnlyWhatItHolds)
 {
     struct Case
