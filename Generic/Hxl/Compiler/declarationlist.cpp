@@ -1,4 +1,4 @@
-// CvxDeclarationList: the declaration list and its index by name.
+// CvxDeclarationList: the declaration list and its chains by name.
 #include "Hxl/Compiler/declarationlist.h"
 
 namespace Quillomere
@@ -10,52 +10,110 @@ std::u16string_view CvxDeclarationList::Key(const CvxConstantString& strName)
                                 : std::u16string_view();
 }
 
-void CvxDeclarationList::Index(CvxParseDeclaration* pDeclaration, int64_t iRank) const
+CvxDeclarationList::~CvxDeclarationList()
 {
-    Forget(pDeclaration);
-    m_ranks[pDeclaration] = iRank;
-    const std::u16string_view strKey = Key(pDeclaration->strName());
-    auto itName = m_byName.find(strKey);
-    if (itName == m_byName.end())
-        itName = m_byName.emplace(std::u16string(strKey), TvxByRank()).first;
-    itName->second[iRank] = pDeclaration;
+    // The declarations outlive the chains when they are not deleted with the list.
+    auto release = [](CvxParseDeclaration* p)
+    {
+        while (p != nullptr)
+        {
+            CvxParseDeclaration* pNext = p->m_pNextKept;
+            p->m_pKeptBy = nullptr;
+            p->m_pPrevKept = nullptr;
+            p->m_pNextKept = nullptr;
+            p->m_pKeptName = nullptr;
+            p = pNext;
+        }
+    };
+    release(m_all.pFirst);
+    for (auto& entry : m_byName)
+        release(entry.second.pFirst);
 }
 
-void CvxDeclarationList::Forget(const CvxParseDeclaration* pDeclaration) const
+void CvxDeclarationList::Keep(CvxParseDeclaration* pDeclaration, bool fFirst)
 {
-    const auto itRank = m_ranks.find(pDeclaration);
-    if (itRank == m_ranks.end())
-        return;
-    if (auto itName = m_byName.find(Key(pDeclaration->strName())); itName != m_byName.end())
+    if (pDeclaration->m_pKeptBy != nullptr)
+        pDeclaration->m_pKeptBy->Drop(pDeclaration);
+    pDeclaration->m_pKeptBy = this;
+    pDeclaration->m_iRank = fFirst ? --m_iFirstRank : ++m_iLastRank;
+    if (!m_fByName && ++m_cKept > kLinearLimit)
     {
-        itName->second.erase(itRank->second);
-        if (itName->second.empty())
-            m_byName.erase(itName);
+        // The one chain parts into chains by name, each in the order of the list.
+        m_fByName = true;
+        CvxParseDeclaration* p = m_all.pFirst;
+        m_all = SvxDeclaredName();
+        while (p != nullptr)
+        {
+            CvxParseDeclaration* pNext = p->m_pNextKept;
+            p->m_pPrevKept = nullptr;
+            p->m_pNextKept = nullptr;
+            ChainByName(p, false);
+            p = pNext;
+        }
     }
-    m_ranks.erase(itRank);
+    if (m_fByName)
+        ChainByName(pDeclaration, fFirst);
+    else
+        LinkInto(m_all, pDeclaration, fFirst);
+}
+
+void CvxDeclarationList::ChainByName(CvxParseDeclaration* pDeclaration, bool fFirst)
+{
+    // A name's entry stays once made: the program's scope sees the same local names come and go.
+    const std::u16string_view strKey = Key(pDeclaration->strName());
+    auto it = m_byName.find(strKey);
+    if (it == m_byName.end())
+        it = m_byName.emplace(std::u16string(strKey), SvxDeclaredName()).first;
+    pDeclaration->m_pKeptName = &it->second;
+    LinkInto(it->second, pDeclaration, fFirst);
+}
+
+void CvxDeclarationList::Drop(CvxParseDeclaration* pDeclaration) const
+{
+    SvxDeclaredName& chain = pDeclaration->m_pKeptName != nullptr ? *pDeclaration->m_pKeptName : m_all;
+    CvxParseDeclaration* pPrev = pDeclaration->m_pPrevKept;
+    CvxParseDeclaration* pNext = pDeclaration->m_pNextKept;
+    (pPrev != nullptr ? pPrev->m_pNextKept : chain.pFirst) = pNext;
+    (pNext != nullptr ? pNext->m_pPrevKept : chain.pLast) = pPrev;
+    pDeclaration->m_pKeptBy = nullptr;
+    pDeclaration->m_pPrevKept = nullptr;
+    pDeclaration->m_pNextKept = nullptr;
+    pDeclaration->m_pKeptName = nullptr;
+    if (!m_fByName)
+        --m_cKept;
+}
+
+void CvxDeclarationList::Forget(const CvxParseDeclaration* pDeclaration)
+{
+    if (pDeclaration->m_pKeptBy != nullptr)
+        pDeclaration->m_pKeptBy->Drop(const_cast<CvxParseDeclaration*>(pDeclaration));
 }
 
 void CvxDeclarationList::LinkFirst(CvxParseDeclaration* pDeclaration)
 {
     pDeclaration->LinkFirstChild(this);
-    Index(pDeclaration, --m_iFirstRank);
+    Keep(pDeclaration, true);
 }
 
 void CvxDeclarationList::LinkLast(CvxParseDeclaration* pDeclaration)
 {
     pDeclaration->LinkLastChild(this);
-    Index(pDeclaration, ++m_iLastRank);
+    Keep(pDeclaration, false);
 }
 
 void CvxDeclarationList::Remove(CvxParseDeclaration* pDeclaration)
 {
-    Forget(pDeclaration);
+    if (pDeclaration->m_pKeptBy == this)
+        Drop(pDeclaration);
     pDeclaration->UnLink(this);
 }
 
 CvxDeclarationList* CvxDeclarationList::pListOf(const CvxParseDeclaration* pDeclaration)
 {
-    return dynamic_cast<CvxDeclarationList*>(pDeclaration->CvxTreeNode::Parent());
+    CvxDAGNode* pParent = pDeclaration->CvxTreeNode::Parent();
+    if (pDeclaration->m_pKeptBy != nullptr && static_cast<CvxDAGNode*>(pDeclaration->m_pKeptBy) == pParent)
+        return pDeclaration->m_pKeptBy;
+    return dynamic_cast<CvxDeclarationList*>(pParent);
 }
 
 void CvxDeclarationList::Withdraw(CvxParseDeclaration* pDeclaration)
@@ -63,32 +121,41 @@ void CvxDeclarationList::Withdraw(CvxParseDeclaration* pDeclaration)
     if (CvxDeclarationList* pList = pListOf(pDeclaration))
         pList->Remove(pDeclaration);
     else
+    {
+        Forget(pDeclaration);
         pDeclaration->UnLink();
+    }
 }
 
-CvxParseDeclaration* CvxDeclarationList::pListedFrom(TvxByRank& byRank, TvxByRank::iterator it) const
+CvxParseDeclaration* CvxDeclarationList::pListedFrom(CvxParseDeclaration* pDeclaration,
+                                                     std::u16string_view strName) const
 {
-    while (it != byRank.end() && it->second->CvxTreeNode::Parent() != this)
+    while (pDeclaration != nullptr)
     {
-        m_ranks.erase(it->second);
-        it = byRank.erase(it);
+        CvxParseDeclaration* pNext = pDeclaration->m_pNextKept;
+        if (pDeclaration->CvxTreeNode::Parent() != this)
+            Drop(pDeclaration);
+        else if (m_fByName || Key(pDeclaration->strName()) == strName)
+            return pDeclaration;
+        pDeclaration = pNext;
     }
-    return it != byRank.end() ? it->second : nullptr;
+    return nullptr;
 }
 
 CvxParseDeclaration* CvxDeclarationList::pFirstNamed(const CvxConstantString& strName) const
 {
-    const auto itName = m_byName.find(Key(strName));
-    return itName != m_byName.end() ? pListedFrom(itName->second, itName->second.begin()) : nullptr;
+    const std::u16string_view strKey = Key(strName);
+    if (!m_fByName)
+        return pListedFrom(m_all.pFirst, strKey);
+    const auto it = m_byName.find(strKey);
+    return it != m_byName.end() ? pListedFrom(it->second.pFirst, strKey) : nullptr;
 }
 
 CvxParseDeclaration* CvxDeclarationList::pNextNamed(const CvxParseDeclaration* pDeclaration) const
 {
-    const auto itRank = m_ranks.find(pDeclaration);
-    const auto itName = m_byName.find(Key(pDeclaration->strName()));
-    if (itRank == m_ranks.end() || itName == m_byName.end())
+    if (pDeclaration->m_pKeptBy != this)
         return nullptr;
-    return pListedFrom(itName->second, itName->second.upper_bound(itRank->second));
+    return pListedFrom(pDeclaration->m_pNextKept, Key(pDeclaration->strName()));
 }
 
 int32_t CvxDeclarationList::cNamed(const CvxConstantString& strName) const
@@ -101,8 +168,23 @@ int32_t CvxDeclarationList::cNamed(const CvxConstantString& strName) const
 
 int64_t CvxDeclarationList::Rank(const CvxParseDeclaration* pDeclaration) const
 {
-    const auto it = m_ranks.find(pDeclaration);
-    return it != m_ranks.end() ? it->second : 0;
+    return pDeclaration->m_pKeptBy == this ? pDeclaration->m_iRank : 0;
+}
+
+void CvxDeclarationList::LinkInto(SvxDeclaredName& chain, CvxParseDeclaration* pDeclaration, bool fFirst)
+{
+    if (fFirst)
+    {
+        pDeclaration->m_pNextKept = chain.pFirst;
+        (chain.pFirst != nullptr ? chain.pFirst->m_pPrevKept : chain.pLast) = pDeclaration;
+        chain.pFirst = pDeclaration;
+    }
+    else
+    {
+        pDeclaration->m_pPrevKept = chain.pLast;
+        (chain.pLast != nullptr ? chain.pLast->m_pNextKept : chain.pFirst) = pDeclaration;
+        chain.pLast = pDeclaration;
+    }
 }
 
 } // namespace Quillomere

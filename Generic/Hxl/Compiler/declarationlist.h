@@ -4,7 +4,6 @@
 #include "Hxl/Compiler/parsenode.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,14 +11,27 @@
 namespace Quillomere
 {
 
-// The declarations in list order, as a tree of their own; the index lets name look-up, the checks of new
-// names and the transfer between scopes take time by the declarations of one name, not by the whole list,
-// which holds every declaration of a program while it is parsed. Declarations join through the operations
-// below; one that leaves the list another way, or is deleted, is passed over and dropped from the index.
+// The first and last declaration of one name in a list that is searched by name.
+struct SvxDeclaredName
+{
+    CvxParseDeclaration* pFirst = nullptr;
+    CvxParseDeclaration* pLast = nullptr;
+};
+
+// The declarations in list order, as a tree of their own; the list keeps them, in that order, in a chain
+// that it searches by name. A short list, as most scopes have, is one chain searched from end to end; a long
+// one, as the program's scope is while it is parsed (it holds every declaration not yet taken by a scope),
+// keeps a chain for each name, so that name look-up, the checks of new names and the transfer between
+// scopes take time by the declarations of one name, not by the whole list. Declarations join through the
+// operations below; one that leaves the list another way is passed over and dropped from its chain, and one
+// that is deleted leaves it.
 class CvxDeclarationList : public CvxTree<CvxParseDeclaration>
 {
 public:
     CvxDeclarationList() = default;
+    CvxDeclarationList(const CvxDeclarationList&) = delete;
+    CvxDeclarationList& operator=(const CvxDeclarationList&) = delete;
+    ~CvxDeclarationList() override;
     // A declaration being deleted leaves the list that holds it.
     static void Withdraw(CvxParseDeclaration* pDeclaration);
 
@@ -27,6 +39,8 @@ public:
     void LinkLast(CvxParseDeclaration* pDeclaration);
     // Unlinks a declaration of this list.
     void Remove(CvxParseDeclaration* pDeclaration);
+    // A declaration about to be deleted leaves the chain of the list that keeps it, wherever it stands.
+    static void Forget(const CvxParseDeclaration* pDeclaration);
     // The list that holds the declaration, or null.
     static CvxDeclarationList* pListOf(const CvxParseDeclaration* pDeclaration);
 
@@ -40,17 +54,26 @@ public:
     int64_t Rank(const CvxParseDeclaration* pDeclaration) const;
 
 private:
-    using TvxByRank = std::map<int64_t, CvxParseDeclaration*>;
+    // Up to this many declarations the list is one chain; past it, it keeps a chain for each name.
+    static constexpr int32_t kLinearLimit = 16;
 
     // A name's units as the index is searched by, without a copy.
     static std::u16string_view Key(const CvxConstantString& strName);
-    void Index(CvxParseDeclaration* pDeclaration, int64_t iRank) const;
-    void Forget(const CvxParseDeclaration* pDeclaration) const;
-    // The first declaration still in the list from the position on, forgetting those that left it.
-    CvxParseDeclaration* pListedFrom(TvxByRank& byRank, TvxByRank::iterator it) const;
+    // Takes the declaration into a chain, first or last; it leaves the chain of any list that kept it.
+    void Keep(CvxParseDeclaration* pDeclaration, bool fFirst);
+    // Drops a declaration that this list keeps from its chain.
+    void Drop(CvxParseDeclaration* pDeclaration) const;
+    static void LinkInto(SvxDeclaredName& chain, CvxParseDeclaration* pDeclaration, bool fFirst);
+    // Links into the name's own chain (of a list that keeps chains by name).
+    void ChainByName(CvxParseDeclaration* pDeclaration, bool fFirst);
+    // The first declaration of the name still in the list from the one given on, dropping those that left it.
+    CvxParseDeclaration* pListedFrom(CvxParseDeclaration* pDeclaration, std::u16string_view strName) const;
 
-    mutable std::unordered_map<std::u16string, TvxByRank, SvxTextHash, std::equal_to<>> m_byName;
-    mutable std::unordered_map<const CvxParseDeclaration*, int64_t> m_ranks;
+    mutable std::unordered_map<std::u16string, SvxDeclaredName, SvxTextHash, std::equal_to<>> m_byName;
+    // The one chain of a short list.
+    mutable SvxDeclaredName m_all;
+    mutable int32_t m_cKept = 0;
+    bool m_fByName = false;
     int64_t m_iFirstRank = 0;
     int64_t m_iLastRank = 0;
 };

@@ -131,6 +131,23 @@ CvxSourceInterface& CvxAttrHXLSource::operator>>(char16_t& ch)
     return *this;
 }
 
+int32_t CvxAttrHXLSource::Read(char16_t* pDest, int32_t cMost)
+{
+    const int32_t cLeft = m_strText.Length() - m_iRead;
+    const int32_t cTake = cMost < cLeft ? cMost : cLeft;
+    if (cTake <= 0)
+        return 0;
+    const char16_t* pText = m_strText.String() + m_iRead;
+    int32_t c = 0;
+    while (c < cTake && pText[c] != 0)
+    {
+        pDest[c] = pText[c];
+        ++c;
+    }
+    m_iRead += c;
+    return c;
+}
+
 const CvxConstantString& CvxAttrHXLSource::Text(CvxContextInterface*)
 {
     return m_strText;

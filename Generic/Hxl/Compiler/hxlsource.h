@@ -50,6 +50,9 @@ public:
     // The source interface: back to the first character; the next character, 0 at the end of the text.
     void Rewind(CvxContextInterface* pContext) override;
     CvxSourceInterface& operator>>(char16_t& ch) override;
+    // Up to cMost characters from the read position into pDest, as as many reads would give them, stopping
+    // before a 0 character or the end: the scanner reads the whole text at once, not a call per character.
+    int32_t Read(char16_t* pDest, int32_t cMost);
     // The text interface.
     const CvxConstantString& Text(CvxContextInterface* pContext) override;
 

@@ -73,6 +73,15 @@ const CvxString& CvxParseID::Name() const
     return s_strNone;
 }
 
+void CvxParseIDUnresolved::SetType(std::initializer_list<const CvxConstantString*> apParts)
+{
+    std::u16string strType;
+    for (const CvxConstantString* pPart : apParts)
+        if (pPart->Length() > 0)
+            strType.append(pPart->String(), static_cast<size_t>(pPart->Length()));
+    m_sig = CvxTypeSig(CvxConstantString(strType.data(), static_cast<int32_t>(strType.size())));
+}
+
 CvxTypeSig CvxParseNode::Type()
 {
     return CvxTypeSig();
@@ -522,6 +531,8 @@ CvxParseDeclaration::~CvxParseDeclaration()
     // The list's index forgets the declaration with it.
     if (CvxDeclarationList* pList = CvxDeclarationList::pListOf(this))
         pList->Remove(this);
+    else
+        CvxDeclarationList::Forget(this);
     delete m_pUsage;
     // A definition held below the declaration goes while the declaration is whole: it refers to it.
     while (CvxDAGNode* pChild = Child())

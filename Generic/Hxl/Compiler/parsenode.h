@@ -11,21 +11,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <type_traits>
 
 namespace Quillomere
 {
-
-// The hash of texts that the compiler's maps by name are searched by without a copy of the text.
-struct SvxTextHash
-{
-    using is_transparent = void;
-    size_t operator()(std::u16string_view str) const noexcept
-    {
-        return std::hash<std::u16string_view>()(str);
-    }
-};
 
 class CvxDebugInterface;
 class CvxErrorInterface;
@@ -39,7 +30,9 @@ class CvxWorld;
 
 // A node of the parse tree, stamped with the source line it stands for. Deleting a node deletes the subtree
 // still linked below it. The passes of a compile walk the tree through the virtual operations below.
+class CvxDeclarationList;
 class CvxParseDeclaration;
+struct SvxDeclaredName;
 class CvxParseDefinition;
 class CvxParseFunctionDefinition;
 class CvxParseFunctionRef;
@@ -224,13 +217,22 @@ public:
     // The type that declarators build up around the name, and that an unknown name takes so that checking
     // goes on.
     CvxTypeSig Type() override { return m_sig; }
-    void AppendType(const CvxConstantString& strText) { m_sig = CvxTypeSig(m_sig.strText() + strText); }
-    void PrependType(const CvxConstantString& strText) { m_sig = CvxTypeSig(strText + m_sig.strText()); }
+    // The parts are joined in one buffer, not through a string of their own each.
+    void AppendType(const CvxConstantString& strText) { SetType({&m_sig.strText(), &strText}); }
+    void PrependType(const CvxConstantString& strText) { SetType({&strText, &m_sig.strText()}); }
+    // The texts in turn, then the type.
+    void PrependType(const CvxConstantString& strFirst, const CvxConstantString& strSecond,
+                     const CvxConstantString& strThird)
+    {
+        SetType({&strFirst, &strSecond, &strThird, &m_sig.strText()});
+    }
     // Its children's code and the illegal word, which the executor refuses to run: the parser has reported
     // the name.
     int32_t Output(CvxExecutableInterface* pExecutable, CvxErrorInterface* pErrors, int32_t iOffset) override;
 
 private:
+    void SetType(std::initializer_list<const CvxConstantString*> apParts);
+
     CvxString m_strName;
     CvxTypeSig m_sig;
 };
@@ -377,6 +379,16 @@ private:
     bool m_fPublic = false;
     bool m_fReferenced = false;
     bool m_fArg = false;
+
+    // Where the declaration stands in the list that keeps it by name: the list, its neighbours in the chain
+    // the list searches (all of the list's declarations, or those of the name alone), that name's chain, and
+    // the number that orders the list.
+    friend class CvxDeclarationList;
+    CvxDeclarationList* m_pKeptBy = nullptr;
+    CvxParseDeclaration* m_pPrevKept = nullptr;
+    CvxParseDeclaration* m_pNextKept = nullptr;
+    SvxDeclaredName* m_pKeptName = nullptr;
+    int64_t m_iRank = 0;
 };
 
 // A call target; the call classes derive from it. Overload resolution lets the chosen one adapt its type to

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace Quillomere
@@ -78,7 +79,7 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
         NewOwningScope(new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0), 0);
     m_pPending->AppendDefinition(m_pConstruction->pDeclaration());
     auto* pNative = dynamic_cast<CvxRegistryHXLScope*>(RegistryEntry(RegistryPaths::kHxlCompilerNativeScope));
-    CvxScopePtr::SetStaticScopes(m_pPending.get(), pNative, RegistryEntry(u"PublicSymbols"),
+    CvxScopePtr::SetStaticScopes(m_pPending.get(), pNative, RegistryEntry(RegistryPaths::kPublicSymbols),
                                  RegistryEntry(u"Interfaces"));
     CvxParseNode::m_pNativeScope = pNative != nullptr ? CvxScopePtr(pNative) : CvxScopePtr();
     CvxParseNode::SetWorld(pWorld);
@@ -355,8 +356,15 @@ void CvxHXLParser::AppendDeclaratorType(SvxParserLValue* pDeclarator, const char
 CvxParseDeclaration* CvxHXLParser::AddDeclared(const SvxParserLValue& specifier, CvxParseIDUnresolved& name,
                                                const CvxConstantString& strPrefix, bool fPublicIsStatic)
 {
+    // The signature's text is put together in place: most are a few characters, which need no allocation.
+    const CvxTypeSig nameSig = name.Type();
+    const CvxTypeSig specifierSig = specifier.pNode->Type();
+    std::u16string strSig;
+    for (const CvxConstantString* pPart : {&strPrefix, &nameSig.strText(), &specifierSig.strText()})
+        if (pPart->Length() > 0)
+            strSig.append(pPart->String(), static_cast<size_t>(pPart->Length()));
     auto* pDeclaration = new CvxParseDeclaration(
-        name.Name(), CvxTypeSig(strPrefix + name.Type().strText() + specifier.pNode->Type().strText()), 0, 0);
+        name.Name(), CvxTypeSig(CvxConstantString(strSig.data(), static_cast<int32_t>(strSig.size()))), 0, 0);
     if (const auto* pType = dynamic_cast<const CvxParseTypeRef*>(specifier.pNode))
     {
         if (pType->IsPublic())
@@ -493,10 +501,11 @@ void CvxHXLParser::PrependArguments(SvxParserLValue* pDeclarator, SvxParserLValu
     }
     if (pList == nullptr || pList->pNode == nullptr)
     {
-        pName->PrependType(CvxString(u"()"));
+        pName->PrependType(CvxConstantString(u"()"));
         return;
     }
-    pName->PrependType(CvxString(u"(") + pList->pNode->Type().strText() + CvxString(u")"));
+    const CvxTypeSig arguments = pList->pNode->Type();
+    pName->PrependType(CvxConstantString(u"("), arguments.strText(), CvxConstantString(u")"));
     CvxParseVariableDefinition::AssignArgumentOffsets(pList->pNode);
     AdoptLast(pDeclarator, pList);
 }
@@ -675,9 +684,18 @@ SvxParserLValue CvxHXLParser::DefineFunction(SvxParserLValue* pFunction, SvxPars
     }
     const int32_t iLine = pFunction->iLine;
     CvxParseDeclaration* pFunctionDeclaration = pReference->pDeclaration();
-    auto* pScopeDeclaration = new CvxParseDeclaration(pFunctionDeclaration->strName() + CvxString(u"@") +
-                                                          pFunctionDeclaration->Sig().strText(),
-                                                      CvxTypeSig(CvxString(u"Z")), 0, iLine);
+    // "name@signature", put together in one buffer.
+    const CvxConstantString& strFunction = pFunctionDeclaration->strName();
+    const CvxConstantString& strSig = pFunctionDeclaration->Sig().strText();
+    std::u16string strScopeName;
+    if (strFunction.Length() > 0)
+        strScopeName.append(strFunction.String(), static_cast<size_t>(strFunction.Length()));
+    strScopeName.push_back(u'@');
+    if (strSig.Length() > 0)
+        strScopeName.append(strSig.String(), static_cast<size_t>(strSig.Length()));
+    auto* pScopeDeclaration = new CvxParseDeclaration(
+        CvxConstantString(strScopeName.data(), static_cast<int32_t>(strScopeName.size())),
+        CvxTypeSig(CvxConstantString(u"Z")), 0, iLine);
     CvxParseScopeDefinition* pScope = NewOwningScope(pScopeDeclaration, iLine);
     auto* pBlock = new CvxParseConstructScopeBlock(pScopeDeclaration, iLine);
     auto* pDefinition = new CvxParseFunctionDefinition(pFunctionDeclaration, pScope, iLine);

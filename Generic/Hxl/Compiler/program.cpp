@@ -9,6 +9,7 @@
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,7 +47,7 @@ public:
     void ReplayInto(CvxExecutableInterface& executable) const
     {
         size_t i = 0;
-        while (i < m_abValues.size())
+        while (i < m_cUsed)
         {
             const auto kind = static_cast<EvxKind>(m_abValues[i++]);
             switch (kind)
@@ -80,12 +81,18 @@ private:
         evxUChar,
     };
 
+    // The bytes grow in steps (into the room Expect reserved, else to twice their size), so that a value
+    // costs a copy, not a resize of the whole that clears its new bytes each time.
     CvxExecutableInterface& Record(EvxKind kind, const void* pValue, size_t cValue)
     {
-        const size_t iAt = m_abValues.size();
-        m_abValues.resize(iAt + 1 + cValue);
-        m_abValues[iAt] = kind;
-        std::memcpy(m_abValues.data() + iAt + 1, pValue, cValue);
+        const size_t iAt = m_cUsed;
+        const size_t cNeeded = iAt + 1 + cValue;
+        if (cNeeded > m_abValues.size())
+            m_abValues.resize(std::max({cNeeded, m_abValues.capacity(), 2 * m_abValues.size()}));
+        uint8_t* pAt = m_abValues.data() + iAt;
+        *pAt = kind;
+        std::memcpy(pAt + 1, pValue, cValue);
+        m_cUsed = cNeeded;
         m_cBytes += static_cast<int64_t>(cValue);
         return *this;
     }
@@ -99,7 +106,9 @@ private:
         return t;
     }
 
+    // The values, each after its kind, in the first m_cUsed bytes.
     std::vector<uint8_t> m_abValues;
+    size_t m_cUsed = 0;
     int64_t m_cBytes = 0;
 };
 
@@ -231,8 +240,9 @@ int32_t CvxParseProgram::Output(CvxExecutableInterface* pExecutable, CvxErrorInt
         pExecutable->SetSection(3, nullptr);
         // Without a registry (or its "PublicSymbols") the table stays empty.
         const CvxRegistry* pRegistry = CvxCore::pRegistry();
-        auto* pPublicSymbols =
-            pRegistry != nullptr ? pRegistry->FindAs<CvxTreeNode>(CvxString(u"PublicSymbols")) : nullptr;
+        auto* pPublicSymbols = pRegistry != nullptr
+                                   ? pRegistry->FindAs<CvxTreeNode>(RegistryPaths::PublicSymbolsName())
+                                   : nullptr;
         if (pPublicSymbols != nullptr && pBodyScope != nullptr)
         {
             pBodyScope->CopyPublics(pPublicSymbols, pExecutable, pErrors);

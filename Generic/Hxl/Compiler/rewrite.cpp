@@ -7,6 +7,7 @@
 #include "Hxl/Compiler/constfold.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <typeindex>
@@ -93,8 +94,23 @@ const SvxOperatorClass* OperatorClass(const CvxParseNode& node)
     const std::type_info& type = typeid(node);
     if (const auto itRecord = kByRecord.find(&type); itRecord != kByRecord.end())
         return itRecord->second;
+    // Most function references are of no class above (calls, assignments, comparisons): each thread keeps
+    // the answers for the records it met last, so that the names are hashed once, not at every node. The
+    // slots hold nothing to destroy, and the records are those of the node classes, which live as long as
+    // this library and so as long as the slots.
+    struct SvxSeen
+    {
+        const std::type_info* pType;
+        const SvxOperatorClass* pClass;
+    };
+    constexpr size_t kSeenSlots = 64;
+    thread_local SvxSeen t_aSeen[kSeenSlots] = {};
+    SvxSeen& seen = t_aSeen[(reinterpret_cast<uintptr_t>(&type) >> 4) % kSeenSlots];
+    if (seen.pType == &type)
+        return seen.pClass;
     const auto it = kClasses.find(std::type_index(type));
-    return it != kClasses.end() ? it->second : nullptr;
+    seen = {&type, it != kClasses.end() ? it->second : nullptr};
+    return seen.pClass;
 }
 
 bool IsCommutative(int32_t iKind)

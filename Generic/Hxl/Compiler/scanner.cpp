@@ -2,6 +2,7 @@
 // and nodes.
 #include "Hxl/Compiler/scanner.h"
 
+#include "Hxl/Compiler/hxlsource.h"
 #include "Hxl/Compiler/parsenode.h"
 #include "Hxl/Compiler/parser.h"
 #include "Hxl/Compiler/scanrules.h"
@@ -128,6 +129,13 @@ CvxHXLScanner::~CvxHXLScanner() = default;
 
 int32_t CvxHXLScanner::Input(char16_t* pDest, int32_t& cRead, int32_t cMost)
 {
+    if (auto* pText = dynamic_cast<CvxAttrHXLSource*>(&m_source))
+    {
+        cRead = pText->Read(pDest, cMost);
+        if (cRead < cMost)
+            pDest[cRead] = 0;
+        return cRead;
+    }
     cRead = 0;
     while (cRead < cMost)
     {

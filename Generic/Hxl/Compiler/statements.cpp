@@ -9,6 +9,7 @@
 #include "Core/model/errorlist.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Quillomere
 {
@@ -930,9 +931,16 @@ void CvxParseConstructReturn::TypeCheck(CvxErrorInterface* pErrors)
     }
     CvxParseNode::TypeCheck(pErrors);
     const CvxTypeSig result = m_pFunction->Type().ReturnType();
-    m_sig = result.IsEmpty() || result.strText() == CvxString(u"v")
-                ? NoOperandSig()
-                : CvxTypeSig(CvxString(u"(") + result.strText() + CvxString(u")v"));
+    if (result.IsEmpty() || result.strText() == CvxConstantString(u"v"))
+        m_sig = NoOperandSig();
+    else
+    {
+        // "(R)v", put together without a string of its own for each part.
+        std::u16string strSig(u"(");
+        strSig.append(result.strText().String(), static_cast<size_t>(result.strText().Length()))
+            .append(u")v");
+        m_sig = CvxTypeSig(CvxConstantString(strSig.data(), static_cast<int32_t>(strSig.size())));
+    }
     const int32_t iScore = TypeScore(IvxChildren(this), nullptr, 0);
     if (iScore >= CvxTypeSig::kRefused)
     {

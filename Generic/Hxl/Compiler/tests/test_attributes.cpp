@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace Quillomere::Test
 {
@@ -54,6 +56,44 @@ TEST_F(SourceAttribute, ReadsFromTheStartOnlyAfterARewind)
     auto* pSourceCopy = dynamic_cast<CvxAttrHXLSource*>(pCopy.get());
     ASSERT_NE(pSourceCopy, nullptr);
     EXPECT_EQ(ReadAll(*pSourceCopy), u"int y;") << "a copy reads from the start";
+}
+
+// A block read gives what as many single reads would, and leaves the position where they would: in pieces
+// across the text, at its end, and before a 0 character the text holds.
+TEST_F(SourceAttribute, ReadsABlockAsSingleReadsWould)
+{
+    CvxWorldPtr pWorld(new CvxWorld(CvxString(u"Sources")));
+    const std::u16string strText(u"int a;\0b", 8);
+    CvxAttrHXLSource* pSource = NewSource(*pWorld, u"");
+    pSource->SetText(CvxString(CvxConstantString(strText.data(), static_cast<int32_t>(strText.size()))),
+                     nullptr);
+    ASSERT_EQ(pSource->Text(nullptr).Length(), 8);
+    struct SvxCase
+    {
+        int32_t cAtOnce;
+        std::u16string_view strExpected;
+    };
+    for (const SvxCase& c :
+         {SvxCase{1, u"int a;"}, SvxCase{4, u"int a;"}, SvxCase{6, u"int a;"}, SvxCase{100, u"int a;"}})
+    {
+        pSource->Rewind(nullptr);
+        std::u16string strRead;
+        std::array<char16_t, 128> ach{};
+        for (int32_t cRead = 0; (cRead = pSource->Read(ach.data(), c.cAtOnce)) > 0;)
+        {
+            ASSERT_LE(cRead, c.cAtOnce);
+            strRead.append(ach.data(), static_cast<size_t>(cRead));
+        }
+        EXPECT_EQ(strRead, c.strExpected) << c.cAtOnce << " at once";
+        char16_t ch = u'x';
+        *pSource >> ch;
+        EXPECT_EQ(ch, u'\0') << "single reads go on where the block stopped";
+    }
+    pSource->Rewind(nullptr);
+    std::array<char16_t, 4> ach{};
+    ASSERT_EQ(pSource->Read(ach.data(), 2), 2);
+    EXPECT_EQ(ReadAll(*pSource), u"t a;");
+    EXPECT_EQ(pSource->Read(ach.data(), 4), 0) << "at a 0 character, as at the end";
 }
 
 TEST_F(DebugAttribute, KeepsTheFirstOffsetOfEachLine)

@@ -3,6 +3,7 @@
 #include "Hxl/Compiler/tests/compiler_fixture.h"
 #include "Hxl/Compiler/tests/textsource.h"
 
+#include "Hxl/Compiler/declarationlist.h"
 #include "Hxl/Compiler/nativescope.h"
 #include "Hxl/Compiler/refnodes.h"
 #include "Hxl/Compiler/scopedefinition.h"
@@ -161,6 +162,97 @@ TEST_F(ScopeTest, AttributeTypesLeadToTheirPropertiesAndOnToThePublicSymbols)
                                  CvxScopePtr::evxScopeComponentTypes);
     EXPECT_EQ(Find(components, u"ProbeMember"), nullptr);
     EXPECT_EQ(Find(components, u"HXLSource"), nullptr);
+}
+
+// The declarations of a name as the list finds them, in turn.
+std::vector<const CvxParseDeclaration*> Named(const CvxDeclarationList& list, const char16_t* pszName)
+{
+    std::vector<const CvxParseDeclaration*> apFound;
+    for (const CvxParseDeclaration* p = list.pFirstNamed(CvxString(pszName)); p != nullptr;
+         p = list.pNextNamed(p))
+        apFound.push_back(p);
+    return apFound;
+}
+
+// The declarations of a name in the list's child order, as the search must give them.
+std::vector<const CvxParseDeclaration*> ChildrenNamed(const CvxDeclarationList& list, const char16_t* pszName)
+{
+    std::vector<const CvxParseDeclaration*> apFound;
+    for (CvxChildIterator<CvxParseDeclaration> it(&list); it.This() != nullptr; it.Next())
+        if (it.This()->strName() == CvxString(pszName))
+            apFound.push_back(it.This());
+    return apFound;
+}
+
+// A short list and one long enough to be searched by name give the same answers: declarations put first and
+// last in turn come back in list order, ranked as the list orders them; one that left the list another way
+// is passed over, one deleted or removed is gone, and one moved to another list is found there only.
+TEST(DeclarationList, FindsEachNameInListOrderShortOrLong)
+{
+    const char16_t* const apszNames[] = {u"a", u"b", u"count", u"a2"};
+    for (const int32_t cDeclarations : {5, 16, 17, 60})
+    {
+        SCOPED_TRACE(cDeclarations);
+        std::unique_ptr<CvxParseDeclaration> pStray;
+        CvxDeclarationList list;
+        CvxDeclarationList other;
+        CvxParseNode elsewhere;
+        std::vector<CvxParseDeclaration*> apAll;
+        for (int32_t i = 0; i < cDeclarations; ++i)
+        {
+            auto* pDeclaration = NewDeclaration(apszNames[(i * 7 / 3) % 4], u"i", i);
+            apAll.push_back(pDeclaration);
+            if (i % 3 == 0)
+                list.LinkFirst(pDeclaration);
+            else
+                list.LinkLast(pDeclaration);
+        }
+        for (const char16_t* pszName : apszNames)
+        {
+            EXPECT_EQ(Named(list, pszName), ChildrenNamed(list, pszName)) << CvxString(pszName).Latin1();
+            EXPECT_EQ(list.cNamed(CvxString(pszName)),
+                      static_cast<int32_t>(ChildrenNamed(list, pszName).size()));
+        }
+        EXPECT_EQ(list.pFirstNamed(CvxString(u"missing")), nullptr);
+        EXPECT_EQ(list.pFirstNamed(CvxString(u"")), nullptr);
+        const CvxParseDeclaration* pPrevious = nullptr;
+        for (CvxChildIterator<CvxParseDeclaration> it(&list); it.This() != nullptr; it.Next())
+        {
+            if (pPrevious != nullptr)
+            {
+                EXPECT_LT(list.Rank(pPrevious), list.Rank(it.This()));
+            }
+            pPrevious = it.This();
+        }
+
+        // Out another way, deleted, removed, moved.
+        apAll[1]->UnLink(&list);
+        apAll[1]->LinkLastChild(&elsewhere);
+        delete apAll[2];
+        list.Remove(apAll[3]);
+        list.Remove(apAll[4]);
+        other.LinkLast(apAll[4]);
+        EXPECT_EQ(CvxDeclarationList::pListOf(apAll[4]), &other);
+        EXPECT_EQ(CvxDeclarationList::pListOf(apAll[3]), nullptr);
+        EXPECT_EQ(CvxDeclarationList::pListOf(apAll[0]), &list);
+        EXPECT_EQ(list.Rank(apAll[4]), 0) << "ranked by the list that holds it only";
+        for (const char16_t* pszName : apszNames)
+        {
+            EXPECT_EQ(Named(list, pszName), ChildrenNamed(list, pszName)) << CvxString(pszName).Latin1();
+            EXPECT_EQ(Named(other, pszName), ChildrenNamed(other, pszName)) << CvxString(pszName).Latin1();
+        }
+        EXPECT_EQ(list.pNextNamed(apAll[4]), nullptr) << "asked of a declaration of another list";
+
+        // Put back after leaving: found again, in its new place.
+        apAll[1]->UnLink(&elsewhere);
+        list.LinkFirst(apAll[1]);
+        list.LinkLast(apAll[3]);
+        for (const char16_t* pszName : apszNames)
+            EXPECT_EQ(Named(list, pszName), ChildrenNamed(list, pszName)) << CvxString(pszName).Latin1();
+        // One that left another way outlives the list: deleting it afterwards touches nothing of the list.
+        apAll[0]->UnLink(&list);
+        pStray.reset(apAll[0]);
+    }
 }
 
 TEST_F(ScopeTest, ScopesNameThemselvesForMessages)

@@ -253,7 +253,9 @@ TEST(TypeSig, CopiesAndMovesKeepTheirOwnTextShortOrLong)
         EXPECT_EQ(sig.strText().Length(), static_cast<int32_t>(strText.size())) << pszHow;
         EXPECT_EQ(sig.IsEmpty(), strText.empty()) << pszHow << " " << strText;
         if (!strText.empty())
+        {
             EXPECT_EQ(sig.strText().String()[strText.size()], u'\0') << pszHow << " " << strText;
+        }
     };
     for (const std::string& strText : astrTexts)
         for (const std::string& strOther : astrTexts)
