@@ -321,12 +321,19 @@ void CvxFastCode::MarkLeanCalls(const CvxHXLProgram& program)
                 fChanged = true;
             }
     }
+    std::vector<bool> afCaller(cFunctions, false);
+    for (const auto& call : aCalls)
+        afCaller[static_cast<size_t>(call.first)] = true;
     for (std::vector<SvxFastOp>* paOps : {&m_aOps, &m_aSingle})
         for (SvxFastOp& op : *paOps)
             if (op.op == evxFastCallLocal)
+            {
+                const auto iCallee = static_cast<size_t>(op.a);
                 op.iStepBy = static_cast<uint32_t>(op.iAdjust) > 4u ? evxFastNotLean
-                             : afClean[static_cast<size_t>(op.a)]   ? evxFastLeanAndClean
-                                                                    : evxFastLean;
+                             : !afClean[iCallee]                    ? evxFastLean
+                             : afCaller[iCallee]                    ? evxFastCleanCaller
+                                                                    : evxFastLeanAndClean;
+            }
 }
 
 void CvxFastCode::LinkRecords()

@@ -35,7 +35,7 @@ enum EvxFastOp : int32_t
     evxFastAutoVarLoad,
     // a: the function's index; b: its argument space; c and iStep: where its evaluation stack begins and
     // where its largest depth ends, from the argument block's end (the linkage bytes and its automatic
-    // space; the linkage bytes and its largest depth); iTarget: its first instruction; iStepBy: the frame's
+    // space; the linkage bytes and its largest depth); iTarget: its first instruction; iStepBy: the call's
     // EvxFastLean.
     evxFastCallLocal,
     evxFastReturn,     // a: the result bytes
@@ -144,6 +144,10 @@ enum EvxFastLean : uint8_t
     evxFastNotLean,
     evxFastLean,
     evxFastLeanAndClean,
+    // A call's, never a frame's: lean and clean, of a function that makes local calls of its own, whose
+    // frames the clean loop makes (see CvxHXLCall::RunClean), lean and clean; the fast loop makes those of
+    // the other clean functions itself.
+    evxFastCleanCaller,
 };
 
 struct SvxFastOp

@@ -626,63 +626,61 @@ CvxHXLCall::EvxOutcome CvxHXLCall::RunFast(int64_t cStepsLeft)
     // Leave make and leave it, while nothing they check fails and nothing they tidy is there (handle marks,
     // references the frame made); anything else goes through them. The decoded code stays the caller's.
     CallLocal:
-    {
-        const uint32_t uEnd = (uTop + 3u) & ~3u;
-        const int64_t iArguments = static_cast<int64_t>(uEnd) - pOp->b;
-        const uint64_t uNewBase = static_cast<uint64_t>(uEnd) + HXLLimits::kLinkageBytes;
-        if (iArguments >= uFloor &&
-            static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->iStep) <= cStack &&
-            StackHandleMarks().IsEmpty()) [[likely]]
+        // The call of a clean function that makes calls runs in the clean loop, which hands back whatever it
+        // does not carry out: a call it hands back (with its steps taken) finds what the clean loop found,
+        // so that the frame made here is never such a function's. (Marked likely, the branch costs the
+        // other loops their registers.)
+        if (pOp->iStepBy == evxFastCleanCaller)
         {
-            const auto uEvaluation =
-                static_cast<uint32_t>(static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->c));
-            // The padding, the linkage bytes and the variables, zeroed inline: a frame's are few, and at
-            // least the 20 linkage bytes, so the first 16 at once, 8 bytes at a time after them while more
-            // than 8 are left, and a last store that ends at the end; a frame without variables needs no
-            // loop. (The empty asm keeps the loop a loop: as a library call it would cost more than the
-            // frame.)
-            unsigned char* const pZero = pStack + uTop;
-            const uint32_t cZero = uEvaluation - uTop;
-            static_assert(HXLLimits::kLinkageBytes >= 16, "a frame zeroes at least 16 bytes");
-            Store<uint64_t>(pZero, 0);
-            Store<uint64_t>(pZero + 8, 0);
-            if (cZero > 24) [[unlikely]]
-                for (uint32_t u = 16; u + 8 < cZero; u += 8)
-                {
-                    Store<uint64_t>(pZero + u, 0);
-                    asm("" : "+r"(u));
-                }
-            Store<uint64_t>(pZero + cZero - 8, 0);
-            // Filled in place: a record built elsewhere and copied in stalls on its narrow stores. With an
-            // adjustment of 0 to 4 the result's place needs no check at the return for a result of up to
-            // kLeanResultBytes: it starts at or above the arguments, which are above the caller's floor,
-            // and ends at most at the new base, which with the frame's largest depth fits the stack.
-            const int64_t iResult = iArguments + pOp->iAdjust;
-            static_assert(kLeanResultBytes + 4 <= HXLLimits::kLinkageBytes, "a lean result ends at the base");
-            SvxFrame& frame = m_aFrames.Push();
-            frame.pProgram = pProgram;
-            frame.iFunction = pOp->a;
-            frame.iReturn = pOp->iNext;
-            frame.uBase = static_cast<uint32_t>(uNewBase);
-            frame.uEvaluation = uEvaluation;
-            frame.iReferenceMark = ReferenceMark();
-            frame.fEntered = false;
-            frame.eLean = static_cast<EvxFastLean>(pOp->iStepBy);
-            frame.iResult = iResult;
-            uTop = uEvaluation;
-            uFloor = uEvaluation;
-            pBase = pStack + uNewBase;
-            VX_DISPATCH_TO(pOp->pTarget);
+            // Through a copy of the count, like a hand-over's.
+            int64_t cSteps = cStepsLeft;
+            const SvxCleanStop stop = RunClean(pOp, cSteps, uTop);
+            cStepsLeft = cSteps;
+            pOp = stop.pOp;
+            uTop = stop.uTop;
+            const SvxFrame& frame = m_aFrames.back();
+            uFloor = frame.uEvaluation;
+            pBase = pStack + frame.uBase;
+            if (!stop.fTaken)
+                VX_DISPATCH_TO(pOp);
         }
-        if (uint32_t uCallTop = uTop; true)
         {
-            KeepFrameOnlyLean(m_aFrames.back());
-            Enter(*pProgram, pOp->a, uCallTop, pOp->iNext, pOp->iAdjust, uFloor);
-            uTop = uCallTop;
+            const uint32_t uEnd = (uTop + 3u) & ~3u;
+            const int64_t iArguments = static_cast<int64_t>(uEnd) - pOp->b;
+            const uint64_t uNewBase = static_cast<uint64_t>(uEnd) + HXLLimits::kLinkageBytes;
+            if (iArguments >= uFloor &&
+                static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->iStep) <= cStack &&
+                StackHandleMarks().IsEmpty()) [[likely]]
+            {
+                const auto uEvaluation =
+                    static_cast<uint32_t>(static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->c));
+                // The padding, the linkage bytes and the variables.
+                static_assert(HXLLimits::kLinkageBytes >= 16, "a frame zeroes at least 16 bytes");
+                ZeroFrameBytes(pStack + uTop, uEvaluation - uTop);
+                // With an adjustment of 0 to 4 the result's place needs no check at the return for a result
+                // of up to kLeanResultBytes: it starts at or above the arguments, which are above the
+                // caller's floor, and ends at most at the new base, which with the frame's largest depth fits
+                // the stack.
+                const int64_t iResult = iArguments + pOp->iAdjust;
+                static_assert(kLeanResultBytes + 4 <= HXLLimits::kLinkageBytes,
+                              "a lean result ends at the base");
+                SvxFrame& frame = m_aFrames.Push();
+                FillLeanFrame(frame, pProgram, *pOp, static_cast<uint32_t>(uNewBase), uEvaluation, iResult,
+                              static_cast<EvxFastLean>(pOp->iStepBy));
+                uTop = uEvaluation;
+                uFloor = uEvaluation;
+                pBase = pStack + uNewBase;
+                VX_DISPATCH_TO(pOp->pTarget);
+            }
+            if (uint32_t uCallTop = uTop; true)
+            {
+                KeepFrameOnlyLean(m_aFrames.back());
+                Enter(*pProgram, pOp->a, uCallTop, pOp->iNext, pOp->iAdjust, uFloor);
+                uTop = uCallTop;
+            }
+            VX_RELOAD();
+            VX_DISPATCH();
         }
-        VX_RELOAD();
-        VX_DISPATCH();
-    }
 // A frame whose return has nothing to tidy: a lean and clean frame, or a lean frame (see Return) that made no
 // reference and holds no handle marks.
 #define VX_LEAN(pFrame)                                                                                      \

@@ -218,7 +218,8 @@ consteval int32_t FixedOpcode(std::string_view strName)
 // The fixed instructions; row i has opcode i + 1.
 std::span<const SvxInstruction> FixedInstructions() noexcept;
 
-// The row of a fixed opcode (1 to 73), else null.
+// The row of a fixed opcode (1 to 73), else null. Not inline: the rows' table is the executor library's
+// own, and a copy of it in another library would answer with other addresses.
 const SvxInstruction* FindFixedInstruction(int32_t opcode) noexcept;
 // The row of a fixed instruction's name, else null.
 const SvxInstruction* FindFixedInstruction(const CvxConstantString& strName);

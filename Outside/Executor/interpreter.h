@@ -117,6 +117,9 @@ private:
         EvxFastLean eLean = evxFastNotLean;
         // Where the result lands: the argument block's start moved by the call instruction's adjustment.
         int64_t iResult;
+        // The record of the caller's return point in the decoded code, for the lean frames the fast loop
+        // and the clean loop make (unset for the others).
+        const SvxFastOp* pReturn = nullptr;
     };
     static constexpr uint32_t kLeanResultBytes = HXLLimits::kLinkageBytes - 4;
 
@@ -151,6 +154,15 @@ private:
             return frame;
         }
         void pop_back() noexcept { --m_pEnd; }
+        // For a loop that keeps the last record's address itself: the end of the room the records have,
+        // room for one more (the records move when they grow), and the records made to end after pLast.
+        SvxFrame* RoomEnd() const noexcept { return m_pCapacity; }
+        void MakeRoom()
+        {
+            if (m_pEnd == m_pCapacity)
+                Grow();
+        }
+        void EndAfter(SvxFrame* pLast) noexcept { m_pEnd = pLast + 1; }
         void clear() noexcept { m_pEnd = m_pBegin; }
 
     private:
@@ -169,6 +181,23 @@ private:
             frame.eLean = evxFastLean;
     }
     void KeepFramesOnlyLean() noexcept;
+    // A lean frame's record, filled in place for the local call's record (a record built elsewhere and
+    // copied in stalls on its narrow stores).
+    [[gnu::always_inline]] void FillLeanFrame(SvxFrame& frame, const CvxHXLProgram* pProgram,
+                                              const SvxFastOp& call, uint32_t uBase, uint32_t uEvaluation,
+                                              int64_t iResult, EvxFastLean eLean) const noexcept
+    {
+        frame.pProgram = pProgram;
+        frame.iFunction = call.a;
+        frame.iReturn = call.iNext;
+        frame.uBase = uBase;
+        frame.uEvaluation = uEvaluation;
+        frame.iReferenceMark = ReferenceMark();
+        frame.fEntered = false;
+        frame.eLean = eLean;
+        frame.iResult = iResult;
+        frame.pReturn = call.pNext;
+    }
     // Pushes a frame for the function over the argument block that ends at the top rounded up to 4 bytes.
     void Enter(const CvxHXLProgram& program, int32_t iFunction, uint32_t& uTop, int32_t iReturn,
                int32_t iCallAdjust, uint32_t uCallerFloor);
@@ -188,6 +217,19 @@ private:
     // fOneInstruction false after one instruction that left it running.
     bool RunPlain(int64_t& cStepsLeft, bool fOneInstruction, EvxOutcome& outcome);
     EvxOutcome RunFast(int64_t cStepsLeft);
+    // Where the clean loop handed the run back to the fast loop: the record to go on with and, when fTaken,
+    // with its steps taken (a local call whose frame the fast loop makes), else to be dispatched as it is;
+    // and the stack's top. The running frame is the last record.
+    struct SvxCleanStop
+    {
+        const SvxFastOp* pOp;
+        uint32_t uTop;
+        bool fTaken;
+    };
+    // The fast loop's run of clean frames (see EvxFastLean), from a local call of a clean function whose
+    // steps are taken, while the running frame is lean and clean and its records are among the few this
+    // loop carries out; cStepsLeft is counted down as the fast loop counts it.
+    SvxCleanStop RunClean(const SvxFastOp* pCall, int64_t& cStepsLeft, uint32_t uTop);
     // A native called over the running frame's stack: the top after it (run-time error 8 below the floor).
     uint32_t CallNative(PvxNativeFunction pfnNative, uint32_t uTop, int32_t iAdjust, uint32_t uFloor,
                         const CvxHXLProgram& program);

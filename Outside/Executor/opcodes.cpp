@@ -122,6 +122,11 @@ CvxString CvxOpcodeTable::strNativeName(int32_t opcode) const
 
 bool CvxOpcodeTable::IsNative(int32_t opcode) const
 {
+    // A handler in its slot answers without the lock (the verifier asks at every native instruction): the
+    // slot is filled when the native is registered and emptied when it is withdrawn, as the lock's answer
+    // would be. A native registered without a handler is looked up under the lock.
+    if (Handler(opcode) != nullptr)
+        return true;
     CvxReadLock lock(&m_lock);
     return Find(opcode) != nullptr;
 }

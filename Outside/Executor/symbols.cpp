@@ -4,6 +4,7 @@
 #include "Core/model/core.h"
 #include "Core/model/regentry.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/script/executor.h"
 
 namespace Quillomere
@@ -84,7 +85,8 @@ void CvxSymbolIndex::Gather()
     if (pRegistry == nullptr)
         return;
     CvxRegistryReadLock lock(pRegistry);
-    const CvxRegistryEntry* pRoot = pRegistry->FindChild(pRegistry->Root(), CvxString(u"PublicSymbols"));
+    const CvxRegistryEntry* pRoot =
+        pRegistry->FindChild(pRegistry->Root(), RegistryPaths::PublicSymbolsName());
     if (pRoot == nullptr)
         return;
     // The same walk as CvxRegistrySymbol::Find (int): the first symbol met with an ID is the one it names.

@@ -297,9 +297,13 @@ private:
         function.cAutoSpace = header.Int(1);
         int32_t* piOwner = m_layout.aiOwner.Data();
         bool fReturns = false;
-        std::vector<int32_t> aiPending;
-        std::vector<int32_t> aiBody;
-        std::vector<int64_t> aiTargets;
+        // The lists of the walk are the verification's, emptied for each function: a program of many small
+        // functions would otherwise allocate them anew for every one.
+        std::vector<int32_t>& aiPending = m_aiPending;
+        std::vector<int32_t>& aiBody = m_aiBody;
+        std::vector<int64_t>& aiTargets = m_aiTargets;
+        aiPending.clear();
+        aiBody.clear();
         if (!FallThrough(function.iHeader, header, aiPending))
             return false;
         while (!aiPending.empty())
@@ -450,6 +454,10 @@ private:
     // Per code word: the index of the instruction that starts there, or -1.
     std::vector<int32_t> m_aiIndex;
     std::vector<int32_t> m_aiHeaders;
+    // TraceFunction's words to visit, the body it found and a switch's targets.
+    std::vector<int32_t> m_aiPending;
+    std::vector<int32_t> m_aiBody;
+    std::vector<int64_t> m_aiTargets;
     CvxSymbolIndex m_symbols;
 };
 

@@ -120,4 +120,23 @@ bool HaveProgram(const std::string& strName)
     return RunCommand("command -v " + Quote(strName)).iStatus == 0;
 }
 
+std::string HideAddresses(const std::string& strText)
+{
+    const auto isDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    std::string strHidden;
+    for (size_t i = 0; i < strText.size();)
+    {
+        if (strText.compare(i, 2, "0x") == 0 && i + 2 < strText.size() && isDigit(strText[i + 2]))
+        {
+            strHidden += "0x?";
+            for (i += 2; i < strText.size() && isDigit(strText[i]); ++i)
+            {
+            }
+            continue;
+        }
+        strHidden += strText[i++];
+    }
+    return strHidden;
+}
+
 } // namespace Quillomere::Test

@@ -25,4 +25,8 @@ SvxRun RunCommand(const std::string& strCommand, const std::string& strFolder = 
 // Whether a program of that name is on the PATH.
 bool HaveProgram(const std::string& strName);
 
+// The text with each address that diagnostics print ("0x" and lower-case hexadecimal digits) as "0x?", so
+// that what a program or a module announces compares whole, whatever its addresses.
+std::string HideAddresses(const std::string& strText);
+
 } // namespace Quillomere::Test

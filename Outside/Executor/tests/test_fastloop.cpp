@@ -543,11 +543,11 @@ const SvxLeanCase kLeanCases[] = {
      evxFastLean},
     // A reference made and dropped.
     {"callee: function 12 0\nargument -24\ndrop_I\npush_I 1\nreturn 4 4", 0, evxFastLean},
-    // Recursion down to 0.
+    // Recursion down to 0: a clean function that makes calls, whose frames the clean loop makes.
     {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\njz @zero\nargument -24\n"
      "reinterpret_cast<I>@(&I)i\npush_1\noperator-@(i,i)i\ncall_local @callee\npush_1\n"
      "operator+@(i,i)i\nreturn 4 4\nzero: push_0\nreturn 4 4",
-     0, evxFastLeanAndClean},
+     0, evxFastCleanCaller},
     // A call of a function that calls a native.
     {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\ncall_local @noisy\nreturn 4 4\n"
      "noisy: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\nrecord@(i)v\npush_I 2\nreturn 4 4",
@@ -578,6 +578,165 @@ TEST_F(BothLoops, CallsOfCleanFunctionsMakeCleanFramesAndRunAlike)
             ExpectSameInBothLoops(strSource, strSource + "\n" + std::to_string(cSteps) + " steps", {5},
                                   cSteps);
     }
+}
+
+// Clean functions calling clean functions: test(a, b) compares a and b and, when the comparison holds,
+// returns two(a, b) = leaf(a op b) op leaf(a op 3); else 7 when a compared with 1 holds, else b. The clean
+// frames run their calls, comparisons, jumps and returns straight on; the loads before test's call, the
+// pushed 7 and every operand an operator refuses (a division or remainder by 0) are handed back to the fast
+// loop, which goes on where that stops. Each operator comes with a comparison, run with operands on both
+// sides of it and the ends of the range, and with every step budget that stops the run on its way.
+std::string CleanCalls(const std::string& strOperator, const std::string& strComparison)
+{
+    return R"(
+leaf:   function 12 0
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        return 4 4
+two:    function 16 0
+        argument -28
+        reinterpret_cast<I>@(&I)i
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        )" +
+           strOperator + R"(
+        call_local @leaf
+        argument -28
+        reinterpret_cast<I>@(&I)i
+        push_I 3
+        )" +
+           strOperator + R"(
+        call_local @leaf
+        )" +
+           strOperator + R"(
+        return 8 4
+test:   function 16 0
+        argument -28
+        reinterpret_cast<I>@(&I)i
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        )" +
+           strComparison + R"(
+        jz @no
+        argument -28
+        reinterpret_cast<I>@(&I)i
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        call_local @two
+        return 8 4
+no:     argument -28
+        reinterpret_cast<I>@(&I)i
+        push_I 1
+        )" +
+           strComparison + R"(
+        jz @none
+        push_I 7
+        return 8 4
+none:   argument -24
+        reinterpret_cast<I>@(&I)i
+        return 8 4
+main:   function 16 0
+        argument -28
+        reinterpret_cast<I>@(&I)i
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        call_local @test
+        record@(i)v
+        return_v 8
+.data   .int 0
+.public main (i,i)v main)";
+}
+
+// chain(n) = n < 1 ? n : chain(n - 1) + chain(n - 1000): clean frames only, whose calls and returns all stay
+// in the clean loop, so that the stack of frame records grows (and its records move) while that loop runs,
+// and a budget stops it deep down or on the way back.
+constexpr const char* kCleanChain = R"(
+chain:  function 12 0
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        push_I 1
+        operator<@(i,i)i
+        jz @more
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        return 4 4
+more:   argument -24
+        reinterpret_cast<I>@(&I)i
+        push_I 1
+        operator-@(i,i)i
+        call_local @chain
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        push_I 1000
+        operator-@(i,i)i
+        call_local @chain
+        operator+@(i,i)i
+        return 4 4
+main:   function 16 0
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        call_local @chain
+        record@(i)v
+        return_v 4
+.data   .int 0
+.public main (i)v main)";
+
+TEST_F(BothLoops, CleanCallsRunOnAndHandBackAsTheFastLoopWould)
+{
+    const char* const kOperators[] = {"operator+@(i,i)i",    "operator-@(i,i)i", "operator*@(i,i)i",
+                                      "operator_div@(i,i)i", "operator%@(i,i)i", "operator<<@(i,i)i",
+                                      "operator>>@(i,i)i",   "operator&@(i,i)i", "operator|@(i,i)i",
+                                      "operator^@(i,i)i"};
+    const char* const kComparisons[] = {"operator==@(i,i)i", "operator!=@(i,i)i", "operator<@(i,i)i",
+                                        "operator>@(i,i)i",  "operator<=@(i,i)i", "operator>=@(i,i)i"};
+    const std::vector<std::vector<int32_t>> aaiArguments{{20, 3},         {3, 3},   {7, 0}, {0, 7},
+                                                         {INT32_MIN, -1}, {-9, -2}, {1, 1}, {INT32_MAX, 31}};
+    for (size_t i = 0; i < std::size(kOperators); ++i)
+    {
+        const std::string strSource = CleanCalls(kOperators[i], kComparisons[i % std::size(kComparisons)]);
+        const std::string strWhat =
+            std::string(kOperators[i]) + " " + kComparisons[i % std::size(kComparisons)];
+        Load(strSource);
+        ASSERT_TRUE(m_pObject->Program() != nullptr) << strWhat;
+        // The records the clean loop carries out are there: the calls made straight from operators, the
+        // return of an operator's result and of a frame variable, the comparisons and their jumps.
+        const std::shared_ptr<const CvxFastCode> pFast = m_pObject->Program()->FastCode();
+        const SvxFastOp* const pOps = pFast->Ops();
+        const SvxFastOp* const pEnd = pOps + m_pObject->Program()->cWords();
+        const auto has = [&](int32_t iFirst, int32_t cForms)
+        {
+            return std::any_of(
+                pOps, pEnd, [&](const SvxFastOp& op) { return op.op >= iFirst && op.op < iFirst + cForms; });
+        };
+        EXPECT_TRUE(has(evxFastBinaryFrameFrameCall, 10) && has(evxFastBinaryFrameConstantCall, 10) &&
+                    has(evxFastStackBinaryReturn, 10) && has(evxFastFrameLoadReturn, 1) &&
+                    has(evxFastJumpFrameFrame, 6) && has(evxFastJumpFrameConstant, 6))
+            << strWhat;
+        for (const std::vector<int32_t>& aiArguments : aaiArguments)
+            ExpectSameInBothLoops(strSource,
+                                  strWhat + " " + std::to_string(aiArguments[0]) + ", " +
+                                      std::to_string(aiArguments[1]),
+                                  aiArguments, 0);
+        for (int64_t cSteps = 1; cSteps <= 45; ++cSteps)
+            ExpectSameInBothLoops(strSource, strWhat + ", " + std::to_string(cSteps) + " steps", {20, 3},
+                                  cSteps);
+    }
+    // test(20, 3) with + and ==: 20 != 3, 20 != 1, so b; with - and !=: two(20, 4) = leaf(16) - leaf(17).
+    Load(CleanCalls("operator+@(i,i)i", "operator==@(i,i)i"));
+    const int32_t iMain = 3;
+    EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, iMain, {20, 3}, 0).aiRecorded, std::vector<int32_t>{3});
+    Load(CleanCalls("operator-@(i,i)i", "operator!=@(i,i)i"));
+    EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, iMain, {20, 4}, 0).aiRecorded, std::vector<int32_t>{-1});
+    // Division by 0 in the clean frame fails as the plain loop fails.
+    Load(CleanCalls("operator_div@(i,i)i", "operator>@(i,i)i"));
+    EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, iMain, {7, 0}, 0).aiOutcomes,
+              std::vector<int32_t>{CvxHXLCall::evxFailed});
+    EXPECT_NE(ErrorText().find("28005"), std::string::npos) << ErrorText();
+    // 200 clean frames deep: chain(200) is the sum of k - 1000 for k from 1 to 200.
+    Load(kCleanChain);
+    EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 1, {200}, 0).aiRecorded, std::vector<int32_t>{-179900});
+    for (int64_t cSteps : {0, 1, 7, 100, 333, 1000, 1501, 2000, 2999, 4000})
+        ExpectSameInBothLoops(kCleanChain, "chain, " + std::to_string(cSteps) + " steps", {200}, cSteps);
 }
 
 // Where a local call's result lands and how much it is: results of 4, 8, 16 and 20 bytes, each placed by call
@@ -667,6 +826,14 @@ TEST_F(BothLoops, CallResultsLandWhereThePlainLoopPutsThem)
         ExpectSameInBothLoops(kDeepCalls, std::to_string(cSteps) + " steps", {300}, cSteps);
     Load(kDeepCalls);
     EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 1, {300}, 0).aiRecorded, std::vector<int32_t>{300});
+    // 3000 calls deep overrun the stack: the call that finds no room for its frame fails as the plain
+    // loop's does, with budgets that stop the run before and after it.
+    for (int64_t cSteps : {0, 5000, 30000})
+        ExpectSameInBothLoops(kDeepCalls, "3000 deep, " + std::to_string(cSteps) + " steps", {3000}, cSteps);
+    Load(kDeepCalls);
+    EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 1, {3000}, 0).aiOutcomes,
+              std::vector<int32_t>{CvxHXLCall::evxFailed});
+    EXPECT_NE(ErrorText().find("28004"), std::string::npos) << ErrorText();
     // A result of a word at the argument's place: the depth is the two words below it and the result.
     Load(ResultPlacement("word", 0));
     EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 4, {21}, 0).aiRecorded, (std::vector<int32_t>{12, 21}));

@@ -125,6 +125,32 @@ TEST_F(Opcodes, NativesAreNumberedFrom74AndWithdrawnWithTheirEntries)
     EXPECT_EQ(RegisterNative("twice@(i)i"), 76);
 }
 
+// Whether a number names a native is told with and without a handler in its slot, before and after it is
+// withdrawn.
+TEST_F(Opcodes, ANativeIsANativeWithOrWithoutAHandler)
+{
+    CvxOpcodeTable* pTable = CvxOpcodeTable::pActive();
+    ASSERT_NE(pTable, nullptr);
+    const int32_t opcodeHandled = pTable->Register(CvxString(u"sq@(i)i"), &TestNative, nullptr, nullptr);
+    const int32_t opcodeBare = pTable->Register(CvxString(u"bare@(i)i"), nullptr, nullptr, nullptr);
+    ASSERT_GE(opcodeHandled, HXLWord::kFirstNative);
+    ASSERT_GE(opcodeBare, HXLWord::kFirstNative);
+    for (const int32_t opcode : {opcodeHandled, opcodeBare})
+    {
+        EXPECT_TRUE(pTable->IsNative(opcode)) << opcode;
+        EXPECT_EQ(DescribeOpcode(opcode), &NativeInstruction()) << opcode;
+    }
+    EXPECT_EQ(pTable->Handler(opcodeBare), nullptr);
+    for (const int32_t opcode : {opcodeBare + 1, HXLWord::kFirstNative - 1, -1})
+        EXPECT_FALSE(pTable->IsNative(opcode)) << opcode;
+    for (const int32_t opcode : {opcodeHandled, opcodeBare})
+    {
+        ASSERT_TRUE(pTable->Remove(opcode));
+        EXPECT_FALSE(pTable->IsNative(opcode)) << opcode;
+        EXPECT_EQ(DescribeOpcode(opcode), nullptr) << opcode;
+    }
+}
+
 TEST_F(Opcodes, RefusedNamesAnswerMinusOneAndMakeNoEntry)
 {
     ASSERT_EQ(RegisterNative("sq@(i)i"), 74);

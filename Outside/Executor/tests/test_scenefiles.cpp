@@ -16,7 +16,6 @@
 #include "Core/io/url.h"
 
 #include <cstdio>
-#include <regex>
 
 namespace Quillomere::Test
 {
@@ -76,9 +75,16 @@ std::vector<std::string> SectionNames(const std::string& strText, const std::str
         return astrNames;
     const size_t iEnd = strText.find("\n\t} \n", iStart);
     const std::string strBody = strText.substr(iStart, iEnd - iStart);
-    const std::regex name("Name: \"([^\"]*)\"");
-    for (std::sregex_iterator it(strBody.begin(), strBody.end(), name), end; it != end; ++it)
-        astrNames.push_back((*it)[1]);
+    const std::string strName = "Name: \"";
+    for (size_t i = strBody.find(strName); i != std::string::npos; i = strBody.find(strName, i))
+    {
+        i += strName.size();
+        const size_t iQuote = strBody.find('"', i);
+        if (iQuote == std::string::npos)
+            break;
+        astrNames.push_back(strBody.substr(i, iQuote - i));
+        i = iQuote + 1;
+    }
     return astrNames;
 }
 
