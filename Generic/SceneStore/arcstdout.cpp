@@ -97,7 +97,7 @@ const SvxRegistrySection kRegistrySections[] = {
      SvxRegistrySection::evxRegistryInstance},
     {evxTokOpcodes, RegistryPaths::kHxlExecutorOpCodes, CvxRenumber::evxHXLOpCodeID, false,
      SvxRegistrySection::evxOpcodeInstance},
-    {evxTokPublics, u"PublicSymbols", CvxRenumber::evxPublicSymID, true,
+    {evxTokPublics, RegistryPaths::kPublicSymbols, CvxRenumber::evxPublicSymID, true,
      SvxRegistrySection::evxPublicInstance},
 };
 
@@ -131,6 +131,36 @@ bool IsGenerated(const CvxEntity* pEntity, const CvxAttribute& attribute)
             return true;
     }
     return false;
+}
+
+// The description of an attribute the file holds, or null for one it leaves out: one without a description
+// could not be read back, one not meant for the form (iUsage) is not written, and neither is one that another
+// attribute of the entity made itself and makes again when asked.
+const CvxAttributeDescription* WrittenDescription(const CvxEntity* pEntity, const CvxAttribute& attribute,
+                                                  int32_t iUsage)
+{
+    const CvxAttributeDescription* pDescription = CvxAttributeDescription::TranslateID(attribute.Type());
+    if (pDescription == nullptr || !pDescription->UsedFor(iUsage) || IsGenerated(pEntity, attribute))
+        return nullptr;
+    return pDescription;
+}
+
+// What the file's data refers to, in a table that maps nothing: each entity's own type and what the
+// attributes the file holds name, through their own renumbering. The attributes left out are not asked, so
+// that the registry sections list no type, component or symbol of which the file holds nothing.
+void NoteReferences(const CvxWorld& world, int32_t iUsage, CvxRenumber& referenced)
+{
+    ForEachEntity(world,
+                  [&](CvxEntity* pEntity)
+                  {
+                      pEntity->CvxAttribute::Renumber(referenced);
+                      for (CvxTreeIterator<CvxAttribute, IvxDepthFirst> it = pEntity->pAllAttributes();
+                           it.This() != nullptr; it.Next())
+                      {
+                          if (WrittenDescription(pEntity, *it.This(), iUsage) != nullptr)
+                              it.This()->Renumber(referenced);
+                      }
+                  });
 }
 
 } // namespace
@@ -318,9 +348,8 @@ void CvxArchiveStdOut::Save(CvxWorld& world)
         EndLine();
     }
 
-    // The entities' own renumbering, with a table that maps nothing, tells which IDs the data refers to.
     CvxRenumber referenced;
-    ForEachEntity(world, [&referenced](CvxEntity* pEntity) { pEntity->Renumber(referenced); });
+    NoteReferences(world, UsageType(), referenced);
     if (CvxCore::pwldSystem() != nullptr)
         WriteRegistrySections(world, referenced);
 
@@ -597,10 +626,8 @@ void CvxArchiveStdOut::WriteAttributes(const CvxEntity* pEntity)
     {
         CvxAttribute* pAttribute = it.This();
         const int32_t idType = pAttribute->Type();
-        const CvxAttributeDescription* pDescription = CvxAttributeDescription::TranslateID(idType);
-        // An attribute without a description could not be read back; one not meant for this form is left out,
-        // and so is one that another attribute of the entity made itself and makes again when asked.
-        if (pDescription == nullptr || !pDescription->UsedFor(iUsage) || IsGenerated(pEntity, *pAttribute))
+        const CvxAttributeDescription* pDescription = WrittenDescription(pEntity, *pAttribute, iUsage);
+        if (pDescription == nullptr)
             continue;
         if (!fGroupOpen || idType != idGroupType)
         {

@@ -123,6 +123,7 @@ void CvxAttrElevationGrid::Renumber(const CvxRenumber& renumber)
 
 bool CvxAttrElevationGrid::Generated(const CvxAttribute& sibling) const
 {
+    CvxEnterCriticalSection hold(pBuildLock());
     return m_normalsMade.IsOf(&sibling) || m_texCoordsMade.IsOf(&sibling);
 }
 

@@ -320,6 +320,10 @@ protected:
     void LeaveOutTexCoords() noexcept { m_fTexCoordsLeftOut.store(true, std::memory_order_release); }
     // C's default: a class that never leaves texture coordinates out has none to add.
     void BuildTexCoords() {}
+    // The lock a build runs under. What a build records beside the facets (the siblings it filled, which a
+    // saved world leaves out) is read under it too, so that a reader on another thread waits for a build in
+    // progress rather than reading its records half written.
+    CvxCriticalSection* pBuildLock() const noexcept { return &m_csBuild; }
 
 private:
     void BuildUnderLock(bool fUntextured)
@@ -353,7 +357,7 @@ private:
     // starts; read without the lock by a drawing reader deciding whether to ask.
     std::atomic<bool> m_fTexCoordsLeftOut{false};
     // Held for a build on demand.
-    CvxCriticalSection m_csBuild;
+    mutable CvxCriticalSection m_csBuild;
 };
 
 // What every primitive class C shares, whatever its geometry: the core's attribute kind (the type ID, the

@@ -18,6 +18,7 @@
 #include "Core/model/core.h"
 #include "Core/model/errorlist.h"
 #include "Core/model/registry.h"
+#include "Core/model/registrypaths.h"
 #include "Core/model/world.h"
 
 #include <cstdint>
@@ -81,7 +82,7 @@ inline void ReadOne(const uint8_t* pData, size_t cBytes, bool fBinary)
     {
     }
     // Public symbols an input made stay in the registry otherwise, and would pile up run after run.
-    if (CvxRegistryEntry* pSymbols = CvxCore::Registry().Find(CvxString(u"PublicSymbols")))
+    if (CvxRegistryEntry* pSymbols = CvxCore::Registry().Find(RegistryPaths::PublicSymbolsName()))
     {
         while (CvxRegistryEntry* pEntry = dynamic_cast<CvxRegistryEntry*>(pSymbols->Child()))
         {

@@ -18,13 +18,13 @@
 #include "ShapeGen/extrusion.h"
 #include "ShapeGen/shapegen.h"
 #include "support/nivrel.h"
+#include "support/programs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,10 +120,10 @@ TEST_F(Module, TheEntryPointMakesTheObjectOnceAndAnnouncesEveryCall)
     ASSERT_NE(pFirst, nullptr);
     EXPECT_EQ(Enter(), pFirst);
     EXPECT_EQ(CvxModuleShapeGen::pSingleton(), pFirst);
-    const std::regex twoCalls("-- Initialising Geometric Primitives module\\.\n"
-                              "-- Module registered at 0x[0-9a-f]+\n"
-                              "-- Initialising Geometric Primitives module\\.\n");
-    EXPECT_TRUE(std::regex_match(m_diagnostics.str(), twoCalls)) << m_diagnostics.str();
+    EXPECT_EQ(Quillomere::Test::HideAddresses(m_diagnostics.str()),
+              "-- Initialising Geometric Primitives module.\n"
+              "-- Module registered at 0x?\n"
+              "-- Initialising Geometric Primitives module.\n");
     EXPECT_EQ(pFirst->strFullName(), CvxString("Modules/ShapeGen"));
     EXPECT_EQ(pFirst->strInformation(), CvxString("Geometric Primitives module for NIVREL"));
     EXPECT_EQ(pFirst->cVersion(), 1);

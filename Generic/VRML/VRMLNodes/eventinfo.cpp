@@ -12,6 +12,7 @@
 #include "Core/model/registrypaths.h"
 #include "Core/model/renumber.h"
 
+#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -79,35 +80,57 @@ private:
     };
     // Names a file may make up (its prototypes' fields) are kept too; past this many the lists start again.
     static constexpr size_t kMaxNames = 4096;
-
-    // Names are short: FNV-1a over their units, found without a copy of the name.
-    struct SvxNameHash
+    // Most names come from the node and adapter tables, the same characters at the same address every time:
+    // a slot per address remembers the list that text found last, so those skip hashing the text and the
+    // map's search. A slot is only a hint: the text is compared with the list's own name before it is used.
+    static constexpr size_t kRecentSlots = 256;
+    struct SvxRecent
     {
-        using is_transparent = void;
-        size_t operator()(std::u16string_view name) const noexcept
-        {
-            uint64_t u = 14695981039346656037ull;
-            for (const char16_t c : name)
-                u = (u ^ static_cast<uint64_t>(c)) * 1099511628211ull;
-            return static_cast<size_t>(u);
-        }
+        const char16_t* pText = nullptr;
+        const std::u16string* pstrName = nullptr;
+        SvxList* pList = nullptr;
     };
+
+    static size_t RecentSlot(const char16_t* pText) noexcept
+    {
+        const auto u = reinterpret_cast<uintptr_t>(pText);
+        return static_cast<size_t>((u >> 1) ^ (u >> 9)) % kRecentSlots;
+    }
+
+    static bool IsCurrent(const SvxList& list, const CvxRegistry& registry, const CvxWorld* pSystem)
+    {
+        return list.pRegistry == &registry && list.uSymbolsRevision == registry.SymbolsRevision() &&
+               list.pSystem == pSystem;
+    }
 
     const std::vector<int32_t>& Find(const CvxRegistry& registry, const CvxConstantString& strName)
     {
         const CvxWorld* pSystem = CvxCore::pwldSystem();
         const std::u16string_view name(strName.String() != nullptr ? strName.String() : u"",
                                        static_cast<size_t>(strName.Length() > 0 ? strName.Length() : 0));
+        SvxRecent& recent = m_aRecent[RecentSlot(name.data())];
+        if (recent.pText == name.data() && recent.pstrName->size() == name.size() &&
+            std::memcmp(recent.pstrName->data(), name.data(), name.size() * sizeof(char16_t)) == 0 &&
+            IsCurrent(*recent.pList, registry, pSystem))
+            return recent.pList->aid;
         auto it = m_lists.find(name);
-        if (it != m_lists.end() && it->second.pRegistry == &registry &&
-            it->second.uSymbolsRevision == registry.SymbolsRevision() && it->second.pSystem == pSystem)
+        if (it != m_lists.end() && IsCurrent(it->second, registry, pSystem))
+        {
+            recent = SvxRecent{name.data(), &it->first, &it->second};
             return it->second.aid;
+        }
         if (it == m_lists.end())
         {
             if (m_lists.size() >= kMaxNames)
+            {
+                // The slots point into the map's entries.
                 m_lists.clear();
+                for (SvxRecent& slot : m_aRecent)
+                    slot = SvxRecent{};
+            }
             it = m_lists.emplace(std::u16string(name), SvxList{}).first;
         }
+        recent = SvxRecent{name.data(), &it->first, &it->second};
         SvxList& list = it->second;
         list.aid.clear();
         CvxRegistryReadLock lock(&registry);
@@ -122,14 +145,8 @@ private:
     static void Collect(const CvxRegistry& registry, const CvxConstantString& strName,
                         const CvxWorld* pSystem, std::vector<int32_t>& aid)
     {
-        // The folder's name keeps its hash from the first look-up on (the registry hashes only its own copy).
-        static const CvxConstantString s_strSymbols = []
-        {
-            const CvxConstantString str(u"PublicSymbols");
-            str.Hash();
-            return str;
-        }();
-        const CvxRegistryEntry* pSymbols = registry.FindChild(registry.Root(), s_strSymbols);
+        const CvxRegistryEntry* pSymbols =
+            registry.FindChild(registry.Root(), RegistryPaths::PublicSymbolsName());
         const CvxRegistryEntry* pName = pSymbols != nullptr ? registry.FindChild(pSymbols, strName) : nullptr;
         if (pName == nullptr)
             return;
@@ -151,7 +168,8 @@ private:
         }
     }
 
-    std::unordered_map<std::u16string, SvxList, SvxNameHash, std::equal_to<>> m_lists;
+    std::unordered_map<std::u16string, SvxList, SvxTextHash, std::equal_to<>> m_lists;
+    SvxRecent m_aRecent[kRecentSlots];
 };
 
 } // namespace

@@ -170,6 +170,7 @@ void CvxAttrIndexedFaceSet::Renumber(const CvxRenumber& renumber)
 
 bool CvxAttrIndexedFaceSet::Generated(const CvxAttribute& sibling) const
 {
+    CvxEnterCriticalSection hold(pBuildLock());
     return m_normalsMade.IsOf(&sibling) || m_texCoordsMade.IsOf(&sibling) || m_materialsMade.IsOf(&sibling);
 }
 

@@ -105,6 +105,7 @@ void CvxAttrIndexedLineSet::Renumber(const CvxRenumber& renumber)
 
 bool CvxAttrIndexedLineSet::Generated(const CvxAttribute& sibling) const
 {
+    CvxEnterCriticalSection hold(pBuildLock());
     return m_materialsMade.IsOf(&sibling);
 }
 
@@ -217,6 +218,7 @@ void CvxAttrPointSet::Renumber(const CvxRenumber& renumber)
 
 bool CvxAttrPointSet::Generated(const CvxAttribute& sibling) const
 {
+    CvxEnterCriticalSection hold(pBuildLock());
     return m_materialsMade.IsOf(&sibling);
 }
 

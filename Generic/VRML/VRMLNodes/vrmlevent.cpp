@@ -25,20 +25,22 @@ std::atomic<CvxModule*> s_pModule{nullptr};
 const CvxConstantString kSetPrefix(u"set_");
 const CvxConstantString kChangedSuffix(u"_changed");
 
-// A top-level integer property of an event description.
+// A top-level integer property of an event description. The names are views of literals: the property
+// copies its name, and every event kind registers these at each start.
 void AddInteger(CvxDescription* pDescription, const char16_t* pszName, int32_t id)
 {
-    new CvxAttributeProperty(pDescription, CvxString(pszName), evxPropInt, evxUsageAllButNotSaved, id, 1);
+    new CvxAttributeProperty(pDescription, CvxConstantString(pszName), evxPropInt, evxUsageAllButNotSaved, id,
+                             1);
 }
 
 // A list of targets: records of "Entity" and "EventID".
 void AddTargets(CvxDescription* pDescription, const char16_t* pszName, int32_t id)
 {
-    auto* pList = new CvxAttributeProperty(pDescription, CvxString(pszName), evxPropGroup | evxPropArray,
-                                           evxUsageAllButNotSaved, id, 0);
-    new CvxAttributeProperty(pList, CvxString(u"Entity"), evxPropInt, evxUsageAllButNotSaved,
+    auto* pList = new CvxAttributeProperty(pDescription, CvxConstantString(pszName),
+                                           evxPropGroup | evxPropArray, evxUsageAllButNotSaved, id, 0);
+    new CvxAttributeProperty(pList, CvxConstantString(u"Entity"), evxPropInt, evxUsageAllButNotSaved,
                              kPropIDTargetEntity, 1);
-    new CvxAttributeProperty(pList, CvxString(u"EventID"), evxPropInt, evxUsageAllButNotSaved,
+    new CvxAttributeProperty(pList, CvxConstantString(u"EventID"), evxPropInt, evxUsageAllButNotSaved,
                              kPropIDTargetEventID, 1);
 }
 
@@ -76,7 +78,7 @@ void SetpVRMLNodesModule(CvxModule* pModule) noexcept
 // ---- CvxVRMLEvent -----------------------------------------------------------------------------------------
 
 CvxVRMLEvent::CvxVRMLEvent(const CvxVRMLEvent& e)
-    : CvxAttributeComponent(e), m_idPublic(e.m_idPublic), m_dLastTime(e.m_dLastTime), m_strName(e.m_strName),
+    : CvxAttributeComponent(e), m_idPublic(e.m_idPublic), m_dLastTime(e.m_dLastTime), m_pName(e.m_pName),
       m_fNameFound(e.m_fNameFound)
 {
 }
@@ -98,10 +100,10 @@ CvxString CvxVRMLEvent::strName()
         // Held across the look-up and the read of the parent's name, so the symbol cannot go in between.
         CvxRegistryReadLock lock(CvxCore::pRegistry());
         const CvxRegistrySymbol* pSymbol = CvxRegistrySymbol::Find(m_idPublic);
-        m_strName = pSymbol != nullptr ? pSymbol->strSymbolName() : CvxString();
+        m_pName = pSymbol != nullptr ? std::make_shared<const CvxString>(pSymbol->strSymbolName()) : nullptr;
         m_fNameFound = pSymbol != nullptr;
     }
-    return m_strName;
+    return m_pName != nullptr ? *m_pName : CvxString();
 }
 
 CvxString CvxVRMLEvent::GetAlternateInName(const CvxConstantString&) const
@@ -161,7 +163,9 @@ void CvxVRMLEvent::RenumberIDs(const CvxRenumber& renumber)
 {
     int32_t id = m_idPublic;
     renumber.RenumberPublicSymID(m_idPublic, id);
-    SetPublicID(id);
+    // A copy keeps its public ID (symbols are shared by every world) and with it the name found for it.
+    if (id != m_idPublic)
+        SetPublicID(id);
 }
 
 int32_t CvxVRMLEvent::RegisterKind(const SvxVRMLEventKind& kind, const CvxConstantString& strTypeName,
@@ -169,13 +173,13 @@ int32_t CvxVRMLEvent::RegisterKind(const SvxVRMLEventKind& kind, const CvxConsta
 {
     // The registry owns the description from here; the description owns its properties.
     auto* pDescription = new CvxAttributeComponentDescription(
-        KindPath(kind, strTypeName), CvxString(kind.pszTag), pfnFactory, pVRMLNodesModule(), nullptr);
+        KindPath(kind, strTypeName), CvxConstantString(kind.pszTag), pfnFactory, pVRMLNodesModule(), nullptr);
     AddInteger(pDescription, u"EventID", kPropIDEventID);
     if (kind.fMirrorsNative)
     {
         AddInteger(pDescription, u"NativeAttribute", kPropIDNativeAttribute);
-        new CvxAttributeProperty(pDescription, CvxString(u"NativeProperty"), evxPropInt | evxPropArray,
-                                 evxUsageAllButNotSaved, kPropIDNativeProperty, 0);
+        new CvxAttributeProperty(pDescription, CvxConstantString(u"NativeProperty"),
+                                 evxPropInt | evxPropArray, evxUsageAllButNotSaved, kPropIDNativeProperty, 0);
     }
     AddTargets(pDescription, u"Destination", kind.idDestination);
     if (kind.idRoute != 0)

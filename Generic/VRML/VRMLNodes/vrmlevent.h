@@ -10,6 +10,7 @@
 #include "Core/model/description.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Quillomere
 {
@@ -134,8 +135,10 @@ protected:
 private:
     int32_t m_idPublic = 0;
     double m_dLastTime = kNewLastTime;
-    // The name found for the public ID. The text is kept rather than the symbol, which its module may delete.
-    CvxString m_strName;
+    // The name found for the public ID. The text is kept rather than the symbol, which its module may delete;
+    // it never changes once found, so the copies of an event (every node made from a prototype copies all of
+    // its events) share it rather than each copying it.
+    std::shared_ptr<const CvxString> m_pName;
     bool m_fNameFound = false;
     // The delivery pass in which the event last took a time-0 value.
     uint32_t m_uZeroPass = 0;

@@ -60,6 +60,12 @@ void CvxArchiveVRMLIn::Load(CvxWorld& world)
             CvxVRMLScanner scanner(m_pStream);
             ParseVRMLFile(scanner, pErrorList(), world, VRMLPrototypeWorld());
         }
+        // The scanner takes a failed read for the end of the text, so a damaged compressed file would read as
+        // a short (or empty) one: its failure is the file's error. A file cut short is left to the parse,
+        // which reports where its text stops.
+        if (const EvxStreamFailure eFailure = m_pStream->Failure();
+            eFailure != evxStreamOK && eFailure != evxStreamCutShort)
+            throw TvxStreamFailure(*m_pStream);
         InitializeWorld(world);
     }
     // A world the browser is showing starts with its first bindable nodes bound.

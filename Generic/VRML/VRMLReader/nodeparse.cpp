@@ -5,6 +5,7 @@
 #include "Core/model/world.h"
 
 #include <new>
+#include <string_view>
 
 namespace Quillomere
 {
@@ -24,6 +25,11 @@ namespace
 const SvxParseVRMLNodeFactory kFactories[] = {VX_PARSE_NODE_CLASSES(VX_FACTORY_ENTRY)};
 #undef VX_FACTORY_ENTRY
 static_assert(std::size(kFactories) == 55);
+// The same names as views, their lengths known: every node a file names is looked up here.
+#define VX_FACTORY_NAME(Type) std::u16string_view(CvxParseVRML##Type##Node::kTypeName),
+constexpr std::u16string_view kFactoryNames[] = {VX_PARSE_NODE_CLASSES(VX_FACTORY_NAME)};
+#undef VX_FACTORY_NAME
+static_assert(std::size(kFactoryNames) == std::size(kFactories));
 
 } // namespace
 
@@ -34,9 +40,12 @@ std::span<const SvxParseVRMLNodeFactory> VRMLNodeFactoryTable() noexcept
 
 CvxParseVRMLNode* CvxParseVRMLNode::Create(const CvxConstantString& strType, CvxWorld* pWorld, int32_t iLine)
 {
-    for (const SvxParseVRMLNodeFactory& entry : kFactories)
-        if (strType == CvxConstantString(entry.pszName))
-            return entry.pfnCreate(pWorld, iLine);
+    if (strType.String() == nullptr)
+        return nullptr;
+    const std::u16string_view type(strType.String(), static_cast<size_t>(strType.Length()));
+    for (size_t i = 0; i < std::size(kFactoryNames); ++i)
+        if (kFactoryNames[i] == type)
+            return kFactories[i].pfnCreate(pWorld, iLine);
     return nullptr;
 }
 

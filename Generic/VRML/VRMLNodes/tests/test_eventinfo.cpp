@@ -120,6 +120,57 @@ TEST_F(VRMLEventInfo, TheLookUpByNameGoesThroughEverySignatureOfTheName)
     EXPECT_EQ(pTable->FindEvent(CvxString(u"value")), nullptr);
 }
 
+// Callers ask with text at the same address again and again (their tables' names), and with buffers they
+// reuse for other names: each look-up answers for the text it is given now, whatever was at that address.
+TEST_F(VRMLEventInfo, TheLookUpByNameAnswersForTheTextNowAtAReusedAddress)
+{
+    CvxAttrEventInfo* pTable = NewNode();
+    auto addNamed = [pTable](const char16_t* pszName)
+    {
+        auto* pEvent = new CvxVRMLField<SvxVRMLSFFloat>();
+        pEvent->SetPublicID(
+            CvxRegistrySymbol::CreateOrFind(CvxString(pszName), CvxString(u"(f)v"), nullptr, nullptr)->ID());
+        (*pTable)[pTable->cElements()] = pEvent;
+    };
+    for (const char16_t* pszName : {u"reusedAb", u"reusedXy", u"reusedAbc"})
+        addNamed(pszName);
+    char16_t buffer[16] = {};
+    struct SvxRow
+    {
+        const char16_t* pszText;
+        int32_t cLength;
+        int32_t iExpected;
+    };
+    const SvxRow kRows[] = {
+        {u"reusedAb", 8, 0}, {u"reusedXy", 8, 1},     {u"reusedAbc", 9, 2}, {u"reusedAbc", 8, 0},
+        {u"reusedAb", 8, 0}, {u"reusedYx", 8, -1},    {u"reusedXy", 8, 1},  {u"reusedA", 7, -1},
+        {u"reusedAb", 8, 0}, {u"reusedAbcd", 10, -1},
+    };
+    for (const SvxRow& row : kRows)
+    {
+        std::char_traits<char16_t>::copy(buffer, row.pszText,
+                                         std::char_traits<char16_t>::length(row.pszText));
+        EXPECT_EQ(pTable->FindEventIndex(CvxConstantString(buffer, row.cLength)), row.iExpected)
+            << CvxString(row.pszText).Latin1() << " " << row.cLength;
+    }
+
+    // The same text at the same address sees a symbol made after it was last asked for, and one removed.
+    std::char_traits<char16_t>::copy(buffer, u"reusedLate", 10);
+    const CvxConstantString late(buffer, 10);
+    EXPECT_EQ(pTable->FindEventIndex(late), -1);
+    addNamed(u"reusedLate");
+    EXPECT_EQ(pTable->FindEventIndex(late), 3);
+    for (const char* pszFolder : {"PublicSymbols/reusedLate", "PublicSymbols/reusedAb",
+                                  "PublicSymbols/reusedXy", "PublicSymbols/reusedAbc"})
+    {
+        CvxRegistryEntry* pFolder = CvxCore::Registry().Find(CvxString(pszFolder));
+        ASSERT_NE(pFolder, nullptr);
+        pFolder->Destroy();
+        delete pFolder;
+    }
+    EXPECT_EQ(pTable->FindEventIndex(late), -1);
+}
+
 // Names are looked up again and again while a world is read: a name asked for before it had any public
 // symbol, and a signature added below a name already found, are found as soon as they are there.
 TEST_F(VRMLEventInfo, TheLookUpByNameSeesSymbolsMadeAfterEarlierLookUps)

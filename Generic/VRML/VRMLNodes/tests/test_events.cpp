@@ -478,6 +478,27 @@ TEST_F(VRMLNames, TheNameIsThatOfThePublicIDsSymbolAndSettingEventIDLooksItUpAga
     EXPECT_EQ(event.strName().Length(), 0);
 }
 
+// A copy takes the name its source found; each then answers for its own ID, and the copy keeps the name after
+// its source is gone.
+TEST_F(VRMLNames, ACopyKeepsTheNameItsSourceFoundAndEachAnswersForItsOwnID)
+{
+    auto pSource = std::make_unique<CvxVRMLExposedField<SvxVRMLSFFloat>>();
+    pSource->SetPublicID(PublicID(u"a"));
+    ASSERT_EQ(pSource->strName().Latin1(), "a");
+    std::unique_ptr<CvxVRMLEvent> pCopy(pSource->Duplicate());
+    std::unique_ptr<CvxVRMLEvent> pOther(pSource->Duplicate());
+    ASSERT_NE(pCopy, nullptr);
+    ASSERT_NE(pOther, nullptr);
+    pCopy->SetPublicID(PublicID(u"b"));
+    EXPECT_EQ(pCopy->strName().Latin1(), "b");
+    EXPECT_EQ(pSource->strName().Latin1(), "a") << "a change to a copy must not show in its source";
+    pSource->SetPublicID(PublicID(u"c"));
+    EXPECT_EQ(pSource->strName().Latin1(), "c");
+    pSource.reset();
+    EXPECT_EQ(pOther->strName().Latin1(), "a") << "nor in another copy, nor go with the source";
+    EXPECT_EQ(pCopy->strName().Latin1(), "b");
+}
+
 TEST_F(VRMLNames, RenumberingTranslatesEveryIDTheEventHoldsAndFindsTheNameAgain)
 {
     CvxVRMLExposedField<SvxVRMLSFNode> event;
@@ -507,6 +528,14 @@ TEST_F(VRMLNames, RenumberingTranslatesEveryIDTheEventHoldsAndFindsTheNameAgain)
     SvxVRMLSFNode out;
     event.GetValue(&out, 8);
     EXPECT_EQ(out, SvxVRMLSFNode(1, 140));
+
+    // An ID the renumbering does not map stays, and so does its name.
+    CvxVRMLEventIn<SvxVRMLSFFloat> kept;
+    kept.SetPublicID(PublicID(u"d"));
+    EXPECT_EQ(kept.strName().Latin1(), "d");
+    kept.Renumber(renumber);
+    EXPECT_EQ(kept.PublicID(), PublicID(u"d"));
+    EXPECT_EQ(kept.strName().Latin1(), "d");
 }
 
 // --- the records ------------------------------------------------------------------------------------------

@@ -953,6 +953,72 @@ TEST_F(VRMLAdapterTest, AWorldSavedAfterItsGeometryWasBuiltReadsBackAsItWasRead)
     }
 }
 
+// A world saved after drawing leaves out what its nodes generated (normals, texture coordinates, the material
+// table of colours given per face), and its registry sections name none of their types either, in every
+// form: a file names only the types it holds. What a file supplied is held and named.
+TEST_F(VRMLAdapterTest, AWorldSavedAfterDrawingNamesOnlyTheTypesItHolds)
+{
+    const char* const kNormals = "Attributes/Geometry/Normals/Simple";
+    const char* const kTexCoords = "Attributes/Geometry/TexCoords/Simple";
+    const char* const kMaterials = "Attributes/Material/MaterialRef/Standard";
+    const char* const kColors = "Attributes/Geometry/Colors/Standard";
+    struct Case
+    {
+        const char* pszCase;
+        const char* pszGeometry;
+        // The types the file holds and names.
+        std::vector<const char*> apszHeld;
+        // The types it neither holds nor names.
+        std::vector<const char*> apszLeftOut;
+    };
+    const Case aCases[] = {
+        {"face set",
+         "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } coordIndex [ 0 1 2 3 -1 "
+         "] }",
+         {},
+         {kNormals, kTexCoords, kMaterials}},
+        {"face set coloured per face",
+         "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } coordIndex [ 0 1 2 3 -1 "
+         "]\n"
+         "  color Color { color [ 1 0 0 ] } colorPerVertex FALSE }",
+         {kColors},
+         {kNormals, kTexCoords, kMaterials}},
+        {"line set coloured per polyline",
+         "IndexedLineSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 -1 ]\n"
+         "  color Color { color [ 0 1 0 ] } colorPerVertex FALSE }",
+         {kColors},
+         {kMaterials}},
+        {"grid",
+         "ElevationGrid { xDimension 2 zDimension 2 height [ 0 0 1 1 ] }",
+         {},
+         {kNormals, kTexCoords}},
+        {"face set with its own normals and texture coordinates",
+         "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } coordIndex [ 0 1 2 3 -1 "
+         "]\n"
+         "  normal Normal { vector [ 0 0 1, 0 1 0, 1 0 0, 0.6 0.8 0 ] }\n"
+         "  texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] } }",
+         {kNormals, kTexCoords},
+         {kMaterials}},
+    };
+    for (const Case& c : aCases)
+    {
+        const SvxParsed parsed = Read(std::string("DEF s Shape { geometry DEF g ") + c.pszGeometry + " }\n");
+        ASSERT_TRUE(parsed.messages.empty()) << c.pszCase << ": " << parsed.messages.front();
+        const std::string strDrawn = Drawn(parsed.Find(u"g"));
+        ASSERT_EQ(strDrawn.find("no "), std::string::npos) << c.pszCase << ": " << strDrawn;
+        for (const EvxForm form : {EvxForm::Text, EvxForm::Binary, EvxForm::Release})
+        {
+            SCOPED_TRACE(testing::Message() << c.pszCase << ", form " << static_cast<int>(form));
+            // Each form writes a type's path as its characters, one byte each.
+            const std::string strFile = Save(*parsed.pWorld, form);
+            for (const char* pszPath : c.apszHeld)
+                EXPECT_NE(strFile.find(pszPath), std::string::npos) << pszPath;
+            for (const char* pszPath : c.apszLeftOut)
+                EXPECT_EQ(strFile.find(pszPath), std::string::npos) << pszPath;
+        }
+    }
+}
+
 TEST_F(VRMLAdapterTest, NodesWithoutBehaviourKeepTheirValuesAndCarryNothingMore)
 {
     const char* const kNodes[] = {

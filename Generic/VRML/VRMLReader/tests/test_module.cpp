@@ -25,6 +25,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -168,6 +169,57 @@ TEST_F(VRMLReaderModule, OldExtensionsWarnOnceAndReadCompressedOrPlain)
         ASSERT_NE(pWorld->pFileInfo(), nullptr);
         EXPECT_EQ(pWorld->pFileInfo()->strURL(), url.strAbsoluteURL());
         EXPECT_EQ(ErrorCodes().size(), fOld ? 1u : 0u);
+    }
+}
+
+TEST_F(VRMLReaderModule, ADamagedCompressedFileThrowsItsFailureNotAnEmptyOrShortText)
+{
+    CvxReaderEnvironment::SetProtos(NIVREL_PROTOS_FILE);
+    m_pModule->AcquireResources();
+    const CvxTempFile whole(".wrl.gz", "#VRML V2.0 utf8\nGroup { children [ Group { } Group { } ] }\n", true);
+    std::ifstream in(whole.strPath(), std::ios::binary);
+    const std::string strWhole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(strWhole.size(), 20u);
+    std::string strBadData = strWhole;
+    // Past the ten bytes of gzip's header: the deflate data itself.
+    strBadData[12] = static_cast<char>(strBadData[12] ^ 0xff);
+    std::string strBadCheck = strWhole;
+    // The member's last eight bytes are the data's CRC-32 and its length.
+    strBadCheck[strBadCheck.size() - 8] = static_cast<char>(strBadCheck[strBadCheck.size() - 8] ^ 0x55);
+    const struct
+    {
+        const char* pszName;
+        std::string strBytes;
+        int32_t iCode; // -1: read without throwing
+    } cases[] = {
+        {"whole", strWhole, -1},
+        {"damaged data", strBadData, 5},
+        {"damaged check", strBadCheck, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CvxCore::arcError().Reset();
+        const CvxTempFile file(".wrl", c.strBytes, false);
+        CvxURL url(CvxString::FromUTF8(file.strPath()));
+        std::unique_ptr<CvxArchiveInput> pReader = Open(file.strPath(), url);
+        CvxWorldPtr pWorld = NewWorld();
+        int32_t iCode = -1;
+        std::string strText;
+        try
+        {
+            pReader->Load(*pWorld);
+        }
+        catch (const XvxArchive& x)
+        {
+            iCode = x.Error();
+            strText = x.strDescription().UTF8();
+        }
+        EXPECT_EQ(iCode, c.iCode);
+        if (c.iCode >= 0)
+        {
+            EXPECT_EQ(strText.rfind("Damaged compressed file '" + file.strPath() + "'", 0), 0u) << strText;
+        }
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace Quillomere::Test
@@ -45,8 +44,10 @@ TEST(RendererLibraries, TheHostListsTheModuleAndItsDescription)
 
         const SvxRun verbose = Nivrel(std::string("-v registry --module ") + c.pszModule);
         EXPECT_EQ(verbose.iStatus, 0);
-        const std::regex lines(std::string(c.pszAnnouncement) + "\n-- Module registered at 0x[0-9a-f]+\n");
-        EXPECT_TRUE(std::regex_search(verbose.strErr, lines)) << verbose.strErr;
+        EXPECT_NE(HideAddresses(verbose.strErr)
+                      .find(std::string(c.pszAnnouncement) + "\n-- Module registered at 0x?\n"),
+                  std::string::npos)
+            << verbose.strErr;
         EXPECT_EQ(verbose.strOut.find("-- "), std::string::npos) << "diagnostics stay off stdout";
     }
 }

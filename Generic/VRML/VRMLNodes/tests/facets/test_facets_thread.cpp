@@ -2,6 +2,7 @@
 // ask for the facets together, and each must find the one whole build.
 #include "VRMLNodes/tests/facets/facets_fixture.h"
 
+#include <atomic>
 #include <functional>
 #include <latch>
 #include <thread>
@@ -112,6 +113,56 @@ TEST_F(FacetThreads, DrawingsThatAskForTextureCoordinatesTogetherFindThemWhole)
     EXPECT_EQ(pSet->NumOFacets(nullptr), cExpected);
     EXPECT_EQ(pSet->LastChange(), uBuilt);
     EXPECT_EQ(SiblingTexCoords().size(), size_t(cExpected) * 4);
+}
+
+// A save asks each attribute of an entity whether another one made it, while another thread may be building
+// the same node: a build writes the siblings first and then records them, so an answer read in between would
+// take the generated normals for supplied ones (and write them into the file). The answer waits for the build
+// in progress instead, and is yes every time.
+TEST_F(FacetThreads, ASiblingAskedAboutDuringABuildIsAlwaysTheBuildsOwn)
+{
+    Set* pSet = MakeGrid();
+    ASSERT_EQ(pSet->NumOFacets(nullptr), kSide * kSide);
+    const CvxAttribute* pNormals = Sibling(kNormalsPath);
+    const CvxAttribute* pTexCoords = Sibling(kTexCoordsPath);
+    ASSERT_NE(pNormals, nullptr);
+    ASSERT_NE(pTexCoords, nullptr);
+    ASSERT_TRUE(pSet->Generated(*pNormals));
+    ASSERT_TRUE(pSet->Generated(*pTexCoords));
+
+    constexpr int32_t kBuilds = 12;
+    std::atomic<bool> fBuilding{true};
+    std::atomic<int32_t> cAsked{0}, cNotOwn{0};
+    std::latch start(2);
+    std::thread builder(
+        [&]
+        {
+            start.arrive_and_wait();
+            // Each change of the crease angle makes the set behind; the next count builds it again and
+            // writes both siblings anew.
+            for (int32_t i = 0; i < kBuilds; ++i)
+            {
+                SetFloat(*pSet, Set::kPropCreaseAngle, 0.1f * static_cast<float>(i % 2 + 1));
+                pSet->NumOFacets(nullptr);
+            }
+            fBuilding.store(false, std::memory_order_release);
+        });
+    std::thread saver(
+        [&]
+        {
+            start.arrive_and_wait();
+            while (fBuilding.load(std::memory_order_acquire) || cAsked.load() == 0)
+            {
+                if (!pSet->Generated(*pNormals) || !pSet->Generated(*pTexCoords))
+                    cNotOwn.fetch_add(1);
+                cAsked.fetch_add(1);
+            }
+        });
+    builder.join();
+    saver.join();
+    EXPECT_GT(cAsked.load(), 0);
+    EXPECT_EQ(cNotOwn.load(), 0);
+    EXPECT_TRUE(pSet->Generated(*pNormals));
 }
 
 } // namespace

@@ -5,8 +5,7 @@
 
 #include "Core/model/registry.h"
 #include "Renderer/cpuinfo.h"
-
-#include <regex>
+#include "support/programs.h"
 
 namespace Quillomere::Test
 {
@@ -24,9 +23,8 @@ TEST(RendererModule, TheEntryPointAnnouncesEveryCallAndMakesTheObjectOnce)
 {
     const std::string strAnnouncement = kHardware ? "-- Initialising OpenGL registration module."
                                                   : "-- Initialising DirectDraw registration module.";
-    const std::regex first(strAnnouncement + "\n-- Module registered at 0x[0-9a-f]+\n");
-    EXPECT_TRUE(std::regex_match(CvxRendererEnvironment::s_strRendererStart, first))
-        << CvxRendererEnvironment::s_strRendererStart;
+    EXPECT_EQ(HideAddresses(CvxRendererEnvironment::s_strRendererStart),
+              strAnnouncement + "\n-- Module registered at 0x?\n");
 
     CvxModuleRenderer* pFirst = CvxModuleRenderer::pSingleton();
     CvxModule* pAgain = nullptr;
