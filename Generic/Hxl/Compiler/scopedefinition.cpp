@@ -29,15 +29,40 @@ int32_t StorageSize(const CvxParseDeclaration* pDeclaration, int32_t* piAlignmen
     return cBytes;
 }
 
-// The declarations of the list whose definitions lie in the subtree of the scope (the scope included), in the
-// list's order. The walk is of the scope's subtree, which the parse builds once for each scope, rather than
-// of the list, which holds every declaration not yet taken by a scope.
-std::vector<CvxParseDeclaration*> DefinedInside(CvxParseNode& scope, const CvxDeclarationList& list)
+// Whether the node lies in the subtree of the scope (the scope included). A parse tree node has one parent,
+// which is climbed; a node met with several is asked through every path.
+bool LiesInside(const CvxDAGNode* pNode, const CvxDAGNode& scope)
 {
-    std::vector<CvxParseDeclaration*> aFound;
+    for (const CvxDAGNode* p = pNode; p != nullptr; p = p->Parent())
+    {
+        if (p == &scope)
+            return true;
+        if (const CvxDAGParentLink* pLink = p->ParentLinks().First(); pLink != nullptr && pLink->NextLink() != nullptr)
+            return scope.fIsAncestorOrSelf(p);
+    }
+    return false;
+}
+
+// The declarations of the list whose definitions lie in the subtree of the scope, in the list's order, by a
+// walk of the subtree. The walk steps through the list as it goes, one declaration for every few nodes past
+// the first few: it gives up (false) when it reaches the list's end, the list being the shorter walk. The
+// list is not counted beforehand, since counting it walks it.
+bool FindInsideByTree(CvxParseNode& scope, const CvxDeclarationList& list,
+                      std::vector<CvxParseDeclaration*>& aFound)
+{
+    constexpr int32_t kNodesPerDeclaration = 4;
+    constexpr int32_t kFreeNodes = 64;
+    CvxChildIterator<CvxParseDeclaration> measure(&list);
+    int32_t cVisited = 0;
     std::vector<CvxParseNode*> aPending{&scope};
     while (!aPending.empty())
     {
+        if (++cVisited > kFreeNodes && cVisited % kNodesPerDeclaration == 0)
+        {
+            if (measure.This() == nullptr)
+                return false;
+            measure.Next();
+        }
         CvxParseNode* pNode = aPending.back();
         aPending.pop_back();
         if (CvxParseDefinition* pDefinition = pNode->AsDefinition())
@@ -51,6 +76,23 @@ std::vector<CvxParseDeclaration*> DefinedInside(CvxParseNode& scope, const CvxDe
     std::sort(aFound.begin(), aFound.end(),
               [&list](const CvxParseDeclaration* pA, const CvxParseDeclaration* pB)
               { return list.Rank(pA) < list.Rank(pB); });
+    return true;
+}
+
+// The declarations of the list whose definitions lie in the subtree of the scope (the scope included), in the
+// list's order. Whichever is the shorter is walked: a block or a function holds a few nodes beside a long
+// list of every declaration not yet taken, the whole program a great many nodes beside the few declarations
+// still pending at its end, whose definitions' ancestry is then climbed.
+std::vector<CvxParseDeclaration*> DefinedInside(CvxParseNode& scope, const CvxDeclarationList& list)
+{
+    std::vector<CvxParseDeclaration*> aFound;
+    if (FindInsideByTree(scope, list, aFound))
+        return aFound;
+    aFound.clear();
+    for (CvxChildIterator<CvxParseDeclaration> it(&list); it.This() != nullptr; it.Next())
+        if (const CvxParseDefinition* pDefinition = it.This()->pDefinition();
+            pDefinition != nullptr && LiesInside(pDefinition, scope))
+            aFound.push_back(it.This());
     return aFound;
 }
 

@@ -255,6 +255,72 @@ TEST(DeclarationList, FindsEachNameInListOrderShortOrLong)
     }
 }
 
+// A scope takes, in the source's list order, the declarations whose definitions lie below it, however they
+// are found: by a walk of its few nodes beside a long list, or by the list's walk when its nodes are many,
+// also through a node whose first parent lies outside the scope and whose second lies inside.
+TEST(ScopeTransfer, TakesWhatIsDefinedBelowInListOrderWhicheverIsWalked)
+{
+    struct SvxCase
+    {
+        int32_t cFillers;
+        int32_t cOutside;
+    };
+    for (const SvxCase c : {SvxCase{0, 0}, SvxCase{0, 3000}, SvxCase{3000, 0}, SvxCase{3000, 3000}})
+    {
+        SCOPED_TRACE(std::to_string(c.cFillers) + " nodes, " + std::to_string(c.cOutside) + " outside");
+        CvxParseScopeDefinition source(nullptr, 0);
+        source.OwnDeclarations();
+        CvxParseScopeDefinition target(nullptr, 0);
+        target.OwnDeclarations();
+        CvxParseNode elsewhere(0);
+        const auto Define = [&source](const std::u16string& strName, CvxDAGNode* pParent)
+        {
+            auto* pDeclaration = NewDeclaration(strName.c_str(), u"i");
+            source.AddDeclaration(pDeclaration);
+            (new CvxParseVariableDefinition(pDeclaration, 0))->LinkLastChild(pParent);
+            return pDeclaration;
+        };
+
+        auto* pBlock = new CvxParseNode(0);
+        pBlock->LinkLastChild(&target);
+        CvxParseNode* pDeep = pBlock;
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            auto* pNested = new CvxParseNode(0);
+            pNested->LinkLastChild(pDeep);
+            pDeep = pNested;
+        }
+        for (int32_t i = 0; i < c.cFillers; ++i)
+            (new CvxParseNode(0))->LinkLastChild(pBlock);
+        auto* pShared = new CvxParseNode(0);
+        pShared->LinkLastChild(&elsewhere);
+        pShared->LinkLastChild(pDeep);
+
+        std::vector<const CvxParseDeclaration*> apInside;
+        apInside.push_back(Define(u"deep", pDeep));
+        for (int32_t i = 0; i < c.cOutside; ++i)
+            Define(u"out" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)), &elsewhere);
+        apInside.push_back(Define(u"shared", pShared));
+        apInside.push_back(Define(u"direct", &target));
+        // The source lists its newest first; the target takes them in that order, each going first, and so
+        // holds them oldest first.
+        const std::vector<const CvxParseDeclaration*>& apExpected = apInside;
+
+        target.TransferFrom(&source, nullptr);
+        std::vector<const CvxParseDeclaration*> apTaken;
+        for (auto it = target.pDeclarations(); it.This() != nullptr; it.Next())
+            apTaken.push_back(it.This());
+        EXPECT_EQ(apTaken, apExpected);
+        int32_t cLeft = 0;
+        for (auto it = source.pDeclarations(); it.This() != nullptr; it.Next())
+            ++cLeft;
+        EXPECT_EQ(cLeft, c.cOutside);
+        for (const CvxParseDeclaration* pDeclaration : apInside)
+            EXPECT_EQ(pDeclaration->pDefinition()->Parent(), &target) << pDeclaration->strName().UTF8();
+        pShared->UnLink(&elsewhere);
+    }
+}
+
 TEST_F(ScopeTest, ScopesNameThemselvesForMessages)
 {
     std::unique_ptr<CvxParseDeclaration> pDeclaration(NewDeclaration(u"Block", u"Z"));
