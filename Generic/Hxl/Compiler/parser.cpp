@@ -65,10 +65,10 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
       m_pConstructionCode(std::make_unique<CvxParseNode>(0)),
       m_pDropped(std::make_unique<CvxParseScopeDefinition>(nullptr, 0)),
       m_pProgramDeclaration(
-          std::make_unique<CvxParseDeclaration>(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0)),
+          std::make_unique<CvxParseDeclaration>(CvxString(), CvxTypeSig(CvxConstantString(u"Z")), 0, 0)),
       m_pProgramScope(std::make_unique<CvxParseScopeDefinition>(m_pProgramDeclaration.get(), 0)),
       m_pSpareDeclaration(
-          std::make_unique<CvxParseDeclaration>(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0)),
+          std::make_unique<CvxParseDeclaration>(CvxString(), CvxTypeSig(CvxConstantString(u"Z")), 0, 0)),
       m_pSpareScope(std::make_unique<CvxParseScopeDefinition>(m_pSpareDeclaration.get(), 0))
 {
     // Declarations that no program took go with the parser, after the tree that refers to them.
@@ -76,7 +76,7 @@ CvxHXLParser::CvxHXLParser(CvxHXLScanner& scanner, CvxErrorInterface& errors, Cv
     m_pProgramScope->OwnDeclarations();
     m_pDropped->OwnDeclarations();
     m_pConstruction =
-        NewOwningScope(new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, 0), 0);
+        NewOwningScope(new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxConstantString(u"Z")), 0, 0), 0);
     m_pPending->AppendDefinition(m_pConstruction->pDeclaration());
     auto* pNative = dynamic_cast<CvxRegistryHXLScope*>(RegistryEntry(RegistryPaths::kHxlCompilerNativeScope));
     CvxScopePtr::SetStaticScopes(m_pPending.get(), pNative, RegistryEntry(RegistryPaths::kPublicSymbols),
@@ -219,7 +219,7 @@ void CvxHXLParser::AcceptProgram(SvxParserLValue* pStatements, SvxParserLValue* 
     pStatics->LinkFirstChild(pBody);
 
     // The static data begins with the size of the statics after it.
-    auto* pSizeDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"I")), 0, iEndLine);
+    auto* pSizeDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxConstantString(u"I")), 0, iEndLine);
     auto* pSize = new CvxParseConstantInt(pSizeDeclaration, 0, iEndLine);
     pStatics->AddDeclaration(pSizeDeclaration);
     pSize->LinkFirstChild(pStatics);
@@ -328,7 +328,7 @@ void CvxHXLParser::JoinStrings(SvxParserLValue* pFirst, SvxParserLValue* pSecond
 
 SvxParserLValue CvxHXLParser::TypeSpecifier(const char16_t* pszSig, int32_t iLine)
 {
-    return NewValue(new CvxParseTypeRef(CvxTypeSig(CvxString(pszSig)), iLine), iLine);
+    return NewValue(new CvxParseTypeRef(CvxTypeSig(CvxConstantString(pszSig)), iLine), iLine);
 }
 
 void CvxHXLParser::Specify(SvxParserLValue* pSpecifier, void (CvxParseTypeRef::*pfnMake)())
@@ -413,7 +413,7 @@ SvxParserLValue CvxHXLParser::DeclareStorage(SvxParserLValue* pSpecifier, SvxPar
             pSpecifier->pNode = pPlain;
         }
         CvxParseDeclaration* pDeclaration =
-            AddDeclared(*pSpecifier, *pName, CvxString(u"&"), eStorage == EvxStorage::Variable);
+            AddDeclared(*pSpecifier, *pName, CvxConstantString(u"&"), eStorage == EvxStorage::Variable);
         if (eStorage == EvxStorage::Argument)
             pDeclaration->MakeArg();
         else if (eStorage == EvxStorage::Member)
@@ -483,9 +483,13 @@ void CvxHXLParser::AddToList(SvxParserLValue* pList, SvxParserLValue* pItem, int
     auto* pType = dynamic_cast<CvxParseTypeRef*>(pList->pNode);
     if (pType != nullptr && pItem->pNode != nullptr)
     {
-        const CvxString strItem = pItem->pNode->Type().strText();
-        const CvxString strType = strItem.Length() >= iSkip ? strItem.Extract(iSkip) : CvxString();
-        pType->AppendType(pType->Type().strText().Length() > 0 ? CvxString(u",") + strType : strType);
+        const CvxTypeSig item = pItem->pNode->Type();
+        const CvxConstantString strType =
+            item.strText().Length() >= iSkip ? item.strText().Extract(iSkip) : CvxConstantString();
+        if (pType->Type().strText().Length() > 0)
+            pType->AppendType(CvxString(u",") + strType);
+        else
+            pType->AppendType(strType);
     }
     AdoptLast(pList, pItem);
 }
@@ -610,7 +614,7 @@ const char* CvxHXLParser::GenericText(const char* pszText)
 SvxParserLValue CvxHXLParser::ScopeBlock(SvxParserLValue* pBlock)
 {
     const int32_t iLine = pBlock->iLine;
-    auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, iLine);
+    auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxConstantString(u"Z")), 0, iLine);
     pDeclaration->MakeReferenced();
     CvxParseScopeDefinition* pScope = NewOwningScope(pDeclaration, iLine);
     // The block's statements stand inside its scope while it takes the declarations made in them. Statements
@@ -787,8 +791,9 @@ bool IsConstantInt(CvxParseNode* pNode)
 {
     if (pNode == nullptr)
         return false;
-    const CvxString strType = pNode->Type().strText();
-    return strType == CvxString(u"I") ||
+    const CvxTypeSig sig = pNode->Type();
+    const CvxConstantString& strType = sig.strText();
+    return strType == CvxConstantString(u"I") ||
            (strType.Length() == 0 && dynamic_cast<const CvxParseLiteralInt*>(pNode) != nullptr);
 }
 

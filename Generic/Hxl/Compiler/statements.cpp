@@ -173,7 +173,7 @@ void CvxParseConstruct::CheckOperand(CvxErrorInterface* pErrors, const char16_t*
 void CvxParseConstruct::WarnSuspiciousAssignment(CvxErrorInterface* pErrors, const char16_t* pszText) const
 {
     const CvxParseFunctionRef* pCondition = Child() != nullptr ? Child()->AsFunctionRef() : nullptr;
-    if (pErrors != nullptr && pCondition != nullptr && pCondition->Name() == CvxString(u"operator="))
+    if (pErrors != nullptr && pCondition != nullptr && pCondition->Name() == CvxConstantString(u"operator="))
         Report(pErrors, pCondition->Position(), kWarnSuspiciousAssignment, CvxString(pszText));
 }
 
@@ -690,7 +690,7 @@ int32_t CvxParseConstructSwitch::Optimise(CvxErrorInterface* pErrors)
     // The table's scope goes into the static data before the labels fill the case list.
     if (m_pTableScope == nullptr && m_pProgramScope != nullptr)
     {
-        auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"Z")), 0, Position());
+        auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxConstantString(u"Z")), 0, Position());
         m_pTableScope = new CvxParseScopeDefinition(pDeclaration, Position());
         // The table's constants are the scope's alone: they go with it.
         m_pTableScope->OwnDeclarations();
@@ -706,7 +706,7 @@ int32_t CvxParseConstructSwitch::Optimise(CvxErrorInterface* pErrors)
 
 CvxParseConstantInt* CvxParseConstructSwitch::AppendConstant(int32_t iValue)
 {
-    auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxString(u"I")), 0, Position());
+    auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxConstantString(u"I")), 0, Position());
     auto* pConstant = new CvxParseConstantInt(pDeclaration, iValue, Position());
     m_pTableScope->AppendDefinition(pDeclaration);
     return pConstant;
