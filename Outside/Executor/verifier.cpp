@@ -81,21 +81,15 @@ private:
 
     // --- the linear decode ---------------------------------------------------------------------------------
 
+    // One walk marks where each instruction starts with its description: the later checks decode an
+    // instruction again from that in place, which costs less than keeping every decoded instruction.
     bool Decode()
     {
-        m_aiIndex.assign(static_cast<size_t>(m_cWords), -1);
-        // Counted first, so that the list is made once at its size: grown by doubling it would hold up to
-        // twice the instructions, and both copies while it moves, at the compile's largest moment.
-        size_t cInstructions = 0;
-        IvxInstructions count(m_piCode, m_cWords);
-        for (SvxDecoded d; count.Next(d);)
-            ++cInstructions;
-        m_aInstructions.reserve(cInstructions);
+        m_apInstructions.assign(static_cast<size_t>(m_cWords), nullptr);
         IvxInstructions walk(m_piCode, m_cWords);
         for (SvxDecoded d; walk.Next(d);)
         {
-            m_aiIndex[d.iOffset] = static_cast<int32_t>(m_aInstructions.size());
-            m_aInstructions.push_back(d);
+            m_apInstructions[d.iOffset] = d.pInstruction;
             if (d.pInstruction->flow == evxFlowHeader)
                 m_aiHeaders.push_back(d.iOffset);
         }
@@ -113,26 +107,40 @@ private:
         }
     }
 
-    const SvxDecoded* InstructionAt(int64_t iWord) const
+    // The description of the instruction that starts at the word, or null.
+    const SvxInstruction* InstructionAt(int64_t iWord) const
     {
-        if (iWord < 0 || iWord >= m_cWords || m_aiIndex[iWord] < 0)
-            return nullptr;
-        return &m_aInstructions[m_aiIndex[iWord]];
+        return iWord >= 0 && iWord < m_cWords ? m_apInstructions[iWord] : nullptr;
+    }
+    // The instruction that starts at the word, which must be one.
+    SvxDecoded DecodedAt(int32_t iWord) const
+    {
+        SvxDecoded d;
+        d.iOffset = iWord;
+        d.iWord = m_piCode[iWord];
+        d.pInstruction = m_apInstructions[iWord];
+        d.piCode = m_piCode;
+        return d;
     }
     bool IsHeader(int64_t iWord) const
     {
-        const SvxDecoded* p = InstructionAt(iWord);
-        return p != nullptr && p->pInstruction->flow == evxFlowHeader;
+        const SvxInstruction* p = InstructionAt(iWord);
+        return p != nullptr && p->flow == evxFlowHeader;
     }
 
     // --- operands ------------------------------------------------------------------------------------------
 
     bool CheckInstructions()
     {
-        for (const SvxDecoded& d : m_aInstructions)
+        for (int32_t i = 0; i < m_cWords; ++i)
+        {
+            if (m_apInstructions[i] == nullptr)
+                continue;
+            const SvxDecoded d = DecodedAt(i);
             for (int32_t k = 0; k < d.pInstruction->cOperands(); ++k)
                 if (!CheckOperand(d, k))
                     return false;
+        }
         return true;
     }
 
@@ -141,13 +149,13 @@ private:
     {
         if (iTarget < 0 || iTarget >= m_cWords)
             return Fail(Where(d) + " leads to word " + Text(iTarget) + ", outside the code");
-        if (m_aiIndex[iTarget] < 0)
+        if (m_apInstructions[iTarget] == nullptr)
         {
             int64_t iStart = iTarget;
-            while (m_aiIndex[iStart] < 0)
+            while (m_apInstructions[iStart] == nullptr)
                 --iStart;
             return Fail(Where(d) + " leads to word " + Text(iTarget) + ", inside the " +
-                        InstructionAt(iStart)->pInstruction->pszName + " at word " + Text(iStart));
+                        InstructionAt(iStart)->pszName + " at word " + Text(iStart));
         }
         if (IsHeader(iTarget))
             return Fail(Where(d) + " leads to the header of " + FunctionAt(static_cast<int32_t>(iTarget)));
@@ -264,7 +272,7 @@ private:
         m_layout.aiOwner.SetCount(m_cWords);
         int32_t* piOwner = m_layout.aiOwner.Data();
         for (int32_t i = 0; i < m_cWords; ++i)
-            piOwner[i] = m_aiIndex[i] < 0 ? SvxCodeLayout::kNoInstruction : SvxCodeLayout::kNoFunction;
+            piOwner[i] = m_apInstructions[i] == nullptr ? SvxCodeLayout::kNoInstruction : SvxCodeLayout::kNoFunction;
         m_layout.aFunctions.SetCount(static_cast<int32_t>(m_aiHeaders.size()));
         for (int32_t k = 0; k < static_cast<int32_t>(m_aiHeaders.size()); ++k)
         {
@@ -291,7 +299,7 @@ private:
     bool TraceFunction(int32_t k)
     {
         SvxFunctionLayout& function = m_layout.aFunctions.Data()[k];
-        const SvxDecoded& header = *InstructionAt(m_aiHeaders[k]);
+        const SvxDecoded header = DecodedAt(m_aiHeaders[k]);
         function.iHeader = header.iOffset;
         function.cMaxStack = header.Int(0);
         function.cAutoSpace = header.Int(1);
@@ -317,7 +325,7 @@ private:
                             FunctionAt(m_layout.aFunctions.Data()[piOwner[iWord]].iHeader));
             piOwner[iWord] = k;
             aiBody.push_back(iWord);
-            const SvxDecoded& d = *InstructionAt(iWord);
+            const SvxDecoded d = DecodedAt(iWord);
             switch (d.pInstruction->flow)
             {
             case evxFlowBranch:
@@ -361,7 +369,7 @@ private:
         if (!fReturns)
             function.cArgumentSpace = ReachedArgumentSpace(aiBody);
         for (int32_t iWord : aiBody)
-            if (!CheckFrame(*InstructionAt(iWord), function))
+            if (!CheckFrame(DecodedAt(iWord), function))
                 return false;
         return true;
     }
@@ -372,7 +380,7 @@ private:
         int64_t cSpace = 0;
         for (int32_t iWord : aiBody)
         {
-            const SvxDecoded& d = *InstructionAt(iWord);
+            const SvxDecoded d = DecodedAt(iWord);
             if (d.OperandKind(0) == evxOperandArgument)
                 cSpace = std::max<int64_t>(cSpace, -d.Int(0) - HXLLimits::kLinkageBytes);
         }
@@ -450,9 +458,8 @@ private:
     const uint8_t* m_pbData;
     int32_t m_cData;
     std::string m_strReason;
-    std::vector<SvxDecoded> m_aInstructions;
-    // Per code word: the index of the instruction that starts there, or -1.
-    std::vector<int32_t> m_aiIndex;
+    // Per code word: the description of the instruction that starts there, or null.
+    std::vector<const SvxInstruction*> m_apInstructions;
     std::vector<int32_t> m_aiHeaders;
     // TraceFunction's words to visit, the body it found and a switch's targets.
     std::vector<int32_t> m_aiPending;
