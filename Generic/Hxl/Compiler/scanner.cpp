@@ -176,8 +176,12 @@ void CvxHXLScanner::Start()
     // The automaton's buffer ends in the two 0 characters it stops at.
     std::vector<char>& abMapped = m_pState->abMapped;
     abMapped.resize(achText.size() + 2, 0);
+    // Nearly every character of a source is Latin-1, which maps to itself without the call.
     for (size_t i = 0; i < achText.size(); ++i)
-        abMapped[i] = static_cast<char>(MapScanChar(achText[i]));
+    {
+        const char16_t c = achText[i];
+        abMapped[i] = static_cast<char>(c < 0x0100 ? static_cast<unsigned char>(c) : MapScanChar(c));
+    }
     if (hxlscan_lex_init_extra(this, &m_pState->pAutomaton) != 0)
     {
         m_pState->pAutomaton = nullptr;

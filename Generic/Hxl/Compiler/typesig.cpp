@@ -57,6 +57,13 @@ char16_t ToLower(char16_t c)
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
+// The letters whose element runs past them (SkipTypeSig): a function, an array's dimension, a struct, an
+// object type; every other letter and prefix is one character.
+bool StartsCompound(char16_t c)
+{
+    return c == u'(' || c == u'[' || c == u'{' || c == u'o' || c == u'O';
+}
+
 bool IsReadPrefix(char16_t c)
 {
     return c == u'&' || c == u'@' || c == u'%';
@@ -172,8 +179,14 @@ void CvxTypeSig::Assign(const char16_t* pText, int32_t cLength)
     {
         m_pHeap = new char16_t[static_cast<size_t>(cLength) + 1];
         pStorage = m_pHeap;
+        std::memcpy(pStorage, pText, static_cast<size_t>(cLength) * sizeof(char16_t));
     }
-    std::memcpy(pStorage, pText, static_cast<size_t>(cLength) * sizeof(char16_t));
+    else
+    {
+        // A few characters, copied in place: the call of a general copy costs more than they do.
+        for (int32_t i = 0; i < cLength; ++i)
+            pStorage[i] = pText[i];
+    }
     pStorage[cLength] = 0;
     m_text.Set(pStorage, cLength);
 }
@@ -301,7 +314,7 @@ CvxTypeSig CvxTypeSig::NextListType(char16_t cClose)
     const int32_t iStart = m_iCursor;
     int32_t i = iStart;
     while (i < cLength && At(i) != u',' && At(i) != cClose)
-        i = SkipTypeSig(i);
+        i = StartsCompound(At(i)) ? SkipTypeSig(i) : i + 1;
     if (i >= cLength)
     {
         m_iCursor = cLength;
