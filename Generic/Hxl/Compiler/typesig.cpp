@@ -2,6 +2,7 @@
 #include "Hxl/Compiler/typesig.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -129,12 +130,26 @@ constexpr SvxBaseLetter kBaseLetters[] = {
     {u'(', u"()", 0, 1},
 };
 
+// For each ASCII code, the place of its letter in the table above (the first, should one repeat), or -1: the
+// sizes of every node's type are read through it.
+constexpr std::array<int8_t, 128> BaseLetterPlaces()
+{
+    std::array<int8_t, 128> aiPlaces{};
+    aiPlaces.fill(-1);
+    for (size_t i = std::size(kBaseLetters); i-- > 0;)
+        if (kBaseLetters[i].cLetter < aiPlaces.size())
+            aiPlaces[kBaseLetters[i].cLetter] = static_cast<int8_t>(i);
+    return aiPlaces;
+}
+
+constexpr std::array<int8_t, 128> kBaseLetterPlaces = BaseLetterPlaces();
+static_assert(std::size(kBaseLetters) <= 127);
+
 const SvxBaseLetter* FindBaseLetter(char16_t c)
 {
-    for (const SvxBaseLetter& letter : kBaseLetters)
-        if (letter.cLetter == c)
-            return &letter;
-    return nullptr;
+    if (c >= kBaseLetterPlaces.size() || kBaseLetterPlaces[c] < 0)
+        return nullptr;
+    return &kBaseLetters[kBaseLetterPlaces[c]];
 }
 
 // By the parameter's letter: what each offered letter costs (absent: refused).
