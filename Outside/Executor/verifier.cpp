@@ -272,7 +272,8 @@ private:
         m_layout.aiOwner.SetCount(m_cWords);
         int32_t* piOwner = m_layout.aiOwner.Data();
         for (int32_t i = 0; i < m_cWords; ++i)
-            piOwner[i] = m_apInstructions[i] == nullptr ? SvxCodeLayout::kNoInstruction : SvxCodeLayout::kNoFunction;
+            piOwner[i] =
+                m_apInstructions[i] == nullptr ? SvxCodeLayout::kNoInstruction : SvxCodeLayout::kNoFunction;
         m_layout.aFunctions.SetCount(static_cast<int32_t>(m_aiHeaders.size()));
         for (int32_t k = 0; k < static_cast<int32_t>(m_aiHeaders.size()); ++k)
         {

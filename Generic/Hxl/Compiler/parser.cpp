@@ -219,7 +219,8 @@ void CvxHXLParser::AcceptProgram(SvxParserLValue* pStatements, SvxParserLValue* 
     pStatics->LinkFirstChild(pBody);
 
     // The static data begins with the size of the statics after it.
-    auto* pSizeDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxConstantString(u"I")), 0, iEndLine);
+    auto* pSizeDeclaration =
+        new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxConstantString(u"I")), 0, iEndLine);
     auto* pSize = new CvxParseConstantInt(pSizeDeclaration, 0, iEndLine);
     pStatics->AddDeclaration(pSizeDeclaration);
     pSize->LinkFirstChild(pStatics);

@@ -37,7 +37,8 @@ bool LiesInside(const CvxDAGNode* pNode, const CvxDAGNode& scope)
     {
         if (p == &scope)
             return true;
-        if (const CvxDAGParentLink* pLink = p->ParentLinks().First(); pLink != nullptr && pLink->NextLink() != nullptr)
+        if (const CvxDAGParentLink* pLink = p->ParentLinks().First();
+            pLink != nullptr && pLink->NextLink() != nullptr)
             return scope.fIsAncestorOrSelf(p);
     }
     return false;

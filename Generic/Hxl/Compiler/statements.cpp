@@ -690,7 +690,8 @@ int32_t CvxParseConstructSwitch::Optimise(CvxErrorInterface* pErrors)
     // The table's scope goes into the static data before the labels fill the case list.
     if (m_pTableScope == nullptr && m_pProgramScope != nullptr)
     {
-        auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxConstantString(u"Z")), 0, Position());
+        auto* pDeclaration =
+            new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxConstantString(u"Z")), 0, Position());
         m_pTableScope = new CvxParseScopeDefinition(pDeclaration, Position());
         // The table's constants are the scope's alone: they go with it.
         m_pTableScope->OwnDeclarations();
@@ -706,7 +707,8 @@ int32_t CvxParseConstructSwitch::Optimise(CvxErrorInterface* pErrors)
 
 CvxParseConstantInt* CvxParseConstructSwitch::AppendConstant(int32_t iValue)
 {
-    auto* pDeclaration = new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxConstantString(u"I")), 0, Position());
+    auto* pDeclaration =
+        new CvxParseDeclaration(CvxString(), CvxTypeSig(CvxConstantString(u"I")), 0, Position());
     auto* pConstant = new CvxParseConstantInt(pDeclaration, iValue, Position());
     m_pTableScope->AppendDefinition(pDeclaration);
     return pConstant;
