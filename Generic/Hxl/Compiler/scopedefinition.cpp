@@ -51,7 +51,7 @@ bool LiesInside(const CvxDAGNode* pNode, const CvxDAGNode& scope)
 bool FindInsideByTree(CvxParseNode& scope, const CvxDeclarationList& list,
                       std::vector<CvxParseDeclaration*>& aFound)
 {
-    constexpr int32_t kNodesPerDeclaration = 4;
+    constexpr int32_t kNodesPerDeclaration = 2;
     constexpr int32_t kFreeNodes = 64;
     CvxChildIterator<CvxParseDeclaration> measure(&list);
     int32_t cVisited = 0;
