@@ -67,6 +67,34 @@ CvxString Quoted(const CvxTypeSig& sig)
 
 CvxParseNode::CvxParseNode(const CvxParseID&, int32_t iPosition) noexcept : m_iPosition(iPosition) {}
 
+const CvxScopePtr& CvxParseNode::NoScope() noexcept
+{
+    static const CvxScopePtr s_none;
+    return s_none;
+}
+
+CvxParseNode::SvxRare& CvxParseNode::Rare()
+{
+    if (m_pRare == nullptr)
+        m_pRare = std::make_unique<SvxRare>();
+    return *m_pRare;
+}
+
+void CvxParseNode::SetScope(const CvxScopePtr& scope)
+{
+    if (m_pRare != nullptr || !(scope == NoScope()))
+        Rare().scope = scope;
+}
+
+void CvxParseID::SetAttrDescription(CvxRegistryEntry* pDescription, int32_t iRefKind)
+{
+    if (m_pRare == nullptr && pDescription == nullptr && iRefKind == 0)
+        return;
+    SvxRare& rare = Rare();
+    rare.pAttrDescription = pDescription;
+    rare.iRefKind = iRefKind;
+}
+
 const CvxString& CvxParseID::Name() const
 {
     static const CvxString s_strNone;
@@ -371,9 +399,10 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
         return iScore;
     };
     // A set of declared candidates only (the declarations stay for the whole compile) makes the same choice
-    // for the same argument types every time: the program keeps it under the declarations' addresses.
+    // for the same argument types every time: the program keeps it under the declarations' addresses. A
+    // lone candidate's choice is its score, which the program keeps already.
     std::u16string strChoiceKey;
-    bool fKeepsChoice = m_pProgBelongs != nullptr && pShared == nullptr;
+    bool fKeepsChoice = m_pProgBelongs != nullptr && pShared == nullptr && NumOverloads() > 1;
     for (int32_t i = 0; i < NumOverloads() && fKeepsChoice; ++i)
     {
         if (NodeAt(i) != nullptr)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 
@@ -83,8 +84,9 @@ public:
     int32_t Position() const noexcept { return m_iPosition; }
     void SetPosition(int32_t iPosition) noexcept { m_iPosition = iPosition; }
     int32_t AdjustBytes() const noexcept { return m_iAdjust; }
-    const CvxScopePtr& Scope() const noexcept { return m_scope; }
-    void SetScope(const CvxScopePtr& scope) noexcept { m_scope = scope; }
+    // The scope that a qualifier or member access after the node looks in; an empty one for most nodes.
+    const CvxScopePtr& Scope() const noexcept { return m_pRare != nullptr ? m_pRare->scope : NoScope(); }
+    void SetScope(const CvxScopePtr& scope);
 
     CvxParseNode* Child() const noexcept { return static_cast<CvxParseNode*>(CvxTreeNode::Child()); }
     CvxParseNode* Child(int32_t i) const noexcept
@@ -171,11 +173,25 @@ protected:
     CvxString QuotedArgumentTypes();
 
 private:
+    friend class CvxParseID;
+
+    // What only names that lead somewhere need: a scope to look members up in, and the registry entry of
+    // the attribute types the properties after the name belong to. A tree holds several nodes for each
+    // statement and keeps them all until its code is written: the common nodes go without.
+    struct SvxRare
+    {
+        CvxScopePtr scope;
+        CvxRegistryEntry* pAttrDescription = nullptr;
+        int32_t iRefKind = 0;
+    };
+    static const CvxScopePtr& NoScope() noexcept;
+    SvxRare& Rare();
+
     static int32_t OpCode(const CvxConstantString& strName);
 
     int32_t m_iPosition;
     int32_t m_iAdjust = 0;
-    CvxScopePtr m_scope;
+    std::unique_ptr<SvxRare> m_pRare;
 };
 
 // A name: unresolved as written, or resolved to what a scope found.
@@ -191,17 +207,12 @@ public:
 
     // The registry entry whose attribute types the properties after this name belong to, and how the name
     // reached it (3: the registry's attribute types); member access and indexing pass both on.
-    CvxRegistryEntry* pAttrDescription() const noexcept { return m_pAttrDescription; }
-    int32_t RefKind() const noexcept { return m_iRefKind; }
-    void SetAttrDescription(CvxRegistryEntry* pDescription, int32_t iRefKind) noexcept
+    CvxRegistryEntry* pAttrDescription() const noexcept
     {
-        m_pAttrDescription = pDescription;
-        m_iRefKind = iRefKind;
+        return m_pRare != nullptr ? m_pRare->pAttrDescription : nullptr;
     }
-
-private:
-    CvxRegistryEntry* m_pAttrDescription = nullptr;
-    int32_t m_iRefKind = 0;
+    int32_t RefKind() const noexcept { return m_pRare != nullptr ? m_pRare->iRefKind : 0; }
+    void SetAttrDescription(CvxRegistryEntry* pDescription, int32_t iRefKind);
 };
 
 // A name that no scope knows, with its text as written (a quoted name keeps its quotes).
