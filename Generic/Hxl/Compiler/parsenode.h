@@ -383,22 +383,21 @@ private:
     CvxString m_strName;
     CvxTypeSig m_sig;
     int32_t m_id;
-    CvxParseNode* m_pUsage = nullptr;
-    CvxParseDefinition* m_pDefinition = nullptr;
-    CvxParseNode* m_pConstructor = nullptr;
     bool m_fStatic = false;
     bool m_fPublic = false;
     bool m_fReferenced = false;
     bool m_fArg = false;
+    CvxParseNode* m_pUsage = nullptr;
+    CvxParseDefinition* m_pDefinition = nullptr;
+    CvxParseNode* m_pConstructor = nullptr;
 
     // Where the declaration stands in the list that keeps it by name: the list, its neighbours in the chain
-    // the list searches (all of the list's declarations, or those of the name alone), that name's chain, and
-    // the number that orders the list.
+    // the list searches (all of the list's declarations, or those of the name alone, whose chain the list
+    // finds by the name), and the number that orders the list.
     friend class CvxDeclarationList;
     CvxDeclarationList* m_pKeptBy = nullptr;
     CvxParseDeclaration* m_pPrevKept = nullptr;
     CvxParseDeclaration* m_pNextKept = nullptr;
-    SvxDeclaredName* m_pKeptName = nullptr;
     int64_t m_iRank = 0;
 };
 

@@ -363,9 +363,19 @@ CvxParseOverloadedFuncRef::SharedEntries(const CvxRegistryEntry* pScope, const C
     std::copy_n(strName.String(), cName, pKey + cAddress);
     const std::u16string_view strKey(pKey, cAddress + cName);
     auto it = s_pSharing->m_mapEntries.find(strKey);
-    if (it == s_pSharing->m_mapEntries.end())
-        it = s_pSharing->m_mapEntries.emplace(std::u16string(strKey), pfnRead(pScope, strName)).first;
-    return &it->second;
+    if (it != s_pSharing->m_mapEntries.end())
+        return &it->second;
+    SvxScopeEntries entries = pfnRead(pScope, strName);
+    // Most names a source looks up in the natives are its own functions', which the natives lack: a miss
+    // is read again rather than kept, one for every function of a long source, and answers the one empty
+    // list.
+    if (entries.pDeclarations == nullptr || entries.pDeclarations->empty())
+    {
+        if (s_pSharing->m_none.pDeclarations == nullptr)
+            s_pSharing->m_none.pDeclarations = std::make_shared<const TvxDeclarations>();
+        return &s_pSharing->m_none;
+    }
+    return &s_pSharing->m_mapEntries.emplace(std::u16string(strKey), std::move(entries)).first->second;
 }
 
 CvxParseOverloadedFuncRef* CvxParseOverloadedFuncRef::SetOf(const CvxConstantString& strName,

@@ -394,7 +394,8 @@ public:
                                                const CvxConstantString& strName);
     // While sharing is on: the scope's entries of the name, read by pfnRead the first time the sharing is
     // asked for them and kept for its span (the scopes of natives do not change while a compile runs; an
-    // entry taken out of the registry starts the reading afresh). Null when sharing is off.
+    // entry taken out of the registry starts the reading afresh); a name the scope lacks is read each time
+    // and answers entries without declarations. Null when sharing is off.
     static const SvxScopeEntries* SharedEntries(const CvxRegistryEntry* pScope,
                                                 const CvxConstantString& strName, PvxReadEntries pfnRead);
     // A set of the name whose candidates are the entries' declarations, holding their list.
@@ -429,6 +430,8 @@ public:
         // The entries read so far, by the scope's address and the name, as of the registry's generation.
         std::unordered_map<std::u16string, SvxScopeEntries, SvxTextHash, std::equal_to<>> m_mapEntries;
         uint64_t m_uGeneration = 0;
+        // The entries of every name the scopes lack.
+        SvxScopeEntries m_none;
         CvxSharing* m_pOuter;
     };
 
