@@ -15,9 +15,11 @@
 
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace Quillomere
 {
@@ -73,22 +75,62 @@ const CvxScopePtr& CvxParseNode::NoScope() noexcept
     return s_none;
 }
 
+namespace
+{
+
+// The rare parts of the nodes that have them, by node. Nodes are made and dropped on any thread that
+// compiles (and by the modules that declare natives), so the table takes its lock. It is never destroyed:
+// nodes of the natives may be dropped when the module goes, after the statics.
+template <class Rare>
+struct SvxRareTable
+{
+    std::mutex mutex;
+    std::unordered_map<const CvxParseNode*, Rare> map;
+
+    static SvxRareTable& Instance()
+    {
+        static SvxRareTable* s_pTable = new SvxRareTable();
+        return *s_pTable;
+    }
+};
+
+} // namespace
+
+CvxParseNode::~CvxParseNode()
+{
+    if (!m_fRare)
+        return;
+    auto& table = SvxRareTable<SvxRare>::Instance();
+    const std::lock_guard<std::mutex> lock(table.mutex);
+    table.map.erase(this);
+}
+
 CvxParseNode::SvxRare& CvxParseNode::Rare()
 {
-    if (m_pRare == nullptr)
-        m_pRare = std::make_unique<SvxRare>();
-    return *m_pRare;
+    auto& table = SvxRareTable<SvxRare>::Instance();
+    const std::lock_guard<std::mutex> lock(table.mutex);
+    SvxRare& rare = table.map[this];
+    m_fRare = true;
+    return rare;
+}
+
+const CvxParseNode::SvxRare& CvxParseNode::FindRare() const noexcept
+{
+    // The table's entries stay where they are while others come and go.
+    auto& table = SvxRareTable<SvxRare>::Instance();
+    const std::lock_guard<std::mutex> lock(table.mutex);
+    return table.map.find(this)->second;
 }
 
 void CvxParseNode::SetScope(const CvxScopePtr& scope)
 {
-    if (m_pRare != nullptr || !(scope == NoScope()))
+    if (m_fRare || !(scope == NoScope()))
         Rare().scope = scope;
 }
 
 void CvxParseID::SetAttrDescription(CvxRegistryEntry* pDescription, int32_t iRefKind)
 {
-    if (m_pRare == nullptr && pDescription == nullptr && iRefKind == 0)
+    if (!m_fRare && pDescription == nullptr && iRefKind == 0)
         return;
     SvxRare& rare = Rare();
     rare.pAttrDescription = pDescription;

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <string_view>
 #include <type_traits>
 
@@ -79,13 +78,13 @@ public:
     CvxParseNode(const CvxParseID& id, int32_t iPosition) noexcept;
     CvxParseNode(const CvxParseNode&) = delete;
     CvxParseNode& operator=(const CvxParseNode&) = delete;
-    ~CvxParseNode() override = default;
+    ~CvxParseNode() override;
 
     int32_t Position() const noexcept { return m_iPosition; }
     void SetPosition(int32_t iPosition) noexcept { m_iPosition = iPosition; }
     int32_t AdjustBytes() const noexcept { return m_iAdjust; }
     // The scope that a qualifier or member access after the node looks in; an empty one for most nodes.
-    const CvxScopePtr& Scope() const noexcept { return m_pRare != nullptr ? m_pRare->scope : NoScope(); }
+    const CvxScopePtr& Scope() const noexcept { return m_fRare ? FindRare().scope : NoScope(); }
     void SetScope(const CvxScopePtr& scope);
 
     CvxParseNode* Child() const noexcept { return static_cast<CvxParseNode*>(CvxTreeNode::Child()); }
@@ -106,7 +105,8 @@ public:
     // Counts the evaluation stack in bytes: current is the depth before the node runs, maximum the deepest
     // point so far; places each child's value on its alignment and sets the child's adjust.
     virtual void StackUse(int32_t& iCurrent, int32_t& iMaximum);
-    virtual void SetAdjust(int32_t iAdjust) { m_iAdjust = iAdjust; }
+    // The instruction word keeps the adjust's low 8 bits, which the node's narrower field keeps as well.
+    virtual void SetAdjust(int32_t iAdjust) { m_iAdjust = static_cast<int16_t>(iAdjust); }
     virtual void TypeCheck(CvxErrorInterface* pErrors);
     virtual int32_t Optimise(CvxErrorInterface* pErrors);
     virtual int32_t CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags);
@@ -177,7 +177,8 @@ private:
 
     // What only names that lead somewhere need: a scope to look members up in, and the registry entry of
     // the attribute types the properties after the name belong to. A tree holds several nodes for each
-    // statement and keeps them all until its code is written: the common nodes go without.
+    // statement and keeps them all until its code is written: the few nodes that have these parts find
+    // them in a table beside the nodes, by their address, and the others carry not even a pointer.
     struct SvxRare
     {
         CvxScopePtr scope;
@@ -185,13 +186,15 @@ private:
         int32_t iRefKind = 0;
     };
     static const CvxScopePtr& NoScope() noexcept;
+    // The node's parts in the table, made first when it has none; its parts, which it has.
     SvxRare& Rare();
+    const SvxRare& FindRare() const noexcept;
 
     static int32_t OpCode(const CvxConstantString& strName);
 
     int32_t m_iPosition;
-    int32_t m_iAdjust = 0;
-    std::unique_ptr<SvxRare> m_pRare;
+    int16_t m_iAdjust = 0;
+    bool m_fRare = false;
 };
 
 // A name: unresolved as written, or resolved to what a scope found.
@@ -209,9 +212,9 @@ public:
     // reached it (3: the registry's attribute types); member access and indexing pass both on.
     CvxRegistryEntry* pAttrDescription() const noexcept
     {
-        return m_pRare != nullptr ? m_pRare->pAttrDescription : nullptr;
+        return m_fRare ? FindRare().pAttrDescription : nullptr;
     }
-    int32_t RefKind() const noexcept { return m_pRare != nullptr ? m_pRare->iRefKind : 0; }
+    int32_t RefKind() const noexcept { return m_fRare ? FindRare().iRefKind : 0; }
     void SetAttrDescription(CvxRegistryEntry* pDescription, int32_t iRefKind);
 };
 
