@@ -32,7 +32,6 @@ class CvxWorld;
 // still linked below it. The passes of a compile walk the tree through the virtual operations below.
 class CvxDeclarationList;
 class CvxParseDeclaration;
-struct SvxDeclaredName;
 class CvxParseDefinition;
 class CvxParseFunctionDefinition;
 class CvxParseFunctionRef;
