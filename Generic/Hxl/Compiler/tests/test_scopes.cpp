@@ -255,6 +255,43 @@ TEST(DeclarationList, FindsEachNameInListOrderShortOrLong)
     }
 }
 
+TEST_F(ScopeTest, ScopesNameThemselvesForMessages)
+{
+    std::unique_ptr<CvxParseDeclaration> pDeclaration(NewDeclaration(u"Block", u"Z"));
+    CvxParseScopeDefinition named(pDeclaration.get(), 0);
+    struct SvxCase
+    {
+        CvxScopePtr scope;
+        const char* pszName;
+    };
+    const SvxCase aCases[] = {
+        {CvxScopePtr(), "the global scope"},
+        {CvxScopePtr(&named), "Block"},
+        {CvxScopePtr(NativeScope()), "the global scope"},
+        {CvxScopePtr(nullptr, CvxScopePtr::evxScopeAttrTypes), "the attribute type list"},
+        {CvxScopePtr(nullptr, CvxScopePtr::evxScopeComponentTypes), "the attribute component type list"},
+        {CvxScopePtr(nullptr, CvxScopePtr::evxScopePublicSymbols), "the public symbols list"},
+    };
+    for (const SvxCase& c : aCases)
+        EXPECT_EQ(c.scope.Name().UTF8(), c.pszName);
+}
+
+TEST_F(ScopeTest, TheNextNameScopeServesOneLookUp)
+{
+    std::unique_ptr<CvxParseDeclaration> pLocal(NewDeclaration(u"HXLSource", u"i"));
+    Local().AddDeclaration(pLocal.get());
+    CvxHXLParser& parser = m_parse.parser;
+    parser.SetNextNameScope(
+        CvxScopePtr(CvxCore::Registry().Find(CvxString(u"Attributes")), CvxScopePtr::evxScopeAttrTypes));
+
+    std::unique_ptr<CvxParseNode> pType(parser.LookupScanName(CvxString(u"HXLSource"), 7));
+    ASSERT_NE(dynamic_cast<CvxParseAttrTypeRef*>(pType.get()), nullptr);
+    EXPECT_EQ(pType->Position(), 7);
+    std::unique_ptr<CvxParseNode> pVariable(parser.LookupScanName(CvxString(u"HXLSource"), 8));
+    ASSERT_NE(dynamic_cast<CvxParseVariableRef*>(pVariable.get()), nullptr);
+    EXPECT_EQ(pVariable->Position(), 8);
+}
+
 // In a list searched by name, a name all of whose declarations left (by removal, deletion or a move) is
 // found no more, and found again, in its new place, when a declaration of it comes back.
 TEST(DeclarationList, ANameThatLeftALongListIsFoundAgainWhenItComesBack)
@@ -292,43 +329,6 @@ TEST(DeclarationList, ANameThatLeftALongListIsFoundAgainWhenItComesBack)
         EXPECT_EQ(Named(list, pszName), ChildrenNamed(list, pszName)) << CvxString(pszName).Latin1();
     EXPECT_EQ(list.pFirstNamed(CvxString(u"n0")), apAll[12]);
     EXPECT_EQ(list.cNamed(CvxString(u"n1")), 0);
-}
-
-TEST_F(ScopeTest, ScopesNameThemselvesForMessages)
-{
-    std::unique_ptr<CvxParseDeclaration> pDeclaration(NewDeclaration(u"Block", u"Z"));
-    CvxParseScopeDefinition named(pDeclaration.get(), 0);
-    struct SvxCase
-    {
-        CvxScopePtr scope;
-        const char* pszName;
-    };
-    const SvxCase aCases[] = {
-        {CvxScopePtr(), "the global scope"},
-        {CvxScopePtr(&named), "Block"},
-        {CvxScopePtr(NativeScope()), "the global scope"},
-        {CvxScopePtr(nullptr, CvxScopePtr::evxScopeAttrTypes), "the attribute type list"},
-        {CvxScopePtr(nullptr, CvxScopePtr::evxScopeComponentTypes), "the attribute component type list"},
-        {CvxScopePtr(nullptr, CvxScopePtr::evxScopePublicSymbols), "the public symbols list"},
-    };
-    for (const SvxCase& c : aCases)
-        EXPECT_EQ(c.scope.Name().UTF8(), c.pszName);
-}
-
-TEST_F(ScopeTest, TheNextNameScopeServesOneLookUp)
-{
-    std::unique_ptr<CvxParseDeclaration> pLocal(NewDeclaration(u"HXLSource", u"i"));
-    Local().AddDeclaration(pLocal.get());
-    CvxHXLParser& parser = m_parse.parser;
-    parser.SetNextNameScope(
-        CvxScopePtr(CvxCore::Registry().Find(CvxString(u"Attributes")), CvxScopePtr::evxScopeAttrTypes));
-
-    std::unique_ptr<CvxParseNode> pType(parser.LookupScanName(CvxString(u"HXLSource"), 7));
-    ASSERT_NE(dynamic_cast<CvxParseAttrTypeRef*>(pType.get()), nullptr);
-    EXPECT_EQ(pType->Position(), 7);
-    std::unique_ptr<CvxParseNode> pVariable(parser.LookupScanName(CvxString(u"HXLSource"), 8));
-    ASSERT_NE(dynamic_cast<CvxParseVariableRef*>(pVariable.get()), nullptr);
-    EXPECT_EQ(pVariable->Position(), 8);
 }
 
 } // namespace
