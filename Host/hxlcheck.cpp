@@ -124,6 +124,8 @@ CvxWorld* CompileSources(const std::vector<std::string>& astrFiles)
         CvxAttribute* pSource = pSourceType->Create(pRoot);
         const int32_t aPath[] = {2, 0};
         pSource->SetPropertyValue(aPath, CvxPropertyValueString(CvxString::FromUTF8(astrTexts[i])));
+        // The attribute holds the text now: the file's bytes would only wait beside every compile.
+        std::string().swap(astrTexts[i]);
     }
     GiveModules(*pWorld, kHxlModules);
     CvxWorld* pCreated = pWorld;

@@ -21,13 +21,13 @@ CvxDeclarationList::~CvxDeclarationList()
             p->m_pKeptBy = nullptr;
             p->m_pPrevKept = nullptr;
             p->m_pNextKept = nullptr;
-            p->m_pKeptName = nullptr;
             p = pNext;
         }
     };
     release(m_all.pFirst);
-    for (auto& entry : m_byName)
-        release(entry.second.pFirst);
+    if (m_pByName != nullptr)
+        for (auto& entry : *m_pByName)
+            release(entry.second.pFirst);
 }
 
 void CvxDeclarationList::Keep(CvxParseDeclaration* pDeclaration, bool fFirst)
@@ -36,10 +36,10 @@ void CvxDeclarationList::Keep(CvxParseDeclaration* pDeclaration, bool fFirst)
         pDeclaration->m_pKeptBy->Drop(pDeclaration);
     pDeclaration->m_pKeptBy = this;
     pDeclaration->m_iRank = fFirst ? --m_iFirstRank : ++m_iLastRank;
-    if (!m_fByName && ++m_cKept > kLinearLimit)
+    if (m_pByName == nullptr && ++m_cKept > kLinearLimit)
     {
         // The one chain parts into chains by name, each in the order of the list.
-        m_fByName = true;
+        m_pByName = std::make_unique<TvxByName>();
         CvxParseDeclaration* p = m_all.pFirst;
         m_all = SvxDeclaredName();
         while (p != nullptr)
@@ -51,7 +51,7 @@ void CvxDeclarationList::Keep(CvxParseDeclaration* pDeclaration, bool fFirst)
             p = pNext;
         }
     }
-    if (m_fByName)
+    if (m_pByName != nullptr)
         ChainByName(pDeclaration, fFirst);
     else
         LinkInto(m_all, pDeclaration, fFirst);
@@ -59,27 +59,36 @@ void CvxDeclarationList::Keep(CvxParseDeclaration* pDeclaration, bool fFirst)
 
 void CvxDeclarationList::ChainByName(CvxParseDeclaration* pDeclaration, bool fFirst)
 {
-    // A name's entry stays once made: the program's scope sees the same local names come and go.
     const std::u16string_view strKey = Key(pDeclaration->strName());
-    auto it = m_byName.find(strKey);
-    if (it == m_byName.end())
-        it = m_byName.emplace(std::u16string(strKey), SvxDeclaredName()).first;
-    pDeclaration->m_pKeptName = &it->second;
+    auto it = m_pByName->find(strKey);
+    if (it == m_pByName->end())
+        it = m_pByName->emplace(std::u16string(strKey), SvxDeclaredName()).first;
     LinkInto(it->second, pDeclaration, fFirst);
+}
+
+SvxDeclaredName& CvxDeclarationList::ChainOf(const CvxParseDeclaration* pDeclaration) const
+{
+    if (m_pByName == nullptr)
+        return m_all;
+    // Every declaration the list keeps is in its name's chain once the list keeps chains by name.
+    return m_pByName->find(Key(pDeclaration->strName()))->second;
 }
 
 void CvxDeclarationList::Drop(CvxParseDeclaration* pDeclaration) const
 {
-    SvxDeclaredName& chain = pDeclaration->m_pKeptName != nullptr ? *pDeclaration->m_pKeptName : m_all;
+    SvxDeclaredName& chain = ChainOf(pDeclaration);
     CvxParseDeclaration* pPrev = pDeclaration->m_pPrevKept;
     CvxParseDeclaration* pNext = pDeclaration->m_pNextKept;
     (pPrev != nullptr ? pPrev->m_pNextKept : chain.pFirst) = pNext;
     (pNext != nullptr ? pNext->m_pPrevKept : chain.pLast) = pPrev;
+    // A name that leaves the list leaves the index too: the program's scope passes every function's
+    // names on to the scope that keeps them, and would otherwise hold an entry for each to the end.
+    if (m_pByName != nullptr && chain.pFirst == nullptr)
+        m_pByName->erase(m_pByName->find(Key(pDeclaration->strName())));
     pDeclaration->m_pKeptBy = nullptr;
     pDeclaration->m_pPrevKept = nullptr;
     pDeclaration->m_pNextKept = nullptr;
-    pDeclaration->m_pKeptName = nullptr;
-    if (!m_fByName)
+    if (m_pByName == nullptr)
         --m_cKept;
 }
 
@@ -135,7 +144,7 @@ CvxParseDeclaration* CvxDeclarationList::pListedFrom(CvxParseDeclaration* pDecla
         CvxParseDeclaration* pNext = pDeclaration->m_pNextKept;
         if (pDeclaration->CvxTreeNode::Parent() != this)
             Drop(pDeclaration);
-        else if (m_fByName || Key(pDeclaration->strName()) == strName)
+        else if (m_pByName != nullptr || Key(pDeclaration->strName()) == strName)
             return pDeclaration;
         pDeclaration = pNext;
     }
@@ -145,10 +154,10 @@ CvxParseDeclaration* CvxDeclarationList::pListedFrom(CvxParseDeclaration* pDecla
 CvxParseDeclaration* CvxDeclarationList::pFirstNamed(const CvxConstantString& strName) const
 {
     const std::u16string_view strKey = Key(strName);
-    if (!m_fByName)
+    if (m_pByName == nullptr)
         return pListedFrom(m_all.pFirst, strKey);
-    const auto it = m_byName.find(strKey);
-    return it != m_byName.end() ? pListedFrom(it->second.pFirst, strKey) : nullptr;
+    const auto it = m_pByName->find(strKey);
+    return it != m_pByName->end() ? pListedFrom(it->second.pFirst, strKey) : nullptr;
 }
 
 CvxParseDeclaration* CvxDeclarationList::pNextNamed(const CvxParseDeclaration* pDeclaration) const

@@ -4,6 +4,7 @@
 #include "Hxl/Compiler/parsenode.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,14 +67,18 @@ private:
     static void LinkInto(SvxDeclaredName& chain, CvxParseDeclaration* pDeclaration, bool fFirst);
     // Links into the name's own chain (of a list that keeps chains by name).
     void ChainByName(CvxParseDeclaration* pDeclaration, bool fFirst);
+    // The chain that holds a declaration this list keeps.
+    SvxDeclaredName& ChainOf(const CvxParseDeclaration* pDeclaration) const;
     // The first declaration of the name still in the list from the one given on, dropping those that left it.
     CvxParseDeclaration* pListedFrom(CvxParseDeclaration* pDeclaration, std::u16string_view strName) const;
 
-    mutable std::unordered_map<std::u16string, SvxDeclaredName, SvxTextHash, std::equal_to<>> m_byName;
+    // The chains by name, made when the list grows past kLinearLimit: most lists (a function's, a block's)
+    // never do.
+    using TvxByName = std::unordered_map<std::u16string, SvxDeclaredName, SvxTextHash, std::equal_to<>>;
+    mutable std::unique_ptr<TvxByName> m_pByName;
     // The one chain of a short list.
     mutable SvxDeclaredName m_all;
     mutable int32_t m_cKept = 0;
-    bool m_fByName = false;
     int64_t m_iFirstRank = 0;
     int64_t m_iLastRank = 0;
 };

@@ -15,9 +15,11 @@
 
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace Quillomere
 {
@@ -66,6 +68,74 @@ CvxString Quoted(const CvxTypeSig& sig)
 } // namespace
 
 CvxParseNode::CvxParseNode(const CvxParseID&, int32_t iPosition) noexcept : m_iPosition(iPosition) {}
+
+const CvxScopePtr& CvxParseNode::NoScope() noexcept
+{
+    static const CvxScopePtr s_none;
+    return s_none;
+}
+
+namespace
+{
+
+// The rare parts of the nodes that have them, by node. Nodes are made and dropped on any thread that
+// compiles (and by the modules that declare natives), so the table takes its lock. It is never destroyed:
+// nodes of the natives may be dropped when the module goes, after the statics.
+template <class Rare>
+struct SvxRareTable
+{
+    std::mutex mutex;
+    std::unordered_map<const CvxParseNode*, Rare> map;
+
+    static SvxRareTable& Instance()
+    {
+        static SvxRareTable* s_pTable = new SvxRareTable();
+        return *s_pTable;
+    }
+};
+
+} // namespace
+
+CvxParseNode::~CvxParseNode()
+{
+    if (!m_fRare)
+        return;
+    auto& table = SvxRareTable<SvxRare>::Instance();
+    const std::lock_guard<std::mutex> lock(table.mutex);
+    table.map.erase(this);
+}
+
+CvxParseNode::SvxRare& CvxParseNode::Rare()
+{
+    auto& table = SvxRareTable<SvxRare>::Instance();
+    const std::lock_guard<std::mutex> lock(table.mutex);
+    SvxRare& rare = table.map[this];
+    m_fRare = true;
+    return rare;
+}
+
+const CvxParseNode::SvxRare& CvxParseNode::FindRare() const noexcept
+{
+    // The table's entries stay where they are while others come and go.
+    auto& table = SvxRareTable<SvxRare>::Instance();
+    const std::lock_guard<std::mutex> lock(table.mutex);
+    return table.map.find(this)->second;
+}
+
+void CvxParseNode::SetScope(const CvxScopePtr& scope)
+{
+    if (m_fRare || !(scope == NoScope()))
+        Rare().scope = scope;
+}
+
+void CvxParseID::SetAttrDescription(CvxRegistryEntry* pDescription, int32_t iRefKind)
+{
+    if (!m_fRare && pDescription == nullptr && iRefKind == 0)
+        return;
+    SvxRare& rare = Rare();
+    rare.pAttrDescription = pDescription;
+    rare.iRefKind = iRefKind;
+}
 
 const CvxString& CvxParseID::Name() const
 {
@@ -371,9 +441,10 @@ CvxParseIDResolved* CvxParseOverloadedFuncRef::ResolveOverloads(CvxErrorInterfac
         return iScore;
     };
     // A set of declared candidates only (the declarations stay for the whole compile) makes the same choice
-    // for the same argument types every time: the program keeps it under the declarations' addresses.
+    // for the same argument types every time: the program keeps it under the declarations' addresses. A
+    // lone candidate's choice is its score, which the program keeps already.
     std::u16string strChoiceKey;
-    bool fKeepsChoice = m_pProgBelongs != nullptr && pShared == nullptr;
+    bool fKeepsChoice = m_pProgBelongs != nullptr && pShared == nullptr && NumOverloads() > 1;
     for (int32_t i = 0; i < NumOverloads() && fKeepsChoice; ++i)
     {
         if (NodeAt(i) != nullptr)

@@ -32,7 +32,6 @@ class CvxWorld;
 // still linked below it. The passes of a compile walk the tree through the virtual operations below.
 class CvxDeclarationList;
 class CvxParseDeclaration;
-struct SvxDeclaredName;
 class CvxParseDefinition;
 class CvxParseFunctionDefinition;
 class CvxParseFunctionRef;
@@ -78,13 +77,14 @@ public:
     CvxParseNode(const CvxParseID& id, int32_t iPosition) noexcept;
     CvxParseNode(const CvxParseNode&) = delete;
     CvxParseNode& operator=(const CvxParseNode&) = delete;
-    ~CvxParseNode() override = default;
+    ~CvxParseNode() override;
 
     int32_t Position() const noexcept { return m_iPosition; }
     void SetPosition(int32_t iPosition) noexcept { m_iPosition = iPosition; }
     int32_t AdjustBytes() const noexcept { return m_iAdjust; }
-    const CvxScopePtr& Scope() const noexcept { return m_scope; }
-    void SetScope(const CvxScopePtr& scope) noexcept { m_scope = scope; }
+    // The scope that a qualifier or member access after the node looks in; an empty one for most nodes.
+    const CvxScopePtr& Scope() const noexcept { return m_fRare ? FindRare().scope : NoScope(); }
+    void SetScope(const CvxScopePtr& scope);
 
     CvxParseNode* Child() const noexcept { return static_cast<CvxParseNode*>(CvxTreeNode::Child()); }
     CvxParseNode* Child(int32_t i) const noexcept
@@ -104,7 +104,8 @@ public:
     // Counts the evaluation stack in bytes: current is the depth before the node runs, maximum the deepest
     // point so far; places each child's value on its alignment and sets the child's adjust.
     virtual void StackUse(int32_t& iCurrent, int32_t& iMaximum);
-    virtual void SetAdjust(int32_t iAdjust) { m_iAdjust = iAdjust; }
+    // The instruction word keeps the adjust's low 8 bits, which the node's narrower field keeps as well.
+    virtual void SetAdjust(int32_t iAdjust) { m_iAdjust = static_cast<int16_t>(iAdjust); }
     virtual void TypeCheck(CvxErrorInterface* pErrors);
     virtual int32_t Optimise(CvxErrorInterface* pErrors);
     virtual int32_t CheckFlow(CvxErrorInterface* pErrors, int32_t fFlags);
@@ -171,11 +172,28 @@ protected:
     CvxString QuotedArgumentTypes();
 
 private:
+    friend class CvxParseID;
+
+    // What only names that lead somewhere need: a scope to look members up in, and the registry entry of
+    // the attribute types the properties after the name belong to. A tree holds several nodes for each
+    // statement and keeps them all until its code is written: the few nodes that have these parts find
+    // them in a table beside the nodes, by their address, and the others carry not even a pointer.
+    struct SvxRare
+    {
+        CvxScopePtr scope;
+        CvxRegistryEntry* pAttrDescription = nullptr;
+        int32_t iRefKind = 0;
+    };
+    static const CvxScopePtr& NoScope() noexcept;
+    // The node's parts in the table, made first when it has none; its parts, which it has.
+    SvxRare& Rare();
+    const SvxRare& FindRare() const noexcept;
+
     static int32_t OpCode(const CvxConstantString& strName);
 
     int32_t m_iPosition;
-    int32_t m_iAdjust = 0;
-    CvxScopePtr m_scope;
+    int16_t m_iAdjust = 0;
+    bool m_fRare = false;
 };
 
 // A name: unresolved as written, or resolved to what a scope found.
@@ -191,17 +209,12 @@ public:
 
     // The registry entry whose attribute types the properties after this name belong to, and how the name
     // reached it (3: the registry's attribute types); member access and indexing pass both on.
-    CvxRegistryEntry* pAttrDescription() const noexcept { return m_pAttrDescription; }
-    int32_t RefKind() const noexcept { return m_iRefKind; }
-    void SetAttrDescription(CvxRegistryEntry* pDescription, int32_t iRefKind) noexcept
+    CvxRegistryEntry* pAttrDescription() const noexcept
     {
-        m_pAttrDescription = pDescription;
-        m_iRefKind = iRefKind;
+        return m_fRare ? FindRare().pAttrDescription : nullptr;
     }
-
-private:
-    CvxRegistryEntry* m_pAttrDescription = nullptr;
-    int32_t m_iRefKind = 0;
+    int32_t RefKind() const noexcept { return m_fRare ? FindRare().iRefKind : 0; }
+    void SetAttrDescription(CvxRegistryEntry* pDescription, int32_t iRefKind);
 };
 
 // A name that no scope knows, with its text as written (a quoted name keeps its quotes).
@@ -372,22 +385,21 @@ private:
     CvxString m_strName;
     CvxTypeSig m_sig;
     int32_t m_id;
-    CvxParseNode* m_pUsage = nullptr;
-    CvxParseDefinition* m_pDefinition = nullptr;
-    CvxParseNode* m_pConstructor = nullptr;
     bool m_fStatic = false;
     bool m_fPublic = false;
     bool m_fReferenced = false;
     bool m_fArg = false;
+    CvxParseNode* m_pUsage = nullptr;
+    CvxParseDefinition* m_pDefinition = nullptr;
+    CvxParseNode* m_pConstructor = nullptr;
 
     // Where the declaration stands in the list that keeps it by name: the list, its neighbours in the chain
-    // the list searches (all of the list's declarations, or those of the name alone), that name's chain, and
-    // the number that orders the list.
+    // the list searches (all of the list's declarations, or those of the name alone, whose chain the list
+    // finds by the name), and the number that orders the list.
     friend class CvxDeclarationList;
     CvxDeclarationList* m_pKeptBy = nullptr;
     CvxParseDeclaration* m_pPrevKept = nullptr;
     CvxParseDeclaration* m_pNextKept = nullptr;
-    SvxDeclaredName* m_pKeptName = nullptr;
     int64_t m_iRank = 0;
 };
 

@@ -225,10 +225,26 @@ CvxParseVariableRefPublic::CvxParseVariableRefPublic(CvxRegistrySymbol* pSymbol,
 {
 }
 
+CvxParseOverloadedFuncRef::CvxParseOverloadedFuncRef(const CvxConstantString& strName, int32_t iPosition)
+    : CvxParseIDResolved(iPosition)
+{
+    if (strName.Length() > 0)
+        More().strName = strName;
+}
+
+CvxParseOverloadedFuncRef::SvxMore& CvxParseOverloadedFuncRef::More() const
+{
+    if (m_pMore == nullptr)
+        m_pMore = std::make_unique<SvxMore>();
+    return *m_pMore;
+}
+
 const CvxString& CvxParseOverloadedFuncRef::Name() const
 {
     const CvxParseIDResolved* pFirst = NumOverloads() > 0 ? ScoredNode(0) : nullptr;
-    return pFirst != nullptr ? pFirst->Name() : m_strName;
+    if (pFirst != nullptr)
+        return pFirst->Name();
+    return m_pMore != nullptr ? m_pMore->strName : CvxParseIDResolved::Name();
 }
 
 CvxParseOverloadedFuncRef::CvxSharing* CvxParseOverloadedFuncRef::s_pSharing = nullptr;
@@ -245,54 +261,77 @@ CvxParseOverloadedFuncRef::CvxSharing::~CvxSharing()
 
 CvxParseIDResolved* CvxParseOverloadedFuncRef::Clone() const
 {
-    auto* pCopy = new CvxParseOverloadedFuncRef(m_strName, Position());
+    auto* pCopy = new CvxParseOverloadedFuncRef(CvxString(), Position());
     pCopy->m_pDeclared = m_pDeclared;
-    for (const SvxCandidate& candidate : m_aCandidates)
+    pCopy->m_pOnly = m_pOnly;
+    if (m_pMore == nullptr)
+        return pCopy;
+    SvxMore& more = pCopy->More();
+    more.strName = m_pMore->strName;
+    for (const SvxCandidate& candidate : m_pMore->aCandidates)
         if (candidate.pNode != nullptr)
             pCopy->AddCandidate(candidate.pNode->Clone());
         else
-            pCopy->m_aCandidates.push_back(candidate);
-    pCopy->m_pDeclaration = m_pDeclaration;
-    pCopy->m_pProperty = m_pProperty;
+            more.aCandidates.push_back(candidate);
+    more.pDeclaration = m_pMore->pDeclaration;
+    more.pProperty = m_pMore->pProperty;
     return pCopy;
 }
 
 void CvxParseOverloadedFuncRef::Complete()
 {
-    if (m_pDeclared != nullptr)
+    if (m_pDeclared != nullptr || m_pOnly != nullptr || m_pMore == nullptr)
         return;
-    const bool fDeclaredOnly =
-        s_pSharing != nullptr && !m_aCandidates.empty() &&
-        std::all_of(m_aCandidates.begin(), m_aCandidates.end(),
-                    [](const SvxCandidate& candidate) { return candidate.pNode == nullptr; });
+    std::vector<SvxCandidate>& aCandidates = m_pMore->aCandidates;
+    const bool fDeclaredOnly = !aCandidates.empty() && std::all_of(aCandidates.begin(), aCandidates.end(),
+                                                                   [](const SvxCandidate& candidate)
+                                                                   { return candidate.pNode == nullptr; });
     if (!fDeclaredOnly)
     {
-        m_aCandidates.shrink_to_fit();
+        aCandidates.shrink_to_fit();
         return;
     }
-    const auto Same = [this](const CvxSharing::TvxDeclared& aList)
+    // The set names its candidates from here on; what else the extra part held is not made yet while the
+    // look-up completes the set.
+    const bool fMoreUsed =
+        m_pMore->pCandidates != nullptr || m_pMore->pDeclaration != nullptr || m_pMore->pProperty != nullptr;
+    if (aCandidates.size() == 1)
+        m_pOnly = aCandidates.front().pDeclaration;
+    else if (s_pSharing == nullptr)
     {
-        return std::equal(aList.begin(), aList.end(), m_aCandidates.begin(), m_aCandidates.end(),
+        aCandidates.shrink_to_fit();
+        return;
+    }
+    else
+        m_pDeclared = SharedList(aCandidates);
+    if (fMoreUsed)
+        std::vector<SvxCandidate>().swap(aCandidates);
+    else
+        m_pMore.reset();
+}
+
+std::shared_ptr<const CvxParseOverloadedFuncRef::CvxSharing::TvxDeclared>
+CvxParseOverloadedFuncRef::SharedList(const std::vector<SvxCandidate>& aCandidates)
+{
+    const auto Same = [&aCandidates](const CvxSharing::TvxDeclared& aList)
+    {
+        return std::equal(aList.begin(), aList.end(), aCandidates.begin(), aCandidates.end(),
                           [](const CvxParseDeclaration* pDeclaration, const SvxCandidate& candidate)
                           { return pDeclaration == candidate.pDeclaration; });
     };
     std::vector<std::shared_ptr<const CvxSharing::TvxDeclared>>& apLists =
-        s_pSharing->m_mapLists[{m_aCandidates.front().pDeclaration, m_aCandidates.size()}];
+        s_pSharing->m_mapLists[{aCandidates.front().pDeclaration, aCandidates.size()}];
     const auto itFound = std::find_if(apLists.begin(), apLists.end(),
                                       [&](const std::shared_ptr<const CvxSharing::TvxDeclared>& pList)
                                       { return Same(*pList); });
     if (itFound != apLists.end())
-        m_pDeclared = *itFound;
-    else
-    {
-        auto pNew = std::make_shared<CvxSharing::TvxDeclared>();
-        pNew->reserve(m_aCandidates.size());
-        for (const SvxCandidate& candidate : m_aCandidates)
-            pNew->push_back(candidate.pDeclaration);
-        apLists.push_back(pNew);
-        m_pDeclared = std::move(pNew);
-    }
-    std::vector<SvxCandidate>().swap(m_aCandidates);
+        return *itFound;
+    auto pNew = std::make_shared<CvxSharing::TvxDeclared>();
+    pNew->reserve(aCandidates.size());
+    for (const SvxCandidate& candidate : aCandidates)
+        pNew->push_back(candidate.pDeclaration);
+    apLists.push_back(pNew);
+    return pNew;
 }
 
 const CvxParseOverloadedFuncRef::SvxScopeEntries*
@@ -324,36 +363,55 @@ CvxParseOverloadedFuncRef::SharedEntries(const CvxRegistryEntry* pScope, const C
     std::copy_n(strName.String(), cName, pKey + cAddress);
     const std::u16string_view strKey(pKey, cAddress + cName);
     auto it = s_pSharing->m_mapEntries.find(strKey);
-    if (it == s_pSharing->m_mapEntries.end())
-        it = s_pSharing->m_mapEntries.emplace(std::u16string(strKey), pfnRead(pScope, strName)).first;
-    return &it->second;
+    if (it != s_pSharing->m_mapEntries.end())
+        return &it->second;
+    SvxScopeEntries entries = pfnRead(pScope, strName);
+    // Most names a source looks up in the natives are its own functions', which the natives lack: a miss
+    // is read again rather than kept, one for every function of a long source, and answers the one empty
+    // list.
+    if (entries.pDeclarations == nullptr || entries.pDeclarations->empty())
+    {
+        if (s_pSharing->m_none.pDeclarations == nullptr)
+            s_pSharing->m_none.pDeclarations = std::make_shared<const TvxDeclarations>();
+        return &s_pSharing->m_none;
+    }
+    return &s_pSharing->m_mapEntries.emplace(std::u16string(strKey), std::move(entries)).first->second;
 }
 
 CvxParseOverloadedFuncRef* CvxParseOverloadedFuncRef::SetOf(const CvxConstantString& strName,
                                                             const SvxScopeEntries& entries)
 {
-    auto* pSet = new CvxParseOverloadedFuncRef(strName, 0);
+    // A set with candidates answers its first one's name: the name is kept only for a set without.
+    const bool fEmpty = entries.pDeclarations == nullptr || entries.pDeclarations->empty();
+    auto* pSet = new CvxParseOverloadedFuncRef(fEmpty ? strName : CvxConstantString(), 0);
     pSet->m_pDeclared = entries.pDeclarations;
     return pSet;
 }
 
 std::vector<CvxParseOverloadedFuncRef::SvxCandidate>& CvxParseOverloadedFuncRef::OwnCandidates() const
 {
+    std::vector<SvxCandidate>& aCandidates = More().aCandidates;
     if (m_pDeclared != nullptr)
     {
-        m_aCandidates.reserve(m_pDeclared->size());
+        aCandidates.reserve(m_pDeclared->size());
         for (const CvxParseDeclaration* pDeclaration : *m_pDeclared)
-            m_aCandidates.push_back({pDeclaration, nullptr});
+            aCandidates.push_back({pDeclaration, nullptr});
         m_pDeclared.reset();
     }
-    return m_aCandidates;
+    else if (m_pOnly != nullptr)
+    {
+        aCandidates.push_back({m_pOnly, nullptr});
+        m_pOnly = nullptr;
+    }
+    return aCandidates;
 }
 
 CvxParseNode& CvxParseOverloadedFuncRef::Holder() const
 {
-    if (m_pCandidates == nullptr)
-        m_pCandidates = std::make_unique<CvxParseNode>();
-    return *m_pCandidates;
+    SvxMore& more = More();
+    if (more.pCandidates == nullptr)
+        more.pCandidates = std::make_unique<CvxParseNode>();
+    return *more.pCandidates;
 }
 
 void CvxParseOverloadedFuncRef::AddCandidate(CvxParseIDResolved* pCandidate)
@@ -422,7 +480,8 @@ void CvxParseOverloadedFuncRef::CopyFunction(const CvxParseDeclaration* pDeclara
 
 CvxParseDeclaration* CvxParseOverloadedFuncRef::pNamedDeclaration() noexcept
 {
-    return m_pDeclaration != nullptr ? m_pDeclaration : DeclarationOf(pOverload(0));
+    CvxParseDeclaration* pThrough = pDeclaration();
+    return pThrough != nullptr ? pThrough : DeclarationOf(pOverload(0));
 }
 
 CvxParseDeclaration* DeclarationOf(CvxParseNode* pNode)

@@ -303,10 +303,7 @@ private:
 class CvxParseOverloadedFuncRef : public CvxParseIDResolved
 {
 public:
-    CvxParseOverloadedFuncRef(const CvxConstantString& strName, int32_t iPosition)
-        : CvxParseIDResolved(iPosition), m_strName(strName)
-    {
-    }
+    CvxParseOverloadedFuncRef(const CvxConstantString& strName, int32_t iPosition);
     int32_t tokType() const override { return evxTokFunction; }
     // The first candidate's name.
     const CvxString& Name() const override;
@@ -326,21 +323,32 @@ public:
     CvxParseIDResolved* pOverload(int32_t i) const;
     int32_t NumOverloads() const noexcept
     {
-        return static_cast<int32_t>(m_pDeclared != nullptr ? m_pDeclared->size() : m_aCandidates.size());
+        if (m_pDeclared != nullptr)
+            return static_cast<int32_t>(m_pDeclared->size());
+        if (m_pOnly != nullptr)
+            return 1;
+        return m_pMore != nullptr ? static_cast<int32_t>(m_pMore->aCandidates.size()) : 0;
     }
     // The look-up that made the set has added every candidate: the list takes no more room than they need,
-    // and a list of declarations only is shared with the sets that found the same ones, while sharing is on.
+    // a lone declaration is held without a list, and a list of several declarations only is shared with
+    // the sets that found the same ones, while sharing is on.
     void Complete();
     // Every candidate, each copied first where it has not been, in order.
     CvxChildIterator<CvxParseIDResolved> pOverloads() const;
 
     // The declaration that a member access reached the set through, and the attribute property of a method.
-    CvxParseDeclaration* pDeclaration() const noexcept { return m_pDeclaration; }
-    void SetDeclaration(CvxParseDeclaration* pDeclaration) noexcept { m_pDeclaration = pDeclaration; }
+    CvxParseDeclaration* pDeclaration() const noexcept
+    {
+        return m_pMore != nullptr ? m_pMore->pDeclaration : nullptr;
+    }
+    void SetDeclaration(CvxParseDeclaration* pDeclaration) { More().pDeclaration = pDeclaration; }
     // The declaration it was reached through, else its first candidate's.
     CvxParseDeclaration* pNamedDeclaration() noexcept override;
-    CvxAttributeProperty* pProperty() const noexcept { return m_pProperty; }
-    void SetProperty(CvxAttributeProperty* pProperty) noexcept { m_pProperty = pProperty; }
+    CvxAttributeProperty* pProperty() const noexcept
+    {
+        return m_pMore != nullptr ? m_pMore->pProperty : nullptr;
+    }
+    void SetProperty(CvxAttributeProperty* pProperty) { More().pProperty = pProperty; }
 
     // Chooses the candidate that fits the arguments best and puts it in the set's place with the arguments
     // moved under it; the set deletes itself. The answer is the chosen candidate, or null when none fitted or
@@ -386,7 +394,8 @@ public:
                                                const CvxConstantString& strName);
     // While sharing is on: the scope's entries of the name, read by pfnRead the first time the sharing is
     // asked for them and kept for its span (the scopes of natives do not change while a compile runs; an
-    // entry taken out of the registry starts the reading afresh). Null when sharing is off.
+    // entry taken out of the registry starts the reading afresh); a name the scope lacks is read each time
+    // and answers entries without declarations. Null when sharing is off.
     static const SvxScopeEntries* SharedEntries(const CvxRegistryEntry* pScope,
                                                 const CvxConstantString& strName, PvxReadEntries pfnRead);
     // A set of the name whose candidates are the entries' declarations, holding their list.
@@ -421,6 +430,8 @@ public:
         // The entries read so far, by the scope's address and the name, as of the registry's generation.
         std::unordered_map<std::u16string, SvxScopeEntries, SvxTextHash, std::equal_to<>> m_mapEntries;
         uint64_t m_uGeneration = 0;
+        // The entries of every name the scopes lack.
+        SvxScopeEntries m_none;
         CvxSharing* m_pOuter;
     };
 
@@ -435,20 +446,41 @@ private:
     // has the same type as a copy would.
     CvxParseIDResolved* ScoredNode(int32_t i) const;
 
+    // What few sets need: the name as looked up (a set with candidates answers its first one's), the own
+    // candidates and their parent, and what a member access reached the set through. A set of declarations
+    // alone, as nearly every set of a source is, goes without: the sets live until the types are checked,
+    // one for every operator and call.
+    struct SvxMore
+    {
+        CvxString strName;
+        std::unique_ptr<CvxParseNode> pCandidates;
+        std::vector<SvxCandidate> aCandidates;
+        CvxParseDeclaration* pDeclaration = nullptr;
+        CvxAttributeProperty* pProperty = nullptr;
+    };
+    SvxMore& More() const;
+
     // The candidate's declaration (null for a candidate added as a node) and its node, if copied yet.
     const CvxParseDeclaration* DeclarationAt(int32_t i) const noexcept
     {
-        return m_pDeclared != nullptr ? (*m_pDeclared)[static_cast<size_t>(i)]
-                                      : m_aCandidates[static_cast<size_t>(i)].pDeclaration;
+        if (m_pDeclared != nullptr)
+            return (*m_pDeclared)[static_cast<size_t>(i)];
+        return m_pOnly != nullptr ? m_pOnly : m_pMore->aCandidates[static_cast<size_t>(i)].pDeclaration;
     }
     CvxParseIDResolved* NodeAt(int32_t i) const noexcept
     {
-        return m_pDeclared != nullptr ? nullptr : m_aCandidates[static_cast<size_t>(i)].pNode;
+        if (m_pDeclared != nullptr || m_pOnly != nullptr)
+            return nullptr;
+        return m_pMore->aCandidates[static_cast<size_t>(i)].pNode;
     }
     // The i-th candidate out of the set, to take its place: its node unlinked from the holder, or a copy of
     // its declaration's usage.
     CvxParseIDResolved* TakeCandidate(int32_t i);
-    // The set's own list of candidates, made from the shared one first when it has none.
+    // The shared list of the declarations of the candidates, found among those made or made now.
+    static std::shared_ptr<const CvxSharing::TvxDeclared>
+    SharedList(const std::vector<SvxCandidate>& aCandidates);
+    // The set's own list of candidates, made from the shared one (or the lone declaration) first when it has
+    // none.
     std::vector<SvxCandidate>& OwnCandidates() const;
     // The parent of the copied candidates, made with the first: a plain node, so that a candidate's parent
     // is a parse node like any other's.
@@ -456,13 +488,10 @@ private:
 
     static CvxSharing* s_pSharing;
 
-    CvxString m_strName;
-    mutable std::unique_ptr<CvxParseNode> m_pCandidates;
-    // Either the shared declarations, or the set's own candidates.
+    // The candidates: the shared declarations, or a lone declaration, or the set's own list.
     mutable std::shared_ptr<const CvxSharing::TvxDeclared> m_pDeclared;
-    mutable std::vector<SvxCandidate> m_aCandidates;
-    CvxParseDeclaration* m_pDeclaration = nullptr;
-    CvxAttributeProperty* m_pProperty = nullptr;
+    mutable const CvxParseDeclaration* m_pOnly = nullptr;
+    mutable std::unique_ptr<SvxMore> m_pMore;
 };
 
 // What a call's or a public variable's target names when it is a quoted entity name: the entity's name and

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ TEST(ParseNode, TheInstructionWordCarriesTheAdjustInItsTopByte)
         {12, 0x000041, 0x0C000041u},
         // Only the low 24 bits of the opcode are kept.
         {4, -1, 0x04FFFFFFu},
+        // Only the adjust's low byte is kept, however large the adjust.
+        {0x10004, 0x000041, 0x04000041u},
+        {-260, 0, 0xFC000000u},
     };
     for (const SvxCase& c : aCases)
     {
@@ -189,6 +193,54 @@ TEST(ParseNode, TypeScoreMatchesArgumentsAgainstParameters)
         EXPECT_EQ(iScore >= CvxTypeSig::kRefused, c.fRefused) << CvxString(c.pszFunction).UTF8();
         EXPECT_EQ(Messages(errors), c.astrMessages) << CvxString(c.pszFunction).UTF8();
         EXPECT_EQ(call.TypeScore(IvxChildren(&call), nullptr, 7), iScore);
+    }
+}
+
+// A scope and attribute types belong to the node they were given to: its neighbours have none, a node's
+// own stay through the others' changes, and a node made where a dropped one stood starts without any.
+TEST(ParseNode, ScopesAndAttributeTypesStayWithTheirOwnNode)
+{
+    const CvxScopePtr attrTypes(nullptr, CvxScopePtr::evxScopeAttrTypes);
+    const CvxScopePtr publics(nullptr, CvxScopePtr::evxScopePublicSymbols);
+    constexpr int32_t kNodes = 64;
+    for (int32_t iRound = 0; iRound < 2; ++iRound)
+    {
+        SCOPED_TRACE(iRound);
+        std::vector<std::unique_ptr<CvxParseLiteralInt>> apNodes;
+        for (int32_t i = 0; i < kNodes; ++i)
+            apNodes.push_back(std::make_unique<CvxParseLiteralInt>(i, i));
+        for (int32_t i = 0; i < kNodes; ++i)
+        {
+            EXPECT_TRUE(apNodes[i]->Scope() == CvxScopePtr()) << i;
+            EXPECT_EQ(apNodes[i]->RefKind(), 0) << i;
+            EXPECT_EQ(apNodes[i]->pAttrDescription(), nullptr) << i;
+        }
+        // The first round gives parts to some nodes and leaves them for the nodes of the second, which
+        // take attribute types alone.
+        if (iRound == 1)
+        {
+            for (int32_t i = 0; i < kNodes; ++i)
+            {
+                apNodes[i]->SetAttrDescription(nullptr, 5);
+                EXPECT_TRUE(apNodes[i]->Scope() == CvxScopePtr()) << i;
+                EXPECT_EQ(apNodes[i]->RefKind(), 5) << i;
+            }
+            break;
+        }
+        for (int32_t i = 0; i < kNodes; i += 3)
+            apNodes[i]->SetScope(i % 2 == 0 ? attrTypes : publics);
+        for (int32_t i = 0; i < kNodes; i += 4)
+            apNodes[i]->SetAttrDescription(nullptr, 3);
+        apNodes[6]->SetScope(CvxScopePtr());
+        for (int32_t i = 0; i < kNodes; ++i)
+        {
+            const CvxScopePtr expected = i == 6       ? CvxScopePtr()
+                                         : i % 3 != 0 ? CvxScopePtr()
+                                         : i % 2 == 0 ? attrTypes
+                                                      : publics;
+            EXPECT_TRUE(apNodes[i]->Scope() == expected) << i;
+            EXPECT_EQ(apNodes[i]->RefKind(), i % 4 == 0 ? 3 : 0) << i;
+        }
     }
 }
 

@@ -358,5 +358,44 @@ TEST_F(ScopeTest, TheNextNameScopeServesOneLookUp)
     EXPECT_EQ(pVariable->Position(), 8);
 }
 
+// In a list searched by name, a name all of whose declarations left (by removal, deletion or a move) is
+// found no more, and found again, in its new place, when a declaration of it comes back.
+TEST(DeclarationList, ANameThatLeftALongListIsFoundAgainWhenItComesBack)
+{
+    CvxDeclarationList list;
+    CvxDeclarationList other;
+    std::vector<CvxParseDeclaration*> apAll;
+    for (int32_t i = 0; i < 24; ++i)
+    {
+        const CvxString strName = CvxString(u"n") + CvxString(i % 12, evxBaseDecimal);
+        apAll.push_back(NewDeclaration(strName.String(), u"i", i));
+        list.LinkLast(apAll.back());
+    }
+    // "n0" and "n1" leave entirely, "n2" keeps one of its two.
+    list.Remove(apAll[0]);
+    list.Remove(apAll[12]);
+    delete apAll[1];
+    delete apAll[13];
+    list.Remove(apAll[2]);
+    other.LinkLast(apAll[2]);
+    for (const char16_t* pszName : {u"n0", u"n1", u"n2", u"n3"})
+    {
+        EXPECT_EQ(Named(list, pszName), ChildrenNamed(list, pszName)) << CvxString(pszName).Latin1();
+        EXPECT_EQ(list.cNamed(CvxString(pszName)), static_cast<int32_t>(ChildrenNamed(list, pszName).size()));
+    }
+    EXPECT_EQ(list.cNamed(CvxString(u"n0")), 0);
+    EXPECT_EQ(list.cNamed(CvxString(u"n2")), 1);
+    EXPECT_EQ(Named(other, u"n2"), std::vector<const CvxParseDeclaration*>{apAll[2]});
+
+    list.LinkFirst(apAll[12]);
+    other.Remove(apAll[2]);
+    list.LinkLast(apAll[2]);
+    list.LinkLast(apAll[0]);
+    for (const char16_t* pszName : {u"n0", u"n2"})
+        EXPECT_EQ(Named(list, pszName), ChildrenNamed(list, pszName)) << CvxString(pszName).Latin1();
+    EXPECT_EQ(list.pFirstNamed(CvxString(u"n0")), apAll[12]);
+    EXPECT_EQ(list.cNamed(CvxString(u"n1")), 0);
+}
+
 } // namespace
 } // namespace Quillomere::Test
