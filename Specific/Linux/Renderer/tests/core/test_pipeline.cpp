@@ -194,6 +194,32 @@ TEST_F(Pipeline, ACounterClockwiseTriangleIsDrawnInIndexOrderAndAClockwiseOneOnl
     }
 }
 
+TEST_F(Pipeline, AQuadThatIsNotFlatReachesTheSoftwareDeviceCounterClockwiseAsTheScreenShowsIt)
+{
+    // Its second and third points nearly meet on the screen but lie apart in depth, so that its first three
+    // points judge it facing away while the quad as a whole faces the eye; drawn two-sided, its points must
+    // still reach the software device in the order the device walks.
+    CvxTestGeometry* p = Geometry(m_pRoot);
+    p->AddVertex(-1.5f, 0.5f, -5.0f);
+    p->AddVertex(-1.0f, 0.0f, -5.0f);
+    p->AddVertex(-1.0f, 0.0f, -4.9f);
+    p->AddVertex(-0.5f, 0.5f, -5.0f);
+    p->AddFacet({0, 1, 2, 3}, 0, 1);
+    const std::vector<SvxRecordedPolygon>& a = Frame();
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(a[0].cPoints, 4);
+    // Twice the area the points enclose, positive when they run counter-clockwise as the eye sees them.
+    float fTwiceArea = 0.0f;
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const SvxSeen s = Seen(a[0].aPoints[k]), t = Seen(a[0].aPoints[(k + 1) % 4]);
+        fTwiceArea += s.x * t.y - t.x * s.y;
+    }
+    if (!kHardware)
+        EXPECT_GT(fTwiceArea, 0.0f);
+    EXPECT_GT(std::abs(fTwiceArea), 0.001f);
+}
+
 // ---- clipping ---------------------------------------------------------------------------------------------
 
 TEST_F(Pipeline, TheNearPlaneCutsOneVertexToFourPointsAndTwoToThreeAndNothingNearerPasses)
