@@ -15,6 +15,45 @@ CvxVector3D EyeOf(const CvxTransformedVertex& v) noexcept
     return CvxVector3D(v.vecEye.x(), v.vecEye.y(), v.vecEye.z());
 }
 
+// Twice the area of the polygon as the eye sees it (eye x and y over the eye distance), positive when it
+// winds counter-clockwise; 0 when a point is not in front of the eye.
+double ProjectedArea(int32_t cPoints, const int32_t* paiVertices,
+                     const CvxTransformedVertex* pVertices) noexcept
+{
+    double ax = 0.0, ay = 0.0, px = 0.0, py = 0.0, fSum = 0.0;
+    for (int32_t i = 0; i < cPoints; ++i)
+    {
+        const CvxVector4D& vec = pVertices[paiVertices[i]].vecEye;
+        const double w = -double(vec.z());
+        if (!(w > 0.0))
+            return 0.0;
+        const double x = double(vec.x()) / w - ax, y = double(vec.y()) / w - ay;
+        if (i == 0)
+            ax = x, ay = y;
+        else if (i > 1)
+            fSum += px * y - py * x;
+        px = x, py = y;
+    }
+    return fSum;
+}
+
+// The sum of the cross products of consecutive eye positions, taken from the first point: twice the
+// polygon's area along its normal, in the sense of (A - B) x (C - B) over its first three points A, B, C.
+CvxVector3D AreaNormal(int32_t cPoints, const int32_t* paiVertices,
+                       const CvxTransformedVertex* pVertices) noexcept
+{
+    const CvxVector3D a = EyeOf(pVertices[paiVertices[0]]);
+    CvxVector3D vecSum;
+    CvxVector3D vecPrevious = EyeOf(pVertices[paiVertices[1]]) - a;
+    for (int32_t i = 2; i < cPoints; ++i)
+    {
+        const CvxVector3D vec = EyeOf(pVertices[paiVertices[i]]) - a;
+        vecSum += vec % vecPrevious;
+        vecPrevious = vec;
+    }
+    return vecSum;
+}
+
 } // namespace
 
 bool CvxOutcodeStage::Begin(const CvxContiguousArray<CvxVector3D>& avecVertices, const CvxMatrix& mModelView,
@@ -66,6 +105,8 @@ int32_t CvxFacingStage::Run(int32_t cPoints, const int32_t* paiVertices,
         while (vecNormal * vecNormal < 0.00001f && iC + 1 < cPoints)
             vecNormal = vecAB % (EyeOf(pVertices[paiVertices[++iC]]) - b);
         fFront = vecNormal * b > 0.0f ? 1 : 0;
+        if (cPoints > 3)
+            FaceAsSeen(cPoints, paiVertices, pVertices, vecNormal, fFront);
     }
     const float fLength2 = vecNormal * vecNormal;
     // Without a normal of non-zero length the polygon has no face normal and does not face the eye.
@@ -76,6 +117,27 @@ int32_t CvxFacingStage::Run(int32_t cPoints, const int32_t* paiVertices,
     m_fValid = 1;
     m_fUnit = false;
     return fFront;
+}
+
+void CvxFacingStage::FaceAsSeen(int32_t cPoints, const int32_t* paiVertices,
+                                const CvxTransformedVertex* pVertices, CvxVector3D& vecNormal,
+                                int32_t& fFront) noexcept
+{
+    // A polygon that is not flat can be seen wound the other way round from what its first three points say,
+    // as a quad around a sphere's pole is whose two pole corners lie apart along the axis: the eye sees its
+    // back, or its front, as a whole. Its face normal is then its area normal, on the side the eye sees.
+    const double fArea = ProjectedArea(cPoints, paiVertices, pVertices);
+    const int32_t fFrontAsSeen = fArea > 0.0 ? 1 : 0;
+    if (fArea == 0.0 || fFrontAsSeen == fFront)
+        return;
+    const CvxVector3D a = EyeOf(pVertices[paiVertices[0]]);
+    CvxVector3D vecArea = AreaNormal(cPoints, paiVertices, pVertices);
+    if (!(vecArea * vecArea > 0.0f))
+        vecArea = -vecNormal;
+    else if ((vecArea * a > 0.0f ? 1 : 0) != fFrontAsSeen)
+        vecArea = -vecArea;
+    vecNormal = vecArea;
+    fFront = fFrontAsSeen;
 }
 
 const CvxVector3D& CvxFacingStage::FaceNormal() noexcept

@@ -1,6 +1,7 @@
 // Tests of face sets whose quads are not flat, drawn by the software renderer and read back as pictures: the
 // quads around a pole of a generated sphere, whose corners at the pole lie at different distances along its
-// axis, are drawn whole.
+// axis, are drawn whole and lit from the side the eye sees, in the order of a sphere's first band and of its
+// last.
 #include "Renderer/tests/fixtures/small_scenes.h"
 
 #include <cmath>
@@ -17,8 +18,16 @@ constexpr int32_t kSegments = 8;
 // around its axis has them: each segment's pole corner at its own radius, so that the two pole corners of a
 // quad lie apart along the axis. The axis is tilted from the view by fTilt and the nominal pole lies on the
 // view axis at the depth, so that the pole corners project a little apart at the picture's centre. The
-// quads are two-sided, counter-clockwise seen from outside, with the sphere's normals.
-void PoleCap(CvxSmallSceneWorld& world, float fTilt, float fDepth)
+// quads are two-sided, counter-clockwise seen from outside, with the sphere's normals; in a first band they
+// start at a pole corner, in a last band at a corner away from the pole, so that their first three points
+// make a triangle standing across the surface.
+enum class EvxBand
+{
+    first,
+    last
+};
+
+void PoleCap(CvxSmallSceneWorld& world, float fTilt, float fDepth, EvxBand band)
 {
     CvxEntity* pMaterial = world.Material(CvxColor(0.2f, 0.9f, 0.7f), SmallScenes::kNoSpecular);
     CvxEntity* pShape = new CvxEntity(world.Root(), CvxString("shape"));
@@ -44,7 +53,9 @@ void PoleCap(CvxSmallSceneWorld& world, float fTilt, float fDepth)
     for (int32_t k = 0; k < kSegments; ++k)
     {
         const int32_t iPole = 2 * k, iNextPole = 2 * ((k + 1) % kSegments);
-        const std::vector<int32_t> ai = {iPole, iPole + 1, iNextPole + 1, iNextPole};
+        const std::vector<int32_t> ai =
+            band == EvxBand::first ? std::vector<int32_t>{iPole, iPole + 1, iNextPole + 1, iNextPole}
+                                   : std::vector<int32_t>{iNextPole + 1, iNextPole, iPole, iPole + 1};
         pGeometry->AddFacet(ai, 0, 1, ai);
     }
 }
@@ -63,16 +74,25 @@ TEST(NonFlatFaces, TheQuadsAroundATiltedPoleCoverThePictureAroundIt)
         void (*pfnBuild)(CvxSmallSceneWorld& world, CvxMultiRenderer& renderer);
     };
     const Case aCases[] = {
-        {"facing the eye", [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, 0.0f, -1.2f); }},
-        {"tilted right", [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, 0.5f, -1.2f); }},
-        {"tilted left", [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, -0.5f, -1.2f); }},
-        {"tilted far", [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, 0.8f, -1.2f); }},
+        {"first band facing the eye",
+         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, 0.0f, -1.2f, EvxBand::first); }},
+        {"first band tilted right",
+         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, 0.5f, -1.2f, EvxBand::first); }},
+        {"first band tilted left",
+         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, -0.5f, -1.2f, EvxBand::first); }},
+        {"first band tilted far",
+         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, 0.8f, -1.2f, EvxBand::first); }},
+        {"last band tilted right",
+         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, 0.5f, -1.2f, EvxBand::last); }},
+        {"last band tilted left",
+         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, -0.5f, -1.2f, EvxBand::last); }},
     };
     for (const Case& c : aCases)
     {
         const SvxScenePicture picture = DrawSmallScene(SvxSmallScene{c.pszName, c.pfnBuild, 0});
         ASSERT_EQ(picture.cWidth, kSmallSceneWidth) << c.pszName;
-        // The band spans more than ten pixels around the pole on every side.
+        // The band spans more than ten pixels around the pole on every side; a quad left out or lit from
+        // behind leaves black pixels.
         int32_t cHoles = 0;
         for (int32_t y = kSmallSceneHeight / 2 - 4; y <= kSmallSceneHeight / 2 + 4; ++y)
             for (int32_t x = kSmallSceneWidth / 2 - 4; x <= kSmallSceneWidth / 2 + 4; ++x)
