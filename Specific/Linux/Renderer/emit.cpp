@@ -24,20 +24,6 @@ bool ReserveDeferred(CvxDeferredList& list, int32_t cPoints) noexcept
     return list.Reserve((int64_t(cPoints) + 10) * kDeferredPointBytes);
 }
 
-#ifndef NIVREL_HWRENDER
-// True when the projected points wind clockwise on the screen, whose y grows downwards: against the order the
-// software device walks a polygon in. The facing stage judges a polygon by its first three points alone, and
-// a quad that is not flat can project the other way round from what they say.
-bool WindsClockwiseOnScreen(CvxTransformedVertex* const* ppVertices, int32_t cPoints) noexcept
-{
-    __int128 iTwiceArea = 0;
-    for (int32_t j = cPoints - 1, k = 0; k < cPoints; j = k++)
-        iTwiceArea += int64_t(ppVertices[j]->iScreenX) * ppVertices[k]->iScreenY -
-                      int64_t(ppVertices[k]->iScreenX) * ppVertices[j]->iScreenY;
-    return iTwiceArea > 0;
-}
-#endif
-
 } // namespace
 
 // ---- emit -------------------------------------------------------------------------------------------------
@@ -101,14 +87,9 @@ void CvxEmitStage::Run(CvxTransformedVertex* const* ppVertices, int32_t cPoints,
         pOut = reinterpret_cast<uint8_t*>(m_aScratchPoints.data());
     }
     float fKey = fDefer ? list.Key(iNode) : 0.0f;
-#ifdef NIVREL_HWRENDER
-    constexpr bool fBackwards = false;
-#else
-    const bool fBackwards = WindsClockwiseOnScreen(ppVertices, cPoints);
-#endif
     for (int32_t k = 0; k < cPoints; ++k)
     {
-        const CvxTransformedVertex& vertex = *ppVertices[fBackwards ? cPoints - 1 - k : k];
+        const CvxTransformedVertex& vertex = *ppVertices[k];
         uint8_t* pPoint = pOut + size_t(k) * size_t(cStride);
 #ifdef NIVREL_HWRENDER
         SvxFacetPoint point;

@@ -15,25 +15,30 @@ CvxVector3D EyeOf(const CvxTransformedVertex& v) noexcept
     return CvxVector3D(v.vecEye.x(), v.vecEye.y(), v.vecEye.z());
 }
 
-// Twice the area of the polygon as the eye sees it (eye x and y over the eye distance), positive when it
-// winds counter-clockwise; 0 when a point is not in front of the eye.
-double ProjectedArea(int32_t cPoints, const int32_t* paiVertices,
-                     const CvxTransformedVertex* pVertices) noexcept
+// The determinant of three eye positions, A . (B x C).
+double Determinant(const CvxVector4D& a, const CvxVector4D& b, const CvxVector4D& c) noexcept
 {
-    double ax = 0.0, ay = 0.0, px = 0.0, py = 0.0, fSum = 0.0;
+    const double bx = b.x(), by = b.y(), bz = b.z(), cx = c.x(), cy = c.y(), cz = c.z();
+    return a.x() * (by * cz - bz * cy) + a.y() * (bz * cx - bx * cz) + a.z() * (bx * cy - by * cx);
+}
+
+// A multiple of the polygon's area as the eye sees it, positive when it winds counter-clockwise; 0 when a
+// point is not in front of the eye. Each triangle (A, P, Q) of the fan from the first point is seen with the
+// area -det(A, P, Q) / (wA wP wQ), w being the eye distance; the sum is taken times wA, and a quad's times
+// wA wB wC wD, which needs no division.
+double SeenArea(int32_t cPoints, const int32_t* paiVertices, const CvxTransformedVertex* pVertices) noexcept
+{
     for (int32_t i = 0; i < cPoints; ++i)
-    {
-        const CvxVector4D& vec = pVertices[paiVertices[i]].vecEye;
-        const double w = -double(vec.z());
-        if (!(w > 0.0))
+        if (!(pVertices[paiVertices[i]].vecEye.z() < 0.0f))
             return 0.0;
-        const double x = double(vec.x()) / w - ax, y = double(vec.y()) / w - ay;
-        if (i == 0)
-            ax = x, ay = y;
-        else if (i > 1)
-            fSum += px * y - py * x;
-        px = x, py = y;
-    }
+    const CvxVector4D& a = pVertices[paiVertices[0]].vecEye;
+    auto point = [&](int32_t i) -> const CvxVector4D& { return pVertices[paiVertices[i]].vecEye; };
+    if (cPoints == 4)
+        return double(point(3).z()) * Determinant(a, point(1), point(2)) +
+               double(point(1).z()) * Determinant(a, point(2), point(3));
+    double fSum = 0.0;
+    for (int32_t i = 2; i < cPoints; ++i)
+        fSum -= Determinant(a, point(i - 1), point(i)) / (double(point(i - 1).z()) * double(point(i).z()));
     return fSum;
 }
 
@@ -126,7 +131,7 @@ void CvxFacingStage::FaceAsSeen(int32_t cPoints, const int32_t* paiVertices,
     // A polygon that is not flat can be seen wound the other way round from what its first three points say,
     // as a quad around a sphere's pole is whose two pole corners lie apart along the axis: the eye sees its
     // back, or its front, as a whole. Its face normal is then its area normal, on the side the eye sees.
-    const double fArea = ProjectedArea(cPoints, paiVertices, pVertices);
+    const double fArea = SeenArea(cPoints, paiVertices, pVertices);
     const int32_t fFrontAsSeen = fArea > 0.0 ? 1 : 0;
     if (fArea == 0.0 || fFrontAsSeen == fFront)
         return;
