@@ -17,17 +17,17 @@ constexpr int32_t kSegments = 8;
 // The quads of a sphere's first band around its pole, as a sphere generated with a radius that wobbles
 // around its axis has them: each segment's pole corner at its own radius, so that the two pole corners of a
 // quad lie apart along the axis. The axis is tilted from the view by fTilt and the nominal pole lies on the
-// view axis at the depth, so that the pole corners project a little apart at the picture's centre. The
-// quads are two-sided, counter-clockwise seen from outside, with the sphere's normals; in a first band they
-// start at a pole corner, in a last band at a corner away from the pole, so that their first three points
-// make a triangle standing across the surface.
+// view axis 1.2 in front of the eye, so that the pole corners project a little apart at the picture's centre.
+// The quads are two-sided, counter-clockwise seen from outside, with the sphere's normals; in a first band
+// they start at a pole corner, in a last band at a corner away from the pole, so that their first three
+// points make a triangle standing across the surface.
 enum class EvxBand
 {
     first,
     last
 };
 
-void PoleCap(CvxSmallSceneWorld& world, float fTilt, float fDepth, EvxBand band)
+void PoleCap(CvxSmallSceneWorld& world, float fTilt, EvxBand band)
 {
     CvxEntity* pMaterial = world.Material(CvxColor(0.2f, 0.9f, 0.7f), SmallScenes::kNoSpecular);
     CvxEntity* pShape = new CvxEntity(world.Root(), CvxString("shape"));
@@ -35,7 +35,7 @@ void PoleCap(CvxSmallSceneWorld& world, float fTilt, float fDepth, EvxBand band)
     auto* pGeometry = new CvxTestGeometry(new CvxEntity(pShape, CvxString("geometry")));
     const CvxVector3D vecAxis(std::sin(fTilt), 0.0f, std::cos(fTilt));
     const CvxVector3D vecAcross(std::cos(fTilt), 0.0f, -std::sin(fTilt)), vecUp(0.0f, 1.0f, 0.0f);
-    const CvxVector3D vecCentre = CvxVector3D(0.0f, 0.0f, fDepth) - vecAxis;
+    const CvxVector3D vecCentre = CvxVector3D(0.0f, 0.0f, -1.2f) - vecAxis;
     const float fBand = kPi / 8.0f;
     for (int32_t k = 0; k < kSegments; ++k)
     {
@@ -60,36 +60,26 @@ void PoleCap(CvxSmallSceneWorld& world, float fTilt, float fDepth, EvxBand band)
     }
 }
 
-bool Drawn(const SvxScenePicture& picture, int32_t x, int32_t y)
-{
-    const size_t i = (size_t(y) * size_t(picture.cWidth) + size_t(x)) * 3;
-    return picture.abPixels[i] != 0 || picture.abPixels[i + 1] != 0 || picture.abPixels[i + 2] != 0;
-}
-
 TEST(NonFlatFaces, TheQuadsAroundATiltedPoleCoverThePictureAroundIt)
 {
     struct Case
     {
         const char* pszName;
-        void (*pfnBuild)(CvxSmallSceneWorld& world, CvxMultiRenderer& renderer);
+        float fTilt;
+        EvxBand band;
     };
     const Case aCases[] = {
-        {"first band facing the eye",
-         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, 0.0f, -1.2f, EvxBand::first); }},
-        {"first band tilted right",
-         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, 0.5f, -1.2f, EvxBand::first); }},
-        {"first band tilted left",
-         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, -0.5f, -1.2f, EvxBand::first); }},
-        {"first band tilted far",
-         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, 0.8f, -1.2f, EvxBand::first); }},
-        {"last band tilted right",
-         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, 0.5f, -1.2f, EvxBand::last); }},
-        {"last band tilted left",
-         [](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, -0.5f, -1.2f, EvxBand::last); }},
+        {"first band facing the eye", 0.0f, EvxBand::first},
+        {"first band tilted right", 0.5f, EvxBand::first},
+        {"first band tilted left", -0.5f, EvxBand::first},
+        {"first band tilted far", 0.8f, EvxBand::first},
+        {"last band tilted right", 0.5f, EvxBand::last},
+        {"last band tilted left", -0.5f, EvxBand::last},
     };
     for (const Case& c : aCases)
     {
-        const SvxScenePicture picture = DrawSmallScene(SvxSmallScene{c.pszName, c.pfnBuild, 0});
+        const SvxScenePicture picture =
+            DrawScene([&](CvxSmallSceneWorld& world, CvxMultiRenderer&) { PoleCap(world, c.fTilt, c.band); });
         ASSERT_EQ(picture.cWidth, kSmallSceneWidth) << c.pszName;
         // The band spans more than ten pixels around the pole on every side; a quad left out or lit from
         // behind leaves black pixels.
