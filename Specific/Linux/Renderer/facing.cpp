@@ -131,6 +131,14 @@ void CvxFacingStage::FaceAsSeen(int32_t cPoints, const int32_t* paiVertices,
     // A polygon that is not flat can be seen wound the other way round from what its first three points say,
     // as a quad around a sphere's pole is whose two pole corners lie apart along the axis: the eye sees its
     // back, or its front, as a whole. Its face normal is then its area normal, on the side the eye sees.
+    if (cPoints == 4)
+    {
+        // The eye sees a quad as the sum of its two triangles from the first point, each weighed by eye
+        // distances: when the second faces as the first three points do, so does the whole.
+        const CvxVector3D c = EyeOf(pVertices[paiVertices[2]]), d = EyeOf(pVertices[paiVertices[3]]);
+        if (((EyeOf(pVertices[paiVertices[0]]) - c) % (d - c) * c > 0.0f ? 1 : 0) == fFront)
+            return;
+    }
     const double fArea = SeenArea(cPoints, paiVertices, pVertices);
     const int32_t fFrontAsSeen = fArea > 0.0 ? 1 : 0;
     if (fArea == 0.0 || fFrontAsSeen == fFront)
