@@ -224,7 +224,9 @@ TEST_F(Pipeline, AQuadThatIsNotFlatFacesAsTheEyeSeesItAndReachesTheSoftwareDevic
         ASSERT_EQ(a.size(), 1u) << c.pszName;
         ASSERT_GE(a[0].cPoints, 4) << c.pszName;
         if (c.fFacing)
+        {
             EXPECT_EQ(a[0].fFlags & RenderFlags::kReversed, 0u) << c.pszName;
+        }
         // Twice the area the points enclose, positive when they run counter-clockwise as the eye sees them.
         float fTwiceArea = 0.0f;
         for (size_t k = 0; k < size_t(a[0].cPoints); ++k)
@@ -233,7 +235,9 @@ TEST_F(Pipeline, AQuadThatIsNotFlatFacesAsTheEyeSeesItAndReachesTheSoftwareDevic
             fTwiceArea += s.x * t.y - t.x * s.y;
         }
         if (!kHardware || c.fFacing)
+        {
             EXPECT_GT(fTwiceArea, 0.001f) << c.pszName;
+        }
         delete p->Entity();
     }
 }
