@@ -10,6 +10,7 @@
 #include "Renderer/materials.h"
 #include "Renderer/multirend.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Quillomere
@@ -19,6 +20,19 @@ namespace
 {
 
 using namespace VertexContents;
+
+#ifndef NIVREL_HWRENDER
+// True when the projected points wind clockwise on the screen, whose y grows downwards: against the order the
+// software device walks a polygon in.
+bool WindsClockwiseOnScreen(CvxTransformedVertex* const* ppVertices, int32_t cPoints) noexcept
+{
+    __int128 iTwiceArea = 0;
+    for (int32_t j = cPoints - 1, k = 0; k < cPoints; j = k++)
+        iTwiceArea += int64_t(ppVertices[j]->iScreenX) * ppVertices[k]->iScreenY -
+                      int64_t(ppVertices[k]->iScreenX) * ppVertices[j]->iScreenY;
+    return iTwiceArea > 0;
+}
+#endif
 
 } // namespace
 
@@ -296,6 +310,14 @@ void CvxMultiRenderer::DrawFacet(const CvxFacet& facet, uint32_t fFlags, bool fR
     if (fClip && (cOut = m_clip.Run(m_apPolygon.data(), cPoints, m_fFarClipping)) == 0)
         return;
     m_projection.Run(m_apPolygon.data(), cOut);
+    // The facing stage sees a polygon that reaches behind the eye by its first three points alone, and one
+    // that is not flat can project the other way round from what they say: the software device is handed the
+    // points in the order it walks them. A flat polygon, or one wholly in front of the eye, projects as its
+    // facing says.
+#ifndef NIVREL_HWRENDER
+    if (!m_setup.fDirect3D && fClip && cPoints > 3 && WindsClockwiseOnScreen(m_apPolygon.data(), cOut))
+        std::reverse(m_apPolygon.begin(), m_apPolygon.begin() + cOut);
+#endif
     m_emit.Run(m_apPolygon.data(), cOut, fFlags, fTranslucent, m_fDrawingBackground != 0, pMaterial);
 }
 

@@ -96,6 +96,11 @@ public:
     int32_t fValid() const noexcept { return m_fValid; }
 
 private:
+    // Turns the verdict and the normal of the first three points to how the eye sees the whole polygon, when
+    // the two differ.
+    static void FaceAsSeen(int32_t cPoints, const int32_t* paiVertices, const CvxTransformedVertex* pVertices,
+                           CvxVector3D& vecNormal, int32_t& fFront) noexcept;
+
     CvxVector3D m_vecNormal;
     int32_t m_fValid = 0;
     bool m_fUnit = false;

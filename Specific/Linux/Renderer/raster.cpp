@@ -512,9 +512,11 @@ void CvxMultiDevice::RasterisePolygon(int32_t cPoints, const SvxFacetPoint* pPoi
             return;
         s.xFirst = FirstCentre(Coarse(s.left.x));
         s.xEnd = FirstCentre(Coarse(s.right.x));
-        if (s.xEnd < s.xFirst || s.xFirst < 0 || s.xEnd > m_cWidth)
+        if (s.xFirst < 0 || s.xEnd > m_cWidth)
             return;
         s.iRow = iRow;
+        // A row where the chains cross holds no pixel of the polygon, but the rows below it may: a quad that
+        // is not flat can project to a shape that twists across a sliver near one corner.
         if (s.xEnd > s.xFirst)
             pfnSpan(*this);
         StepEdge(*this, s.fFlags, s.left);

@@ -4,6 +4,7 @@
 #include "Renderer/tests/fixtures/raster_canvas.h"
 
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace Quillomere::Test
@@ -14,6 +15,7 @@ namespace
 using namespace PolygonFlags;
 
 constexpr SvxRGBA8 kBlack{0, 0, 0, 255};
+constexpr SvxRGBA8 kRed{255, 0, 0, 255};
 
 // A quad over [x0, x1) x [y0, y1), counter-clockwise on the screen: down the left side first.
 std::vector<SvxFacetPoint> Quad(float x0, float y0, float x1, float y1, SvxRGBA8 colour = {255, 0, 0, 255},
@@ -84,6 +86,65 @@ TEST_F(Rasteriser, FlatOrClockwisePolygonsDrawNothing)
     canvas.Draw({Point(10, 20.1f), Point(30, 20.5f), Point(50, 20.9f)}, 0);
     canvas.Draw({Point(16, 12), Point(48, 12), Point(48, 36), Point(16, 36)}, 0);
     EXPECT_EQ(canvas.Count(kBlack), 64 * 48);
+}
+
+// How many times the polygon winds around the point in the device's sense (down its left side first), or
+// nothing for a point within 1/64 of a pixel of an edge, where the edge walk's rounding decides.
+std::optional<int32_t> Winding(const std::vector<SvxFacetPoint>& aPoints, double px, double py)
+{
+    int32_t iWinding = 0;
+    for (size_t i = 0; i < aPoints.size(); ++i)
+    {
+        const SvxFacetPoint& p = aPoints[i];
+        const SvxFacetPoint& q = aPoints[(i + 1) % aPoints.size()];
+        const double ax = p.x / 256.0, ay = p.y / 256.0, bx = q.x / 256.0, by = q.y / 256.0;
+        const double fLength = std::hypot(bx - ax, by - ay);
+        const double fSide = (bx - ax) * (py - ay) - (px - ax) * (by - ay);
+        const double t = ((px - ax) * (bx - ax) + (py - ay) * (by - ay)) / (fLength * fLength);
+        if (std::abs(fSide) <= fLength / 64.0 && t >= 0.0 && t <= 1.0)
+            return std::nullopt;
+        if (ay <= py && py < by && fSide > 0.0)
+            --iWinding;
+        else if (by <= py && py < ay && fSide < 0.0)
+            ++iWinding;
+    }
+    return iWinding;
+}
+
+TEST_F(Rasteriser, AQuadTwistedAcrossASliverIsDrawnWhereverItWindsTheDevicesWay)
+{
+    // A quad that is not flat projects, near a corner whose two points nearly meet, to a sliver wound the
+    // other way round: the chains cross there for a row or two, and the rest of the quad is still drawn.
+    struct Case
+    {
+        const char* pszName;
+        std::vector<SvxFacetPoint> aPoints;
+    };
+    const Case aCases[] = {
+        {"flat", {Point(10.3f, 5.6f), Point(12.7f, 40.2f), Point(50.5f, 33.1f), Point(45.2f, 3.3f)}},
+        {"twisted at its top",
+         {Point(48.93f, 6.45f), Point(4.2f, 8.19f), Point(14.54f, 40.76f), Point(49.55f, 4.4f)}},
+        {"twisted at its bottom",
+         {Point(49.55f, 43.6f), Point(14.54f, 7.24f), Point(4.2f, 39.81f), Point(48.93f, 41.55f)}},
+    };
+    for (const Case& c : aCases)
+    {
+        RasterCanvas canvas(32);
+        canvas.Draw(c.aPoints, 0);
+        int32_t cInside = 0;
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 64; ++x)
+            {
+                const std::optional<int32_t> iWinding = Winding(c.aPoints, x + 0.5, y + 0.5);
+                if (!iWinding)
+                    continue;
+                const bool fInside = *iWinding == 1;
+                cInside += fInside ? 1 : 0;
+                EXPECT_EQ(canvas.Colour(x, y), fInside ? kRed : kBlack)
+                    << c.pszName << " at " << x << ", " << y;
+            }
+        EXPECT_GT(cInside, 500) << c.pszName;
+    }
 }
 
 TEST_F(Rasteriser, ColoursPackIntoEachPixelLayout)

@@ -194,6 +194,54 @@ TEST_F(Pipeline, ACounterClockwiseTriangleIsDrawnInIndexOrderAndAClockwiseOneOnl
     }
 }
 
+TEST_F(Pipeline, AQuadThatIsNotFlatFacesAsTheEyeSeesItAndReachesTheSoftwareDeviceCounterClockwise)
+{
+    // The second and third points nearly meet on the screen but lie apart in depth, so that the first three
+    // points say the quad faces away while the eye sees its front. In front of the eye the whole quad
+    // decides, one-sided or two-sided. Reaching behind the eye it cannot be seen whole, and the first three
+    // points decide; drawn two-sided, it must still reach the software device in the order the device walks.
+    struct SvxCase
+    {
+        const char* pszName;
+        CvxVector3D vecFourth;
+        int32_t fTwoSided;
+        bool fFacing;
+    };
+    const SvxCase kCases[] = {
+        {"one-sided", CvxVector3D(-0.5f, 0.5f, -5.0f), 0, true},
+        {"two-sided", CvxVector3D(-0.5f, 0.5f, -5.0f), 1, true},
+        {"reaching behind the eye, two-sided", CvxVector3D(-1.0f, 3.0f, 1.0f), 1, false},
+    };
+    for (const SvxCase& c : kCases)
+    {
+        CvxTestGeometry* p = Geometry(m_pRoot);
+        p->AddVertex(-1.5f, 0.5f, -5.0f);
+        p->AddVertex(-1.0f, 0.0f, -5.0f);
+        p->AddVertex(-1.0f, 0.0f, -4.9f);
+        p->AddVertex(c.vecFourth.x(), c.vecFourth.y(), c.vecFourth.z());
+        p->AddFacet({0, 1, 2, 3}, 0, c.fTwoSided);
+        const std::vector<SvxRecordedPolygon>& a = Frame();
+        ASSERT_EQ(a.size(), 1u) << c.pszName;
+        ASSERT_GE(a[0].cPoints, 4) << c.pszName;
+        if (c.fFacing)
+        {
+            EXPECT_EQ(a[0].fFlags & RenderFlags::kReversed, 0u) << c.pszName;
+        }
+        // Twice the area the points enclose, positive when they run counter-clockwise as the eye sees them.
+        float fTwiceArea = 0.0f;
+        for (size_t k = 0; k < size_t(a[0].cPoints); ++k)
+        {
+            const SvxSeen s = Seen(a[0].aPoints[k]), t = Seen(a[0].aPoints[(k + 1) % size_t(a[0].cPoints)]);
+            fTwiceArea += s.x * t.y - t.x * s.y;
+        }
+        if (!kHardware || c.fFacing)
+        {
+            EXPECT_GT(fTwiceArea, 0.001f) << c.pszName;
+        }
+        delete p->Entity();
+    }
+}
+
 // ---- clipping ---------------------------------------------------------------------------------------------
 
 TEST_F(Pipeline, TheNearPlaneCutsOneVertexToFourPointsAndTwoToThreeAndNothingNearerPasses)

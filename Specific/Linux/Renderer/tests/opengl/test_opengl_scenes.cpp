@@ -22,18 +22,12 @@ namespace Quillomere::Test
 namespace
 {
 
-bool Lit(const SvxScenePicture& p, int32_t x, int32_t y)
-{
-    const size_t i = (size_t(y) * size_t(p.cWidth) + size_t(x)) * 3;
-    return p.abPixels[i] != 0 || p.abPixels[i + 1] != 0 || p.abPixels[i + 2] != 0;
-}
-
 // Whether the pixel and its eight neighbours are drawn in the picture.
 bool InsideCoverage(const SvxScenePicture& p, int32_t x, int32_t y)
 {
     for (int32_t dy = -1; dy <= 1; ++dy)
         for (int32_t dx = -1; dx <= 1; ++dx)
-            if (!Lit(p, x + dx, y + dy))
+            if (!Drawn(p, x + dx, y + dy))
                 return false;
     return true;
 }
