@@ -38,10 +38,20 @@ private:
 
 } // namespace
 
+void CvxHXLCall::CompleteCleanFrames(SvxFrame* pLast, const CvxHXLProgram* pProgram) const noexcept
+{
+    const int32_t iReferenceMark = ReferenceMark();
+    for (SvxFrame* pFrame = pLast; pFrame->pProgram == nullptr; --pFrame)
+        CompleteFrame(*pFrame, pProgram, *pFrame->pCall, iReferenceMark);
+}
+
 CvxHXLCall::SvxCleanStop CvxHXLCall::RunClean(const SvxFastOp* pCall, int64_t& cStepsCounted, uint32_t uTop)
 {
     const SvxFastOp* pOp = pCall;
-    int64_t cStepsLeft = cStepsCounted;
+    // The count runs in a 32-bit word, so that a dispatch takes a record's steps straight from the record;
+    // the steps beyond it wait aside until it runs out (see OutOfSteps).
+    int64_t cStepsAside = cStepsCounted > INT32_MAX ? cStepsCounted - INT32_MAX : 0;
+    auto cStepsLeft = static_cast<int32_t>(cStepsCounted - cStepsAside);
     // Each operator's and comparison's offset in its family of fast ops.
     enum : int32_t
     {
@@ -76,6 +86,8 @@ CvxHXLCall::SvxCleanStop CvxHXLCall::RunClean(const SvxFastOp* pCall, int64_t& c
     // while the loop runs.
     SvxFrame* pFrame = &m_aFrames.back();
     SvxFrame* pRoomEnd = m_aFrames.RoomEnd();
+    // Every frame this loop makes runs the entry frame's program.
+    const CvxHXLProgram* const pProgram = pFrame->pProgram;
     uint32_t uFloor = pFrame->uEvaluation;
     unsigned char* pBase = pStack + pFrame->uBase;
     // Nothing this loop carries out makes or drops a reference or a handle mark: whether the stack holds
@@ -93,16 +105,27 @@ CvxHXLCall::SvxCleanStop CvxHXLCall::RunClean(const SvxFastOp* pCall, int64_t& c
         pOp = (pTo);                                                                                         \
         cStepsLeft -= pOp->cSteps;                                                                           \
         if (cStepsLeft < 0) [[unlikely]]                                                                     \
-            goto Stop;                                                                                       \
+            goto OutOfSteps;                                                                                 \
         goto* kHandlers[pOp->op];                                                                            \
     } while (false)
 
     // The first record is the call that makes the first frame, its steps taken.
     goto CallLocal;
 
+OutOfSteps:
+    // The record's steps taken from the word: the steps aside fill it again while they last.
+    {
+        const int64_t cTotal = cStepsAside + cStepsLeft;
+        cStepsAside = cTotal > INT32_MAX ? cTotal - INT32_MAX : 0;
+        cStepsLeft = static_cast<int32_t>(cTotal - cStepsAside);
+        if (cStepsLeft < 0)
+            goto Stop;
+        goto* kHandlers[pOp->op];
+    }
 Stop:
     // The record running is handed back untouched, its steps given back.
-    cStepsCounted = cStepsLeft + pOp->cSteps;
+    cStepsCounted = cStepsAside + cStepsLeft + pOp->cSteps;
+    CompleteCleanFrames(pFrame, pProgram);
     m_aFrames.EndAfter(pFrame);
     if (fReturned)
         m_iSweepAt = cReferences() + kSweepGrowth;
@@ -110,7 +133,8 @@ Stop:
 StopAtCall:
     // A call whose frame this loop does not make, reached with its steps taken (by itself or with the
     // operator that made its last argument): the fast loop makes it.
-    cStepsCounted = cStepsLeft;
+    cStepsCounted = cStepsAside + cStepsLeft;
+    CompleteCleanFrames(pFrame, pProgram);
     m_aFrames.EndAfter(pFrame);
     if (fReturned)
         m_iSweepAt = cReferences() + kSweepGrowth;
@@ -118,12 +142,13 @@ StopAtCall:
 
 CallLocal:
 {
-    // As the fast loop makes a lean frame (see there), for a clean function only.
+    // As the fast loop makes a lean frame (see there). The call is the entry's, or one of a clean function,
+    // which makes only lean calls of clean functions (see CvxFastCode::MarkLeanCalls).
     const uint32_t uEnd = (uTop + 3u) & ~3u;
     const int64_t iArguments = static_cast<int64_t>(uEnd) - pOp->b;
     const uint64_t uNewBase = static_cast<uint64_t>(uEnd) + HXLLimits::kLinkageBytes;
-    if (pOp->iStepBy < evxFastLeanAndClean || iArguments < uFloor ||
-        static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->iStep) > cStack) [[unlikely]]
+    if (iArguments < uFloor || static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->iStep) > cStack)
+        [[unlikely]]
         goto StopAtCall;
     const auto uEvaluation =
         static_cast<uint32_t>(static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->c));
@@ -136,10 +161,8 @@ CallLocal:
         pFrame = &m_aFrames.back();
         pRoomEnd = m_aFrames.RoomEnd();
     }
-    const CvxHXLProgram* const pProgram = pFrame->pProgram;
-    SvxFrame& frame = *++pFrame;
-    FillLeanFrame(frame, pProgram, *pOp, static_cast<uint32_t>(uNewBase), uEvaluation, iResult,
-                  evxFastLeanAndClean);
+    FillReturnOfFrame(*++pFrame, *pOp, static_cast<uint32_t>(uNewBase), uEvaluation, iResult,
+                      evxFastLeanAndClean);
     uTop = uEvaluation;
     uFloor = uEvaluation;
     pBase = pStack + uNewBase;
@@ -147,19 +170,19 @@ CallLocal:
 }
 
 // The running frame's return with its result in place: the caller goes on, here while its frame is clean
-// too, else in the fast loop.
+// too, else in the fast loop (a frame this loop did not make, complete, as are those below it).
 #define VX_CLEAN_RETURN(uResult, cResult)                                                                    \
     do                                                                                                       \
     {                                                                                                        \
         uTop = (uResult) + (cResult);                                                                        \
-        const SvxFastOp* const pReturn = pFrame->pReturn;                                                    \
+        const SvxFastOp* const pReturn = pFrame->pCall->pNext;                                               \
         fReturned = true;                                                                                    \
         --pFrame;                                                                                            \
         uFloor = pFrame->uEvaluation;                                                                        \
         pBase = pStack + pFrame->uBase;                                                                      \
         if (pFrame->eLean != evxFastLeanAndClean)                                                            \
         {                                                                                                    \
-            cStepsCounted = cStepsLeft;                                                                      \
+            cStepsCounted = cStepsAside + cStepsLeft;                                                        \
             m_aFrames.EndAfter(pFrame);                                                                      \
             m_iSweepAt = cReferences() + kSweepGrowth;                                                       \
             return {pReturn, uTop, false};                                                                   \

@@ -548,6 +548,12 @@ const SvxLeanCase kLeanCases[] = {
      "reinterpret_cast<I>@(&I)i\npush_1\noperator-@(i,i)i\ncall_local @callee\npush_1\n"
      "operator+@(i,i)i\nreturn 4 4\nzero: push_0\nreturn 4 4",
      0, evxFastCleanCaller},
+    // The same recursion placing its own call's result 8 bytes higher: a call whose result's place the
+    // return checks makes its function other than clean, so that no clean frame makes such a call.
+    {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\njz @zero\nargument -24\n"
+     "reinterpret_cast<I>@(&I)i\npush_1\noperator-@(i,i)i\ncall_local @callee adjust=8\npush_1\n"
+     "operator+@(i,i)i\nreturn 4 4\nzero: push_0\nreturn 4 4",
+     0, evxFastLean},
     // A call of a function that calls a native.
     {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\ncall_local @noisy\nreturn 4 4\n"
      "noisy: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\nrecord@(i)v\npush_I 2\nreturn 4 4",
