@@ -81,6 +81,13 @@ CvxHXLCall::SvxCleanStop CvxHXLCall::RunClean(const SvxFastOp* pCall, int64_t& c
 
     unsigned char* const pStack = StackBase();
     const uint32_t cStack = StackSize();
+    // The highest tops with room for 4 and for 8 more bytes, so that a handler's check of its room is one
+    // comparison: the running frame's base lies above its linkage bytes, inside the stack. (Opaque to the
+    // compiler, which would otherwise work them out again wherever it runs short of registers.)
+    static_assert(HXLLimits::kLinkageBytes >= 8, "a stack with a frame holds 8 bytes");
+    uint32_t uTopWithRoomFor4 = cStack - 4;
+    uint32_t uTopWithRoomFor8 = cStack - 8;
+    asm("" : "+m"(uTopWithRoomFor4), "+m"(uTopWithRoomFor8));
     // The running frame (lean and clean while this loop runs), its floor and its base.
     // The frame stack's end follows pFrame only as the loop leaves or makes room: nothing else reads it
     // while the loop runs.
@@ -211,7 +218,7 @@ ReturnWord:
     VX_CLEAN_RETURN(uResult, 4u);
 }
 FrameLoadReturn:
-    if (cStack - uTop < 4)
+    if (uTop > uTopWithRoomFor4)
         goto Stop;
     Store(pStack + uTop, Load<int32_t>(pBase + pOp->a));
     uTop += 4;
@@ -225,7 +232,7 @@ FrameLoadReturn:
 #define VX_CLEAN_OPERANDS(xValue, yValue, refuse, cRoom)                                                     \
     [[maybe_unused]] const int32_t x = (xValue);                                                             \
     [[maybe_unused]] const int32_t y = (yValue);                                                             \
-    if ((refuse) || static_cast<int64_t>(cStack - uTop) < (cRoom))                                           \
+    if ((refuse) || uTop > uTopWithRoomFor##cRoom)                                                           \
     goto Stop
 #define VX_CLEAN_CALL(label, xValue, yValue, refuse, expr)                                                   \
     label:                                                                                                   \

@@ -845,6 +845,57 @@ TEST_F(BothLoops, CallResultsLandWhereThePlainLoopPutsThem)
     EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 4, {21}, 0).aiRecorded, (std::vector<int32_t>{12, 21}));
 }
 
+// up(n) calls up(n + 1) without end, in a clean frame whose header claims no evaluation stack: its call
+// checks only the linkage bytes, so the fused comparison and operator into the call meet the stack's end
+// themselves. main's pushes move where that falls, through every 4 bytes of a frame's 24, from no room left
+// to more than the 8 bytes the fused forms take.
+std::string EndlessCleanCalls(int32_t cPushes)
+{
+    std::string strPushes;
+    for (int32_t i = 0; i < cPushes; ++i)
+        strPushes += "        push_0\n";
+    return R"(
+up:     function 0 0
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        push_0
+        operator<@(i,i)i
+        jz @deeper
+        argument -24
+        reinterpret_cast<I>@(&I)i
+        return 4 4
+deeper: argument -24
+        reinterpret_cast<I>@(&I)i
+        push_1
+        operator+@(i,i)i
+        call_local @up
+        return 4 4
+main:   function 64 0
+)" + strPushes +
+           R"(        argument -24
+        reinterpret_cast<I>@(&I)i
+        call_local @up
+        record@(i)v
+        return_v 4
+.data   .int 0
+.public main (i)v main)";
+}
+
+TEST_F(BothLoops, CleanFramesMeetTheStacksEndAsThePlainLoopDoes)
+{
+    for (int32_t cPushes = 0; cPushes < 6; ++cPushes)
+    {
+        const std::string strSource = EndlessCleanCalls(cPushes);
+        const std::string strWhat = std::to_string(cPushes) + " pushes";
+        ExpectSameInBothLoops(strSource, strWhat, {1}, 0);
+        Load(strSource);
+        EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 1, {1}, 0).aiOutcomes,
+                  std::vector<int32_t>{CvxHXLCall::evxFailed})
+            << strWhat;
+        EXPECT_NE(ErrorText().find("28004"), std::string::npos) << strWhat << ": " << ErrorText();
+    }
+}
+
 // Each int comparison and the conditional jump on it, over two frame variables and over a frame variable and
 // a constant, with the operands less, equal and greater, and at the ends of the range: the jump goes where
 // the plain loop's goes.
