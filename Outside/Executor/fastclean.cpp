@@ -8,6 +8,7 @@
 #include "Executor/interpreter.h"
 #include "Executor/stackbytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -92,7 +93,13 @@ CvxHXLCall::SvxCleanStop CvxHXLCall::RunClean(const SvxFastOp* pCall, int64_t& c
     // The frame stack's end follows pFrame only as the loop leaves or makes room: nothing else reads it
     // while the loop runs.
     SvxFrame* pFrame = &m_aFrames.back();
-    SvxFrame* pRoomEnd = m_aFrames.RoomEnd();
+    // Every frame's base lies at least the linkage bytes above its caller's, the first's at least the linkage
+    // bytes above the stack's start: a call whose largest depth ends within the linkage bytes times the
+    // records' room has a record for its frame (and within the stack, its bytes).
+    const auto callLimit = [&]() noexcept
+    { return std::min(uint64_t{cStack}, uint64_t{HXLLimits::kLinkageBytes} * m_aFrames.Capacity()); };
+    uint64_t uCallLimit = callLimit();
+    asm("" : "+m"(uCallLimit));
     // Every frame this loop makes runs the entry frame's program.
     const CvxHXLProgram* const pProgram = pFrame->pProgram;
     uint32_t uFloor = pFrame->uEvaluation;
@@ -154,20 +161,14 @@ CallLocal:
     const uint32_t uEnd = (uTop + 3u) & ~3u;
     const int64_t iArguments = static_cast<int64_t>(uEnd) - pOp->b;
     const uint64_t uNewBase = static_cast<uint64_t>(uEnd) + HXLLimits::kLinkageBytes;
-    if (iArguments < uFloor || static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->iStep) > cStack)
-        [[unlikely]]
+    if (iArguments < uFloor) [[unlikely]]
         goto StopAtCall;
+    if (static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->iStep) > uCallLimit) [[unlikely]]
+        goto CallBeyondLimit;
     const auto uEvaluation =
         static_cast<uint32_t>(static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->c));
     ZeroFrameBytes(pStack + uTop, uEvaluation - uTop);
     const int64_t iResult = iArguments + pOp->iAdjust;
-    if (pFrame + 1 == pRoomEnd) [[unlikely]]
-    {
-        m_aFrames.EndAfter(pFrame);
-        m_aFrames.MakeRoom();
-        pFrame = &m_aFrames.back();
-        pRoomEnd = m_aFrames.RoomEnd();
-    }
     FillReturnOfFrame(*++pFrame, *pOp, static_cast<uint32_t>(uNewBase), uEvaluation, iResult,
                       evxFastLeanAndClean);
     uTop = uEvaluation;
@@ -175,6 +176,18 @@ CallLocal:
     pBase = pStack + uNewBase;
     VX_CLEAN_DISPATCH(pOp->pTarget);
 }
+
+CallBeyondLimit:
+    // Beyond the stack the fast loop's call fails; short of records only, the call is made again with room
+    // for more.
+    if (static_cast<uint64_t>((uTop + 3u) & ~3u) + static_cast<uint64_t>(pOp->iStep) > cStack)
+        goto StopAtCall;
+    m_aFrames.EndAfter(pFrame);
+    m_aFrames.GrowRoom();
+    pFrame = &m_aFrames.back();
+    uCallLimit = callLimit();
+    asm("" : "+m"(uCallLimit));
+    goto CallLocal;
 
 // The running frame's return with its result in place: the caller goes on, here while its frame is clean
 // too, else in the fast loop (a frame this loop did not make, complete, as are those below it).

@@ -154,14 +154,10 @@ private:
             return frame;
         }
         void pop_back() noexcept { --m_pEnd; }
-        // For a loop that keeps the last record's address itself: the end of the room the records have,
-        // room for one more (the records move when they grow), and the records made to end after pLast.
-        SvxFrame* RoomEnd() const noexcept { return m_pCapacity; }
-        void MakeRoom()
-        {
-            if (m_pEnd == m_pCapacity)
-                Grow();
-        }
+        // For a loop that keeps the last record's address itself: the records the room holds, twice that
+        // room (the records move), and the records made to end after pLast.
+        size_t Capacity() const noexcept { return static_cast<size_t>(m_pCapacity - m_pBegin); }
+        void GrowRoom() { Grow(); }
         void EndAfter(SvxFrame* pLast) noexcept { m_pEnd = pLast + 1; }
         void clear() noexcept { m_pEnd = m_pBegin; }
 
