@@ -845,36 +845,21 @@ TEST_F(BothLoops, CallResultsLandWhereThePlainLoopPutsThem)
     EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 4, {21}, 0).aiRecorded, (std::vector<int32_t>{12, 21}));
 }
 
-// up(n) calls up(n + 1) without end, in a clean frame whose header claims no evaluation stack: its call
-// checks only the linkage bytes, so the fused comparison and operator into the call meet the stack's end
-// themselves. main's pushes move where that falls, through every 4 bytes of a frame's 24, from no room left
-// to more than the 8 bytes the fused forms take.
+// fib(100000) in clean frames whose header claims no evaluation stack: its first descent overruns the stack,
+// and as each call checks only the linkage bytes, the fused comparison and operator into the call meet the
+// stack's end themselves. main's pushes move where that falls, through every 4 bytes of a frame's 24, from no
+// room left to more than the 8 bytes the fused forms take.
 std::string EndlessCleanCalls(int32_t cPushes)
 {
-    std::string strPushes;
+    std::string strSource = kFib;
+    const std::string strHeader = "function 12 0";
+    strSource.replace(strSource.find(strHeader), strHeader.size(), "function 0 0");
+    strSource += "main:   function 64 0\n";
     for (int32_t i = 0; i < cPushes; ++i)
-        strPushes += "        push_0\n";
-    return R"(
-up:     function 0 0
-        argument -24
+        strSource += "        push_0\n";
+    return strSource + R"(        argument -24
         reinterpret_cast<I>@(&I)i
-        push_0
-        operator<@(i,i)i
-        jz @deeper
-        argument -24
-        reinterpret_cast<I>@(&I)i
-        return 4 4
-deeper: argument -24
-        reinterpret_cast<I>@(&I)i
-        push_1
-        operator+@(i,i)i
-        call_local @up
-        return 4 4
-main:   function 64 0
-)" + strPushes +
-           R"(        argument -24
-        reinterpret_cast<I>@(&I)i
-        call_local @up
+        call_local @fib
         record@(i)v
         return_v 4
 .data   .int 0
@@ -887,9 +872,9 @@ TEST_F(BothLoops, CleanFramesMeetTheStacksEndAsThePlainLoopDoes)
     {
         const std::string strSource = EndlessCleanCalls(cPushes);
         const std::string strWhat = std::to_string(cPushes) + " pushes";
-        ExpectSameInBothLoops(strSource, strWhat, {1}, 0);
+        ExpectSameInBothLoops(strSource, strWhat, {100000}, 0);
         Load(strSource);
-        EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 1, {1}, 0).aiOutcomes,
+        EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 1, {100000}, 0).aiOutcomes,
                   std::vector<int32_t>{CvxHXLCall::evxFailed})
             << strWhat;
         EXPECT_NE(ErrorText().find("28004"), std::string::npos) << strWhat << ": " << ErrorText();
