@@ -857,13 +857,9 @@ std::string EndlessCleanCalls(int32_t cPushes)
     strSource += "main:   function 64 0\n";
     for (int32_t i = 0; i < cPushes; ++i)
         strSource += "        push_0\n";
-    return strSource + R"(        argument -24
-        reinterpret_cast<I>@(&I)i
-        call_local @fib
-        record@(i)v
-        return_v 4
-.data   .int 0
-.public main (i)v main)";
+    // fib never returns.
+    return strSource + "        argument -24\n        reinterpret_cast<I>@(&I)i\n        call_local @fib\n"
+                       "        return 4 4\n.data   .int 0";
 }
 
 TEST_F(BothLoops, CleanFramesMeetTheStacksEndAsThePlainLoopDoes)
