@@ -182,6 +182,8 @@ CallBeyondLimit:
     // for more.
     if (static_cast<uint64_t>((uTop + 3u) & ~3u) + static_cast<uint64_t>(pOp->iStep) > cStack)
         goto StopAtCall;
+    // Complete as the loop leaves them, should the growth throw.
+    CompleteCleanFrames(pFrame, pProgram);
     m_aFrames.EndAfter(pFrame);
     m_aFrames.GrowRoom();
     pFrame = &m_aFrames.back();

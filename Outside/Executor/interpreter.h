@@ -211,8 +211,9 @@ private:
         frame.fEntered = false;
     }
     // Completes the records the clean loop made, the last ones down to pLast (those with a null program: the
-    // frames below them were complete as it began), all of its running program.
-    void CompleteCleanFrames(SvxFrame* pLast, const CvxHXLProgram* pProgram) const noexcept;
+    // frames below them were complete as it began), all of its running program. Cold, as the loop leaves:
+    // kept out of the way of the loop's registers.
+    [[gnu::cold]] void CompleteCleanFrames(SvxFrame* pLast, const CvxHXLProgram* pProgram) const noexcept;
     // Pushes a frame for the function over the argument block that ends at the top rounded up to 4 bytes.
     void Enter(const CvxHXLProgram& program, int32_t iFunction, uint32_t& uTop, int32_t iReturn,
                int32_t iCallAdjust, uint32_t uCallerFloor);
