@@ -8,6 +8,7 @@
 #include "Executor/interpreter.h"
 #include "Executor/stackbytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -38,10 +39,20 @@ private:
 
 } // namespace
 
+void CvxHXLCall::CompleteCleanFrames(SvxFrame* pLast, const CvxHXLProgram* pProgram) const noexcept
+{
+    const int32_t iReferenceMark = ReferenceMark();
+    for (SvxFrame* pFrame = pLast; pFrame->pProgram == nullptr; --pFrame)
+        CompleteFrame(*pFrame, pProgram, *pFrame->pCall, iReferenceMark);
+}
+
 CvxHXLCall::SvxCleanStop CvxHXLCall::RunClean(const SvxFastOp* pCall, int64_t& cStepsCounted, uint32_t uTop)
 {
     const SvxFastOp* pOp = pCall;
-    int64_t cStepsLeft = cStepsCounted;
+    // The count runs in a 32-bit word, so that a dispatch takes a record's steps straight from the record;
+    // the steps beyond it wait aside until it runs out (see OutOfSteps).
+    int64_t cStepsAside = cStepsCounted > INT32_MAX ? cStepsCounted - INT32_MAX : 0;
+    auto cStepsLeft = static_cast<int32_t>(cStepsCounted - cStepsAside);
     // Each operator's and comparison's offset in its family of fast ops.
     enum : int32_t
     {
@@ -71,11 +82,26 @@ CvxHXLCall::SvxCleanStop CvxHXLCall::RunClean(const SvxFastOp* pCall, int64_t& c
 
     unsigned char* const pStack = StackBase();
     const uint32_t cStack = StackSize();
+    // The highest tops with room for 4 and for 8 more bytes, so that a handler's check of its room is one
+    // comparison: the running frame's base lies above its linkage bytes, inside the stack. (Opaque to the
+    // compiler, which would otherwise work them out again wherever it runs short of registers.)
+    static_assert(HXLLimits::kLinkageBytes >= 8, "a stack with a frame holds 8 bytes");
+    uint32_t uTopWithRoomFor4 = cStack - 4;
+    uint32_t uTopWithRoomFor8 = cStack - 8;
+    asm("" : "+m"(uTopWithRoomFor4), "+m"(uTopWithRoomFor8));
     // The running frame (lean and clean while this loop runs), its floor and its base.
     // The frame stack's end follows pFrame only as the loop leaves or makes room: nothing else reads it
     // while the loop runs.
     SvxFrame* pFrame = &m_aFrames.back();
-    SvxFrame* pRoomEnd = m_aFrames.RoomEnd();
+    // Every frame's base lies at least the linkage bytes above its caller's, the first's at least the linkage
+    // bytes above the stack's start: a call whose largest depth ends within the linkage bytes times the
+    // records' room has a record for its frame (and within the stack, its bytes).
+    const auto callLimit = [&]() noexcept
+    { return std::min(uint64_t{cStack}, uint64_t{HXLLimits::kLinkageBytes} * m_aFrames.Capacity()); };
+    uint64_t uCallLimit = callLimit();
+    asm("" : "+m"(uCallLimit));
+    // Every frame this loop makes runs the entry frame's program.
+    const CvxHXLProgram* const pProgram = pFrame->pProgram;
     uint32_t uFloor = pFrame->uEvaluation;
     unsigned char* pBase = pStack + pFrame->uBase;
     // Nothing this loop carries out makes or drops a reference or a handle mark: whether the stack holds
@@ -93,16 +119,27 @@ CvxHXLCall::SvxCleanStop CvxHXLCall::RunClean(const SvxFastOp* pCall, int64_t& c
         pOp = (pTo);                                                                                         \
         cStepsLeft -= pOp->cSteps;                                                                           \
         if (cStepsLeft < 0) [[unlikely]]                                                                     \
-            goto Stop;                                                                                       \
+            goto OutOfSteps;                                                                                 \
         goto* kHandlers[pOp->op];                                                                            \
     } while (false)
 
     // The first record is the call that makes the first frame, its steps taken.
     goto CallLocal;
 
+OutOfSteps:
+    // The record's steps taken from the word: the steps aside fill it again while they last.
+    {
+        const int64_t cTotal = cStepsAside + cStepsLeft;
+        cStepsAside = cTotal > INT32_MAX ? cTotal - INT32_MAX : 0;
+        cStepsLeft = static_cast<int32_t>(cTotal - cStepsAside);
+        if (cStepsLeft < 0)
+            goto Stop;
+        goto* kHandlers[pOp->op];
+    }
 Stop:
     // The record running is handed back untouched, its steps given back.
-    cStepsCounted = cStepsLeft + pOp->cSteps;
+    cStepsCounted = cStepsAside + cStepsLeft + pOp->cSteps;
+    CompleteCleanFrames(pFrame, pProgram);
     m_aFrames.EndAfter(pFrame);
     if (fReturned)
         m_iSweepAt = cReferences() + kSweepGrowth;
@@ -110,7 +147,8 @@ Stop:
 StopAtCall:
     // A call whose frame this loop does not make, reached with its steps taken (by itself or with the
     // operator that made its last argument): the fast loop makes it.
-    cStepsCounted = cStepsLeft;
+    cStepsCounted = cStepsAside + cStepsLeft;
+    CompleteCleanFrames(pFrame, pProgram);
     m_aFrames.EndAfter(pFrame);
     if (fReturned)
         m_iSweepAt = cReferences() + kSweepGrowth;
@@ -118,48 +156,55 @@ StopAtCall:
 
 CallLocal:
 {
-    // As the fast loop makes a lean frame (see there), for a clean function only.
+    // As the fast loop makes a lean frame (see there). The call is the entry's, or one of a clean function,
+    // which makes only lean calls of clean functions (see CvxFastCode::MarkLeanCalls).
     const uint32_t uEnd = (uTop + 3u) & ~3u;
     const int64_t iArguments = static_cast<int64_t>(uEnd) - pOp->b;
     const uint64_t uNewBase = static_cast<uint64_t>(uEnd) + HXLLimits::kLinkageBytes;
-    if (pOp->iStepBy < evxFastLeanAndClean || iArguments < uFloor ||
-        static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->iStep) > cStack) [[unlikely]]
+    if (iArguments < uFloor) [[unlikely]]
         goto StopAtCall;
+    if (static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->iStep) > uCallLimit) [[unlikely]]
+        goto CallBeyondLimit;
     const auto uEvaluation =
         static_cast<uint32_t>(static_cast<uint64_t>(uEnd) + static_cast<uint64_t>(pOp->c));
     ZeroFrameBytes(pStack + uTop, uEvaluation - uTop);
     const int64_t iResult = iArguments + pOp->iAdjust;
-    if (pFrame + 1 == pRoomEnd) [[unlikely]]
-    {
-        m_aFrames.EndAfter(pFrame);
-        m_aFrames.MakeRoom();
-        pFrame = &m_aFrames.back();
-        pRoomEnd = m_aFrames.RoomEnd();
-    }
-    const CvxHXLProgram* const pProgram = pFrame->pProgram;
-    SvxFrame& frame = *++pFrame;
-    FillLeanFrame(frame, pProgram, *pOp, static_cast<uint32_t>(uNewBase), uEvaluation, iResult,
-                  evxFastLeanAndClean);
+    FillReturnOfFrame(*++pFrame, *pOp, static_cast<uint32_t>(uNewBase), uEvaluation, iResult,
+                      evxFastLeanAndClean);
     uTop = uEvaluation;
     uFloor = uEvaluation;
     pBase = pStack + uNewBase;
     VX_CLEAN_DISPATCH(pOp->pTarget);
 }
 
+CallBeyondLimit:
+    // Beyond the stack the fast loop's call fails; short of records only, the call is made again with room
+    // for more.
+    if (static_cast<uint64_t>((uTop + 3u) & ~3u) + static_cast<uint64_t>(pOp->iStep) > cStack)
+        goto StopAtCall;
+    // Complete as the loop leaves them, should the growth throw.
+    CompleteCleanFrames(pFrame, pProgram);
+    m_aFrames.EndAfter(pFrame);
+    m_aFrames.GrowRoom();
+    pFrame = &m_aFrames.back();
+    uCallLimit = callLimit();
+    asm("" : "+m"(uCallLimit));
+    goto CallLocal;
+
 // The running frame's return with its result in place: the caller goes on, here while its frame is clean
-// too, else in the fast loop.
+// too, else in the fast loop (a frame this loop did not make, complete, as are those below it).
 #define VX_CLEAN_RETURN(uResult, cResult)                                                                    \
     do                                                                                                       \
     {                                                                                                        \
         uTop = (uResult) + (cResult);                                                                        \
-        const SvxFastOp* const pReturn = pFrame->pReturn;                                                    \
+        const SvxFastOp* const pReturn = pFrame->pCall->pNext;                                               \
         fReturned = true;                                                                                    \
         --pFrame;                                                                                            \
         uFloor = pFrame->uEvaluation;                                                                        \
         pBase = pStack + pFrame->uBase;                                                                      \
         if (pFrame->eLean != evxFastLeanAndClean)                                                            \
         {                                                                                                    \
-            cStepsCounted = cStepsLeft;                                                                      \
+            cStepsCounted = cStepsAside + cStepsLeft;                                                        \
             m_aFrames.EndAfter(pFrame);                                                                      \
             m_iSweepAt = cReferences() + kSweepGrowth;                                                       \
             return {pReturn, uTop, false};                                                                   \
@@ -188,7 +233,7 @@ ReturnWord:
     VX_CLEAN_RETURN(uResult, 4u);
 }
 FrameLoadReturn:
-    if (cStack - uTop < 4)
+    if (uTop > uTopWithRoomFor4)
         goto Stop;
     Store(pStack + uTop, Load<int32_t>(pBase + pOp->a));
     uTop += 4;
@@ -202,7 +247,7 @@ FrameLoadReturn:
 #define VX_CLEAN_OPERANDS(xValue, yValue, refuse, cRoom)                                                     \
     [[maybe_unused]] const int32_t x = (xValue);                                                             \
     [[maybe_unused]] const int32_t y = (yValue);                                                             \
-    if ((refuse) || static_cast<int64_t>(cStack - uTop) < (cRoom))                                           \
+    if ((refuse) || uTop > uTopWithRoomFor##cRoom)                                                           \
     goto Stop
 #define VX_CLEAN_CALL(label, xValue, yValue, refuse, expr)                                                   \
     label:                                                                                                   \

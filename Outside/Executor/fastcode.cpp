@@ -264,10 +264,17 @@ CvxFastCode::CvxFastCode(const CvxHXLProgram& program)
 namespace
 {
 
-// A record whose handler makes no reference and no handle mark and runs no other code (a local call aside):
-// whatever it cannot carry out itself it hands over to the plain loop. Loads through a reference read only
-// (the load of a fused reference and load has its own record, which runs when the reference was handed
-// over).
+// A local call whose adjustment of 0 to 4 keeps its result's place inside what the call checks (see
+// CvxHXLCall::RunFast).
+bool IsLeanCall(const SvxFastOp& call) noexcept
+{
+    return static_cast<uint32_t>(call.iAdjust) <= 4u;
+}
+
+// A record whose handler makes no reference and no handle mark and runs no other code (a lean local call
+// aside): whatever it cannot carry out itself it hands over to the plain loop. Loads through a reference read
+// only (the load of a fused reference and load has its own record, which runs when the reference was handed
+// over). A clean function's calls are thus all lean calls of clean functions, which the clean loop counts on.
 bool IsClean(const SvxFastOp& op) noexcept
 {
     switch (op.op)
@@ -277,6 +284,8 @@ bool IsClean(const SvxFastOp& op) noexcept
     case evxFastAutoVar:
     case evxFastNativeCall:
         return false;
+    case evxFastCallLocal:
+        return IsLeanCall(op);
     default:
         break;
     }
@@ -329,10 +338,10 @@ void CvxFastCode::MarkLeanCalls(const CvxHXLProgram& program)
             if (op.op == evxFastCallLocal)
             {
                 const auto iCallee = static_cast<size_t>(op.a);
-                op.iStepBy = static_cast<uint32_t>(op.iAdjust) > 4u ? evxFastNotLean
-                             : !afClean[iCallee]                    ? evxFastLean
-                             : afCaller[iCallee]                    ? evxFastCleanCaller
-                                                                    : evxFastLeanAndClean;
+                op.iStepBy = !IsLeanCall(op)     ? evxFastNotLean
+                             : !afClean[iCallee] ? evxFastLean
+                             : afCaller[iCallee] ? evxFastCleanCaller
+                                                 : evxFastLeanAndClean;
             }
 }
 

@@ -137,8 +137,8 @@ enum EvxFastOp : int32_t
 // How lean a frame that a local call makes is. A lean frame's result place was checked at the call (see
 // CvxHXLCall::RunFast). A frame lean and clean has nothing to tidy at its return either: its call found no
 // handle marks, its function's code holds no instruction that makes a reference or a handle mark or runs
-// other code (nor calls a function that does), and the loop makes it only lean whenever anything else runs
-// in it (the plain loop, a native, another decoding of the code).
+// other code (nor calls a function that does), whose local calls are all lean, and the loop makes it only
+// lean whenever anything else runs in it (the plain loop, a native, another decoding of the code).
 enum EvxFastLean : uint8_t
 {
     evxFastNotLean,

@@ -148,7 +148,7 @@ bool CvxHXLCall::Begin(std::shared_ptr<CvxHXLProgram> pProgram, int32_t iFunctio
 void CvxHXLCall::CvxFrameStack::Grow()
 {
     const size_t cFrames = size();
-    const size_t cCapacity = cFrames == 0 ? 16 : 2 * cFrames;
+    const size_t cCapacity = Capacity() == 0 ? 16 : 2 * Capacity();
     auto* const pBegin = new SvxFrame[cCapacity];
     std::copy(m_pBegin, m_pEnd, pBegin);
     delete[] m_pBegin;

@@ -117,9 +117,9 @@ private:
         EvxFastLean eLean = evxFastNotLean;
         // Where the result lands: the argument block's start moved by the call instruction's adjustment.
         int64_t iResult;
-        // The record of the caller's return point in the decoded code, for the lean frames the fast loop
-        // and the clean loop make (unset for the others).
-        const SvxFastOp* pReturn = nullptr;
+        // The local call's record in the decoded code (its pNext the caller's return point), for the lean
+        // frames the fast loop and the clean loop make (unset for the others).
+        const SvxFastOp* pCall = nullptr;
     };
     static constexpr uint32_t kLeanResultBytes = HXLLimits::kLinkageBytes - 4;
 
@@ -154,14 +154,10 @@ private:
             return frame;
         }
         void pop_back() noexcept { --m_pEnd; }
-        // For a loop that keeps the last record's address itself: the end of the room the records have,
-        // room for one more (the records move when they grow), and the records made to end after pLast.
-        SvxFrame* RoomEnd() const noexcept { return m_pCapacity; }
-        void MakeRoom()
-        {
-            if (m_pEnd == m_pCapacity)
-                Grow();
-        }
+        // For a loop that keeps the last record's address itself: the records the room holds, twice that
+        // room (the records move), and the records made to end after pLast.
+        size_t Capacity() const noexcept { return static_cast<size_t>(m_pCapacity - m_pBegin); }
+        void GrowRoom() { Grow(); }
         void EndAfter(SvxFrame* pLast) noexcept { m_pEnd = pLast + 1; }
         void clear() noexcept { m_pEnd = m_pBegin; }
 
@@ -187,17 +183,37 @@ private:
                                               const SvxFastOp& call, uint32_t uBase, uint32_t uEvaluation,
                                               int64_t iResult, EvxFastLean eLean) const noexcept
     {
+        FillReturnOfFrame(frame, call, uBase, uEvaluation, iResult, eLean);
+        CompleteFrame(frame, pProgram, call, ReferenceMark());
+    }
+    // What a lean frame's return reads, and a null program: the clean loop fills no more while it runs
+    // (nothing else reads its frames then), and the rest as it hands the run back (see CompleteCleanFrames).
+    [[gnu::always_inline]] static void FillReturnOfFrame(SvxFrame& frame, const SvxFastOp& call,
+                                                         uint32_t uBase, uint32_t uEvaluation,
+                                                         int64_t iResult, EvxFastLean eLean) noexcept
+    {
+        frame.pProgram = nullptr;
+        frame.uBase = uBase;
+        frame.uEvaluation = uEvaluation;
+        frame.eLean = eLean;
+        frame.iResult = iResult;
+        frame.pCall = &call;
+    }
+    // The rest of a lean frame's record: what its call leaves to a return through Leave, a fault's report or
+    // another loop.
+    [[gnu::always_inline]] static void CompleteFrame(SvxFrame& frame, const CvxHXLProgram* pProgram,
+                                                     const SvxFastOp& call, int32_t iReferenceMark) noexcept
+    {
         frame.pProgram = pProgram;
         frame.iFunction = call.a;
         frame.iReturn = call.iNext;
-        frame.uBase = uBase;
-        frame.uEvaluation = uEvaluation;
-        frame.iReferenceMark = ReferenceMark();
+        frame.iReferenceMark = iReferenceMark;
         frame.fEntered = false;
-        frame.eLean = eLean;
-        frame.iResult = iResult;
-        frame.pReturn = call.pNext;
     }
+    // Completes the records the clean loop made, the last ones down to pLast (those with a null program: the
+    // frames below them were complete as it began), all of its running program. Cold, as the loop leaves:
+    // kept out of the way of the loop's registers.
+    [[gnu::cold]] void CompleteCleanFrames(SvxFrame* pLast, const CvxHXLProgram* pProgram) const noexcept;
     // Pushes a frame for the function over the argument block that ends at the top rounded up to 4 bytes.
     void Enter(const CvxHXLProgram& program, int32_t iFunction, uint32_t& uTop, int32_t iReturn,
                int32_t iCallAdjust, uint32_t uCallerFloor);

@@ -548,6 +548,12 @@ const SvxLeanCase kLeanCases[] = {
      "reinterpret_cast<I>@(&I)i\npush_1\noperator-@(i,i)i\ncall_local @callee\npush_1\n"
      "operator+@(i,i)i\nreturn 4 4\nzero: push_0\nreturn 4 4",
      0, evxFastCleanCaller},
+    // The same recursion placing its own call's result 8 bytes higher: a call whose result's place the
+    // return checks makes its function other than clean, so that no clean frame makes such a call.
+    {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\njz @zero\nargument -24\n"
+     "reinterpret_cast<I>@(&I)i\npush_1\noperator-@(i,i)i\ncall_local @callee adjust=8\npush_1\n"
+     "operator+@(i,i)i\nreturn 4 4\nzero: push_0\nreturn 4 4",
+     0, evxFastLean},
     // A call of a function that calls a native.
     {"callee: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\ncall_local @noisy\nreturn 4 4\n"
      "noisy: function 12 0\nargument -24\nreinterpret_cast<I>@(&I)i\nrecord@(i)v\npush_I 2\nreturn 4 4",
@@ -837,6 +843,38 @@ TEST_F(BothLoops, CallResultsLandWhereThePlainLoopPutsThem)
     // A result of a word at the argument's place: the depth is the two words below it and the result.
     Load(ResultPlacement("word", 0));
     EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 4, {21}, 0).aiRecorded, (std::vector<int32_t>{12, 21}));
+}
+
+// fib(100000) in clean frames whose header claims no evaluation stack: its first descent overruns the stack,
+// and as each call checks only the linkage bytes, the fused comparison and operator into the call meet the
+// stack's end themselves. main's pushes move where that falls, through every 4 bytes of a frame's 24, from no
+// room left to more than the 8 bytes the fused forms take.
+std::string EndlessCleanCalls(int32_t cPushes)
+{
+    std::string strSource = kFib;
+    const std::string strHeader = "function 12 0";
+    strSource.replace(strSource.find(strHeader), strHeader.size(), "function 0 0");
+    strSource += "main:   function 64 0\n";
+    for (int32_t i = 0; i < cPushes; ++i)
+        strSource += "        push_0\n";
+    // fib never returns.
+    return strSource + "        argument -24\n        reinterpret_cast<I>@(&I)i\n        call_local @fib\n"
+                       "        return 4 4\n.data   .int 0";
+}
+
+TEST_F(BothLoops, CleanFramesMeetTheStacksEndAsThePlainLoopDoes)
+{
+    for (int32_t cPushes = 0; cPushes < 6; ++cPushes)
+    {
+        const std::string strSource = EndlessCleanCalls(cPushes);
+        const std::string strWhat = std::to_string(cPushes) + " pushes";
+        ExpectSameInBothLoops(strSource, strWhat, {100000}, 0);
+        Load(strSource);
+        EXPECT_EQ(Observe(CvxHXLCall::evxLoopFast, 1, {100000}, 0).aiOutcomes,
+                  std::vector<int32_t>{CvxHXLCall::evxFailed})
+            << strWhat;
+        EXPECT_NE(ErrorText().find("28004"), std::string::npos) << strWhat << ": " << ErrorText();
+    }
 }
 
 // Each int comparison and the conditional jump on it, over two frame variables and over a frame variable and
