@@ -223,7 +223,14 @@ int32_t EditFieldItem(DialogSystem& s, ItemMessage& m)
     case ItemCode::kInitialise:
         return InitLineField(s, m);
     case ItemCode::kInput:
-        return EditableItemInput(s, m);
+    {
+        // A field whose record holds no room for its text takes the focus with nothing to edit, and so
+        // without the caret (below): its input is ignored, not taken for an editor that lost its caret (the
+        // internal error that would end the player at a damaged dialog's first key).
+        char* pszText = nullptr;
+        s.ItemStringRoom(*const_cast<ResourceBlock*>(m.pBlock), m.item, 11, pszText);
+        return pszText ? EditableItemInput(s, m) : 1;
+    }
     case ItemCode::kFocusChange:
     {
         char* pszText = nullptr;

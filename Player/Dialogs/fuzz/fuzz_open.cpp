@@ -1,5 +1,5 @@
-// Opens every dialog of a random resource block, draws it, sends each item a round of pointer and key events
-// and closes it again.
+// Opens every dialog of a random resource block, draws it, gives each item the focus and sends it a round of
+// pointer and key events, and closes it again.
 #include "Dialogs/drawing.h"
 #include "Dialogs/driversurface.h"
 
@@ -42,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pb, size_t cb)
             for (int32_t i = 0; i < cItems && i < 64; ++i)
                 for (uint16_t uKind : {2, 8, 16, 32, 4, 512, 256})
                 {
+                    // Input reaches only the item that holds the focus, as the dialog loop delivers it: the
+                    // item is given the focus before each event (the last may have moved it), and its round
+                    // ends when the focus does not come to it.
+                    if (!system.SetFocus(iDialog, i) || system.iFocusDialog != iDialog ||
+                        system.iFocusItem != i)
+                        break;
                     DialogEvent e;
                     e.uKind = uKind;
                     e.iButtons = 1;

@@ -17,6 +17,9 @@ end
 dialog RIGHT type=1 x=20 y=20 w=220 h=100
   item 1 type=8 x=10 y=10 w=200 h=16 flags=0x208000 text="Value __________" value="abc" off=20
 end
+dialog BARE type=1 x=20 y=20 w=220 h=100
+  item 1 type=8 x=10 y=10 w=200 h=16 flags=0x8000 text="Name __________"
+end
 dialog HEX type=1 x=20 y=20 w=220 h=100
   item 1 type=8 x=10 y=10 w=200 h=16 flags=0x8000 text="Hex __________" value="" on="AA-F0-9;Ma-fA-F" off=8
 end
@@ -303,6 +306,23 @@ TEST(TextField, AnInlineTextNeverGrowsBeyondItsOwnBytes)
     uint32_t field = s.GetDialogItem(bench.block, s.FindDialogInBlock(&bench.block, "RIGHT"), 1);
     EXPECT_STREQ(s.GetItemString(bench.block, field, 11), "abc");
     EXPECT_TRUE(bench.State().buffer.empty());
+}
+
+// A text field whose record holds no room for its text takes the focus with nothing to edit, and so without
+// the caret: pointer and key input to it is ignored rather than taken for an editor without its caret (the
+// internal error that ends the player).
+TEST(TextField, AFieldWithoutRoomForItsTextIgnoresItsInput)
+{
+    EditBench bench("BARE");
+    EXPECT_EQ(bench.system.iFocusItem, 1);
+    for (uint16_t uKind : {2, 8, 4, 512})
+    {
+        DialogEvent e;
+        e.uKind = uKind;
+        e.iButtons = 1;
+        e.iCharacter = uKind == 512 ? 'a' : 0;
+        EXPECT_EQ(bench.system.SendInput(bench.d, 1, e), 1) << uKind;
+    }
 }
 
 TEST(TextCaret, BlinksOnTheClockAndPutsBackWhatItCovered)
