@@ -83,29 +83,33 @@ private:
     CvxListPlace* m_pLast;
 };
 
-// Forward iteration over a list of places given as T, for range-for; the step reads the next place before
-// the body runs, so the body may unlink or delete the element it is given (but no other).
+// Forward iteration over a list of places given as T (derived from CvxListPlace), for range-for; the step
+// reads the next place before the body runs, so the body may unlink or delete the element it is given (but
+// no other).
 template <class T>
 class CvxListIterator
 {
 public:
-    explicit CvxListIterator(T* p) noexcept : m_p(p), m_pNext(p ? static_cast<T*>(p->Next()) : nullptr) {}
+    explicit CvxListIterator(T* p) noexcept : m_p(p), m_pNext(After(p)) {}
     T* operator*() const noexcept { return m_p; }
     CvxListIterator& operator++() noexcept
     {
         m_p = m_pNext;
-        m_pNext = m_p ? static_cast<T*>(m_p->Next()) : nullptr;
+        m_pNext = After(m_p);
         return *this;
     }
     bool operator==(const CvxListIterator& o) const noexcept { return m_p == o.m_p; }
     bool operator!=(const CvxListIterator& o) const noexcept { return m_p != o.m_p; }
 
 private:
+    // A list holds places of one class only, so the place after one of them is one too.
+    static T* After(T* p) noexcept { return p ? static_cast<T*>(p->NextPlace()) : nullptr; }
+
     T* m_p;
     T* m_pNext;
 };
 
-// A list of plain places of the class T (derived from CvxListPlace, with Next ()). It owns nothing: what
+// A list of plain places of the class T (derived from CvxListPlace). It owns nothing: what
 // holds it empties it before it goes.
 template <class T>
 class CvxChain : public CvxListChain

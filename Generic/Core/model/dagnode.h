@@ -28,10 +28,11 @@ public:
     inline CvxDAGNode* Parent() const noexcept;
     inline CvxDAGLink* Link() noexcept;
     inline const CvxDAGLink* Link() const noexcept;
-    CvxDAGParentLink* Next() const noexcept { return static_cast<CvxDAGParentLink*>(NextPlace()); }
-    CvxDAGParentLink* Previous() const noexcept { return static_cast<CvxDAGParentLink*>(PreviousPlace()); }
-    CvxDAGParentLink* NextLink() const noexcept { return Next(); }
-    CvxDAGParentLink* PreviousLink() const noexcept { return Previous(); }
+    CvxDAGParentLink* NextLink() const noexcept { return static_cast<CvxDAGParentLink*>(NextPlace()); }
+    CvxDAGParentLink* PreviousLink() const noexcept
+    {
+        return static_cast<CvxDAGParentLink*>(PreviousPlace());
+    }
     // Deleting a part deletes its whole edge: the part has no virtual destructor to forward it.
     inline void operator delete(CvxDAGParentLink* p, std::destroying_delete_t) noexcept;
     // Public for the deletion through the part, which some compilers check; it is never called alone.
@@ -50,10 +51,8 @@ public:
     inline CvxDAGNode* Child() const noexcept;
     inline CvxDAGLink* Link() noexcept;
     inline const CvxDAGLink* Link() const noexcept;
-    CvxDAGChildLink* Next() const noexcept { return static_cast<CvxDAGChildLink*>(NextPlace()); }
-    CvxDAGChildLink* Previous() const noexcept { return static_cast<CvxDAGChildLink*>(PreviousPlace()); }
-    CvxDAGChildLink* NextLink() const noexcept { return Next(); }
-    CvxDAGChildLink* PreviousLink() const noexcept { return Previous(); }
+    CvxDAGChildLink* NextLink() const noexcept { return static_cast<CvxDAGChildLink*>(NextPlace()); }
+    CvxDAGChildLink* PreviousLink() const noexcept { return static_cast<CvxDAGChildLink*>(PreviousPlace()); }
     // Deleting a part deletes its whole edge: the part has no virtual destructor to forward it.
     inline void operator delete(CvxDAGChildLink* p, std::destroying_delete_t) noexcept;
     // Public for the deletion through the part, which some compilers check; it is never called alone.
