@@ -26,29 +26,19 @@ public:
     // its own ID there.
     void Enter()
     {
-        const std::thread::id self = std::this_thread::get_id();
-        if (m_owner.load(std::memory_order_relaxed) == self)
-        {
-            ++m_cDepth;
+        if (EnteredAgain())
             return;
-        }
         m_mutex.lock();
-        m_owner.store(self, std::memory_order_relaxed);
-        m_cDepth = 1;
+        TakeOwnership();
     }
     // Nonzero when the section was entered without waiting.
     int32_t TryEnter()
     {
-        const std::thread::id self = std::this_thread::get_id();
-        if (m_owner.load(std::memory_order_relaxed) == self)
-        {
-            ++m_cDepth;
+        if (EnteredAgain())
             return 1;
-        }
         if (!m_mutex.try_lock())
             return 0;
-        m_owner.store(self, std::memory_order_relaxed);
-        m_cDepth = 1;
+        TakeOwnership();
         return 1;
     }
     void Leave()
@@ -60,6 +50,21 @@ public:
     }
 
 private:
+    // True, one level deeper, when the calling thread holds the section already.
+    bool EnteredAgain() noexcept
+    {
+        if (m_owner.load(std::memory_order_relaxed) != std::this_thread::get_id())
+            return false;
+        ++m_cDepth;
+        return true;
+    }
+    // The mutex just taken: the caller holds the section once.
+    void TakeOwnership() noexcept
+    {
+        m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        m_cDepth = 1;
+    }
+
     std::mutex m_mutex;
     std::atomic<std::thread::id> m_owner{};
     // How often the holder has entered; read and written only by the holder.
