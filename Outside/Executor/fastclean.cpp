@@ -46,6 +46,14 @@ void CvxHXLCall::CompleteCleanFrames(SvxFrame* pLast, const CvxHXLProgram* pProg
         CompleteFrame(*pFrame, pProgram, *pFrame->pCall, iReferenceMark);
 }
 
+void CvxHXLCall::HandBackCleanFrames(SvxFrame* pLast, const CvxHXLProgram* pProgram, bool fReturned) noexcept
+{
+    CompleteCleanFrames(pLast, pProgram);
+    m_aFrames.EndAfter(pLast);
+    if (fReturned)
+        m_iSweepAt = cReferences() + kSweepGrowth;
+}
+
 CvxHXLCall::SvxCleanStop CvxHXLCall::RunClean(const SvxFastOp* pCall, int64_t& cStepsCounted, uint32_t uTop)
 {
     const SvxFastOp* pOp = pCall;
@@ -139,19 +147,13 @@ OutOfSteps:
 Stop:
     // The record running is handed back untouched, its steps given back.
     cStepsCounted = cStepsAside + cStepsLeft + pOp->cSteps;
-    CompleteCleanFrames(pFrame, pProgram);
-    m_aFrames.EndAfter(pFrame);
-    if (fReturned)
-        m_iSweepAt = cReferences() + kSweepGrowth;
+    HandBackCleanFrames(pFrame, pProgram, fReturned);
     return {pOp, uTop, false};
 StopAtCall:
     // A call whose frame this loop does not make, reached with its steps taken (by itself or with the
     // operator that made its last argument): the fast loop makes it.
     cStepsCounted = cStepsAside + cStepsLeft;
-    CompleteCleanFrames(pFrame, pProgram);
-    m_aFrames.EndAfter(pFrame);
-    if (fReturned)
-        m_iSweepAt = cReferences() + kSweepGrowth;
+    HandBackCleanFrames(pFrame, pProgram, fReturned);
     return {pOp, uTop, true};
 
 CallLocal:

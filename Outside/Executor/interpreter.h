@@ -214,6 +214,10 @@ private:
     // frames below them were complete as it began), all of its running program. Cold, as the loop leaves:
     // kept out of the way of the loop's registers.
     [[gnu::cold]] void CompleteCleanFrames(SvxFrame* pLast, const CvxHXLProgram* pProgram) const noexcept;
+    // The clean loop's exit to the fast loop: its records completed and ended after pLast, and the reference
+    // sweep moved on when the loop returned from a frame (one may have dropped references).
+    [[gnu::cold]] void HandBackCleanFrames(SvxFrame* pLast, const CvxHXLProgram* pProgram,
+                                           bool fReturned) noexcept;
     // Pushes a frame for the function over the argument block that ends at the top rounded up to 4 bytes.
     void Enter(const CvxHXLProgram& program, int32_t iFunction, uint32_t& uTop, int32_t iReturn,
                int32_t iCallAdjust, uint32_t uCallerFloor);
