@@ -145,11 +145,7 @@ const CvxString& CvxParseID::Name() const
 
 void CvxParseIDUnresolved::SetType(std::initializer_list<const CvxConstantString*> apParts)
 {
-    std::u16string strType;
-    for (const CvxConstantString* pPart : apParts)
-        if (pPart->Length() > 0)
-            strType.append(pPart->String(), static_cast<size_t>(pPart->Length()));
-    m_sig = CvxTypeSig(CvxConstantString(strType.data(), static_cast<int32_t>(strType.size())));
+    m_sig = JoinedSig(apParts);
 }
 
 CvxTypeSig CvxParseNode::Type()

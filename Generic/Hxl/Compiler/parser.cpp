@@ -357,15 +357,10 @@ void CvxHXLParser::AppendDeclaratorType(SvxParserLValue* pDeclarator, const char
 CvxParseDeclaration* CvxHXLParser::AddDeclared(const SvxParserLValue& specifier, CvxParseIDUnresolved& name,
                                                const CvxConstantString& strPrefix, bool fPublicIsStatic)
 {
-    // The signature's text is put together in place: most are a few characters, which need no allocation.
     const CvxTypeSig nameSig = name.Type();
     const CvxTypeSig specifierSig = specifier.pNode->Type();
-    std::u16string strSig;
-    for (const CvxConstantString* pPart : {&strPrefix, &nameSig.strText(), &specifierSig.strText()})
-        if (pPart->Length() > 0)
-            strSig.append(pPart->String(), static_cast<size_t>(pPart->Length()));
     auto* pDeclaration = new CvxParseDeclaration(
-        name.Name(), CvxTypeSig(CvxConstantString(strSig.data(), static_cast<int32_t>(strSig.size()))), 0, 0);
+        name.Name(), JoinedSig({&strPrefix, &nameSig.strText(), &specifierSig.strText()}), 0, 0);
     if (const auto* pType = dynamic_cast<const CvxParseTypeRef*>(specifier.pNode))
     {
         if (pType->IsPublic())
@@ -689,15 +684,10 @@ SvxParserLValue CvxHXLParser::DefineFunction(SvxParserLValue* pFunction, SvxPars
     }
     const int32_t iLine = pFunction->iLine;
     CvxParseDeclaration* pFunctionDeclaration = pReference->pDeclaration();
-    // "name@signature", put together in one buffer.
-    const CvxConstantString& strFunction = pFunctionDeclaration->strName();
-    const CvxConstantString& strSig = pFunctionDeclaration->Sig().strText();
-    std::u16string strScopeName;
-    if (strFunction.Length() > 0)
-        strScopeName.append(strFunction.String(), static_cast<size_t>(strFunction.Length()));
-    strScopeName.push_back(u'@');
-    if (strSig.Length() > 0)
-        strScopeName.append(strSig.String(), static_cast<size_t>(strSig.Length()));
+    // "name@signature".
+    const CvxConstantString strAt(u"@");
+    const std::u16string strScopeName =
+        JoinedText({&pFunctionDeclaration->strName(), &strAt, &pFunctionDeclaration->Sig().strText()});
     auto* pScopeDeclaration = new CvxParseDeclaration(
         CvxConstantString(strScopeName.data(), static_cast<int32_t>(strScopeName.size())),
         CvxTypeSig(CvxConstantString(u"Z")), 0, iLine);

@@ -9,7 +9,6 @@
 #include "Core/model/errorlist.h"
 
 #include <algorithm>
-#include <string>
 
 namespace Quillomere
 {
@@ -937,11 +936,9 @@ void CvxParseConstructReturn::TypeCheck(CvxErrorInterface* pErrors)
         m_sig = NoOperandSig();
     else
     {
-        // "(R)v", put together without a string of its own for each part.
-        std::u16string strSig(u"(");
-        strSig.append(result.strText().String(), static_cast<size_t>(result.strText().Length()))
-            .append(u")v");
-        m_sig = CvxTypeSig(CvxConstantString(strSig.data(), static_cast<int32_t>(strSig.size())));
+        // "(R)v".
+        const CvxConstantString strOpen(u"("), strClose(u")v");
+        m_sig = JoinedSig({&strOpen, &result.strText(), &strClose});
     }
     const int32_t iScore = TypeScore(IvxChildren(this), nullptr, 0);
     if (iScore >= CvxTypeSig::kRefused)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace Quillomere
@@ -741,6 +742,21 @@ bool CvxTypeSig::Clashes(const CvxTypeSig& other) const
         q = theirs.NextArgType();
     }
     return iMineTotal < 100 && iTheirTotal < 100;
+}
+
+std::u16string JoinedText(std::initializer_list<const CvxConstantString*> apParts)
+{
+    std::u16string strJoined;
+    for (const CvxConstantString* pPart : apParts)
+        if (pPart->Length() > 0)
+            strJoined.append(pPart->String(), static_cast<size_t>(pPart->Length()));
+    return strJoined;
+}
+
+CvxTypeSig JoinedSig(std::initializer_list<const CvxConstantString*> apParts)
+{
+    const std::u16string strJoined = JoinedText(apParts);
+    return CvxTypeSig(CvxConstantString(strJoined.data(), static_cast<int32_t>(strJoined.size())));
 }
 
 } // namespace Quillomere

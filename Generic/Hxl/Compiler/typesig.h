@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 namespace Quillomere
 {
@@ -195,5 +197,11 @@ private:
     uint8_t m_fIsObject = 0;
     uint8_t m_fIsUser = 0;
 };
+
+// The texts one after another, put together in one buffer: signatures and scope names are built from a few
+// short parts, which a string of their own each would allocate for (a short buffer needs no allocation, and a
+// signature keeps a short text in place).
+std::u16string JoinedText(std::initializer_list<const CvxConstantString*> apParts);
+CvxTypeSig JoinedSig(std::initializer_list<const CvxConstantString*> apParts);
 
 } // namespace Quillomere
